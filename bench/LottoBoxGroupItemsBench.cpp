@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kLottoWidth = 960, kLottoHeight = 640;
 constexpr int32_t kLottoEntries = 300;
-constexpr int32_t kLottoBoxType = 1;   // the sample's listed box, sold as shop row 2008
+constexpr int32_t kLottoBoxType = 1;  // the sample's listed box, sold as shop row 2008
 constexpr int32_t kLottoShopRow = 2008;
 constexpr int32_t kLottoAccount = 77002;
 
@@ -34,11 +34,26 @@ void AddLottoEntries(DataManager& store) {
         TreasureBoxRewardGroupMasterRecord entry;
         entry.treasure_box_reward_group_id = 1000 + i;
         switch (i % 6) {
-            case 0: entry.kind = 5; entry.stats = "1000金币|item\\gold_bag.png"; break;
-            case 1: entry.kind = 1; entry.reward_ref_id = 1004; break;
-            case 2: entry.kind = 3; entry.reward_ref_id = 7001; break;
-            case 3: entry.kind = 4; entry.reward_ref_id = 8001; break;
-            case 4: entry.kind = 6; entry.reward_ref_id = 3001; break;
+            case 0:
+                entry.kind = 5;
+                entry.stats = "1000金币|item\\gold_bag.png";
+                break;
+            case 1:
+                entry.kind = 1;
+                entry.reward_ref_id = 1004;
+                break;
+            case 2:
+                entry.kind = 3;
+                entry.reward_ref_id = 7001;
+                break;
+            case 3:
+                entry.kind = 4;
+                entry.reward_ref_id = 8001;
+                break;
+            case 4:
+                entry.kind = 6;
+                entry.reward_ref_id = 3001;
+                break;
             default:
                 entry.kind = 13;
                 entry.dragon_name = "宝箱龙";
@@ -75,7 +90,8 @@ void BM_LottoBoxGroupItemsOf300Entries(benchmark::State& state) {
     SceneManager& manager = SceneManager::Get();
     size_t units = 0;
     for (auto _ : state) {
-        SceneLottoBoxGroupItems::Get().SetOpener(SceneLottoBoxGroupItems::kDefaultBackPanel, kLottoShopRow, -1);
+        SceneLottoBoxGroupItems::Get().SetOpener(SceneLottoBoxGroupItems::kDefaultBackPanel, kLottoShopRow,
+                                                 -1);
         manager.OpenScene(SceneLottoBoxGroupItems::kName);
         manager.ProcessCommands();
         const UIScrollablePanel* list = SceneLottoBoxGroupItems::Get().ListPanel();

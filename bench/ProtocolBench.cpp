@@ -28,8 +28,10 @@ AesKey Key() {
 
 // A request text of about 4 KB: the signed query with a long percent-escaped body.
 std::string RequestText() {
-    std::string text = "m=field&f=harvest_batch&t=1700000000&k=Abc123&e=0123456789abcdef0123456789abcdef&a=4242&j=";
-    for (int i = 0; text.size() < 4096; ++i) text += "%7B%22f%22%3A%22" + std::to_string(i * 7919) + "%2C12%22%7D";
+    std::string text =
+        "m=field&f=harvest_batch&t=1700000000&k=Abc123&e=0123456789abcdef0123456789abcdef&a=4242&j=";
+    for (int i = 0; text.size() < 4096; ++i)
+        text += "%7B%22f%22%3A%22" + std::to_string(i * 7919) + "%2C12%22%7D";
     return text + "&av=1.1.2&cv=3&pv=1";
 }
 
@@ -39,7 +41,8 @@ std::string ReplyJson() {
     for (int i = 0; json.size() < 1024 * 1024; ++i) {
         if (i > 0) json += ',';
         json += R"({"NO":)" + std::to_string(i) + R"(,"MASTER_FOBJECT_ID":)" + std::to_string(1000 + i % 37) +
-                R"(,"POS_X":)" + std::to_string(i % 81) + R"(,"POS_Y":)" + std::to_string(i % 53) + R"(,"DIR":1})";
+                R"(,"POS_X":)" + std::to_string(i % 81) + R"(,"POS_Y":)" + std::to_string(i % 53) +
+                R"(,"DIR":1})";
     }
     return json + "]}}";
 }
@@ -58,8 +61,8 @@ Bytes EncryptReply(const std::string& json) {
 Bytes RawCipher(const Bytes& in, bool encrypt) {
     Bytes out(in.size() + 16);
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_CipherInit_ex(ctx, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char*>(kKeyText.data()), nullptr,
-                      encrypt ? 1 : 0);
+    EVP_CipherInit_ex(ctx, EVP_aes_128_ecb(), nullptr,
+                      reinterpret_cast<const unsigned char*>(kKeyText.data()), nullptr, encrypt ? 1 : 0);
     EVP_CIPHER_CTX_set_padding(ctx, 0);
     int n = 0;
     EVP_CipherUpdate(ctx, out.data(), &n, in.data(), static_cast<int>(in.size()));
@@ -91,7 +94,8 @@ void BM_EncodeRequest4K_RawOpenSslZlib(benchmark::State& state) {
         deflateEnd(&stream);
         const Bytes cipher = RawCipher(packed, true);
         std::string out(cipher.size() / 3 * 4 + 8, '\0');
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), cipher.data(), static_cast<int>(cipher.size()));
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), cipher.data(),
+                        static_cast<int>(cipher.size()));
         benchmark::DoNotOptimize(out);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));

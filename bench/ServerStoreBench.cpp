@@ -46,14 +46,18 @@ struct BenchTown {
     BenchTown() {
         std::string pattern = (std::filesystem::temp_directory_path() / "dt-bench-store-XXXXXX").string();
         folder = mkdtemp(pattern.data());
-        if (!store.Open(folder + "/" + server::GameStore::kFileName, server::ReadFile(root + "/store_schema.sql")).empty())
+        if (!store
+                 .Open(folder + "/" + server::GameStore::kFileName,
+                       server::ReadFile(root + "/store_schema.sql"))
+                 .empty())
             return;
         server::StoreTransaction transaction(store);
         const server::Json login = server::ReadLoginFixture(root);
         const cJSON* sample = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
         town.Seed(server::TownStore::kSampleAccount, server::TownStore::kSampleAccount, "Sample", sample, 0,
                   static_cast<int64_t>(std::time(nullptr)));
-        for (int i = cJSON_GetArraySize(cJSON_GetObjectItemCaseSensitive(sample, "FOBJECT")); i < kTownRecords; ++i)
+        for (int i = cJSON_GetArraySize(cJSON_GetObjectItemCaseSensitive(sample, "FOBJECT"));
+             i < kTownRecords; ++i)
             town.AddFieldObject(server::TownStore::kSampleAccount, kGrass, -1, i % 40, i / 40, 0);
         transaction.Commit();
     }
@@ -76,7 +80,10 @@ void BM_StoreLoginReplyOf500Records(benchmark::State& state) {
         transaction.Commit();
     }
 }
-BENCHMARK(BM_StoreLoginReplyOf500Records)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StoreLoginReplyOf500Records)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // What the resume reply takes from the store: the dragons, the helped buildings among the 500 records,
 // the counters, the new-present mark and the status array.
@@ -105,7 +112,8 @@ void BM_StorePurchaseIn500Records(benchmark::State& state) {
         // A free cell each time; the grass row costs 10 gold, so the sample's gold lasts.
         const std::string body = "{\"s\":2025,\"x\":" + std::to_string(x++ % 40) + ",\"y\":30,\"d\":0}";
         server::StoreTransaction transaction(bench.store);
-        benchmark::DoNotOptimize(bench.shop.Reply(server::TownStore::kSampleAccount, "shop", "buynplace", body, ""));
+        benchmark::DoNotOptimize(
+            bench.shop.Reply(server::TownStore::kSampleAccount, "shop", "buynplace", body, ""));
         transaction.Commit();
     }
 }
@@ -122,8 +130,8 @@ void BM_StoreWallPostAndPageIn500Records(benchmark::State& state) {
         server::StoreTransaction transaction(bench.store);
         benchmark::DoNotOptimize(bench.gifts.Reply(server::TownStore::kSampleAccount, "msgwall", "send_msg",
                                                    "{\"a\":" + wall + ",\"m\":\"hello\",\"s\":0}", ""));
-        benchmark::DoNotOptimize(
-            bench.gifts.Reply(server::TownStore::kSampleAccount, "msgwall", "list", "{\"a\":" + wall + ",\"p\":1}", ""));
+        benchmark::DoNotOptimize(bench.gifts.Reply(server::TownStore::kSampleAccount, "msgwall", "list",
+                                                   "{\"a\":" + wall + ",\"p\":1}", ""));
         transaction.Commit();
     }
 }
@@ -178,9 +186,12 @@ void BM_StoreHarvestIn500Records(benchmark::State& state) {
     server::FieldDesk field{bench.root, bench.fieldBook, bench.ledger, bench.town, bench.store};
     for (auto _ : state) {
         server::StoreTransaction transaction(bench.store);
-        benchmark::DoNotOptimize(
-            field.Reply(server::TownStore::kSampleAccount, "field", "harvest_batch", R"({"f":"4,0","t":0})", ""));
+        benchmark::DoNotOptimize(field.Reply(server::TownStore::kSampleAccount, "field", "harvest_batch",
+                                             R"({"f":"4,0","t":0})", ""));
     }
 }
-BENCHMARK(BM_StoreHarvestIn500Records)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StoreHarvestIn500Records)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 }  // namespace

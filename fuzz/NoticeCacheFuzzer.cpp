@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& caches = fuzz::UseSampleBundle();
-    TempFolders::Write(caches + "/" + NoticeManager::kFileName, std::string(reinterpret_cast<const char*>(data), size));
+    TempFolders::Write(caches + "/" + NoticeManager::kFileName,
+                       std::string(reinterpret_cast<const char*>(data), size));
     NoticeManager first;  // loads; its constructor fetches nothing
     first.Save();
     const NoticeManager second;

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PatchListReader reader;
     reader.ReadText(std::string(reinterpret_cast<const char*>(data), size));
-    for (const int32_t version : {0, 1, reader.latestPatchVersion, reader.latestCsvVersion}) reader.GetPatchEntry(version);
+    for (const int32_t version : {0, 1, reader.latestPatchVersion, reader.latestCsvVersion})
+        reader.GetPatchEntry(version);
     return 0;
 }

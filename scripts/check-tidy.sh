@@ -24,7 +24,7 @@ for entry in commands:
             out.append(arg)
     entry = dict(entry, command=" ".join(shlex.quote(a) for a in out))
     kept.append(entry)
-    if any(t in entry["file"] for t in ("dragontown_engine.dir", "dragontown_game.dir", "dragontown_server.dir",
+    if "cmake_pch" not in entry["file"] and any(t in entry["file"] for t in ("dragontown_engine.dir", "dragontown_game.dir", "dragontown_server.dir",
                                 "/Classes/", "/tools/testserver/")):
         sources.append(entry["file"])
 json.dump(kept, open(sys.argv[2], "w"))

@@ -59,4 +59,6 @@ int AppConfig::GetInt(std::string_view key, int fallback) const {
     return ParseDecimal(it->second, value) ? value : fallback;
 }
 
-void AppConfig::Set(std::string_view key, std::string_view value) { values_[std::string(key)] = std::string(value); }
+void AppConfig::Set(std::string_view key, std::string_view value) {
+    values_[std::string(key)] = std::string(value);
+}

@@ -94,9 +94,10 @@ bool AppShell::Open(const Settings& settings) {
         virtualNowMs_ = GetTimeMs();
         SetTimeSource([this] { return virtualNowMs_; });
     }
-    FrameLoop::Main().SetPresenter([this] { Present(); }, [] {
-        if (QuadBatch::Get().Rasterizing()) glClear(GL_COLOR_BUFFER_BIT);
-    });
+    FrameLoop::Main().SetPresenter([this] { Present(); },
+                                   [] {
+                                       if (QuadBatch::Get().Rasterizing()) glClear(GL_COLOR_BUFFER_BIT);
+                                   });
     TextInputBridge::Get().SetKeyboardListener([](bool shown) {
         if (shown)
             SDL_StartTextInput();

@@ -8,10 +8,10 @@ struct EngineHooks {
     static EngineHooks& Get();
 
     // One 16 ms step, in this order.
-    std::function<void()> updateScenes;           // the scene manager updates the shown scenes
-    std::function<void()> processResponses;       // the protocol handles a received reply
-    std::function<void()> processPacketQueue;     // the protocol sends the next queued request
-    std::function<void()> resendPendingPurchases; // the platform layer rescans pending purchases
+    std::function<void()> updateScenes;            // the scene manager updates the shown scenes
+    std::function<void()> processResponses;        // the protocol handles a received reply
+    std::function<void()> processPacketQueue;      // the protocol sends the next queued request
+    std::function<void()> resendPendingPurchases;  // the platform layer rescans pending purchases
 
     // After a step ran: the frame's touches and queued scene commands, then the scene stack drawing.
     std::function<void()> handleFrameInput;

@@ -1,11 +1,11 @@
 #include "App/Log.h"
 
-#include "App/LogObserver.h"
-
 #include <cstdarg>
 #include <functional>
 #include <mutex>
 #include <string>
+
+#include "App/LogObserver.h"
 
 namespace {
 std::mutex& ObserverMutex() {

@@ -31,8 +31,10 @@ bool ParseRandomRange(const std::string& text, int64_t& out) {
     const size_t tilde = text.find('~');
     if (tilde == std::string::npos) return false;
     double low = 0, high = 0;
-    if (!ParseNumberText(text.substr(0, tilde), low) || !ParseNumberText(text.substr(tilde + 1), high)) return false;
-    if (std::fabs(low) > std::numeric_limits<int32_t>::max() || std::fabs(high) > std::numeric_limits<int32_t>::max())
+    if (!ParseNumberText(text.substr(0, tilde), low) || !ParseNumberText(text.substr(tilde + 1), high))
+        return false;
+    if (std::fabs(low) > std::numeric_limits<int32_t>::max() ||
+        std::fabs(high) > std::numeric_limits<int32_t>::max())
         return false;
     out = GameRandRange(static_cast<int>(low), static_cast<int>(high));
     return true;
@@ -153,8 +155,8 @@ const std::vector<const cJSON*>& PropertyTree::Elements(const cJSON* array) cons
 bool PropertyTree::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
 int32_t PropertyTree::GetInt(std::string_view key, int index) const {
-    return static_cast<int32_t>(
-        ToInteger(Value(key, index), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(ToInteger(Value(key, index), std::numeric_limits<int32_t>::min(),
+                                          std::numeric_limits<int32_t>::max()));
 }
 
 int64_t PropertyTree::GetInt64(std::string_view key, int index) const {

@@ -38,7 +38,8 @@ bool AllocatorUsesLargePagesAlready() {
     constexpr std::string_view kSetting = "glibc.malloc.hugetlb=";
     const std::string_view text(tunables);
     const size_t at = text.find(kSetting);
-    return at != std::string_view::npos && at + kSetting.size() < text.size() && text[at + kSetting.size()] != '0';
+    return at != std::string_view::npos && at + kSetting.size() < text.size() &&
+           text[at + kSetting.size()] != '0';
 }
 }  // namespace
 

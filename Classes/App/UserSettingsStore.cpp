@@ -39,7 +39,7 @@ std::string UserSettingsStore::Serialise(const std::map<std::string, std::string
 }
 
 std::map<std::string, std::string, std::less<>> UserSettingsStore::ParseRecords(std::string_view text,
-                                                                            int32_t* damaged) {
+                                                                                int32_t* damaged) {
     std::map<std::string, std::string, std::less<>> values;
     int32_t skipped = 0;
     size_t from = 0;
@@ -78,8 +78,8 @@ void UserSettingsStore::Load(int32_t userId) {
     if (damaged == 0) return;
     // The next save rewrites the file from the sound records only: the damaged text is kept aside
     // first, so what could not be read is not lost with it.
-    LogPrintf("Error : settings file damaged: %d record(s) skipped, %zu read; the file is kept as %s\n", damaged,
-              values_.size(), DamagedCopyNameOf(userId).c_str());
+    LogPrintf("Error : settings file damaged: %d record(s) skipped, %zu read; the file is kept as %s\n",
+              damaged, values_.size(), DamagedCopyNameOf(userId).c_str());
     if (!WriteTextToDocuments(DamagedCopyNameOf(userId), std::string(file->view())))
         LogPrintf("Error : could not keep %s\n", DamagedCopyNameOf(userId).c_str());
 }

@@ -48,7 +48,7 @@ public:
     // '|' or NUL inside) and a cut last record are skipped and counted in damaged.
     static std::string Serialise(const std::map<std::string, std::string, std::less<>>& values);
     static std::map<std::string, std::string, std::less<>> ParseRecords(std::string_view text,
-                                                                          int32_t* damaged = nullptr);
+                                                                        int32_t* damaged = nullptr);
     // The largest settings file read: a few hundred short records are what the game writes, so
     // this is generous; a larger file is damaged.
     static constexpr std::uintmax_t kMaxFileBytes = 4u * 1024u * 1024u;

@@ -132,14 +132,30 @@ struct CsvColumn {
 
     void Set(CsvRow<Record>& row, std::string_view field) const {
         switch (kind) {
-            case CsvColumnKind::Key: row.key = CsvInt(field); return;
-            case CsvColumnKind::TextKey: row.textKey = field; return;
-            case CsvColumnKind::Int: row.rec.*intMember = CsvInt(field); return;
-            case CsvColumnKind::Float: row.rec.*floatMember = CsvFloat(field); return;
-            case CsvColumnKind::NumberFlag: row.rec.*flagMember = CsvNumberFlag(field); return;
-            case CsvColumnKind::Text: (row.rec.*textMember).assign(field); return;
-            case CsvColumnKind::LineBreaks: AssignLineBreaks(row.rec.*textMember, field); return;
-            case CsvColumnKind::Custom: custom(row, field); return;
+            case CsvColumnKind::Key:
+                row.key = CsvInt(field);
+                return;
+            case CsvColumnKind::TextKey:
+                row.textKey = field;
+                return;
+            case CsvColumnKind::Int:
+                row.rec.*intMember = CsvInt(field);
+                return;
+            case CsvColumnKind::Float:
+                row.rec.*floatMember = CsvFloat(field);
+                return;
+            case CsvColumnKind::NumberFlag:
+                row.rec.*flagMember = CsvNumberFlag(field);
+                return;
+            case CsvColumnKind::Text:
+                (row.rec.*textMember).assign(field);
+                return;
+            case CsvColumnKind::LineBreaks:
+                AssignLineBreaks(row.rec.*textMember, field);
+                return;
+            case CsvColumnKind::Custom:
+                custom(row, field);
+                return;
         }
     }
 };
@@ -281,7 +297,8 @@ bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, std::span<const 
         } else {
             ResetRecordNode<Record>(node, spare);
         }
-        CsvRow<Record> row = earlier ? CsvRow<Record>(startKey, node, *earlier, *spare) : CsvRow<Record>(startKey, node);
+        CsvRow<Record> row =
+            earlier ? CsvRow<Record>(startKey, node, *earlier, *spare) : CsvRow<Record>(startKey, node);
         const int32_t fieldCount = reader.ForEachField(
             [&row, byIndex](int32_t column, std::string_view field) { byIndex[column]->Set(row, field); });
         store(row, fieldCount);

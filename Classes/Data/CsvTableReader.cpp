@@ -34,7 +34,9 @@ bool CsvTableReader::NextLine() {
     return true;
 }
 
-std::vector<std::string_view> CsvTableReader::SplitFields(std::string_view line) { return SplitText(line, ';'); }
+std::vector<std::string_view> CsvTableReader::SplitFields(std::string_view line) {
+    return SplitText(line, ';');
+}
 
 void CsvTableReader::ReadHeader() {
     if (!NextLine()) return;

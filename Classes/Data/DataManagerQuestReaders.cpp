@@ -1,6 +1,6 @@
 // Readers of the quest, quest NPC, land, locked-land object, research and walking NPC tables.
-#include "Data/CsvTableColumns.h"
 #include "App/StringUtil.h"
+#include "Data/CsvTableColumns.h"
 #include "Data/DataManager.h"
 
 namespace {
@@ -190,8 +190,7 @@ bool DataManager::LoadTileGroupFObject() {
         ResetRecordNode<R>(node);
         CsvRow<R> row(0, node);
         reader.ForEachField([&](int32_t column, std::string_view field) { columns[column].Set(row, field); });
-        if (row.key != 0 && row.rec.pos_x <= 8 && row.rec.pos_y <= 8)
-            StoreAlongside(tileGroupFObjects, row);
+        if (row.key != 0 && row.rec.pos_x <= 8 && row.rec.pos_y <= 8) StoreAlongside(tileGroupFObjects, row);
     }
     return true;
 }

@@ -2,8 +2,8 @@
 // parts-transfer tables.
 #include <algorithm>
 
-#include "Data/CsvTableColumns.h"
 #include "App/StringUtil.h"
+#include "Data/CsvTableColumns.h"
 #include "Data/DataManager.h"
 
 bool DataManager::LoadFriendNpc() {

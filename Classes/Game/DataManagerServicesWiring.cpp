@@ -2,8 +2,8 @@
 
 #include "App/LocalizedTextTable.h"
 #include "Data/DataManager.h"
-#include "State/OwnTownDataView.h"
 #include "Graphics/SpriteResourceManager.h"
+#include "State/OwnTownDataView.h"
 
 void WireDataManagerServices(DataManager& store) {
     DataManagerServices services;

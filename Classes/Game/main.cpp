@@ -1,9 +1,9 @@
 #include <cstdio>
 #include <string>
 
-#include "Game/GameAppDelegate.h"
 #include "App/LaunchOptions.h"
 #include "App/StartupHeap.h"
+#include "Game/GameAppDelegate.h"
 
 int main(int argc, char** argv) {
     PrepareStartupHeap();

@@ -60,8 +60,8 @@ const SheetGlyph* GlyphSheet::GetGlyph(uint32_t codepoint) {
         return nullptr;
     }
     // A glyph that reaches left of its pen is rendered with the pen moved right by that much.
-    const SheetGlyph glyph{x,    y,    image.width, image.height, std::min(0, minX), advance,
-                           minX, codepoint, page_->Generation()};
+    const SheetGlyph glyph{x,       y,    image.width, image.height,       std::min(0, minX),
+                           advance, minX, codepoint,   page_->Generation()};
     // A glyph placed again keeps its node: laid-out texts point at it.
     if (found != glyphs_.end()) return &(found->second = glyph);
     return &glyphs_.emplace(codepoint, glyph).first->second;

@@ -7,8 +7,6 @@
 //   </font>
 //
 // CHAR is one UTF-8 character; IMAGE a texture piece loaded before the font is built.
-#include "Graphics/XmlNodeDeclaration.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,6 +14,7 @@
 #include <string_view>
 
 #include "Graphics/RCTexture.h"
+#include "Graphics/XmlNodeDeclaration.h"
 
 class GraphicFont {
 public:

@@ -8,8 +8,8 @@
 
 namespace {
 // The adventure map's chart is a template image too, and templates draw only preloaded pictures.
-constexpr const char* kStartupImages[] = {"bg_title.png",    "black.png",      "touchscreen.png",
-                                          "bg_title_02.png", "loadingres.png", "loginplatform.png",
+constexpr const char* kStartupImages[] = {"bg_title.png",     "black.png",      "touchscreen.png",
+                                          "bg_title_02.png",  "loadingres.png", "loginplatform.png",
                                           "adventure_map.png"};
 // The UI sheet's texture list: the stock screens' frames, buttons and icons and the number fonts.
 constexpr const char* kUiTextureList = "ui.xml";

@@ -176,8 +176,8 @@ void DrawMotionFrame(const MotionFrame& frame, int x, int y, float scale, bool m
     for (const FramePiece& piece : frame.pieces) {
         const PiecePlace place = PlaceOf(piece, mirrored);
         piece.piece.DrawTransformed(x + place.centreX * scale, y + place.centreY * scale, place.halfWidth,
-                                    place.halfHeight, piece.scaleX * scale, piece.scaleY * scale, place.degrees,
-                                    place.mirrored);
+                                    place.halfHeight, piece.scaleX * scale, piece.scaleY * scale,
+                                    place.degrees, place.mirrored);
     }
 }
 

@@ -13,8 +13,6 @@
 // Piece offsets are relative to the sprite's foot point. Motions play at 12 frames per second; a
 // frame with REPEAT n lasts n frames. A sprite keeps copies of its texture pieces, so it stays
 // drawable for as long as someone holds it, even after its kind was unloaded from the caches.
-#include "Graphics/XmlNodeDeclaration.h"
-
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +20,7 @@
 #include <vector>
 
 #include "Graphics/RCTexture.h"
+#include "Graphics/XmlNodeDeclaration.h"
 
 struct FramePiece {
     RC_TEXTURE piece;

@@ -34,6 +34,6 @@ private:
     std::string error_;
     int width_ = 0;
     int height_ = 0;
-    unsigned int colour_ = 0;  // the framebuffer's colour renderbuffer
+    unsigned int colour_ = 0;    // the framebuffer's colour renderbuffer
     bool startedVideo_ = false;  // this context initialised SDL's video subsystem
 };

@@ -23,7 +23,8 @@ void AppendChunk(std::string& out, const char type[4], const std::string& data) 
     out.append(type, 4);
     out += data;
     const auto* crcFrom = reinterpret_cast<const Bytef*>(out.data() + typeAt);
-    AppendBigEndian(out, static_cast<uint32_t>(crc32(crc32(0L, nullptr, 0), crcFrom, static_cast<uInt>(4 + data.size()))));
+    AppendBigEndian(out, static_cast<uint32_t>(
+                             crc32(crc32(0L, nullptr, 0), crcFrom, static_cast<uInt>(4 + data.size()))));
 }
 
 std::string HeaderData(const RgbaImage& image) {
@@ -53,7 +54,8 @@ std::string ImageData(const RgbaImage& image) {
     stream.avail_out = static_cast<uInt>(data.size());
     bool ok = true;
     for (int y = 0; ok && y < image.height; ++y) {
-        ok = Deflate(stream, &kFilterNone, 1, Z_NO_FLUSH) && Deflate(stream, image.Row(y), rowBytes, Z_NO_FLUSH);
+        ok = Deflate(stream, &kFilterNone, 1, Z_NO_FLUSH) &&
+             Deflate(stream, image.Row(y), rowBytes, Z_NO_FLUSH);
     }
     ok = ok && Deflate(stream, nullptr, 0, Z_FINISH);
     data.resize(stream.total_out);
@@ -64,7 +66,8 @@ std::string ImageData(const RgbaImage& image) {
 }  // namespace
 
 std::string EncodePng(const RgbaImage& image) {
-    if (image.Empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) return {};
+    if (image.Empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4)
+        return {};
     const std::string pixels = ImageData(image);
     if (pixels.empty()) return {};
     std::string out(reinterpret_cast<const char*>(kPngSignature), sizeof(kPngSignature));

@@ -119,7 +119,8 @@ void QuadBatch::SetVisibleBox(float left, float top, float right, float bottom) 
 void QuadBatch::ClearVisibleBox() { culling_ = false; }
 
 bool QuadBatch::IsVisible(float left, float top, float right, float bottom) const {
-    return !culling_ || !(right < visibleLeft_ || left > visibleRight_ || bottom < visibleTop_ || top > visibleBottom_);
+    return !culling_ ||
+           !(right < visibleLeft_ || left > visibleRight_ || bottom < visibleTop_ || top > visibleBottom_);
 }
 
 void QuadBatch::Discard() {

@@ -24,7 +24,8 @@ const RC_TEXTURE* RC_TEXTURE::GetPiece(uint16_t u, uint16_t v) const {
 }
 
 bool RC_TEXTURE::CoversPixel(float x, float y, bool mirrored) const {
-    if (!(x >= 0.0f && y >= 0.0f && x < static_cast<float>(width_) && y < static_cast<float>(height_))) return false;
+    if (!(x >= 0.0f && y >= 0.0f && x < static_cast<float>(width_) && y < static_cast<float>(height_)))
+        return false;
     const std::span<const uint8_t> alpha = texture_ ? texture_->AlphaMask() : std::span<const uint8_t>{};
     if (alpha.empty()) return true;
     const float fx = x / static_cast<float>(width_);
@@ -34,8 +35,8 @@ bool RC_TEXTURE::CoversPixel(float x, float y, bool mirrored) const {
     const int px = static_cast<int>(std::floor(u * static_cast<float>(texture_->Width())));
     const int py = static_cast<int>(std::floor(v * static_cast<float>(texture_->Height())));
     if (px < 0 || py < 0 || px >= texture_->Width() || py >= texture_->Height()) return false;
-    return alpha[static_cast<size_t>(py) * static_cast<size_t>(texture_->Width()) + static_cast<size_t>(px)] >=
-           kCoveringAlpha;
+    return alpha[static_cast<size_t>(py) * static_cast<size_t>(texture_->Width()) +
+                 static_cast<size_t>(px)] >= kCoveringAlpha;
 }
 
 void RC_TEXTURE::Release() {

@@ -84,10 +84,12 @@ void SpriteLayers::Draw(std::string_view motion, int frame, int x, int y, float 
     }
 }
 
-bool SpriteLayers::Covers(std::string_view motion, int frame, int x, int y, float scale, bool mirrored) const {
+bool SpriteLayers::Covers(std::string_view motion, int frame, int x, int y, float scale,
+                          bool mirrored) const {
     for (const Motion* layer : MotionsOf(motion)) {
         const MotionFrame* shown = FrameOf(layer, frame);
-        if (shown != nullptr && MotionFrameCovers(*shown, static_cast<float>(x), static_cast<float>(y), scale, mirrored))
+        if (shown != nullptr &&
+            MotionFrameCovers(*shown, static_cast<float>(x), static_cast<float>(y), scale, mirrored))
             return true;
     }
     return false;

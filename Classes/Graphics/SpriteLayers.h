@@ -38,7 +38,8 @@ public:
     // The box around every layer's frame, relative to the foot point.
     SpriteRect GetFrameBounds(std::string_view motion, int frame) const;
     // Whether Draw with these arguments shows a pixel of some layer at (x, y) from the foot point.
-    bool Covers(std::string_view motion, int frame, int x, int y, float scale = 1.0f, bool mirrored = false) const;
+    bool Covers(std::string_view motion, int frame, int x, int y, float scale = 1.0f,
+                bool mirrored = false) const;
 
 private:
     using LayerMotions = std::array<const Motion*, kLayerCount>;

@@ -194,8 +194,7 @@ int LoadSpriteAnimations() {
         }
         for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
             const std::string name = entry.path().filename().string();
-            if (name.size() > suffix.size() && name.ends_with(suffix) &&
-                entry.is_regular_file(error)) {
+            if (name.size() > suffix.size() && name.ends_with(suffix) && entry.is_regular_file(error)) {
                 names.insert(name);
             }
         }

@@ -28,7 +28,7 @@ struct SizedFont {
 };
 
 struct TextCache {
-    std::map<int, SizedFont> fonts;  // by pixel size
+    std::map<int, SizedFont> fonts;   // by pixel size
     std::shared_ptr<GlyphPage> page;  // the sheets of every size place their glyphs here
     std::map<std::string, std::shared_ptr<const TextLayout>> texts;
     std::list<std::string> order;  // oldest first, for eviction
@@ -267,7 +267,8 @@ std::string SystemFontText::FitText(std::string_view text, int size, int width, 
     }
     if (!whole && !lines.empty()) {
         std::string& last = lines.back();
-        while (!last.empty() && LineWidth(font->font.get(), last + std::string(kEllipsis)) > width) DropLastCharacter(last);
+        while (!last.empty() && LineWidth(font->font.get(), last + std::string(kEllipsis)) > width)
+            DropLastCharacter(last);
         last += kEllipsis;
     }
     std::string fitted;

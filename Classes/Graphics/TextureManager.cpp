@@ -36,8 +36,8 @@ std::string_view FileNameOf(std::string_view key) {
 // frames, the level-up, the medal panel, the adventure's treasure box and the battle's sets. On the
 // field's page they would take the room of what the field draws every frame.
 constexpr std::string_view kScreenSetPrefixes[] = {
-    "opening_", "kingdom_levelup", "battle_medal", "effect_treasurebox", "bgeffect_", "effect_monster",
-    "monster_", "adventure_",
+    "opening_",  "kingdom_levelup", "battle_medal", "effect_treasurebox",
+    "bgeffect_", "effect_monster",  "monster_",     "adventure_",
 };
 
 }  // namespace
@@ -169,9 +169,11 @@ void TextureManager::AssignSetGroup(std::string_view setFile, int group) {
 int TextureManager::PageGroupOfSet(std::string_view setFile) {
     const std::string fileName = NormaliseResourceName(setFile);
     const TextureManager& self = Get();
-    if (const auto found = self.setGroups_.find(fileName); found != self.setGroups_.end()) return found->second;
-    const bool screenSet = std::any_of(std::begin(kScreenSetPrefixes), std::end(kScreenSetPrefixes),
-                                       [&fileName](std::string_view prefix) { return fileName.starts_with(prefix); });
+    if (const auto found = self.setGroups_.find(fileName); found != self.setGroups_.end())
+        return found->second;
+    const bool screenSet =
+        std::any_of(std::begin(kScreenSetPrefixes), std::end(kScreenSetPrefixes),
+                    [&fileName](std::string_view prefix) { return fileName.starts_with(prefix); });
     return screenSet ? kScreenSetPageGroup : kFieldPageGroup;
 }
 

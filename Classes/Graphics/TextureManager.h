@@ -20,8 +20,6 @@
 // size. Grid atlases ("RESOURCE", the tile maps)
 // and single images keep textures of their own: tiles inset their texture rectangles by a share of
 // their own texture, and single images (title and prologue backgrounds) are released one by one.
-#include "Graphics/XmlNodeDeclaration.h"
-
 #include <map>
 #include <memory>
 #include <set>
@@ -31,6 +29,7 @@
 
 #include "Graphics/RCTexture.h"
 #include "Graphics/TexturePagePacker.h"
+#include "Graphics/XmlNodeDeclaration.h"
 
 struct AlphaMask {
     const uint8_t* alpha = nullptr;  // one byte per pixel, rows top to bottom
@@ -42,7 +41,7 @@ class TextureManager {
 public:
     // Page groups. 1 and 2 are the HUD's and the friend lists' run-time pictures.
     static constexpr int kFieldPageGroup = 0;
-    static constexpr int kStartupPageGroup = 8;  // the UI sheet and the white texel of solid fills
+    static constexpr int kStartupPageGroup = 8;    // the UI sheet and the white texel of solid fills
     static constexpr int kScreenSetPageGroup = 9;  // sets one screen shows for a moment
     // The piece solid fills draw from: one white texel beside the UI sheet, so fills and the UI's
     // pictures share runs.

@@ -20,7 +20,8 @@ int RequestResearchUnlock(int32_t dragonNo, int32_t cashPrice) {
     return body.QueueOnce(ProtocolId::ResearchUnlock, "research", "unlock", {"dn"});
 }
 
-int RequestMissionStart(int32_t dragonNo, int32_t missionId, int32_t enemyId, const std::vector<std::string>& items) {
+int RequestMissionStart(int32_t dragonNo, int32_t missionId, int32_t enemyId,
+                        const std::vector<std::string>& items) {
     RequestBody body;
     body.Number("n", dragonNo).Number("m", missionId).Number("e", enemyId).Text("p", JoinTexts(items));
     return body.QueueOnce(ProtocolId::MissionStart, "mission", "start", {"n"});

@@ -12,8 +12,17 @@ int QueueLogin(int32_t messageId, const char* action, const std::string& account
     if (!body.Valid()) return 0;
     const std::string os = GetPlatformName(), osVersion = GetOsVersion(), appVersion = GetAppVersion(),
                       language = GetPreferredLanguage(), device = GetDeviceName(), token = GetPushToken();
-    body.Text("u", account).Text("p", password).Number("m", memberNo).Text("s", platformAccount).Text("n", nickname);
-    body.Text("o", os).Text("v", osVersion).Text("a", appVersion).Text("l", language).Text("d", device).Text("k", token);
+    body.Text("u", account)
+        .Text("p", password)
+        .Number("m", memberNo)
+        .Text("s", platformAccount)
+        .Text("n", nickname);
+    body.Text("o", os)
+        .Text("v", osVersion)
+        .Text("a", appVersion)
+        .Text("l", language)
+        .Text("d", device)
+        .Text("k", token);
     return body.Queue(messageId, "auth", action);
 }
 }  // namespace

@@ -48,7 +48,9 @@ int RequestDragonHeart(int32_t dragonNo, int32_t feedCount) {
     return body.QueueOnce(ProtocolId::DragonHeart, "dragon", "heart", {"n"});
 }
 
-int RequestDragonBallList() { return QueueWithoutBody(ProtocolId::DragonBallList, "dragon", "dragon_ball_list"); }
+int RequestDragonBallList() {
+    return QueueWithoutBody(ProtocolId::DragonBallList, "dragon", "dragon_ball_list");
+}
 
 int RequestDragonEditName(int32_t dragonNo, const std::string& name) {
     RequestBody body;
@@ -59,14 +61,21 @@ int RequestDragonEditName(int32_t dragonNo, const std::string& name) {
 int RequestMatingRequest(int32_t dragonNo, int32_t targetAccountNo, int32_t targetDragonNo,
                          const std::string& costumeList, bool partsGrade) {
     RequestBody body;
-    body.Number("n", dragonNo).Number("ta", targetAccountNo).Number("tn", targetDragonNo).Text("tc", costumeList);
+    body.Number("n", dragonNo)
+        .Number("ta", targetAccountNo)
+        .Number("tn", targetDragonNo)
+        .Text("tc", costumeList);
     if (partsGrade) body.Number("h", 1);
     return body.QueueOnce(ProtocolId::MatingRequest, "mating", "request", {"n"});
 }
 
-int RequestMatingUnlock(int32_t dragonNo, int32_t targetAccountNo, int32_t targetDragonNo, int32_t cashPrice) {
+int RequestMatingUnlock(int32_t dragonNo, int32_t targetAccountNo, int32_t targetDragonNo,
+                        int32_t cashPrice) {
     RequestBody body;
-    body.Number("n", dragonNo).Number("ta", targetAccountNo).Number("tn", targetDragonNo).Number("c", cashPrice);
+    body.Number("n", dragonNo)
+        .Number("ta", targetAccountNo)
+        .Number("tn", targetDragonNo)
+        .Number("c", cashPrice);
     return body.QueueOnce(ProtocolId::MatingUnlock, "mating", "unlock", {"n"});
 }
 

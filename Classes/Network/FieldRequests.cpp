@@ -30,9 +30,14 @@ int RequestFieldHarvestUnlock(int32_t objectNo, int32_t cashPrice) {
 }
 
 int RequestFieldHarvestBatch(const std::string& fieldList, const std::string& arbeitList,
-                             const std::string& dragonList, const std::string& researchList, int32_t seconds) {
+                             const std::string& dragonList, const std::string& researchList,
+                             int32_t seconds) {
     RequestBody body;
-    body.Text("f", fieldList).Text("a", arbeitList).Text("d", dragonList).Text("r", researchList).Number("t", seconds);
+    body.Text("f", fieldList)
+        .Text("a", arbeitList)
+        .Text("d", dragonList)
+        .Text("r", researchList)
+        .Number("t", seconds);
     return body.Queue(ProtocolId::FieldHarvestBatch, "field", "harvest_batch");
 }
 

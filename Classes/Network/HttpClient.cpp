@@ -78,7 +78,8 @@ void HttpClient::Download(const std::string& url, const std::string& path, LowSp
                           int64_t maxBytes, ProgressCallback progress, Callback callback) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back({generation_, url, 0, std::move(callback), path, maxBytes, std::move(progress), lowSpeed});
+        jobs_.push_back(
+            {generation_, url, 0, std::move(callback), path, maxBytes, std::move(progress), lowSpeed});
     }
     wake_.notify_all();
 }

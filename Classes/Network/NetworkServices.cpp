@@ -64,4 +64,3 @@ void DropQuestions() {
 // Before the patch machinery reports its versions, both read 0.
 uint64_t CurrentVersions() { return S().currentVersions ? S().currentVersions() : 0; }
 }  // namespace Net
-

@@ -48,4 +48,3 @@ void PlatformLogout();
 void DropQuestions();
 uint64_t CurrentVersions();
 }  // namespace Net
-

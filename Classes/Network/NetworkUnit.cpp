@@ -1,10 +1,10 @@
 #include "Network/NetworkUnit.h"
 
+#include <cjson/cJSON.h>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
-
-#include <cjson/cJSON.h>
 
 #include "App/AppConfig.h"
 #include "App/Clock.h"
@@ -101,7 +101,8 @@ void NetworkUnit::LoadLiveConfig() {
 }
 
 std::string NetworkUnit::Sign(int32_t uid, std::string_view loginKey, std::string_view category,
-                              std::string_view action, std::string_view body, int64_t t, std::string_view salt) {
+                              std::string_view action, std::string_view body, int64_t t,
+                              std::string_view salt) {
     std::string input = std::to_string(uid);
     for (std::string_view part : {loginKey, category, action, body}) {
         input += '|';
@@ -170,7 +171,8 @@ int NetworkUnit::SendPacket(const QueuedPacket& packet) {
 template <class Match>
 bool NetworkUnit::AnyUnanswered(const Match& match) const {
     if (std::any_of(queue_.begin(), queue_.end(), match)) return true;
-    return std::any_of(pending_.begin(), pending_.end(), [&](const auto& entry) { return match(entry.second); });
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [&](const auto& entry) { return match(entry.second); });
 }
 
 bool NetworkUnit::IsUnanswered(int32_t messageId) const {

@@ -41,8 +41,8 @@ public:
     bool LoadSettings();
 
     // Appends a copy of the request to the queue. Always 1.
-    int QueuePacket(int32_t messageId, std::string_view category, std::string_view action, std::string_view body,
-                    uint8_t flags);
+    int QueuePacket(int32_t messageId, std::string_view category, std::string_view action,
+                    std::string_view body, uint8_t flags);
     // Sends the front request when nothing is pending. Once per engine step, after ProcessResponses.
     int ProcessPacketQueue();
     // Packet id 0, login key empty. Engine start-up, before any request.
@@ -86,7 +86,8 @@ public:
     // id whose body has the same members under the keys as this body (its target: an object, a
     // friend, a present, a message) waits or is unanswered. No keys: any request of the message id.
     // The guard ends with the reply, the transport failure, or the account's requests dropped.
-    bool IsUnansweredLike(int32_t messageId, std::string_view body, std::initializer_list<const char*> keys) const;
+    bool IsUnansweredLike(int32_t messageId, std::string_view body,
+                          std::initializer_list<const char*> keys) const;
     uint64_t NextPacketId() const { return nextPacketId_; }
 
     const std::string& LoginKey() const { return loginKey_; }
@@ -107,7 +108,9 @@ public:
     // go out, and the reply or transport failure of the one in flight is ignored when it comes.
     void DropAccountRequests();
     // Whether the packet id went out before the last DropAccountRequests and was dropped there.
-    bool WasDropped(uint64_t packetId) const { return packetId < droppedBelow_ && !pending_.contains(packetId); }
+    bool WasDropped(uint64_t packetId) const {
+        return packetId < droppedBelow_ && !pending_.contains(packetId);
+    }
 
     // Empties queue and pending table and forgets the session and the addresses; keeps the key (tests).
     void Clear();

@@ -58,7 +58,8 @@ int QueueWithoutBodyOnce(int32_t messageId, const char* category, const char* ac
     return QueueWithoutBody(messageId, category, action);
 }
 
-int QueueOneNumber(int32_t messageId, const char* category, const char* action, const char* key, int64_t value) {
+int QueueOneNumber(int32_t messageId, const char* category, const char* action, const char* key,
+                   int64_t value) {
     RequestBody body;
     body.Number(key, value);
     return body.Queue(messageId, category, action);

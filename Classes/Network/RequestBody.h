@@ -43,7 +43,8 @@ int QueueWithoutBody(int32_t messageId, const char* category, const char* action
 int QueueWithoutBodyOnce(int32_t messageId, const char* category, const char* action);
 
 // Queues a request whose body is one number member.
-int QueueOneNumber(int32_t messageId, const char* category, const char* action, const char* key, int64_t value);
+int QueueOneNumber(int32_t messageId, const char* category, const char* action, const char* key,
+                   int64_t value);
 // The same, once per value while unanswered (RequestBody::QueueOnce with the member as target).
 int QueueOneNumberOnce(int32_t messageId, const char* category, const char* action, const char* key,
                        int64_t value);

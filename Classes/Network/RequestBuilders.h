@@ -52,7 +52,8 @@ int RequestDragonSellDragonInven(int32_t dragonNo);
 
 // Shop, inventory, presents, store purchases, events.
 int RequestShopBuyNPlace(int32_t shopId, int32_t x, int32_t y, int32_t direction);
-int RequestShopBuyNPlaceDragon(int32_t shopId, int32_t x, int32_t y, int32_t direction, const std::string& name);
+int RequestShopBuyNPlaceDragon(int32_t shopId, int32_t x, int32_t y, int32_t direction,
+                               const std::string& name);
 int RequestShopBuyNUse(int32_t shopId, const std::string& a1, const std::string& a2);
 int RequestShopLimitList();
 int RequestInvenPlace(int32_t itemId, int32_t x, int32_t y, int32_t direction);
@@ -66,10 +67,12 @@ int RequestInvenPresentAccept(int32_t presentNo);
 int RequestInvenPresentRemove(int32_t presentNo);
 int RequestInvenKakaoList(int32_t lastGiftNo);
 int RequestInvenKakaoAccept(int32_t giftNo);
-int RequestBillingOrder(const std::string& transaction, const std::string& productId, const std::string& orderId);
+int RequestBillingOrder(const std::string& transaction, const std::string& productId,
+                        const std::string& orderId);
 // The gift purchase sends the transaction text as "o" and no order id.
-int RequestBillingPresent(int32_t recipientAccountNo, const std::string& message, const std::string& transaction,
-                          const std::string& productId, const std::string& orderId);
+int RequestBillingPresent(int32_t recipientAccountNo, const std::string& message,
+                          const std::string& transaction, const std::string& productId,
+                          const std::string& orderId);
 int RequestBillingEventOrder(int32_t eventId, const std::string& transaction, const std::string& orderId);
 int RequestEventReceiveDailyBonusStraight(int32_t eventId, int32_t day);
 int RequestEventShareToWeixin(int32_t unused);
@@ -98,7 +101,8 @@ int RequestMoneyTreeHistory(int32_t page);
 // Research, battles, adventures, quests, tournaments, museum, developer tools.
 int RequestResearchStart(int32_t dragonNo, int32_t buildingNo, int32_t researchId);
 int RequestResearchUnlock(int32_t dragonNo, int32_t cashPrice);
-int RequestMissionStart(int32_t dragonNo, int32_t missionId, int32_t enemyId, const std::vector<std::string>& items);
+int RequestMissionStart(int32_t dragonNo, int32_t missionId, int32_t enemyId,
+                        const std::vector<std::string>& items);
 // Opens "Loading" itself; the hit boxes go out sorted, each plus one.
 int RequestMissionFinish(int32_t dragonNo, int32_t missionId, int32_t enemyId, bool skipped,
                          std::vector<int32_t> hitBoxes);

@@ -11,7 +11,9 @@ std::array<std::string, kRoleCount>& Roles() {
 }
 }  // namespace
 
-void SetScreenOfRole(ScreenRole role, const std::string& scene) { Roles()[static_cast<size_t>(role)] = scene; }
+void SetScreenOfRole(ScreenRole role, const std::string& scene) {
+    Roles()[static_cast<size_t>(role)] = scene;
+}
 
 const std::string& ScreenOf(ScreenRole role) { return Roles()[static_cast<size_t>(role)]; }
 

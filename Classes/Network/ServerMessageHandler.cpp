@@ -7,8 +7,8 @@
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
-#include "Network/ServerStatus.h"
 #include "Network/ScreenRoles.h"
+#include "Network/ServerStatus.h"
 
 namespace {
 const std::string kLoading = "Loading";
@@ -32,14 +32,15 @@ ServerMessageHandler& ServerMessageHandler::Get() {
     return handler;
 }
 
-void ServerMessageHandler::StoreResponse(uint64_t packetId, int32_t messageId, const uint8_t* body, size_t length) {
+void ServerMessageHandler::StoreResponse(uint64_t packetId, int32_t messageId, const uint8_t* body,
+                                         size_t length) {
     const NetworkUnit& unit = NetworkUnit::Get();
     ReceivedResponse record{packetId, messageId, std::string(), length > kMaxReplyBytes};
     const Bytes decoded = unit.HasKey() && !record.tooLarge
                               ? DecodeResponse(body, length, unit.Key(), kMaxReplyBytes, &record.tooLarge)
                               : Bytes{};
-    const char* start = decoded.empty() ? reinterpret_cast<const char*>(body)
-                                        : reinterpret_cast<const char*>(decoded.data());
+    const char* start =
+        decoded.empty() ? reinterpret_cast<const char*>(body) : reinterpret_cast<const char*>(decoded.data());
     const size_t size = decoded.empty() ? length : decoded.size();
     // The text ends at its first zero byte, as a C text would.
     if (start && !record.tooLarge) record.text.assign(start, std::find(start, start + size, '\0'));
@@ -74,7 +75,8 @@ int ServerMessageHandler::ProcessResponses() {
     }
     // A reply to nothing pending (a request given up with its account, or one answered already)
     // would otherwise hold back the replies behind it.
-    if (first->first > unit.HighestPendingId() || first->first < unit.LowestPendingId()) received_.erase(first);
+    if (first->first > unit.HighestPendingId() || first->first < unit.LowestPendingId())
+        received_.erase(first);
     return 0;
 }
 
@@ -96,8 +98,8 @@ void ServerMessageHandler::HandleRequestFailure(int64_t errorCode, uint64_t pack
     if (NetworkUnit::Get().WasDropped(packetId)) return;
     Net::CloseScene(kLoading);
     NetworkUnit::Get().RemovePending(packetId);
-    const std::string message =
-        FormatTextLimited(127, GetText(TextKey("ServerMessageHandler", 0)), static_cast<long long>(errorCode));
+    const std::string message = FormatTextLimited(127, GetText(TextKey("ServerMessageHandler", 0)),
+                                                  static_cast<long long>(errorCode));
     Net::ShowOkPopup(message, GetText(TextKey("ServerMessageHandler", 1)), ScreenOf(ScreenRole::Title),
                      "NetworkRetry;" + std::to_string(messageId));
 }
@@ -115,7 +117,8 @@ int ServerMessageHandler::RunHandler(int32_t messageId, PropertyTree& tree) {
     return tree.HasKey("S") ? tree.GetInt("S") : -1;
 }
 
-void ServerMessageHandler::DispatchResponse(int32_t messageId, PropertyTree& tree, const std::string& /*text*/) {
+void ServerMessageHandler::DispatchResponse(int32_t messageId, PropertyTree& tree,
+                                            const std::string& /*text*/) {
     if (!ReplyDispatchTable::IsKnownId(messageId)) return;
     if (messageId == ProtocolId::Batch) {
         DispatchBatchReply(tree);
@@ -123,8 +126,8 @@ void ServerMessageHandler::DispatchResponse(int32_t messageId, PropertyTree& tre
         const int status = RunHandler(messageId, tree);
         if (status != 0) {
             // The reply text is not reported: it can carry login keys and personal data.
-            Net::ReportAnalytics("数据请求失败",
-                                 {{"ErrorNo", std::to_string(status)}, {"MessageId", std::to_string(messageId)}});
+            Net::ReportAnalytics("数据请求失败", {{"ErrorNo", std::to_string(status)},
+                                                  {"MessageId", std::to_string(messageId)}});
             Net::CloseScene(kLoading);
             ReactToServerStatus(status, tree);
         }
@@ -137,7 +140,8 @@ void ServerMessageHandler::DispatchBatchReply(PropertyTree& tree) {
 }
 
 void ServerMessageHandler::ApplyNotifications(PropertyTree& tree) {
-    if (const ReplyHandler* notify = ReplyDispatchTable::Get().Find(ProtocolId::Auth1001)) (*notify)(*this, tree);
+    if (const ReplyHandler* notify = ReplyDispatchTable::Get().Find(ProtocolId::Auth1001))
+        (*notify)(*this, tree);
 }
 
 void ServerMessageHandler::Clear() {
@@ -146,6 +150,4 @@ void ServerMessageHandler::Clear() {
     loginCompleted = false;
 }
 
-int ProcessResponses() {
-    return ServerMessageHandler::Get().ProcessResponses();
-}
+int ProcessResponses() { return ServerMessageHandler::Get().ProcessResponses(); }

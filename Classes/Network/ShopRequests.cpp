@@ -15,7 +15,8 @@ int QueueGated(int feature, int32_t messageId, const char* category, const char*
     RequestBody body;
     if (!body.Valid() || !FeatureManager::IsEnable(feature)) return 0;
     body.Number("n", number);
-    return once ? body.QueueOnce(messageId, category, action, {"n"}) : body.Queue(messageId, category, action);
+    return once ? body.QueueOnce(messageId, category, action, {"n"})
+                : body.Queue(messageId, category, action);
 }
 
 // Placement on a cell: the id under its key, then x, y and direction.
@@ -39,7 +40,8 @@ int RequestShopBuyNPlace(int32_t shopId, int32_t x, int32_t y, int32_t direction
     return QueuePlacement(ProtocolId::ShopBuyNPlace, "shop", "buynplace", "s", shopId, x, y, direction);
 }
 
-int RequestShopBuyNPlaceDragon(int32_t shopId, int32_t x, int32_t y, int32_t direction, const std::string& name) {
+int RequestShopBuyNPlaceDragon(int32_t shopId, int32_t x, int32_t y, int32_t direction,
+                               const std::string& name) {
     RequestBody body;
     body.Number("s", shopId).Number("x", x).Number("y", y).Number("d", direction).Text("n", name);
     return body.QueueOnce(ProtocolId::ShopBuyNPlaceDragon, "shop", "buynplace_dragon", {"s", "x", "y"});
@@ -82,11 +84,13 @@ int RequestInvenPresentList(int32_t lastPresentNo) {
 }
 
 int RequestInvenPresentAccept(int32_t presentNo) {
-    return QueueGated(kPresentFeature, ProtocolId::InvenPresentAccept, "inven", "present_accept", presentNo, true);
+    return QueueGated(kPresentFeature, ProtocolId::InvenPresentAccept, "inven", "present_accept", presentNo,
+                      true);
 }
 
 int RequestInvenPresentRemove(int32_t presentNo) {
-    return QueueGated(kPresentFeature, ProtocolId::InvenPresentRemove, "inven", "present_remove", presentNo, true);
+    return QueueGated(kPresentFeature, ProtocolId::InvenPresentRemove, "inven", "present_remove", presentNo,
+                      true);
 }
 
 int RequestInvenKakaoList(int32_t lastGiftNo) {
@@ -94,21 +98,25 @@ int RequestInvenKakaoList(int32_t lastGiftNo) {
 }
 
 int RequestInvenKakaoAccept(int32_t giftNo) {
-    return QueueGated(kFriendGiftFeature, ProtocolId::InvenKakaoAccept, "inven", "kakao_accept", giftNo, true);
+    return QueueGated(kFriendGiftFeature, ProtocolId::InvenKakaoAccept, "inven", "kakao_accept", giftNo,
+                      true);
 }
 
 int RequestFriendKakaoPresent(int32_t friendNo) {
-    return QueueGated(kFriendGiftFeature, ProtocolId::FriendKakaoPresent, "friend", "kakao_present", friendNo, true);
+    return QueueGated(kFriendGiftFeature, ProtocolId::FriendKakaoPresent, "friend", "kakao_present", friendNo,
+                      true);
 }
 
-int RequestBillingOrder(const std::string& transaction, const std::string& productId, const std::string& orderId) {
+int RequestBillingOrder(const std::string& transaction, const std::string& productId,
+                        const std::string& orderId) {
     RequestBody body;
     body.Text("o", orderId).Text("i", productId).Text("r", transaction);
     return body.QueueOnce(ProtocolId::BillingOrder, "billing", "order", {"o"});
 }
 
-int RequestBillingPresent(int32_t recipientAccountNo, const std::string& message, const std::string& transaction,
-                          const std::string& productId, const std::string& /*orderId*/) {
+int RequestBillingPresent(int32_t recipientAccountNo, const std::string& message,
+                          const std::string& transaction, const std::string& productId,
+                          const std::string& /*orderId*/) {
     RequestBody body;
     body.Number("a", recipientAccountNo).Text("m", message).Text("i", productId).Text("o", transaction);
     return body.QueueOnce(ProtocolId::BillingPresent, "billing", "present", {"o"});
@@ -123,7 +131,8 @@ int RequestBillingEventOrder(int32_t eventId, const std::string& transaction, co
 int RequestEventReceiveDailyBonusStraight(int32_t eventId, int32_t day) {
     RequestBody body;
     body.Number("e", eventId).Number("d", day);
-    return body.QueueOnce(ProtocolId::EventReceiveDailyBonusStraight, "event", "receive_daily_bonus_straight", {"e", "d"});
+    return body.QueueOnce(ProtocolId::EventReceiveDailyBonusStraight, "event", "receive_daily_bonus_straight",
+                          {"e", "d"});
 }
 
 int RequestEventShareToWeixin(int32_t /*unused*/) {

@@ -80,5 +80,6 @@ void SocialNetworkDelegate::OnFailure(const HttpResult& result, const std::strin
     if (!result.errorText.empty()) params["ErrorText"] = result.errorText;
     params["request"] = DescribeForReport(fullText);
     Net::ReportAnalytics("网络交互出错", params);
-    ServerMessageHandler::Get().HandleRequestFailure(result.errorCode, static_cast<uint64_t>(qwPacketId_), nProto_);
+    ServerMessageHandler::Get().HandleRequestFailure(result.errorCode, static_cast<uint64_t>(qwPacketId_),
+                                                     nProto_);
 }

@@ -3,7 +3,9 @@
 #include "Network/RequestBody.h"
 #include "Network/RequestBuilders.h"
 
-int RequestFriendList(int32_t page) { return QueueOneNumber(ProtocolId::FriendList, "friend", "list", "p", page); }
+int RequestFriendList(int32_t page) {
+    return QueueOneNumber(ProtocolId::FriendList, "friend", "list", "p", page);
+}
 
 int RequestFriendAdd(int32_t accountNo) {
     return QueueOneNumberOnce(ProtocolId::FriendAdd, "friend", "add", "a", accountNo);
@@ -76,7 +78,11 @@ int RequestMsgWallTodayMsg(const std::string& greeting) {
 int RequestMoneyTreeHang(int32_t accountNo, int32_t treeObjectNo, int32_t kind, int32_t amount,
                          const std::string& message) {
     RequestBody body;
-    body.Number("a", accountNo).Number("n", treeObjectNo).Number("t", kind).Number("m", amount).Text("s", message);
+    body.Number("a", accountNo)
+        .Number("n", treeObjectNo)
+        .Number("t", kind)
+        .Number("m", amount)
+        .Text("s", message);
     return body.QueueOnce(ProtocolId::MoneyTreeHang, "moneytree", "hang", {"a", "n"});
 }
 

@@ -1,9 +1,8 @@
 #include "Platform/AnalyticsLog.h"
 
-#include <filesystem>
-
 #include <cjson/cJSON.h>
 
+#include <filesystem>
 #include <set>
 
 #include "App/FileUtil.h"

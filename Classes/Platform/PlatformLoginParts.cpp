@@ -21,5 +21,6 @@ void RegisterPlatformLoginParts() {
                            [](const LoginReply&) { TandrelManager::Get().LoadFriendsList(); });
     // The member number goes back to "nobody" (-1), the value the platform login needs to go on to
     // the game-server login that the title's automatic login starts.
-    ObserveAccountNotice(AccountNotice::Withdrawn, [](const std::string&) { TandrelManager::Get().memberNo = -1; });
+    ObserveAccountNotice(AccountNotice::Withdrawn,
+                         [](const std::string&) { TandrelManager::Get().memberNo = -1; });
 }

@@ -32,8 +32,8 @@ struct BillingReplyRules {
 };
 
 const BillingReplyRules kOrderRules{
-    ProtocolId::BillingOrder, {"Loading"}, false, "ServerMessageHandlerBilling.0000",
-    "ServerMessageHandlerBilling.0001", true, true};
+    ProtocolId::BillingOrder,           {"Loading"}, false, "ServerMessageHandlerBilling.0000",
+    "ServerMessageHandlerBilling.0001", true,        true};
 const BillingReplyRules kPresentRules{ProtocolId::BillingPresent,
                                       {"Loading", "CustomPopup"},
                                       false,
@@ -41,13 +41,9 @@ const BillingReplyRules kPresentRules{ProtocolId::BillingPresent,
                                       "ServerMessageHandlerBilling.0003",
                                       false,
                                       false};
-const BillingReplyRules kEventOrderRules{ProtocolId::BillingEventOrder,
-                                         {"Loading"},
-                                         true,
-                                         "ServerMessageHandlerBilling.0004",
-                                         "ServerMessageHandlerBilling.0005",
-                                         true,
-                                         true};
+const BillingReplyRules kEventOrderRules{
+    ProtocolId::BillingEventOrder,      {"Loading"}, true, "ServerMessageHandlerBilling.0004",
+    "ServerMessageHandlerBilling.0005", true,        true};
 
 void SettleOrder(const BillingReplyRules& rules, const std::string& orderId) {
     if (orderId.empty()) {

@@ -24,7 +24,6 @@
 namespace {
 constexpr size_t kFailureMessageBytes = 2047;  // a 2,048-byte buffer
 
-
 bool LoggedIn() {
     return ServerMessageHandler::Get().loginCompleted && GameStateManager::Get().GetMyTown() != nullptr;
 }
@@ -52,7 +51,7 @@ PendingPurchaseFolder& TandrelManager::Records() {
 // ---- purchase ----
 
 int TandrelManager::PurchaseProduct(const std::string& productId, bool gift, int32_t eventId, int32_t cash,
-                                   const std::string& giftMessage) {
+                                    const std::string& giftMessage) {
     int32_t recipientNo = -1;
     std::string message;
     if (gift) {
@@ -65,7 +64,9 @@ int TandrelManager::PurchaseProduct(const std::string& productId, bool gift, int
     const int32_t buyerNo = LoggedIn() ? GameStateManager::Get().ownAccountNo : -1;
     TandrelPlatformIOS::sharedInstance().purchaseByProductID(
         productId, gift, cash, eventId, recipientNo, message, buyerNo,
-        [this, productId, gift](const PurchaseResult& result) { return OnPurchaseResult(productId, gift, result); });
+        [this, productId, gift](const PurchaseResult& result) {
+            return OnPurchaseResult(productId, gift, result);
+        });
     return 0;
 }
 

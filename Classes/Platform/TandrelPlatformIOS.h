@@ -195,7 +195,7 @@ private:
     bool underWayRecorded_ = false;
 
     std::unique_ptr<SocialShare> share_;
-    int scene_ = 0;  // share target: 0 chat, 1 timeline, 2 favourites
+    int scene_ = 0;           // share target: 0 chat, 1 timeline, 2 favourites
     bool shareOpen_ = false;  // a share was sent and its answer has not come
 
     mutable std::mutex mutex_;

@@ -34,5 +34,6 @@ public:
     static std::string SwitchQuestion(const std::string& name);
 
     // Shown over the nickname screen when the stored identity was lost to a damaged keychain.
-    static constexpr const char* kIdentityLostText = "本机保存的账号信息已损坏，无法进入原来的小镇。请创建新的昵称。";
+    static constexpr const char* kIdentityLostText =
+        "本机保存的账号信息已损坏，无法进入原来的小镇。请创建新的昵称。";
 };

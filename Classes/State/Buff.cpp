@@ -31,7 +31,8 @@ Buff Buff::FromObject(const PropertyTree& object) {
     buff.name = object.GetString("NAME");
     for (int i = 0, n = object.GetArraySize("EFFECTS"); i < n; ++i) {
         const PropertyTree* effect = object.GetObject("EFFECTS", i);
-        if (effect) buff.effects.emplace_back(effect->GetString("EFFECT_TYPE_STRING"), effect->GetInt("VALUE"));
+        if (effect)
+            buff.effects.emplace_back(effect->GetString("EFFECT_TYPE_STRING"), effect->GetInt("VALUE"));
     }
     buff.startDate = object.GetInt64("START_DATE");
     buff.endDate = object.GetInt64("END_DATE");

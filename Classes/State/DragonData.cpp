@@ -1,13 +1,12 @@
 #include "State/DragonData.h"
 
+#include <cstdio>
+#include <vector>
+
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "State/MasterRows.h"
 #include "State/ReplyReading.h"
-
-#include <cstdio>
-#include <vector>
-
 
 CostumeParts ReadCostumeParts(const PropertyTree& row) {
     CostumeParts parts{};
@@ -19,7 +18,9 @@ CostumeParts ReadCostumeParts(const PropertyTree& row) {
     return parts;
 }
 
-int32_t ReadPartsPrice(const PropertyTree& row) { return row.HasKey("PRICE_PARTS") ? row.GetInt("PRICE_PARTS") : 0; }
+int32_t ReadPartsPrice(const PropertyTree& row) {
+    return row.HasKey("PRICE_PARTS") ? row.GetInt("PRICE_PARTS") : 0;
+}
 
 std::string GetDragonSpriteSet(int32_t race, bool hatchling) {
     if (race == 0) return hatchling ? "western_hatchling" : "western_dragon";
@@ -40,7 +41,8 @@ void DragonData::Load(const PropertyTree& row) {
     matingPartnerAccount = row.HasKey("MATING_ACCOUNT_NO") ? row.GetInt("MATING_ACCOUNT_NO") : -1;
     hatchlingByLevel = level < 3;
     forcedHatchling = row.GetInt("CASH_ITEM_FORCE_HATCHLING") == 1;
-    noMatingReceipt = row.HasKey("CASH_ITEM_NO_MATING_RECEIPT") && row.GetInt("CASH_ITEM_NO_MATING_RECEIPT") == 1;
+    noMatingReceipt =
+        row.HasKey("CASH_ITEM_NO_MATING_RECEIPT") && row.GetInt("CASH_ITEM_NO_MATING_RECEIPT") == 1;
     birthdayMs = SecondsToMs(row.GetInt("BIRTHDAY"));
     matingCooldownEndMs = SecondsToMs(row.GetInt("COOLTIME_MATING"));
     LoadMissionInfo(row);
@@ -80,7 +82,8 @@ void DragonData::LoadMatingBuffs(const PropertyTree& row) {
     buffs->GetKeys(keys);
     for (const std::string& key : keys) {
         int32_t n = 0;
-        if (key.size() <= kPrefixLength || !ParseDecimal(std::string_view(key).substr(kPrefixLength), n)) continue;
+        if (key.size() <= kPrefixLength || !ParseDecimal(std::string_view(key).substr(kPrefixLength), n))
+            continue;
         if (n - 1 >= 0) matingBuffs[n - 1] = buffs->GetInt(key);
     }
 }

@@ -32,8 +32,8 @@ bool FieldObjectData::Load(const PropertyTree& row) {
     posY = row.GetInt("POS_Y");
     direction = row.GetInt("DIR");
     if (const PropertyTree* treasure = row.GetObject("HAPPEN_TREASURE")) {
-        SetEventReward(treasure->GetInt("EVENT_ID"), treasure->GetInt("END_DATE"), treasure->GetInt("OBJECT_KIND"),
-                       treasure->GetInt("REF_ID"), treasure->GetInt("CNT"));
+        SetEventReward(treasure->GetInt("EVENT_ID"), treasure->GetInt("END_DATE"),
+                       treasure->GetInt("OBJECT_KIND"), treasure->GetInt("REF_ID"), treasure->GetInt("CNT"));
     } else {
         eventRewardKind = eventRewardId = eventRewardCount = -1;
     }
@@ -76,7 +76,8 @@ void FieldObjectData::LoadHarvest(const PropertyTree& row) {
         for (int i = 0; i < HARVEST_SLOT_COUNT; ++i) {
             if (rates[i] < 1) continue;
             harvestCaps[i] = caps[i];
-            hourlyProduction = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(rates[i]) * 3600, INT32_MAX));
+            hourlyProduction =
+                static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(rates[i]) * 3600, INT32_MAX));
         }
     }
     harvestEnergyCost = harvest->use_energy;
@@ -110,7 +111,8 @@ void FieldObjectData::LoadMoneyTree(const PropertyTree& row) {
     moneyTreeFee = row.GetInt("MONEYTREE_FEE");
 }
 
-void FieldObjectData::SetEventReward(int32_t id, int64_t endSec, int32_t kind, int32_t rewardId, int32_t count) {
+void FieldObjectData::SetEventReward(int32_t id, int64_t endSec, int32_t kind, int32_t rewardId,
+                                     int32_t count) {
     eventId = id;
     eventEndSec = endSec;
     eventRewardKind = kind;
@@ -120,7 +122,8 @@ void FieldObjectData::SetEventReward(int32_t id, int64_t endSec, int32_t kind, i
 
 void FieldObjectData::ClaimEventReward() {
     if (eventRewardKind == -1) return;
-    const bool takeable = eventRewardKind != OBJECT_KIND_NO_REWARD && eventRewardKind != OBJECT_KIND_NOT_TAKEN;
+    const bool takeable =
+        eventRewardKind != OBJECT_KIND_NO_REWARD && eventRewardKind != OBJECT_KIND_NOT_TAKEN;
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (takeable && GetServerTimeSeconds() < eventEndSec && own) {
         TownScreenCalls::Get().DropObjectReward(number, eventRewardKind, eventRewardId, eventRewardCount, 1);
@@ -164,7 +167,8 @@ bool FieldObjectData::StartArbeit() {
 }
 
 bool FieldObjectData::HasArbeitWorker() const {
-    return !GameStateManager::Get().visiting && FindMasterRow(&DataManager::arbeits, masterObjectId) && arbeitAccount != -1;
+    return !GameStateManager::Get().visiting && FindMasterRow(&DataManager::arbeits, masterObjectId) &&
+           arbeitAccount != -1;
 }
 
 bool FieldObjectData::IsSpreadLab() const {
@@ -174,4 +178,6 @@ bool FieldObjectData::IsSpreadLab() const {
            FeatureManager::IsEnable(FeatureManager::kPartsTransferLab);
 }
 
-bool FieldObjectData::IsSpreadLabReady() const { return IsSpreadLab() && GetServerTimeSeconds() >= labCooldownEndSec; }
+bool FieldObjectData::IsSpreadLabReady() const {
+    return IsSpreadLab() && GetServerTimeSeconds() >= labCooldownEndSec;
+}

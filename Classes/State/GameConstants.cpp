@@ -65,8 +65,8 @@ void GameConstants::Load(const Lookup& lookup) {
     auto read = [&](const char* key) { return lookup(key).value_or(0); };
     for (const IntKey& entry : kIntKeys) this->*entry.field = read(entry.key);
     for (const IntKey& entry : kMinuteKeys) this->*entry.field = SaturatedProduct(read(entry.key), 60);
-    const int32_t labWeight = SaturatedProduct(read("SPREAD_LAB_UNLOCK_WEIGHT_MINUTE"),
-                                               read("SPREAD_LAB_UNLOCK_WEIGHT_CASH"));
+    const int32_t labWeight =
+        SaturatedProduct(read("SPREAD_LAB_UNLOCK_WEIGHT_MINUTE"), read("SPREAD_LAB_UNLOCK_WEIGHT_CASH"));
     spreadLabUnlockWeight = labWeight == 0 ? 1 : labWeight;
     for (const SwitchKey& entry : kSwitchKeys) this->*entry.field = read(entry.key) > 0;
     for (const IntKey& entry : kOptionalKeys) {

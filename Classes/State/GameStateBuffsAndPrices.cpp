@@ -18,7 +18,8 @@ int32_t LocalMinuteOfDay(int64_t nowSec) {
 
 }  // namespace
 
-bool GameStateManager::FindActiveBuff(const std::string& effectType, int32_t& value, std::string& name) const {
+bool GameStateManager::FindActiveBuff(const std::string& effectType, int32_t& value,
+                                      std::string& name) const {
     const int64_t nowSec = GetServerTimeMs() / 1000;
     const int32_t minute = LocalMinuteOfDay(nowSec);
     int32_t bestValue = 0;
@@ -48,11 +49,13 @@ int32_t GameStateManager::GetShopItemPrice(int32_t shopId) const {
         const int32_t* price = FindMasterRow(&DataManager::dragonGoldSlotPrices, bought + 1);
         return price ? *price : -1;
     }
-    if (offer->price_modifier == 0 || offer->object_kind != OBJECT_KIND_FIELD_OBJECT || offer->object_id == 0 || !own) {
+    if (offer->price_modifier == 0 || offer->object_kind != OBJECT_KIND_FIELD_OBJECT ||
+        offer->object_id == 0 || !own) {
         return offer->currency_amount;
     }
     int64_t owned = 0;
-    for (const auto& [number, object] : own->fieldObjects) owned += object->masterObjectId == offer->object_id;
+    for (const auto& [number, object] : own->fieldObjects)
+        owned += object->masterObjectId == offer->object_id;
     for (const auto& [id, item] : own->items) {
         if (item->kind == OBJECT_KIND_FIELD_OBJECT && item->id == offer->object_id) owned += item->count;
     }

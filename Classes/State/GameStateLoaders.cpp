@@ -4,8 +4,8 @@
 #include "App/Log.h"
 #include "App/PropertyTree.h"
 #include "State/GameStateManager.h"
-#include "State/ResearchTrailTable.h"
 #include "State/ReplyReading.h"
+#include "State/ResearchTrailTable.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ TownObject& FindOrAddTown(std::map<int32_t, std::unique_ptr<TownObject>>& towns,
     return *town;
 }
 
-void LoadDragonRows(const PropertyTree& tree, const char* key, std::map<int32_t, std::unique_ptr<DragonData>>& map) {
+void LoadDragonRows(const PropertyTree& tree, const char* key,
+                    std::map<int32_t, std::unique_ptr<DragonData>>& map) {
     for (int32_t i = 0, size = tree.GetArraySize(key); i < size; ++i) {
         const PropertyTree* row = tree.GetObject(key, i);
         if (!row) continue;
@@ -57,8 +58,9 @@ void GameStateManager::LoadDragons(const PropertyTree& tree, int32_t accountNo, 
 }
 
 bool GameStateManager::TownRowsWithinBounds(const PropertyTree& tree) {
-    const std::pair<const char*, int32_t> bounds[] = {
-        {"FOBJECT", kMaxFieldObjectRows}, {"DRAGON", kMaxDragonRows}, {"DRAGON_IN_INVENTORY", kMaxDragonRows}};
+    const std::pair<const char*, int32_t> bounds[] = {{"FOBJECT", kMaxFieldObjectRows},
+                                                      {"DRAGON", kMaxDragonRows},
+                                                      {"DRAGON_IN_INVENTORY", kMaxDragonRows}};
     for (const auto& [key, bound] : bounds) {
         if (!tree.IsListOfAtMost(key, bound)) {
             LogPrintf("Error : %s is no list of at most %d rows\n", key, bound);

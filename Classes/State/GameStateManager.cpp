@@ -9,10 +9,16 @@ namespace {
 
 std::map<std::string, std::vector<std::string>> BuiltInDragonSounds() {
     return {
-        {"western_dragon", {"Sound_Dragon_013", "Sound_Dragon_014", "Sound_Dragon_015", "Sound_Dragon_016", "Sound_Dragon_017"}},
-        {"eastern_dragon", {"Sound_Dragon_009", "Sound_Dragon_010", "Sound_Dragon_011", "Sound_Dragon_012", "Sound_Dragon_013"}},
-        {"western_hatchling", {"Sound_Dragon_001", "Sound_Dragon_002", "Sound_Dragon_003", "Sound_Dragon_007"}},
-        {"eastern_hatchling", {"Sound_Dragon_001", "Sound_Dragon_002", "Sound_Dragon_003", "Sound_Dragon_005"}},
+        {"western_dragon",
+         {"Sound_Dragon_013", "Sound_Dragon_014", "Sound_Dragon_015", "Sound_Dragon_016",
+          "Sound_Dragon_017"}},
+        {"eastern_dragon",
+         {"Sound_Dragon_009", "Sound_Dragon_010", "Sound_Dragon_011", "Sound_Dragon_012",
+          "Sound_Dragon_013"}},
+        {"western_hatchling",
+         {"Sound_Dragon_001", "Sound_Dragon_002", "Sound_Dragon_003", "Sound_Dragon_007"}},
+        {"eastern_hatchling",
+         {"Sound_Dragon_001", "Sound_Dragon_002", "Sound_Dragon_003", "Sound_Dragon_005"}},
     };
 }
 

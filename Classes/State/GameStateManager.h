@@ -3,17 +3,17 @@
 // constants, list flags, quest progress, buffs and platform profiles. The login reply's server
 // switches live in FeatureManager's login flags, the one place that gates features by them.
 // One instance for the process; fields are read and written directly by the features.
-#include "State/Buff.h"
-#include "State/GameConstants.h"
-#include "State/TandrelInfo.h"
-#include "State/TownObject.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "State/Buff.h"
+#include "State/GameConstants.h"
+#include "State/TandrelInfo.h"
+#include "State/TownObject.h"
 
 class PropertyTree;
 

@@ -39,7 +39,9 @@ int32_t& Counter(std::vector<int32_t>& counters, size_t index) {
 void ApplyGiftObjects(const PropertyTree& e, TownObject& own) {
     for (int32_t i = 0, size = e.GetArraySize("GIFT_OBJECTS"); i < size; ++i) {
         const PropertyTree* gift = e.GetObject("GIFT_OBJECTS", i);
-        if (gift) own.ApplyRewardByKind(gift->GetInt("OBJECT_KIND"), gift->GetInt("REF_ID"), gift->GetInt("CNT"), -1);
+        if (gift)
+            own.ApplyRewardByKind(gift->GetInt("OBJECT_KIND"), gift->GetInt("REF_ID"), gift->GetInt("CNT"),
+                                  -1);
     }
 }
 
@@ -76,7 +78,9 @@ int32_t GameStateManager::QuestCashFinishPrice(int32_t questId) const {
     int32_t met = 0;
     for (int32_t index = 0; index < conditions; ++index) {
         const int32_t count =
-            found != questProgress.end() && found->second.size() > static_cast<size_t>(index) ? found->second[index] : 0;
+            found != questProgress.end() && found->second.size() > static_cast<size_t>(index)
+                ? found->second[index]
+                : 0;
         if (count >= ParseDecimalOr(row->condition_param1[index], 0)) ++met;
     }
     const int64_t percentLeft = 100 - met * 100 / conditions;
@@ -132,7 +136,8 @@ void GameStateManager::LoadQuestNotifications(const PropertyTree& q) {
         MakeObjectsHarvestable(*e, *own);
         LoadForcedResearchTimes(*e);
     }
-    own->npcTownHelpFlag = (e && e->HasKey("IS_ARBEITABLE_VORO_TOWN")) ? e->GetBool("IS_ARBEITABLE_VORO_TOWN") : 1;
+    own->npcTownHelpFlag =
+        (e && e->HasKey("IS_ARBEITABLE_VORO_TOWN")) ? e->GetBool("IS_ARBEITABLE_VORO_TOWN") : 1;
 }
 
 // A quest the table does not hold yet starts from counters 0 and 0.

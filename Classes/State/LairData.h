@@ -1,8 +1,8 @@
 #pragma once
 // One lair (hatchery slot) of a town, held by value in the town's lairs map.
-#include "State/DragonData.h"
-
 #include <cstdint>
+
+#include "State/DragonData.h"
 
 class PropertyTree;
 

@@ -6,8 +6,8 @@
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Network/NetworkUnit.h"
-#include "Network/ServerMessageHandler.h"
 #include "Network/ScreenRoles.h"
+#include "Network/ServerMessageHandler.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/LoginReplyTable.h"
@@ -22,7 +22,8 @@ void LoadTownCounters(const PropertyTree& data, TownObject& own) {
     own.goldDragonSlotCount = data.GetInt("DRAGON_SLOT_TYPE_GOLD_CNT");
     own.remainMatingCount = data.GetInt("REMAIN_MATING_CNT");
     own.arbeitPoints = data.GetInt("ARBEIT_POINT");
-    if (data.HasKey("DRAGON_INVENTORY_COUNT")) own.dragonInventoryCount = data.GetInt("DRAGON_INVENTORY_COUNT");
+    if (data.HasKey("DRAGON_INVENTORY_COUNT"))
+        own.dragonInventoryCount = data.GetInt("DRAGON_INVENTORY_COUNT");
 }
 
 void StoreOwnProfile(GameStateManager& state) {

@@ -59,7 +59,8 @@ std::array<LoginReplyReader, kPartCount>& FolderReaders() {
 
 bool RegisterLoginReplyPart(LoginReplyPart part, LoginReplyReader reader) {
     const int32_t index = static_cast<int32_t>(part);
-    if (index < 0 || index >= kPartCount || kLoginReplyOrder[static_cast<size_t>(index)].stateReader != nullptr) {
+    if (index < 0 || index >= kPartCount ||
+        kLoginReplyOrder[static_cast<size_t>(index)].stateReader != nullptr) {
         LogPrintf("Error : login reply part %d is not a folder's to read\n", index);
         return false;
     }

@@ -1,10 +1,10 @@
 #pragma once
 // One mating request, held by value in the town's matings map under each lair it occupies.
-#include "State/DragonData.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "State/DragonData.h"
 
 class PropertyTree;
 

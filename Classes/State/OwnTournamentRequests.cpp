@@ -28,5 +28,6 @@ int RequestTournamentStart(int32_t dragonNo) {
 int RequestTournamentFinish() {
     const TournamentRecord* tournament = OwnTournament();
     if (!tournament) return 0;
-    return QueueOneNumberOnce(ProtocolId::TournamentFinish, "tournament", "finish", "fn", tournament->buildingNo);
+    return QueueOneNumberOnce(ProtocolId::TournamentFinish, "tournament", "finish", "fn",
+                              tournament->buildingNo);
 }

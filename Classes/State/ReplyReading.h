@@ -5,9 +5,8 @@
 #include <string_view>
 
 // Reply keys that hold numbers are read with the engine's checked ParseDecimal.
-#include "App/StringUtil.h"
-
 #include "App/PropertyTree.h"
+#include "App/StringUtil.h"
 
 // Server seconds to game-clock milliseconds, in 64 bits (a missing value, -1, gives -1000).
 inline int64_t SecondsToMs(int32_t seconds) { return static_cast<int64_t>(seconds) * 1000; }

@@ -183,7 +183,8 @@ int32_t ResearchTrailTable::FindBuildingWithFreePoint(int32_t slot) const {
     return -1;
 }
 
-bool ResearchTrailTable::GetDragonTrailPoint(int32_t dragonNo, ResearchTrailPoint& point, int32_t slot) const {
+bool ResearchTrailTable::GetDragonTrailPoint(int32_t dragonNo, ResearchTrailPoint& point,
+                                             int32_t slot) const {
     const Slot* town = SlotOf(slot);
     if (town == nullptr) return false;
     const auto placed = town->dragonBuildings.find(dragonNo);

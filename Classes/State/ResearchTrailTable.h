@@ -69,7 +69,7 @@ private:
     using PointMap = std::map<int32_t, ResearchTrailPoint>;  // point id → point
     using Occupancy = std::map<int32_t, int32_t>;            // point id → dragon number
     struct Slot {
-        std::map<int32_t, Occupancy> buildings;     // building number → who stands where
+        std::map<int32_t, Occupancy> buildings;      // building number → who stands where
         std::map<int32_t, int32_t> dragonBuildings;  // dragon number → building number
     };
     static constexpr int kSlotCount = 2;

@@ -10,8 +10,8 @@
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Network/RequestBuilders.h"
-#include "Network/ServerMessageHandler.h"
 #include "Network/ScreenRoles.h"
+#include "Network/ServerMessageHandler.h"
 #include "State/AccountNotices.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
@@ -84,7 +84,8 @@ void ApplyResumeData(const PropertyTree& reply, const PropertyTree& data, TownOb
     for (int32_t i = 0, size = data.GetArraySize("FOBJECT_FOR_ARBEIT"); i < size; ++i) {
         const PropertyTree* row = data.GetObject("FOBJECT_FOR_ARBEIT", i);
         FieldObjectData* object = row ? own.GetFieldObjectData(ReadServerObjectNumber(*row)) : nullptr;
-        if (object && !object->Load(*row)) LogPrintf("Error : working object row %d lies off the town's grid\n", i);
+        if (object && !object->Load(*row))
+            LogPrintf("Error : working object row %d lies off the town's grid\n", i);
     }
     LoadMatingReceipts(data, own);
     const PropertyTree* e = reply.GetObject("E");
@@ -156,7 +157,8 @@ int HandleAuth1001(ServerMessageHandler&, PropertyTree& reply) {
             own->level = level;
             PostAccountNotice(AccountNotice::LevelUp, std::to_string(own->level));
         } else {
-            LogPrintf("Error : a level notification names level %d, which no town has; it is ignored\n", level);
+            LogPrintf("Error : a level notification names level %d, which no town has; it is ignored\n",
+                      level);
         }
     }
     if (const PropertyTree* q = reply.GetObject("Q")) GameStateManager::Get().LoadQuests(*q, false);

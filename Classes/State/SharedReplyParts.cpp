@@ -57,7 +57,8 @@ void LoadResearches(const PropertyTree& tree, TownObject& town, int32_t trailSlo
         if (!dragon) continue;
         dragon->researchId = row->GetInt("RESEARCH_ID");
         dragon->researchEndMs = static_cast<int64_t>(row->GetInt("END_DATE")) * 1000;
-        if (!ResearchTrailTable::Get().AssignDragon(dragon->number, row->GetInt("FOBJECT_NO"), trailSlot)) continue;
+        if (!ResearchTrailTable::Get().AssignDragon(dragon->number, row->GetInt("FOBJECT_NO"), trailSlot))
+            continue;
         // A dragon away at research leaves a client-made object in its home building's place.
         if (FieldObjectData* home = town.GetFieldObjectOfDragon(dragon->number)) {
             town.AddPlaceholderObject(*home, FieldObjectData::kResearchKeeperObjectId);

@@ -1,9 +1,9 @@
 #include "State/StatusArray.h"
 
+#include <cjson/cJSON.h>
+
 #include "App/PropertyTree.h"
 #include "Data/DataManager.h"
-
-#include <cjson/cJSON.h>
 
 namespace {
 

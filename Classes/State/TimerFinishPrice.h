@@ -10,7 +10,8 @@
 inline int32_t CashToFinishTimer(int64_t remainingMs, int64_t unitMs) {
     if (unitMs <= 0) return 1;
     const int64_t price = (remainingMs - 1) / unitMs + 1;
-    return price > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(price);
+    return price > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                       : static_cast<int32_t>(price);
 }
 
 // The price a request to finish the timer carries, or none once the timer has ended: the rule

@@ -9,7 +9,7 @@ struct TournamentRecord {
     int32_t bestDragonRace = 0;
     int32_t bestDragonBallId = 0;
     int32_t tryGold = 0;
-    int64_t endDate = 0;  // server seconds
+    int64_t endDate = 0;          // server seconds
     int32_t enteredDragonNo = 0;  // 0 no dragon entered
     int32_t dragonRank = 0;
 

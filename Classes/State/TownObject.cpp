@@ -35,7 +35,8 @@ void TownObject::LoadTownInfo(const PropertyTree& row, bool friendFlag) {
     }
     if (row.HasKey("TOWN_LEVEL")) level = row.GetInt("TOWN_LEVEL");
     if (row.HasKey("ARBEIT_REMAIN_COUNT")) arbeitRemainCount = row.GetInt("ARBEIT_REMAIN_COUNT");
-    arbeitRemainObjects = row.HasKey("ARBEIT_REMAIN_FOBJECT") ? row.GetInt("ARBEIT_REMAIN_FOBJECT") : arbeitRemainCount;
+    arbeitRemainObjects =
+        row.HasKey("ARBEIT_REMAIN_FOBJECT") ? row.GetInt("ARBEIT_REMAIN_FOBJECT") : arbeitRemainCount;
     if (const PropertyTree* masterRow = row.GetObject("MASTER_DRAGON")) {
         std::unique_ptr<DragonData>& dragon = dragons[masterRow->GetInt("NO")];
         if (!dragon) dragon = std::make_unique<DragonData>();
@@ -97,7 +98,8 @@ void TownObject::CheckPartsGradeChange() {
     if (partsGrade >= 2 && partsGrade != stored) {
         screens.SetPartsGradeInfo(stored, false);
         queue = true;
-    } else if (storedComplete <= 0 && stored == partsGrade && partsGrade == HighestPartsGrade() && partsGradeComplete) {
+    } else if (storedComplete <= 0 && stored == partsGrade && partsGrade == HighestPartsGrade() &&
+               partsGradeComplete) {
         screens.SetPartsGradeInfo(partsGrade, true);
         queue = true;
     }
@@ -143,9 +145,13 @@ auto* FindRecord(const Map& map, int32_t key) {
 
 DragonData* TownObject::GetDragonData(int32_t dragonNo) const { return FindRecord(dragons, dragonNo); }
 
-DragonData* TownObject::GetInventoryDragonData(int32_t dragonNo) const { return FindRecord(inventoryDragons, dragonNo); }
+DragonData* TownObject::GetInventoryDragonData(int32_t dragonNo) const {
+    return FindRecord(inventoryDragons, dragonNo);
+}
 
-FieldObjectData* TownObject::GetFieldObjectData(int32_t objectNo) const { return FindRecord(fieldObjects, objectNo); }
+FieldObjectData* TownObject::GetFieldObjectData(int32_t objectNo) const {
+    return FindRecord(fieldObjects, objectNo);
+}
 
 int32_t TownObject::ReadNewFieldObjectNumber(const PropertyTree& row) const {
     const int32_t number = ReadServerObjectNumber(row);

@@ -1,6 +1,13 @@
 #pragma once
 // One town the client knows: the own town, a visited friend's town, the NPC town, or a town of the
 // social lists. Holds the header, status values and every record of the town, and owns them.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/InventoryItem.h"
@@ -8,13 +15,6 @@
 #include "State/LairData.h"
 #include "State/MatingData.h"
 #include "State/TournamentRecord.h"
-
-#include <cstdint>
-#include <map>
-#include <memory>
-#include <set>
-#include <string>
-#include <vector>
 
 class PropertyTree;
 struct StatusArray;
@@ -149,8 +149,8 @@ public:
     int32_t GetTournamentState() const;
 
     // The number (under "NO") of a record a reply files anew in this town: 1 and above and not held
-    // yet, on a row whose position lies on the grid, else -1, a damaged reply. Filing over a held number would free the record that a standing
-    // building still points to.
+    // yet, on a row whose position lies on the grid, else -1, a damaged reply. Filing over a held number
+    // would free the record that a standing building still points to.
     int32_t ReadNewFieldObjectNumber(const PropertyTree& row) const;
     // As ReadNewFieldObjectNumber for a dragon the reply adds, held neither in the town nor stored.
     int32_t ReadNewDragonNumber(const PropertyTree& row) const;

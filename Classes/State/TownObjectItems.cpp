@@ -51,12 +51,14 @@ bool TownObject::AddInventoryItemData(int32_t itemId, int32_t kind, int32_t newM
     if (item.count < INT32_MAX) ++item.count;
     const GameConstants& constants = GameStateManager::Get().constants;
     if (kind == OBJECT_KIND_USABLE_ITEM) item.count = Capped(item.count, UsableItemCap(itemId));
-    if (kind == OBJECT_KIND_FIELD_OBJECT) item.count = Capped(item.count, constants.MAX_ITEM_CNT_FIELD_OBJECT);
+    if (kind == OBJECT_KIND_FIELD_OBJECT)
+        item.count = Capped(item.count, constants.MAX_ITEM_CNT_FIELD_OBJECT);
     return true;
 }
 
 bool TownObject::UseInventoryItemData(int32_t itemId) {
-    const bool known = FindMasterRow(&DataManager::fieldObjects, itemId) || FindMasterRow(&DataManager::usableItems, itemId);
+    const bool known =
+        FindMasterRow(&DataManager::fieldObjects, itemId) || FindMasterRow(&DataManager::usableItems, itemId);
     if (!known) {
         LogPrintf("%s, %d -> fail\n", "UseInventoryItemData", 580);
         return false;
@@ -196,7 +198,8 @@ bool TownObject::ApplyRewardByKind(int32_t kind, int32_t rewardId, int32_t count
             for (int32_t i = 0; i < count; ++i) AddInventoryItemData(rewardId, OBJECT_KIND_USABLE_ITEM, 1);
             return true;
         case OBJECT_KIND_CURRENCY:
-            if (rewardId >= CURRENCY_GOLD && rewardId <= CURRENCY_HEART) field.PushRewardEvent(kind, rewardId, count, extra);
+            if (rewardId >= CURRENCY_GOLD && rewardId <= CURRENCY_HEART)
+                field.PushRewardEvent(kind, rewardId, count, extra);
             return true;
         case OBJECT_KIND_TOWN_XP:
         case OBJECT_KIND_DRAGON_XP:

@@ -1,13 +1,13 @@
 // The town's list readers: lairs, mating requests, items, dragon balls, collection items and the
 // tournament entry.
+#include <algorithm>
+#include <string>
+
 #include "App/PropertyTree.h"
 #include "Data/DataManager.h"
 #include "State/ReplyReading.h"
 #include "State/TownObject.h"
 #include "State/TownScreenCalls.h"
-
-#include <algorithm>
-#include <string>
 
 namespace {
 
@@ -173,5 +173,6 @@ bool TownObject::LoadCollectionItems(const PropertyTree& tree) {
 
 void TownObject::LoadTournament(const PropertyTree& tree) {
     const PropertyTree* entry = tree.GetObject("TOURNAMENT");
-    tournament = std::make_unique<TournamentRecord>(entry ? TournamentRecord::FromObject(*entry) : TournamentRecord{});
+    tournament =
+        std::make_unique<TournamentRecord>(entry ? TournamentRecord::FromObject(*entry) : TournamentRecord{});
 }

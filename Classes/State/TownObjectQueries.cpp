@@ -1,11 +1,11 @@
 // Energy regeneration, tile groups and the counting look-ups of a town.
+#include <algorithm>
+
 #include "App/Clock.h"
 #include "App/Log.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
-
-#include <algorithm>
 
 int32_t TownObject::GetMaxEnergy() const {
     const TownLevelMasterRecord* row = FindMasterRow(&DataManager::townLevels, level);
@@ -122,7 +122,8 @@ int32_t TownObject::CountShopBuildings() const {
     int32_t count = 0;
     for (const auto& [number, object] : fieldObjects) {
         if (!IsInUnlockedTileGroup(object->posX, object->posY)) continue;
-        const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, object->masterObjectId);
+        const FieldObjectMasterRecord* row =
+            FindMasterRow(&DataManager::fieldObjects, object->masterObjectId);
         if (!row || !row->is_unique || store->FindShopIdByObjectId(object->masterObjectId) == -1) continue;
         LogPrintf("pFieldObj->idClass -> %d\n", object->masterObjectId);
         ++count;

@@ -14,10 +14,14 @@ struct KindName {
     AnimationKind kind;
 };
 constexpr KindName kKinds[] = {
-    {"move", AnimationKind::Move},         {"pingpong", AnimationKind::PingPong},
-    {"accelerate", AnimationKind::Accelerate}, {"render", AnimationKind::Render},
-    {"color", AnimationKind::Color},       {"size", AnimationKind::Size},
-    {"scale", AnimationKind::Scale},       {"position", AnimationKind::Position},
+    {"move", AnimationKind::Move},
+    {"pingpong", AnimationKind::PingPong},
+    {"accelerate", AnimationKind::Accelerate},
+    {"render", AnimationKind::Render},
+    {"color", AnimationKind::Color},
+    {"size", AnimationKind::Size},
+    {"scale", AnimationKind::Scale},
+    {"position", AnimationKind::Position},
     {"untouchable", AnimationKind::Untouchable},
 };
 
@@ -85,10 +89,14 @@ bool AnimationEvent::ParseEasing(std::string_view name, Easing& easing) {
 float AnimationEvent::Ease(Easing easing, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (easing) {
-        case Easing::Linear: return t;
-        case Easing::EaseIn: return t * t;
-        case Easing::EaseOut: return 1.0f - (1.0f - t) * (1.0f - t);
-        case Easing::EaseInOut: return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+        case Easing::Linear:
+            return t;
+        case Easing::EaseIn:
+            return t * t;
+        case Easing::EaseOut:
+            return 1.0f - (1.0f - t) * (1.0f - t);
+        case Easing::EaseInOut:
+            return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
         case Easing::BackOut: {
             // Overshoots a little past the end and settles, the usual "pop" of a popup.
             constexpr float s = 1.70158f;
@@ -121,10 +129,12 @@ std::unique_ptr<AnimationEvent> AnimationEvent::FromTree(const PropertyTree& tre
     auto event = std::make_unique<AnimationEvent>(kind, delay, duration, easing);
     event->SetDelta(ReadInt(tree, "dx", 0), ReadInt(tree, "dy", 0));
     if (kind == AnimationKind::Position) {
-        if (tree.HasKey("fromX") || tree.HasKey("fromY")) event->SetFrom(ReadInt(tree, "fromX", 0), ReadInt(tree, "fromY", 0));
+        if (tree.HasKey("fromX") || tree.HasKey("fromY"))
+            event->SetFrom(ReadInt(tree, "fromX", 0), ReadInt(tree, "fromY", 0));
         event->SetDelta(ReadInt(tree, "x", 0), ReadInt(tree, "y", 0));
     }
-    if (kind == AnimationKind::Size) event->SetTargetSize(ReadInt(tree, "width", 0), ReadInt(tree, "height", 0));
+    if (kind == AnimationKind::Size)
+        event->SetTargetSize(ReadInt(tree, "width", 0), ReadInt(tree, "height", 0));
     event->SetScale(ReadFloat(tree, "from", 1.0f), ReadFloat(tree, "to", 1.0f));
     if (kind == AnimationKind::Color) {
         const UIColor to = ReadColor(tree, "to", UIColor{});
@@ -186,9 +196,15 @@ void AnimationEvent::Finish(Drawable& target) {
 
 void AnimationEvent::ApplyEnd(Drawable& target) {
     switch (kind_) {
-        case AnimationKind::PingPong: target.SetPosition(basePosition_.x, basePosition_.y); break;
-        case AnimationKind::Untouchable: target.SetTouchable(baseTouchable_); break;
-        default: Apply(target, 1.0f); break;
+        case AnimationKind::PingPong:
+            target.SetPosition(basePosition_.x, basePosition_.y);
+            break;
+        case AnimationKind::Untouchable:
+            target.SetTouchable(baseTouchable_);
+            break;
+        default:
+            Apply(target, 1.0f);
+            break;
     }
 }
 
@@ -199,7 +215,9 @@ void AnimationEvent::Apply(Drawable& target, float t) {
         case AnimationKind::PingPong:
             target.SetPosition(basePosition_.x + Lerp(0, a_.x, t), basePosition_.y + Lerp(0, a_.y, t));
             break;
-        case AnimationKind::Position: target.SetPosition(Lerp(from_.x, a_.x, t), Lerp(from_.y, a_.y, t)); break;
+        case AnimationKind::Position:
+            target.SetPosition(Lerp(from_.x, a_.x, t), Lerp(from_.y, a_.y, t));
+            break;
         case AnimationKind::Size:
             target.SetSize(Lerp(baseSize_.width, a_.x, t), Lerp(baseSize_.height, a_.y, t));
             break;
@@ -213,7 +231,10 @@ void AnimationEvent::Apply(Drawable& target, float t) {
             target.SetColor(LerpByte(colorFrom_.r, colorTo_.r, t), LerpByte(colorFrom_.g, colorTo_.g, t),
                             LerpByte(colorFrom_.b, colorTo_.b, t), LerpByte(colorFrom_.a, colorTo_.a, t));
             break;
-        case AnimationKind::Render: target.SetRender(renderValue_); break;
-        case AnimationKind::Untouchable: break;
+        case AnimationKind::Render:
+            target.SetRender(renderValue_);
+            break;
+        case AnimationKind::Untouchable:
+            break;
     }
 }

@@ -27,11 +27,21 @@ public:
 
     // Move, Accelerate, PingPong: the offset travelled. Position: the end point (start: SetFrom).
     void SetDelta(int32_t dx, int32_t dy) { a_ = {dx, dy}; }
-    void SetFrom(int32_t x, int32_t y) { from_ = {x, y}; hasFrom_ = true; }
+    void SetFrom(int32_t x, int32_t y) {
+        from_ = {x, y};
+        hasFrom_ = true;
+    }
     // Size: the end size; Scale: from and to factors; Color: end tint; Render: the flag set.
     void SetTargetSize(int32_t width, int32_t height) { a_ = {width, height}; }
-    void SetScale(float from, float to) { scaleFrom_ = from; scaleTo_ = to; }
-    void SetColors(UIColor from, UIColor to) { colorFrom_ = from; colorTo_ = to; hasFrom_ = true; }
+    void SetScale(float from, float to) {
+        scaleFrom_ = from;
+        scaleTo_ = to;
+    }
+    void SetColors(UIColor from, UIColor to) {
+        colorFrom_ = from;
+        colorTo_ = to;
+        hasFrom_ = true;
+    }
     void SetTargetColor(UIColor to) { colorTo_ = to; }
     void SetRenderValue(bool value) { renderValue_ = value; }
     // PingPong: the number of out-and-back swings, -1 for ever.

@@ -10,7 +10,8 @@ Drawable::~Drawable() = default;
 
 UIPoint Drawable::GetAbsolutePosition() const {
     UIPoint result = position_;
-    for (const Drawable* parent = GetParentDrawable(); parent != nullptr; parent = parent->GetParentDrawable()) {
+    for (const Drawable* parent = GetParentDrawable(); parent != nullptr;
+         parent = parent->GetParentDrawable()) {
         const UIPoint origin = parent->GetChildOrigin();
         result.x += parent->position_.x + origin.x;
         result.y += parent->position_.y + origin.y;

@@ -24,9 +24,11 @@ bool SceneCustomPopup::IsKindRegistered(const std::string& kind) { return Kinds(
 void SceneCustomPopup::RegisterGenericKinds() {
     // Over the mating screen the help names the parts transfer in its own words.
     RegisterKind("TransferHelp", {[](SceneCustomPopup& popup) {
-                                      if (SceneManager::Get().GetSceneNameFromTop(0) != "MatingRequest") return;
+                                      if (SceneManager::Get().GetSceneNameFromTop(0) != "MatingRequest")
+                                          return;
                                       popup.SetWidgetText("msg", ::GetText("SceneCustomPopup", 0));
-                                      popup.SetWidgetText("NewText_TransferHelp", ::GetText("SceneCustomPopup", 1));
+                                      popup.SetWidgetText("NewText_TransferHelp",
+                                                          ::GetText("SceneCustomPopup", 1));
                                   },
                                   nullptr, ""});
     RegisterKind("SpotDiscountConfirmPopup",
@@ -57,7 +59,8 @@ void SceneCustomPopup::OnInit() {
 
 int32_t SceneCustomPopup::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {
     auto found = Kinds().find(kind);
-    if (found != Kinds().end() && found->second.onMessage && found->second.onMessage(*this, name, event)) return 1;
+    if (found != Kinds().end() && found->second.onMessage && found->second.onMessage(*this, name, event))
+        return 1;
     if (event == kEventClick && name == "CloseButton_Popup") Close();
     return 1;
 }

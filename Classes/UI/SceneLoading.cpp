@@ -12,7 +12,9 @@ std::function<int64_t()>& VisitWaitSource() {
 
 SceneLoading::SceneLoading() : Scene(kName) {}
 
-void SceneLoading::SetVisitWaitSource(std::function<int64_t()> source) { VisitWaitSource() = std::move(source); }
+void SceneLoading::SetVisitWaitSource(std::function<int64_t()> source) {
+    VisitWaitSource() = std::move(source);
+}
 
 void SceneLoading::OnInit() {
     initTimeMs_ = GetTimeMs();

@@ -188,9 +188,15 @@ void SceneManager::ApplyTouchCommands() {
 void SceneManager::RunCommands(const std::vector<Command>& commands) {
     for (const Command& command : commands) {
         switch (command.kind) {
-            case CommandKind::Open: RunOpen(command.name); break;
-            case CommandKind::Close: RunClose(command.name); break;
-            case CommandKind::Replace: RunReplace(command.name); break;
+            case CommandKind::Open:
+                RunOpen(command.name);
+                break;
+            case CommandKind::Close:
+                RunClose(command.name);
+                break;
+            case CommandKind::Replace:
+                RunReplace(command.name);
+                break;
         }
     }
     NoteTopScene();
@@ -285,9 +291,15 @@ bool SceneManager::DispatchTouch(int32_t phase, int32_t id, const SceneTouch& to
     }
     if (top == nullptr) return false;
     switch (phase) {
-        case kTouchPress: top->OnTouchPress(id, touch.position, touch.travel); break;
-        case kTouchMove: top->OnTouchMove(id, touch.position, touch.travel); break;
-        default: top->OnTouchRelease(id, touch.position, touch.travel); break;
+        case kTouchPress:
+            top->OnTouchPress(id, touch.position, touch.travel);
+            break;
+        case kTouchMove:
+            top->OnTouchMove(id, touch.position, touch.travel);
+            break;
+        default:
+            top->OnTouchRelease(id, touch.position, touch.travel);
+            break;
     }
     return true;
 }
@@ -298,7 +310,8 @@ void SceneManager::ProcessTouchInput() {
     std::map<int32_t, bool> movedThisFrame;
     for (const TouchEvent& event : TouchInput::Main().TakeEvents()) {
         const int32_t id = static_cast<int32_t>(event.finger);
-        SceneTouch touch{{event.touch.X(), event.touch.Y()}, event.touch.Travel(),
+        SceneTouch touch{{event.touch.X(), event.touch.Y()},
+                         event.touch.Travel(),
                          {event.touch.PrevX(), event.touch.PrevY()}};
         switch (event.phase) {
             case TouchPhase::Began:
@@ -439,15 +452,16 @@ void SceneManager::ShowBox(PopupRequest request) {
     popup->Enqueue(std::move(request));
 }
 
-void SceneManager::ShowOkPopup(const std::string& message, const std::string& buttonText, const std::string& target,
-                               const std::string& command, const std::string& buttonName, const std::string& extra) {
+void SceneManager::ShowOkPopup(const std::string& message, const std::string& buttonText,
+                               const std::string& target, const std::string& command,
+                               const std::string& buttonName, const std::string& extra) {
     ShowBox({.message = message, .buttons = {{buttonText, target, command, buttonName}}, .extra = extra});
 }
 
 void SceneManager::ShowPopup(const std::string& message, const std::string& text0, const std::string& target0,
                              const std::string& command0, const std::string& name0, const std::string& text1,
-                             const std::string& target1, const std::string& command1, const std::string& name1,
-                             const std::string& extra) {
+                             const std::string& target1, const std::string& command1,
+                             const std::string& name1, const std::string& extra) {
     ShowBox({.message = message,
              .splitMessage = true,
              .buttons = {{text0, target0, command0, name0}, {text1, target1, command1, name1}},

@@ -121,7 +121,8 @@ public:
     static UIElement* FindChildByName(const UIElement* panel, std::string_view name, bool exact);
 
     // Templates: flag 0 reads UITemplate.json, 1 UIToolTemplate.json.
-    std::unique_ptr<UIElement> CreateUIElement(std::string_view group, std::string_view element, int32_t flag = 0);
+    std::unique_ptr<UIElement> CreateUIElement(std::string_view group, std::string_view element,
+                                               int32_t flag = 0);
     // Creates every element of the group in template order and adds each to the panel.
     int32_t BuildUITemplate(std::string_view group, UIPanel* panel, int32_t flag = 0);
 
@@ -194,7 +195,7 @@ private:
     int32_t busyDepth_ = 0;
     std::map<int32_t, SceneTouch> touches_;  // held touches by id
     std::map<int32_t, SceneTouch> previousTouches_;
-    std::map<int32_t, Scene*> pressedScenes_;  // the scene each held touch began on
+    std::map<int32_t, Scene*> pressedScenes_;    // the scene each held touch began on
     std::map<int32_t, bool> pressesAfterReady_;  // whether that scene was ready for touches then
     const Scene* noticedTop_ = nullptr;          // the top scene as NoteTopScene last saw it
     std::function<void()> resumeRequest_;

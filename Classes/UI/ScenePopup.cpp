@@ -64,8 +64,7 @@ void ScenePopup::DropQuestions() {
     }
     const size_t before = pending_.size();
     std::erase_if(pending_, asks);
-    if (shownAsks || before != pending_.size())
-        LogPrintf("Popup: questions of an ended session dropped\n");
+    if (shownAsks || before != pending_.size()) LogPrintf("Popup: questions of an ended session dropped\n");
     if (shownAsks && !pending_.empty()) SceneManager::Get().OpenScene(kName);
 }
 
@@ -128,7 +127,8 @@ void ScenePopup::FillButtons(const PopupRequest& request) {
 int32_t ScenePopup::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {
     if (event != kEventClick || pending_.empty() || answered_) return 1;
     const std::vector<PopupButton>& buttons = pending_.front().buttons;
-    auto pressed = std::find_if(buttons.begin(), buttons.end(), [&](const PopupButton& b) { return b.name == name; });
+    auto pressed =
+        std::find_if(buttons.begin(), buttons.end(), [&](const PopupButton& b) { return b.name == name; });
     if (pressed == buttons.end()) return 1;
     const PopupButton answer = *pressed;
     answered_ = true;

@@ -17,9 +17,11 @@ ScrollBarIndicator::ScrollBarIndicator(UIPanel* parent, UIScrollablePanel* scrol
     thumb_ = SceneManager::FindChildByName(bar.get(), "img_scrollbar", true);
     if (thumb_ != nullptr) {
         const int32_t content = scroll_->GetContentBounds().height;
-        const int32_t visible = content > 0 ? static_cast<int32_t>(static_cast<int64_t>(size.height) * size.height / content)
-                                            : size.height;
-        thumb_->SetHeight(std::clamp(visible, thumb_->GetSize().height, std::max(thumb_->GetSize().height, size.height)));
+        const int32_t visible =
+            content > 0 ? static_cast<int32_t>(static_cast<int64_t>(size.height) * size.height / content)
+                        : size.height;
+        thumb_->SetHeight(
+            std::clamp(visible, thumb_->GetSize().height, std::max(thumb_->GetSize().height, size.height)));
     }
     bar_ = bar.get();
     parent_->AddChild(std::move(bar));

@@ -28,13 +28,14 @@ bool TextureImage::Contains(UIPoint point) const {
     const int px = static_cast<int>(std::floor(u * static_cast<float>(mask.width)));
     const int py = static_cast<int>(std::floor(v * static_cast<float>(mask.height)));
     if (px < 0 || py < 0 || px >= mask.width || py >= mask.height) return false;
-    return mask.alpha[static_cast<size_t>(py) * static_cast<size_t>(mask.width) + static_cast<size_t>(px)] != 0;
+    return mask.alpha[static_cast<size_t>(py) * static_cast<size_t>(mask.width) + static_cast<size_t>(px)] !=
+           0;
 }
 
 void TextureImage::Draw(UIPoint offset) {
     if (!IsRender() || texture_ == nullptr) return;
     const UIPoint at{offset.x + GetPosition().x, offset.y + GetPosition().y};
     const bool mirrored = IsFlipX() && !IsFlipY();
-    UIDrawing::DrawPiece(*texture_, {at.x, at.y, GetSize().width, GetSize().height}, GetColor(), mirrorX_ != mirrored,
-                         mirrorY_);
+    UIDrawing::DrawPiece(*texture_, {at.x, at.y, GetSize().width, GetSize().height}, GetColor(),
+                         mirrorX_ != mirrored, mirrorY_);
 }

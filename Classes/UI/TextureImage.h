@@ -10,7 +10,8 @@ public:
     TextureImage();
 
     // Takes the piece (coordinates swapped when mirrored) and, when asked, its size. Null is ignored.
-    void SetTexture(const RC_TEXTURE* piece, bool mirrorX = false, bool mirrorY = false, bool takeSize = true);
+    void SetTexture(const RC_TEXTURE* piece, bool mirrorX = false, bool mirrorY = false,
+                    bool takeSize = true);
     const RC_TEXTURE* GetTexture() const { return texture_; }
 
     bool Contains(UIPoint point) const override;

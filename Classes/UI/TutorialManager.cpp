@@ -8,8 +8,8 @@
 #include "App/Log.h"
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
-#include "UI/SceneManager.h"
 #include "UI/Scene.h"
+#include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
 
 namespace {
@@ -141,7 +141,8 @@ int32_t TutorialManager::GetActiveActions(std::vector<TutorialAction>& actions, 
 bool TutorialManager::HasActionType(std::string_view type, bool ignoreQuestMark) const {
     std::vector<TutorialAction> actions;
     GetActiveActions(actions, ignoreQuestMark);
-    return std::any_of(actions.begin(), actions.end(), [&](const TutorialAction& a) { return a.type == type; });
+    return std::any_of(actions.begin(), actions.end(),
+                       [&](const TutorialAction& a) { return a.type == type; });
 }
 
 bool TutorialManager::IsUIDisabled(std::string_view widget, std::string& text) const {
@@ -179,7 +180,8 @@ void TutorialManager::RunAction(const TutorialAction& action) {
     Scene* scene = SceneManager::Get().FindScene(action.scene);
     if (scene == nullptr) return;
     if (action.type == "ScrollTo") {
-        auto* panel = dynamic_cast<UIScrollablePanel*>(SceneManager::FindChildByName(scene, action.uiUnit, true));
+        auto* panel =
+            dynamic_cast<UIScrollablePanel*>(SceneManager::FindChildByName(scene, action.uiUnit, true));
         if (panel != nullptr) panel->SetScrollOffset(action.offsetX, action.offsetY);
     } else if (action.type == "CloseScene") {
         SceneManager::Get().CloseScene(action.uiUnit.empty() ? action.scene : action.uiUnit);

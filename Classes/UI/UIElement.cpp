@@ -26,7 +26,8 @@ std::map<int32_t, std::vector<Press>>& Presses() {
 int64_t g_lastShownMs = 0;
 
 void Forget(const UIElement* widget) {
-    for (auto& [id, presses] : Presses()) std::erase_if(presses, [&](const Press& p) { return p.widget == widget; });
+    for (auto& [id, presses] : Presses())
+        std::erase_if(presses, [&](const Press& p) { return p.widget == widget; });
 }
 
 // Takes the widget's press of the touch: true when it took one and neither it nor a panel above it
@@ -35,7 +36,8 @@ bool TakePress(int32_t touchId, const UIElement* widget) {
     const auto found = Presses().find(touchId);
     if (found == Presses().end()) return false;
     std::vector<Press>& presses = found->second;
-    const auto press = std::find_if(presses.begin(), presses.end(), [&](const Press& p) { return p.widget == widget; });
+    const auto press =
+        std::find_if(presses.begin(), presses.end(), [&](const Press& p) { return p.widget == widget; });
     if (press == presses.end()) return false;
     const int64_t atMs = press->atMs;
     presses.erase(press);

@@ -29,7 +29,8 @@ std::unique_ptr<UIElement> UIPanel::RemoveChild(std::string_view name) {
 }
 
 std::unique_ptr<UIElement> UIPanel::DetachChild(const UIElement* child) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+    auto it =
+        std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
     if (it == children_.end()) return nullptr;
     std::unique_ptr<UIElement> owned = std::move(*it);
     children_.erase(it);
@@ -191,7 +192,8 @@ int32_t UIPanel::OnTouch(int32_t touchId, UIPoint point, int32_t phase, int32_t 
         const bool wasPressed = pressed_;
         pressed_ = phase != kTouchRelease && Contains(point);
         // The press sound plays once per press, not on every move of the held finger.
-        if (pressed_ && !wasPressed && !GetSound().empty()) vesk::SoundManager::Get().PlaySound(GetSound(), false);
+        if (pressed_ && !wasPressed && !GetSound().empty())
+            vesk::SoundManager::Get().PlaySound(GetSound(), false);
     }
     return UIElement::OnTouch(touchId, point, phase, travel);
 }

@@ -6,6 +6,7 @@ UIPanelImage9Pieces::UIPanelImage9Pieces(std::string_view name) : UIPanelImage(n
 
 void UIPanelImage9Pieces::DrawSelf(UIPoint at) {
     if (const RC_TEXTURE* piece = GetTexture()) {
-        UIDrawing::DrawNinePiece(*piece, {at.x, at.y, GetSize().width, GetSize().height}, border_, DrawTint());
+        UIDrawing::DrawNinePiece(*piece, {at.x, at.y, GetSize().width, GetSize().height}, border_,
+                                 DrawTint());
     }
 }

@@ -10,7 +10,9 @@ constexpr float kStopSpeed = 0.5f;      // below this the inertia stops
 constexpr float kSpringShare = 0.25f;   // share of the overshoot pulled back per step
 constexpr float kOvershootDrag = 0.5f;  // drag past an end moves at half speed
 
-int32_t ClampAxis(int32_t value, int32_t low, int32_t high) { return std::clamp(value, low, std::max(low, high)); }
+int32_t ClampAxis(int32_t value, int32_t low, int32_t high) {
+    return std::clamp(value, low, std::max(low, high));
+}
 }  // namespace
 
 UIScrollablePanel::UIScrollablePanel(std::string_view name) : UIPanel(name) {}
@@ -44,11 +46,13 @@ void UIScrollablePanel::Clamp() {
 }
 
 void UIScrollablePanel::StepSpring() {
-    const UIPoint target{ClampAxis(offset_.x, left_, GetMaxScrollX()), ClampAxis(offset_.y, top_, GetMaxScrollY())};
+    const UIPoint target{ClampAxis(offset_.x, left_, GetMaxScrollX()),
+                         ClampAxis(offset_.y, top_, GetMaxScrollY())};
     if (target == offset_) return;
     velocityX_ = velocityY_ = 0.0f;
     auto pull = [](int32_t value, int32_t goal) {
-        const int32_t step = static_cast<int32_t>(std::lround(static_cast<float>(goal - value) * kSpringShare));
+        const int32_t step =
+            static_cast<int32_t>(std::lround(static_cast<float>(goal - value) * kSpringShare));
         return step == 0 ? goal : value + step;
     };
     offset_ = {pull(offset_.x, target.x), pull(offset_.y, target.y)};
@@ -85,7 +89,8 @@ int32_t UIScrollablePanel::OnTouch(int32_t touchId, UIPoint point, int32_t phase
         OfferTouchToChildren(touchId, point, phase, travel);
         return 1;
     }
-    if (!dragging_ || touchId != dragId_) return inside ? OfferTouchToChildren(touchId, point, phase, travel) : 0;
+    if (!dragging_ || touchId != dragId_)
+        return inside ? OfferTouchToChildren(touchId, point, phase, travel) : 0;
     if (phase == kTouchMove) {
         // An axis whose content fits the panel does not move.
         const int32_t dx = right_ - left_ > GetSize().width ? point.x - lastPoint_.x : 0;

@@ -31,7 +31,8 @@ const std::string& UIStatic::GetShownText() const {
         const int32_t lineHeight = SystemFontText::LineHeight(fontSize_);
         lines = lineHeight > 0 ? std::max<int32_t>(1, box.height / lineHeight) : 1;
     }
-    std::string key = std::to_string(fontSize_) + ":" + std::to_string(box.width) + ":" + std::to_string(lines) + ":";
+    std::string key =
+        std::to_string(fontSize_) + ":" + std::to_string(box.width) + ":" + std::to_string(lines) + ":";
     key += text_;
     if (key != fittedFor_) {
         fitted_ = SystemFontText::FitText(text_, fontSize_, box.width, lines);
@@ -42,7 +43,8 @@ const std::string& UIStatic::GetShownText() const {
 
 int32_t UIStatic::GetTextWidth() const {
     if (text_.empty()) return 0;
-    if (const GraphicFont* font = GraphicFont::Find(fontName_)) return font->MeasureWidth(text_, GraphicFontScale(*font));
+    if (const GraphicFont* font = GraphicFont::Find(fontName_))
+        return font->MeasureWidth(text_, GraphicFontScale(*font));
     const auto layout = SystemFontText::GetText(GetShownText(), fontSize_);
     return layout ? layout->GetWidth() : 0;
 }
@@ -54,7 +56,8 @@ void UIStatic::Draw(UIPoint offset) {
     if (const GraphicFont* font = GraphicFont::Find(fontName_)) {
         ScopedDrawColor tint(UIDrawing::ToRgba(GetColor()));
         const float scale = GraphicFontScale(*font);
-        font->DrawText(text_, AlignedX(at.x, boxWidth, font->MeasureWidth(text_, scale), align_), at.y, scale);
+        font->DrawText(text_, AlignedX(at.x, boxWidth, font->MeasureWidth(text_, scale), align_), at.y,
+                       scale);
         drawnHeight_ = static_cast<int32_t>(std::lround(font->GetLineHeight() * scale));
         return;
     }
@@ -62,7 +65,8 @@ void UIStatic::Draw(UIPoint offset) {
     if (!layout) return;
     const int32_t x = AlignedX(at.x, boxWidth, layout->GetWidth(), align_);
     if ((outline_ & 0xFFu) != 0) {
-        for (const auto& [dx, dy] : {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}})
+        for (const auto& [dx, dy] :
+             {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}})
             layout->Draw(x + dx, at.y + dy, outline_);
     }
     layout->Draw(x, at.y, UIDrawing::ToRgba(GetColor()));

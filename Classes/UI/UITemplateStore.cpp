@@ -13,7 +13,8 @@ bool UITemplateStore::Load() {
     loaded_ = true;
     const bool ok = Read(kTemplateFile, templates_);
     if (!ok) LogPrintf("Error : %s missing or damaged\n", kTemplateFile);
-    if (!Read(kToolTemplateFile, toolTemplates_)) LogPrintf("Error : %s missing or damaged\n", kToolTemplateFile);
+    if (!Read(kToolTemplateFile, toolTemplates_))
+        LogPrintf("Error : %s missing or damaged\n", kToolTemplateFile);
     return ok;
 }
 
@@ -43,7 +44,8 @@ const PropertyTree* UITemplateStore::ElementAt(int32_t flag, std::string_view gr
     return File(flag).GetObject(group, index);
 }
 
-const PropertyTree* UITemplateStore::FindElement(int32_t flag, std::string_view group, std::string_view element) {
+const PropertyTree* UITemplateStore::FindElement(int32_t flag, std::string_view group,
+                                                 std::string_view element) {
     const int32_t count = ElementCount(flag, group);
     for (int32_t i = 0; i < count; ++i) {
         const PropertyTree* entry = File(flag).GetObject(group, i);

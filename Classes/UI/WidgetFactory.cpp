@@ -69,7 +69,8 @@ int32_t ReadTemplateNumber(const PropertyTree& p, const char* key, int32_t fallb
     if (!p.HasKey(key)) return fallback;
     const double number = p.GetDouble(key, index);
     const int32_t value = p.GetInt(key, index);
-    if (!(std::fabs(number) <= kMaxTemplateNumber) || value < -kMaxTemplateNumber || value > kMaxTemplateNumber) {
+    if (!(std::fabs(number) <= kMaxTemplateNumber) || value < -kMaxTemplateNumber ||
+        value > kMaxTemplateNumber) {
         LogPrintf("Error : template value %s is out of range\n", key);
         return fallback;
     }
@@ -117,7 +118,9 @@ void ApplyWidget(UIElement& widget, const PropertyTree& p) {
         if (p.HasKey("align")) text->SetAlign(p.GetInt("align"));
         if (p.HasKey("fit")) text->SetTextFit(ParseTextFit(p.GetString("fit")));
         if (p.GetArraySize("outline") == 4) {
-            auto channel = [&](int i) { return static_cast<uint32_t>(std::clamp(p.GetInt("outline", i), 0, 255)); };
+            auto channel = [&](int i) {
+                return static_cast<uint32_t>(std::clamp(p.GetInt("outline", i), 0, 255));
+            };
             text->SetOutlineColor(channel(0) << 24 | channel(1) << 16 | channel(2) << 8 | channel(3));
         }
     }
@@ -137,7 +140,8 @@ void ApplyPanel(UIPanel& panel, const PropertyTree& p) {
     }
     if (auto* scroll = dynamic_cast<UIScrollablePanel*>(&panel); scroll && p.GetArraySize("bounds") == 4) {
         scroll->SetContentBounds(ReadTemplateNumber(p, "bounds", 0, 0), ReadTemplateNumber(p, "bounds", 0, 1),
-                                 ReadTemplateNumber(p, "bounds", 0, 2), ReadTemplateNumber(p, "bounds", 0, 3));
+                                 ReadTemplateNumber(p, "bounds", 0, 2),
+                                 ReadTemplateNumber(p, "bounds", 0, 3));
     }
 }
 
@@ -176,7 +180,8 @@ void BuildChildren(UIElement& widget, const PropertyTree& element) {
     for (int32_t i = 0; i < count; ++i) {
         const PropertyTree* child = element.GetObject("children", i);
         if (child == nullptr) {
-            LogPrintf("Error : child %d of template element %s is not an object\n", i, widget.GetName().c_str());
+            LogPrintf("Error : child %d of template element %s is not an object\n", i,
+                      widget.GetName().c_str());
             continue;
         }
         panel->AddChild(WidgetFactory::Build(*child));
@@ -210,6 +215,8 @@ void WidgetFactory::ApplyProperties(Drawable& target, const PropertyTree& proper
     ApplyAnimations(target, properties);
 }
 
-void WidgetFactory::RegisterKind(const std::string& type, Maker maker) { WidgetMakers()[type] = std::move(maker); }
+void WidgetFactory::RegisterKind(const std::string& type, Maker maker) {
+    WidgetMakers()[type] = std::move(maker);
+}
 
 bool WidgetFactory::IsKnownKind(std::string_view type) { return WidgetMakers().contains(type); }

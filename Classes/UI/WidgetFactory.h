@@ -5,9 +5,11 @@
 // Element keys: "name", "type" (or "panel" holding the type), "children" (array of elements), and
 // the property keys: "x", "y", "width", "height", "color" [r,g,b,a], "render", "touchable",
 // "flipX", "flipY", "lifeTime", "tag", "sound", "button", "fill", "buttonType", "clip", "clipFullWidth",
-// "clipFullHeight", "image", "border", "text", "textKey" (a lang.csv key), "fontName", "fontSize", "align", "fit"
+// "clipFullHeight", "image", "border", "text", "textKey" (a lang.csv key), "fontName", "fontSize", "align",
+// "fit"
 // ("clip" or "wrap": a text fitted to its box), "scale",
-// "offsetX", "offsetY", "loop", "sprite", "motion", "bounds" [left,top,right,bottom] and "animations" (array of events).
+// "offsetX", "offsetY", "loop", "sprite", "motion", "bounds" [left,top,right,bottom] and "animations" (array
+// of events).
 #include <functional>
 #include <memory>
 #include <string>

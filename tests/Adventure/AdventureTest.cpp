@@ -22,8 +22,8 @@
 #include "State/DragonData.h"
 #include "State/SceneCalls.h"
 #include "State/TownObject.h"
-#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UISpriteBox.h"
 #include "UI/UIStatic.h"
@@ -94,7 +94,8 @@ protected:
     }
 
     UIElement* Widget(const std::string& name, int32_t panel = -1) const {
-        const UIElement* root = panel < 0 ? static_cast<const UIElement*>(island) : island->GetTurnPanel(panel);
+        const UIElement* root =
+            panel < 0 ? static_cast<const UIElement*>(island) : island->GetTurnPanel(panel);
         return root != nullptr ? SceneManager::FindChildByName(root, name, true) : nullptr;
     }
     static std::vector<std::string> Popups() {
@@ -130,12 +131,17 @@ TEST_F(Adventure, TheMapShowsOnlyTheFirstShortageAndEqualAmountsPass) {
     };
     const Case cases[] = {
         {"everything equal", [](TownObject&, DragonData&) {}, ""},
-        {"level and gold short", [](TownObject& t, DragonData& d) { d.level = 9, t.gold = 99; }, GetText("SceneAdventureMap.0000")},
+        {"level and gold short", [](TownObject& t, DragonData& d) { d.level = 9, t.gold = 99; },
+         GetText("SceneAdventureMap.0000")},
         {"gold short", [](TownObject& t, DragonData&) { t.gold = 99; }, "金币不足！需要100金币。"},
-        {"cash and hearts short", [](TownObject& t, DragonData&) { t.cash = 4, t.hearts = 0; }, "红宝石不足！需要5颗红宝石。"},
+        {"cash and hearts short", [](TownObject& t, DragonData&) { t.cash = 4, t.hearts = 0; },
+         "红宝石不足！需要5颗红宝石。"},
         {"energy short", [](TownObject& t, DragonData&) { t.energy = 2; }, "体力不足！需要3点体力。"},
         {"energy short until regenerated",
-         [](TownObject& t, DragonData&) { t.level = 5, t.energy = 2, t.nextEnergyTimeMs = GetServerTimeMs() - 1; }, ""},
+         [](TownObject& t, DragonData&) {
+             t.level = 5, t.energy = 2, t.nextEnergyTimeMs = GetServerTimeMs() - 1;
+         },
+         ""},
         {"hearts short", [](TownObject& t, DragonData&) { t.hearts = 1; }, "爱心不足！需要2颗爱心。"},
     };
     for (const Case& c : cases) {
@@ -170,7 +176,8 @@ TEST_F(Adventure, TheMapShowsOnlyTheFirstShortageAndEqualAmountsPass) {
 TEST_F(Adventure, AMapButtonWithoutAMapDoesNothing) {
     Store().adventureMapIds = {kAdvMapId, kAdvMapId + 1};  // the second is listed without its record
     SceneAdventureMap& map = SceneAdventureMap::Get();
-    for (const char* name : {"btn_map_select_1", "btn_map_select_4", "btn_map_select_5", "btn_map_select_", "other"})
+    for (const char* name :
+         {"btn_map_select_1", "btn_map_select_4", "btn_map_select_5", "btn_map_select_", "other"})
         map.MsgProc(name, 2, nullptr);
     map.MsgProc("btn_map_select_0", 1, nullptr);  // a press, not a click
     SceneManager::Get().ProcessCommands();
@@ -325,7 +332,9 @@ TEST_F(Adventure, TheMinimapLightsSixDotsAndMovesTheCursorAt73) {
     island->currentPanel = 2;  // hopping from panel 1 to 2: group 1's dots
     island->board[3] = {"GOLD", 1, true};
     island->minimapTick = 0;
-    const auto dot = [&](int32_t n) { return dynamic_cast<UIPanelImage*>(Widget("img_map_small_1_" + std::to_string(n))); };
+    const auto dot = [&](int32_t n) {
+        return dynamic_cast<UIPanelImage*>(Widget("img_map_small_1_" + std::to_string(n)));
+    };
     for (int32_t t = 0; t <= 80; ++t) {
         SCOPED_TRACE(t);
         island->UpdateMinimap();
@@ -341,7 +350,8 @@ TEST_F(Adventure, TheMinimapLightsSixDotsAndMovesTheCursorAt73) {
         const UIElement* cursor = Widget("ani_map_cursor");
         EXPECT_EQ(cursor->GetPosition().x, (t < 73 ? 30 : 30 + 160 * 2) - 72);
     }
-    EXPECT_EQ(dynamic_cast<UIPanelImage*>(Widget("img_map_big_2"))->GetImageName(), SceneAdventureMain::kDotReached);
+    EXPECT_EQ(dynamic_cast<UIPanelImage*>(Widget("img_map_big_2"))->GetImageName(),
+              SceneAdventureMain::kDotReached);
     EXPECT_EQ(island->minimapTick, 74) << "nothing more happens until the next jump";
 
     // A dot marked passed that was never lifted keeps its place.
@@ -358,10 +368,10 @@ TEST(AdventureIcons, PartsByKindAndValue) {
         int32_t value;
         int32_t part;
     };
-    const Case cases[] = {{"GOLD", 5, 14},     {"CASH", 1, 15},    {"FOBJECT", 1005, 4}, {"LAIR", 1, 4},
-                          {"TOWN_XP", 9, 16},  {"HEART", 2, 3},    {"DRAGON_XP", 7, 1},  {"POISON", 0, 0},
-                          {"SOMETHING", 3, 0}, {"BALL2", 6499, 25}, {"BALL2", 6500, 25}, {"BALL2", 6501, 26},
-                          {"BALL2", 6502, 29}, {"BALL2", 6503, 28}, {"BALL2", 6504, 23}, {"BALL2", 6508, 23},
+    const Case cases[] = {{"GOLD", 5, 14},     {"CASH", 1, 15},     {"FOBJECT", 1005, 4}, {"LAIR", 1, 4},
+                          {"TOWN_XP", 9, 16},  {"HEART", 2, 3},     {"DRAGON_XP", 7, 1},  {"POISON", 0, 0},
+                          {"SOMETHING", 3, 0}, {"BALL2", 6499, 25}, {"BALL2", 6500, 25},  {"BALL2", 6501, 26},
+                          {"BALL2", 6502, 29}, {"BALL2", 6503, 28}, {"BALL2", 6504, 23},  {"BALL2", 6508, 23},
                           {"BALL2", 6512, 23}, {"BALL2", 6513, 25}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.value);

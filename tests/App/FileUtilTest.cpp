@@ -19,10 +19,18 @@ TEST(FileUtil, RefusesUnsafeNames) {
         std::string name;
         bool safe;
     } cases[] = {
-        {"lang.csv", true},          {"ui\\button.png", true},     {"a/b/c.xml", true},
-        {"..hidden/x", true},        {"", false},                  {"/etc/passwd", false},
-        {"\\etc\\passwd", false},    {"../x", false},              {"a/../../x", false},
-        {"a\\..\\x", false},         {"..", false},                {std::string("a\0b", 3), false},
+        {"lang.csv", true},
+        {"ui\\button.png", true},
+        {"a/b/c.xml", true},
+        {"..hidden/x", true},
+        {"", false},
+        {"/etc/passwd", false},
+        {"\\etc\\passwd", false},
+        {"../x", false},
+        {"a/../../x", false},
+        {"a\\..\\x", false},
+        {"..", false},
+        {std::string("a\0b", 3), false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsSafeResourceName(c.name), c.safe) << c.name;
 }

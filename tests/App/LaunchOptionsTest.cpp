@@ -15,10 +15,10 @@ bool Parse(std::vector<const char*> args, LaunchOptions& options, std::string& e
 TEST(LaunchOptionsTest, ReadsEveryOption) {
     LaunchOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"--headless", "--frames", "120", "--screenshot", "out.png", "--server", "http://h:1/",
-                       "--assets", "a", "--caches", "c", "--documents", "d", "--fixed-step", "--seed", "42",
-                       "--dev-tools"},
-                      options, error))
+    ASSERT_TRUE(Parse(
+        {"--headless", "--frames", "120", "--screenshot", "out.png", "--server", "http://h:1/", "--assets",
+         "a", "--caches", "c", "--documents", "d", "--fixed-step", "--seed", "42", "--dev-tools"},
+        options, error))
         << error;
     EXPECT_TRUE(options.headless);
     EXPECT_TRUE(options.fixedStep);

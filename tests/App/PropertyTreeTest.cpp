@@ -30,11 +30,12 @@ TEST(PropertyTree, Getters) {
         int index;
         int expected;
     } ints[] = {
-        {"S", 0, 0},   {"T", 0, 5},    {"T", 1, 120},  {"T", 2, 300}, {"T", 3, 2},
-        {"T", 4, -1},  {"T", -1, -1},  {"F", 0, 1},    {"BIG", 0, -1}, {"TXT", 0, -1},
+        {"S", 0, 0},     {"T", 0, 5},   {"T", 1, 120},      {"T", 2, 300},  {"T", 3, 2},
+        {"T", 4, -1},    {"T", -1, -1}, {"F", 0, 1},        {"BIG", 0, -1}, {"TXT", 0, -1},
         {"NAME", 0, -1}, {"OK", 0, -1}, {"MISSING", 0, -1}, {"NUL", 0, -1},
     };
-    for (const auto& c : ints) EXPECT_EQ(tree.GetInt(c.key, c.index), c.expected) << c.key << "[" << c.index << "]";
+    for (const auto& c : ints)
+        EXPECT_EQ(tree.GetInt(c.key, c.index), c.expected) << c.key << "[" << c.index << "]";
 
     EXPECT_EQ(tree.GetInt64("MS"), 1700000000123LL);
     EXPECT_EQ(tree.GetInt64("BIG"), 3000000000LL);

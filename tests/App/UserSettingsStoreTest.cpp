@@ -95,12 +95,12 @@ TEST_F(UserSettings, DamagedRecordsAreSkippedAndTheFileKeptAside) {
         std::string file;
         const char* kept;  // the file after one more setting "z:9"
     } cases[] = {
-        {"a:1|b:2:3|c:3|", "a:1|c:3|z:9|"},        // a ':' inside the value
-        {"a:1:x|b:2|c:3|", "b:2|c:3|z:9|"},        // the first record with two colons
+        {"a:1|b:2:3|c:3|", "a:1|c:3|z:9|"},              // a ':' inside the value
+        {"a:1:x|b:2|c:3|", "b:2|c:3|z:9|"},              // the first record with two colons
         {"a:1|b:2"s + '\0' + "x|c:3|", "a:1|c:3|z:9|"},  // a NUL inside a record
-        {"a:1|broken|c:3|", "a:1|c:3|z:9|"},       // no ':' in a record
-        {"a:1|:2|c:3|", "a:1|c:3|z:9|"},           // an empty key
-        {"a:1|b:2", "a:1|z:9|"},                   // the last record was cut
+        {"a:1|broken|c:3|", "a:1|c:3|z:9|"},             // no ':' in a record
+        {"a:1|:2|c:3|", "a:1|c:3|z:9|"},                 // an empty key
+        {"a:1|b:2", "a:1|z:9|"},                         // the last record was cut
         {"\x01\xff garbage", "z:9|"},
     };
     for (const auto& c : cases) {

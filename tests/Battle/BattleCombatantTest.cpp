@@ -174,9 +174,11 @@ TEST_F(BattleCombatantTest, MotionSoundsByName) {
     const BattleCombatant monster(kEnemyId);  // the slime: no second hit sound
     using Sounds = std::vector<std::string>;
     EXPECT_EQ(dragon.MotionSounds("combat_attack_normal"), Sounds{"Sound_Battle_Dragon_01"});
-    EXPECT_EQ(dragon.MotionSounds("combat_attack_normal_x"), Sounds{}) << "the normal attack is an exact name";
+    EXPECT_EQ(dragon.MotionSounds("combat_attack_normal_x"), Sounds{})
+        << "the normal attack is an exact name";
     EXPECT_EQ(dragon.MotionSounds("combat_attack_breath_02"), Sounds{"breath_fire"});
-    EXPECT_EQ(dragon.MotionSounds("combat_hit_normal_dragon"), (Sounds{"Sound_Battle_Dragon_02", "Sound_Battle_Dragon_03"}));
+    EXPECT_EQ(dragon.MotionSounds("combat_hit_normal_dragon"),
+              (Sounds{"Sound_Battle_Dragon_02", "Sound_Battle_Dragon_03"}));
     EXPECT_EQ(monster.MotionSounds("combat_hit_normal_dragon"), Sounds{"slime_hit"});
     EXPECT_EQ(monster.MotionSounds("combat_hit_breath_01"), Sounds{"slime_hit"});
     EXPECT_EQ(monster.MotionSounds("combat_stand_00"), Sounds{});

@@ -24,11 +24,10 @@ TEST_F(BattleDamageTextTest, ANumberRisesHoldsAndFadesIn585Ms) {
         bool alive;
     };
     // Start y = 420 - 200; the rise is 50 px in 35 ms, the fade 150 ms.
-    const Row rows[] = {{0, 220, base, 55, true},          {14, 200, base + 12, 135, true},
-                        {35, 170, base + 12, 135, true},   {36, 170, base + 30, 255, true},
-                        {434, 170, base + 30, 255, true},  {435, 170, base + 30, 255, true},
-                        {510, 170, base + 15, 127, true},  {584, 170, base, 1, true},
-                        {585, 170, base, 1, false}};
+    const Row rows[] = {
+        {0, 220, base, 55, true},         {14, 200, base + 12, 135, true},  {35, 170, base + 12, 135, true},
+        {36, 170, base + 30, 255, true},  {434, 170, base + 30, 255, true}, {435, 170, base + 30, 255, true},
+        {510, 170, base + 15, 127, true}, {584, 170, base, 1, true},        {585, 170, base, 1, false}};
     int64_t at = 0;
     for (const Row& row : rows) {
         AdvanceMs(row.atMs - at);

@@ -61,9 +61,11 @@ TEST_F(BattleDropItemTest, AnUntappedDropFliesBouncesTwiceRestsBlinksAndEnds) {
 
     int64_t endedAt = 0;
     const std::vector<DropPhase> phases = RunToEnd(*drop, endedAt);
-    const std::vector<std::pair<DropItemState, int64_t>> expected = {
-        {DropItemState::Falling, 700}, {DropItemState::Falling, 350}, {DropItemState::Falling, 175},
-        {DropItemState::Landed, 500},  {DropItemState::Waiting, 2500}};
+    const std::vector<std::pair<DropItemState, int64_t>> expected = {{DropItemState::Falling, 700},
+                                                                     {DropItemState::Falling, 350},
+                                                                     {DropItemState::Falling, 175},
+                                                                     {DropItemState::Landed, 500},
+                                                                     {DropItemState::Waiting, 2500}};
     ASSERT_EQ(phases.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(phases[i].state, expected[i].first) << i;
@@ -142,13 +144,17 @@ TEST_F(BattleDropItemTest, TheCollectedTextCarriesTheGlyphAndFontOfItsKind) {
         const char* text;
         const char* font;  // "" keeps the template's font
     };
-    const Case cases[] = {
-        {5, 0, "+40 !", "NEWFONT_ORANGE_36"}, {5, 1, "+40 @", "NEWFONT_PURPLE_36"}, {5, 2, "+40 #", "NEWFONT_BLUE_36"},
-        {5, 3, "+40 ", "NEWFONT_PURPLE_36"},  {5, 9, "+40 ", ""},                   {11, 0, "+40 $", "NEWFONT_RED_36"},
-        {1, 2001, "+40 ", "NEWFONT_ORANGE_36"}};
+    const Case cases[] = {{5, 0, "+40 !", "NEWFONT_ORANGE_36"},
+                          {5, 1, "+40 @", "NEWFONT_PURPLE_36"},
+                          {5, 2, "+40 #", "NEWFONT_BLUE_36"},
+                          {5, 3, "+40 ", "NEWFONT_PURPLE_36"},
+                          {5, 9, "+40 ", ""},
+                          {11, 0, "+40 $", "NEWFONT_RED_36"},
+                          {1, 2001, "+40 ", "NEWFONT_ORANGE_36"}};
     for (const Case& c : cases) {
         std::string font;
-        EXPECT_EQ(BattleDropItemEffect::CollectedText(c.kind, c.refId, 40, font), c.text) << c.kind << "/" << c.refId;
+        EXPECT_EQ(BattleDropItemEffect::CollectedText(c.kind, c.refId, 40, font), c.text)
+            << c.kind << "/" << c.refId;
         EXPECT_EQ(font, c.font) << c.kind << "/" << c.refId;
     }
 }
@@ -158,8 +164,10 @@ TEST_F(BattleDropItemTest, OnlyGoldCashAndEnergyHaveTheirOwnPictures) {
         int32_t kind, refId;
         const char* picture;
     };
-    const Case cases[] = {{5, 0, "2_battle\\drop_item_coin.png"},   {5, 1, "2_battle\\drop_item_ruby.png"},
-                          {5, 2, "2_battle\\drop_item_energy.png"}, {5, 3, "2_battle\\drop_item_bag.png"},
+    const Case cases[] = {{5, 0, "2_battle\\drop_item_coin.png"},
+                          {5, 1, "2_battle\\drop_item_ruby.png"},
+                          {5, 2, "2_battle\\drop_item_energy.png"},
+                          {5, 3, "2_battle\\drop_item_bag.png"},
                           {11, 0, "2_battle\\drop_item_bag.png"}};
     for (const Case& c : cases) {
         auto drop = Drop(c.refId, {480, 400}, 480, c.kind, c.refId, 5);

@@ -48,7 +48,9 @@ void BattleScreensTest::DrawPopup(int64_t ms) {
     popup->OnDraw({0, 0});
 }
 
-void BattleScreensTest::Click(Scene& scene, const std::string& name) { scene.MsgProc(name, kEventClick, nullptr); }
+void BattleScreensTest::Click(Scene& scene, const std::string& name) {
+    scene.MsgProc(name, kEventClick, nullptr);
+}
 
 UIElement* BattleScreensTest::ItemCheck(int32_t index) const {
     UIElement* button = SceneManager::FindChildByName(popup, "btn_item_" + std::to_string(index), true);

@@ -44,7 +44,8 @@ void BattleSceneTest::SetUp() {
     dragon->level = 12;
     town->dragons[kDragonNo] = std::move(dragon);
     battle = &SceneMissionBattle::Get();
-    ASSERT_EQ(SceneManager::Get().FindScene(SceneMissionBattle::kSceneName), battle) << "the registered scene";
+    ASSERT_EQ(SceneManager::Get().FindScene(SceneMissionBattle::kSceneName), battle)
+        << "the registered scene";
     SceneMainField::Get().EventQueue().Clear();
 }
 
@@ -64,7 +65,8 @@ void BattleSceneTest::RegisterNeighbourScreens() {
 void BattleSceneTest::FillFighters(int32_t enemyId) {
     BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot,
                                    std::make_unique<BattleCombatant>(*town->dragons[kDragonNo]));
-    BattleCombatantPair::Get().Set(BattleCombatantPair::kEnemySlot, std::make_unique<BattleCombatant>(enemyId));
+    BattleCombatantPair::Get().Set(BattleCombatantPair::kEnemySlot,
+                                   std::make_unique<BattleCombatant>(enemyId));
 }
 
 void BattleSceneTest::Open(int32_t position) {
@@ -76,14 +78,16 @@ void BattleSceneTest::Open(int32_t position) {
 
 void BattleSceneTest::WriteMotions(const std::vector<std::pair<std::string, int>>& motions) {
     const std::string xml = MotionSpriteXml(motions);
-    for (const char* set : {"western_dragon", "monster_slime", "bgeffect_basic", "bgeffect_monster", "effect_monster"}) {
+    for (const char* set :
+         {"western_dragon", "monster_slime", "bgeffect_basic", "bgeffect_monster", "effect_monster"}) {
         const std::string file = std::string(set) + "_battle_test.xml";
         std::ofstream(folders_.Caches() + "/" + file) << xml;
         ASSERT_TRUE(SpriteResourceManager::Get().ReloadSpriteXml(file, set)) << set;
     }
 }
 
-MissionBattleScript BattleSceneTest::Script(int dragonFull, int enemyFull, const std::vector<Turn>& turns, int winner) {
+MissionBattleScript BattleSceneTest::Script(int dragonFull, int enemyFull, const std::vector<Turn>& turns,
+                                            int winner) {
     MissionBattleScript script;
     script.dragonFullHp = dragonFull;
     script.enemyFullHp = enemyFull;

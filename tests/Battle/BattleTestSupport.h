@@ -42,7 +42,8 @@ protected:
         int dragonAttack, dragonHp, enemyAttack, enemyHp;
         int dropKind = 99;
     };
-    static MissionBattleScript Script(int dragonFull, int enemyFull, const std::vector<Turn>& turns, int winner = 0);
+    static MissionBattleScript Script(int dragonFull, int enemyFull, const std::vector<Turn>& turns,
+                                      int winner = 0);
 
     // Draws the battle scene's frame step at the test clock.
     void Step(int64_t ms = 16);

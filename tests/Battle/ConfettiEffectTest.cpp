@@ -39,8 +39,10 @@ TEST_F(ConfettiEffectTest, APieceFallsItsStepsTimesFallOverItsLifeAndShrinksToNo
     const float steps = static_cast<float>(life / 66);
     AdvanceMs(life);
     piece.Update();
-    EXPECT_EQ(piece.GetPanel()->GetPosition().y, static_cast<int32_t>(piece.GetStartY() + steps * piece.GetFall()));
-    EXPECT_EQ(piece.GetPanel()->GetPosition().x, static_cast<int32_t>(piece.GetStartX() + steps * piece.GetDrift()));
+    EXPECT_EQ(piece.GetPanel()->GetPosition().y,
+              static_cast<int32_t>(piece.GetStartY() + steps * piece.GetFall()));
+    EXPECT_EQ(piece.GetPanel()->GetPosition().x,
+              static_cast<int32_t>(piece.GetStartX() + steps * piece.GetDrift()));
     EXPECT_FLOAT_EQ(piece.GetSpriteBox()->spriteScale, 0.0f);
 
     AdvanceMs(1);

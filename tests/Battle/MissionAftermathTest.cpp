@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int32_t kDragonHome = 31;   // the fighting dragon's field object
+constexpr int32_t kDragonHome = 31;    // the fighting dragon's field object
 constexpr int32_t kEnergyPack = 3001;  // a usable item of the sample tables
 
 int Reply(int (*handler)(ServerMessageHandler&, PropertyTree&), const std::string& json) {
@@ -32,8 +32,9 @@ int Reply(int (*handler)(ServerMessageHandler&, PropertyTree&), const std::strin
 
 size_t AnalyticsLinesWith(const std::string& text) {
     const std::vector<std::string> lines = AnalyticsLog::Get().Lines();
-    return static_cast<size_t>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    }));
 }
 
 class MissionAftermathTest : public BattleScreensTest {
@@ -64,16 +65,17 @@ protected:
 TEST_F(MissionAftermathTest, AFinishHandsOverItsMedalTreasuresAndLevelUpOnlyWhenItCarriesThem) {
     struct Case {
         const char* what;
-        const char* data;  // inside "D", beside the dragon's record
+        const char* data;   // inside "D", beside the dragon's record
         const char* extra;  // the reply's "E", or ""
         bool medal;
-        int32_t packs;      // energy packs the town gains
+        int32_t packs;  // energy packs the town gains
         bool levelUp;
         size_t treasureReports;  // rubies of a treasure reported
     };
     const Case cases[] = {
         {"nothing more", R"("DRAGON_INFO":{"LEVEL":13,"XP":40})", "", false, 0, false, 0},
-        {"a medal", R"("REWARD_MEDAL":{"OBJECT_KIND":6,"REF_ID":3001,"CNT":1},"DRAGON_INFO":{"LEVEL":13,"XP":40})", "",
+        {"a medal",
+         R"("REWARD_MEDAL":{"OBJECT_KIND":6,"REF_ID":3001,"CNT":1},"DRAGON_INFO":{"LEVEL":13,"XP":40})", "",
          true, 1, false, 0},
         {"treasures", R"("DRAGON_INFO":{"LEVEL":13,"XP":40})",
          R"(,"E":{"TREASURE":[{"REWARD":{"OBJECT_KIND":6,"REF_ID":3001,"CNT":2}},{"REWARD":{"OBJECT_KIND":5,"REF_ID":1,"CNT":3}},{"REWARD":{"OBJECT_KIND":98,"REF_ID":0,"CNT":1}}]})",
@@ -92,11 +94,13 @@ TEST_F(MissionAftermathTest, AFinishHandsOverItsMedalTreasuresAndLevelUpOnlyWhen
         SceneManager::Get().ProcessCommands();
         battle->SetPhase(EnemyDown);
         const int32_t packs = Held(kEnergyPack);
-        ASSERT_EQ(Reply(HandleMissionFinish, std::string(R"({"S":0,"D":{)") + c.data + "}" + c.extra + "}"), 0);
+        ASSERT_EQ(Reply(HandleMissionFinish, std::string(R"({"S":0,"D":{)") + c.data + "}" + c.extra + "}"),
+                  0);
         EXPECT_EQ(SceneMainField::Get().Medal().DragonNo(), c.medal ? kDragonNo : -1);
         EXPECT_EQ(SceneMainField::Get().Medal().EnemyId(), c.medal ? kEnemyId : -1);
         EXPECT_EQ(Held(kEnergyPack) - packs, c.packs);
-        EXPECT_EQ(LevelUpEvents(), c.levelUp ? std::vector<std::string>{"DRAGON_LEVEL_UP;;;;31"} : std::vector<std::string>{});
+        EXPECT_EQ(LevelUpEvents(),
+                  c.levelUp ? std::vector<std::string>{"DRAGON_LEVEL_UP;;;;31"} : std::vector<std::string>{});
         EXPECT_EQ(AnalyticsLinesWith("龙的战斗行为附赠"), c.treasureReports);
         EXPECT_EQ(town->dragons[kDragonNo]->level, 13);
         SceneManager::Get().ReplaceScene("MainField");

@@ -23,7 +23,8 @@ protected:
         SeedGameRandom(7);  // the spectators and the drop's flight
         // The game loads the bundle's sprite files at start-up; the spectators are golems.
         for (const char* set : {"monster_golem", "monster_slime"})
-            ASSERT_TRUE(SpriteResourceManager::Get().LoadSpriteXml(std::string(set) + "_Export.xml", set)) << set;
+            ASSERT_TRUE(SpriteResourceManager::Get().LoadSpriteXml(std::string(set) + "_Export.xml", set))
+                << set;
     }
 
     void TearDown() override {
@@ -56,7 +57,8 @@ TEST_F(MissionBattleRenderTest, ATurnWithItsDamageAndDrop) {
     battle->impactPending = false;
     battle->ApplyTurnImpact();
     for (int i = 0; i < 6; ++i) Step();
-    const RgbaImage frame = GlTestContext::DrawSceneStack("MissionBattleRenderTest.ATurnWithItsDamageAndDrop");
+    const RgbaImage frame =
+        GlTestContext::DrawSceneStack("MissionBattleRenderTest.ATurnWithItsDamageAndDrop");
     EXPECT_TRUE(MatchesGoldenImage(frame, "battle/turn.png"));
 }
 

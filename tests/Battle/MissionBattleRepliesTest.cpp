@@ -75,7 +75,8 @@ TEST_F(MissionRepliesTest, FailedAndDamagedStartsEndOnTheField) {
         {R"({"S":0})", kDamagedReply, "no data"},
         {R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":0,"ENEMY_FULL_HP":300}}})", kDamagedReply, "HP 0"},
         {R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":100,"ENEMY_FULL_HP":-4}}})", kDamagedReply, "negative HP"},
-        {R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":100,"ENEMY_FULL_HP":300,"TURN_1":[1]}}})", kDamagedReply, "a turn that is no object"},
+        {R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":100,"ENEMY_FULL_HP":300,"TURN_1":[1]}}})", kDamagedReply,
+         "a turn that is no object"},
     };
     for (const Case& c : cases) {
         Reopen();
@@ -136,8 +137,10 @@ TEST_F(MissionRepliesTest, FailedAndDamagedFinishesEndOnTheField) {
         {R"({"S":3})", 3, "a refusal"},
         {R"({"S":0})", kDamagedReply, "no data"},
         {R"({"S":0,"D":{"REWARD":{}}})", kDamagedReply, "no DRAGON_INFO"},
-        {R"({"S":0,"D":{"REWARD":{},"DRAGON_INFO":{"XP":40}}})", kDamagedReply, "a DRAGON_INFO without LEVEL"},
-        {R"({"S":0,"D":{"REWARD":{},"DRAGON_INFO":{"LEVEL":13}}})", kDamagedReply, "a DRAGON_INFO without XP"},
+        {R"({"S":0,"D":{"REWARD":{},"DRAGON_INFO":{"XP":40}}})", kDamagedReply,
+         "a DRAGON_INFO without LEVEL"},
+        {R"({"S":0,"D":{"REWARD":{},"DRAGON_INFO":{"LEVEL":13}}})", kDamagedReply,
+         "a DRAGON_INFO without XP"},
     };
     const DragonData& dragon = *town->dragons[kDragonNo];
     const int32_t level = dragon.level;
@@ -159,9 +162,11 @@ TEST_F(MissionRepliesTest, TooManyRewardsAreADamagedReply) {
     Open();
     std::string rewards;
     for (int i = 0; i <= 100; ++i)
-        rewards += (i ? "," : "") + std::string("\"k") + std::to_string(i) + R"(":{"OBJECT_KIND":5,"REF_ID":0,"CNT":1})";
+        rewards += (i ? "," : "") + std::string("\"k") + std::to_string(i) +
+                   R"(":{"OBJECT_KIND":5,"REF_ID":0,"CNT":1})";
     const int32_t gold = town->gold;
-    EXPECT_EQ(Finish(R"({"S":0,"D":{"REWARD":{)" + rewards + R"(},"DRAGON_INFO":{"LEVEL":1,"XP":0}}})"), kDamagedReply);
+    EXPECT_EQ(Finish(R"({"S":0,"D":{"REWARD":{)" + rewards + R"(},"DRAGON_INFO":{"LEVEL":1,"XP":0}}})"),
+              kDamagedReply);
     EXPECT_EQ(town->gold, gold) << "nothing of it applied";
     ExpectBackOnTheField("a reward list past the bound");
 }

@@ -61,7 +61,8 @@ TEST_F(MissionBattleResultTest, TheRowOfBoxesStartsRightOfTheMiddle) {
         int32_t width, count, boxWidth, x;
     } cases[] = {{960, 3, 120, 450}, {960, 1, 120, 570}, {960, 8, 120, 150}, {1136, 3, 120, 538}};
     for (const auto& c : cases)
-        EXPECT_EQ(SceneMissionBattleResult::FirstBoxX(c.width, c.count, c.boxWidth), c.x) << c.width << "/" << c.count;
+        EXPECT_EQ(SceneMissionBattleResult::FirstBoxX(c.width, c.count, c.boxWidth), c.x)
+            << c.width << "/" << c.count;
 
     OpenResult(true, Rewards(3));
     ASSERT_EQ(result->boxCount, 3);

@@ -12,7 +12,8 @@ namespace {
 
 std::string ScriptTurnJson(const std::string& key, int marker, const char* action = "DRAGON_NORMAL") {
     return "\"" + key + "\":{\"ACTION\":\"" + action + "\",\"DRAGON_ATTACK\":" + std::to_string(marker) +
-           ",\"DRAGON_HP\":10,\"ENEMY_ATTACK\":1,\"ENEMY_HP\":5,\"HIT_DROP\":{\"OBJECT_KIND\":5,\"REF_ID\":0,\"CNT\":3}}";
+           ",\"DRAGON_HP\":10,\"ENEMY_ATTACK\":1,\"ENEMY_HP\":5,\"HIT_DROP\":{\"OBJECT_KIND\":5,\"REF_ID\":0,"
+           "\"CNT\":3}}";
 }
 
 bool ReadScriptBody(const std::string& body, MissionBattleScript& script) {
@@ -29,9 +30,16 @@ TEST(MissionBattleScript, ActionCodesAndDigits) {
         int32_t code, digit;
     };
     const Case cases[] = {
-        {"DRAGON_NORMAL", 0, 0},  {"ENEMY_NORMAL", 1, 0},     {"DRAGON_BREATH_2", 2, 2}, {"ENEMY_BREATH_3", 3, 3},
-        {"DRAGON_NORMAL_1", 0, 1}, {"SOMETHING", 3, 0},        {"", 3, 0},                {"DRAGON", 3, 0},
-        {"ENEMY_NORMAL9", 1, 9},   {"DRAGON_BREATH_", 2, 0},
+        {"DRAGON_NORMAL", 0, 0},
+        {"ENEMY_NORMAL", 1, 0},
+        {"DRAGON_BREATH_2", 2, 2},
+        {"ENEMY_BREATH_3", 3, 3},
+        {"DRAGON_NORMAL_1", 0, 1},
+        {"SOMETHING", 3, 0},
+        {"", 3, 0},
+        {"DRAGON", 3, 0},
+        {"ENEMY_NORMAL9", 1, 9},
+        {"DRAGON_BREATH_", 2, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MissionBattleTurn::ActionCode(c.action), c.code) << c.action;
@@ -54,10 +62,12 @@ TEST(MissionBattleScript, TurnsPlayInTheByteOrderOfTheirKeys) {
 
 TEST(MissionBattleScript, ZeroPaddedKeysPlayInNumberOrder) {
     std::string body = kScriptFullHp;
-    for (int i = 12; i >= 1; --i) body += "," + ScriptTurnJson((i < 10 ? "TURN_0" : "TURN_") + std::to_string(i), i);
+    for (int i = 12; i >= 1; --i)
+        body += "," + ScriptTurnJson((i < 10 ? "TURN_0" : "TURN_") + std::to_string(i), i);
     MissionBattleScript script;
     ASSERT_TRUE(ReadScriptBody(body, script));
-    for (size_t i = 0; i < script.turns.size(); ++i) EXPECT_EQ(script.turns[i].dragonAttack, static_cast<int32_t>(i + 1));
+    for (size_t i = 0; i < script.turns.size(); ++i)
+        EXPECT_EQ(script.turns[i].dragonAttack, static_cast<int32_t>(i + 1));
 }
 
 TEST(MissionBattleScript, DamagedScriptsAreRefused) {
@@ -67,7 +77,8 @@ TEST(MissionBattleScript, DamagedScriptsAreRefused) {
         const char* what;
     };
     std::string tooLong = kScriptFullHp;
-    for (size_t i = 0; i <= MissionBattleScript::kMaxTurns; ++i) tooLong += "," + ScriptTurnJson("TURN_" + std::to_string(i), 1);
+    for (size_t i = 0; i <= MissionBattleScript::kMaxTurns; ++i)
+        tooLong += "," + ScriptTurnJson("TURN_" + std::to_string(i), 1);
     const Case cases[] = {
         {kScriptFullHp, true, "no turns: the playback ends it by WIN"},
         {"\"DRAGON_FULL_HP\":0,\"ENEMY_FULL_HP\":50", false, "no hit points"},
@@ -90,8 +101,8 @@ TEST(MissionBattleScript, TheTurnCountIsBoundedBeforeTheTurnsAreRead) {
         size_t turns;
         bool readable;
     };
-    for (const Case c : {Case{MissionBattleScript::kMaxTurns, true}, Case{MissionBattleScript::kMaxTurns + 1, false},
-                         Case{1000000, false}}) {
+    for (const Case c : {Case{MissionBattleScript::kMaxTurns, true},
+                         Case{MissionBattleScript::kMaxTurns + 1, false}, Case{1000000, false}}) {
         SCOPED_TRACE(c.turns);
         std::string body = kScriptFullHp;
         body.reserve(body.size() + c.turns * 20);
@@ -113,7 +124,8 @@ TEST(MissionBattleScript, TheTurnCountIsBoundedBeforeTheTurnsAreRead) {
 
 TEST(MissionBattleScript, ATurnWithoutDropDropsNothing) {
     MissionBattleScript script;
-    ASSERT_TRUE(ReadScriptBody(kScriptFullHp + ",\"TURN_1\":{\"ACTION\":\"ENEMY_BREATH_1\",\"ENEMY_ATTACK\":4}", script));
+    ASSERT_TRUE(ReadScriptBody(
+        kScriptFullHp + ",\"TURN_1\":{\"ACTION\":\"ENEMY_BREATH_1\",\"ENEMY_ATTACK\":4}", script));
     ASSERT_EQ(script.turns.size(), 1u);
     EXPECT_EQ(script.turns[0].dropKind, MissionBattleTurn::kNoDrop);
     EXPECT_EQ(script.turns[0].enemyAttack, 4);

@@ -25,10 +25,11 @@ protected:
 };
 
 TEST_F(MissionBattleSetItemTest, TheItemIndexIsTheWholeNumberAfterThePrefix) {
-    const std::pair<const char*, int32_t> cases[] = {{"btn_item_0", 0},   {"btn_item_3", 3},  {"btn_item_10", 10},
-                                                     {"btn_item_", -1},   {"btn_item_1a", -1}, {"btn_item_-1", -1},
-                                                     {"btn_start", -1},   {"btn_item_99999999999", -1}};
-    for (const auto& [name, index] : cases) EXPECT_EQ(SceneMissionBattleSetItem::ItemIndexOf(name), index) << name;
+    const std::pair<const char*, int32_t> cases[] = {
+        {"btn_item_0", 0},   {"btn_item_3", 3},   {"btn_item_10", 10}, {"btn_item_", -1},
+        {"btn_item_1a", -1}, {"btn_item_-1", -1}, {"btn_start", -1},   {"btn_item_99999999999", -1}};
+    for (const auto& [name, index] : cases)
+        EXPECT_EQ(SceneMissionBattleSetItem::ItemIndexOf(name), index) << name;
 }
 
 TEST_F(MissionBattleSetItemTest, PricesShowTheFirstCurrencyAndNeverHearts) {

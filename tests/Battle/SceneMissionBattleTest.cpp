@@ -117,7 +117,8 @@ TEST_F(MissionBattleTest, TwentySpectatorsTenASideTheLeftOnesMirrored) {
     for (int side = 0; side < 2; ++side)
         for (int row = 0; row < 6; ++row)
             for (int k = 1; k <= 5; ++k) {
-                const std::string name = "pnl_bg_monster_" + std::to_string(side) + std::to_string(row) + std::to_string(k);
+                const std::string name =
+                    "pnl_bg_monster_" + std::to_string(side) + std::to_string(row) + std::to_string(k);
                 UIElement* spectator = Find(name.c_str());
                 if (spectator == nullptr) continue;
                 ++perSide[side];
@@ -135,7 +136,8 @@ TEST_F(MissionBattleTest, TwentySpectatorsTenASideTheLeftOnesMirrored) {
 TEST_F(MissionBattleTest, APositionOffTheListReadsTheEmptyRow) {
     Open(99);
     EXPECT_EQ(battle->phase, BattleOpening);
-    EXPECT_EQ(static_cast<UIPanelImage*>(Find("img_bg"))->GetImageName(), "2_battle\\n_bg_1.png") << "99 / 3 mod 4 = 1";
+    EXPECT_EQ(static_cast<UIPanelImage*>(Find("img_bg"))->GetImageName(), "2_battle\\n_bg_1.png")
+        << "99 / 3 mod 4 = 1";
     EXPECT_EQ(battle->spectatorCount, 20) << "golems stand in for the empty row's spectators";
 }
 
@@ -146,8 +148,9 @@ TEST_F(MissionBattleTest, BackgroundsByEnemyPosition) {
         float scale;
     };
     const Case cases[] = {
-        {0, "2_battle\\n_bg_0.png", 1.0f}, {1, "2_battle\\n_bg_0.png", 1.0f}, {2, "2_battle\\n_bg_0.png", 1.0f},
-        {3, "2_battle\\n_bg_1.png", 1.4f}, {6, "2_battle\\n_bg_2.png", 2.0f}, {9, "2_battle\\n_bg_3.png", 1.5f},
+        {0, "2_battle\\n_bg_0.png", 1.0f},  {1, "2_battle\\n_bg_0.png", 1.0f},
+        {2, "2_battle\\n_bg_0.png", 1.0f},  {3, "2_battle\\n_bg_1.png", 1.4f},
+        {6, "2_battle\\n_bg_2.png", 2.0f},  {9, "2_battle\\n_bg_3.png", 1.5f},
         {12, "2_battle\\n_bg_0.png", 1.0f}, {-1, "2_battle\\n_bg_0.png", 1.0f},
     };
     MissionBattleEnemyMasterRecord row;
@@ -157,7 +160,8 @@ TEST_F(MissionBattleTest, BackgroundsByEnemyPosition) {
         EXPECT_FLOAT_EQ(scale, c.scale) << c.position;
     }
     float scale = 0.0f;
-    EXPECT_EQ(SceneMissionBattle::BackgroundImageFor(nullptr, 4, scale), "2_battle\\n_bg_1.png") << "off the list";
+    EXPECT_EQ(SceneMissionBattle::BackgroundImageFor(nullptr, 4, scale), "2_battle\\n_bg_1.png")
+        << "off the list";
     row.bg_image = "battle\\bg_forest";
     row.bg_scale = 1.5f;
     EXPECT_EQ(SceneMissionBattle::BackgroundImageFor(&row, 7, scale), "battle\\bg_forest.png");
@@ -259,8 +263,9 @@ TEST_F(MissionBattleTest, KicksAndJoltsMoveTheViewAndReturn) {
         UIPoint expected;
     };
     const Case cases[] = {
-        {OffsetSideKick, 0, 75, {-7, 0}},  {OffsetSideKick, 1, 75, {7, 0}}, {OffsetVerticalKick, -1, 75, {0, 7}},
-        {OffsetJolt, -1, 0, {0, 15}},      {OffsetSideKick, 0, 150, {0, 0}}, {OffsetJolt, -1, 200, {0, 0}},
+        {OffsetSideKick, 0, 75, {-7, 0}},     {OffsetSideKick, 1, 75, {7, 0}},
+        {OffsetVerticalKick, -1, 75, {0, 7}}, {OffsetJolt, -1, 0, {0, 15}},
+        {OffsetSideKick, 0, 150, {0, 0}},     {OffsetJolt, -1, 200, {0, 0}},
     };
     for (const Case& c : cases) {
         battle->StartScreenOffset(c.kind, c.side);
@@ -367,7 +372,10 @@ TEST_F(MissionBattleTest, BothFallingInOneTurnLosesTheBattle) {
 }
 
 TEST_F(MissionBattleTest, TheSkipJumpsToTheLastTurnsHitPoints) {
-    Play(Script(100, 50, {{"DRAGON_NORMAL", 10, 100, 0, 40}, {"ENEMY_NORMAL", 0, 80, 20, 40}, {"DRAGON_NORMAL", 40, 80, 0, -5}}));
+    Play(Script(100, 50,
+                {{"DRAGON_NORMAL", 10, 100, 0, 40},
+                 {"ENEMY_NORMAL", 0, 80, 20, 40},
+                 {"DRAGON_NORMAL", 40, 80, 0, -5}}));
     battle->SkipToEnd();
     EXPECT_EQ(Dragon()->hp, 80);
     EXPECT_EQ(Dragon()->shownHp, 80);
@@ -420,7 +428,7 @@ TEST_F(MissionBattleTest, TheSkipButtonShowsThePriceOnlyWhenItCanBePaid) {
     };
     const Case cases[] = {
         {0, 300, 100, 400, "g 300"}, {0, 300, 100, 399, ""}, {1, 5, 0, 5, "c 5"},
-        {3, 5, 0, 9, "5"},          {2, 1, 0, 1, "e 1"},     {7, 5, 0, 100, ""},
+        {3, 5, 0, 9, "5"},           {2, 1, 0, 1, "e 1"},    {7, 5, 0, 100, ""},
     };
     Open();
     MissionBattleEnemyMasterRecord& row = Store().battleEnemies[kEnemyId];
@@ -559,7 +567,8 @@ TEST_F(MissionBattleTest, TheDeathSendsTheFinishOnceWithTheCollectedDrops) {
         EXPECT_NE(body.find("\"e\":6001"), std::string::npos) << body;
         EXPECT_NE(body.find("\"s\":0"), std::string::npos) << body;
         const auto& events = SceneMainField::Get().EventQueue().Events();
-        const bool reviewed = std::any_of(events.begin(), events.end(), [](const FieldEvent& e) { return e.kind == "review"; });
+        const bool reviewed =
+            std::any_of(events.begin(), events.end(), [](const FieldEvent& e) { return e.kind == "review"; });
         EXPECT_EQ(reviewed, c.review) << "review on a win only";
         EXPECT_FLOAT_EQ(sprite.GetFrame(), 5.0f) << "the death holds its last frame";
         sprite.Update();
@@ -612,8 +621,12 @@ TEST_F(MissionBattleTest, ABattleAgainstSpritesWithoutItsMotionsStillEnds) {
     battle->missionNo = 0;
     SceneManager::Get().ReplaceScene(SceneMissionBattle::kSceneName);
     SceneManager::Get().ProcessCommands();
-    for (BattleCombatant* fighter : {Dragon(), Enemy()}) fighter->spriteBox->GetSprite().SetMotion("no_such_motion");
-    battle->SetScript(Script(100, 50, {{"DRAGON_NORMAL", 30, 100, 0, 20}, {"ENEMY_BREATH_1", 0, 80, 20, 20}, {"DRAGON_BREATH_3", 20, 80, 0, 0}}));
+    for (BattleCombatant* fighter : {Dragon(), Enemy()})
+        fighter->spriteBox->GetSprite().SetMotion("no_such_motion");
+    battle->SetScript(Script(100, 50,
+                             {{"DRAGON_NORMAL", 30, 100, 0, 20},
+                              {"ENEMY_BREATH_1", 0, 80, 20, 20},
+                              {"DRAGON_BREATH_3", 20, 80, 0, 0}}));
     battle->StartBattle();
     for (int i = 0; i < 200 && QueuedBody(19001) == "<none>"; ++i) Step();
     EXPECT_EQ(battle->phase, EnemyDown);

@@ -33,7 +33,8 @@ protected:
         ASSERT_EQ(LoadGameFonts(), 7);  // the condition's price, built at start-up in the game
         RewardItemList::Create();
         // The game loads the bundle's sprite files at start-up; the popup's shine is one of them.
-        ASSERT_TRUE(SpriteResourceManager::Get().LoadSpriteXml("kingdom_levelup_Export.xml", "kingdom_levelup"));
+        ASSERT_TRUE(
+            SpriteResourceManager::Get().LoadSpriteXml("kingdom_levelup_Export.xml", "kingdom_levelup"));
         town->tournament = std::make_unique<TournamentRecord>();
         TournamentRecord& record = *town->tournament;
         record.buildingNo = 7;

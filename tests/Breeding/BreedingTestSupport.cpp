@@ -86,7 +86,9 @@ const PopupRequest* BreedingScreensTest::Popup() const {
     return pending.empty() ? nullptr : &pending.back();
 }
 
-size_t BreedingScreensTest::PopupCount() const { return SceneManager::Get().GetScenePopup()->Pending().size(); }
+size_t BreedingScreensTest::PopupCount() const {
+    return SceneManager::Get().GetScenePopup()->Pending().size();
+}
 
 std::string BreedingScreensTest::PopupCommand() const {
     const PopupRequest* popup = Popup();

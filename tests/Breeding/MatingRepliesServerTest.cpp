@@ -21,12 +21,12 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
-#include "support/TempFolders.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneCommonAlert.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
+#include "support/TempFolders.h"
 
 namespace {
 
@@ -115,7 +115,8 @@ TEST_F(MatingServerReplies, TheServerChargesTheGoldTheRequestScreenShows) {
     screen.OnUpdate();
     ASSERT_GT(Dragon(kPricedPartner).partsPrice, 0) << "a pair where one price is missing and one is not";
     const int32_t shown = screen.matingGold;
-    const UIElement* gold = SceneManager::FindChildByName(screen.GetChild("Background_MatingRequest"), "mating_gold", true);
+    const UIElement* gold =
+        SceneManager::FindChildByName(screen.GetChild("Background_MatingRequest"), "mating_gold", true);
     ASSERT_NE(gold, nullptr);
     EXPECT_EQ(gold->GetText(), std::to_string(shown));
     EXPECT_GE(shown, 1);
@@ -136,11 +137,11 @@ TEST_F(MatingServerReplies, EveryAnswerToTheRequestButtonClosesLoadingAndLeavesA
     constexpr int64_t kUntouched = -1;
     struct Case {
         std::string reply;
-        const char* eggs;      // the egg popup's argument; null: no egg popup
+        const char* eggs;  // the egg popup's argument; null: no egg popup
         int32_t lairsAdded;
-        int64_t cooledForMs;   // the own dragon's cool-down from the answer on, or kUntouched
-        std::string refusal;   // the handler's own popup text; empty: none
-        bool alert;            // the dispatcher's standard alert
+        int64_t cooledForMs;  // the own dragon's cool-down from the answer on, or kUntouched
+        std::string refusal;  // the handler's own popup text; empty: none
+        bool alert;           // the dispatcher's standard alert
     };
     std::vector<Case> cases = {
         {R"({"S":0,"D":{"COOLTIME_MATINGS":[]}})", "", 0, 0, "", false},
@@ -148,8 +149,8 @@ TEST_F(MatingServerReplies, EveryAnswerToTheRequestButtonClosesLoadingAndLeavesA
         {R"({"S":0,"D":{"COOLTIME_MATINGS":[-5]}})", "-5", 1, 0, "", false},
         {R"({"S":0,"D":{"COOLTIME_MATINGS":[3600,7200]}})", "3600;7200", 2, 7200000, "", false},
         {R"({"S":-8})", nullptr, 0, kUntouched, "", true},
-        {R"({"D":{"COOLTIME_MATINGS":[60]}})", nullptr, 0, kUntouched, GetText("ServerMessageHandlerMating.0000"),
-         false},
+        {R"({"D":{"COOLTIME_MATINGS":[60]}})", nullptr, 0, kUntouched,
+         GetText("ServerMessageHandlerMating.0000"), false},
         {R"({"S":0})", nullptr, 0, kUntouched, "", false},
     };
     for (int status = -1; status >= -7; --status) {
@@ -165,8 +166,8 @@ TEST_F(MatingServerReplies, EveryAnswerToTheRequestButtonClosesLoadingAndLeavesA
     Show(SceneMatingRequest::kSceneName);
     ASSERT_TRUE(PageOwnDragonTo(kStockCooling));
     screen.OnUpdate();
-    const UIElement* timer = SceneManager::FindChildByName(screen.GetChild("MyDragonPanel_MatingRequest"),
-                                                           "remain_time", true);
+    const UIElement* timer =
+        SceneManager::FindChildByName(screen.GetChild("MyDragonPanel_MatingRequest"), "remain_time", true);
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->IsRender() && timer->GetText() == "1:02:05") << timer->GetText();
     Hide(SceneMatingRequest::kSceneName);
@@ -211,7 +212,8 @@ TEST_F(MatingServerReplies, EveryAnswerToTheRequestButtonClosesLoadingAndLeavesA
         scenes.ProcessCommands();
         // What is left on top takes taps: the screen on a refusal or an empty answer, else the field.
         const bool screenKept = !eggPopup;
-        EXPECT_EQ(scenes.GetTopScene(), screenKept ? static_cast<Scene*>(&screen) : static_cast<Scene*>(&Field()));
+        EXPECT_EQ(scenes.GetTopScene(),
+                  screenKept ? static_cast<Scene*>(&screen) : static_cast<Scene*>(&Field()));
         EXPECT_EQ(scenes.GetScenePopup()->PendingCount(), 0u);
         if (screenKept) Hide(SceneMatingRequest::kSceneName);
     }
@@ -258,7 +260,8 @@ TEST_F(MatingServerReplies, AFriendsPartnerCoolsDownInTheVisitedTown) {
 }
 
 // The sample login with the first own dragon cooling down until a given second and wearing two
-// buff parts, prices on the first two dragons, and a mating gold buff: the stock fixture stays as other tests know it.
+// buff parts, prices on the first two dragons, and a mating gold buff: the stock fixture stays as other tests
+// know it.
 std::string CoolingLoginReply(int64_t cooldownEndSeconds) {
     std::string text = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
     const std::string first = R"("COOLTIME_MATING": 0)";
@@ -276,7 +279,8 @@ std::string CoolingLoginReply(int64_t cooldownEndSeconds) {
     if (named == std::string::npos) return "";
     text.insert(named + partner.size(), R"( "PRICE_PARTS": 6789,)");
     const size_t open = text.find('{');
-    text.insert(open + 1, R"("E": {"BUFF": [{"NAME": "mating_gold_rate_down", "EFFECTS": [{"EFFECT_TYPE_STRING":
+    text.insert(open + 1,
+                R"("E": {"BUFF": [{"NAME": "mating_gold_rate_down", "EFFECTS": [{"EFFECT_TYPE_STRING":
         "mating_gold_rate_down", "VALUE": 20}], "START_DATE": 0, "END_DATE": 4000000000, "START_TIME": "00:00",
         "END_TIME": "23:59"}]}, )");
     return text;
@@ -319,9 +323,9 @@ TEST_F(MatingServerReplies, ALoginWithACoolingDragonAndBuffsShowsTimerUnlockPric
     EXPECT_TRUE(unlock->IsRender());
     EXPECT_EQ(SceneManager::FindChildByName(unlock, "unlock_price", true)->GetText(), std::to_string(price));
     // 赤焰 wears parts 2 and 9 in slots 1 and 7, not part 4 in slot 4.
-    for (const auto& [unit, shown] : {std::pair{"Buff1Unit_MatingRequest", true},
-                                       std::pair{"Buff2Unit_MatingRequest", true},
-                                       std::pair{"Buff3Unit_MatingRequest", false}}) {
+    for (const auto& [unit, shown] :
+         {std::pair{"Buff1Unit_MatingRequest", true}, std::pair{"Buff2Unit_MatingRequest", true},
+          std::pair{"Buff3Unit_MatingRequest", false}}) {
         const UIElement* widget = SceneManager::FindChildByName(own, unit, true);
         ASSERT_NE(widget, nullptr) << unit;
         EXPECT_EQ(widget->IsRender(), shown) << unit;

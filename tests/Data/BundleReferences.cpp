@@ -99,13 +99,25 @@ std::string Unescaped(const std::string& literal) {
 const std::map<std::string, BundleReferences::Kind>& TableColumns() {
     using Kind = BundleReferences::Kind;
     static const std::map<std::string, Kind> columns = {
-        {"image", Kind::Picture},          {"image_for_inven", Kind::Picture}, {"image_flip", Kind::Picture},
-        {"land_image_name", Kind::Picture}, {"large_image", Kind::Picture},     {"balloon_image", Kind::Picture},
-        {"talk_portrait", Kind::Picture},   {"icon", Kind::Picture},            {"disable_icon", Kind::Picture},
-        {"bg_image", Kind::Picture},        {"gift_icon", Kind::Picture},       {"sprite", Kind::SpriteSet},
-        {"land_sprite_name", Kind::SpriteSet}, {"sprite_spectator", Kind::SpriteSet},
-        {"picking_sound", Kind::Sound},     {"snd_attack", Kind::Sound},        {"snd_hit", Kind::Sound},
-        {"snd_die", Kind::Sound},           {"snd_bgm", Kind::Music},
+        {"image", Kind::Picture},
+        {"image_for_inven", Kind::Picture},
+        {"image_flip", Kind::Picture},
+        {"land_image_name", Kind::Picture},
+        {"large_image", Kind::Picture},
+        {"balloon_image", Kind::Picture},
+        {"talk_portrait", Kind::Picture},
+        {"icon", Kind::Picture},
+        {"disable_icon", Kind::Picture},
+        {"bg_image", Kind::Picture},
+        {"gift_icon", Kind::Picture},
+        {"sprite", Kind::SpriteSet},
+        {"land_sprite_name", Kind::SpriteSet},
+        {"sprite_spectator", Kind::SpriteSet},
+        {"picking_sound", Kind::Sound},
+        {"snd_attack", Kind::Sound},
+        {"snd_hit", Kind::Sound},
+        {"snd_die", Kind::Sound},
+        {"snd_bgm", Kind::Music},
     };
     return columns;
 }
@@ -121,12 +133,18 @@ BundleReferences::BundleReferences(std::string assets, std::string classes)
 
 const char* BundleReferences::KindName(Kind kind) {
     switch (kind) {
-        case Kind::Picture: return "picture";
-        case Kind::SpriteSet: return "sprite set";
-        case Kind::EffectMotion: return "effect motion";
-        case Kind::Sound: return "sound";
-        case Kind::Music: return "music";
-        case Kind::Text: return "text";
+        case Kind::Picture:
+            return "picture";
+        case Kind::SpriteSet:
+            return "sprite set";
+        case Kind::EffectMotion:
+            return "effect motion";
+        case Kind::Sound:
+            return "sound";
+        case Kind::Music:
+            return "music";
+        case Kind::Text:
+            return "text";
     }
     return "?";
 }
@@ -226,7 +244,9 @@ void BundleReferences::CollectCode() {
     }
 }
 
-bool BundleReferences::HasFile(const std::string& relative) const { return files_.count(Slashed(relative)) > 0; }
+bool BundleReferences::HasFile(const std::string& relative) const {
+    return files_.count(Slashed(relative)) > 0;
+}
 
 bool BundleReferences::PictureResolves(const std::string& name) const {
     // As the texture manager finds a picture: the piece of that name, or of the UI folder, or the
@@ -236,15 +256,18 @@ bool BundleReferences::PictureResolves(const std::string& name) const {
     // A folder's picture that the bundle holds as a loose file of the same name is drawn from that
     // file: the tiled backgrounds load the file first and name the folder's piece only after it.
     const std::string loose = candidates.back().substr(candidates.back().find_last_of('\\') + 1);
-    return HasFile(loose) || std::any_of(candidates.begin(), candidates.end(), [&](const std::string& candidate) {
-               return pieces_.count(candidate) > 0 || pieces_.count("ui\\" + candidate) > 0 || HasFile(candidate);
+    return HasFile(loose) ||
+           std::any_of(candidates.begin(), candidates.end(), [&](const std::string& candidate) {
+               return pieces_.count(candidate) > 0 || pieces_.count("ui\\" + candidate) > 0 ||
+                      HasFile(candidate);
            });
 }
 
 bool BundleReferences::SpriteSetResolves(const std::string& name) const {
     // A set is one description ("<set>_Export.xml" or "<set>.xml") or parts ("<set>_00_000.xml").
     if (HasFile(name + "_Export.xml") || HasFile(name + ".xml")) return true;
-    for (auto part = files_.lower_bound(name + "_"); part != files_.end() && part->rfind(name + "_", 0) == 0; ++part) {
+    for (auto part = files_.lower_bound(name + "_"); part != files_.end() && part->rfind(name + "_", 0) == 0;
+         ++part) {
         if (part->size() > 4 && part->compare(part->size() - 4, 4, ".xml") == 0) return true;
     }
     return false;
@@ -252,12 +275,17 @@ bool BundleReferences::SpriteSetResolves(const std::string& name) const {
 
 bool BundleReferences::Resolves(const Reference& reference) const {
     switch (reference.kind) {
-        case Kind::Picture: return PictureResolves(reference.name);
-        case Kind::SpriteSet: return SpriteSetResolves(reference.name);
-        case Kind::EffectMotion: return effectMotions_.count(reference.name) > 0;
+        case Kind::Picture:
+            return PictureResolves(reference.name);
+        case Kind::SpriteSet:
+            return SpriteSetResolves(reference.name);
+        case Kind::EffectMotion:
+            return effectMotions_.count(reference.name) > 0;
         case Kind::Sound:
-        case Kind::Music: return HasFile(reference.name + ".caf");
-        case Kind::Text: return texts_.count(reference.name) > 0;
+        case Kind::Music:
+            return HasFile(reference.name + ".caf");
+        case Kind::Text:
+            return texts_.count(reference.name) > 0;
     }
     return false;
 }
@@ -266,7 +294,8 @@ std::vector<std::string> BundleReferences::Missing() const {
     std::set<std::string> lines;
     for (const Reference& reference : references_) {
         if (!Resolves(reference))
-            lines.insert(std::string(KindName(reference.kind)) + " " + reference.name + " (" + reference.source + ")");
+            lines.insert(std::string(KindName(reference.kind)) + " " + reference.name + " (" +
+                         reference.source + ")");
     }
     return {lines.begin(), lines.end()};
 }

@@ -39,9 +39,9 @@ private:
 
     std::string assets_;
     std::string classes_;
-    std::set<std::string> files_;         // bundle files, relative, with "/"
-    std::set<std::string> pieces_;        // texture pieces named by the bundle's texture lists
-    std::set<std::string> effectMotions_; // motions of the shared effect set
-    std::set<std::string> texts_;         // lang.csv keys
+    std::set<std::string> files_;          // bundle files, relative, with "/"
+    std::set<std::string> pieces_;         // texture pieces named by the bundle's texture lists
+    std::set<std::string> effectMotions_;  // motions of the shared effect set
+    std::set<std::string> texts_;          // lang.csv keys
     std::vector<Reference> references_;
 };

@@ -11,7 +11,6 @@
 namespace {
 namespace fs = std::filesystem;
 
-
 TEST(BundleReferencesTest, TheSampleBundleHoldsEverythingTheGameNames) {
     const BundleReferences references(SourceAssetsFolder(), SourcePath("Classes"));
     EXPECT_GT(references.All().size(), 500u) << "the templates, tables and code were read";
@@ -29,17 +28,21 @@ TEST(BundleReferencesTest, ListsWhatASmallBundleLacks) {
     const fs::path assets = fs::path(folders.Documents()) / "assets";
     const fs::path classes = fs::path(folders.Documents()) / "Classes";
     WriteFile(assets / "lang.csv", "key,zh-Hans\nSceneA.0001,有\n");
-    WriteFile(assets / "UITemplate.json",
-              R"({"T": [{"name": "a", "image": "ui_here", "children": [{"name": "b", "image": "gone"},)"
-              R"( {"name": "c", "textKey": "SceneA.0002", "sound": "Sound_UI_001"}, {"name": "d", "sprite": "fx"}]}]})");
+    WriteFile(
+        assets / "UITemplate.json",
+        R"({"T": [{"name": "a", "image": "ui_here", "children": [{"name": "b", "image": "gone"},)"
+        R"( {"name": "c", "textKey": "SceneA.0002", "sound": "Sound_UI_001"}, {"name": "d", "sprite": "fx"}]}]})");
     WriteFile(assets / "UIToolTemplate.json", "{}");
-    WriteFile(assets / "ui.xml", R"(<atlases><textures FILE="s.png"><image NAME="ui\ui_here" X="0"/></textures></atlases>)");
+    WriteFile(assets / "ui.xml",
+              R"(<atlases><textures FILE="s.png"><image NAME="ui\ui_here" X="0"/></textures></atlases>)");
     WriteFile(assets / "fx_00_000.xml", "<Resource/>");
     WriteFile(assets / "effect_general_Export.xml", R"(<Resource><Motion NAME="box_wood"/></Resource>)");
     WriteFile(assets / "Sound_UI_002.caf", "caff");
     WriteFile(assets / "sub" / "p.png", "png");
-    WriteFile(assets / "master_usable_item.csv", "usable_item_id;image;sprite\n1;sub/p;box_wood\n2;item/none;box_gold\n");
-    WriteFile(assets / "mission_battle_enemy_client.csv", "enemy_id;snd_hit;snd_bgm\n1;Sound_UI_002;battle_bgm\n");
+    WriteFile(assets / "master_usable_item.csv",
+              "usable_item_id;image;sprite\n1;sub/p;box_wood\n2;item/none;box_gold\n");
+    WriteFile(assets / "mission_battle_enemy_client.csv",
+              "enemy_id;snd_hit;snd_bgm\n1;Sound_UI_002;battle_bgm\n");
     WriteFile(classes / "Scene" / "A.cpp",
               "// PlaySound(\"Sound_UI_099\") in a comment is not asked for\n"
               "void A() { PlaySound(\"Sound_UI_002\"); GetText(\"SceneA\", 1); GetText(\"SceneA\", 3);\n"

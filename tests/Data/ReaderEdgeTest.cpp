@@ -267,8 +267,8 @@ void ExpectReloadsGiveFreshLoads(const std::string& path, const std::string& ear
 std::string DescribeLairExpands(const DataManager& store) {
     std::string text;
     for (const auto& [key, rec] : store.lairExpands) {
-        text += std::to_string(key) + ":" + std::to_string(rec.step) + "," + std::to_string(rec.plus_num) + "," +
-                std::to_string(rec.currency_type) + "," + std::to_string(rec.currency_amount) + "\n";
+        text += std::to_string(key) + ":" + std::to_string(rec.step) + "," + std::to_string(rec.plus_num) +
+                "," + std::to_string(rec.currency_type) + "," + std::to_string(rec.currency_amount) + "\n";
     }
     return text;
 }

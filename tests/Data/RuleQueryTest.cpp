@@ -176,7 +176,8 @@ TEST_F(RuleQueryTest, IndexQueriesAnswerNothingOutsideTheirLists) {
     store_.adventureMapIds = {31, 32};
     ASSERT_TRUE(store_.GetAdventureMapByIndex(0).has_value());
     EXPECT_EQ(store_.GetAdventureMapByIndex(0)->goldCost(), 250);
-    for (int32_t position : {1, 2, -1}) EXPECT_FALSE(store_.GetAdventureMapByIndex(position).has_value()) << position;
+    for (int32_t position : {1, 2, -1})
+        EXPECT_FALSE(store_.GetAdventureMapByIndex(position).has_value()) << position;
     EXPECT_EQ(store_.adventureMaps.size(), 1u);
     town_.ballList = {7002};
     EXPECT_EQ(store_.GetDragonBallBreathIndex(0), 2);

@@ -25,7 +25,8 @@ TEST_F(SampleStoreTest, WholeStoreMatchesGoldenDump) {
     const std::string dump = DumpStore(store);
     const std::string goldenPath = FixturePath("data/sample_store.golden.txt");
     if (std::getenv("DT_UPDATE_GOLDEN")) std::ofstream(goldenPath, std::ios::binary) << dump;
-    EXPECT_EQ(dump, ReadWholeFile(goldenPath)) << "set DT_UPDATE_GOLDEN=1 to rewrite after a deliberate change";
+    EXPECT_EQ(dump, ReadWholeFile(goldenPath))
+        << "set DT_UPDATE_GOLDEN=1 to rewrite after a deliberate change";
 }
 
 TEST_F(SampleStoreTest, ReloadOverOtherRowsMatchesGoldenDump) {

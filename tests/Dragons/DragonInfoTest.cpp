@@ -2,9 +2,8 @@
 // counts, the ball preview and the change's question, the master dragon's button, a dragon that
 // leaves the town while shown, the growth screen's texts and timing; and every dragon screen built
 // from a layout that lacks widgets.
-#include <gtest/gtest.h>
-
 #include <cjson/cJSON.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <set>
@@ -13,8 +12,8 @@
 #include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
 #include "App/TextFormat.h"
-#include "Dragons/DragonScreensTestSupport.h"
 #include "Data/DataManager.h"
+#include "Dragons/DragonScreensTestSupport.h"
 #include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Dragons/SceneDragonGrow.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
@@ -23,12 +22,12 @@
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
-#include "UI/UIScrollablePanel.h"
-#include "UI/UITemplateStore.h"
-#include "support/GlTestContext.h"
 #include "UI/Sprite.h"
 #include "UI/TutorialManager.h"
+#include "UI/UIScrollablePanel.h"
 #include "UI/UISpriteBox.h"
+#include "UI/UITemplateStore.h"
+#include "support/GlTestContext.h"
 
 namespace {
 
@@ -73,7 +72,8 @@ TEST_F(DragonInfoTest, TheBallRowHoldsEveryKindAndFillsUpTo11Units) {
         ASSERT_EQ(static_cast<int32_t>(units.size()), c.units);
         int32_t x = 0;
         for (int32_t i = 0; i < c.units; ++i) {
-            EXPECT_EQ(units[i]->GetName(), i < c.kinds ? "btn_dragon_ball_" + std::to_string(i) : "EmptyUnit_DragonInfo");
+            EXPECT_EQ(units[i]->GetName(),
+                      i < c.kinds ? "btn_dragon_ball_" + std::to_string(i) : "EmptyUnit_DragonInfo");
             EXPECT_EQ(units[i]->GetPosition(), (UIPoint{x, 20}));
             x += units[i]->GetSize().width;
         }
@@ -90,7 +90,8 @@ TEST_F(DragonInfoTest, TheBallRowHoldsEveryKindAndFillsUpTo11Units) {
 TEST_F(DragonInfoTest, ABallPreviewsItsBreathAndOnlyAListBallIsOfferedForTheChange) {
     HoldBalls(3);
     Open(SceneDragonInfo::kSceneName);
-    const auto* box = dynamic_cast<UISpriteBox*>(Child(info->GetChild("Background_DragonInfo"), "unit_dragon"));
+    const auto* box =
+        dynamic_cast<UISpriteBox*>(Child(info->GetChild("Background_DragonInfo"), "unit_dragon"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(info->SelectedBall(), -1);
     EXPECT_EQ(gale->costume[9], 2) << "the carried ball's breath";
@@ -179,7 +180,8 @@ TEST_F(DragonInfoTest, TheGrowthScreenNamesTheDragonCutsLongNamesAndGrowsAtTheTi
     EXPECT_EQ(dragon->GetSprite().GetLayers().GetSetName(), GetDragonSpriteSet(gale->race, true));
     auto* shine = dynamic_cast<UISpriteBox*>(Child(background, "shine_effect"));
     ASSERT_NE(shine, nullptr);
-    EXPECT_EQ(shine->GetSprite().GetCurrentMotion().name, "dragon_levelup3_shine") << "the sample's timing motions";
+    EXPECT_EQ(shine->GetSprite().GetCurrentMotion().name, "dragon_levelup3_shine")
+        << "the sample's timing motions";
     grow->OnAnimationEnd(&shine->GetSprite());
     EXPECT_TRUE(shine->GetSprite().IsPaused());
     EXPECT_FALSE(shine->IsRender());
@@ -204,11 +206,25 @@ protected:
         text << in.rdbuf();
         cJSON* root = cJSON_Parse(text.str().c_str());
         ASSERT_NE(root, nullptr);
-        const std::set<std::string> dropped{
-            "FrontPanel_DragonList", "MatingCountPanel_DragonList", "remove_back", "NewText_DragonList",
-            "Tab_Top", "ExpandDragonInven", "StarParent_DragonInfo", "img_num", "txt_num", "img_select",
-            "button_text", "txt_change_ball_0", "unit_dragon", "dragon_name", "ScrollPanel_DragonInfo",
-            "title", "dragon_sprite", "shine_effect", "cost"};
+        const std::set<std::string> dropped{"FrontPanel_DragonList",
+                                            "MatingCountPanel_DragonList",
+                                            "remove_back",
+                                            "NewText_DragonList",
+                                            "Tab_Top",
+                                            "ExpandDragonInven",
+                                            "StarParent_DragonInfo",
+                                            "img_num",
+                                            "txt_num",
+                                            "img_select",
+                                            "button_text",
+                                            "txt_change_ball_0",
+                                            "unit_dragon",
+                                            "dragon_name",
+                                            "ScrollPanel_DragonInfo",
+                                            "title",
+                                            "dragon_sprite",
+                                            "shine_effect",
+                                            "cost"};
         for (const char* group : {"DragonList", "DragonInfo", "DragonGrow", "UtilityUI2"}) {
             Drop(cJSON_GetObjectItemCaseSensitive(root, group), dropped);
         }

@@ -51,7 +51,8 @@ TEST_F(DragonListRenderTest, TownTab) {
     pip.ballId = 7003;
     Open(SceneDragonList::kSceneName);
     SceneManager::Get().Update();
-    EXPECT_TRUE(MatchesGoldenImage(GlTestContext::DrawSceneStack("DragonListRenderTest.TownTab"), "dragons/list_town_tab.png"));
+    EXPECT_TRUE(MatchesGoldenImage(GlTestContext::DrawSceneStack("DragonListRenderTest.TownTab"),
+                                   "dragons/list_town_tab.png"));
 }
 
 // The growth screen has no opener in the game yet, so it is drawn here: its offer line reads whole

@@ -51,8 +51,8 @@ TEST_F(DragonScreensTest, DragonsStandFromTheHighestNumberDownThenEmptyUnitsUpTo
         }
         const UIElement* header = Child(list->GetChild("FrontPanel_DragonList"), "dragon_count");
         ASSERT_NE(header, nullptr);
-        EXPECT_EQ(header->GetText(), FormatText(GetText("SceneDragonList.0011"), static_cast<int32_t>(c.dragons.size()),
-                                                c.slots));
+        EXPECT_EQ(header->GetText(), FormatText(GetText("SceneDragonList.0011"),
+                                                static_cast<int32_t>(c.dragons.size()), c.slots));
         SceneManager::Get().CloseScene(SceneDragonList::kSceneName, true);
         SceneManager::Get().ProcessCommands();
     }
@@ -66,11 +66,12 @@ TEST_F(DragonScreensTest, TheDaysMatingLimitComesFromTheSlotTableOr500) {
     };
     // master_dragon_slot: 3 → 5, 5 → 8, 8 → 12, and every count the sample town can have, 10 → 15 to
     // 20 → 30; the sample starts with 10 slots and its 15 matings of the day untouched.
-    const Case cases[] = {{3, 2, "3/5"},   {5, 0, "8/8"},    {4, 1, "499/500"}, {3, 9, "0/5"},
+    const Case cases[] = {{3, 2, "3/5"},     {5, 0, "8/8"},    {4, 1, "499/500"}, {3, 9, "0/5"},
                           {7, 600, "0/500"}, {10, 15, "0/15"}, {11, 2, "15/17"},  {20, 30, "0/30"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
-        EXPECT_EQ(SceneDragonList::MatingCountText(c.remaining, SceneDragonList::DailyMatingLimit(c.slots)), c.shown);
+        EXPECT_EQ(SceneDragonList::MatingCountText(c.remaining, SceneDragonList::DailyMatingLimit(c.slots)),
+                  c.shown);
     }
 }
 
@@ -92,7 +93,8 @@ TEST_F(DragonScreensTest, TabsShowTheirListAndTheInventoryTabCountsStoredDragons
     EXPECT_EQ(units[0].first, "InvenSlot_DragonList_9");
     EXPECT_EQ(units[1].first, "InvenSlot_DragonList_4");
     EXPECT_EQ(units[2].first, "EmptySlot_DragonList_2");
-    EXPECT_EQ(Child(list->InventoryListPanel()->GetChild("EmptySlot_DragonList_2"), "NewText_DragonList")->GetText(),
+    EXPECT_EQ(Child(list->InventoryListPanel()->GetChild("EmptySlot_DragonList_2"), "NewText_DragonList")
+                  ->GetText(),
               GetText("SceneDragonList.0008"));
     const UIElement* header = Child(list->GetChild("FrontPanel_DragonList"), "dragon_count");
     EXPECT_EQ(header->GetText(), FormatText(GetText("SceneDragonList.0012"), 2, 5));

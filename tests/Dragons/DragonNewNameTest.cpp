@@ -108,7 +108,7 @@ TEST_F(DragonNaming, TheDefaultNameTakesTheFirstFreeNumberAfterTheNicknameOrTheS
         {"Ava", {"Ava2"}, {}, "Ava1"},
         {"Ava", {"ava1", "Ava 1"}, {"Ava1"}, "Ava1"},
         {"龙龙龙龙龙龙龙龙", {}, {}, standIn + "1"},        // 24 bytes
-        {"龙龙龙龙龙龙龙", {}, {}, "龙龙龙龙龙龙龙1"},       // 21 bytes
+        {"龙龙龙龙龙龙龙", {}, {}, "龙龙龙龙龙龙龙1"},      // 21 bytes
         {"abcdefghijklmnopqrstuv", {}, {}, standIn + "1"},  // 22 bytes
         {"abcdefghijklmnopqrstu", {"abcdefghijklmnopqrstu1"}, {}, "abcdefghijklmnopqrstu2"},
     };

@@ -65,8 +65,9 @@ protected:
         std::vector<UIElement*> units;
         if (list->InventoryListPanel() == nullptr) return -1;
         list->InventoryListPanel()->GetChildren(units);
-        return static_cast<int>(std::count_if(units.begin(), units.end(),
-                                              [](const UIElement* u) { return u->GetTag() == "EmptyUnit_DragonList"; }));
+        return static_cast<int>(std::count_if(units.begin(), units.end(), [](const UIElement* u) {
+            return u->GetTag() == "EmptyUnit_DragonList";
+        }));
     }
     int32_t Held(int32_t ballId) {
         const auto found = OwnTown().dragonBalls.find(ballId);
@@ -105,8 +106,10 @@ TEST_F(DragonReplies, TheMasterMovesToTheChosenDragonAndTheListOpensAnew) {
         Forget();
         ASSERT_EQ(RequestDragonMaster(c.chosen), 1);
         SendQueued();
-        for (const auto& [number, dragon] : OwnTown().dragons) EXPECT_EQ(dragon->isMaster, number == c.chosen) << number;
-        const std::vector<std::string> order{"close Loading", "close DragonInfo", "close DragonList", "open DragonList"};
+        for (const auto& [number, dragon] : OwnTown().dragons)
+            EXPECT_EQ(dragon->isMaster, number == c.chosen) << number;
+        const std::vector<std::string> order{"close Loading", "close DragonInfo", "close DragonList",
+                                             "open DragonList"};
         auto at = std::search(recorder.calls.begin(), recorder.calls.end(), order.begin(), order.end());
         EXPECT_NE(at, recorder.calls.end()) << "closed, then opened anew in this order";
         ASSERT_EQ(recorder.popups.size(), 1u);
@@ -140,7 +143,7 @@ TEST_F(DragonReplies, RefusedSlotShowsItsOwnPopupFirstAndChangesNothing) {
     } cases[] = {
         {R"({"S":-1})", 1, 1},  // its own popup, then the dispatcher's for -1
         {R"({"S":-5})", 0, 1},
-        {R"({"S":0})", 0, 0},   // a success without "D" only closes "Loading"
+        {R"({"S":0})", 0, 0},  // a success without "D" only closes "Loading"
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -172,9 +175,12 @@ TEST_F(DragonReplies, RetiringAStoredDragonRemovesTheOneTheRequestNamedEvenWithT
     // The popup is gone by the time the reply comes (another screen closed it).
     Hide(SceneCustomPopup::kName);
     const std::vector<ServerLogEntry> log = SendQueued();
-    ASSERT_EQ(std::count_if(log.begin(), log.end(), [](const ServerLogEntry& e) { return e.Action() == "dragon/sell_dragoninven"; }), 1);
+    ASSERT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const ServerLogEntry& e) { return e.Action() == "dragon/sell_dragoninven"; }),
+              1);
     EXPECT_EQ(OwnTown().GetInventoryDragonData(14), nullptr);
-    EXPECT_EQ(list->InventoryListPanel()->GetChild("InvenSlot_DragonList_14"), nullptr) << "the list was rebuilt";
+    EXPECT_EQ(list->InventoryListPanel()->GetChild("InvenSlot_DragonList_14"), nullptr)
+        << "the list was rebuilt";
     EXPECT_EQ(list->saleDragonNo, -1);
 
     // A refused sale keeps the dragon and lets the next one go out.

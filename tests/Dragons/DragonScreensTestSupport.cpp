@@ -58,4 +58,6 @@ UIElement* DragonScreensTest::Child(const UIElement* parent, const char* name) {
     return parent ? SceneManager::FindChildByName(parent, name, true) : nullptr;
 }
 
-const PopupRequest* DragonScreensTest::Popup() const { return SceneManager::Get().GetScenePopup()->Current(); }
+const PopupRequest* DragonScreensTest::Popup() const {
+    return SceneManager::Get().GetScenePopup()->Current();
+}

@@ -321,8 +321,10 @@ TEST_F(LairReplies, TheTownXpOfAPlacementIsTheRepliesOrFive) {
         SCOPED_TRACE(c.extra);
         const std::string dragonNo = std::to_string(number), objectNo = std::to_string(number + 1);
         server.QueueReply("lair", "place",
-                          R"({"S":0,"D":{"DRAGON_INFO":{"NO":)" + dragonNo + R"(,"NAME":"Kit","LEVEL":1},)"
-                          R"("FOBJECT_INFO":{"NO":)" + objectNo + R"(,"MASTER_FOBJECT_ID":100})" + c.extra + "}}");
+                          R"({"S":0,"D":{"DRAGON_INFO":{"NO":)" + dragonNo +
+                              R"(,"NAME":"Kit","LEVEL":1},)"
+                              R"("FOBJECT_INFO":{"NO":)" +
+                              objectNo + R"(,"MASTER_FOBJECT_ID":100})" + c.extra + "}}");
         OrderHatchedDragon(-1, "Kit");
         const int32_t xp = OwnTown().townXp;
         ASSERT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
@@ -336,7 +338,8 @@ TEST_F(LairReplies, TheTownXpOfAPlacementIsTheRepliesOrFive) {
 TEST_F(LairReplies, APlacementWithoutALairLeavesTheOccupiedCount) {
     OpenHatchery();
     // An order that names no lair, answered with a dragon as a damaged server might.
-    server.QueueReply("lair", "place", ReadWholeFile(SourcePath("tools/testserver/data/replies/lair_place.json")));
+    server.QueueReply("lair", "place",
+                      ReadWholeFile(SourcePath("tools/testserver/data/replies/lair_place.json")));
     OrderHatchedDragon(-1, "Sample1");
     ASSERT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
     SendQueued();
@@ -543,8 +546,9 @@ TEST_F(LairReplies, TheExpansionShowsTheNewCapacityAndClosesTheMatingScreens) {
     SendQueued();
     EXPECT_EQ(recorder.alerts.size(), 1u);
     ClearRecords();
-    server.QueueReply("lair", "upgrade",
-                      R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,1,0],"LAIR_EXPAND_STEP":7,"COST_TYPE":0,"COST_AMOUNT":9}})");
+    server.QueueReply(
+        "lair", "upgrade",
+        R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,1,0],"LAIR_EXPAND_STEP":7,"COST_TYPE":0,"COST_AMOUNT":9}})");
     ASSERT_EQ(RequestLairUpgrade(0, 9), 1);
     SendQueued();
     EXPECT_EQ(OwnTown().lairExpandStep, 7);
@@ -576,8 +580,8 @@ TEST_F(LairReplies, EachExpansionStepOfTheReplyShowsTheCapacityBeforeAndAfter) {
         EXPECT_TRUE(Called("close Loading"));
         EXPECT_TRUE(Called("close MatingResult"));
         if (c.message) {
-            EXPECT_EQ(Popup(), FormatText(GetText("ServerMessageHandlerDragon.0001"), HatcheryCapacity(c.fromStep),
-                                          HatcheryCapacity(c.replyStep)));
+            EXPECT_EQ(Popup(), FormatText(GetText("ServerMessageHandlerDragon.0001"),
+                                          HatcheryCapacity(c.fromStep), HatcheryCapacity(c.replyStep)));
         } else {
             EXPECT_TRUE(recorder.popups.empty());
         }

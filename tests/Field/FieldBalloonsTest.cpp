@@ -5,10 +5,10 @@
 
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/FieldEvent.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"

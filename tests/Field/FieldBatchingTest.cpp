@@ -193,9 +193,9 @@ TEST_F(FieldBatching, AnNpcsLineOverTheHomeViewKeepsItsBatching) {
     const DrawnFrame frame = DrawRecordedFrame(town);
     const UIElement* text = npc->GetChildElement("NPCTell")->GetChild("text");
     ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(LineDrawn(frame, text->GetText(), kLineFontSize)) << "the line \"" << text->GetText()
-                                                                 << "\" is not on screen:\n"
-                                                                 << DescribeCalls(frame);
+    EXPECT_TRUE(LineDrawn(frame, text->GetText(), kLineFontSize))
+        << "the line \"" << text->GetText() << "\" is not on screen:\n"
+        << DescribeCalls(frame);
     ExpectBatched(frame, kHomeViewDrawCalls, "the home view with an NPC's line");
 }
 
@@ -205,8 +205,12 @@ TEST_F(FieldBatching, ASetTheFieldDrawsOffItsPageIsNamed) {
     if (!GlTestContext::Ensure(ScaledSampleTown::kWidth, ScaledSampleTown::kHeight))
         GTEST_SKIP() << GlTestContext::Error();
     struct FieldSheetMoved {
-        FieldSheetMoved() { TextureManager::AssignSetGroup("field_sheet.png", TextureManager::kScreenSetPageGroup); }
-        ~FieldSheetMoved() { TextureManager::AssignSetGroup("field_sheet.png", TextureManager::kFieldPageGroup); }
+        FieldSheetMoved() {
+            TextureManager::AssignSetGroup("field_sheet.png", TextureManager::kScreenSetPageGroup);
+        }
+        ~FieldSheetMoved() {
+            TextureManager::AssignSetGroup("field_sheet.png", TextureManager::kFieldPageGroup);
+        }
     };
     const FieldSheetMoved moved;
     ScaledSampleTown* town = OpenTown();

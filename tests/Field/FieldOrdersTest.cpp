@@ -20,7 +20,6 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
-#include "State/ResearchTrailTable.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -162,7 +161,8 @@ TEST_F(FieldOrders, ABuildingsPaidRequestGoesOutOnceWhileUnansweredAndAnotherBui
     EXPECT_EQ(QueuedOf(ProtocolId::FieldHarvestUnlock), 1);
 
     const std::vector<ServerLogEntry> log = SendQueued();
-    ASSERT_EQ(Actions(log), (std::vector<std::string>{"field/upgrade", "field/upgrade", "field/harvest_unlock"}));
+    ASSERT_EQ(Actions(log),
+              (std::vector<std::string>{"field/upgrade", "field/upgrade", "field/harvest_unlock"}));
     std::vector<int32_t> upgraded;
     for (size_t i = 0; i < 2; ++i) {
         PropertyTree body;

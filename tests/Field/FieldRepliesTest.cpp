@@ -194,12 +194,18 @@ TEST_F(FieldReplies, HarvestBatchRefusesWrappedKeysAndTimesOutOfRange) {
     };
     constexpr int64_t kKept = 123;
     const Case cases[] = {
-        {"4294967300", "1700000000", kKept}, {"4x", "1700000000", kKept},
-        {"-4", "1700000000", kKept},         {"", "1700000000", kKept},
-        {"4", "9007199254740993", kKept},    {"4", "1e300", kKept},
-        {"4", "-5", kKept},                  {"4", "2147483648", kKept},
-        {"4", "\"soon\"", kKept},            {"4", "2147483647", 2147483647000LL},
-        {"4", "0", 0},                       {"4", "1700000000", 1700000000000LL},
+        {"4294967300", "1700000000", kKept},
+        {"4x", "1700000000", kKept},
+        {"-4", "1700000000", kKept},
+        {"", "1700000000", kKept},
+        {"4", "9007199254740993", kKept},
+        {"4", "1e300", kKept},
+        {"4", "-5", kKept},
+        {"4", "2147483648", kKept},
+        {"4", "\"soon\"", kKept},
+        {"4", "2147483647", 2147483647000LL},
+        {"4", "0", 0},
+        {"4", "1700000000", 1700000000000LL},
     };
     FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
     ASSERT_NE(mine, nullptr);
@@ -207,7 +213,8 @@ TEST_F(FieldReplies, HarvestBatchRefusesWrappedKeysAndTimesOutOfRange) {
         SCOPED_TRACE(std::string(c.key) + " " + c.seconds);
         mine->lastHarvestMs = kKept;
         server.QueueReply("field", "harvest_batch",
-                          std::string(R"({"S":0,"D":{"HARVEST":{")") + c.key + R"(":{"LAST_HARVEST":)" + c.seconds + "}}}}");
+                          std::string(R"({"S":0,"D":{"HARVEST":{")") + c.key + R"(":{"LAST_HARVEST":)" +
+                              c.seconds + "}}}}");
         ASSERT_EQ(RequestFieldHarvestBatch("4,0", "", "", "", 1), 1);
         SendQueued();
         EXPECT_EQ(mine->lastHarvestMs, c.expectedMs);
@@ -241,7 +248,8 @@ TEST_F(FieldReplies, TileGroupUnlockClearsTheLandsOwnObjectsAndPlacesTheReplysOb
     for (const auto& [number, record] : OwnTown().fieldObjects) {
         // 100 covers cells x 0-8, 101 x 9-17, both y 9-17.
         const bool inLands = record->posX >= 0 && record->posX < 18 && record->posY >= 9 && record->posY < 18;
-        if (inLands && number != -90 && Field().objects.FindObjectByRecordNo(number) != nullptr) ++clearedAtOnce;
+        if (inLands && number != -90 && Field().objects.FindObjectByRecordNo(number) != nullptr)
+            ++clearedAtOnce;
     }
     const size_t effectsBefore = Field().effects.size();
 
@@ -373,9 +381,10 @@ TEST_F(FieldReplies, AnUpgradedDragonObjectStandsItsDragonOrItsSpotKeeper) {
         SCOPED_TRACE(c.what);
         if (DragonData* dragon = OwnTown().GetDragonData(c.dragonNo)) dragon->researchId = c.researchId;
         OwnTown().tournament->enteredDragonNo = c.entered ? c.dragonNo : 0;
-        const std::string row = R"({"NO":)" + std::to_string(c.objectNo) + R"(,"MASTER_FOBJECT_ID":100,"DRAGON_NO":)" +
-                                std::to_string(c.dragonNo) + R"(,"POS_X":)" + std::to_string(c.cell.x) +
-                                R"(,"POS_Y":)" + std::to_string(c.cell.y) + R"(,"DIR":0})";
+        const std::string row = R"({"NO":)" + std::to_string(c.objectNo) +
+                                R"(,"MASTER_FOBJECT_ID":100,"DRAGON_NO":)" + std::to_string(c.dragonNo) +
+                                R"(,"POS_X":)" + std::to_string(c.cell.x) + R"(,"POS_Y":)" +
+                                std::to_string(c.cell.y) + R"(,"DIR":0})";
         server.QueueReply("field", "upgrade", R"({"S":0,"D":{"FOBJECT_INFO":)" + row + "}}");
         ASSERT_EQ(RequestFieldUpgrade(c.objectNo, 100, 0, 0), 1);
         SendQueued();

@@ -9,8 +9,8 @@
 #include "Field/FieldTestSupport.h"
 #include "Graphics/Camera.h"
 #include "Graphics/QuadBatch.h"
-#include "Scene/GameScene/Field/DragonSprite.h"
 #include "Graphics/SpriteResourceManager.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/SpritedObject.h"
@@ -312,10 +312,10 @@ TEST_F(SpritedObjectTest, TapsHitTheTouchAreaGrownBy14OrFarMoreWhileTheObjectIsG
         bool hits, hitsGrabbed;
     };
     const Case cases[] = {
-        {-34, -20, true, true},    {-35, -20, false, true}, {34, -20, true, true},   {35, -20, false, true},
-        {-114, -20, false, true},  {115, -20, false, false}, {0, -54, true, true},   {0, -55, false, true},
-        {0, -174, false, true},    {0, -175, false, false},  {0, 14, true, true},    {0, 15, false, true},
-        {0, 49, false, true},      {0, 50, false, false},
+        {-34, -20, true, true},   {-35, -20, false, true},  {34, -20, true, true}, {35, -20, false, true},
+        {-114, -20, false, true}, {115, -20, false, false}, {0, -54, true, true},  {0, -55, false, true},
+        {0, -174, false, true},   {0, -175, false, false},  {0, 14, true, true},   {0, 15, false, true},
+        {0, 49, false, true},     {0, 50, false, false},
     };
     ShowField();
     for (const bool grabbed : {false, true}) {
@@ -323,7 +323,8 @@ TEST_F(SpritedObjectTest, TapsHitTheTouchAreaGrownBy14OrFarMoreWhileTheObjectIsG
         Field().selectedObjectId = grabbed ? mine_->id : kNoObjectId;
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << (grabbed ? " grabbed" : ""));
-            EXPECT_EQ(mine_->HitTestRect({foot.x + c.dx, foot.y + c.dy}, false), grabbed ? c.hitsGrabbed : c.hits);
+            EXPECT_EQ(mine_->HitTestRect({foot.x + c.dx, foot.y + c.dy}, false),
+                      grabbed ? c.hitsGrabbed : c.hits);
         }
     }
 }

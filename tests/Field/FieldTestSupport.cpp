@@ -273,8 +273,9 @@ void FieldServerTest::NoteQueued() {
 }
 
 void FieldServerTest::QueueSampleReply(const std::string& category, const std::string& action) {
-    server.QueueReply(category, action,
-                      ReadWholeFile(SourcePath("tools/testserver/data/replies/" + category + "_" + action + ".json")));
+    server.QueueReply(
+        category, action,
+        ReadWholeFile(SourcePath("tools/testserver/data/replies/" + category + "_" + action + ".json")));
 }
 
 std::vector<ServerLogEntry> FieldServerTest::SendQueued() {

@@ -38,10 +38,12 @@ protected:
     RanchOnTileObjectInstance* ReadyProducer() {
         for (const auto& [id, object] : Field().objects.Objects()) {
             FieldObjectData* record = object ? object->record : nullptr;
-            if (record == nullptr || record->isTileGroupObject || record->HasArbeitWorker() || record->IsSpreadLab())
+            if (record == nullptr || record->isTileGroupObject || record->HasArbeitWorker() ||
+                record->IsSpreadLab())
                 continue;
             if (FindMasterRow(&DataManager::harvests, record->masterObjectId) == nullptr) continue;
-            if (object->GetChildElement("Harvest") != nullptr || object->GetChildElement("ObjectBalloon") != nullptr)
+            if (object->GetChildElement("Harvest") != nullptr ||
+                object->GetChildElement("ObjectBalloon") != nullptr)
                 continue;
             record->harvestState = 2;
             record->harvestCooldownSec = 60;

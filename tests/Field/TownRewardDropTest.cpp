@@ -145,7 +145,7 @@ TEST_F(TownRewardDrops, ADragonsRewardDropsAtItsHome) {
     TownRewardManager& rewards = TownRewardManager::Get();
     AddRecord(*GameStateManager::Get().GetMyTown(), 8, 100, {22, 22}).dragonNo = 31;
     rewards.AddRewardForDragon(31, 5, 0, 10, 1);
-    rewards.AddRewardForDragon(32, 5, 0, 10, 1);  // no home on the field
+    rewards.AddRewardForDragon(32, 5, 0, 10, 1);   // no home on the field
     rewards.AddRewardForDragon(31, 12, 0, 40, 1);  // dragon XP never shows
     ASSERT_EQ(rewards.Drops().size(), 1u);
     EXPECT_EQ(rewards.Drops()[0].objectNo, 8);

@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr int32_t kSmallObject = 1;     // 1 x 1 ordinary object
-constexpr int32_t kWide = 2;      // 2 x 1 ordinary object
-constexpr int32_t kLarge = 3;     // 3 x 3 ordinary object
-constexpr int32_t kBuilding = 4;  // 3 x 3 anchored building (placement type 1)
-constexpr int32_t kPost = 5;      // 2 x 2 anchored building
+constexpr int32_t kSmallObject = 1;  // 1 x 1 ordinary object
+constexpr int32_t kWide = 2;         // 2 x 1 ordinary object
+constexpr int32_t kLarge = 3;        // 3 x 3 ordinary object
+constexpr int32_t kBuilding = 4;     // 3 x 3 anchored building (placement type 1)
+constexpr int32_t kPost = 5;         // 2 x 2 anchored building
 constexpr int32_t kExempt = 4538;
 
 class WorldOccupancyTest : public FieldWorldTest {
@@ -52,7 +52,7 @@ TEST_F(WorldOccupancyTest, IdsCountUpAndARefusedIdIsGivenBack) {
     EXPECT_EQ(Add(kSmallObject, {1, 1}), 0u);
     EXPECT_EQ(Add(kSmallObject, {2, 1}), 1u);
     EXPECT_EQ(Add(kSmallObject, {2, 1}), kNoObjectId);  // occupied
-    EXPECT_EQ(Add(99, {5, 5}), kNoObjectId);      // no master row
+    EXPECT_EQ(Add(99, {5, 5}), kNoObjectId);            // no master row
     EXPECT_EQ(Add(kSmallObject, {3, 1}), 2u);
     EXPECT_EQ(manager_.ObjectCount(), 3u);
     manager_.RemoveAllObjects();

@@ -216,7 +216,8 @@ TEST_F(WorldPickingTest, ACellBlockOutsideTheViewIsSkippedWithoutLosingAVisibleC
     for (const View& view : views) EXPECT_EQ(queued(view, true), queued(view, false)) << view.what;
     // The table reaches both outcomes.
     EXPECT_EQ(queued(views[0], false), block.width * block.height);
-    for (const View& touching : {views[1], views[2], views[3], views[4]}) EXPECT_GT(queued(touching, false), 0);
+    for (const View& touching : {views[1], views[2], views[3], views[4]})
+        EXPECT_GT(queued(touching, false), 0);
     for (const View& missing : {views[5], views[6], views[7]}) EXPECT_EQ(queued(missing, false), 0);
 }
 

@@ -4,8 +4,8 @@
 
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "UI/UIPanelImage.h"
 

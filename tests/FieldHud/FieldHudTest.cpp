@@ -9,8 +9,8 @@
 #include "Field/FieldTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
@@ -96,11 +96,14 @@ TEST_F(FieldHud, EachTownBuildsItsOwnSubPanelsAndAnUnbuiltOneIgnoresShowing) {
 // number of the bar.
 TEST_F(FieldHud, EachCurrencyFlightEndsOnItsOwnIcon) {
     Build(false);
-    const auto widget = [this](const char* name) { return SceneManager::FindChildByName(&Field(), name, true); };
+    const auto widget = [this](const char* name) {
+        return SceneManager::FindChildByName(&Field(), name, true);
+    };
     const auto contains = [](const UIElement& box, UIPoint at) {
         const UIPoint corner = box.GetAbsolutePosition();
         const UISize size = box.GetSize();
-        return at.x >= corner.x && at.x < corner.x + size.width && at.y >= corner.y && at.y < corner.y + size.height;
+        return at.x >= corner.x && at.x < corner.x + size.width && at.y >= corner.y &&
+               at.y < corner.y + size.height;
     };
     const char* icons[] = {"icon_money", "icon_cash", "icon_energy", "icon_food"};  // currency ids 0 to 3
     for (int32_t id = 0; id < 4; ++id) {
@@ -114,7 +117,8 @@ TEST_F(FieldHud, EachCurrencyFlightEndsOnItsOwnIcon) {
         const UIPoint corner = panel->GetAbsolutePosition();
         const UIPoint end{corner.x + flight->offset.x, corner.y + flight->offset.y};
         EXPECT_TRUE(contains(*icon, end)) << end.x << "," << end.y;
-        for (const char* number : {"energy_count", "money", "cash_count", "food_count", "Level", "town_name"}) {
+        for (const char* number :
+             {"energy_count", "money", "cash_count", "food_count", "Level", "town_name"}) {
             const UIElement* readout = widget(number);
             ASSERT_NE(readout, nullptr) << number;
             EXPECT_FALSE(contains(*readout, end)) << number;

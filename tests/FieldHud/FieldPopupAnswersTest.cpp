@@ -70,7 +70,7 @@ protected:
         AddFixtureRows();
         SceneManager::Get().OpenScene(SceneMainField::kSceneName);
         SceneManager::Get().ProcessCommands();
-        NetworkUnit::Get().Clear();  // the friend list the showing asked for is not an answer's
+        NetworkUnit::Get().Clear();    // the friend list the showing asked for is not an answer's
         Field().openQuestId = kQuest;  // entering forgets the quest picked last
     }
 
@@ -329,8 +329,8 @@ TEST_F(FieldPopupAnswers, AMissingSelectionDoesNothing) {
     SceneMuseumInfo::Get().labObjectNo = 99;  // not in the town on show
     Field().selectedObjectId = kNoObjectId;
     Field().selectedDragonNo = 99;
-    for (const char* command : {"UnlockTransferMuseumInfo", "UnlockTransfer;99", "UnlockHarvest;99", "UnlockTransfer",
-                                "UnlockHarvest", "UnlockResearch", "ShowMoneyTreeList"}) {
+    for (const char* command : {"UnlockTransferMuseumInfo", "UnlockTransfer;99", "UnlockHarvest;99",
+                                "UnlockTransfer", "UnlockHarvest", "UnlockResearch", "ShowMoneyTreeList"}) {
         SCOPED_TRACE(command);
         EXPECT_TRUE(Field().PopupAnswers().Answer(command));
         EXPECT_EQ(Sent(), "");

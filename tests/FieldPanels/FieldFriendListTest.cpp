@@ -16,10 +16,10 @@
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Platform/TandrelViewController.h"
+#include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
@@ -172,7 +172,8 @@ TEST_F(FieldFriendListTest, EachTabAsksForItsListOnceWhileItsReplyIsAwaited) {
     Field().SwitchFriendListTab(SceneMainField::kVisitorsTab);
     EXPECT_TRUE(loading->IsRender());
     EXPECT_EQ(Field().FindFriendListWidget("remain_count")->GetText(), "2147483647 / 30");
-    Field().SwitchFriendListTab(SceneMainField::kVisitorsTab);  // the reply is still awaited: nothing more is asked
+    Field().SwitchFriendListTab(
+        SceneMainField::kVisitorsTab);  // the reply is still awaited: nothing more is asked
     const auto& queued = NetworkUnit::Get().Queued();
     ASSERT_EQ(queued.size(), before + 1);
     EXPECT_EQ(queued.back().messageId, ProtocolId::FriendVisitList);

@@ -8,10 +8,6 @@
 #include <vector>
 
 #include "App/AppConfig.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
-#include "State/FieldEvent.h"
-#include "support/TempFolders.h"
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
@@ -21,7 +17,10 @@
 #include "Graphics/RgbaImage.h"
 #include "Graphics/SystemFontText.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "State/FieldEvent.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 #include "UI/UIItemBox.h"
@@ -29,6 +28,7 @@
 #include "UI/UIScrollablePanel.h"
 #include "support/GlTestContext.h"
 #include "support/ShotScreens.h"
+#include "support/TempFolders.h"
 
 namespace {
 
@@ -87,7 +87,8 @@ protected:
     // its dialogue); information left open is closed with its exit button first.
     void OpenQuestInfo(int32_t questId) const {
         if (GetUserSettingIndexed("quest", questId) == "n") SetUserSettingIndexed("quest", questId, "1");
-        if (Field().IsSubPanelShown(EUGQuestInfo)) Field().MsgProc("ExitButton_QuestList", kEventClick, nullptr);
+        if (Field().IsSubPanelShown(EUGQuestInfo))
+            Field().MsgProc("ExitButton_QuestList", kEventClick, nullptr);
         Field().MsgProc("Slot_Quest_" + std::to_string(questId), kEventClick, nullptr);
         ASSERT_TRUE(Field().IsSubPanelShown(EUGQuestInfo));
         ASSERT_EQ(Field().openQuestId, questId);

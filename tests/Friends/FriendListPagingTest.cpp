@@ -22,8 +22,8 @@ std::unique_ptr<PropertyTree> FriendPagingTree(const std::string& json) {
 
 // A LIST element naming only its account.
 std::string FriendPagingRow(int account) {
-    return R"({"ACCOUNT_NO":)" + std::to_string(account) + R"(,"TOWN_LEVEL":4,"TANDREL_INFO":{"NickName":"p)" +
-           std::to_string(account) + R"("}})";
+    return R"({"ACCOUNT_NO":)" + std::to_string(account) +
+           R"(,"TOWN_LEVEL":4,"TANDREL_INFO":{"NickName":"p)" + std::to_string(account) + R"("}})";
 }
 
 std::string FriendPagingPage(const std::string& pageKey, const std::vector<int>& accounts) {
@@ -39,7 +39,8 @@ std::vector<int> FriendPagingAccounts(const std::vector<FriendEntry>& entries) {
 }
 
 FriendListPaging::Merge FriendPagingMerge(FriendListPaging& list, const std::string& json) {
-    return list.MergePage(*FriendPagingTree(json), [](const PropertyTree& row) { return FriendEntry::Read(row); });
+    return list.MergePage(*FriendPagingTree(json),
+                          [](const PropertyTree& row) { return FriendEntry::Read(row); });
 }
 
 class FriendListPagingTest : public StateTest {};
@@ -58,7 +59,8 @@ TEST_F(FriendListPagingTest, EachRowStartsFromAFreshEntry) {
     EXPECT_EQ(dragonRow.dragonCostume[11], 44);
 
     // The next row names no dragon, no profile and no account: nothing of the row before shows.
-    const FriendEntry bare = FriendEntry::Read(*FriendPagingTree(R"({"MASTER_DRAGON":{"RACE":0,"LEVEL":9}})"));
+    const FriendEntry bare =
+        FriendEntry::Read(*FriendPagingTree(R"({"MASTER_DRAGON":{"RACE":0,"LEVEL":9}})"));
     EXPECT_EQ(bare.accountNo, -1);
     EXPECT_EQ(bare.townLevel, -1);
     EXPECT_EQ(bare.nickname, "");
@@ -172,7 +174,8 @@ TEST_F(FriendListPagingTest, EmptyPagesAndDamagedRows) {
     EXPECT_EQ(shown.shownCount, 2);
 
     // A row that is no object places no unit, so the next page does not leave a gap.
-    merge = FriendPagingMerge(shown, R"({"PAGE":2,"LIST":[)" + FriendPagingRow(3) + R"(,7,)" + FriendPagingRow(4) + "]}");
+    merge = FriendPagingMerge(
+        shown, R"({"PAGE":2,"LIST":[)" + FriendPagingRow(3) + R"(,7,)" + FriendPagingRow(4) + "]}");
     EXPECT_EQ(FriendPagingAccounts(merge.units), (std::vector<int>{3, 4}));
     EXPECT_EQ(shown.shownCount, 4);
 

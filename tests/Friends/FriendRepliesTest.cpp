@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
 #include "App/TextFormat.h"
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
-#include "App/Clock.h"
-#include "App/PropertyTree.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Network/RequestBuilders.h"
@@ -22,8 +22,8 @@
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "UI/PopupRequest.h"
-#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/TutorialManager.h"
 
 namespace {
@@ -225,7 +225,11 @@ TEST_F(FriendReplies, ListRepliesKeepTheOwnStatusAndCloseLoadingOnlyWhereTheirRe
     };
     const Case cases[] = {
         {"recommend", [] { return RequestFriendRecommend(); }, true},
-        {"kakao_friend_list", [] { return RequestFriendKakaoFriendList({11, 12}); }, true},
+        {"kakao_friend_list",
+         [] {
+             return RequestFriendKakaoFriendList({11, 12});
+         },
+         true},
         {"kakao_invite_list", [] { return RequestFriendKakaoInviteList(); }, true},
         // A search answered while neither friend screen shows leaves "Loading" to that screen.
         {"find", [] { return RequestFriendFind("wren", 1); }, false},
@@ -234,7 +238,9 @@ TEST_F(FriendReplies, ListRepliesKeepTheOwnStatusAndCloseLoadingOnlyWhereTheirRe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         ++gold;
-        Answer(c.action, R"({"S":0,"D":{"T":[5,120,)" + std::to_string(gold) + R"(,50,20,100,-1,1,0],"PAGE":1,"LIST":[]}})",
+        Answer(c.action,
+               R"({"S":0,"D":{"T":[5,120,)" + std::to_string(gold) +
+                   R"(,50,20,100,-1,1,0],"PAGE":1,"LIST":[]}})",
                c.send);
         EXPECT_EQ(OwnTown().gold, gold);
         EXPECT_EQ(Called("close Loading"), c.closesLoading);

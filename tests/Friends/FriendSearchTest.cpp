@@ -40,7 +40,8 @@ std::string Row(int32_t account, int32_t level, const std::string& name) {
 // A friend/find reply: its page (0: no "PAGE"), last page and rows from `first` on.
 std::string FindReply(int32_t page, int32_t maxPage, int32_t first, int32_t rows) {
     std::string list;
-    for (int32_t i = 0; i < rows; ++i) list += (i ? "," : "") + Row(first + i, 3, "P" + std::to_string(first + i));
+    for (int32_t i = 0; i < rows; ++i)
+        list += (i ? "," : "") + Row(first + i, 3, "P" + std::to_string(first + i));
     std::string json = R"({"S":0,"D":{)" + std::string(kStatus) + R"(,"MAX_PAGE":)" + std::to_string(maxPage);
     if (page > 0) json += R"(,"PAGE":)" + std::to_string(page);
     return json + R"(,"LIST":[)" + list + "]}}";
@@ -116,8 +117,9 @@ protected:
     static std::string Body(const ServerLogEntry& entry, const char* key) {
         PropertyTree body;
         if (!body.Parse(entry.Field("j"))) return "<none>";
-        return body.HasKey(key) ? body.GetString(key).empty() ? std::to_string(body.GetInt(key)) : body.GetString(key)
-                                : "<absent>";
+        return body.HasKey(key)
+                   ? body.GetString(key).empty() ? std::to_string(body.GetInt(key)) : body.GetString(key)
+                   : "<absent>";
     }
     std::string LastPopup() const { return recorder.popups.empty() ? "" : recorder.popups.back().message; }
     static std::string ScreenPopup() {
@@ -256,8 +258,8 @@ TEST_F(FriendSearchScreen, SearchRepliesOnThisScreen) {
     struct Case {
         const char* what;
         std::string reply;
-        int32_t maxPage;         // the screen's last page afterwards
-        bool nobodyFound;        // popup 0000, the screen's text forgotten
+        int32_t maxPage;   // the screen's last page afterwards
+        bool nobodyFound;  // popup 0000, the screen's text forgotten
         size_t units;
     };
     const Case cases[] = {
@@ -305,8 +307,9 @@ TEST_F(FriendSearchScreen, ATappedPlayerIsAskedAndTheAddReplyRestartsThisScreens
     // Recommendations: the add reply asks for fresh ones, keeping "Loading" open for them.
     Click("Slot_FriendSearch_30002");
     EXPECT_TRUE(LoadingShown());
-    server.QueueReply("friend", "add", R"({"S":0,"D":{)" + std::string(kStatus) +
-                                           R"(,"FRIEND_INFO":{"ACCOUNT_NO":30002,"TOWN_NO":32,"TOWN_LEVEL":8}}})");
+    server.QueueReply("friend", "add",
+                      R"({"S":0,"D":{)" + std::string(kStatus) +
+                          R"(,"FRIEND_INFO":{"ACCOUNT_NO":30002,"TOWN_NO":32,"TOWN_LEVEL":8}}})");
     recorder.calls.clear();
     std::vector<ServerLogEntry> log = Answer();
     ASSERT_EQ(Actions(log), (std::vector<std::string>{"friend/add", "friend/recommend"}));
@@ -326,8 +329,9 @@ TEST_F(FriendSearchScreen, ATappedPlayerIsAskedAndTheAddReplyRestartsThisScreens
     EXPECT_EQ(LastPopup(), GetText("ServerMessageHandlerFriend.0007"));
     EXPECT_FALSE(LoadingShown()) << "a refused add asks nothing more";
     Click("Slot_FriendSearch_40001");
-    server.QueueReply("friend", "add", R"({"S":0,"D":{)" + std::string(kStatus) +
-                                           R"(,"FRIEND_INFO":{"ACCOUNT_NO":40001,"TOWN_NO":41,"TOWN_LEVEL":3}}})");
+    server.QueueReply("friend", "add",
+                      R"({"S":0,"D":{)" + std::string(kStatus) +
+                          R"(,"FRIEND_INFO":{"ACCOUNT_NO":40001,"TOWN_NO":41,"TOWN_LEVEL":3}}})");
     server.QueueReply("friend", "find", FindReply(0, 1, 40002, 1));
     recorder.calls.clear();
     log = Answer();

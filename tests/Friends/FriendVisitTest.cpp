@@ -9,13 +9,13 @@
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
-#include "State/ResearchTrailTable.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "State/ResearchTrailTable.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
 
@@ -231,9 +231,11 @@ TEST_F(FriendVisitTest, AVisitOfMoreObjectsThanATownHoldsIsRefused) {
     const size_t towns = State().towns.size();
     std::string rows;
     for (int32_t i = 0; i <= GameStateManager::kMaxFieldObjectRows; ++i)
-        rows += (i ? "," : "") + std::string(R"({"NO":)") + std::to_string(i + 1) + R"(,"MASTER_FOBJECT_ID":1})";
-    Visit(kVisitedFriend, R"({"S":0,"D":{"NO":)" + std::to_string(kVisitedFriend) + R"(,"TOWN_LEVEL":3,"FOBJECT":[)" +
-                              rows + R"(],"DRAGON":[],"ARBEIT_REMAIN_COUNT":0}})");
+        rows +=
+            (i ? "," : "") + std::string(R"({"NO":)") + std::to_string(i + 1) + R"(,"MASTER_FOBJECT_ID":1})";
+    Visit(kVisitedFriend, R"({"S":0,"D":{"NO":)" + std::to_string(kVisitedFriend) +
+                              R"(,"TOWN_LEVEL":3,"FOBJECT":[)" + rows +
+                              R"(],"DRAGON":[],"ARBEIT_REMAIN_COUNT":0}})");
     EXPECT_FALSE(State().visiting);
     EXPECT_NE(State().visitedAccountNo, kVisitedFriend);
     EXPECT_TRUE(State().GetTown(kVisitedFriend)->fieldObjects.empty());
@@ -243,7 +245,8 @@ TEST_F(FriendVisitTest, AVisitOfMoreObjectsThanATownHoldsIsRefused) {
 }
 
 TEST_F(FriendVisitTest, WithoutHelpableObjectsTheHelpCountStandsForThem) {
-    Visit(kVisitedFriend, R"({"S":0,"D":{"NO":20013,"TOWN_LEVEL":3,"ARBEIT_REMAIN_COUNT":4,"FOBJECT":[],"DRAGON":[]}})");
+    Visit(kVisitedFriend,
+          R"({"S":0,"D":{"NO":20013,"TOWN_LEVEL":3,"ARBEIT_REMAIN_COUNT":4,"FOBJECT":[],"DRAGON":[]}})");
     ASSERT_TRUE(State().visiting);
     EXPECT_EQ(State().GetCurrentTown()->arbeitRemainObjects, 4);
     for (const auto& [number, object] : State().GetCurrentTown()->fieldObjects)

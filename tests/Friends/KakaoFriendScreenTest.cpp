@@ -11,37 +11,37 @@
 #include <vector>
 
 #include "App/Clock.h"
+#include "App/FileUtil.h"
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
-#include "App/FileUtil.h"
 #include "App/TextInputBridge.h"
 #include "Data/DataManager.h"
 #include "Field/FieldTestSupport.h"
-#include "Network/NetworkServices.h"
 #include "Graphics/RgbaImage.h"
 #include "Graphics/TextureManager.h"
+#include "Network/NetworkServices.h"
 #include "Platform/LocalGameService.h"
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"
 #include "UI/Scene.h"
-#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
+#include "Utility/FeatureManager/FeatureManager.h"
 #include "support/GameServiceDouble.h"
 #include "support/GlTestContext.h"
-#include "Utility/FeatureManager/FeatureManager.h"
 #include "support/PopupDismissal.h"
 
 namespace {
@@ -59,7 +59,8 @@ protected:
         ReopenFieldWith([] {
             SceneManager::RegisterScene("Loading", [] { return std::make_unique<Scene>("Loading"); });
             // The present popup's own behaviour is not the point here: a plain scene stands in.
-            SceneManager::RegisterScene("KakaoGiftPopup", [] { return std::make_unique<Scene>("KakaoGiftPopup"); });
+            SceneManager::RegisterScene("KakaoGiftPopup",
+                                        [] { return std::make_unique<Scene>("KakaoGiftPopup"); });
             SceneKakaoFriend::Register();
         });
         ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneMainField::kSceneName));
@@ -123,10 +124,12 @@ protected:
         return time != nullptr ? time->GetText() : "?";
     }
     // A friend-tab reply ("D") as friend/kakao_friend_list sends it.
-    static std::string FriendRow(int32_t account, int32_t memberNo, const char* isFriend, int64_t cooldownEnd) {
-        return R"({"ACCOUNT_NO":)" + std::to_string(account) + R"(,"TOWN_LEVEL":3,"TANDREL_INFO":{"NickName":"P)" +
-               std::to_string(account) + R"(","MemberNo":)" + std::to_string(memberNo) +
-               R"(,"ThirdPartyUserId":"g-)" + std::to_string(account) + R"("},"FRIEND":{"IS_FRIEND":")" + isFriend +
+    static std::string FriendRow(int32_t account, int32_t memberNo, const char* isFriend,
+                                 int64_t cooldownEnd) {
+        return R"({"ACCOUNT_NO":)" + std::to_string(account) +
+               R"(,"TOWN_LEVEL":3,"TANDREL_INFO":{"NickName":"P)" + std::to_string(account) +
+               R"(","MemberNo":)" + std::to_string(memberNo) + R"(,"ThirdPartyUserId":"g-)" +
+               std::to_string(account) + R"("},"FRIEND":{"IS_FRIEND":")" + isFriend +
                R"(","KAKAO_PRESENT_COOLTIME_END_DATE":)" + std::to_string(cooldownEnd) + "}}";
     }
     // Shows the friend tab with the rows as its first batch.
@@ -136,7 +139,8 @@ protected:
         std::string list;
         for (const std::string& row : rows) list += (list.empty() ? "" : ",") + row;
         server.QueueReply("friend", "kakao_friend_list",
-                          R"({"S":0,"D":{"KAKAO_PRESENT_COUNT":)" + std::to_string(presents) + R"(,"LIST":[)" + list + "]}}");
+                          R"({"S":0,"D":{"KAKAO_PRESENT_COUNT":)" + std::to_string(presents) +
+                              R"(,"LIST":[)" + list + "]}}");
         Answer();
     }
     // The latest popup asked for.
@@ -172,7 +176,8 @@ protected:
 TEST_F(KakaoFriendScreen, TheSearchTabShowsRecommendationsAndANewSearchStartsAtPageOne) {
     Open(SceneKakaoFriend::kSearchTab);
     SceneManager::Get().ProcessCommands();
-    EXPECT_TRUE(SceneManager::Get().IsSceneShown("Loading")) << "the queued recommendation waits behind Loading";
+    EXPECT_TRUE(SceneManager::Get().IsSceneShown("Loading"))
+        << "the queued recommendation waits behind Loading";
     const std::vector<ServerLogEntry> log = Answer();
     ASSERT_EQ(Actions(log), (std::vector<std::string>{"friend/recommend"}));
     SceneKakaoFriend& screen = Screen();
@@ -181,10 +186,12 @@ TEST_F(KakaoFriendScreen, TheSearchTabShowsRecommendationsAndANewSearchStartsAtP
     for (size_t i = 0; i < accounts.size(); ++i) {
         UIElement* unit = Unit(screen.searchPanel, "Slot_FriendSearch_" + std::to_string(accounts[i]));
         ASSERT_NE(unit, nullptr) << accounts[i];
-        EXPECT_EQ(unit->GetPosition().x, static_cast<int32_t>(i) * screen.searchUnitWidth) << "units at i x width";
+        EXPECT_EQ(unit->GetPosition().x, static_cast<int32_t>(i) * screen.searchUnitWidth)
+            << "units at i x width";
     }
     EXPECT_GT(screen.searchUnitWidth, 0);
-    EXPECT_EQ(screen.searchPaging.shownCount, static_cast<int32_t>(screen.searchPaging.cachedEntries.size())) << "the count is the units placed";
+    EXPECT_EQ(screen.searchPaging.shownCount, static_cast<int32_t>(screen.searchPaging.cachedEntries.size()))
+        << "the count is the units placed";
     EXPECT_FALSE(SceneManager::Get().IsSceneShown("Loading"));
 
     // A typed name of two bytes or more sends friend/find for page 1, even after paging moved on.
@@ -346,7 +353,8 @@ TEST_F(KakaoFriendScreen, TheFriendTabCountsDownEachCooldownPerServerSecond) {
 TEST(KakaoFriendTimeLeft, DropsWholeDays) {
     const std::pair<int64_t, const char*> cases[] = {
         {100, "00:01:40"}, {25 * 3600 + 61, "01:01:01"}, {0, "00:00:00"}, {86399, "23:59:59"}};
-    for (const auto& [seconds, text] : cases) EXPECT_EQ(SceneKakaoFriend::FormatTimeLeft(seconds), text) << seconds;
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(SceneKakaoFriend::FormatTimeLeft(seconds), text) << seconds;
 }
 
 TEST_F(KakaoFriendScreen, APresentFetchesTheInventoryThenOpensThePopupAndSendsOnce) {
@@ -433,7 +441,8 @@ TEST_F(KakaoFriendScreen, APresentPastTheHoldingCapWarnsFirst) {
         DismissPopups();  // the warning of the kind before
         const size_t popups = SceneManager::Get().GetScenePopup()->Pending().size();
         Click("Slot_FriendAdd_20002");
-        EXPECT_EQ(SceneManager::Get().GetScenePopup()->Pending().size(), popups + 1) << kind << " past its cap";
+        EXPECT_EQ(SceneManager::Get().GetScenePopup()->Pending().size(), popups + 1)
+            << kind << " past its cap";
         EXPECT_FALSE(SceneManager::Get().IsSceneShown("KakaoGiftPopup"));
     }
     record.effect_type_string = effect;
@@ -459,7 +468,8 @@ TEST_F(KakaoFriendScreen, RewardEventsAreShownOnePerStepAndEveryGroupIsRead) {
     screen.OnUpdate();
     screen.OnUpdate();
     SceneManager::Get().ProcessCommands();
-    EXPECT_FALSE(SceneManager::Get().IsSceneShown("KakaoGiftPopup")) << "a group the text lacks shows nothing";
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown("KakaoGiftPopup"))
+        << "a group the text lacks shows nothing";
     EXPECT_TRUE(screen.pendingRewardEvents.empty());
 }
 
@@ -536,13 +546,16 @@ TEST_F(KakaoFriendScreen, ThePortraitOnHandLandsOnTheUnitOfTheFirstBuildAndNoPor
     testing::internal::CaptureStdout();
     ShowFriendTab({FriendRow(20002, 220, "Y", 0), FriendRow(20003, 230, "N", 0)});
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(log.find("prof_"), std::string::npos) << "no portrait name (a platform id) in the log:\n" << log;
+    EXPECT_EQ(log.find("prof_"), std::string::npos) << "no portrait name (a platform id) in the log:\n"
+                                                    << log;
     SceneKakaoFriend& screen = Screen();
     UIElement* unit = Unit(screen.friendPanel, "Slot_FriendAdd_20002");
     auto* picture = unit != nullptr ? dynamic_cast<UIPanelImage*>(unit->GetChild("profile_image")) : nullptr;
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->GetTexture(), TextureManager::GetTexture(miraFile)) << "the portrait on hand, not the stock one";
-    EXPECT_TRUE(std::ranges::none_of(screen.friendImageQueue, [](const auto& r) { return r.account == 20002; }));
+    EXPECT_EQ(picture->GetTexture(), TextureManager::GetTexture(miraFile))
+        << "the portrait on hand, not the stock one";
+    EXPECT_TRUE(
+        std::ranges::none_of(screen.friendImageQueue, [](const auto& r) { return r.account == 20002; }));
     ProfileImageManager::Get().Reset();
 }
 
@@ -558,7 +571,8 @@ TEST_F(KakaoFriendScreen, ARefusedFurtherSearchPageIsAskedAgainOnTheNextPull) {
     EXPECT_EQ(BodyNumber(refused[0], "p"), 2);
     EXPECT_FALSE(screen.searchPaging.requesting) << "the failure ends the wait";
     // The next pull asks page 2 again, and its reply appends.
-    server.QueueReply("friend", "find", R"({"S":0,"D":{"PAGE":2,"MAX_PAGE":3,"LIST":[{"ACCOUNT_NO":30005,"TOWN_LEVEL":2}]}})");
+    server.QueueReply("friend", "find",
+                      R"({"S":0,"D":{"PAGE":2,"MAX_PAGE":3,"LIST":[{"ACCOUNT_NO":30005,"TOWN_LEVEL":2}]}})");
     screen.OnUpdate();
     const std::vector<ServerLogEntry> again = Answer();
     ASSERT_EQ(Actions(again), (std::vector<std::string>{"friend/find"}));
@@ -586,7 +600,8 @@ TEST_F(KakaoFriendScreen, AListLongerThanAnyPageIsADamagedReplyAndNothingOfItIsS
     auto rows = [](int32_t count) {
         std::string list;
         for (int32_t i = 0; i < count; ++i)
-            list += (i == 0 ? "" : ",") + std::string(R"({"ACCOUNT_NO":)") + std::to_string(50000 + i) + R"(,"TOWN_LEVEL":1})";
+            list += (i == 0 ? "" : ",") + std::string(R"({"ACCOUNT_NO":)") + std::to_string(50000 + i) +
+                    R"(,"TOWN_LEVEL":1})";
         return "[" + list + "]";
     };
     struct Case {
@@ -662,16 +677,17 @@ TEST_F(KakaoFriendScreen, TheFriendTabWaitsForTheFriendListAndAFriendsRefreshReb
 
 TEST_F(KakaoFriendScreen, TheInvitationTabBuildsFiftyUnitsAPassAndKeepsTheCooldown) {
     std::vector<TandrelManager::InviteCandidate>& candidates = TandrelManager::Get().inviteCandidates;
-    for (int32_t i = 0; i < 120; ++i) candidates.push_back({"p" + std::to_string(i), "N" + std::to_string(i), "", false});
+    for (int32_t i = 0; i < 120; ++i)
+        candidates.push_back({"p" + std::to_string(i), "N" + std::to_string(i), "", false});
     Open(SceneKakaoFriend::kSearchTab);
     Answer();
     SceneKakaoFriend& screen = Screen();
     screen.currentTab = SceneKakaoFriend::kInviteTab;
     const int64_t nowSeconds = Seconds();
     PropertyTree reply;
-    ASSERT_TRUE(reply.Parse(R"({"KAKAO_INVITE_LIST":{"p0":)" + std::to_string(nowSeconds - 31 * 86400) + R"(,"p1":)" +
-                            std::to_string(nowSeconds - 32 * 86400) + R"(,"p100":)" + std::to_string(nowSeconds + 600) +
-                            R"(},"EVENT_INVITE_COUNT":20})"));
+    ASSERT_TRUE(reply.Parse(R"({"KAKAO_INVITE_LIST":{"p0":)" + std::to_string(nowSeconds - 31 * 86400) +
+                            R"(,"p1":)" + std::to_string(nowSeconds - 32 * 86400) + R"(,"p100":)" +
+                            std::to_string(nowSeconds + 600) + R"(},"EVENT_INVITE_COUNT":20})"));
     screen.BuildInviteList(reply, 0);
     ASSERT_NE(screen.invitePanel, nullptr);
     EXPECT_EQ(screen.inviteShownCount, 50);

@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "App/FileUtil.h"
+#include "App/PropertyTree.h"
 #include "App/ResourceFolders.h"
 #include "Graphics/RgbaImage.h"
 #include "Network/HttpClient.h"
 #include "Platform/LocalGameService.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/TandrelPlatformIOS.h"
-#include "App/PropertyTree.h"
 #include "Scene/GameScene/Common/FriendEntry.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
-#include "State/GameStateManager.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
+#include "State/GameStateManager.h"
 #include "State/StateTestSupport.h"
 #include "State/TandrelInfo.h"
 #include "UI/SceneManager.h"
@@ -95,7 +95,9 @@ protected:
         return file ? std::string(file->view()) : std::string();
     }
 
-    void PutInCaches(const std::string& name) { ASSERT_TRUE(WriteFileAtomically(folders.Caches() + "/" + name, Jpeg(8, 8))); }
+    void PutInCaches(const std::string& name) {
+        ASSERT_TRUE(WriteFileAtomically(folders.Caches() + "/" + name, Jpeg(8, 8)));
+    }
     bool InCaches(const std::string& name) const { return IsReadableFile(folders.Caches() + "/" + name); }
     std::string ProfileList() const {
         FileDataPtr file = LoadFileAtPath(folders.Documents() + "/profile_list.cfg");
@@ -211,7 +213,8 @@ TEST_F(ProfileImagesTest, IdsThatWouldLeaveCachesTouchNoFile) {
     ASSERT_TRUE(WriteFileAtomically(folders.Documents() + "/x", "keep"));
     const std::string longId = "G:" + std::string(300, 'a');
     const std::string withNul = std::string("G:ab\0/../x", 10);
-    for (const std::string& id : {std::string("../x"), std::string("a/b"), std::string("..\\..\\x"), withNul, longId}) {
+    for (const std::string& id :
+         {std::string("../x"), std::string("a/b"), std::string("..\\..\\x"), withNul, longId}) {
         SCOPED_TRACE(id.size());
         const std::string key = MakeServerProfileImageKey(id);
         EXPECT_EQ(ProfileImageManager::ImageFileName(key), "");
@@ -305,7 +308,8 @@ TEST_F(ProfileImagesTest, AListedPlayerWithAPictureReplacesItsProfileAndAsksForI
 
     // Without a picture address nothing is registered or asked, even with a platform id.
     PropertyTree noPicture;
-    ASSERT_TRUE(noPicture.Parse(R"({"TANDREL_INFO":{"MemberNo":78,"ThirdPartyUserId":"G:1234","ProfileImgUrl":""}})"));
+    ASSERT_TRUE(noPicture.Parse(
+        R"({"TANDREL_INFO":{"MemberNo":78,"ThirdPartyUserId":"G:1234","ProfileImgUrl":""}})"));
     RegisterFriendEntryProfile(noPicture, 6);
     EXPECT_EQ(GameStateManager::Get().profiles.count(6), 0u);
     EXPECT_EQ(PortraitScreen::heard.size(), 1u);
@@ -314,7 +318,8 @@ TEST_F(ProfileImagesTest, AListedPlayerWithAPictureReplacesItsProfileAndAsksForI
     PropertyTree noId;
     ASSERT_TRUE(noId.Parse(R"({"TANDREL_INFO":{"MemberNo":79,"ThirdPartyUserId":"","ProfileImgUrl":"x"}})"));
     RegisterFriendEntryProfile(noId, 8);
-    EXPECT_EQ(GameStateManager::Get().profiles[8].profileImageKey, std::string(kProfileImageFolderUrl) + "null_prof.jpg");
+    EXPECT_EQ(GameStateManager::Get().profiles[8].profileImageKey,
+              std::string(kProfileImageFolderUrl) + "null_prof.jpg");
     EXPECT_TRUE(service->photoRequests.empty());
 }
 

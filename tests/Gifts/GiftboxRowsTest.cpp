@@ -67,8 +67,8 @@ TEST_F(GiftboxSlots, TheAgeShowsOnlyItsLargestWholeUnit) {
         int64_t ago;
         const char* amount;
         int unitText;
-    } cases[] = {{59, "59", 9}, {60, "1", 8}, {3599, "59", 8}, {86399, "23", 7}, {86400, "1", 6},
-                 {90000, "1", 6}, {-300, "0", 9}};
+    } cases[] = {{59, "59", 9},   {60, "1", 8},    {3599, "59", 8}, {86399, "23", 7},
+                 {86400, "1", 6}, {90000, "1", 6}, {-300, "0", 9}};
     for (const auto& c : cases) {
         EXPECT_EQ(SceneGiftbox::GetElapsedTimeText(nowSeconds - c.ago),
                   c.amount + ::GetText("SceneGiftbox", c.unitText))
@@ -103,7 +103,8 @@ TEST_F(GiftboxSlots, RewardBoxesSitAboveTheirAnchorAndFriendGiftsTwoToARow) {
     EXPECT_EQ(bare->GetChild("giftbox_reward"), nullptr) << "no box for another reward type";
     EXPECT_EQ(dragonUnit->GetPosition().y, 2 * Box().presentUnitHeight);
     EXPECT_EQ(dragonUnit->GetName(), "Unit_Giftbox_5");
-    EXPECT_EQ(bare->GetChild("sender")->GetText(), "From. " + ::GetText("SceneGiftbox", 3)) << "no sender name";
+    EXPECT_EQ(bare->GetChild("sender")->GetText(), "From. " + ::GetText("SceneGiftbox", 3))
+        << "no sender name";
 
     KakaoGiftboxEntry gift;
     gift.rewardType = 1;
@@ -127,19 +128,19 @@ TEST_F(GiftboxSlots, RewardBoxesSitAboveTheirAnchorAndFriendGiftsTwoToARow) {
     KakaoGiftboxEntry dragonGift = gift;
     dragonGift.rewardType = 2;
     const int32_t itemY = Box().CreateFriendGiftUnit(gift, 0)->GetChild("giftbox_reward_0")->GetPosition().y;
-    const int32_t dragonY = Box().CreateFriendGiftUnit(dragonGift, 0)->GetChild("giftbox_reward_0")->GetPosition().y;
+    const int32_t dragonY =
+        Box().CreateFriendGiftUnit(dragonGift, 0)->GetChild("giftbox_reward_0")->GetPosition().y;
     EXPECT_EQ(dragonY, itemY + 6) << "the final placement takes the box's lift off again";
 }
 
 TEST_F(GiftboxSlots, TheNextPageOffsetIsTheListPulledSeventyPointsPastItsEnd) {
     const struct {
         int32_t rows, unitHeight, panelHeight, offset;
-    } cases[] = {
-        // Twelve rows of 100 are 1,200 points of content: 1,200 - 300 + 70.
-        {12, 100, 300, 970},
-        // Five friend gifts make three rows of 120: 360 - 300 + 70.
-        {SceneGiftbox::FriendGiftRows(5), 120, 300, 130},
-        {4, 120, 300, 250}};
+    } cases[] = {// Twelve rows of 100 are 1,200 points of content: 1,200 - 300 + 70.
+                 {12, 100, 300, 970},
+                 // Five friend gifts make three rows of 120: 360 - 300 + 70.
+                 {SceneGiftbox::FriendGiftRows(5), 120, 300, 130},
+                 {4, 120, 300, 250}};
     for (const auto& c : cases)
         EXPECT_EQ(SceneGiftbox::NextPageOffset(c.rows, c.unitHeight, c.panelHeight), c.offset) << c.rows;
     EXPECT_EQ(SceneGiftbox::FriendGiftRows(4), 2);
@@ -164,7 +165,8 @@ TEST_F(GiftboxReplies, ALairListInThePresentReloadsTheLairsAndLeavesTheSlotUntak
     OpenBox();
     SetUserSetting("lair", "");
     OwnTown().lairs.clear();
-    AcceptWithReply(14, R"({"S":0,"D":{"PRESENT":{"DATA":{"LAIR_LIST":[{"LAIR_NO":801,"RACE":0,"LEVEL":1}]}}}})");
+    AcceptWithReply(14,
+                    R"({"S":0,"D":{"PRESENT":{"DATA":{"LAIR_LIST":[{"LAIR_NO":801,"RACE":0,"LEVEL":1}]}}}})");
     EXPECT_EQ(OwnTown().lairs.count(801), 1u);
     EXPECT_EQ(GetUserSetting("lair"), "n");
     UIElement* unit = Unit(Box().presentPanel, "Unit_Giftbox_14");
@@ -176,7 +178,8 @@ TEST_F(GiftboxReplies, ALairListInThePresentReloadsTheLairsAndLeavesTheSlotUntak
 TEST_F(GiftboxReplies, ADamagedRewardCountAppliesNothing) {
     OpenBox();
     const int32_t goldBefore = OwnTown().gold;
-    AcceptWithReply(11, R"({"S":0,"D":{"PRESENT":{"OBJECT_KIND":{"OBJECT_KIND":1,"REF_ID":1004,"CNT":2000000}},
+    AcceptWithReply(11,
+                    R"({"S":0,"D":{"PRESENT":{"OBJECT_KIND":{"OBJECT_KIND":1,"REF_ID":1004,"CNT":2000000}},
         "T":[1,0,999999,0,0,0,0,0,0]}})");
     EXPECT_FALSE(Box().presents[0].accepted);
     EXPECT_EQ(OwnTown().gold, goldBefore);
@@ -212,7 +215,8 @@ TEST_F(GiftboxReplies, AFriendGiftLeavesTheListEvenWithoutAReward) {
 
 TEST_F(GiftboxReplies, AnOversizedPageIsDamagedAndShowsNothing) {
     std::string rows;
-    for (int32_t i = 1; i <= gift_rows::kMaxPageRows + 1; ++i) rows += std::string(i > 1 ? "," : "") + R"({"NO":)" + std::to_string(i) + "}";
+    for (int32_t i = 1; i <= gift_rows::kMaxPageRows + 1; ++i)
+        rows += std::string(i > 1 ? "," : "") + R"({"NO":)" + std::to_string(i) + "}";
     server.QueueReply("inven", "present_list", R"({"S":0,"D":{"PRESENTS":[)" + rows + "]}}");
     Show(SceneGiftbox::kName);
     Answer();

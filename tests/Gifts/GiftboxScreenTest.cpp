@@ -9,10 +9,10 @@
 #include "Gifts/GiftboxTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Gifts/SceneGiftPopup.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/ServerMessageHandlerAuth.h"
 #include "State/TownObject.h"
@@ -56,7 +56,8 @@ TEST_F(GiftboxScreen, FirstOpeningsAskEachTabsFirstPageAndARebuildAppendsTheNext
     EXPECT_EQ(PresentNumbers(), PresentRange(11, 38));
     ASSERT_NE(Unit(Box().presentPanel, "Unit_Giftbox_11"), nullptr);
     EXPECT_TRUE(Shows(Unit(Box().presentPanel, "Unit_Giftbox_11"), "AcceptGift"));
-    EXPECT_FALSE(Shows(Unit(Box().presentPanel, "Unit_Giftbox_26"), "AcceptGift")) << "taken before: delete only";
+    EXPECT_FALSE(Shows(Unit(Box().presentPanel, "Unit_Giftbox_26"), "AcceptGift"))
+        << "taken before: delete only";
     EXPECT_TRUE(Shows(Unit(Box().presentPanel, "Unit_Giftbox_26"), "DeleteGift"));
 
     Click(Box(), "KakaoGiftTabBottom");
@@ -188,29 +189,34 @@ TEST_F(GiftboxScreen, TakingAPresentConfirmsFirstThenSendsItsNumberOnceAndShowsI
 
 struct AcceptStatusCase {
     int32_t status;
-    int textIndex;        // -1: no own popup
-    bool showsTaken;      // the slot switches to its delete button
-    bool reloads;         // the list is asked from its first page again
+    int textIndex;    // -1: no own popup
+    bool showsTaken;  // the slot switches to its delete button
+    bool reloads;     // the list is asked from its first page again
 };
 
 TEST_F(GiftboxScreen, AcceptStatusesShowTheirPopupAndMendTheList) {
-    const AcceptStatusCase cases[] = {
-        // The success last: the server remembers the present taken.
-        {-1, 0, false, true}, {-2, 1, true, false}, {-3, 2, false, false}, {0, -1, true, false}};
+    const AcceptStatusCase cases[] = {// The success last: the server remembers the present taken.
+                                      {-1, 0, false, true},
+                                      {-2, 1, true, false},
+                                      {-3, 2, false, false},
+                                      {0, -1, true, false}};
     for (const AcceptStatusCase& c : cases) {
         SCOPED_TRACE(c.status);
         Box().ResetGiftLists();
         OpenBox();
         recorder.popups.clear();
         Click(Box(), "AcceptGift_17");
-        if (c.status != 0) server.QueueReply("inven", "present_accept", "{\"S\":" + std::to_string(c.status) + "}");
+        if (c.status != 0)
+            server.QueueReply("inven", "present_accept", "{\"S\":" + std::to_string(c.status) + "}");
         Click(SceneGiftPopup::Get(), "btn_ok");
         std::vector<ServerLogEntry> log = Answer();
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log[0].Action(), "inven/present_accept");
         EXPECT_EQ(BodyNumber(log[0]), 17);
-        EXPECT_EQ(Popup(), c.textIndex < 0 ? std::string() : ::GetText("ServerMessageHandlerGiftbox", c.textIndex));
-        const bool reloaded = log.size() == 2 && log[1].Action() == "inven/present_list" && BodyNumber(log[1]) == 0;
+        EXPECT_EQ(Popup(),
+                  c.textIndex < 0 ? std::string() : ::GetText("ServerMessageHandlerGiftbox", c.textIndex));
+        const bool reloaded =
+            log.size() == 2 && log[1].Action() == "inven/present_list" && BodyNumber(log[1]) == 0;
         EXPECT_EQ(reloaded, c.reloads);
         EXPECT_FALSE(LoadingShown()) << "the reload's own overlay closed with its reply";
         if (!c.reloads) {
@@ -261,8 +267,8 @@ TEST_F(GiftboxScreen, RefusedDeletesListsAndFriendGiftsShowTheirPopupAndReloadWh
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log[0].Action(), action);
         EXPECT_EQ(Popup(), ::GetText("ServerMessageHandlerGiftbox", c.textIndex));
-        const bool reloaded = log.size() == 2 && c.reload != nullptr && log[1].Action() == c.reload &&
-                              BodyNumber(log[1]) == 0;
+        const bool reloaded =
+            log.size() == 2 && c.reload != nullptr && log[1].Action() == c.reload && BodyNumber(log[1]) == 0;
         EXPECT_EQ(reloaded, c.reload != nullptr);
         EXPECT_EQ(log.size(), c.reload != nullptr ? 2u : 1u) << "nothing else is asked";
         EXPECT_FALSE(LoadingShown());
@@ -292,7 +298,8 @@ TEST_F(GiftboxScreen, AFriendGiftIsTakenWithOneTapAndLeavesTheList) {
     EXPECT_EQ(FriendGiftNumbers(), (std::vector<int32_t>{6, 7, 8, 9}));
     EXPECT_EQ(Unit(Box().friendGiftPanel, "Unit_KakaoGiftbox_5"), nullptr);
     ASSERT_NE(Unit(Box().friendGiftPanel, "Unit_KakaoGiftbox_6"), nullptr);
-    EXPECT_EQ(Unit(Box().friendGiftPanel, "Unit_KakaoGiftbox_6")->GetPosition().x, 0) << "rebuilt from the cache";
+    EXPECT_EQ(Unit(Box().friendGiftPanel, "Unit_KakaoGiftbox_6")->GetPosition().x, 0)
+        << "rebuilt from the cache";
     EXPECT_EQ(OwnTown().hearts, heartsBefore + 10);
 }
 

@@ -5,6 +5,7 @@
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
 #include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
@@ -13,7 +14,6 @@
 #include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerMessageWall.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerMoneyTree.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
@@ -106,4 +106,6 @@ int32_t GiftboxServerTest::BodyNumber(const ServerLogEntry& entry, const char* k
     return body.Parse(entry.Field("j")) ? body.GetInt(key) : -1000;
 }
 
-std::string GiftboxServerTest::Popup() const { return recorder.popups.empty() ? std::string() : recorder.popups.back().message; }
+std::string GiftboxServerTest::Popup() const {
+    return recorder.popups.empty() ? std::string() : recorder.popups.back().message;
+}

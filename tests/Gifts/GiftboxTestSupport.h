@@ -1,7 +1,8 @@
 #pragma once
 // The gift box and the money-tree list against the local test server: the town field opened with
-// the box, its accept popup, the money-tree screens and the message wall registered, the player logged in with presents and friend gifts switched on (the sample
-// login leaves them off), the box's lists empty and its replies handled.
+// the box, its accept popup, the money-tree screens and the message wall registered, the player logged in
+// with presents and friend gifts switched on (the sample login leaves them off), the box's lists empty and
+// its replies handled.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -38,8 +38,8 @@ constexpr int32_t kThirdPlayer = 30003;
 // One wall row; `extra` adds keys inside the object.
 std::string WallRow(int32_t no, int32_t account, bool secret, const std::string& extra = {}) {
     return R"({"NO":)" + std::to_string(no) + R"(,"ACCOUNT_NO":)" + std::to_string(account) +
-           R"(,"TOWN_LEVEL":4,"IS_SECRET":")" + (secret ? "Y" : "N") + R"(","MESSAGE":"note )" + std::to_string(no) +
-           R"(","TIMESTAMP":1700000000)" + extra + "}";
+           R"(,"TOWN_LEVEL":4,"IS_SECRET":")" + (secret ? "Y" : "N") + R"(","MESSAGE":"note )" +
+           std::to_string(no) + R"(","TIMESTAMP":1700000000)" + extra + "}";
 }
 
 // A page of `rows` rows numbered from `first` down, the wall holding `total`.
@@ -56,7 +56,8 @@ std::string WallPage(int32_t first, int32_t rows, int32_t total, const std::stri
 std::string WallOf(const std::vector<std::string>& rows, int32_t total) {
     std::string list;
     for (const std::string& row : rows) list += (list.empty() ? "" : ",") + row;
-    return R"({"S":0,"D":{"TOTAL":)" + std::to_string(total) + R"(,"TODAY_MESSAGE":"Hi","LIST":[)" + list + "]}}";
+    return R"({"S":0,"D":{"TOTAL":)" + std::to_string(total) + R"(,"TODAY_MESSAGE":"Hi","LIST":[)" + list +
+           "]}}";
 }
 
 class MessageWallScreen : public GiftboxServerTest {
@@ -82,13 +83,14 @@ protected:
         return Answer();
     }
     UIPanel* UnitOf(int32_t no) {
-        return Wall().listPanel != nullptr
-                   ? dynamic_cast<UIPanel*>(Wall().listPanel->GetChild(SceneMessageWall::kUnitPrefix + std::to_string(no)))
-                   : nullptr;
+        return Wall().listPanel != nullptr ? dynamic_cast<UIPanel*>(Wall().listPanel->GetChild(
+                                                 SceneMessageWall::kUnitPrefix + std::to_string(no)))
+                                           : nullptr;
     }
     std::string TextOf(int32_t no) {
         UIPanel* unit = UnitOf(no);
-        return unit != nullptr && unit->GetChild("text") != nullptr ? unit->GetChild("text")->GetText() : "<none>";
+        return unit != nullptr && unit->GetChild("text") != nullptr ? unit->GetChild("text")->GetText()
+                                                                    : "<none>";
     }
     bool Shows(int32_t no, const char* child) {
         UIPanel* unit = UnitOf(no);
@@ -172,7 +174,8 @@ TEST_F(MessageWallScreen, PagesOfTwentyAreAskedAsTheListIsPulledUntilTheServersT
         std::vector<int32_t> pages;
         int32_t built;
     };
-    const Pull pulls[] = {{WallPage(80, 20, 45), {2}, 40}, {WallPage(60, 5, 45), {3}, 45}, {WallPage(0, 0, 45), {}, 45}};
+    const Pull pulls[] = {
+        {WallPage(80, 20, 45), {2}, 40}, {WallPage(60, 5, 45), {3}, 45}, {WallPage(0, 0, 45), {}, 45}};
     for (const Pull& pull : pulls) {
         server.QueueReply("msgwall", "list", pull.reply);
         Wall().listPanel->SetScrollOffset(0, Wall().listPanel->GetMaxScrollY());
@@ -205,12 +208,14 @@ TEST_F(MessageWallScreen, WritingSendsTheTypedTextWithTheSecretToggleAndReopensT
         bool sent;
         int32_t secret;
     };
-    const Case cases[] = {{1, "Hi there", true, 1}, {2, "Hi there", true, 0}, {0, "a", false, 0}, {0, "你", true, 0}};
+    const Case cases[] = {
+        {1, "Hi there", true, 1}, {2, "Hi there", true, 0}, {0, "a", false, 0}, {0, "你", true, 0}};
     for (const Case& c : cases) {
         OpenWith(WallPage(3, 3, 3));
         EXPECT_FALSE(Wall().secretMode) << "every opening starts with the toggle off";
         for (int32_t i = 0; i < c.toggles; ++i) Click(Wall(), "SecretMessageButton_MessageWall");
-        UIElement* toggle = Wall().GetChild("Background_MessageWall")->GetChild("SecretMessageButton_MessageWall");
+        UIElement* toggle =
+            Wall().GetChild("Background_MessageWall")->GetChild("SecretMessageButton_MessageWall");
         EXPECT_EQ(toggle->GetChild("secret_on")->IsRender(), c.secret == 1);
         EXPECT_EQ(toggle->GetChild("secret_off")->IsRender(), c.secret == 0);
         Write(c.text);
@@ -278,7 +283,8 @@ TEST_F(MessageWallScreen, DeletingAsksFirstThenSendsTheOwnAccountAndReloadsInPla
     Wall().OnPopupResult("DeleteMessage;57");
     EXPECT_TRUE(LoadingShown());
     const std::vector<ServerLogEntry> log = Answer();
-    ASSERT_EQ(Actions(log), (std::vector<std::string>{"msgwall/delete", "msgwall/list"})) << "the wall reloads";
+    ASSERT_EQ(Actions(log), (std::vector<std::string>{"msgwall/delete", "msgwall/list"}))
+        << "the wall reloads";
     EXPECT_EQ(BodyNumber(log[0], "n"), 57);
     EXPECT_EQ(BodyNumber(log[0], "a"), kAccount);
     EXPECT_EQ(BodyNumber(log[1], "p"), 1);
@@ -297,7 +303,8 @@ TEST_F(MessageWallScreen, DeletingAsksFirstThenSendsTheOwnAccountAndReloadsInPla
 
 TEST_F(MessageWallScreen, VisitButtonsGoHomeVisitAWriterOrDoNothingForTheOwner) {
     VisitFriend();
-    OpenWith(WallOf({WallRow(3, kThirdPlayer, false), WallRow(2, kFriend, false), WallRow(1, kAccount, false)}, 3));
+    OpenWith(WallOf(
+        {WallRow(3, kThirdPlayer, false), WallRow(2, kFriend, false), WallRow(1, kAccount, false)}, 3));
     Click(Wall(), "VisitButton_MessageWall_" + std::to_string(kFriend));
     EXPECT_TRUE(Answer().empty()) << "the owner's town is already on show";
     EXPECT_TRUE(SceneManager::Get().IsSceneShown(SceneMessageWall::kName));
@@ -357,7 +364,8 @@ TEST_F(MessageWallScreen, FailedOrDamagedListRepliesKeepTheWallAndNeverLockIt) {
         bool stillRequesting;
     };
     std::string oversized;
-    for (int32_t i = 0; i <= SceneMessageWall::kMaxPageRows; ++i) oversized += (i ? "," : "") + WallRow(i, 1, false);
+    for (int32_t i = 0; i <= SceneMessageWall::kMaxPageRows; ++i)
+        oversized += (i ? "," : "") + WallRow(i, 1, false);
     const Case cases[] = {
         {R"({"S":-1})", true, true},
         {R"({"S":0})", false, false},
@@ -476,7 +484,8 @@ TEST(MessageWallEntryRead, RowsFillTheirDefaultsAndTheHatchlingRule) {
         EXPECT_TRUE(entry.nickname.empty()) << c.row;
     }
     PropertyTree dated;
-    ASSERT_TRUE(dated.Parse(R"({"TIMESTAMP":2000000000,"MASTER_DRAGON":{"RACE":1,"LEVEL":9,"COSTUME05":3}})"));
+    ASSERT_TRUE(
+        dated.Parse(R"({"TIMESTAMP":2000000000,"MASTER_DRAGON":{"RACE":1,"LEVEL":9,"COSTUME05":3}})"));
     const MessageWallEntry late = MessageWallEntry::Read(dated);
     EXPECT_EQ(late.writeTime, int64_t{2000000000} * 1000) << "in 64 bits";
     EXPECT_EQ(late.dragonCostume[4], 3);
@@ -495,7 +504,8 @@ TEST(MessageWallEntryRead, RowsFillTheirDefaultsAndTheHatchlingRule) {
 
 TEST(MessageWallEntryRead, APlatformProfileReplacesTheCachedOneWithANullIdKey) {
     PropertyTree row;
-    ASSERT_TRUE(row.Parse(R"({"ACCOUNT_NO":4242,"TANDREL_INFO":{"MemberNo":9,"NickName":"Ann","ThirdPartyUserId":""}})"));
+    ASSERT_TRUE(row.Parse(
+        R"({"ACCOUNT_NO":4242,"TANDREL_INFO":{"MemberNo":9,"NickName":"Ann","ThirdPartyUserId":""}})"));
     GameStateManager::Get().profiles[4242] = TandrelInfo{1, "Old", "old-key"};
     const MessageWallEntry entry = MessageWallEntry::Read(row);
     EXPECT_EQ(entry.nickname, "Ann");

@@ -23,8 +23,9 @@ std::string HistoryPage(int32_t first, int32_t rows, int32_t total) {
     std::string list;
     for (int32_t i = first; i < first + rows; ++i) {
         if (!list.empty()) list += ",";
-        list += R"({"ACCOUNT_NO":)" + std::to_string(30000 + i) + R"(,"TOWN_NAME":"Town)" + std::to_string(i) +
-                R"(","MESSAGE":"note )" + std::to_string(i) + R"(","CURRENCY_AMOUNT":)" + std::to_string(20 + i) + "}";
+        list += R"({"ACCOUNT_NO":)" + std::to_string(30000 + i) + R"(,"TOWN_NAME":"Town)" +
+                std::to_string(i) + R"(","MESSAGE":"note )" + std::to_string(i) + R"(","CURRENCY_AMOUNT":)" +
+                std::to_string(20 + i) + "}";
     }
     return R"({"S":0,"D":{"TOTAL":)" + std::to_string(total) + R"(,"LIST":[)" + list + "]}}";
 }
@@ -55,8 +56,9 @@ protected:
         return pages;
     }
     UIElement* Row(int32_t i) {
-        return Board().listPanel != nullptr ? Board().listPanel->GetChild("Unit_MoneyTreeBoard_" + std::to_string(i))
-                                            : nullptr;
+        return Board().listPanel != nullptr
+                   ? Board().listPanel->GetChild("Unit_MoneyTreeBoard_" + std::to_string(i))
+                   : nullptr;
     }
     // Scrolls to the end of the list, pulls it well past that and answers what that asked with `reply`.
     std::vector<int32_t> PullWith(const std::string& reply) {
@@ -90,7 +92,8 @@ TEST_F(MoneyTreeBoardScreen, PagesOfTenAreAskedAsTheListIsPulledUntilTheServersT
     EXPECT_FALSE(Board().isRequesting);
     EXPECT_TRUE(PagesAsked().empty());
 
-    EXPECT_EQ(PullWith(HistoryPage(10, 10, 25)), std::vector<int32_t>{2}) << "asked once, however long the pull";
+    EXPECT_EQ(PullWith(HistoryPage(10, 10, 25)), std::vector<int32_t>{2})
+        << "asked once, however long the pull";
     EXPECT_EQ(Board().builtCount, 20);
     EXPECT_EQ(PullWith(HistoryPage(20, 5, 25)), std::vector<int32_t>{3});
     EXPECT_EQ(Board().builtCount, 25);
@@ -108,7 +111,8 @@ TEST_F(MoneyTreeBoardScreen, PagesOfTenAreAskedAsTheListIsPulledUntilTheServersT
     std::vector<UIElement*> children;
     Board().GetChildren(children);
     int32_t panels = 0;
-    for (const UIElement* child : children) panels += child->GetName() == Board().listPanel->GetName() ? 1 : 0;
+    for (const UIElement* child : children)
+        panels += child->GetName() == Board().listPanel->GetName() ? 1 : 0;
     EXPECT_EQ(panels, 1);
 
     // Another account's board starts empty.

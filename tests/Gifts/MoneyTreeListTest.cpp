@@ -6,11 +6,11 @@
 
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
+#include "Gifts/GiftboxTestSupport.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ServerMessageHandler.h"
 #include "Network/ServerStatus.h"
-#include "Gifts/GiftboxTestSupport.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -88,7 +88,8 @@ TEST_F(MoneyTreeListScreen, AVisitHangsOnTheFriendsTreeAndFailedRepliesLeaveTheT
     const struct {
         const char* reply;
         bool alert;  // the dispatcher's failure message
-    } cases[] = {{R"({"S":-1})", true}, {R"({"D":{"FOBJECT_INFO":{"NO":31,"MONEYTREE_ACCOUNT_NO":10001}}})", true},
+    } cases[] = {{R"({"S":-1})", true},
+                 {R"({"D":{"FOBJECT_INFO":{"NO":31,"MONEYTREE_ACCOUNT_NO":10001}}})", true},
                  {R"({"S":0})", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -126,7 +127,8 @@ TEST_F(MoneyTreeListScreen, The22001ReplyAppliesOnlyASuccesssStatusArray) {
     const Case cases[] = {{R"({"S":0,"D":{"T":[5,120,4321,77,18,100,-1,1,0]}})", 0, true},
                           {R"({"S":0})", 0, false},
                           {R"({"S":-3,"D":{"T":[5,120,4321,77,18,100,-1,1,0]}})", -3, false},
-                          {R"({"D":{"T":[5,120,4321,77,18,100,-1,1,0]}})", static_cast<int>(ServerStatus::DamagedReply), false}};
+                          {R"({"D":{"T":[5,120,4321,77,18,100,-1,1,0]}})",
+                           static_cast<int>(ServerStatus::DamagedReply), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         OwnTown().gold = 1000;

@@ -64,14 +64,15 @@ const TableColumn kTableImages[] = {
 
 // What the town field names in its own code rather than in a table.
 const char* const kFieldPictures[] = {
-    "sky_01.png",   "mountain_01.png", "mountain_02.png", "mountain_03.png",    "sky_m_01.png",
-    "sky_m_02.png", "rock_01.png",     "rock_02.png",     "rock_03.png",        "rock_04.png",
-    "grass_01.png", "grass_02.png",    "grass_03.png",    "grass_04.png",       "alphatex.png",
-    "land_selected.png", "land_selected_02.png", "vine_00.png", "cloud_01.png", "cloud_02.png",
-    "top_00.png",   "2_main\\grid.png", "2_friend\\picture.png", "2_friend\\voro_sample.png",
+    "sky_01.png", "mountain_01.png", "mountain_02.png", "mountain_03.png", "sky_m_01.png", "sky_m_02.png",
+    "rock_01.png", "rock_02.png", "rock_03.png", "rock_04.png", "grass_01.png", "grass_02.png",
+    "grass_03.png", "grass_04.png", "alphatex.png", "land_selected.png", "land_selected_02.png",
+    "vine_00.png", "cloud_01.png", "cloud_02.png", "top_00.png", "2_main\\grid.png", "2_friend\\picture.png",
+    "2_friend\\voro_sample.png",
     // What a reward drop turns into as it reaches its HUD panel.
     "2_main\\ani_coin.png", "2_main\\ani_cash.png", "2_main\\ani_energy.png", "2_main\\ani_meat.png",
-    "2_main\\home.png", "2_main\\mainicon_inven.png", "2_main\\mainicon_dragon.png", "2_main\\mainicon_lv.png"};
+    "2_main\\home.png", "2_main\\mainicon_inven.png", "2_main\\mainicon_dragon.png",
+    "2_main\\mainicon_lv.png"};
 
 struct SpriteMotion {
     const char* set;
@@ -79,10 +80,10 @@ struct SpriteMotion {
 };
 
 const SpriteMotion kFieldMotions[] = {
-    {"map_skyland", "skyland_00"},          {"effect_general", "leaf_01"},
-    {"effect_general", "dragon_levelup2"},  {"effect_general", "dragon_levelup2_dummy"},
-    {"western_dragon", "cloud_stand_00"},   {"eastern_dragon", "cloud_stand_00"},
-    {"western_hatchling", "stand_00"},      {"eastern_hatchling", "cloud_stand_00"},
+    {"map_skyland", "skyland_00"},         {"effect_general", "leaf_01"},
+    {"effect_general", "dragon_levelup2"}, {"effect_general", "dragon_levelup2_dummy"},
+    {"western_dragon", "cloud_stand_00"},  {"eastern_dragon", "cloud_stand_00"},
+    {"western_hatchling", "stand_00"},     {"eastern_hatchling", "cloud_stand_00"},
 };
 
 const char* const kJsonFiles[] = {"UITemplate.json", "UIToolTemplate.json", "Animations.json",
@@ -184,7 +185,8 @@ TEST_F(BundleImagesTest, TheTownFieldsOwnPicturesAndMotionsResolve) {
     }
     // The edit grids are drawn by their UI-prefixed names once the folder's set is loaded.
     ASSERT_TRUE(TextureManager::LoadSpriteTextures("2_main.xml", ""));
-    for (const char* name : {"ui\\2_main\\grid_00.png", "ui\\2_main\\grid_01.png", "ui\\2_main\\grid_02.png"}) {
+    for (const char* name :
+         {"ui\\2_main\\grid_00.png", "ui\\2_main\\grid_01.png", "ui\\2_main\\grid_02.png"}) {
         EXPECT_NE(TextureManager::GetTexture(name), nullptr) << name;
     }
     LoadSpriteAnimations();
@@ -204,7 +206,8 @@ TEST_F(BundleImagesTest, EveryNeighbourPictureOfAConnectedFloorPieceResolves) {
                            std::vector<std::string>{"master_fobject_id", "overlap"});
     while (classes.NextLine()) {
         std::string id, overlap;
-        classes.ForEachField([&](int32_t column, std::string_view text) { (column == 0 ? id : overlap) = text; });
+        classes.ForEachField(
+            [&](int32_t column, std::string_view text) { (column == 0 ? id : overlap) = text; });
         if (overlap == "3") connected.insert(id);
     }
     ASSERT_FALSE(connected.empty()) << "the sample has a connected floor piece";

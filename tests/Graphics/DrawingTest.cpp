@@ -68,7 +68,7 @@ TEST_F(DrawingTest, QuadsOutsideTheViewAreDroppedAndPartlyVisibleOnesDrawn) {
     const struct {
         int x, y;
         int queued;
-    } cases[] = {{1000, 990, 1}, {1081, 990, 0}, {1070, 990, 1}, {880, 990, 0}, {900, 990, 1},
+    } cases[] = {{1000, 990, 1}, {1081, 990, 0},  {1070, 990, 1},  {880, 990, 0},   {900, 990, 1},
                  {1000, 919, 0}, {1000, 1050, 1}, {1000, 1061, 0}, {5000, -5000, 0}};
     for (const auto& c : cases) {
         QuadBatch::Get().Discard();
@@ -269,8 +269,11 @@ TEST_F(DrawingTest, AMotionFrameIsHitWhereItsPixelsAreDrawn) {
     const RC_TEXTURE* piece = TextureManager::LoadImageTexture("half.png");
     ASSERT_NE(piece, nullptr);
     MotionFrame shown;
-    shown.pieces = {{*piece, -60, -50}, {*piece, -10, -60, 2.0f, 1.5f}, {*piece, -50, 0, 1.0f, 1.0f, 90.0f},
-                    {*piece, 20, 10, 1.0f, 1.0f, 0.0f, true}, {*piece, 10, 40, 1.5f, 1.0f, 30.0f, true}};
+    shown.pieces = {{*piece, -60, -50},
+                    {*piece, -10, -60, 2.0f, 1.5f},
+                    {*piece, -50, 0, 1.0f, 1.0f, 90.0f},
+                    {*piece, 20, 10, 1.0f, 1.0f, 0.0f, true},
+                    {*piece, 10, 40, 1.5f, 1.0f, 30.0f, true}};
     constexpr int kFootX = 160, kFootY = 120;
     for (const bool mirrored : {false, true}) {
         SCOPED_TRACE(mirrored ? "mirrored" : "as drawn");
@@ -283,7 +286,8 @@ TEST_F(DrawingTest, AMotionFrameIsHitWhereItsPixelsAreDrawn) {
         for (int y = 40; y < 200; ++y) {
             for (int x = 60; x < 260; ++x) {
                 const bool red = GlTestContext::PixelAt(frame, x, y) != kBlack;
-                const bool hit = MotionFrameCovers(shown, x + 0.5f - kFootX, y + 0.5f - kFootY, 1.0f, mirrored);
+                const bool hit =
+                    MotionFrameCovers(shown, x + 0.5f - kFootX, y + 0.5f - kFootY, 1.0f, mirrored);
                 drawn += red ? 1 : 0;
                 disagree += red != hit ? 1 : 0;
             }
@@ -294,7 +298,8 @@ TEST_F(DrawingTest, AMotionFrameIsHitWhereItsPixelsAreDrawn) {
         // The clear half of the plain piece lies inside the frame's box but shows nothing.
         const float clearX = mirrored ? 60.0f - 18.0f : -60.0f + 18.0f;
         EXPECT_FALSE(MotionFrameCovers(shown, clearX, -42.0f, 1.0f, mirrored));
-        EXPECT_TRUE(MotionFrameCovers(shown, mirrored ? 60.0f - 6.0f : -60.0f + 6.0f, -42.0f, 1.0f, mirrored));
+        EXPECT_TRUE(
+            MotionFrameCovers(shown, mirrored ? 60.0f - 6.0f : -60.0f + 6.0f, -42.0f, 1.0f, mirrored));
     }
 }
 

@@ -74,8 +74,8 @@ TEST_F(FontTest, WidthCountsGlyphsSpacingAndSkipsUnknownCharacters) {
 TEST_F(FontTest, EverySampleFontDrawsTheMarkersAsIcons) {
     ASSERT_EQ(LoadGameFonts(), 7);
     const GraphicFont* orange = GraphicFont::Find("NEWFONT_ORANGE_36");
-    for (const char* name :
-         {"NEWFONT_ORANGE_36", "NEWFONT_PURPLE_36", "NEWFONT_BLUE_36", "NEWFONT_RED_36", "NEWFONT_DAILY_25"}) {
+    for (const char* name : {"NEWFONT_ORANGE_36", "NEWFONT_PURPLE_36", "NEWFONT_BLUE_36", "NEWFONT_RED_36",
+                             "NEWFONT_DAILY_25"}) {
         const GraphicFont* font = GraphicFont::Find(name);
         ASSERT_NE(font, nullptr) << name;
         for (const char marker : std::string("^%!gcremt")) {
@@ -84,8 +84,10 @@ TEST_F(FontTest, EverySampleFontDrawsTheMarkersAsIcons) {
             EXPECT_GT(glyph->GetWidth(), 0) << name << " " << marker;
         }
         if (font->GetLineHeight() != 36) continue;  // the calendar's "r" and "g" are its own pictures
-        EXPECT_EQ(font->GetGlyph('^')->GetRect().left, font->GetGlyph('g')->GetRect().left) << name << ": gold";
-        EXPECT_EQ(font->GetGlyph('%')->GetRect().left, font->GetGlyph('r')->GetRect().left) << name << ": rubies";
+        EXPECT_EQ(font->GetGlyph('^')->GetRect().left, font->GetGlyph('g')->GetRect().left)
+            << name << ": gold";
+        EXPECT_EQ(font->GetGlyph('%')->GetRect().left, font->GetGlyph('r')->GetRect().left)
+            << name << ": rubies";
         EXPECT_EQ(font->GetGlyph('%')->GetRect().left, orange->GetGlyph('%')->GetRect().left) << name;
     }
 }
@@ -96,15 +98,18 @@ TEST_F(FontTest, ThePriceFontsDrawTheirMinusAsTheCurrencyPaid) {
     ASSERT_EQ(LoadGameFonts(), 7);
     const GraphicFont* orange = GraphicFont::Find("NEWFONT_ORANGE_36");
     ASSERT_NE(orange, nullptr);
-    for (const auto& [name, currency] : {std::pair{"NEWFONT_PRICE_RUBY_36", '%'}, std::pair{"NEWFONT_PRICE_HEART_36", 'm'}}) {
+    for (const auto& [name, currency] :
+         {std::pair{"NEWFONT_PRICE_RUBY_36", '%'}, std::pair{"NEWFONT_PRICE_HEART_36", 'm'}}) {
         const GraphicFont* font = GraphicFont::Find(name);
         ASSERT_NE(font, nullptr) << name;
         const RC_TEXTURE* minus = font->GetGlyph('-');
         ASSERT_NE(minus, nullptr) << name;
         EXPECT_EQ(minus->GetRect().left, orange->GetGlyph(currency)->GetRect().left) << name;
         EXPECT_EQ(minus->GetRect().top, orange->GetGlyph(currency)->GetRect().top) << name;
-        EXPECT_NE(minus->GetRect().left, orange->GetGlyph('-')->GetRect().left) << name << ": not a minus sign";
-        for (const char digit : std::string("0123456789,")) EXPECT_NE(font->GetGlyph(digit), nullptr) << name << digit;
+        EXPECT_NE(minus->GetRect().left, orange->GetGlyph('-')->GetRect().left)
+            << name << ": not a minus sign";
+        for (const char digit : std::string("0123456789,"))
+            EXPECT_NE(font->GetGlyph(digit), nullptr) << name << digit;
     }
 }
 
@@ -189,8 +194,8 @@ TEST_F(FontTest, FittedTextsStayInsideTheirBox) {
         std::string text;
         int width;
         int maxLines;
-        int lines;     // lines of the fitted text
-        bool cut;      // ends with the ellipsis
+        int lines;  // lines of the fitted text
+        bool cut;   // ends with the ellipsis
     };
     const Case cases[] = {
         {"fits as it is", "你好 hello", 460, 2, 1, false},

@@ -1,7 +1,8 @@
 // Renders a small scene from the sample bundle headless and compares it with a committed PNG.
 // Rendering is repeatable; a golden still allows each channel two steps of rounding, since the same
-// picture can sit on another texture page depending on what a test process loaded before. After a deliberate change of drawing or
-// art, run the test with DT_UPDATE_GOLDEN=1 to rewrite the image, and look at it before committing.
+// picture can sit on another texture page depending on what a test process loaded before. After a deliberate
+// change of drawing or art, run the test with DT_UPDATE_GOLDEN=1 to rewrite the image, and look at it before
+// committing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -110,7 +111,8 @@ TEST_F(GoldenSceneTest, RenderingIsRepeatable) {
 }
 
 TEST(GoldenImageSlack, TwoStepsOfRoundingMatchThreeDoNot) {
-    if (std::getenv("DT_UPDATE_GOLDEN") != nullptr) GTEST_SKIP() << "would rewrite the golden with a changed frame";
+    if (std::getenv("DT_UPDATE_GOLDEN") != nullptr)
+        GTEST_SKIP() << "would rewrite the golden with a changed frame";
     RgbaImage frame = DecodeImage(ReadWholeFile(FixturePath(kGoldenName)), kGoldenName);
     ASSERT_FALSE(frame.Empty());
     frame.pixels[frame.pixels.size() / 2] += frame.pixels[frame.pixels.size() / 2] < 128 ? 2 : -2;

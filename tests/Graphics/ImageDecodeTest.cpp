@@ -16,8 +16,9 @@ RgbaImage Gradient(int width, int height) {
     image.height = height;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            image.pixels.insert(image.pixels.end(), {static_cast<uint8_t>(x * 17), static_cast<uint8_t>(y * 29),
-                                                     static_cast<uint8_t>(x * y + 3), static_cast<uint8_t>(x * 40 + y)});
+            image.pixels.insert(image.pixels.end(),
+                                {static_cast<uint8_t>(x * 17), static_cast<uint8_t>(y * 29),
+                                 static_cast<uint8_t>(x * y + 3), static_cast<uint8_t>(x * 40 + y)});
         }
     }
     return image;
@@ -142,7 +143,8 @@ TEST(ImageDecodeTest, DamagedPngsDecodeToNothing) {
     const std::string png = EncodeWithLibpng(Gradient(40, 30), PNG_COLOR_TYPE_RGB_ALPHA, false);
     const size_t data = png.find("IDAT") + 4;
     std::string flipped = png;
-    flipped[data + 10] = static_cast<char>(flipped[data + 10] ^ 0x5A);  // the chunk's checksum no longer holds
+    flipped[data + 10] =
+        static_cast<char>(flipped[data + 10] ^ 0x5A);  // the chunk's checksum no longer holds
     std::string shortened = png;
     PutBigEndian(shortened, 20, 31);  // one row more than the data holds, under a valid header
     PutBigEndian(shortened, 29, crc32(0, reinterpret_cast<const Bytef*>(shortened.data() + 12), 17));

@@ -192,7 +192,8 @@ TEST_F(SpriteResourceTest, LayersAnswerForTheFrameMotionAndPartsAskedEvenWhenAsk
     // Each frame, motion and costume has its own box, so an answer kept from an earlier question
     // would show.
     const auto frame = [](const std::string& texture, int x) {
-        return "<Frame><Piece IMAGE=\"" + texture + "\\p\" X=\"" + std::to_string(x) + "\" Y=\"-16\"/></Frame>";
+        return "<Frame><Piece IMAGE=\"" + texture + "\\p\" X=\"" + std::to_string(x) +
+               "\" Y=\"-16\"/></Frame>";
     };
     for (int costume : {0, 1}) {
         const std::string base = SpriteResourceManager::PartFileName("dragon", 0, costume, "");
@@ -211,7 +212,7 @@ TEST_F(SpriteResourceTest, LayersAnswerForTheFrameMotionAndPartsAskedEvenWhenAsk
         int frame;
         SpriteRect expected;
     } asked[] = {
-        {"stand_00", 0, box(-8)}, {"stand_00", 0, box(-8)},     {"stand_00", 1, box(0)},
+        {"stand_00", 0, box(-8)}, {"stand_00", 0, box(-8)},       {"stand_00", 1, box(0)},
         {"stand_00", 7, box(0)},  {"stand_00", -1, SpriteRect{}}, {"stand_00", 0, box(-8)},
         {"walk_00", 0, box(10)},  {"run_00", 0, SpriteRect{}},    {"stand_00", 1, box(0)},
     };
@@ -261,8 +262,10 @@ TEST_F(SpriteResourceTest, AWholeSetsOtherLayersComeOnlyFromItsOwnPartFiles) {
     EXPECT_EQ(icon->GetCostume(), 5);
     EXPECT_EQ(resources_.GetPartSprite(2, 4, "a"), nullptr);
     // A whole set whose name shares a word with a part kind does not borrow that kind's parts.
-    WriteSprite("dragon_01_000.xml", "a.png", "<Motion NAME=\"stand_00\">" + Frames("a.png", 1) + "</Motion>");
-    WriteSprite("boss_dragon_Export.xml", "a.png", "<Motion NAME=\"stand_00\">" + Frames("a.png", 1) + "</Motion>");
+    WriteSprite("dragon_01_000.xml", "a.png",
+                "<Motion NAME=\"stand_00\">" + Frames("a.png", 1) + "</Motion>");
+    WriteSprite("boss_dragon_Export.xml", "a.png",
+                "<Motion NAME=\"stand_00\">" + Frames("a.png", 1) + "</Motion>");
     ASSERT_TRUE(resources_.LoadSpriteXml("boss_dragon_Export.xml", "boss_dragon"));
     EXPECT_NE(resources_.GetPartSprite(1, 0, "western_dragon"), nullptr);
     EXPECT_EQ(resources_.GetPartSprite(1, 0, "boss_dragon"), nullptr);

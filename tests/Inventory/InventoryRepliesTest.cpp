@@ -11,11 +11,11 @@
 #include "Inventory/InventoryTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -352,7 +352,8 @@ TEST_F(InventoryReplies, AnItemListLongerThanAnyInventoryIsADamagedReplyAndNothi
     auto list = [](int32_t rows) {
         std::string items;
         for (int32_t i = 0; i < rows; ++i)
-            items += (i == 0 ? "" : ",") + std::string(R"({"ID":)") + std::to_string(90000 + i) + R"(,"KIND":1,"COUNT":1})";
+            items += (i == 0 ? "" : ",") + std::string(R"({"ID":)") + std::to_string(90000 + i) +
+                     R"(,"KIND":1,"COUNT":1})";
         return "[" + items + "]";
     };
     struct Case {
@@ -373,8 +374,8 @@ TEST_F(InventoryReplies, AnItemListLongerThanAnyInventoryIsADamagedReplyAndNothi
         const size_t stored = OwnTown().items.size();
         const int32_t gold = OwnTown().gold;
         server.QueueReply("inven", c.action,
-                          R"({"S":0,"D":{"T":[5,120,)" + std::to_string(gold + 7) + R"(,50,20,100,-1,1,0],"INVEN":)" +
-                              list(c.rows) + "}}");
+                          R"({"S":0,"D":{"T":[5,120,)" + std::to_string(gold + 7) +
+                              R"(,50,20,100,-1,1,0],"INVEN":)" + list(c.rows) + "}}");
         ForgetCalls();
         recorder.alerts.clear();
         ASSERT_EQ(std::string(c.action) == "list" ? RequestInvenList() : RequestInvenSell(1, 1004, 1, 10), 1);

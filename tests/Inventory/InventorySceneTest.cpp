@@ -173,7 +173,8 @@ TEST_F(InventoryScreens, AnEnergyPackAsksFirstAndIsUsedOnceForTwoTaps) {
     ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneInventoryPopup::kName));
     auto* ask = SceneManager::Get().GetScene<SceneInventoryPopup>(SceneInventoryPopup::kName);
     // The item and what it does come before the question; an energy pack has no overflow line.
-    EXPECT_EQ(ask->GetMessage(), "能量包：使用后能量增加30点。" + FormatText(GetText("SceneInventory.0004"), ""));
+    EXPECT_EQ(ask->GetMessage(),
+              "能量包：使用后能量增加30点。" + FormatText(GetText("SceneInventory.0004"), ""));
     Click(*ask, "btn_yes");
     Click(*ask, "btn_yes");  // a second tap before the close is carried out
     SceneManager::Get().ProcessCommands();

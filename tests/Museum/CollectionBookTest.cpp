@@ -8,22 +8,22 @@
 #include <vector>
 
 #include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
 #include "App/TextFormat.h"
 #include "Museum/MuseumTestSupport.h"
-#include "App/PropertyTree.h"
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "State/ItemCount.h"
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"
-#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
 
@@ -76,7 +76,9 @@ protected:
         recorder.calls.clear();
         Open(SceneCollection::kName);
     }
-    UIScrollablePanel* List() { return dynamic_cast<UIScrollablePanel*>(Book().GetChild(SceneCollection::kList)); }
+    UIScrollablePanel* List() {
+        return dynamic_cast<UIScrollablePanel*>(Book().GetChild(SceneCollection::kList));
+    }
     UIElement* Unit(int32_t id) {
         UIScrollablePanel* list = List();
         return list ? list->GetChild(SceneCollection::kUnitPrefix + std::to_string(id)) : nullptr;
@@ -150,8 +152,8 @@ TEST_F(CollectionBook, EventSetsComeFirstAndOnlyOrdinarySetsAreNumbered) {
     EXPECT_FALSE(dynamic_cast<UIPanel*>(In(2, "btn_collection_item_2"))->IsButton());
 }
 
-// Icons come from the master rows. Counts read held/required; a short count gets the red backing; a text of four characters or
-// more grows to the left by 14 per character past three, one less per "1" but the last.
+// Icons come from the master rows. Counts read held/required; a short count gets the red backing; a text of
+// four characters or more grows to the left by 14 per character past three, one less per "1" but the last.
 TEST_F(CollectionBook, IconsAndCountsFollowTheRequiredItems) {
     Hold(8001, 10);
     Hold(8002, 11);
@@ -161,15 +163,16 @@ TEST_F(CollectionBook, IconsAndCountsFollowTheRequiredItems) {
     AddSet(3, 0, {{4, kItemSeven, 1}, {4, 9999, 1}, {5, 3, 1}});
     OpenBook();
     // Icons come from the master rows; an id without a row keeps the template's picture.
-    const std::pair<int, const char*> icons[] = {{0, "collection/petal"}, {1, "ui\\panel_paper.png"},
-                                                 {2, "2_icon\\item_03.png"}};
+    const std::pair<int, const char*> icons[] = {
+        {0, "collection/petal"}, {1, "ui\\panel_paper.png"}, {2, "2_icon\\item_03.png"}};
     for (const auto& icon : icons) {
         const auto* image = dynamic_cast<UIPanelImage*>(In(3, "img_item_" + std::to_string(icon.first)));
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->GetImageName(), icon.second);
         EXPECT_LE(image->GetSize().width, 56);
     }
-    const std::unique_ptr<UIElement> probe = SceneManager::Get().CreateUIElement("Collection", "pnl_collection");
+    const std::unique_ptr<UIElement> probe =
+        SceneManager::Get().CreateUIElement("Collection", "pnl_collection");
     struct Count {
         int slot;
         const char* text;
@@ -222,7 +225,8 @@ TEST(CollectionBookMeasures, IconsShrinkAlongTheirLongerSideAndFieldObjectsToFou
         int32_t expected;
     };
     const Width widths[] = {{"3/5", 58}, {"10/5", 71}, {"11/12", 83}, {"99/99", 86}, {"5/11", 71}};
-    for (const Width& w : widths) EXPECT_EQ(SceneCollection::CountTextWidth(58, w.text), w.expected) << w.text;
+    for (const Width& w : widths)
+        EXPECT_EQ(SceneCollection::CountTextWidth(58, w.text), w.expected) << w.text;
 }
 
 // The limits per reward word; an item the town holds none of counts as 0 held, so a reward past
@@ -313,8 +317,8 @@ TEST_F(CollectionBook, TheButtonAsksForTheRewardAndALimitAsksFirst) {
     ASSERT_EQ(PendingPopups(), before + 1);
     const PopupRequest& asked = SceneManager::Get().GetScenePopup()->Pending().back();
     const std::string limit = GetText("SceneCollection.0003");
-    EXPECT_EQ(asked.message, FormatTextLimited(SceneCollection::kWarningLimit, GetText("SceneCollection.0000"),
-                                               limit, limit));
+    EXPECT_EQ(asked.message, FormatTextLimited(SceneCollection::kWarningLimit,
+                                               GetText("SceneCollection.0000"), limit, limit));
     ASSERT_EQ(asked.buttons.size(), 2u);
     EXPECT_EQ(asked.buttons[0].target, SceneCollection::kName);
     EXPECT_EQ(asked.buttons[0].command, "GetReward");

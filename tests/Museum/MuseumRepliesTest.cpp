@@ -17,10 +17,10 @@
 #include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
 #include "Scene/GameScene/Museum/ServerMessageHandlerMuseum.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -50,7 +50,8 @@ protected:
     }
 
     // Asks for the entry's reward (with a one-shot reply when one is given); the server's log.
-    std::vector<ServerLogEntry> TakeEntry(int32_t museumId, const std::string& reply = SampleReply("museum")) {
+    std::vector<ServerLogEntry> TakeEntry(int32_t museumId,
+                                          const std::string& reply = SampleReply("museum")) {
         Forget();
         server.QueueReply("museum", "reward_museum", reply);
         EXPECT_EQ(RequestMuseumRewardMuseum(museumId), 1);
@@ -143,7 +144,7 @@ TEST_F(MuseumReplies, TwoRepliesBeforeThePopupShowOneRow) {
 
 struct StatusCase {
     int32_t status;
-    int entryText;    // -1: no own popup
+    int entryText;  // -1: no own popup
     int chapterText;
 };
 
@@ -184,7 +185,8 @@ TEST_F(MuseumReplies, OtherStatusesAreTheDispatchersAndDamagedListsApplyNothing)
     EXPECT_TRUE(Called("close Loading"));
     // A list past its bound is a damaged reply: nothing of it is granted or shown.
     std::string many = R"({"S":0,"D":{"T":[5,120,5000,99,20,100,-1,1,0],"REWARD_OBJECT_KINDS":[)";
-    for (int32_t i = 0; i <= kMaxMuseumRewards; ++i) many += std::string(i ? "," : "") + R"({"OBJECT_KIND":6,"REF_ID":3001,"CNT":1})";
+    for (int32_t i = 0; i <= kMaxMuseumRewards; ++i)
+        many += std::string(i ? "," : "") + R"({"OBJECT_KIND":6,"REF_ID":3001,"CNT":1})";
     ASSERT_TRUE(reply.Parse(many + "]}}"));
     const int32_t held = OwnTown().items.count(3001) ? OwnTown().items.at(3001)->count : 0;
     EXPECT_NE((*handler)(ServerMessageHandler::Get(), reply), 0);

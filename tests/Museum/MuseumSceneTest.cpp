@@ -9,8 +9,10 @@
 
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
+#include "App/TextFormat.h"
 #include "Data/MuseumRewardSlot.h"
 #include "Museum/MuseumTestSupport.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
@@ -18,15 +20,13 @@
 #include "Scene/GameScene/Museum/SceneMuseumCompletePopup.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
-#include "UI/PopupRequest.h"
-#include "UI/ScenePopup.h"
-#include "App/TextFormat.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIScrollablePanel.h"
 
 namespace {
@@ -69,8 +69,8 @@ TEST_F(MuseumScreens, TabsFollowTheChapterTable) {
     AddChapter(10, 1, 1, 0);
     Open(SceneMuseum::kName);
     EXPECT_EQ(Museum().m_vTabLayerNames,
-              (std::vector<std::string>{"Tab_Layer_MuseumList_1", "Tab_Layer_MuseumList_2", "Tab_Layer_MuseumList_3",
-                                        "Tab_Layer_MuseumList_10"}));
+              (std::vector<std::string>{"Tab_Layer_MuseumList_1", "Tab_Layer_MuseumList_2",
+                                        "Tab_Layer_MuseumList_3", "Tab_Layer_MuseumList_10"}));
     EXPECT_EQ(Museum().m_iChapterId, 1);
     const int32_t firstX = Child("Tab_Layer_MuseumList_1")->GetPosition().x;
     for (int t = 0; t < 3; ++t) {
@@ -111,9 +111,11 @@ TEST_F(MuseumScreens, UnitsAndTheListsBounds) {
     Museum().BuildEntryList(3);
     EXPECT_EQ(ContentRight(), 12);
     EXPECT_TRUE(Museum().m_vMuseumIds.empty());
-    for (const char* button : {"btn_chapter_reward", "btn_chapter_reward_complete", "btn_chapter_reward_clear"})
+    for (const char* button :
+         {"btn_chapter_reward", "btn_chapter_reward_complete", "btn_chapter_reward_clear"})
         EXPECT_FALSE(Child(button)->IsRender()) << button;
-    const UIElement* level = SceneManager::FindChildByName(Child("BackPanel_MuseumList"), "txt_town_level", true);
+    const UIElement* level =
+        SceneManager::FindChildByName(Child("BackPanel_MuseumList"), "txt_town_level", true);
     EXPECT_EQ(level->GetText(), "Lv.99");
 }
 
@@ -148,8 +150,8 @@ TEST_F(MuseumScreens, RewardTextPrefixes) {
     const struct {
         MuseumRewardSlot slot;
         const char* text;
-    } cases[] = {{{5, 0, 500}, "g 500"}, {{5, 1, 30}, "c 30"}, {{5, 2, 4}, "e 4"}, {{5, 3, 9}, "m 9"},
-                 {{11, 0, 500}, "t 500"}, {{6, 12, 2}, "2"},   {{5, 7, 10}, "10"},  {{-1, 0, 0}, "0"}};
+    } cases[] = {{{5, 0, 500}, "g 500"},  {{5, 1, 30}, "c 30"}, {{5, 2, 4}, "e 4"}, {{5, 3, 9}, "m 9"},
+                 {{11, 0, 500}, "t 500"}, {{6, 12, 2}, "2"},    {{5, 7, 10}, "10"}, {{-1, 0, 0}, "0"}};
     for (const auto& c : cases) EXPECT_EQ(museum_look::RewardText(c.slot), c.text);
 }
 
@@ -187,7 +189,8 @@ TEST_F(MuseumScreens, EntryButtonsCheckTheirIndex) {
     SceneManager::Get().ProcessCommands();
     EXPECT_TRUE(SceneManager::Get().IsSceneShown(SceneMuseumInfo::kName));
     EXPECT_TRUE(Info().m_lstMyDragons.empty());
-    const UIElement* name = SceneManager::FindChildByName(Info().GetChild("pnl_museum_info"), "txt_my_dragon_name", true);
+    const UIElement* name =
+        SceneManager::FindChildByName(Info().GetChild("pnl_museum_info"), "txt_my_dragon_name", true);
     EXPECT_FALSE(name->IsRender()) << "an empty list shows an empty panel";
     Click(Info(), "MyRightButton_MuseumInfo");
     Click(Info(), "MyLeftButton_MuseumInfo");
@@ -212,7 +215,8 @@ TEST_F(MuseumScreens, DetailOrderWrapAndRows) {
     EXPECT_NE(Info().GetChild("pnl_costume_4"), nullptr) << "the wings in the cloud's slot";
     EXPECT_EQ(Info().GetChild("pnl_costume_7"), nullptr);
     EXPECT_EQ(Info().GetChild("pnl_costume_9"), nullptr) << "no breath row";
-    EXPECT_EQ(SceneManager::FindChildByName(Info().GetChild("pnl_museum_info"), "txt_target_dragon_num", true)->GetText(),
+    EXPECT_EQ(SceneManager::FindChildByName(Info().GetChild("pnl_museum_info"), "txt_target_dragon_num", true)
+                  ->GetText(),
               "1");
     Click(Info(), "MyLeftButton_MuseumInfo");
     EXPECT_EQ(Info().m_itMyDragon, order.size() - 1);

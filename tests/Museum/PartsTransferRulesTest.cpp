@@ -120,7 +120,8 @@ TEST_F(PartsTransferRulesTest, RateBuffsRaiseTheChanceAndShowHowMuch) {
         Store().dragonLevels[4].spread_rate = c.level;
         DragonData resource = Dragon(2, 0);
         resource.level = 4;
-        const PartsTransferRules::SuccessRate rate = PartsTransferRules::ComputeSuccessRate(Store(), &resource);
+        const PartsTransferRules::SuccessRate rate =
+            PartsTransferRules::ComputeSuccessRate(Store(), &resource);
         EXPECT_EQ(rate.total, c.total);
         EXPECT_EQ(rate.text, c.text);
         EXPECT_EQ(rate.buffShown, c.buffShown);
@@ -165,7 +166,8 @@ TEST_F(PartsTransferRulesTest, RetryPricesAndRatesFollowTheirBuffs) {
         State().buffs.clear();
         AddBuff("spread_lab_retry_ruby_rate_down", c.buff);
         EXPECT_EQ(PartsTransferRules::RetryPrice(15), c.price) << c.buff;
-        EXPECT_EQ(PartsTransferRules::RetryCostText(15), "-15") << "the button shows the price before the buff";
+        EXPECT_EQ(PartsTransferRules::RetryCostText(15), "-15")
+            << "the button shows the price before the buff";
     }
     AddBuff("spread_lab_retray_rate_up", 50);
     EXPECT_EQ(PartsTransferRules::RetryRate(15), 22);  // 15 + 7.5 truncated

@@ -214,7 +214,8 @@ TEST_F(PartsTransfer, TheStockCheckOffersTheShopOfTheFirstShortage) {
 
 TEST_F(PartsTransfer, AFirstTryThatSucceedsReloadsTheBaseAndConsumesTheResource) {
     ConfirmFirstTry();
-    server.QueueReply("spread", "spread", Reply(EmberBodyOnJade() + R"(,"SPREAD_LAB_COOLTIME":1700003600.9,"RESULT":1)"));
+    server.QueueReply("spread", "spread",
+                      Reply(EmberBodyOnJade() + R"(,"SPREAD_LAB_COOLTIME":1700003600.9,"RESULT":1)"));
     RunEffect();
     const std::vector<ServerLogEntry> log = SpreadRequests();
     ASSERT_EQ(Actions(log), std::vector<std::string>{"spread/spread"});
@@ -267,8 +268,9 @@ TEST_F(PartsTransfer, AFailedFirstTryOffersOnePaidRetryThatNamesTheConsumedParts
     ASSERT_EQ(Actions(log), (std::vector<std::string>{"spread/spread", "spread/retry"}));
     EXPECT_EQ(log[1].Field("j"), R"({"f":40,"b":15,"m":"1,2,0,0,0,0,0,0,0,1","p":0,"c":5})");
     const std::vector<std::string> lines = AnalyticsLog::Get().Lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line) { return line.find("龙图册转移重试") != std::string::npos; }),
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& line) { return line.find("龙图册转移重试") != std::string::npos; }),
               1);
     SceneManager::Get().ProcessCommands();
     EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransferConfirm::kName));
@@ -387,8 +389,9 @@ TEST_F(PartsTransfer, AnUnlockEndsTheCoolDownAndReportsTheRubies) {
     EXPECT_EQ(OwnTown().GetFieldObjectData(kLabNo)->labCooldownEndSec, -1);
     EXPECT_EQ(OwnTown().cash, 38);
     const std::vector<std::string> lines = AnalyticsLog::Get().Lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line) { return line.find("龙图册转移解锁") != std::string::npos; }),
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& line) { return line.find("龙图册转移解锁") != std::string::npos; }),
               1);
 }
 
@@ -472,7 +475,8 @@ TEST_F(PartsTransfer, AnAnswerOutsideItsStepSendsNoRetry) {
     ASSERT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransferConfirm::kName));
     for (const char* leftover : {"ConfirmTryTransfer", "ConfirmRetry_5"}) Lab().OnPopupResult(leftover);
     arrive();
-    EXPECT_EQ(Actions(SpreadRequests()), (std::vector<std::string>{"spread/retry"})) << "nothing after the close";
+    EXPECT_EQ(Actions(SpreadRequests()), (std::vector<std::string>{"spread/retry"}))
+        << "nothing after the close";
 }
 
 // The result popup draws the base dragon as the town holds it now, and nothing when it is gone.
@@ -491,13 +495,13 @@ TEST_F(PartsTransfer, TheResultPopupShowsNoVanishedBaseDragon) {
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(box->IsRender(), !gone);
         EXPECT_EQ(name->GetText(), gone ? "" : "Lv.5 翠玉");
-        EXPECT_EQ(SceneManager::FindChildByName(popup, "title", true)->GetText(), GetText("SpreadCompletePopup.0000"));
+        EXPECT_EQ(SceneManager::FindChildByName(popup, "title", true)->GetText(),
+                  GetText("SpreadCompletePopup.0000"));
         popup->MsgProc("OKButton_Popup", kEventClick, nullptr);
         SceneManager::Get().ProcessCommands();
         EXPECT_FALSE(popup->IsShown());
     }
 }
-
 
 // The server's own check of the laboratory's prices: each request is answered by the server's
 // desk, never by a queued reply, unless a test says so.
@@ -509,7 +513,8 @@ protected:
         PartsTransfer::SetUp();
         if (HasFatalFailure()) return;
         REQUIRE_GL_CONTEXT();
-        ASSERT_TRUE(SpriteResourceManager::Get().LoadSpriteXml("effect_general_Export.xml", "effect_general"));
+        ASSERT_TRUE(
+            SpriteResourceManager::Get().LoadSpriteXml("effect_general_Export.xml", "effect_general"));
     }
     void TearDown() override {
         SpriteResourceManager::Get().Clear();
@@ -522,9 +527,9 @@ TEST_F(PartsTransferEffectArt, TheMergeWaitsForTheDissolveToEnd) {
     ConfirmFirstTry();
     Lab().OnPopupResult("ConfirmTryTransfer");
     ASSERT_EQ(Confirm().effectStep, 1) << "the dissolve plays first";
-    auto* effect = dynamic_cast<UISpriteBox*>(
-        SceneManager::FindChildByName(SceneManager::FindChildByName(&Confirm(), "ResourceDragonPanel_SpreadConfirm", true),
-                                      "effect_sprite", true));
+    auto* effect = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(
+        SceneManager::FindChildByName(&Confirm(), "ResourceDragonPanel_SpreadConfirm", true), "effect_sprite",
+        true));
     ASSERT_NE(effect, nullptr);
     EXPECT_TRUE(effect->IsRender());
     EXPECT_EQ(effect->GetSprite().GetCurrentMotion().name, "spread_05");
@@ -670,9 +675,7 @@ constexpr const char* kLabBuffs = R"({"NAME": "lab", "START_DATE": 1690000000, "
 
 TEST_F(PartsTransferDesk, TheLoginsLaboratoryBuffsLowerWhatTheServerChargesForAFirstTry) {
     LogInWithReadyLab(kLabBuffs);
-    const struct {
-        int32_t gold, energy, cash;
-    } before{OwnTown().gold, OwnTown().energy, OwnTown().cash};
+    const struct { int32_t gold, energy, cash; } before{OwnTown().gold, OwnTown().energy, OwnTown().cash};
     // 1,000 gold less 15 %; 2 energy less 5, but never below 1.
     Lab().labObjectNo = kLabNo;
     Lab().resourceDragonNo = -1;

@@ -29,7 +29,9 @@ struct DispatchFixture : ::testing::Test {
 
     void SetUp() override {
         RegisterReplyHandler(ProtocolId::Auth1001, [this](ServerMessageHandler&, PropertyTree& tree) {
-            trace.push_back(tree.HasKey("notify") ? "notify(whole)" : tree.HasKey("U") ? "notify(U)" : "notify");
+            trace.push_back(tree.HasKey("notify") ? "notify(whole)"
+                            : tree.HasKey("U")    ? "notify(U)"
+                                                  : "notify");
             return 0;
         });
     }
@@ -68,7 +70,8 @@ TEST(ReplyDispatchTable, KnowsEveryMessageIdOnce) {
     EXPECT_STREQ(ReplyDispatchTable::HandlerName(ProtocolId::FieldEditBatchFlush), "HandleFieldEditBatch2");
     EXPECT_FALSE(ReplyDispatchTable::IsKnownId(1008));
     EXPECT_FALSE(RegisterReplyHandler(1008, [](ServerMessageHandler&, PropertyTree&) { return 0; }));
-    EXPECT_FALSE(RegisterReplyHandler(ProtocolId::Batch, [](ServerMessageHandler&, PropertyTree&) { return 0; }));
+    EXPECT_FALSE(
+        RegisterReplyHandler(ProtocolId::Batch, [](ServerMessageHandler&, PropertyTree&) { return 0; }));
 }
 
 TEST_F(DispatchFixture, HandlerThenNotificationWhateverTheStatus) {

@@ -6,8 +6,8 @@
 
 #include "App/Clock.h"
 #include "Network/ByteCodecs.h"
-#include "Network/NetworkUnit.h"
 #include "Network/NetworkServices.h"
+#include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
 #include "Network/SocialNetworkDelegate.h"
@@ -157,7 +157,8 @@ TEST_F(QueueFixture, AMissionFinishThatCannotBeQueuedOpensNoLoadingAndLeavesForT
     cJSON_InitHooks(nullptr);
     EXPECT_EQ(queued, 0);
     EXPECT_TRUE(unit.Queued().empty());
-    EXPECT_EQ(recorder.calls, std::vector<std::string>{"replace MainField"}) << "no screen waits on a reply never asked for";
+    EXPECT_EQ(recorder.calls, std::vector<std::string>{"replace MainField"})
+        << "no screen waits on a reply never asked for";
 }
 
 TEST_F(QueueFixture, QueuedRequestsKeepTheirOrderAndFlags) {

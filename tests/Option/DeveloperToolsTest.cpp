@@ -32,16 +32,17 @@
 #include "Scene/GameScene/Option/ServerMessageHandlerDev.h"
 #include "State/GameStateManager.h"
 #include "UI/AnimationLibrary.h"
+#include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
-#include "UI/PopupRequest.h"
 #include "UI/Sprite.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 
 namespace developer_tools_test {
 
-constexpr const char* kDevScenes[] = {SceneConsoleCommand::kName, SceneDragonDemo::kName, SceneMonsterDemo::kName};
+constexpr const char* kDevScenes[] = {SceneConsoleCommand::kName, SceneDragonDemo::kName,
+                                      SceneMonsterDemo::kName};
 
 class DeveloperTools : public FieldSceneTest {
 protected:
@@ -91,7 +92,8 @@ protected:
     static std::vector<std::string> CheatBodies() {
         std::vector<std::string> bodies;
         for (const QueuedPacket& packet : Queue()) {
-            if (packet.messageId == ProtocolId::DevCheat && packet.category == "dev" && packet.action == "cheat")
+            if (packet.messageId == ProtocolId::DevCheat && packet.category == "dev" &&
+                packet.action == "cheat")
                 bodies.push_back(packet.body);
         }
         return bodies;
@@ -207,10 +209,11 @@ TEST_F(DeveloperTools, DeveloperRepliesPassFailuresOn) {
         const char* reply;
         int expected;
     };
-    for (const Case& c : {Case{HandleDevQuestReset, R"({"S":-3})", -3}, Case{HandleDevQuestReset, "{}", -1},
-                          Case{HandleDev40001, R"({"S":9})", 9}, Case{HandleDevTownReset, R"({"S":-1500})", -1500},
-                          Case{HandleDev40003, R"({"S":2,"D":{"T":[5,1,1,1,1,1,-1,1,0]}})", 2},
-                          Case{HandleDevCheat, "{}", -1}}) {
+    for (const Case& c :
+         {Case{HandleDevQuestReset, R"({"S":-3})", -3}, Case{HandleDevQuestReset, "{}", -1},
+          Case{HandleDev40001, R"({"S":9})", 9}, Case{HandleDevTownReset, R"({"S":-1500})", -1500},
+          Case{HandleDev40003, R"({"S":2,"D":{"T":[5,1,1,1,1,1,-1,1,0]}})", 2},
+          Case{HandleDevCheat, "{}", -1}}) {
         PropertyTree tree;
         ASSERT_TRUE(tree.Parse(c.reply));
         EXPECT_EQ(c.handle(handler, tree), c.expected) << c.reply;
@@ -245,8 +248,8 @@ TEST_F(DeveloperTools, TheDragonMakerSendsTheChosenValues) {
     const int32_t first = GameRand() % 22, second = GameRand() % 22;
     SeedGameRandom(41);
     EXPECT_EQ(Click(maker, "CreateHatchlingPanel_DragonDemo"), 1);
-    const std::string hatchling = "dragon_new 0 1 0,0,0,0,0,0,0,0,0,0 " + std::to_string(first) + " " +
-                                  std::to_string(second);
+    const std::string hatchling =
+        "dragon_new 0 1 0,0,0,0,0,0,0,0,0,0 " + std::to_string(first) + " " + std::to_string(second);
     EXPECT_EQ(CheatBodies(), std::vector<std::string>{CheatBody(hatchling)});
     EXPECT_TRUE(Shown(SceneDragonDemo::kName)) << "the maker stays open";
 
@@ -271,7 +274,8 @@ TEST_F(DeveloperTools, TheDragonMakerSendsTheChosenValues) {
     EXPECT_EQ(maker.AdultPreview()->GetLayers().GetLayerCostume(0), -1);
     Click(maker, "CreateDragonPanel_DragonDemo");
     ASSERT_EQ(CheatBodies().size(), 2u);
-    EXPECT_EQ(CheatBodies().back().rfind(R"({"c":"dragon_new 1 0 3,1,0,0,0,0,0,0,0,0 )", 0), 0u) << CheatBodies().back();
+    EXPECT_EQ(CheatBodies().back().rfind(R"({"c":"dragon_new 1 0 3,1,0,0,0,0,0,0,0,0 )", 0), 0u)
+        << CheatBodies().back();
 
     // Random values lie within each part's costumes (-1 and 0 on the line for a part without any).
     Click(maker, "RandomButton_DragonDemo");

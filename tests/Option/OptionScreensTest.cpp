@@ -6,30 +6,30 @@
 #include <string>
 #include <vector>
 
+#include "App/AppConfig.h"
+#include "App/ApplicationExit.h"
 #include "App/Clock.h"
+#include "App/DeveloperSwitch.h"
 #include "App/DeviceInfo.h"
+#include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Network/ServerMessageHandler.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Option/SceneCredit.h"
 #include "Scene/GameScene/Option/SceneOption.h"
 #include "Scene/GameScene/Option/SceneReview.h"
-#include "Scene/GameScene/Startup/CurrentVersion.h"
-#include "App/AppConfig.h"
-#include "App/ApplicationExit.h"
-#include "App/DeveloperSwitch.h"
-#include "App/LocalizedTextTable.h"
-#include "App/PropertyTree.h"
-#include "Network/ProtocolId.h"
-#include "Network/ReplyDispatchTable.h"
-#include "Network/ServerMessageHandler.h"
 #include "Scene/GameScene/Option/ServerMessageHandlerDev.h"
+#include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "State/GameStateManager.h"
 #include "UI/PopupRequest.h"
+#include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/ScrollBarIndicator.h"
-#include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
 
 namespace option_screens_test {
@@ -124,7 +124,8 @@ TEST_F(OptionScreens, OptionsAreStoredPerUserAndShownByTheirMarks) {
 }
 
 TEST_F(OptionScreens, VibrationIsOffOnlyForN) {
-    const std::pair<const char*, bool> values[] = {{"", true}, {"y", true}, {"n", false}, {"no", true}, {"N", true}};
+    const std::pair<const char*, bool> values[] = {
+        {"", true}, {"y", true}, {"n", false}, {"no", true}, {"N", true}};
     for (const auto& [value, enabled] : values) {
         if (*value == '\0') {
             RemoveUserSetting("VibratePanel_Option");
@@ -154,7 +155,8 @@ TEST_F(OptionScreens, NoticeAndAccountButtonsGetThePlatformsNotice) {
     ASSERT_NE(leaderboard, nullptr);
     EXPECT_FALSE(leaderboard->IsRender());
     ScenePopup& popups = *SceneManager::Get().GetScenePopup();
-    for (const auto& [button, service] : {std::pair{"NoticeButton_Option", "公告"}, std::pair{"AccountButton_Option", "账号设置"}}) {
+    for (const auto& [button, service] :
+         {std::pair{"NoticeButton_Option", "公告"}, std::pair{"AccountButton_Option", "账号设置"}}) {
         const size_t before = popups.PendingCount();
         EXPECT_EQ(Click(Option(), button), 1);
         SceneManager::Get().ProcessCommands();
@@ -190,7 +192,8 @@ TEST_F(OptionScreens, CreditsListEveryEntryAndLeadBack) {
     EXPECT_EQ(Credit().List()->GetContentBounds().height, y);
     const std::vector<CreditEntry>& entries = Credit().Entries();
     ASSERT_EQ(entries.size(), 20u);
-    EXPECT_EQ(SceneCredit::JoinNames(entries[7].names), GetText("SceneCredit.0007") + ", " + GetText("SceneCredit.0008"));
+    EXPECT_EQ(SceneCredit::JoinNames(entries[7].names),
+              GetText("SceneCredit.0007") + ", " + GetText("SceneCredit.0008"));
     EXPECT_EQ(entries[12].names.size(), 1u) << "the sound studio's one line";
     EXPECT_EQ(entries[19].names.size(), 23u) << "texts 49 to 68 and three names";
     EXPECT_EQ(SceneCredit::JoinNames({}), "");

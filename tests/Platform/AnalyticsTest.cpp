@@ -95,8 +95,9 @@ TEST_F(AnalyticsTest, AnOversizedLogIsNotCarriedOn) {
     const std::string path = folders.Caches() + "/analytics.jsonl";
     const std::string longLine(AnalyticsLog::kMaxLineBytes + 1, 'x');
     const std::string kept = R"({"report":"kept"})";
-    for (const std::string& file : {kept + "\n" + longLine + "\n",
-                                    kept + "\n" + std::string(AnalyticsLog::kMaxLines * (AnalyticsLog::kMaxLineBytes + 1), 'y')}) {
+    for (const std::string& file :
+         {kept + "\n" + longLine + "\n",
+          kept + "\n" + std::string(AnalyticsLog::kMaxLines * (AnalyticsLog::kMaxLineBytes + 1), 'y')}) {
         TempFolders::Write(path, file);
         AnalyticsLog::Get().SetPath(path);
         TrackMissionBegin("next");
@@ -104,7 +105,8 @@ TEST_F(AnalyticsTest, AnOversizedLogIsNotCarriedOn) {
         EXPECT_LE(ReadWholeFile(path).size(), 2 * AnalyticsLog::kMaxLineBytes) << file.size();
         ASSERT_FALSE(lines.empty());
         EXPECT_NE(lines.back().find("next"), std::string::npos);
-        EXPECT_EQ(lines.size(), file.size() < 100000 ? 2u : 1u) << "the kept line stays only in the readable file";
+        EXPECT_EQ(lines.size(), file.size() < 100000 ? 2u : 1u)
+            << "the kept line stays only in the readable file";
     }
 }
 

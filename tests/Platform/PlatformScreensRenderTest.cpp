@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "App/AppConfig.h"
-#include "support/TempFolders.h"
 #include "App/ResourceFolders.h"
 #include "App/ScreenMetrics.h"
 #include "App/TextInputBridge.h"
@@ -19,14 +18,15 @@
 #include "Platform/PlatformStartup.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Platform/TandrelViewController.h"
-#include "Scene/GameScene/Platform/SceneLoginPopup.h"
 #include "Scene/GameScene/Platform/PlatformScenes.h"
+#include "Scene/GameScene/Platform/SceneLoginPopup.h"
 #include "Scene/GameScene/Platform/SceneSwitchUserAlert.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
 #include "UI/UITemplateStore.h"
 #include "support/GlTestContext.h"
 #include "support/PlatformTestBed.h"
+#include "support/TempFolders.h"
 
 namespace {
 // The window's size, the design screen the templates are laid out for.

@@ -6,9 +6,9 @@
 
 #include "Field/FieldTestSupport.h"
 #include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/SceneManager.h"
 
 namespace {
@@ -33,7 +33,8 @@ protected:
     }
     static int Reports() {
         int found = 0;
-        for (const std::string& line : AnalyticsLog::Get().Lines()) found += line.find("升级奖励") != std::string::npos;
+        for (const std::string& line : AnalyticsLog::Get().Lines())
+            found += line.find("升级奖励") != std::string::npos;
         return found;
     }
 };
@@ -51,7 +52,8 @@ TEST_F(LevelUpPopup, BonusesFlyWhateverTheirCountAndOnlyCashIsReported) {
         TownRewardManager::Get().ClearRewards();
         AnalyticsLog::Get().Clear();
         Open(c.level);
-        EXPECT_EQ(SceneManager::FindChildByName(&Popup(), "level", true)->GetText(), "Lv." + std::to_string(c.level));
+        EXPECT_EQ(SceneManager::FindChildByName(&Popup(), "level", true)->GetText(),
+                  "Lv." + std::to_string(c.level));
         Popup().MsgProc("OKButton_LevelUp", 2, nullptr);
         Popup().MsgProc("OKButton_LevelUp", 2, nullptr);
         const std::vector<TownRewardManager::Drop>& flying = TownRewardManager::Get().QueuedRewards();

@@ -177,10 +177,11 @@ TEST_F(NPCTalkTest, TheEndOfAStartDialogueOpensTheFirstDragonsRenameWhenTheTutor
         State().questProgress = {{kQuest, {0, 0}}};
         SetUserSettingIndexed("quest", kQuest, "n");
         ASSERT_TRUE(TutorialManager::Get().LoadFromText(R"({")" + std::to_string(kQuest) +
-                                                        R"(": {"phases": [{"actions": [{"type": ")" + c.action +
-                                                        R"("}]}]}})"));
+                                                        R"(": {"phases": [{"actions": [{"type": ")" +
+                                                        c.action + R"("}]}]}})"));
         TutorialManager::Get().SetTutorial(kQuest);
-        ASSERT_FALSE(TutorialManager::Get().HasActionType(c.action)) << "a new quest's phase waits for its mark";
+        ASSERT_FALSE(TutorialManager::Get().HasActionType(c.action))
+            << "a new quest's phase waits for its mark";
         OpenQuest(kQuest, true);
         Touch();
         EXPECT_EQ(Top(), SceneNPCTalk::kSceneName) << "two pages: the first touch shows the second";

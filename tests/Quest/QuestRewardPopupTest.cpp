@@ -14,9 +14,9 @@
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 
@@ -56,11 +56,13 @@ protected:
         SceneManager::Get().ProcessCommands();
     }
     static const UIElement* Panel(int32_t i) {
-        return SceneManager::FindChildByName(&Popup(), "Reward" + std::to_string(i) + "Panel_QuestReward", true);
+        return SceneManager::FindChildByName(&Popup(), "Reward" + std::to_string(i) + "Panel_QuestReward",
+                                             true);
     }
     static int Queued(int32_t messageId) {
         int found = 0;
-        for (const QueuedPacket& packet : NetworkUnit::Get().Queued()) found += packet.messageId == messageId ? 1 : 0;
+        for (const QueuedPacket& packet : NetworkUnit::Get().Queued())
+            found += packet.messageId == messageId ? 1 : 0;
         return found;
     }
 };
@@ -73,15 +75,21 @@ TEST_F(QuestRewardPopup, PanelsShowUpToThreeRewardsShiftedToTheMiddle) {
         int32_t shift;
     };
     const Case cases[] = {
-        {"town XP and gold", [](QuestMasterRecord& q) { q.reward_town_xp = 30, q.reward_gold = 100; }, {11, 5},
+        {"town XP and gold",
+         [](QuestMasterRecord& q) { q.reward_town_xp = 30, q.reward_gold = 100; },
+         {11, 5},
          kPanelWidth / 2},
-        {"a collection item alone", [](QuestMasterRecord& q) { q.reward_collection_item_id = 8001; }, {4},
+        {"a collection item alone",
+         [](QuestMasterRecord& q) { q.reward_collection_item_id = 8001; },
+         {4},
          kPanelWidth},
         {"XP, gold, rubies and a field object",
          [](QuestMasterRecord& q) {
-             q.reward_town_xp = 10, q.reward_gold = 20, q.reward_cash = 3, q.reward_fobject_id_list = "1004,1005";
+             q.reward_town_xp = 10, q.reward_gold = 20, q.reward_cash = 3,
+             q.reward_fobject_id_list = "1004,1005";
          },
-         {11, 5, 5}, 0},
+         {11, 5, 5},
+         0},
         {"nothing", [](QuestMasterRecord&) {}, {}, 0},
     };
     for (const Case& c : cases) {

@@ -61,4 +61,6 @@ UIElement* QuestSceneTest::Widget(const Scene& scene, const char* name, const ch
     return found;
 }
 
-int32_t QuestSceneTest::Click(Scene& scene, const char* name) { return scene.MsgProc(name, kEventClick, nullptr); }
+int32_t QuestSceneTest::Click(Scene& scene, const char* name) {
+    return scene.MsgProc(name, kEventClick, nullptr);
+}

@@ -14,10 +14,10 @@
 #include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/FieldDragonMenu.h"
-#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
@@ -191,8 +191,11 @@ TEST_F(ResearchReplies, AnUnlockDropsTheBuffedGoldAtHome) {
         GameStateManager::Get().buffs.clear();
         if (c.buff != nullptr) {
             PropertyTree buff;
-            ASSERT_TRUE(buff.Parse(std::string(R"({"NAME":"b","EFFECTS":[{"EFFECT_TYPE_STRING":"research_acquire_gold_rate_up","VALUE":)") +
-                                   c.buff + R"(}],"START_DATE":1,"END_DATE":2000000000,"START_TIME":"0:00","END_TIME":"23:59"})"));
+            ASSERT_TRUE(buff.Parse(
+                std::string(
+                    R"({"NAME":"b","EFFECTS":[{"EFFECT_TYPE_STRING":"research_acquire_gold_rate_up","VALUE":)") +
+                c.buff +
+                R"(}],"START_DATE":1,"END_DATE":2000000000,"START_TIME":"0:00","END_TIME":"23:59"})"));
             GameStateManager::Get().buffs.push_back(Buff::FromObject(buff));
         }
         GetDataManager()->researches[kLabResearch].reward_gold = c.gold;
@@ -207,7 +210,8 @@ TEST_F(ResearchReplies, AnUnlockDropsTheBuffedGoldAtHome) {
 // The fixture's unlock: the dragon leaves its trail point for home, its menu closes, the purchase
 // is reported, and of the extras only those that pay something drop and count.
 TEST_F(ResearchReplies, AnUnlockBringsTheDragonHome) {
-    const int32_t collected = OwnTown().collectionItems.count(8002) ? OwnTown().collectionItems.at(8002)->count : 0;
+    const int32_t collected =
+        OwnTown().collectionItems.count(8002) ? OwnTown().collectionItems.at(8002)->count : 0;
     Field().selectedDragonNo = kLabDragon;
     Unlock(R"({"S":0,"D":{"DRAGON_NO":12,"CASH_COST":5,"T":[5,120,5000,45,20,100,-1,1,0]},"E":{"TREASURE":[
         {"REWARD":{"OBJECT_KIND":4,"REF_ID":8002,"CNT":1}},{"REWARD":{"OBJECT_KIND":99,"REF_ID":1,"CNT":3}},
@@ -236,8 +240,10 @@ TEST_F(ResearchReplies, AnUnlockOfAnUnknownResearchDropsNothing) {
 
 TEST_F(ResearchReplies, AnUnlockWithoutDataOrWithTooManyExtrasChangesNothing) {
     std::string many;
-    for (int i = 0; i < 100; ++i) many += std::string(i ? "," : "") + R"({"REWARD":{"OBJECT_KIND":4,"REF_ID":8002,"CNT":1}})";
-    const std::string cases[] = {R"({"S":0})", R"({"S":0,"D":{"DRAGON_NO":12,"CASH_COST":5},"E":{"TREASURE":[)" + many + "]}}"};
+    for (int i = 0; i < 100; ++i)
+        many += std::string(i ? "," : "") + R"({"REWARD":{"OBJECT_KIND":4,"REF_ID":8002,"CNT":1}})";
+    const std::string cases[] = {
+        R"({"S":0})", R"({"S":0,"D":{"DRAGON_NO":12,"CASH_COST":5},"E":{"TREASURE":[)" + many + "]}}"};
     for (const std::string& reply : cases) {
         Unlock(reply);
         EXPECT_EQ(Researcher().researchId, kLabResearch);
@@ -250,8 +256,10 @@ TEST_F(ResearchReplies, AnUnlockWithoutDataOrWithTooManyExtrasChangesNothing) {
 
 // Nothing in the client asks for 7001: the server pushes it, and a reply under its id is read.
 TEST_F(ResearchReplies, PushedResultsAreReadUnderTheirId) {
-    const int32_t collected = OwnTown().collectionItems.count(8002) ? OwnTown().collectionItems.at(8002)->count : 0;
-    const std::string text = R"({"S":0,"D":{"DRAGON_NO":11,"T":[5,120,4000,45,20,100,-1,1,0]},"E":{"TREASURE":[
+    const int32_t collected =
+        OwnTown().collectionItems.count(8002) ? OwnTown().collectionItems.at(8002)->count : 0;
+    const std::string text =
+        R"({"S":0,"D":{"DRAGON_NO":11,"T":[5,120,4000,45,20,100,-1,1,0]},"E":{"TREASURE":[
         {"REWARD":{"OBJECT_KIND":4,"REF_ID":8002,"CNT":2}},{"REWARD":{"OBJECT_KIND":98,"REF_ID":8002,"CNT":5}},
         {"REWARD":{"OBJECT_KIND":5,"REF_ID":1,"CNT":3}}]}})";
     PropertyTree reply;

@@ -1,8 +1,7 @@
 #include "App/ResourceFolders.h"
-#include "State/StateTestSupport.h"
-
-#include "State/ResearchTrailTable.h"
 #include "State/FieldObjectData.h"
+#include "State/ResearchTrailTable.h"
+#include "State/StateTestSupport.h"
 #include "State/TownObject.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include "App/UserSettingsStore.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerMessageHandler.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
 #include "Scene/GameScene/Shop/SceneTreasureCompletePopup.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerEvent.h"
-#include "Shop/RewardScreensTestSupport.h"
 #include "Scene/GameScene/Shop/ShopAccountHooks.h"
+#include "Shop/RewardScreensTestSupport.h"
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneCustomPopup.h"
@@ -40,7 +40,8 @@ protected:
 
     UIElement* Day(int i, const char* child = nullptr) {
         UIElement* panel = Widget(SceneDailyEventPopup::kName, ("pnl_item_" + std::to_string(i)).c_str());
-        return child == nullptr || panel == nullptr ? panel : SceneManager::FindChildByName(panel, child, true);
+        return child == nullptr || panel == nullptr ? panel
+                                                    : SceneManager::FindChildByName(panel, child, true);
     }
 
     static int Reply(const std::string& json) {
@@ -62,11 +63,12 @@ TEST(DailyCalendarText, CurrencyTextsByKindIdAndCount) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {{5, 1, 50}, "r 50"}, {{5, 0, 100}, "g 100"}, {{5, 2, 7}, "7"},   {{5, 3, 12}, "12"},
-        {{5, 1, 0}, ""},      {{5, 0, -1}, ""},       {{6, 1, 50}, ""},   {{99, -1, -1}, ""},
+        {{5, 1, 50}, "r 50"}, {{5, 0, 100}, "g 100"}, {{5, 2, 7}, "7"}, {{5, 3, 12}, "12"},
+        {{5, 1, 0}, ""},      {{5, 0, -1}, ""},       {{6, 1, 50}, ""}, {{99, -1, -1}, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SceneDailyEventPopup::CurrencyText(c.day), c.text) << c.day.kind << "/" << c.day.id << "/" << c.day.count;
+        EXPECT_EQ(SceneDailyEventPopup::CurrencyText(c.day), c.text)
+            << c.day.kind << "/" << c.day.id << "/" << c.day.count;
     }
 }
 
@@ -208,7 +210,8 @@ TEST_F(DailyBonusTest, TheReplyShowsTodaysEntryOrLeavesTheCalendarOpen) {
     EXPECT_EQ(RewardItemList::Get().Get(0)->kind, 5);
     EXPECT_EQ(RewardItemList::Get().Get(0)->id, 1);
     EXPECT_EQ(RewardItemList::Get().Get(0)->count, 50);
-    EXPECT_EQ(TextOf(SceneTreasureCompletePopup::kName, "txt_message"), GetText("SceneTreasureCompletePopup.0003"));
+    EXPECT_EQ(TextOf(SceneTreasureCompletePopup::kName, "txt_message"),
+              GetText("SceneTreasureCompletePopup.0003"));
 }
 
 TEST_F(DailyBonusTest, TheLoginReadsTheCalendarOnlyForDaysOneToSeven) {
@@ -220,8 +223,8 @@ TEST_F(DailyBonusTest, TheLoginReadsTheCalendarOnlyForDaysOneToSeven) {
     };
     for (const Case& c : std::vector<Case>{{1, true}, {7, true}, {0, false}, {8, false}}) {
         SetUserSetting("DAILY_EVENT_YEAR", "");
-        Login(R"({"EVENT_TYPE":5,"EVENT_ID":41,"NAME":"n","DATA":{"FOCUS_DAY":)" + std::to_string(c.focus) + "," +
-              days + "}}");
+        Login(R"({"EVENT_TYPE":5,"EVENT_ID":41,"NAME":"n","DATA":{"FOCUS_DAY":)" + std::to_string(c.focus) +
+              "," + days + "}}");
         EXPECT_EQ(SceneMainField::Get().StartFlags().DailyEventPending(), c.shown) << c.focus;
         EXPECT_EQ(calendar().data.days.size(), c.shown ? 7u : 0u) << c.focus;
         if (c.shown) {
@@ -240,7 +243,8 @@ TEST_F(DailyBonusTest, TheLoginReadsTheCalendarOnlyForDaysOneToSeven) {
 TEST_F(DailyBonusTest, LoginEventListsPastTheirBoundsReadNothing) {
     const std::string bonus = R"({"EVENT_TYPE":5,"EVENT_ID":41,"NAME":"n","DATA":{"FOCUS_DAY":1,"DAYS":[)";
     const std::string day = R"({"DAY":1,"REWARD":{"OBJECT_KIND":5,"REF_ID":1,"CNT":50}})";
-    const std::string offer = R"({"EVENT_TYPE":7,"EVENT_ID":77,"NAME":"Sale","DATA":{"EVENT_BILLING_ITEM_ID":1}})";
+    const std::string offer =
+        R"({"EVENT_TYPE":7,"EVENT_ID":77,"NAME":"Sale","DATA":{"EVENT_BILLING_ITEM_ID":1}})";
     struct Case {
         int events;
         int dayRows;
@@ -261,8 +265,9 @@ TEST_F(DailyBonusTest, LoginEventListsPastTheirBoundsReadNothing) {
 }
 
 TEST_F(DailyBonusTest, AnOfferWithoutItsBillingRowIsNotOffered) {
-    const std::string offer = R"({"EVENT_TYPE":7,"EVENT_ID":77,"NAME":"Sale","DESCRIPTION":"d","DATA":{)"
-                              R"("BEFORE_RUBY":100,"SELL_RUBY":150,"DISCOUNT_RATE":50,"EVENT_BILLING_ITEM_ID":)";
+    const std::string offer =
+        R"({"EVENT_TYPE":7,"EVENT_ID":77,"NAME":"Sale","DESCRIPTION":"d","DATA":{)"
+        R"("BEFORE_RUBY":100,"SELL_RUBY":150,"DISCOUNT_RATE":50,"EVENT_BILLING_ITEM_ID":)";
     Login(offer + "1}}");
     EXPECT_TRUE(SceneMainField::Get().StartFlags().SpotDiscountPending());
     EXPECT_EQ(SceneSpotDiscount::Get().eventId, 77);
@@ -300,10 +305,14 @@ TEST_F(DailyBonusTest, TheOfferComparesRubiesOrPrices) {
         std::vector<const char*> hidden;
     };
     const std::vector<Case> cases = {
-        {"", {{"ruby_before", "%100"}, {"ruby_after", "%150"}, {"discount_percent", "50%"}},
+        {"",
+         {{"ruby_before", "%100"}, {"ruby_after", "%150"}, {"discount_percent", "50%"}},
          {"price_before", "price_after", "ruby_count"}},
         {"¥25",
-         {{"price_before", "¥25"}, {"price_after", rowPrice}, {"ruby_count", "%150"}, {"discount_percent", "50%"}},
+         {{"price_before", "¥25"},
+          {"price_after", rowPrice},
+          {"ruby_count", "%150"},
+          {"discount_percent", "50%"}},
          {"ruby_before", "ruby_after"}},
     };
     for (const Case& c : cases) {
@@ -311,7 +320,8 @@ TEST_F(DailyBonusTest, TheOfferComparesRubiesOrPrices) {
         Open(SceneSpotDiscount::kName);
         EXPECT_EQ(TextOf(SceneSpotDiscount::kName, "title"), "Sale");
         EXPECT_EQ(TextOf(SceneSpotDiscount::kName, "text"), "Today only");
-        EXPECT_EQ(TextOf(SceneSpotDiscount::kName, "price"), rowPrice) << "the Buy button shows the row's price";
+        EXPECT_EQ(TextOf(SceneSpotDiscount::kName, "price"), rowPrice)
+            << "the Buy button shows the row's price";
         for (const auto& [name, text] : c.shown) {
             EXPECT_TRUE(Visible(SceneSpotDiscount::kName, name)) << name;
             EXPECT_EQ(TextOf(SceneSpotDiscount::kName, name), text) << name;
@@ -327,7 +337,8 @@ TEST_F(DailyBonusTest, CancelAsksAndItsOkClosesTheOffer) {
     EXPECT_EQ(Click(SceneSpotDiscount::kName, "CancelButton_SpotDiscountPopup"), 1);
     Settle();
     ASSERT_TRUE(Shown(SceneCustomPopup::kName));
-    EXPECT_EQ(SceneManager::Get().GetScene<SceneCustomPopup>(SceneCustomPopup::kName)->kind, "SpotDiscountConfirmPopup");
+    EXPECT_EQ(SceneManager::Get().GetScene<SceneCustomPopup>(SceneCustomPopup::kName)->kind,
+              "SpotDiscountConfirmPopup");
     Find(SceneCustomPopup::kName)->MsgProc("CloseButton_Popup", kEventClick, nullptr);
     Settle();
     EXPECT_TRUE(Shown(SceneSpotDiscount::kName)) << "closing the question keeps the offer";

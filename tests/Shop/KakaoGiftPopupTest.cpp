@@ -9,8 +9,8 @@
 
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
-#include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
 #include "Shop/RewardScreensTestSupport.h"
 #include "Shop/ShopRenderSupport.h"
 #include "UI/SceneManager.h"
@@ -61,7 +61,8 @@ protected:
     // Gold, the sample usable item and rubies, the first `count` of them.
     static void FillRewards(int32_t count) {
         const int32_t rewards[][3] = {{5, 0, 100}, {6, kUsableItem, 5}, {5, 1, 7}};
-        for (int32_t i = 0; i < count; ++i) RewardItemList::Get().Add(rewards[i][0], rewards[i][1], rewards[i][2]);
+        for (int32_t i = 0; i < count; ++i)
+            RewardItemList::Get().Add(rewards[i][0], rewards[i][1], rewards[i][2]);
     }
     std::string ItemName() { return Store().usableItems[kUsableItem].name; }
     std::string GoldName() { return Store().GetObjectName(5, 0); }
@@ -115,10 +116,12 @@ TEST_F(KakaoGiftPopupTest, EachModeNamesEveryRewardAndShowsOnlyItsOwnButtons) {
         int32_t rewards;
     };
     for (const Case c : {Case{true, 3}, Case{false, 3}, Case{true, 0}, Case{false, 1}}) {
-        SCOPED_TRACE(std::string(c.sendMode ? "send" : "reward") + " mode, rewards " + std::to_string(c.rewards));
+        SCOPED_TRACE(std::string(c.sendMode ? "send" : "reward") + " mode, rewards " +
+                     std::to_string(c.rewards));
         FillRewards(c.rewards);
         OpenPopup(c.sendMode, c.sendMode ? "米娅%s" : "");
-        const std::string all = GoldName() + " 100个, " + ItemName() + " 5个, " + Store().GetObjectName(5, 1) + " 7个";
+        const std::string all =
+            GoldName() + " 100个, " + ItemName() + " 5个, " + Store().GetObjectName(5, 1) + " 7个";
         const std::string items = c.rewards == 3 ? all : c.rewards == 1 ? GoldName() + " 100个" : "";
         const std::string expected = c.sendMode
                                          ? FormatText(GetText("SceneKakaoGiftPopup.0001"), "米娅%s", items)

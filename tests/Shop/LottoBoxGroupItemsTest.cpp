@@ -83,9 +83,8 @@ protected:
 
 TEST_F(LottoBoxGroupItemsTest, UnitsAreNamedByEntryAndRepeatsAndUnlistableEntriesAreLeftOut) {
     Group({Entry(11, 5, 0, "1000金币|item/gold"), Entry(15, 5, 0, "空图|"), Entry(12, 1, 1004),
-           Entry(16, 7, 1), Entry(17, 6, 3001), Entry(18, 6, 99999), Entry(12, 1, 1004),
-           Entry(13, 3, 7001), Entry(19, 4, 8001), DragonEntry(14, "宝箱龙", false),
-           DragonEntry(14, "宝箱龙", true)});
+           Entry(16, 7, 1), Entry(17, 6, 3001), Entry(18, 6, 99999), Entry(12, 1, 1004), Entry(13, 3, 7001),
+           Entry(19, 4, 8001), DragonEntry(14, "宝箱龙", false), DragonEntry(14, "宝箱龙", true)});
     OpenFromShop();
     const std::vector<std::string> expected = {"Unit_ItemList_5_0_11",    "Unit_ItemList_1_1004_12",
                                                "Unit_ItemList_6_3001_17", "Unit_ItemList_3_7001_13",
@@ -95,14 +94,16 @@ TEST_F(LottoBoxGroupItemsTest, UnitsAreNamedByEntryAndRepeatsAndUnlistableEntrie
     for (size_t i = 0; i < units.size(); ++i) {
         EXPECT_EQ(units[i]->GetName(), expected[i]);
         EXPECT_EQ(units[i]->GetTag(), expected[i]);
-        EXPECT_EQ(units[i]->GetPosition().x, units[i]->GetSize().width * static_cast<int32_t>(i)) << expected[i];
+        EXPECT_EQ(units[i]->GetPosition().x, units[i]->GetSize().width * static_cast<int32_t>(i))
+            << expected[i];
         EXPECT_EQ(units[i]->GetPosition().y, 0) << "one row";
     }
     const auto* names = SceneManager::FindChildByName(units[0], "unit_name", true);
     EXPECT_EQ(names->GetText(), "1000金币");
     EXPECT_EQ(SceneManager::FindChildByName(units[1], "unit_name", true)->GetText(), "樱花树");
     EXPECT_EQ(SceneManager::FindChildByName(units[3], "unit_name", true)->GetText(), "火焰珠");
-    EXPECT_EQ(SceneManager::FindChildByName(units[5], "unit_classid", true), nullptr) << "a dragon has no class box";
+    EXPECT_EQ(SceneManager::FindChildByName(units[5], "unit_classid", true), nullptr)
+        << "a dragon has no class box";
     EXPECT_TRUE(list().HasDragon());
     EXPECT_EQ(list().ListPanel()->GetScrollOffset().x, 0);
 }
@@ -127,7 +128,8 @@ TEST_F(LottoBoxGroupItemsTest, ATwoRowBoxFillsColumnByColumn) {
 TEST_F(LottoBoxGroupItemsTest, TheBackPanelShowsThePriceFromTheShopAndTheOpeningFromTheInventory) {
     Group({Entry(1, 6, 3001)});
     OpenFromShop("lotto/bg_wood");
-    EXPECT_EQ(list().backPanelName, SceneLottoBoxGroupItems::kDefaultBackPanel) << "an unknown panel falls back";
+    EXPECT_EQ(list().backPanelName, SceneLottoBoxGroupItems::kDefaultBackPanel)
+        << "an unknown panel falls back";
     const Scene* scene = Find(SceneLottoBoxGroupItems::kName);
     EXPECT_EQ(scene->GetChild("DragonBackPanel_ItemList"), nullptr) << "the other looks are taken out";
     EXPECT_TRUE(Visible(SceneLottoBoxGroupItems::kName, "Background_BackScreen"));
@@ -141,7 +143,8 @@ TEST_F(LottoBoxGroupItemsTest, TheBackPanelShowsThePriceFromTheShopAndTheOpening
     Close();
 
     OpenFromInventory("DragonBackPanel_ItemList");
-    EXPECT_EQ(Find(SceneLottoBoxGroupItems::kName)->GetChild(SceneLottoBoxGroupItems::kDefaultBackPanel), nullptr);
+    EXPECT_EQ(Find(SceneLottoBoxGroupItems::kName)->GetChild(SceneLottoBoxGroupItems::kDefaultBackPanel),
+              nullptr);
     EXPECT_FALSE(Visible(SceneLottoBoxGroupItems::kName, "cash"));
     EXPECT_FALSE(Visible(SceneLottoBoxGroupItems::kName, "gold"));
     EXPECT_EQ(ListText("txt_amount"), ::GetText("SceneLottoBoxGroupItems.0003"));
@@ -175,8 +178,13 @@ TEST_F(LottoBoxGroupItemsTest, HarvestTimesReadInTheLargestWholeUnit) {
         int32_t cooltime;
         const char* text;
     };
-    for (const Case& c : std::vector<Case>{{59, "每59秒"}, {60, "每1分钟"}, {3599, "每59分钟"}, {3600, "每1小时"},
-                                           {5400, "每1小时"}, {7200, "每2小时"}, {0, "最多"}}) {
+    for (const Case& c : std::vector<Case>{{59, "每59秒"},
+                                           {60, "每1分钟"},
+                                           {3599, "每59分钟"},
+                                           {3600, "每1小时"},
+                                           {5400, "每1小时"},
+                                           {7200, "每2小时"},
+                                           {0, "最多"}}) {
         Store().harvests[4242].cooltime = c.cooltime;
         Store().harvests[4242].max_gold = 150;
         EXPECT_TRUE(list().ShowHarvestInfo(unit, 4242));
@@ -200,9 +208,13 @@ TEST_F(LottoBoxGroupItemsTest, AFullHatcheryStopsTheConfirmWithTheMatchingOffer)
     };
     const std::vector<Case> cases = {
         {0, 2, true,
-         FormatText(::GetText("SceneLottoBoxGroupItems.0004"), 2, 3, std::string("5,000"), std::string("金币"), 1), 2},
+         FormatText(::GetText("SceneLottoBoxGroupItems.0004"), 2, 3, std::string("5,000"),
+                    std::string("金币"), 1),
+         2},
         {1, 3, true,
-         FormatText(::GetText("SceneLottoBoxGroupItems.0004"), 3, 5, std::string("20"), std::string("红宝石"), 2), 2},
+         FormatText(::GetText("SceneLottoBoxGroupItems.0004"), 3, 5, std::string("20"), std::string("红宝石"),
+                    2),
+         2},
         {2, 5, true, ::GetText("SceneLottoBoxGroupItems.0006"), 1},
         {0, 2, false, ::GetText("SceneLottoBoxGroupItems.0007"), 1},
     };

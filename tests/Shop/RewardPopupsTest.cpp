@@ -63,9 +63,12 @@ TEST_F(RewardPopups, TheMessageFollowsTheKeyAndTheKindsReceived) {
         const char* key;
     };
     const std::vector<Case> cases = {
-        {true, {13, 5}, "SceneTreasureCompletePopup.0000"}, {true, {13}, "SceneTreasureCompletePopup.0001"},
-        {true, {5}, "SceneTreasureCompletePopup.0002"},     {true, {}, "SceneTreasureCompletePopup.0002"},
-        {false, {5}, "SceneTreasureCompletePopup.0003"},    {false, {13, 5}, "SceneTreasureCompletePopup.0003"},
+        {true, {13, 5}, "SceneTreasureCompletePopup.0000"},
+        {true, {13}, "SceneTreasureCompletePopup.0001"},
+        {true, {5}, "SceneTreasureCompletePopup.0002"},
+        {true, {}, "SceneTreasureCompletePopup.0002"},
+        {false, {5}, "SceneTreasureCompletePopup.0003"},
+        {false, {13, 5}, "SceneTreasureCompletePopup.0003"},
     };
     for (const Case& c : cases) {
         for (int32_t kind : c.kinds) RewardItemList::Get().Add(kind, 0, 1);
@@ -76,8 +79,10 @@ TEST_F(RewardPopups, TheMessageFollowsTheKeyAndTheKindsReceived) {
         EXPECT_FALSE(SceneTreasureCompletePopup::Get().openedWithoutKey) << "hiding resets the flag";
         EXPECT_EQ(RewardItemList::Get().Size(), 0) << "hiding empties the list";
     }
-    for (const auto& [kinds, key] : std::vector<std::pair<std::vector<int32_t>, const char*>>{
-             {{6, 13}, "SceneEventReward.0000"}, {{5}, "SceneEventReward.0001"}, {{}, "SceneEventReward.0001"}}) {
+    for (const auto& [kinds, key] :
+         std::vector<std::pair<std::vector<int32_t>, const char*>>{{{6, 13}, "SceneEventReward.0000"},
+                                                                   {{5}, "SceneEventReward.0001"},
+                                                                   {{}, "SceneEventReward.0001"}}) {
         for (int32_t kind : kinds) RewardItemList::Get().Add(kind, 0, 1);
         Open("EventReward");
         EXPECT_EQ(TextOf("EventReward", "txt_message"), GetText(key)) << key;
@@ -107,7 +112,8 @@ TEST(TreasureShake, TheBoxWidensThenGrowsTallerWithinEachCycle) {
         int32_t dw, dh;
     };
     const UISize base{160, 160};
-    for (const Case& c : std::vector<Case>{{0, 0, 0}, {399, 29, -29}, {400, -30, 0}, {799, -59, 29}, {800, 0, 0}}) {
+    for (const Case& c :
+         std::vector<Case>{{0, 0, 0}, {399, 29, -29}, {400, -30, 0}, {799, -59, 29}, {800, 0, 0}}) {
         const UISize size = SceneTreasurePopup::ShakenSize(base, c.elapsed);
         EXPECT_EQ(size.width, base.width + c.dw) << c.elapsed;
         EXPECT_EQ(size.height, base.height + c.dh) << c.elapsed;
@@ -129,7 +135,8 @@ TEST_F(TreasurePopupTest, AKeylessBoxShakesAtOnceAndAsksAfterTwoSeconds) {
     EXPECT_EQ(Box()->GetSize().width, base.width + 29);
     EXPECT_EQ(Box()->GetSize().height, base.height - 29);
     EXPECT_EQ(Box()->GetPosition().y, at.y + 29) << "the bottom stays put";
-    EXPECT_EQ(Box()->GetPosition().x, static_cast<int32_t>(static_cast<float>(at.x) - 14.5f)) << "the centre stays put";
+    EXPECT_EQ(Box()->GetPosition().x, static_cast<int32_t>(static_cast<float>(at.x) - 14.5f))
+        << "the centre stays put";
     DrawAt(1999);
     EXPECT_EQ(popup().CurrentStep(), SceneTreasurePopup::kShake);
     DrawAt(2000);
@@ -156,7 +163,8 @@ TEST_F(TreasurePopupTest, AKeyedBoxAsksFirstAndASecondYesIsIgnored) {
     Settle();
     EXPECT_FALSE(Shown(SceneTreasurePopup::kName));
     EXPECT_TRUE(Shown(SceneTreasureCompletePopup::kName));
-    EXPECT_EQ(TextOf(SceneTreasureCompletePopup::kName, "txt_message"), GetText("SceneTreasureCompletePopup.0003"));
+    EXPECT_EQ(TextOf(SceneTreasureCompletePopup::kName, "txt_message"),
+              GetText("SceneTreasureCompletePopup.0003"));
 }
 
 TEST_F(TreasurePopupTest, NoClosesWithoutAnyRequest) {
@@ -204,9 +212,9 @@ TEST(EventRewardNoIconTexts, NamesAndDescriptions) {
         const char* key;
     };
     const std::vector<Case> cases = {
-        {0, 7, "0000"}, {1, 1001, "0001"}, {3, 2, "0002"}, {4, 9, "0003"}, {5, 1, "0004"}, {5, 2, "0005"},
-        {5, 0, "0006"}, {5, 3, "0007"},    {5, 4, ""},     {5, -1, ""},    {6, 12, "0008"}, {11, 0, "0009"},
-        {13, 1, "0010"}, {12, 0, "0011"},  {2, 0, "0011"}, {14, 0, "0011"}, {-1, 0, "0011"},
+        {0, 7, "0000"},  {1, 1001, "0001"}, {3, 2, "0002"}, {4, 9, "0003"},  {5, 1, "0004"},  {5, 2, "0005"},
+        {5, 0, "0006"},  {5, 3, "0007"},    {5, 4, ""},     {5, -1, ""},     {6, 12, "0008"}, {11, 0, "0009"},
+        {13, 1, "0010"}, {12, 0, "0011"},   {2, 0, "0011"}, {14, 0, "0011"}, {-1, 0, "0011"},
     };
     for (const Case& c : cases) {
         const std::string expected = *c.key ? std::string("SceneEventRewardNoIcon.") + c.key : std::string();

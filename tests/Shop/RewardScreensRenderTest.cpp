@@ -10,8 +10,8 @@
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Graphics/SystemFontText.h"
-#include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
@@ -19,14 +19,14 @@
 #include "Scene/GameScene/Shop/SceneTreasureCompletePopup.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Shop/RewardScreensTestSupport.h"
+#include "Shop/ShopRenderSupport.h"
 #include "State/DragonData.h"
 #include "State/TownObject.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
-#include "UI/UIItemBox.h"
 #include "UI/Sprite.h"
+#include "UI/UIItemBox.h"
 #include "UI/UISpriteBox.h"
-#include "Shop/ShopRenderSupport.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 
@@ -66,7 +66,8 @@ TEST_F(RewardRenderTest, TheKeylessOpeningPlaysAndHandsOverAtItsEnd) {
     EXPECT_TRUE(Shown(SceneTreasurePopup::kName)) << "an end before the opening changes nothing";
     now += 300;
     popup().StartOpenAnimation();
-    EXPECT_EQ(popup().CurrentStep(), SceneTreasurePopup::kOpen) << "a reply before the shake's end opens at once";
+    EXPECT_EQ(popup().CurrentStep(), SceneTreasurePopup::kOpen)
+        << "a reply before the shake's end opens at once";
     EXPECT_TRUE(Visible(SceneTreasurePopup::kName, "reward_sprite"));
     EXPECT_EQ(sprite->GetSprite().GetCurrentMotion().name, "dragon_levelup2");
     EXPECT_EQ(sprite->GetSprite().GetFrame(), 0.0f);
@@ -81,7 +82,8 @@ TEST_F(RewardRenderTest, TheKeylessOpeningPlaysAndHandsOverAtItsEnd) {
     Settle();
     EXPECT_FALSE(Shown(SceneTreasurePopup::kName));
     ASSERT_TRUE(Shown(SceneTreasureCompletePopup::kName));
-    EXPECT_EQ(TextOf(SceneTreasureCompletePopup::kName, "txt_message"), GetText("SceneTreasureCompletePopup.0001"));
+    EXPECT_EQ(TextOf(SceneTreasureCompletePopup::kName, "txt_message"),
+              GetText("SceneTreasureCompletePopup.0001"));
 }
 
 // Nothing here plays "box_02"; its end hands over all the same.

@@ -113,8 +113,8 @@ TEST_F(ShopCatalogTest, HarvestTimesInWholeHoursMinutesOrSeconds) {
         int32_t cooltime;
         const char* text;
     };
-    const Case cases[] = {{59, "每59秒"}, {60, "每1分钟"}, {3599, "每59分钟"}, {3600, "每1小时"}, {5400, "每1小时"},
-                          {0, "最多"}};  // no harvest cycle: the cap, not "每0秒"
+    const Case cases[] = {{59, "每59秒"},    {60, "每1分钟"}, {3599, "每59分钟"}, {3600, "每1小时"},
+                          {5400, "每1小时"}, {0, "最多"}};  // no harvest cycle: the cap, not "每0秒"
     OpenBuilt(1);
     for (const Case& c : cases) {
         Store().harvests.at(1002).cooltime = c.cooltime;
@@ -133,7 +133,8 @@ TEST_F(ShopCatalogTest, HarvestTimesInWholeHoursMinutesOrSeconds) {
 
 TEST_F(ShopCatalogTest, DragonBuffsShiftWithTheirCountAndTheRubyPrice) {
     OpenBuilt(0);
-    const std::unique_ptr<UIElement> pattern = SceneManager::Get().CreateUIElement("ShopCatalog", "DragonUnit_ShopCatalog");
+    const std::unique_ptr<UIElement> pattern =
+        SceneManager::Get().CreateUIElement("ShopCatalog", "DragonUnit_ShopCatalog");
     const int32_t buffX = pattern->GetChild("Buff1Unit_ShopCatalog")->GetPosition().x;
     // 2001: two buffs, ruby price; 2002: two buffs, gold price; 2022: none, gold price.
     const UIPanel* ruby = Unit(0, 2001);
@@ -149,8 +150,8 @@ TEST_F(ShopCatalogTest, DragonBuffsShiftWithTheirCountAndTheRubyPrice) {
     EXPECT_FALSE(Child(gold, "BuffHarvestDescUnit_ShopCatalog")->IsRender());
     EXPECT_EQ(Child(gold, "Buff2Unit_ShopCatalog")->GetPosition().x, buffX + 44 - 46);
     const UIPanel* plain = Unit(0, 2022);
-    for (const char* name : {"BuffDescUnit_ShopCatalog", "BuffUpDescUnit_ShopCatalog", "BuffHarvestDescUnit_ShopCatalog",
-                             "Buff1Unit_ShopCatalog"}) {
+    for (const char* name : {"BuffDescUnit_ShopCatalog", "BuffUpDescUnit_ShopCatalog",
+                             "BuffHarvestDescUnit_ShopCatalog", "Buff1Unit_ShopCatalog"}) {
         EXPECT_FALSE(Child(plain, name)->IsRender()) << name;
     }
     EXPECT_EQ(Child(plain, "unit_classid"), nullptr) << "a dragon unit drops the field-object icon";

@@ -67,7 +67,8 @@ std::vector<std::string> ShopCatalogTest::UnitNames(int32_t tab) const {
 }
 
 UIPanel* ShopCatalogTest::Unit(int32_t tab, int32_t shopId, const char* suffix) const {
-    return dynamic_cast<UIPanel*>(shop->GetTabPanel(tab)->GetChild("Slot_ShopCatalog_" + std::to_string(shopId) + suffix));
+    return dynamic_cast<UIPanel*>(
+        shop->GetTabPanel(tab)->GetChild("Slot_ShopCatalog_" + std::to_string(shopId) + suffix));
 }
 
 UIElement* ShopCatalogTest::Child(const UIElement* parent, const char* name) {

@@ -113,8 +113,9 @@ TEST_F(ShopDragonSelectTest, PagingWrapsAtBothEnds) {
         std::vector<int32_t> indexes;
     };
     const std::vector<Case> cases = {
-        {3, {"LeftButton_ShopDragonSelect", "RightButton_ShopDragonSelect", "RightButton_ShopDragonSelect",
-             "RightButton_ShopDragonSelect", "RightButton_ShopDragonSelect"},
+        {3,
+         {"LeftButton_ShopDragonSelect", "RightButton_ShopDragonSelect", "RightButton_ShopDragonSelect",
+          "RightButton_ShopDragonSelect", "RightButton_ShopDragonSelect"},
          {2, 0, 1, 2, 0}},
         {1, {"LeftButton_ShopDragonSelect", "RightButton_ShopDragonSelect"}, {0, 0}},
     };
@@ -126,7 +127,8 @@ TEST_F(ShopDragonSelectTest, PagingWrapsAtBothEnds) {
             EXPECT_EQ(ClickChooser(c.taps[i]), 1);
             EXPECT_EQ(chooser().Index(), c.indexes[i]) << c.dragons << " dragons, tap " << i;
             EXPECT_EQ(Text("title"), "龙" + std::to_string(c.indexes[i] + 1) + " ( " +
-                                         std::to_string(c.indexes[i] + 1) + " / " + std::to_string(c.dragons) + " )");
+                                         std::to_string(c.indexes[i] + 1) + " / " +
+                                         std::to_string(c.dragons) + " )");
         }
         SceneManager::Get().CloseScene(SceneShopDragonSelect::kName, true);
         Settle();
@@ -148,7 +150,8 @@ TEST_F(ShopDragonSelectTest, EachButtonSendsItsRequestOnceForTheDragonOnShow) {
          R"({"s":2016,"a1":"1234","a2":""})"},
         {"ShopCatalog", kPlainRow, "BuyButton_ShopDragonSelect", ProtocolId::ShopBuyNUse,
          R"({"s":3902,"a1":"","a2":""})"},
-        {"Inventory", kPotion, "UseButton_ShopDragonSelect", ProtocolId::InvenUse, R"({"i":3005,"a1":"1234","a2":""})"},
+        {"Inventory", kPotion, "UseButton_ShopDragonSelect", ProtocolId::InvenUse,
+         R"({"i":3005,"a1":"1234","a2":""})"},
     };
     for (const Case& c : cases) {
         NetworkUnit::Get().Clear();
@@ -271,9 +274,9 @@ TEST_F(ShopDragonSelectTest, AnEmptyListShowsOnlyThePopupAndNoButtonIndexesIt) {
     ASSERT_EQ(popup->buttons.size(), 1u);
     EXPECT_EQ(popup->buttons[0].target, SceneShopDragonSelect::kName);
     EXPECT_EQ(popup->buttons[0].command, SceneShopDragonSelect::kNoDragonCommand);
-    for (const char* button : {"LeftButton_ShopDragonSelect", "RightButton_ShopDragonSelect",
-                               "BuyForceHatchling_ShopDragonSelect", "BuyButton_ShopDragonSelect",
-                               "Thumbnail_ShopDragonSelect"}) {
+    for (const char* button :
+         {"LeftButton_ShopDragonSelect", "RightButton_ShopDragonSelect", "BuyForceHatchling_ShopDragonSelect",
+          "BuyButton_ShopDragonSelect", "Thumbnail_ShopDragonSelect"}) {
         EXPECT_EQ(ClickChooser(button), 1) << button;
     }
     EXPECT_EQ(chooser().Index(), 0);
@@ -297,7 +300,9 @@ TEST_F(ShopDragonSelectTest, TheThumbnailOfAnotherRowAndCancelCloseTheChooser) {
     }
     OpenFromShop(kPlainRow);
     EXPECT_EQ(ClickChooser("SomethingElse"), 0);
-    EXPECT_EQ(Find(SceneShopDragonSelect::kName)->MsgProc("CancelButton_ShopDragonSelect", kEventPress, nullptr), 1);
+    EXPECT_EQ(
+        Find(SceneShopDragonSelect::kName)->MsgProc("CancelButton_ShopDragonSelect", kEventPress, nullptr),
+        1);
     Settle();
     EXPECT_TRUE(Shown(SceneShopDragonSelect::kName)) << "only a click acts";
 }

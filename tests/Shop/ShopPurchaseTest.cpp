@@ -58,12 +58,16 @@ TEST_F(ShopPurchaseTest, RefusalsSayWhyAndSendNothing) {
         const char* key;
     };
     const Case cases[] = {
-        {"dragon slots at the most", 2014, [](TownObject& t, GameStateManager& s) { t.maxDragon = s.constants.MAX_DRAGON_CNT; },
+        {"dragon slots at the most", 2014,
+         [](TownObject& t, GameStateManager& s) { t.maxDragon = s.constants.MAX_DRAGON_CNT; },
          "SceneShopCatalog.0020"},
         {"every gold slot bought", 2015,
-         [](TownObject& t, GameStateManager& s) { t.goldDragonSlotCount = s.constants.MAX_DRAGON_SLOT_TYPE_GOLD_CNT; },
+         [](TownObject& t, GameStateManager& s) {
+             t.goldDragonSlotCount = s.constants.MAX_DRAGON_SLOT_TYPE_GOLD_CNT;
+         },
          "SceneShopCatalog.0021"},
-        {"cash past its cap", 2012, [](TownObject& t, GameStateManager&) { t.cash = 99999 - 60 + 1; }, "SceneShopCatalog.0017"},
+        {"cash past its cap", 2012, [](TownObject& t, GameStateManager&) { t.cash = 99999 - 60 + 1; },
+         "SceneShopCatalog.0017"},
         {"a unique object owned", 2024,
          [](TownObject& t, GameStateManager&) {
              auto record = std::make_unique<FieldObjectData>();
@@ -111,7 +115,8 @@ TEST_F(ShopPurchaseTest, ItemsPastACapAndCostumeLockedOffersAreRefused) {
 TEST_F(ShopPurchaseTest, CashHeldPlusTheGrantEqualToTheCapStillBuys) {
     town->cash = 99999 - 60;
     shop->TryPurchase(2012);
-    EXPECT_EQ(Shown().first, FormatTextLimited(299, ::GetText("SceneShopCatalog.0018"), std::string("60红宝石")));
+    EXPECT_EQ(Shown().first,
+              FormatTextLimited(299, ::GetText("SceneShopCatalog.0018"), std::string("60红宝石")));
     EXPECT_EQ(Shown().second, "PurchaseCash;town.ruby.60");
 }
 
@@ -202,7 +207,8 @@ TEST_F(ShopPurchaseTest, ABoxWithAListedContentsGroupOpensTheListInsteadOfBuying
     // Without the list's screen the box is bought like any usable item: confirmation first.
     shop->MsgProc("BuyButton_ShopCatalog_2008", kEventClick, nullptr);
     EXPECT_EQ(Shown().second, "PurchaseConfirm_2008");
-    SceneManager::RegisterScene("LottoBoxGroupItems", [] { return std::make_unique<Scene>("LottoBoxGroupItems"); });
+    SceneManager::RegisterScene("LottoBoxGroupItems",
+                                [] { return std::make_unique<Scene>("LottoBoxGroupItems"); });
     ClearPopups();
     SceneLottoBoxGroupItems::Get().SetOpener(SceneLottoBoxGroupItems::kDefaultBackPanel, -1, -1);
     shop->MsgProc("BuyButton_ShopCatalog_2008", kEventClick, nullptr);

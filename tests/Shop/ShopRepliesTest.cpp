@@ -18,13 +18,12 @@
 #include "Platform/AnalyticsLog.h"
 #include "Platform/ServerMessageHandlerBilling.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
-#include "State/ResearchTrailTable.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
@@ -419,8 +418,9 @@ TEST_F(ShopReplies, ASpentAmountOfMinusTwoToThe31QueuesNoSpendingDisplay) {
         Field().EventQueue().Clear();
         const std::string no = std::to_string(++number);
         server.QueueReply("shop", "buynplace",
-                          R"({"S":0,"D":{"SHOP_ID":2004,"CURRENCY_TYPE":0,"CURRENCY_AMOUNT":)" + std::string(c.amount) +
-                              R"(,"FOBJECT_INFO":{"NO":)" + no + R"(,"MASTER_FOBJECT_ID":1002,"POS_X":13,"POS_Y":14}}})");
+                          R"({"S":0,"D":{"SHOP_ID":2004,"CURRENCY_TYPE":0,"CURRENCY_AMOUNT":)" +
+                              std::string(c.amount) + R"(,"FOBJECT_INFO":{"NO":)" + no +
+                              R"(,"MASTER_FOBJECT_ID":1002,"POS_X":13,"POS_Y":14}}})");
         ASSERT_EQ(RequestShopBuyNPlace(2004, 13, 14, 0), 1);
         SendQueued();
         EXPECT_NE(OwnTown().GetFieldObjectData(number), nullptr);

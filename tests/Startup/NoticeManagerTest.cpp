@@ -204,7 +204,8 @@ TEST_F(NoticeManagerTest, AFetchForAnAddressTheNoticeNoLongerNamesIsDropped) {
     const std::string window =
         ",\"DISPLAY_START_DATE\":0,\"DISPLAY_END_DATE\":" + std::to_string(kNow + 9) + "}";
     auto notice = [&](const char* image) {
-        return Reply("{\"ID\":1,\"DISPLAY_ORDER\":1,\"IMAGE_URL\":\"" + server.HttpBase() + image + "\"" + window);
+        return Reply("{\"ID\":1,\"DISPLAY_ORDER\":1,\"IMAGE_URL\":\"" + server.HttpBase() + image + "\"" +
+                     window);
     };
     NoticeManager notices;
     notices.ParseNoticeList(*notice("notices/old.png"));

@@ -9,8 +9,8 @@
 
 #include "App/FileUtil.h"
 #include "App/UserSettingsStore.h"
-#include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Common/NoticeManager.h"
+#include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "StartupTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +32,8 @@ protected:
 };
 
 // The sound head, then padding of 'x' that the reader never takes, up to `size` bytes.
-std::string Padded(const std::string& head, const std::string& before, const std::string& after, size_t size) {
+std::string Padded(const std::string& head, const std::string& before, const std::string& after,
+                   size_t size) {
     return head + before + std::string(size - head.size() - before.size() - after.size(), 'x') + after;
 }
 
@@ -51,13 +52,13 @@ std::string NoticeLine() {
 TEST_F(OversizedFilesTest, AFileOverItsBoundIsDamagedAndTakesItsFallbackUnread) {
     struct Case {
         const char* what;
-        std::string path;                    // the file's place in the temporary folders
-        uintmax_t bound;                     // the largest copy the reader takes
+        std::string path;  // the file's place in the temporary folders
+        uintmax_t bound;   // the largest copy the reader takes
         std::function<std::string(uintmax_t)> contents;
-        std::function<std::string()> read;   // what the reader took from the file
-        std::string soundRead;               // ... from a copy at its bound
-        std::string damagedRead;             // ... from a copy one byte larger
-        std::function<bool(uintmax_t)> kept; // what the fallback left on the disk, given the copy's size
+        std::function<std::string()> read;    // what the reader took from the file
+        std::string soundRead;                // ... from a copy at its bound
+        std::string damagedRead;              // ... from a copy one byte larger
+        std::function<bool(uintmax_t)> kept;  // what the fallback left on the disk, given the copy's size
     };
     const std::string caches = folders_.Caches() + "/", documents = folders_.Documents() + "/";
     const std::string settings = documents + UserSettingsStore::FileNameOf(kUser);

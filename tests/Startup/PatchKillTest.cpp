@@ -97,7 +97,8 @@ protected:
             return;
         }
         EXPECT_EQ(inForce.patch, 9) << label;
-        for (const std::string& name : kNewFiles) EXPECT_EQ(ReadWholeFile(patch + name), "new " + name) << label;
+        for (const std::string& name : kNewFiles)
+            EXPECT_EQ(ReadWholeFile(patch + name), "new " + name) << label;
     }
 };
 
@@ -106,7 +107,8 @@ TEST_F(PatchKillTest, AnEndAmongTheRenamesLeavesOneVersionsWholeData) {
     ASSERT_TRUE(server.Running());
     const auto moves = static_cast<int32_t>(kNewFiles.size());
     for (int32_t endAt = -1; endAt <= moves; ++endAt) {
-        const std::string label = "ended before move " + std::to_string(endAt) + " of " + std::to_string(moves);
+        const std::string label =
+            "ended before move " + std::to_string(endAt) + " of " + std::to_string(moves);
         fs::remove_all(folders_.Caches());
         WriteBundleVersions(1, 1);
         WriteCachesVersions("CSV-Version:1\nPatch-Version:5\n");
@@ -114,10 +116,11 @@ TEST_F(PatchKillTest, AnEndAmongTheRenamesLeavesOneVersionsWholeData) {
             TempFolders::Write(folders_.Caches() + "/patch/" + name, std::string("old ") + name);
         server.Clear();
         ServePatch(server);
-        const pid_t child = StartTestChild("PatchKillChild.Install", {{"DT_PATCH_CHILD", "install"},
-                                                                       {"DT_ROOT", folders_.Root()},
-                                                                       {"DT_SERVER", server.HttpBase()},
-                                                                       {"DT_END_AT_MOVE", std::to_string(endAt)}});
+        const pid_t child =
+            StartTestChild("PatchKillChild.Install", {{"DT_PATCH_CHILD", "install"},
+                                                      {"DT_ROOT", folders_.Root()},
+                                                      {"DT_SERVER", server.HttpBase()},
+                                                      {"DT_END_AT_MOVE", std::to_string(endAt)}});
         ASSERT_EQ(WaitForChild(child), kEndedAtMove) << label;
 
         // The next start, with the list unreachable: the check changes nothing.

@@ -16,11 +16,12 @@ TEST(PatchList, HeaderCases) {
         const char* line;
         int32_t patch, csv;
     } cases[] = {
-        {"patch:37:csv:12", 37, 12},   {"csv:12:patch:37", -1, -1},  // words in the other order
-        {"patch:37:csv:12:x", -1, -1},                               // a fifth field
-        {"patch:37:csv:12:", 37, 12},                                // a final colon
-        {"patch:-3:csv: 12", -1, -1},                                // sign and space are not digits
-        {"patch:37:csv:12\r", 37, -1},                               // the return stays in the last number
+        {"patch:37:csv:12", 37, 12},
+        {"csv:12:patch:37", -1, -1},    // words in the other order
+        {"patch:37:csv:12:x", -1, -1},  // a fifth field
+        {"patch:37:csv:12:", 37, 12},   // a final colon
+        {"patch:-3:csv: 12", -1, -1},   // sign and space are not digits
+        {"patch:37:csv:12\r", 37, -1},  // the return stays in the last number
         {"patch:37:csv:x", 37, -1},
         {"patch:2147483647:csv:1000000000", 2147483647, 1000000000},  // every 32-bit version
         {"patch:2147483648:csv:4294967297", -1, -1},                  // past it: unusable, not wrapped

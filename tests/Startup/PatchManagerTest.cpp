@@ -133,7 +133,8 @@ TEST_F(PatchManagerTest, ADamagedInstalledPatchIsDroppedAtStartAndFetchedAgain) 
     const std::string note = folders_.Caches() + "/patch/patch_sample_note.txt";
     const std::string installed = ReadWholeFile(note);
     ASSERT_FALSE(installed.empty());
-    for (const std::string& damage : {std::string("garbage"), std::string(installed.size(), 'x'), std::string()}) {
+    for (const std::string& damage :
+         {std::string("garbage"), std::string(installed.size(), 'x'), std::string()}) {
         TempFolders::Write(note, damage);
         InitCurrentVersion();
         EXPECT_EQ(InForce().csv, 1) << damage;
@@ -160,8 +161,10 @@ TEST_F(PatchManagerTest, CachesEntriesOfTheWrongKindAreMovedAsideAtStart) {
         fs::remove_all(folders_.Caches());
         fs::create_directories(folders_.Caches());
         const std::string path = folders_.Caches() + "/" + c.entry;
-        if (c.folder) fs::create_directories(path + "/inside");
-        else TempFolders::Write(path, "kept");
+        if (c.folder)
+            fs::create_directories(path + "/inside");
+        else
+            TempFolders::Write(path, "kept");
         InitCurrentVersion();
         EXPECT_TRUE(fs::exists(path + ".damaged")) << c.entry;
         RunCheck();
@@ -297,16 +300,22 @@ TEST_F(PatchManagerTest, HostilePatchesChangeNothing) {
         {"delete documents", {{"patch-files.txt", "A:new.txt\nD:../Documents\n"}, {"new.txt", "n"}}},
         {"delete folder path", {{"patch-files.txt", "A:new.txt\nD:patch/installed.txt\n"}, {"new.txt", "n"}}},
         {"one name twice in an archive",
-         {{"patch-files.txt", "A:new.txt\nU:installed.txt\n"}, {"new.txt", "n"}, {"installed.txt", "1"},
+         {{"patch-files.txt", "A:new.txt\nU:installed.txt\n"},
+          {"new.txt", "n"},
+          {"installed.txt", "1"},
           {"new.txt", "m"}}},
         {"one name in both archives",
          {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}},
          {{"csv-files.txt", "U:installed.txt\n"}, {"installed.txt", "csv"}, {"new.txt", "csv"}}},
         {"a damaged JSON file",
-         {{"patch-files.txt", "A:new.txt\nU:UITemplate.json\n"}, {"new.txt", "n"}, {"UITemplate.json", "{\"a\":"}}},
+         {{"patch-files.txt", "A:new.txt\nU:UITemplate.json\n"},
+          {"new.txt", "n"},
+          {"UITemplate.json", "{\"a\":"}}},
         {"a folder where a file goes",
-         {{"patch-files.txt", "U:installed.txt\nA:new.txt\nA:dir\n"}, {"installed.txt", "1"},
-          {"new.txt", "n"}, {"dir", "d"}},
+         {{"patch-files.txt", "U:installed.txt\nA:new.txt\nA:dir\n"},
+          {"installed.txt", "1"},
+          {"new.txt", "n"},
+          {"dir", "d"}},
          {},
          "dir"},
     };

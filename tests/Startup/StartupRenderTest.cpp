@@ -2,7 +2,6 @@
 #include <filesystem>
 
 #include "App/AppConfig.h"
-#include "support/TempFolders.h"
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
@@ -25,6 +24,7 @@
 #include "UI/UITemplateStore.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
+#include "support/TempFolders.h"
 
 namespace {
 constexpr int kWidth = 960, kHeight = 640;

@@ -161,7 +161,8 @@ TEST_F(TitleTest, SwitchUserRunsTheRoadAgainWhenNothingIsLeftToPatch) {
     SceneManager::Get().CloseScene("Loading", true);
     Title().SwitchUser();
     EXPECT_FALSE(Title().PatchApplied());
-    for (const int64_t ms : {1100, 1116, 2200, 2216}) FrameAt(ms);  // the queued replacement rebuilds the title
+    for (const int64_t ms : {1100, 1116, 2200, 2216})
+        FrameAt(ms);  // the queued replacement rebuilds the title
     EXPECT_TRUE(Title().PatchApplied());
     EXPECT_FALSE(SceneManager::Get().IsOnStack("PatchDownload"));
     EXPECT_TRUE(SceneManager::Get().IsOnStack("Loading"));

@@ -1,3 +1,6 @@
+#include <functional>
+#include <utility>
+
 #include "App/Clock.h"
 #include "App/FileData.h"
 #include "App/UserSettingsStore.h"
@@ -22,9 +25,6 @@
 #include "support/EventsLogin.h"
 #include "support/TempFolders.h"
 
-#include <functional>
-#include <utility>
-
 namespace {
 
 std::string ReadReplyFixture(const std::string& name) {
@@ -44,7 +44,8 @@ protected:
         Store().quests[4002].condition_param1[0] = "1";
         Store().fieldObjects[1007].stringid = "/research/";
         // The researching dragon stands on a trail point of the lab, or it leaves no placeholder.
-        ResearchTrailTable::Get().ReadTrailPoints(*Json(R"({"ResearchTrail":[{"idFClass":1007,"index":[{"id":1}]}]})"));
+        ResearchTrailTable::Get().ReadTrailPoints(
+            *Json(R"({"ResearchTrail":[{"idFClass":1007,"index":[{"id":1}]}]})"));
         Store().dragonGrades.insert({3, DragonGradeMasterRecord{}});
         // The discount offer is offered only with its store product.
         Store().eventBillingItems[9001].event_billing_item_id = 9001;
@@ -228,10 +229,11 @@ TEST_F(AuthRepliesTest, ListsSentAsObjectsOrCountersOutOfRangeMakeTheLoginDamage
     const size_t collection = State().GetMyTown()->collectionItems.size();
     const int maxDragon = State().GetMyTown()->maxDragon, matings = State().GetMyTown()->remainMatingCount;
     for (const char* key : {"INVEN", "COLLECTION_ITEMS"}) {
-        for (const char* value : {R"({"ID":5,"KIND":1,"COUNT":1,"COLLECTION_ITEM_ID":5,"CNT":1})", "7", R"("x")"}) {
+        for (const char* value :
+             {R"({"ID":5,"KIND":1,"COUNT":1,"COLLECTION_ITEM_ID":5,"CNT":1})", "7", R"("x")"}) {
             PropertyTree reply;
-            ASSERT_TRUE(reply.Parse(R"({"S":0,"T":1,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0],")" + std::string(key) +
-                                    "\":" + value + "}}"));
+            ASSERT_TRUE(reply.Parse(R"({"S":0,"T":1,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0],")" +
+                                    std::string(key) + "\":" + value + "}}"));
             EXPECT_EQ(HandleAuthLogin(handler_, reply, 0), -1) << key << " " << value;
             EXPECT_EQ(State().GetMyTown()->items.size(), items) << key << " " << value;
             EXPECT_EQ(State().GetMyTown()->collectionItems.size(), collection) << key << " " << value;
@@ -241,15 +243,17 @@ TEST_F(AuthRepliesTest, ListsSentAsObjectsOrCountersOutOfRangeMakeTheLoginDamage
     // More field objects or dragons than a town holds: a login of them took seconds to read and draw.
     auto rows = [](int32_t count) {
         std::string list;
-        for (int32_t i = 0; i < count; ++i) list += (i ? "," : "") + std::string(R"({"NO":)") + std::to_string(i + 1) + "}";
+        for (int32_t i = 0; i < count; ++i)
+            list += (i ? "," : "") + std::string(R"({"NO":)") + std::to_string(i + 1) + "}";
         return "[" + list + "]";
     };
-    for (const auto& [key, count] : {std::pair{"FOBJECT", GameStateManager::kMaxFieldObjectRows + 1},
-                                     std::pair{"DRAGON", GameStateManager::kMaxDragonRows + 1},
-                                     std::pair{"DRAGON_IN_INVENTORY", GameStateManager::kMaxDragonRows + 1}}) {
+    for (const auto& [key, count] :
+         {std::pair{"FOBJECT", GameStateManager::kMaxFieldObjectRows + 1},
+          std::pair{"DRAGON", GameStateManager::kMaxDragonRows + 1},
+          std::pair{"DRAGON_IN_INVENTORY", GameStateManager::kMaxDragonRows + 1}}) {
         PropertyTree reply;
-        ASSERT_TRUE(reply.Parse(R"({"S":0,"T":1,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0],")" + std::string(key) +
-                                "\":" + rows(count) + "}}"));
+        ASSERT_TRUE(reply.Parse(R"({"S":0,"T":1,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0],")" +
+                                std::string(key) + "\":" + rows(count) + "}}"));
         EXPECT_EQ(HandleAuthLogin(handler_, reply, 0), -1) << key;
         EXPECT_EQ(State().GetMyTown()->level, 5) << key;
         PropertyTree within;
@@ -260,8 +264,8 @@ TEST_F(AuthRepliesTest, ListsSentAsObjectsOrCountersOutOfRangeMakeTheLoginDamage
     for (const char* key : {"LAIR_COUNT", "MAX_DRAGON", "REMAIN_MATING_CNT", "DRAGON_INVENTORY_COUNT"}) {
         for (const char* value : {"2147483647", "-2147483648", "-1"}) {
             PropertyTree reply;
-            ASSERT_TRUE(reply.Parse(R"({"S":0,"T":1,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0],")" + std::string(key) +
-                                    "\":" + value + "}}"));
+            ASSERT_TRUE(reply.Parse(R"({"S":0,"T":1,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0],")" +
+                                    std::string(key) + "\":" + value + "}}"));
             EXPECT_EQ(HandleAuthLogin(handler_, reply, 0), -1) << key << " " << value;
             EXPECT_EQ(State().GetMyTown()->maxDragon, maxDragon) << key << " " << value;
             EXPECT_EQ(State().GetMyTown()->remainMatingCount, matings) << key << " " << value;
@@ -277,13 +281,15 @@ TEST_F(AuthRepliesTest, AReloginNamingAnotherAccountIsRefused) {
     const size_t towns = State().towns.size();
     const std::string key = NetworkUnit::Get().LoginKey();
     PropertyTree other;
-    ASSERT_TRUE(other.Parse(R"({"S":0,"T":1,"D":{"NO":777,"LOGIN_KEY":"stranger","T":[1,0,0,0,0,0,0,0,0]}})"));
+    ASSERT_TRUE(
+        other.Parse(R"({"S":0,"T":1,"D":{"NO":777,"LOGIN_KEY":"stranger","T":[1,0,0,0,0,0,0,0,0]}})"));
     EXPECT_EQ(HandleAuthLogin(handler_, other, 1), -1);
     EXPECT_EQ(State().ownAccountNo, 10001);
     EXPECT_EQ(State().GetMyTown()->gold, gold);
     EXPECT_EQ(State().towns.size(), towns);
     EXPECT_EQ(NetworkUnit::Get().LoginKey(), key);
-    ASSERT_EQ(Dispatch(R"({"S":0,"T":1,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0]}})", 1), 0) << "the own relogin";
+    ASSERT_EQ(Dispatch(R"({"S":0,"T":1,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0]}})", 1), 0)
+        << "the own relogin";
     EXPECT_EQ(HandleAuthLogin(handler_, other, 0), 0) << "a login of another player";
     EXPECT_EQ(State().ownAccountNo, 777);
 }

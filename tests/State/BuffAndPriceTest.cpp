@@ -1,11 +1,11 @@
+#include <ctime>
+
 #include "State/Buff.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "State/TownObject.h"
 #include "StateTestSupport.h"
-
-#include <ctime>
 
 namespace {
 
@@ -23,10 +23,14 @@ protected:
         return std::to_string(minuteOfDay / 60) + ":" + std::to_string(minuteOfDay % 60);
     }
 
-    Buff MakeBuff(const std::string& name, int32_t value, int64_t endOffsetSec, int32_t fromMinute, int32_t toMinute) {
-        const std::string json = "{\"NAME\":\"" + name + "\",\"EFFECTS\":[{\"EFFECT_TYPE_STRING\":\"harvest_acquire_gold_rate_up\",\"VALUE\":" +
-                                 std::to_string(value) + "}],\"END_DATE\":" + std::to_string(kNowMs / 1000 + endOffsetSec) +
-                                 ",\"START_TIME\":\"" + HourMinute(fromMinute) + "\",\"END_TIME\":\"" + HourMinute(toMinute) + "\"}";
+    Buff MakeBuff(const std::string& name, int32_t value, int64_t endOffsetSec, int32_t fromMinute,
+                  int32_t toMinute) {
+        const std::string json =
+            "{\"NAME\":\"" + name +
+            "\",\"EFFECTS\":[{\"EFFECT_TYPE_STRING\":\"harvest_acquire_gold_rate_up\",\"VALUE\":" +
+            std::to_string(value) + "}],\"END_DATE\":" + std::to_string(kNowMs / 1000 + endOffsetSec) +
+            ",\"START_TIME\":\"" + HourMinute(fromMinute) + "\",\"END_TIME\":\"" + HourMinute(toMinute) +
+            "\"}";
         return Buff::FromObject(*Json(json));
     }
 };
@@ -41,8 +45,14 @@ TEST_F(BuffTest, StrongestBuffInForceWins) {
     const int32_t m = NowMinute();
     const int32_t allDayFrom = 0, allDayTo = 23 * 60 + 59;
     const Case cases[] = {
-        {{MakeBuff("a", 20, 60, allDayFrom, allDayTo), MakeBuff("b", 50, 60, allDayFrom, allDayTo)}, true, 50, "b"},
-        {{MakeBuff("a", 50, 60, allDayFrom, allDayTo), MakeBuff("b", 50, 60, allDayFrom, allDayTo)}, true, 50, "a"},
+        {{MakeBuff("a", 20, 60, allDayFrom, allDayTo), MakeBuff("b", 50, 60, allDayFrom, allDayTo)},
+         true,
+         50,
+         "b"},
+        {{MakeBuff("a", 50, 60, allDayFrom, allDayTo), MakeBuff("b", 50, 60, allDayFrom, allDayTo)},
+         true,
+         50,
+         "a"},
         {{MakeBuff("ended", 50, -1, allDayFrom, allDayTo)}, false, 0, ""},
         {{MakeBuff("last second", 50, 0, allDayFrom, allDayTo)}, true, 50, "last second"},
         {{MakeBuff("window", 30, 60, m, m)}, true, 30, "window"},
@@ -53,7 +63,8 @@ TEST_F(BuffTest, StrongestBuffInForceWins) {
         State().buffs = c.buffs;
         int32_t value = -7;
         std::string name = "untouched";
-        EXPECT_EQ(State().FindActiveBuff("harvest_acquire_gold_rate_up", value, name), c.found) << c.buffs[0].name;
+        EXPECT_EQ(State().FindActiveBuff("harvest_acquire_gold_rate_up", value, name), c.found)
+            << c.buffs[0].name;
         EXPECT_EQ(value, c.found ? c.value : -7) << c.buffs[0].name;
         EXPECT_EQ(name, c.found ? c.name : "untouched") << c.buffs[0].name;
     }

@@ -1,7 +1,6 @@
-#include "StateTestSupport.h"
-
 #include "State/DragonData.h"
 #include "State/LairData.h"
+#include "StateTestSupport.h"
 
 namespace {
 

@@ -22,13 +22,13 @@ TEST_F(EnergyTest, CatchUpCases) {
     };
     constexpr int64_t kNone = INT64_MIN;
     const Case cases[] = {
-        {10, -181000, 12, 179000},            // 3 min 1 s past: two points, next in 179 s
-        {28, -600000, 30, kNone},             // stops at the maximum and clears the timer
-        {35, -600000, 35, kNone},             // over the maximum: timer cleared, energy kept
-        {10, 5000, 10, 5000},                 // not due yet
-        {10, 0, 11, 180000},                  // due this very millisecond
+        {10, -181000, 12, 179000},                    // 3 min 1 s past: two points, next in 179 s
+        {28, -600000, 30, kNone},                     // stops at the maximum and clears the timer
+        {35, -600000, 35, kNone},                     // over the maximum: timer cleared, energy kept
+        {10, 5000, 10, 5000},                         // not due yet
+        {10, 0, 11, 180000},                          // due this very millisecond
         {INT32_MIN, -600000, INT32_MIN + 4, 120000},  // a damaged value is counted, not looped
-        {-5, -3600000000LL, 30, kNone},       // a timer far in the past fills up at once
+        {-5, -3600000000LL, 30, kNone},               // a timer far in the past fills up at once
     };
     for (const Case& c : cases) {
         town_.energy = c.energy;

@@ -53,7 +53,8 @@ TEST_F(FieldObjectDataTest, HarvestReadyTruncatesToSeconds) {
 }
 
 TEST_F(FieldObjectDataTest, ArbeitAndMoneyTree) {
-    const FieldObjectData helped = Load(R"({"NO":1,"MASTER_FOBJECT_ID":10,"ARBEIT_ACCOUNT_NO":0,"ARBEIT_TIME":5})");
+    const FieldObjectData helped =
+        Load(R"({"NO":1,"MASTER_FOBJECT_ID":10,"ARBEIT_ACCOUNT_NO":0,"ARBEIT_TIME":5})");
     EXPECT_EQ(helped.arbeitAccount, -1);
     EXPECT_EQ(helped.arbeitTimeMs, 5000);
     const FieldObjectData tree = Load(R"({"NO":2,"MASTER_FOBJECT_ID":12,"MONEYTREE_ACCOUNT_NO":7,
@@ -62,7 +63,8 @@ TEST_F(FieldObjectDataTest, ArbeitAndMoneyTree) {
     EXPECT_EQ(tree.arbeitTimeMs, 9000);
     EXPECT_EQ(tree.moneyTreeAmount, 300);
     EXPECT_EQ(Load(R"({"NO":3,"MASTER_FOBJECT_ID":12,"MONEYTREE_ACCOUNT_NO":0})").moneyTreeAccount, -1);
-    EXPECT_EQ(Load(R"({"NO":4,"MASTER_FOBJECT_ID":13,"SPREAD_LAB_COOLTIME":2000.9})").labCooldownEndSec, 2000);
+    EXPECT_EQ(Load(R"({"NO":4,"MASTER_FOBJECT_ID":13,"SPREAD_LAB_COOLTIME":2000.9})").labCooldownEndSec,
+              2000);
     EXPECT_EQ(Load(R"({"NO":5,"MASTER_FOBJECT_ID":13,"SPREAD_LAB_COOLTIME":1e300})").labCooldownEndSec, -1);
 }
 
@@ -122,24 +124,18 @@ TEST_F(FieldObjectDataTest, RowsWithAPositionOffTheGridAreRefused) {
         const char* y;
         bool read;
     } cases[] = {
-        {"0", "0", true},
-        {"43", "43", true},
-        {"12", "30", true},
-        {"44", "0", false},
-        {"0", "44", false},
-        {"-1", "5", false},
-        {"5", "-1", false},
-        {"2147483647", "0", false},
-        {"0", "2147483647", false},
-        {"-2147483648", "3", false},
-        {"2147483648", "3", false},
-        {"238609294", "238609294", false},
-        {"1e300", "3", false},
-        {"\"x\"", "3", false},
+        {"0", "0", true},           {"43", "43", true},
+        {"12", "30", true},         {"44", "0", false},
+        {"0", "44", false},         {"-1", "5", false},
+        {"5", "-1", false},         {"2147483647", "0", false},
+        {"0", "2147483647", false}, {"-2147483648", "3", false},
+        {"2147483648", "3", false}, {"238609294", "238609294", false},
+        {"1e300", "3", false},      {"\"x\"", "3", false},
     };
     TownObject& town = AddTown(6001);
     for (const auto& c : cases) {
-        const std::string row = std::string(R"({"NO":7,"MASTER_FOBJECT_ID":99,"POS_X":)") + c.x + R"(,"POS_Y":)" + c.y + "}";
+        const std::string row =
+            std::string(R"({"NO":7,"MASTER_FOBJECT_ID":99,"POS_X":)") + c.x + R"(,"POS_Y":)" + c.y + "}";
         FieldObjectData object;
         ASSERT_TRUE(object.Load(*Json(R"({"NO":7,"MASTER_FOBJECT_ID":99,"POS_X":3,"POS_Y":4})")));
         EXPECT_EQ(object.Load(*Json(row)), c.read) << row;

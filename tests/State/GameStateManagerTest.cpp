@@ -1,12 +1,11 @@
+#include <algorithm>
+#include <map>
+
+#include "App/GameRandom.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "StateTestSupport.h"
-
-#include "App/GameRandom.h"
-
-#include <algorithm>
-#include <map>
 
 namespace {
 
@@ -60,7 +59,8 @@ TEST_F(GameStateManagerTest, DragonSoundComesFromTheSpriteSetList) {
     SeedGameRandom(7);
     for (int i = 0; i < 20; ++i) {
         const std::string sound = State().PickDragonSound(3);
-        EXPECT_NE(std::find(hatchlingSounds.begin(), hatchlingSounds.end(), sound), hatchlingSounds.end()) << sound;
+        EXPECT_NE(std::find(hatchlingSounds.begin(), hatchlingSounds.end(), sound), hatchlingSounds.end())
+            << sound;
     }
     EXPECT_EQ(State().PickDragonSound(4), "");  // no sprite set for the race
     EXPECT_EQ(State().PickDragonSound(99), "");

@@ -1,14 +1,13 @@
+#include <string_view>
+
 #include "App/UserSettingsStore.h"
 #include "State/DragonData.h"
+#include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/ResearchTrailTable.h"
 #include "State/SceneCalls.h"
 #include "State/TownObject.h"
 #include "StateTestSupport.h"
-
-#include <string_view>
-
-#include "State/FieldObjectData.h"
 
 namespace {
 
@@ -26,7 +25,8 @@ TEST_F(LoadersTest, LoadTownWithClearAllKeepsOnlyTheRowsTown) {
 TEST_F(LoadersTest, DragonsLoadedTwiceUnderOneNumber) {
     AddTown(5001);
     State().LoadDragons(*Json(R"({"DRAGON":[{"NO":3,"NAME":"A","LEVEL":4},{"NO":3,"LEVEL":6}],
-        "DRAGON_IN_INVENTORY":[{"NO":8,"LEVEL":1}]})"), 5001, true);
+        "DRAGON_IN_INVENTORY":[{"NO":8,"LEVEL":1}]})"),
+                        5001, true);
     const TownObject& town = *State().GetTown(5001);
     ASSERT_EQ(town.dragons.size(), 1u);
     EXPECT_EQ(town.GetDragonData(3)->level, 6);
@@ -39,7 +39,8 @@ TEST_F(LoadersTest, DragonsLoadedTwiceUnderOneNumber) {
 TEST_F(LoadersTest, ResearchBuildingsRegisterOnlyWhenCreated) {
     Store().fieldObjects[20].stringid = "/research/";
     AddTown(5001);
-    const auto rows = Json(R"({"FOBJECT":[{"NO":4,"MASTER_FOBJECT_ID":20},{"NO":5,"MASTER_FOBJECT_ID":21}]})");
+    const auto rows =
+        Json(R"({"FOBJECT":[{"NO":4,"MASTER_FOBJECT_ID":20},{"NO":5,"MASTER_FOBJECT_ID":21}]})");
     State().LoadFieldObjects(*rows, 5001, true);
     ResearchTrailTable& trail = ResearchTrailTable::Get();
     EXPECT_EQ(trail.AddBuilding(4, 0), 0);  // already registered by the loader
@@ -76,14 +77,15 @@ TEST_F(LoadersTest, FieldObjectRowsWithoutAServerNumberAreSkipped) {
         const char* number;
         bool filed;
     };
-    const Case cases[] = {{"-2147483648", false}, {"-2", false}, {"-1", false}, {"0", false},
-                          {"4294967297", false}, {"1e20", false}, {"\"x\"", false}, {"1", true},
-                          {"2147483647", true}, {"\"12\"", true}};
+    const Case cases[] = {{"-2147483648", false}, {"-2", false},   {"-1", false},    {"0", false},
+                          {"4294967297", false},  {"1e20", false}, {"\"x\"", false}, {"1", true},
+                          {"2147483647", true},   {"\"12\"", true}};
     TownObject& own = AddOwnTown();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
-        State().LoadFieldObjects(*Json(std::string(R"({"FOBJECT":[{"NO":)") + c.number + R"(,"MASTER_FOBJECT_ID":3}]})"),
-                                 own.accountNo, true);
+        State().LoadFieldObjects(
+            *Json(std::string(R"({"FOBJECT":[{"NO":)") + c.number + R"(,"MASTER_FOBJECT_ID":3}]})"),
+            own.accountNo, true);
         EXPECT_EQ(own.fieldObjects.size(), c.filed ? 1u : 0u);
         for (const auto& [number, record] : own.fieldObjects) EXPECT_EQ(record->number, number);
         EXPECT_EQ(own.AddClientFieldObject(std::make_unique<FieldObjectData>()), -2);
@@ -96,7 +98,9 @@ TEST_F(LoadersTest, SocialListsPastTheirBoundAreRefusedWhole) {
     State().ownAccountNo = 5001;
     auto rows = [](int32_t count, int32_t firstAccount) {
         std::string text;
-        for (int32_t i = 0; i < count; ++i) text += (i ? "," : "") + std::string(R"({"ACCOUNT_NO":)") + std::to_string(firstAccount + i) + "}";
+        for (int32_t i = 0; i < count; ++i)
+            text +=
+                (i ? "," : "") + std::string(R"({"ACCOUNT_NO":)") + std::to_string(firstAccount + i) + "}";
         return "[" + text + "]";
     };
     struct Case {
@@ -116,9 +120,10 @@ TEST_F(LoadersTest, SocialListsPastTheirBoundAreRefusedWhole) {
             *Json("{" + others + R"(,")" + c.key + R"(":)" + rows(c.bound + 1, 10000) + "}")));
         EXPECT_TRUE(State().towns.empty());
         EXPECT_TRUE(State().visitorTowns.empty());
-        EXPECT_TRUE(State().LoadSocialTowns(*Json("{" + others + R"(,")" + c.key + R"(":)" + rows(c.bound, 10000) + "}")));
-        const size_t listed = std::string_view(c.key) == "VISIT_LIST" ? State().visitorTowns.size()
-                                                                      : State().towns.size() - 1;
+        EXPECT_TRUE(State().LoadSocialTowns(
+            *Json("{" + others + R"(,")" + c.key + R"(":)" + rows(c.bound, 10000) + "}")));
+        const size_t listed =
+            std::string_view(c.key) == "VISIT_LIST" ? State().visitorTowns.size() : State().towns.size() - 1;
         EXPECT_EQ(listed, static_cast<size_t>(c.bound));
     }
 }
@@ -132,8 +137,12 @@ protected:
         Store().quests[9].condition_param1[1] = "1";
         Store().quests[12].condition_param1[0] = "1";
         AddOwnTown();
-        SceneCalls::Get().removeTutorialArrows = [this](int32_t id) { tutorialCalls_.push_back("arrows " + std::to_string(id)); };
-        SceneCalls::Get().setTutorialPhase = [this](int phase, bool) { tutorialCalls_.push_back("phase " + std::to_string(phase)); };
+        SceneCalls::Get().removeTutorialArrows = [this](int32_t id) {
+            tutorialCalls_.push_back("arrows " + std::to_string(id));
+        };
+        SceneCalls::Get().setTutorialPhase = [this](int phase, bool) {
+            tutorialCalls_.push_back("phase " + std::to_string(phase));
+        };
     }
     std::vector<std::string> tutorialCalls_;
 };
@@ -154,7 +163,8 @@ TEST_F(QuestTest, NotificationsProgressInKeyTextOrder) {
     State().questProgress[12] = {0, 0};
     SetUserSettingIndexed("quest", 9, "n");
     SetUserSettingIndexed("quest", 12, "n");
-    State().LoadQuests(*Json(R"({"N":[7,8],"P":{"9":{"COND1":2,"COND2":1},"12":{"COND1":1,"COND2":0}},"E":{}})"), false);
+    State().LoadQuests(
+        *Json(R"({"N":[7,8],"P":{"9":{"COND1":2,"COND2":1},"12":{"COND1":1,"COND2":0}},"E":{}})"), false);
     EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"quest;7", "questprogress;12", "questcomplete;12",
                                                         "questprogress;9", "questcomplete;9"}));
     EXPECT_EQ(State().questProgress.at(8), (std::vector<int32_t>{0, 0}));
@@ -184,7 +194,8 @@ TEST_F(QuestTest, NotificationStateChanges) {
         "RECEIPTABLE_MATING_DRAGONS":{"a":{"DRAGON_NO":3,"FROM_ACCOUNT_NO":77,"RECEIPT_CNT":1,"EARNED_HEART":5,"EARNED_GOLD":9},
                                       "b":{"DRAGON_NO":4,"RECEIPT_CNT":1}},
         "HARVESTABLE_FIELD_OBJECT_NOS":[6,404],
-        "FORCE_RESEARCH_TIMES":[{"RESEARCH_ID":2,"RESEARCH_TIME":30}]}})"), false);
+        "FORCE_RESEARCH_TIMES":[{"RESEARCH_ID":2,"RESEARCH_TIME":30}]}})"),
+                       false);
     EXPECT_EQ(own.GetDragonData(3)->receiptCount, 1);
     EXPECT_EQ(own.GetDragonData(3)->matingPartnerAccount, 77);
     EXPECT_EQ(own.GetInventoryDragonData(4)->receiptCount, 0);

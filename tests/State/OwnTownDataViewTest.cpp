@@ -4,8 +4,8 @@
 #include "App/Clock.h"
 #include "App/ResourceFolders.h"
 #include "Data/DataManager.h"
-#include "State/OwnTownDataView.h"
 #include "State/GameStateManager.h"
+#include "State/OwnTownDataView.h"
 #include "support/TempFolders.h"
 
 namespace {

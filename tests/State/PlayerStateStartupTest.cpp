@@ -1,13 +1,12 @@
 #include "App/Clock.h"
 #include "App/UserSettingsStore.h"
-#include "State/GameStateManager.h"
-#include "State/SceneCalls.h"
-#include "StateTestSupport.h"
-
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
+#include "State/GameStateManager.h"
 #include "State/PlayerStateStartup.h"
+#include "State/SceneCalls.h"
+#include "StateTestSupport.h"
 #include "UI/Scene.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
@@ -33,8 +32,8 @@ TEST_F(PlayerStateStartupTest, RegistersHandlersAndAnswersTutorialQuestions) {
     Store().quests[4001];
     StartPlayerState();
     EXPECT_EQ(State().constants.MAX_LAIR_CNT_IN_TOWN, 12);
-    for (int32_t id : {ProtocolId::AuthLoginAccount, ProtocolId::AuthLogin, ProtocolId::AuthRelogin, ProtocolId::Auth1001,
-                       ProtocolId::AuthResume, ProtocolId::AuthWithdrawal}) {
+    for (int32_t id : {ProtocolId::AuthLoginAccount, ProtocolId::AuthLogin, ProtocolId::AuthRelogin,
+                       ProtocolId::Auth1001, ProtocolId::AuthResume, ProtocolId::AuthWithdrawal}) {
         EXPECT_NE(ReplyDispatchTable::Get().Find(id), nullptr) << id;
     }
     ASSERT_TRUE(TutorialManager::Get().LoadFromText(

@@ -1,16 +1,16 @@
 #pragma once
 // Helpers for the player-state tests: a fresh game state, scenes and settings per test, a
 // master-data store whose tables a test fills, a fixed clock, and JSON rows.
-#include "App/PropertyTree.h"
-#include "Data/DataManager.h"
-#include "support/TempFolders.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "App/PropertyTree.h"
+#include "Data/DataManager.h"
+#include "support/TempFolders.h"
 
 class GameStateManager;
 class TownObject;

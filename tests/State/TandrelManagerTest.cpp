@@ -1,15 +1,14 @@
+#include "App/AppConfig.h"
+#include "Network/NetworkServices.h"
+#include "Network/NetworkUnit.h"
 #include "Platform/TandrelManager.h"
+#include "Platform/TandrelPlatformIOS.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/GameStateManager.h"
 #include "State/SceneCalls.h"
 #include "State/TownObject.h"
 #include "StateTestSupport.h"
-#include "Network/NetworkServices.h"
-#include "Network/NetworkUnit.h"
-
-#include "App/AppConfig.h"
-#include "Platform/TandrelPlatformIOS.h"
 
 namespace {
 
@@ -36,7 +35,8 @@ TEST_F(TandrelManagerTest, LogoutForgetsTheAccountAndItsPendingEvents) {
 TEST_F(TandrelManagerTest, FriendListCopiesThePlatformList) {
     TandrelManager& platform = TandrelManager::Get();
     // Member numbers past 32 bits keep their low 32 bits, which the friend screens compare.
-    TandrelPlatformIOS::sharedInstance().setFriendsData({{"g-mira", 220}, {"g-tao", (int64_t{1} << 32) + 330}});
+    TandrelPlatformIOS::sharedInstance().setFriendsData(
+        {{"g-mira", 220}, {"g-tao", (int64_t{1} << 32) + 330}});
     platform.LoadFriendsList();
     EXPECT_EQ(platform.friendPlayerIds, (std::vector<std::string>{"g-mira", "g-tao"}));
     EXPECT_EQ(platform.friendMemberNos, (std::vector<int32_t>{220, 330}));
@@ -58,9 +58,8 @@ TEST_F(TandrelManagerTest, PagesAreRecordedNotOpened) {
     std::vector<std::string> notices;
     auto& showOkPopup = NetworkServices::Get().showOkPopup;
     const auto saved = showOkPopup;
-    showOkPopup = [&notices](const std::string& message, const std::string&, const std::string&, const std::string&) {
-        notices.push_back(message);
-    };
+    showOkPopup = [&notices](const std::string& message, const std::string&, const std::string&,
+                             const std::string&) { notices.push_back(message); };
     EXPECT_EQ(platform.ShowEvent(), 0);
     EXPECT_EQ(platform.lastOpenedUrl, "http://events.example/");
     // Neither the events page nor the profile screen exists here: the platform says so itself.

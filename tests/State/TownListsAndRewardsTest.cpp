@@ -19,7 +19,8 @@ TEST_F(TownListsTest, DragonBallsFollowKeyTextOrder) {
 
 TEST_F(TownListsTest, LairListSkipsNonObjectsAndAppendsWithoutClear) {
     TownObject town;
-    const auto reply = Json(R"({"LAIR_LIST":[{"LAIR_NO":1,"COMPLETE_TIME":3000000,"COSTUME02":4},7,{"LAIR_NO":2}]})");
+    const auto reply =
+        Json(R"({"LAIR_LIST":[{"LAIR_NO":1,"COMPLETE_TIME":3000000,"COSTUME02":4},7,{"LAIR_NO":2}]})");
     town.LoadLairList(*reply, true);
     EXPECT_EQ(town.lairCount, 3);
     EXPECT_EQ(town.lairs.size(), 2u);
@@ -38,7 +39,8 @@ TEST_F(TownListsTest, MatingRequestIsFiledUnderEachLair) {
     town.LoadMatingList(*Json(R"({"MATING_LIST":[{"REQUEST_NO":9,"LAIR_NO":5,"LAIR2_NO":6,"LAIR4_NO":8,
         "TO_ACCOUNT_NO":77,"TO_DRAGON_NO":4,"TO_DRAGON_INFO":{"NAME":"疾风","RACE":1,"LEVEL":2},
         "MY_DRAGON_INFO":{"NAME":"Ash","LEVEL":5}},{"REQUEST_NO":10,"LAIR_NO":3,"TO_DRAGON_NO":4}],
-        "TOWN":{"77":{"NickName":"Lee"}}})"), true);
+        "TOWN":{"77":{"NickName":"Lee"}}})"),
+                        true);
     ASSERT_EQ(town.matings.size(), 3u);
     const MatingData& first = town.matings.at(5);
     EXPECT_EQ(first.lairNos, (std::vector<int32_t>{5, 6}));
@@ -54,7 +56,9 @@ TEST_F(TownListsTest, MatingRequestIsFiledUnderEachLair) {
 
 TEST_F(TownListsTest, InventoryStopsAtTheFirstMissingElement) {
     TownObject town;
-    town.LoadInventory(*Json(R"({"INVEN":[{"ID":30,"KIND":6,"COUNT":2},{"ID":10,"KIND":1,"COUNT":1},null,{"ID":40}]})"), true);
+    town.LoadInventory(
+        *Json(R"({"INVEN":[{"ID":30,"KIND":6,"COUNT":2},{"ID":10,"KIND":1,"COUNT":1},null,{"ID":40}]})"),
+        true);
     EXPECT_EQ(town.itemIdList, (std::vector<int32_t>{30, 10}));
     EXPECT_TRUE(town.items.at(30)->isNew);
 }
@@ -62,11 +66,13 @@ TEST_F(TownListsTest, InventoryStopsAtTheFirstMissingElement) {
 // A list sent as anything but an array (an object, a number, a text, null) is damaged: its reader
 // returns at once, reads nothing and keeps what is held.
 TEST_F(TownListsTest, ListsThatAreNoArraysReadNothing) {
-    for (const char* value : {R"({"ID":5,"KIND":1,"COUNT":1,"COLLECTION_ITEM_ID":5,"CNT":1})", "7", R"("x")", "null"}) {
+    for (const char* value :
+         {R"({"ID":5,"KIND":1,"COUNT":1,"COLLECTION_ITEM_ID":5,"CNT":1})", "7", R"("x")", "null"}) {
         SCOPED_TRACE(value);
         TownObject town;
         ASSERT_TRUE(town.LoadInventory(*Json(R"({"INVEN":[{"ID":9,"KIND":1,"COUNT":1}]})"), true));
-        ASSERT_TRUE(town.LoadCollectionItems(*Json(R"({"COLLECTION_ITEMS":[{"COLLECTION_ITEM_ID":8,"CNT":2}]})")));
+        ASSERT_TRUE(
+            town.LoadCollectionItems(*Json(R"({"COLLECTION_ITEMS":[{"COLLECTION_ITEM_ID":8,"CNT":2}]})")));
         ASSERT_TRUE(town.LoadLairList(*Json(R"({"LAIR_LIST":[{"LAIR_NO":4}]})"), true));
         EXPECT_FALSE(town.LoadInventory(*Json(std::string(R"({"INVEN":)") + value + "}"), true));
         EXPECT_FALSE(town.LoadCollectionItems(*Json(std::string(R"({"COLLECTION_ITEMS":)") + value + "}")));
@@ -85,7 +91,8 @@ TEST_F(TownListsTest, ListsThatAreNoArraysReadNothing) {
 TEST_F(TownListsTest, ListsPastTheirBoundReadNothing) {
     auto rows = [](const char* first, int32_t count) {
         std::string list;
-        for (int32_t i = 0; i < count; ++i) list += (i == 0 ? "" : ",") + std::string(first) + std::to_string(i + 1) + "}";
+        for (int32_t i = 0; i < count; ++i)
+            list += (i == 0 ? "" : ",") + std::string(first) + std::to_string(i + 1) + "}";
         return "[" + list + "]";
     };
     struct Case {
@@ -93,22 +100,27 @@ TEST_F(TownListsTest, ListsPastTheirBoundReadNothing) {
         int32_t rows;
         bool read;
     };
-    const Case cases[] = {{"at the bound", 1000, true}, {"one past", 1001, false}, {"twenty thousand", 20000, false}};
+    const Case cases[] = {
+        {"at the bound", 1000, true}, {"one past", 1001, false}, {"twenty thousand", 20000, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TownObject town;
         town.LoadInventory(*Json(R"({"INVEN":[{"ID":5,"KIND":1,"COUNT":1}]})"), true);
         town.LoadLairList(*Json(R"({"LAIR_LIST":[{"LAIR_NO":5}]})"), true);
-        EXPECT_EQ(town.LoadInventory(*Json(R"({"INVEN":)" + rows(R"({"KIND":1,"COUNT":1,"ID":)", c.rows) + "}"), true), c.read);
+        EXPECT_EQ(town.LoadInventory(
+                      *Json(R"({"INVEN":)" + rows(R"({"KIND":1,"COUNT":1,"ID":)", c.rows) + "}"), true),
+                  c.read);
         EXPECT_EQ(town.items.size(), c.read ? static_cast<size_t>(c.rows) : 1u);
-        EXPECT_EQ(town.LoadLairList(*Json(R"({"LAIR_LIST":)" + rows(R"({"LAIR_NO":)", c.rows) + "}"), true), c.read);
+        EXPECT_EQ(town.LoadLairList(*Json(R"({"LAIR_LIST":)" + rows(R"({"LAIR_NO":)", c.rows) + "}"), true),
+                  c.read);
         EXPECT_EQ(town.lairs.size(), c.read ? static_cast<size_t>(c.rows) : 1u);
         EXPECT_EQ(town.lairCount, c.read ? c.rows : 1);
 
         ResearchTrailTable::Get().forcedResearchTimes.clear();
         LoadForcedResearchTimes(*Json(R"({"FORCE_RESEARCH_TIMES":)" +
                                       rows(R"({"RESEARCH_TIME":60,"RESEARCH_ID":)", c.rows) + "}"));
-        EXPECT_EQ(ResearchTrailTable::Get().forcedResearchTimes.size(), c.read ? static_cast<size_t>(c.rows) : 0u);
+        EXPECT_EQ(ResearchTrailTable::Get().forcedResearchTimes.size(),
+                  c.read ? static_cast<size_t>(c.rows) : 0u);
     }
     ResearchTrailTable::Get().forcedResearchTimes.clear();
 }
@@ -154,7 +166,8 @@ TEST_F(RewardsTest, ItemCapsFollowTheKindArgument) {
 }
 
 TEST_F(RewardsTest, UsingTheLastItemRebuildsTheListInIdOrder) {
-    town_->LoadInventory(*Json(R"({"INVEN":[{"ID":60,"KIND":1,"COUNT":1},{"ID":51,"KIND":6,"COUNT":2}]})"), true);
+    town_->LoadInventory(*Json(R"({"INVEN":[{"ID":60,"KIND":1,"COUNT":1},{"ID":51,"KIND":6,"COUNT":2}]})"),
+                         true);
     EXPECT_TRUE(town_->UseInventoryItemData(51));
     EXPECT_EQ(town_->items.at(51)->count, 1);
     EXPECT_TRUE(town_->UseInventoryItemData(60));

@@ -1,13 +1,12 @@
-#include "State/FieldObjectData.h"
-#include "State/GameStateManager.h"
-#include "State/TournamentRecord.h"
-#include "State/TownObject.h"
-#include "StateTestSupport.h"
-
 #include <tuple>
 
 #include "App/Clock.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
 #include "State/StatusArray.h"
+#include "State/TournamentRecord.h"
+#include "State/TownObject.h"
+#include "StateTestSupport.h"
 
 namespace {
 
@@ -107,7 +106,8 @@ TEST_F(TownObjectTest, StatusArrayOutOfRangeChangesNothing) {
         EXPECT_FALSE(StatusArray::Read(*Json(text), status)) << text;
         EXPECT_EQ(status.values[StatusArray::kGold], 99) << text;
         town.ApplyStatusArray(*Json(text));
-        EXPECT_EQ(std::tie(town.level, town.townXp, town.gold, town.cash, town.energy, town.hearts, town.partsGrade),
+        EXPECT_EQ(std::tie(town.level, town.townXp, town.gold, town.cash, town.energy, town.hearts,
+                           town.partsGrade),
                   std::make_tuple(9, 8, 700, 60, 5, 4, 1))
             << text;
         EXPECT_EQ(town.fieldWidth, 0) << text;

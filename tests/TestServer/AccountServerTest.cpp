@@ -11,9 +11,12 @@
 TEST(AccountServer, CreatesLogsInBindsAndResolvesPlayers) {
     TestServer server;
     ASSERT_TRUE(server.Running());
-    EXPECT_EQ(AccountStatus(AccountExchange(server, "auth/login", R"({"u":"device-7","t":"r","code":"","v":"6.1"})")), -100);
+    EXPECT_EQ(AccountStatus(
+                  AccountExchange(server, "auth/login", R"({"u":"device-7","t":"r","code":"","v":"6.1"})")),
+              -100);
 
-    const std::string created = AccountExchange(server, "auth/create", R"({"u":"device-7","t":"r","n":"Drake"})");
+    const std::string created =
+        AccountExchange(server, "auth/create", R"({"u":"device-7","t":"r","n":"Drake"})");
     ASSERT_EQ(AccountStatus(created), 0);
     PropertyTree tree;
     ASSERT_TRUE(tree.Parse(created));
@@ -32,7 +35,9 @@ TEST(AccountServer, CreatesLogsInBindsAndResolvesPlayers) {
         {"auth/bind", R"({"oid":")" + std::to_string(memberNo) + R"(","u":"gc-1","r":"device-7"})", 0},
         {"auth/exist", R"({"u":"gc-1"})", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(AccountStatus(AccountExchange(server, c.endpoint, c.body)), c.status) << c.endpoint << c.body;
+    for (const Case& c : cases)
+        EXPECT_EQ(AccountStatus(AccountExchange(server, c.endpoint, c.body)), c.status)
+            << c.endpoint << c.body;
 
     ASSERT_TRUE(tree.Parse(AccountExchange(server, "user/findUserByUids", R"({"uids":["gc-1","nobody"]})")));
     const PropertyTree* content = tree.GetObject("c");
@@ -52,23 +57,28 @@ TEST(AccountServer, MadeAndBoundAccountsOutliveARestart) {
         TestServer server(false, folder);
         ASSERT_TRUE(server.Running());
         PropertyTree created;
-        ASSERT_TRUE(created.Parse(AccountExchange(server, "auth/create", R"({"u":"device-9","t":"r","n":"Wren"})")));
+        ASSERT_TRUE(
+            created.Parse(AccountExchange(server, "auth/create", R"({"u":"device-9","t":"r","n":"Wren"})")));
         ASSERT_EQ(created.GetInt("s"), 0);
         memberNo = created.GetObject("c")->GetInt("oid");
-        ASSERT_EQ(AccountStatus(AccountExchange(server, "auth/bind",
-                                  R"({"oid":")" + std::to_string(memberNo) + R"(","u":"gc-9","r":"device-9"})")),
+        ASSERT_EQ(AccountStatus(AccountExchange(
+                      server, "auth/bind",
+                      R"({"oid":")" + std::to_string(memberNo) + R"(","u":"gc-9","r":"device-9"})")),
                   0);
     }
     TestServer server(false, folder);
     ASSERT_TRUE(server.Running());
     PropertyTree login;
-    ASSERT_TRUE(login.Parse(AccountExchange(server, "auth/login", R"({"u":"device-9","t":"r","code":"","v":"6.1"})")));
+    ASSERT_TRUE(login.Parse(
+        AccountExchange(server, "auth/login", R"({"u":"device-9","t":"r","code":"","v":"6.1"})")));
     EXPECT_EQ(login.GetInt("s"), 0);
     EXPECT_EQ(login.GetObject("c")->GetInt("oid"), memberNo);
     EXPECT_EQ(login.GetObject("c")->GetString("n"), "Wren");
-    EXPECT_EQ(AccountStatus(AccountExchange(server, "auth/exist", R"({"u":"gc-9"})")), 0) << "the binding is kept too";
+    EXPECT_EQ(AccountStatus(AccountExchange(server, "auth/exist", R"({"u":"gc-9"})")), 0)
+        << "the binding is kept too";
     PropertyTree next;
-    ASSERT_TRUE(next.Parse(AccountExchange(server, "auth/create", R"({"u":"device-10","t":"r","n":"Lark"})")));
+    ASSERT_TRUE(
+        next.Parse(AccountExchange(server, "auth/create", R"({"u":"device-10","t":"r","n":"Lark"})")));
     EXPECT_GT(next.GetObject("c")->GetInt("oid"), memberNo) << "a new member number";
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

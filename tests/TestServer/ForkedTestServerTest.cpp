@@ -36,15 +36,17 @@ TEST(ForkedTestServer, TwoServersOfOneProcessShareNothing) {
     ASSERT_NE(before, nullptr);
     EXPECT_NE(onFirst.loginKey, onSecond.loginKey) << "each server draws its own login keys";
 
-    const std::unique_ptr<PropertyTree> bought =
-        onFirst.Send("shop", "buynuse", "{\"s\":" + std::to_string(kGoldBagRow) + ",\"a1\":\"\",\"a2\":\"\"}");
+    const std::unique_ptr<PropertyTree> bought = onFirst.Send(
+        "shop", "buynuse", "{\"s\":" + std::to_string(kGoldBagRow) + ",\"a1\":\"\",\"a2\":\"\"}");
     ASSERT_EQ(bought->GetInt("S"), 0) << bought->ToJson();
     EXPECT_EQ(Actions(first.Log()).back(), "shop/buynuse");
-    EXPECT_EQ(Actions(second.Log()).back(), "auth/login") << "the first server's requests are not in the second's log";
+    EXPECT_EQ(Actions(second.Log()).back(), "auth/login")
+        << "the first server's requests are not in the second's log";
 
     const std::unique_ptr<PropertyTree> secondAfter = LogIn(onSecond, kSampleMember);
     ASSERT_NE(secondAfter, nullptr);
-    EXPECT_EQ(Gold(*secondAfter), Gold(*before)) << "the first server's purchase is not in the second's store";
+    EXPECT_EQ(Gold(*secondAfter), Gold(*before))
+        << "the first server's purchase is not in the second's store";
     EXPECT_EQ(secondAfter->GetInt("T", 3), before->GetInt("T", 3));
     const std::unique_ptr<PropertyTree> firstAgain = LogIn(onFirst, kSampleMember);
     ASSERT_NE(firstAgain, nullptr);
@@ -84,8 +86,8 @@ TEST(ForkedTestServer, ItsEndIsReportedAsASpawnedServersIs) {
 
     // A forked server takes no data folder: it ends at once with a usage error, which is handed on.
     const StoreDataFolder folder;
-    const ForkingTestServer::Child refused =
-        ForkingTestServer::Get().Fork({"--port", "0", "--port-file", folder.path + "/port", "--data", folder.path});
+    const ForkingTestServer::Child refused = ForkingTestServer::Get().Fork(
+        {"--port", "0", "--port-file", folder.path + "/port", "--data", folder.path});
     ASSERT_GT(refused.pid, 0);
     const std::optional<int> status = ForkingTestServer::WaitForEnd(refused.connection, 60000);
     close(refused.connection);

@@ -196,7 +196,8 @@ TEST(HatcheryStore, AMatingWithThePartsGradeSupportChargesItsCashOnceAndIsKept) 
         };
         std::vector<int> before = StatusSlots(*login);
         for (const auto& mating : kMatings) {
-            std::string body = MatingBody(mating.own, 20002, mating.partner, CostumeText(visited, mating.partner));
+            std::string body =
+                MatingBody(mating.own, 20002, mating.partner, CostumeText(visited, mating.partner));
             if (mating.supported) body.insert(body.size() - 1, R"(,"h":1)");
             const std::unique_ptr<PropertyTree> mated = session.Send("mating", "request", body);
             ASSERT_EQ(mated->GetInt("S"), 0) << body << ": " << mated->ToJson();

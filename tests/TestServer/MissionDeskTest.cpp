@@ -24,7 +24,8 @@ StoreSession MissionLogin(const TestServer& server) {
 }
 
 std::string DeskStartBody(const char* items, int32_t enemy = 6001, int32_t dragon = kMissionDragon) {
-    return R"({"n":)" + std::to_string(dragon) + R"(,"m":0,"e":)" + std::to_string(enemy) + R"(,"p":")" + items + "\"}";
+    return R"({"n":)" + std::to_string(dragon) + R"(,"m":0,"e":)" + std::to_string(enemy) + R"(,"p":")" +
+           items + "\"}";
 }
 
 std::string DeskFinishBody(const char* hits, int32_t dragon = kMissionDragon) {
@@ -73,7 +74,8 @@ TEST(MissionDesk, TheStartScriptHasPaddedTurnsAndTheOutcomeTheRequestAsksFor) {
         // The last turn leaves the loser at 0.
         const PropertyTree* last = result->GetObject(turns.back());
         ASSERT_NE(last, nullptr);
-        EXPECT_EQ(std::string(c.win) == "DRAGON" ? last->GetInt("ENEMY_HP") : last->GetInt("DRAGON_HP"), 0) << c.name;
+        EXPECT_EQ(std::string(c.win) == "DRAGON" ? last->GetInt("ENEMY_HP") : last->GetInt("DRAGON_HP"), 0)
+            << c.name;
     }
 }
 
@@ -89,8 +91,10 @@ TEST(MissionDesk, AFinishIsAcceptedOnlyForDroppedTurnsOfTheScriptItSent) {
         int32_t status;
     };
     // The plain script drops at turns 3, 5 and 8.
-    const Case cases[] = {{"a turn without a drop", "3,4", -1}, {"a turn past the script", "11", -1},
-                          {"a turn named twice", "3,3", -1},    {"not a number", "3,x", -1},
+    const Case cases[] = {{"a turn without a drop", "3,4", -1},
+                          {"a turn past the script", "11", -1},
+                          {"a turn named twice", "3,3", -1},
+                          {"not a number", "3,x", -1},
                           {"the three drops", "3,5,8", 0}};
     for (const Case& c : cases) {
         ASSERT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), 0);
@@ -111,7 +115,8 @@ TEST(MissionDesk, AFinishIsAcceptedOnlyForDroppedTurnsOfTheScriptItSent) {
         EXPECT_EQ(kinds, (std::vector<int32_t>{1, 3, 4, 5, 6, 11, 99}));
         EXPECT_EQ(reply->GetObject("E")->GetArraySize("TREASURE"), 2);
     }
-    EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("3"))->GetInt("S"), -1) << "a finish counts once";
+    EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("3"))->GetInt("S"), -1)
+        << "a finish counts once";
 
     // Collecting only some drops reports only those.
     ASSERT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), 0);
@@ -124,14 +129,17 @@ TEST(MissionDesk, AQueuedStartReplyIsTheScriptTheFinishIsCheckedAgainst) {
     TestServer server;
     ASSERT_TRUE(server.Running());
     const StoreSession session = MissionLogin(server);
-    server.QueueReply("mission", "start",
-                      R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":10,"ENEMY_FULL_HP":10,"WIN":"DRAGON",)"
-                      R"("TURN_01":{"ACTION":"DRAGON_NORMAL","DRAGON_ATTACK":10,"DRAGON_HP":10,"ENEMY_ATTACK":0,)"
-                      R"("ENEMY_HP":0,"HIT_DROP":{"OBJECT_KIND":5,"REF_ID":0,"CNT":3}}}}})");
+    server.QueueReply(
+        "mission", "start",
+        R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":10,"ENEMY_FULL_HP":10,"WIN":"DRAGON",)"
+        R"("TURN_01":{"ACTION":"DRAGON_NORMAL","DRAGON_ATTACK":10,"DRAGON_HP":10,"ENEMY_ATTACK":0,)"
+        R"("ENEMY_HP":0,"HIT_DROP":{"OBJECT_KIND":5,"REF_ID":0,"CNT":3}}}}})");
     ASSERT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), 0);
     EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("3"))->GetInt("S"), -1);
-    EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("1"))->GetInt("S"), 0) << "the queued script's drop";
-    ASSERT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), 0);  // the desk's own script again
+    EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("1"))->GetInt("S"), 0)
+        << "the queued script's drop";
+    ASSERT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"),
+              0);  // the desk's own script again
     server.QueueReply("mission", "start", R"({"S":-1})");
     EXPECT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), -1);
     // A refusal changes nothing: the battle opened before it is still the one a finish is checked against.
@@ -148,8 +156,10 @@ TEST(MissionDesk, AStartChargesTheFightAndAFinishDeliversItsPrizesOnceAcrossARes
         StoreSession session{server};
         before = LogIn(session, kSampleMember);
         ASSERT_NE(before, nullptr);
-        EXPECT_EQ(session.Send("mission", "start", DeskStartBody("", 6001, 99))->GetInt("S"), -1) << "no such dragon";
-        EXPECT_EQ(session.Send("mission", "start", DeskStartBody("", 6999))->GetInt("S"), -1) << "no such enemy";
+        EXPECT_EQ(session.Send("mission", "start", DeskStartBody("", 6001, 99))->GetInt("S"), -1)
+            << "no such dragon";
+        EXPECT_EQ(session.Send("mission", "start", DeskStartBody("", 6999))->GetInt("S"), -1)
+            << "no such enemy";
         EXPECT_EQ(session.Send("mission", "start", DeskStartBody("1999"))->GetInt("S"), -1) << "no such item";
         // The goblin (100 gold, 2 energy) with the bonus box (300 gold).
         ASSERT_EQ(session.Send("mission", "start", R"({"n":13,"m":1,"e":6002,"p":"1001"})")->GetInt("S"), 0);
@@ -177,15 +187,19 @@ TEST(MissionDesk, AStartChargesTheFightAndAFinishDeliversItsPrizesOnceAcrossARes
                          int32_t id, int32_t kind) {
         for (int i = 0, size = town.GetArraySize(list); i < size; ++i) {
             const PropertyTree* row = town.GetObject(list, i);
-            if (row->GetInt(idKey) == id && (kind < 0 || row->GetInt("KIND") == kind)) return row->GetInt(countKey);
+            if (row->GetInt(idKey) == id && (kind < 0 || row->GetInt("KIND") == kind))
+                return row->GetInt(countKey);
         }
         return 0;
     };
-    EXPECT_EQ(held(*after, "INVEN", "ID", "COUNT", 1004, 1), held(*started, "INVEN", "ID", "COUNT", 1004, 1) + 1);
-    EXPECT_EQ(held(*after, "INVEN", "ID", "COUNT", 3001, 6), held(*started, "INVEN", "ID", "COUNT", 3001, 6) + 1);
+    EXPECT_EQ(held(*after, "INVEN", "ID", "COUNT", 1004, 1),
+              held(*started, "INVEN", "ID", "COUNT", 1004, 1) + 1);
+    EXPECT_EQ(held(*after, "INVEN", "ID", "COUNT", 3001, 6),
+              held(*started, "INVEN", "ID", "COUNT", 3001, 6) + 1);
     EXPECT_EQ(held(*after, "COLLECTION_ITEMS", "COLLECTION_ITEM_ID", "CNT", 8001, -1),
               held(*started, "COLLECTION_ITEMS", "COLLECTION_ITEM_ID", "CNT", 8001, -1) + 2);
-    EXPECT_EQ(after->GetObject("DRAGON_BALL")->GetInt("7001"), started->GetObject("DRAGON_BALL")->GetInt("7001") + 1);
+    EXPECT_EQ(after->GetObject("DRAGON_BALL")->GetInt("7001"),
+              started->GetObject("DRAGON_BALL")->GetInt("7001") + 1);
     for (int i = 0, size = after->GetArraySize("DRAGON"); i < size; ++i) {
         const PropertyTree* dragon = after->GetObject("DRAGON", i);
         if (dragon->GetInt("NO") != kMissionDragon) continue;

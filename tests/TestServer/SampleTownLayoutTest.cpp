@@ -34,8 +34,8 @@ struct StoredObject {
 
 std::vector<StoredObject> StoredObjects(server::GameStore& store) {
     std::vector<StoredObject> objects;
-    server::StoreStatement read =
-        store.Query("SELECT account_no, object_no, master_id, pos_x, pos_y, dir FROM field_object ORDER BY account_no");
+    server::StoreStatement read = store.Query(
+        "SELECT account_no, object_no, master_id, pos_x, pos_y, dir FROM field_object ORDER BY account_no");
     while (read.Step())
         objects.push_back({read.Int(0), read.Int(1), read.Int(2), read.Int(3), read.Int(4), read.Int(5)});
     return objects;
@@ -64,8 +64,8 @@ TEST(SampleTownLayout, EveryServedTownKeepsItsObjectsApartAndOnUnlockedLand) {
         if (towns.empty() || towns.back() != object.account) towns.push_back(object.account);
         if (object.master == server::TownStore::kDragonSpotObject) ++dragons;
         EXPECT_TRUE(occupancy.StandsFree(store, object.account, object.number))
-            << "town " << object.account << ": object " << object.number << " (class " << object.master << ") at "
-            << object.x << "," << object.y << " facing " << object.dir;
+            << "town " << object.account << ": object " << object.number << " (class " << object.master
+            << ") at " << object.x << "," << object.y << " facing " << object.dir;
     }
     // The rule was applied to the towns a player meets, not to an empty store.
     EXPECT_GE(towns.size(), 3U) << "the sample's, the new player's and the friends' towns";

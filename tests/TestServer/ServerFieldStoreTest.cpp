@@ -181,9 +181,9 @@ TEST(ServerFieldStore, AVisitorsHelpAndAMatingReceiptArePaidOnceWithTheHarvestBa
         helpPoints = login->GetInt("ARBEIT_POINT");
         ASSERT_GE(helpPoints, 1);
         const std::pair<std::string, int> refused[] = {
-            {R"({"a":10001,"n":"13,0","t":0})", -1},   // a class that takes no help
-            {R"({"a":77777,"n":"4,0","t":0})", -1},    // no such town
-            {R"({"a":10001,"n":"999,0","t":0})", -1},  // no such building
+            {R"({"a":10001,"n":"13,0","t":0})", -1},                             // a class that takes no help
+            {R"({"a":77777,"n":"4,0","t":0})", -1},                              // no such town
+            {R"({"a":10001,"n":"999,0","t":0})", -1},                            // no such building
             {R"({"a":)" + std::to_string(helper) + R"(,"n":"4,0","t":0})", -1},  // the own town
         };
         for (const auto& [body, status] : refused)
@@ -211,7 +211,8 @@ TEST(ServerFieldStore, AVisitorsHelpAndAMatingReceiptArePaidOnceWithTheHarvestBa
         EXPECT_EQ(Receipts(Data(*resumed)), (std::map<int, std::pair<int, int>>{{kIdleDragon, {15, 200}}}));
 
         // The owner collects the help and the master's receipt in one batch, once each.
-        const auto collected = owner.Send("field", "harvest_batch", R"({"f":"","a":"4,0","d":"11,1","r":"","t":1})");
+        const auto collected =
+            owner.Send("field", "harvest_batch", R"({"f":"","a":"4,0","d":"11,1","r":"","t":1})");
         ASSERT_EQ(collected->GetInt("S"), 0) << collected->ToJson();
         ownerStatus = StatusSlots(Data(*collected));
         const auto collectedResume = owner.Send("auth", "resume", "");
@@ -234,7 +235,8 @@ TEST(ServerFieldStore, AVisitorsHelpAndAMatingReceiptArePaidOnceWithTheHarvestBa
     EXPECT_EQ(StatusSlots(*ownerLogin), ownerStatus);
     EXPECT_TRUE(Receipts(*ownerLogin).empty()) << "the receipt was taken";
     ASSERT_NE(FieldObject(*ownerLogin, kReadyMine), nullptr);
-    EXPECT_FALSE(FieldObject(*ownerLogin, kReadyMine)->HasKey("ARBEIT_ACCOUNT_NO")) << "the help was collected";
+    EXPECT_FALSE(FieldObject(*ownerLogin, kReadyMine)->HasKey("ARBEIT_ACCOUNT_NO"))
+        << "the help was collected";
     StoreSession session{restarted};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kNewMember);
     ASSERT_NE(login, nullptr);

@@ -21,7 +21,8 @@
 #include "support/TestServer.h"
 
 namespace {
-constexpr int kLevelSlotNo = 0, kXpSlotNo = 1, kGoldSlotNo = 2, kCashSlotNo = 3, kEnergySlotNo = 4, kHeartSlotNo = 5;
+constexpr int kLevelSlotNo = 0, kXpSlotNo = 1, kGoldSlotNo = 2, kCashSlotNo = 3, kEnergySlotNo = 4,
+              kHeartSlotNo = 5;
 
 int SlotOf(const PropertyTree& data, int slot) { return data.GetInt("T", slot); }
 
@@ -62,7 +63,8 @@ std::string HoldingsOf(const PropertyTree& login) {
         const PropertyTree* part = login.GetObject(key);
         text += std::string(key) + "=" + (part != nullptr ? part->ToJson() : "") + ";";
     }
-    for (int i = 0, size = login.GetArraySize("T"); i < size; ++i) text += std::to_string(login.GetInt("T", i)) + ",";
+    for (int i = 0, size = login.GetArraySize("T"); i < size; ++i)
+        text += std::to_string(login.GetInt("T", i)) + ",";
     return text;
 }
 
@@ -75,9 +77,11 @@ TEST(ServerProgress, AQuestFinishedWithRubiesCostsTheListedPriceAndPaysItsReward
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
         ASSERT_NE(login, nullptr);
-        ASSERT_EQ(QuestCountsOf(*login, 4002), "0,1") << "neither of its two conditions met: the full price, 20";
+        ASSERT_EQ(QuestCountsOf(*login, 4002), "0,1")
+            << "neither of its two conditions met: the full price, 20";
         cashBefore = SlotOf(*login, kCashSlotNo);
-        const std::unique_ptr<PropertyTree> unlock = session.Send("quest", "unlock", R"({"n":4002,"t":1,"a":20})");
+        const std::unique_ptr<PropertyTree> unlock =
+            session.Send("quest", "unlock", R"({"n":4002,"t":1,"a":20})");
         ASSERT_EQ(unlock->GetInt("S"), 0);
         const PropertyTree* paid = unlock->GetObject("D");
         ASSERT_NE(paid, nullptr);
@@ -169,7 +173,8 @@ TEST(ServerProgress, ACollectionSetUsesItsItemsAndAnEventSetIsCompletedOnceAcros
         ASSERT_EQ(garden->GetInt("S"), 0);
         ASSERT_NE(garden->GetObject("D"), nullptr);
         EXPECT_EQ(SlotOf(*garden->GetObject("D"), kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 1000);
-        EXPECT_NE(session.Send("collection", "reward", R"({"i":9001})")->GetInt("S"), 0) << "the leaf was used";
+        EXPECT_NE(session.Send("collection", "reward", R"({"i":9001})")->GetInt("S"), 0)
+            << "the leaf was used";
         // The festival set (an event): a petal, a ball 7001 and 500 gold for a ball 7002, once.
         const std::unique_ptr<PropertyTree> festival = session.Send("collection", "reward", R"({"i":9002})");
         ASSERT_EQ(festival->GetInt("S"), 0);
@@ -188,7 +193,8 @@ TEST(ServerProgress, ACollectionSetUsesItsItemsAndAnEventSetIsCompletedOnceAcros
     EXPECT_EQ(BallsOf(*after, 7001), BallsOf(*before, 7001) - 1);
     EXPECT_EQ(BallsOf(*after, 7002), BallsOf(*before, 7002) + 1);
     EXPECT_EQ(SlotOf(*after, kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 500);
-    EXPECT_NE(session.Send("collection", "reward", R"({"i":9002})")->GetInt("S"), 0) << "still once after a restart";
+    EXPECT_NE(session.Send("collection", "reward", R"({"i":9002})")->GetInt("S"), 0)
+        << "still once after a restart";
 }
 
 const PropertyTree* ArenaOf(const PropertyTree& data, const char* key) { return data.GetObject(key); }
@@ -206,7 +212,8 @@ TEST(ServerProgress, ATournamentChargesItsFeeAndPaysItsPrizesOnceAcrossARestart)
         StoreSession session{server};
         before = LogIn(session, kSampleMember);
         ASSERT_NE(before, nullptr);
-        EXPECT_NE(session.Send("tournament", "finish", R"({"fn":7})")->GetInt("S"), 0) << "nothing entered yet";
+        EXPECT_NE(session.Send("tournament", "finish", R"({"fn":7})")->GetInt("S"), 0)
+            << "nothing entered yet";
         // The entry as a test answers it, ending in a minute of the server's clock; the fee is
         // the record's 500 gold.
         const int64_t end = server.AdvanceClock(0) + 60;
@@ -229,7 +236,8 @@ TEST(ServerProgress, ATournamentChargesItsFeeAndPaysItsPrizesOnceAcrossARestart)
         ASSERT_NE(ArenaOf(*paid, "NEW_TOURNAMENT"), nullptr);
         EXPECT_EQ(ArenaOf(*paid, "NEW_TOURNAMENT")->GetInt("DRAGON_NO"), 0);
         goldAfterFinish = SlotOf(*paid, kGoldSlotNo);
-        EXPECT_NE(session.Send("tournament", "finish", R"({"fn":7})")->GetInt("S"), 0) << "prizes are paid once";
+        EXPECT_NE(session.Send("tournament", "finish", R"({"fn":7})")->GetInt("S"), 0)
+            << "prizes are paid once";
     }
     TestServer& server = store.Start();
     ASSERT_TRUE(server.Running());
@@ -255,8 +263,10 @@ TEST(ServerProgress, ATournamentChargesItsFeeAndPaysItsPrizesOnceAcrossARestart)
     ASSERT_NE(ArenaOf(*entered, "TOURNAMENT"), nullptr);
     EXPECT_EQ(ArenaOf(*entered, "TOURNAMENT")->GetInt("DRAGON_NO"), 13);
     EXPECT_EQ(ArenaOf(*entered, "TOURNAMENT")->GetInt("DRAGON_RANK"), 2);
-    EXPECT_GT(ArenaOf(*entered, "TOURNAMENT")->GetInt64("END_DATE"), static_cast<int64_t>(std::time(nullptr)));
-    EXPECT_NE(session.Send("tournament", "start", R"({"fn":7,"dn":15})")->GetInt("S"), 0) << "one dragon at a time";
+    EXPECT_GT(ArenaOf(*entered, "TOURNAMENT")->GetInt64("END_DATE"),
+              static_cast<int64_t>(std::time(nullptr)));
+    EXPECT_NE(session.Send("tournament", "start", R"({"fn":7,"dn":15})")->GetInt("S"), 0)
+        << "one dragon at a time";
     const std::unique_ptr<PropertyTree> again = LogIn(session, kSampleMember);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(SlotOf(*again, kGoldSlotNo), goldAfterFinish - 800);
@@ -300,7 +310,8 @@ TEST(ServerProgress, ALaboratoryIsUnlockedOnceAndMovesAPartOfTheStoredDragonsAcr
         const std::unique_ptr<PropertyTree> unlock = session.Send("spread", "unlock", R"({"f":30,"c":6})");
         ASSERT_EQ(unlock->GetInt("S"), 0);
         EXPECT_EQ(SlotOf(*unlock->GetObject("D"), kCashSlotNo), SlotOf(*before, kCashSlotNo) - 6);
-        EXPECT_NE(session.Send("spread", "unlock", R"({"f":30,"c":1})")->GetInt("S"), 0) << "ready: nothing to buy";
+        EXPECT_NE(session.Send("spread", "unlock", R"({"f":30,"c":1})")->GetInt("S"), 0)
+            << "ready: nothing to buy";
         EXPECT_NE(session.Send("spread", "spread", R"({"f":30,"b":15,"m":99,"p":0})")->GetInt("S"), 0)
             << "no such dragon";
         // 赤焰's body (part 0, value 1) onto 翠玉: the first band, 1,000 gold and 2 energy, 600 s.
@@ -343,7 +354,8 @@ TEST(ServerProgress, AFailedTransferIsRetriedOnceAtTheBandsPriceAfterARestart) {
         before = LogIn(session, kSampleMember);
         ASSERT_NE(before, nullptr);
         // A first try a test answers as failed: 赤焰's wing (part 1, value 2) is consumed with her.
-        server.QueueReply("spread", "spread", R"({"S":0,"D":{"T":[],"DRAGON_INFO":{},"SPREAD_LAB_COOLTIME":0,"RESULT":0}})");
+        server.QueueReply("spread", "spread",
+                          R"({"S":0,"D":{"T":[],"DRAGON_INFO":{},"SPREAD_LAB_COOLTIME":0,"RESULT":0}})");
         ASSERT_EQ(session.Send("spread", "spread", R"({"f":30,"b":15,"m":11,"p":1})")->GetInt("S"), 0);
     }
     TestServer& server = store.Start();
@@ -359,7 +371,8 @@ TEST(ServerProgress, AFailedTransferIsRetriedOnceAtTheBandsPriceAfterARestart) {
     const Case refused[] = {
         {"not the band's price", R"({"f":30,"b":15,"m":"1,2,0,0,0,0,0,0,0,1","p":1,"c":4})"},
         {"another part", R"({"f":30,"b":15,"m":"1,2,0,0,0,0,0,0,0,1","p":0,"c":5})"},
-        {"other parts than the consumed dragon's", R"({"f":30,"b":15,"m":"1,3,0,0,0,0,0,0,0,1","p":1,"c":5})"},
+        {"other parts than the consumed dragon's",
+         R"({"f":30,"b":15,"m":"1,3,0,0,0,0,0,0,0,1","p":1,"c":5})"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.label);
@@ -525,8 +538,8 @@ std::string MuseumRewardsOf(const PropertyTree& reply) {
     const PropertyTree* data = reply.GetObject("D");
     for (int i = 0, size = data ? data->GetArraySize("REWARD_OBJECT_KINDS") : 0; i < size; ++i) {
         const PropertyTree* reward = data->GetObject("REWARD_OBJECT_KINDS", i);
-        text += std::to_string(reward->GetInt("OBJECT_KIND")) + "/" + std::to_string(reward->GetInt("REF_ID")) + "/" +
-                std::to_string(reward->GetInt("CNT")) + " ";
+        text += std::to_string(reward->GetInt("OBJECT_KIND")) + "/" +
+                std::to_string(reward->GetInt("REF_ID")) + "/" + std::to_string(reward->GetInt("CNT")) + " ";
     }
     return text;
 }
@@ -540,11 +553,14 @@ TEST(ServerProgress, AMuseumEntryAndItsChapterArePaidOnceForADragonThatCompletes
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> first = LogInReply(session, kSampleMember);
         ASSERT_NE(first, nullptr);
-        EXPECT_EQ(MuseumOf(*first), "| 9:1,") << "the sample's progress: the event chapter's first reward taken";
+        EXPECT_EQ(MuseumOf(*first), "| 9:1,")
+            << "the sample's progress: the event chapter's first reward taken";
         EXPECT_EQ(session.Send("museum", "reward_museum", R"({"m":101})")->GetInt("S"), -1)
             << "no sample dragon has the red dragon's eye";
         // The shop's red dragon wears every part the sample chapter's first entry asks for.
-        ASSERT_EQ(session.Send("shop", "buynplace_dragon", R"({"s":2001,"x":0,"y":0,"d":0,"n":"红龙"})")->GetInt("S"), 0);
+        ASSERT_EQ(session.Send("shop", "buynplace_dragon", R"({"s":2001,"x":0,"y":0,"d":0,"n":"红龙"})")
+                      ->GetInt("S"),
+                  0);
         const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
         ASSERT_NE(before, nullptr);
 
@@ -553,17 +569,20 @@ TEST(ServerProgress, AMuseumEntryAndItsChapterArePaidOnceForADragonThatCompletes
         EXPECT_EQ(MuseumRewardsOf(*entry), "5/0/500 11/0/20 ") << "the entry's gold and town experience";
         EXPECT_EQ(MuseumOf(*entry), "101 | 9:1,");
         EXPECT_EQ(SlotOf(*entry->GetObject("D"), kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 500);
-        EXPECT_EQ(session.Send("museum", "reward_museum", R"({"m":101})")->GetInt("S"), -2) << "rewarded once";
+        EXPECT_EQ(session.Send("museum", "reward_museum", R"({"m":101})")->GetInt("S"), -2)
+            << "rewarded once";
 
         EXPECT_EQ(session.Send("museum", "reward_chapter", R"({"c":1,"n":3})")->GetInt("S"), -1)
             << "one entry of three completed";
-        const std::unique_ptr<PropertyTree> chapter = session.Send("museum", "reward_chapter", R"({"c":1,"n":1})");
+        const std::unique_ptr<PropertyTree> chapter =
+            session.Send("museum", "reward_chapter", R"({"c":1,"n":1})");
         ASSERT_EQ(chapter->GetInt("S"), 0);
         EXPECT_EQ(MuseumRewardsOf(*chapter), "5/0/1000 ");
         EXPECT_EQ(MuseumOf(*chapter), "101 | 1:1, 9:1,");
         gold = SlotOf(*chapter->GetObject("D"), kGoldSlotNo);
         EXPECT_EQ(gold, SlotOf(*before, kGoldSlotNo) + 1500);
-        EXPECT_EQ(session.Send("museum", "reward_chapter", R"({"c":1,"n":1})")->GetInt("S"), -2) << "taken once";
+        EXPECT_EQ(session.Send("museum", "reward_chapter", R"({"c":1,"n":1})")->GetInt("S"), -2)
+            << "taken once";
     }
     TestServer& server = store.Start();
     ASSERT_TRUE(server.Running());
@@ -634,7 +653,8 @@ TEST(ServerProgress, OtherActionsMoveTheOpenQuestsOnAndTheirRewardsArePaidFromTh
         ASSERT_TRUE(FightMission(session, 6001));
         EXPECT_EQ(QuestCountsOf(*LogIn(session, kSampleMember), 4002), "1,2");
         ASSERT_TRUE(FightMission(session, 6001));
-        EXPECT_EQ(QuestCountsOf(*LogIn(session, kSampleMember), 4002), "1,2") << "a count stops at its target";
+        EXPECT_EQ(QuestCountsOf(*LogIn(session, kSampleMember), 4002), "1,2")
+            << "a count stops at its target";
     }
     TestServer& server = store.Start();
     ASSERT_TRUE(server.Running());
@@ -645,7 +665,8 @@ TEST(ServerProgress, OtherActionsMoveTheOpenQuestsOnAndTheirRewardsArePaidFromTh
     const std::unique_ptr<PropertyTree> reward = session.Send("quest", "reward", R"({"n":4002})");
     ASSERT_EQ(reward->GetInt("S"), 0);
     EXPECT_EQ(SlotOf(*reward->GetObject("D"), kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 1000);
-    EXPECT_EQ(QuestCountsOf(*LogIn(session, kSampleMember), 4003), "0,0") << "the quest that follows it opened";
+    EXPECT_EQ(QuestCountsOf(*LogIn(session, kSampleMember), 4003), "0,0")
+        << "the quest that follows it opened";
     ASSERT_TRUE(FightMission(session, 6002));
     EXPECT_EQ(QuestCountsOf(*LogIn(session, kSampleMember), 4003), "1,0") << "one goblin fought";
     ASSERT_EQ(session.Send("quest", "reward", R"({"n":4003})")->GetInt("S"), 0);

@@ -2,9 +2,9 @@
 // beyond the naming field's bounds is refused and never stored; a bought dragon past the town's
 // slots is refused with the slots' status; what a login announced to one session (a forced
 // research time) stays that session's when the account logs in again elsewhere; the welcome gift
-// waits in the gift box the login announces and is paid once, when taken there; a share pays what its reply floats, once a day; the
-// helps and matings of the day are whole again on the next server day; the sample town's timers
-// run on the game's scale.
+// waits in the gift box the login announces and is paid once, when taken there; a share pays what its reply
+// floats, once a day; the helps and matings of the day are whole again on the next server day; the sample
+// town's timers run on the game's scale.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -37,18 +37,19 @@ TEST(ServerRules, ADragonNameIsHeldToTheNamingFieldsBounds) {
         std::string name;
         int status;
     } cases[] = {
-        {std::string(18, 'a'), 0},                       // eighteen letters
-        {"九个汉字的名字好长", 0},                          // nine CJK characters, width 18
-        {std::string(19, 'b'), -9},                      // one letter too many
-        {"十个汉字的名字实在太长", -9},                       // width 20
-        {"a", -9},                                       // under 2 bytes
-        {std::string(1 << 20, 'c'), -9},                 // a megabyte
-        {"ab\\u0001", -9},                               // a control character
-        {"ab\\ud800", -9},                               // a lone surrogate: not UTF-8
+        {std::string(18, 'a'), 0},        // eighteen letters
+        {"九个汉字的名字好长", 0},        // nine CJK characters, width 18
+        {std::string(19, 'b'), -9},       // one letter too many
+        {"十个汉字的名字实在太长", -9},   // width 20
+        {"a", -9},                        // under 2 bytes
+        {std::string(1 << 20, 'c'), -9},  // a megabyte
+        {"ab\\u0001", -9},                // a control character
+        {"ab\\ud800", -9},                // a lone surrogate: not UTF-8
     };
     std::string kept = "赤焰";
     for (const auto& c : cases) {
-        const std::unique_ptr<PropertyTree> reply = session.Send("dragon", "editname", Rename(kEmber, c.name));
+        const std::unique_ptr<PropertyTree> reply =
+            session.Send("dragon", "editname", Rename(kEmber, c.name));
         EXPECT_EQ(reply->GetInt("S"), c.status) << c.name.substr(0, 40);
         if (c.status == 0) kept = c.name;
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -58,8 +59,9 @@ TEST(ServerRules, ADragonNameIsHeldToTheNamingFieldsBounds) {
     }
     // A bought dragon with such a name is refused, and nothing is charged.
     const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
-    const std::unique_ptr<PropertyTree> bought = session.Send(
-        "shop", "buynplace_dragon", R"({"s":2022,"x":0,"y":0,"d":0,"n":")" + std::string(4096, 'x') + R"("})");
+    const std::unique_ptr<PropertyTree> bought =
+        session.Send("shop", "buynplace_dragon",
+                     R"({"s":2022,"x":0,"y":0,"d":0,"n":")" + std::string(4096, 'x') + R"("})");
     EXPECT_NE(bought->GetInt("S"), 0);
     const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
     EXPECT_EQ(StatusSlots(*after), StatusSlots(*before));
@@ -83,8 +85,9 @@ TEST(ServerRules, ABoughtDragonPastTheTownsSlotsIsRefusedAsSlotsFull) {
         ASSERT_EQ(session.Send("shop", "buynplace_dragon", body)->GetInt("S"), 0) << body;
     }
     const std::unique_ptr<PropertyTree> full = LogIn(session, kSampleMember);
-    EXPECT_EQ(session.Send("shop", "buynplace_dragon", R"({"s":2022,"x":10,"y":5,"d":0,"n":"Fern"})")->GetInt("S"),
-              -9);
+    EXPECT_EQ(
+        session.Send("shop", "buynplace_dragon", R"({"s":2022,"x":10,"y":5,"d":0,"n":"Fern"})")->GetInt("S"),
+        -9);
     const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
     EXPECT_EQ(after->GetArraySize("DRAGON"), 10);
     EXPECT_EQ(StatusSlots(*after), StatusSlots(*full));
@@ -107,7 +110,8 @@ TEST(ServerRules, AForcedResearchTimeStaysWithTheSessionItsLoginAnnouncedItTo) {
     ASSERT_NE(LogIn(second, kSampleMember), nullptr);
     ASSERT_EQ(second.account, first.account) << "one account, two sessions";
     const int64_t startedAt = static_cast<int64_t>(std::time(nullptr));
-    const std::unique_ptr<PropertyTree> started = first.Send("research", "start", R"({"dn":11,"fn":6,"ri":1})");
+    const std::unique_ptr<PropertyTree> started =
+        first.Send("research", "start", R"({"dn":11,"fn":6,"ri":1})");
     ASSERT_EQ(started->GetInt("S"), 0) << started->ToJson();
     const std::unique_ptr<PropertyTree> login = LogIn(first, kSampleMember);
     ASSERT_NE(login, nullptr);
@@ -214,7 +218,9 @@ TEST(ServerRules, TheWelcomeGiftAndAShareArePaidAsShownAndOnce) {
     ASSERT_EQ(welcome.size(), 1u) << "not given again after a restart";
     EXPECT_EQ(welcome[0]->GetInt("NO"), welcomeNo);
     EXPECT_EQ(welcome[0]->GetString("IS_ACCEPT"), "Y");
-    EXPECT_EQ(session.Send("inven", "present_accept", R"({"n":)" + std::to_string(welcomeNo) + "}")->GetInt("S"), -2);
+    EXPECT_EQ(
+        session.Send("inven", "present_accept", R"({"n":)" + std::to_string(welcomeNo) + "}")->GetInt("S"),
+        -2);
     EXPECT_EQ(login->GetInt("T", kGold), goldAfterGift);
 }
 
@@ -239,7 +245,8 @@ void SetDailyCounts(const std::string& folder, int helps, int matings, int64_t d
         std::to_string(helps) + "), (10001, 'REMAIN_MATING_CNT', " + std::to_string(matings) +
         "), (10001, 'DAY_OF_DAILY_COUNTS', " + std::to_string(day) +
         ") ON CONFLICT (account_no, name) DO UPDATE SET value = excluded.value";
-    EXPECT_EQ(sqlite3_exec(store, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(store);
+    EXPECT_EQ(sqlite3_exec(store, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(store);
     sqlite3_close(store);
 }
 
@@ -286,7 +293,8 @@ TEST(ServerRules, TheSampleTownsTimersRunOnTheGamesScale) {
     const PropertyTree* mine = FieldObject(*first, 5);
     ASSERT_NE(mine, nullptr);
     EXPECT_GE(mine->GetInt64("LAST_HARVEST"), before);
-    EXPECT_LE(mine->GetInt64("LAST_HARVEST"), after + 1) << "its 600-second production started as the town was made";
+    EXPECT_LE(mine->GetInt64("LAST_HARVEST"), after + 1)
+        << "its 600-second production started as the town was made";
     const PropertyTree* tournament = first->GetObject("TOURNAMENT");
     ASSERT_NE(tournament, nullptr);
     const int64_t end = tournament->GetInt64("END_DATE");

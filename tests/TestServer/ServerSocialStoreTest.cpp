@@ -20,17 +20,21 @@ constexpr int32_t kMiraMember = 220, kMira = 20002;
 constexpr int32_t kTao = 30003, kFinn = 20007;
 constexpr int kGoldSlot = 2, kRubySlot = 3, kHeartSlot = 5;
 
-std::string Numbered(const char* key, int64_t value) { return std::string(R"({")") + key + R"(":)" + std::to_string(value) + "}"; }
+std::string Numbered(const char* key, int64_t value) {
+    return std::string(R"({")") + key + R"(":)" + std::to_string(value) + "}";
+}
 
 // The rows of a list reply's data under the key, by their "NO" (or "ACCOUNT_NO").
 std::vector<const PropertyTree*> Rows(const PropertyTree& reply, const char* key) {
     std::vector<const PropertyTree*> rows;
     const PropertyTree* data = reply.GetObject("D");
-    for (int i = 0, size = data != nullptr ? data->GetArraySize(key) : 0; i < size; ++i) rows.push_back(data->GetObject(key, i));
+    for (int i = 0, size = data != nullptr ? data->GetArraySize(key) : 0; i < size; ++i)
+        rows.push_back(data->GetObject(key, i));
     return rows;
 }
 
-const PropertyTree* RowNumbered(const std::vector<const PropertyTree*>& rows, const char* member, int number) {
+const PropertyTree* RowNumbered(const std::vector<const PropertyTree*>& rows, const char* member,
+                                int number) {
     for (const PropertyTree* row : rows) {
         if (row->GetInt(member) == number) return row;
     }
@@ -38,7 +42,8 @@ const PropertyTree* RowNumbered(const std::vector<const PropertyTree*>& rows, co
 }
 
 // Every gift of a box, paged as the gift box pages it.
-std::vector<std::unique_ptr<PropertyTree>> AllPages(const StoreSession& session, const char* action, const char* key) {
+std::vector<std::unique_ptr<PropertyTree>> AllPages(const StoreSession& session, const char* action,
+                                                    const char* key) {
     std::vector<std::unique_ptr<PropertyTree>> pages;
     int cursor = 0;
     for (int guard = 0; guard < 20; ++guard) {
@@ -51,7 +56,8 @@ std::vector<std::unique_ptr<PropertyTree>> AllPages(const StoreSession& session,
     return pages;
 }
 
-std::vector<const PropertyTree*> AllRows(const std::vector<std::unique_ptr<PropertyTree>>& pages, const char* key) {
+std::vector<const PropertyTree*> AllRows(const std::vector<std::unique_ptr<PropertyTree>>& pages,
+                                         const char* key) {
     std::vector<const PropertyTree*> rows;
     for (const auto& page : pages) {
         for (const PropertyTree* row : Rows(*page, key)) rows.push_back(row);
@@ -76,16 +82,19 @@ TEST(ServerSocialStore, GiftsAreTakenOnceDeletedGiftsAreGoneAndBothOutliveAResta
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
         ASSERT_NE(login, nullptr);
         const std::vector<int> before = StatusSlots(*login);
-        const std::vector<std::unique_ptr<PropertyTree>> presents = AllPages(session, "present_list", "PRESENTS");
+        const std::vector<std::unique_ptr<PropertyTree>> presents =
+            AllPages(session, "present_list", "PRESENTS");
         ASSERT_EQ(presents.size(), 2u) << "ten a page";
         EXPECT_EQ(Rows(*presents[0], "PRESENTS").size(), 10u);
         const PropertyTree* fromMira = RowNumbered(AllRows(presents, "PRESENTS"), "NO", 11);
         ASSERT_NE(fromMira, nullptr);
         EXPECT_EQ(fromMira->GetObject("FROM_TANDREL_INFO")->GetString("NickName"), "米娅");
-        EXPECT_NEAR(fromMira->GetDouble("RECEIVE_DATE"), static_cast<double>(std::time(nullptr) - 5400), 30.0);
+        EXPECT_NEAR(fromMira->GetDouble("RECEIVE_DATE"), static_cast<double>(std::time(nullptr) - 5400),
+                    30.0);
 
         // Fifty rubies: delivered once; the second accept is refused and changes nothing.
-        const std::unique_ptr<PropertyTree> taken = session.Send("inven", "present_accept", Numbered("n", 11));
+        const std::unique_ptr<PropertyTree> taken =
+            session.Send("inven", "present_accept", Numbered("n", 11));
         ASSERT_EQ(taken->GetInt("S"), 0) << taken->ToJson();
         const PropertyTree* reward = taken->GetObject("D")->GetObject("PRESENT")->GetObject("OBJECT_KIND");
         EXPECT_EQ(reward->GetInt("OBJECT_KIND"), 5);
@@ -101,23 +110,25 @@ TEST(ServerSocialStore, GiftsAreTakenOnceDeletedGiftsAreGoneAndBothOutliveAResta
             {"present_accept", 11, -2},   // taken just now
             {"present_accept", 26, -2},   // taken before the box was seen
             {"present_accept", 999, -1},  // not in the box
-            {"present_remove", 999, -1},
-            {"kakao_accept", 999, -1},
+            {"present_remove", 999, -1}, {"kakao_accept", 999, -1},
         };
         for (const auto& refusal : kRefusals) {
-            EXPECT_EQ(session.Send("inven", refusal.action, Numbered("n", refusal.number))->GetInt("S"), refusal.status)
+            EXPECT_EQ(session.Send("inven", refusal.action, Numbered("n", refusal.number))->GetInt("S"),
+                      refusal.status)
                 << refusal.action << " " << refusal.number;
         }
         // Two decorations into the inventory; a present deleted; ten hearts from a friend.
         ASSERT_EQ(session.Send("inven", "present_accept", Numbered("n", 17))->GetInt("S"), 0);
         ASSERT_EQ(session.Send("inven", "present_remove", Numbered("n", 14))->GetInt("S"), 0);
-        EXPECT_EQ(session.Send("inven", "present_remove", Numbered("n", 14))->GetInt("S"), -1) << "deleted once";
+        EXPECT_EQ(session.Send("inven", "present_remove", Numbered("n", 14))->GetInt("S"), -1)
+            << "deleted once";
         const std::unique_ptr<PropertyTree> hearts = session.Send("inven", "kakao_accept", Numbered("n", 5));
         ASSERT_EQ(hearts->GetInt("S"), 0);
         EXPECT_EQ(hearts->GetObject("D")->GetObject("REWARD")->GetObject("OBJECT_KIND")->GetInt("CNT"), 10);
         expected[kHeartSlot] += 10;
         EXPECT_EQ(ReplyStatus(*hearts), expected);
-        EXPECT_EQ(session.Send("inven", "kakao_accept", Numbered("n", 5))->GetInt("S"), -1) << "a friend gift goes once";
+        EXPECT_EQ(session.Send("inven", "kakao_accept", Numbered("n", 5))->GetInt("S"), -1)
+            << "a friend gift goes once";
         const std::unique_ptr<PropertyTree> again = LogIn(session, kSampleMember);
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(Held(*again, 1, 1004), Held(*login, 1, 1004) + 2);
@@ -139,7 +150,8 @@ TEST(ServerSocialStore, GiftsAreTakenOnceDeletedGiftsAreGoneAndBothOutliveAResta
     EXPECT_EQ(RowNumbered(rows, "NO", 14), nullptr) << "deleted";
     EXPECT_EQ(RowNumbered(rows, "NO", 20)->GetString("IS_ACCEPT"), "N");
     EXPECT_EQ(session.Send("inven", "present_accept", Numbered("n", 11))->GetInt("S"), -2);
-    const std::vector<std::unique_ptr<PropertyTree>> friendGifts = AllPages(session, "kakao_list", "KAKAO_INVENTORY");
+    const std::vector<std::unique_ptr<PropertyTree>> friendGifts =
+        AllPages(session, "kakao_list", "KAKAO_INVENTORY");
     const std::vector<const PropertyTree*> gifts = AllRows(friendGifts, "KAKAO_INVENTORY");
     EXPECT_EQ(gifts.size(), 4u);
     EXPECT_EQ(RowNumbered(gifts, "NO", 5), nullptr);
@@ -187,7 +199,8 @@ TEST(ServerSocialStore, WallMessagesAreKeptPerWallAndOnlyTheOwnerDeletes) {
             {&owner, "send_msg", R"({"a":99999,"m":"hello","s":0})"},  // no such wall
         };
         for (const auto& refusal : kRefusals) {
-            EXPECT_EQ(refusal.who->Send("msgwall", refusal.action, refusal.body)->GetInt("S"), -1) << refusal.body;
+            EXPECT_EQ(refusal.who->Send("msgwall", refusal.action, refusal.body)->GetInt("S"), -1)
+                << refusal.body;
         }
         ASSERT_EQ(owner.Send("msgwall", "today_msg", R"({"m":"欢迎常来"})")->GetInt("S"), 0);
         // A secret message's text is the owner's and its writer's: a third player reads the row only.
@@ -272,16 +285,17 @@ TEST(ServerSocialStore, FriendsAndPresentsAreKeptAndAPresentArrivesInTheFriendsB
             int32_t other;
             int status;
         } kRefusals[] = {
-            {"remove", kFinn, -1},          // no longer a friend
-            {"add", kTao, -4},              // a friend already
-            {"add", kSampleMember, -4},     // the own account
-            {"add", 99999, -4},             // nobody
-            {"kakao_present", 99999, -3},   // nobody to receive it
+            {"remove", kFinn, -1},         // no longer a friend
+            {"add", kTao, -4},             // a friend already
+            {"add", kSampleMember, -4},    // the own account
+            {"add", 99999, -4},            // nobody
+            {"kakao_present", 99999, -3},  // nobody to receive it
             {"kakao_present", kSampleMember, -3},
         };
         for (const auto& refusal : kRefusals) {
             const char* key = std::string(refusal.action) == "kakao_present" ? "n" : "a";
-            EXPECT_EQ(session.Send("friend", refusal.action, Numbered(key, refusal.other))->GetInt("S"), refusal.status)
+            EXPECT_EQ(session.Send("friend", refusal.action, Numbered(key, refusal.other))->GetInt("S"),
+                      refusal.status)
                 << refusal.action << " " << refusal.other;
         }
         // A resume lists the friends as they are now, each with its profile.
@@ -299,7 +313,8 @@ TEST(ServerSocialStore, FriendsAndPresentsAreKeptAndAPresentArrivesInTheFriendsB
 
         // A present to 米娅: ten hearts for the sender, a cool-down of a day, then refused.
         const int64_t now = std::time(nullptr);
-        const std::unique_ptr<PropertyTree> sent = session.Send("friend", "kakao_present", Numbered("n", kMira));
+        const std::unique_ptr<PropertyTree> sent =
+            session.Send("friend", "kakao_present", Numbered("n", kMira));
         ASSERT_EQ(sent->GetInt("S"), 0) << sent->ToJson();
         const PropertyTree* reply = sent->GetObject("D");
         EXPECT_NEAR(reply->GetObject("FRIEND_ACCOUNT")->GetDouble("KAKAO_PRESENT_COOLTIME_END_DATE"),
@@ -308,13 +323,15 @@ TEST(ServerSocialStore, FriendsAndPresentsAreKeptAndAPresentArrivesInTheFriendsB
         EXPECT_EQ(reply->GetObject("MY_REWARDS", 0)->GetObject("REWARD")->GetInt("CNT"), 10);
         EXPECT_EQ(reply->GetInt("T", kHeartSlot), login->GetInt("T", kHeartSlot) + 10);
         EXPECT_EQ(reply->GetInt("REMAIN_KAKAO_PRESENT_CNT"), 4);
-        EXPECT_EQ(session.Send("friend", "kakao_present", Numbered("n", kMira))->GetInt("S"), -1) << "once a day";
+        EXPECT_EQ(session.Send("friend", "kakao_present", Numbered("n", kMira))->GetInt("S"), -1)
+            << "once a day";
         // Four more friends use up the day; the sixth is refused.
         for (const int32_t other : {kTao, 20003, 20004, 20005})
             EXPECT_EQ(session.Send("friend", "kakao_present", Numbered("n", other))->GetInt("S"), 0) << other;
         EXPECT_EQ(session.Send("friend", "kakao_present", Numbered("n", 20006))->GetInt("S"), -2);
         status = StatusSlots(*LogIn(session, kSampleMember));
-        EXPECT_EQ(status[kHeartSlot], login->GetInt("T", kHeartSlot) + 50) << "five presents, ten hearts each";
+        EXPECT_EQ(status[kHeartSlot], login->GetInt("T", kHeartSlot) + 50)
+            << "five presents, ten hearts each";
     }
     TestServer& restarted = store.Start();
     ASSERT_TRUE(restarted.Running());
@@ -326,8 +343,10 @@ TEST(ServerSocialStore, FriendsAndPresentsAreKeptAndAPresentArrivesInTheFriendsB
     const std::vector<const PropertyTree*> friends = Rows(*list, "FRIEND_LIST");
     EXPECT_EQ(RowNumbered(friends, "ACCOUNT_NO", kFinn), nullptr) << "removed stays removed";
     ASSERT_NE(RowNumbered(friends, "ACCOUNT_NO", kTao), nullptr) << "added stays added";
-    EXPECT_EQ(login->GetArraySize("FRIEND_LIST"), static_cast<int>(friends.size())) << "the login's list is the same";
-    EXPECT_EQ(session.Send("friend", "kakao_present", Numbered("n", kMira))->GetInt("S"), -1) << "the cool-down is kept";
+    EXPECT_EQ(login->GetArraySize("FRIEND_LIST"), static_cast<int>(friends.size()))
+        << "the login's list is the same";
+    EXPECT_EQ(session.Send("friend", "kakao_present", Numbered("n", kMira))->GetInt("S"), -1)
+        << "the cool-down is kept";
 
     // 米娅 finds the present in her friend gifts and takes its gold.
     StoreSession mira{restarted};
@@ -339,14 +358,17 @@ TEST(ServerSocialStore, FriendsAndPresentsAreKeptAndAPresentArrivesInTheFriendsB
         if (row->GetInt("FROM_ACCOUNT_NO") == kSampleMember) fromSample.push_back(row);
     }
     ASSERT_EQ(fromSample.size(), 2u) << "the receiving rows: gold and an energy drink";
-    const PropertyTree* gold = fromSample[0]->GetObject("REWARD_DATA")->GetInt("REF_ID") == 0 ? fromSample[0] : fromSample[1];
+    const PropertyTree* gold =
+        fromSample[0]->GetObject("REWARD_DATA")->GetInt("REF_ID") == 0 ? fromSample[0] : fromSample[1];
     EXPECT_EQ(gold->GetObject("REWARD_DATA")->GetInt("CNT"), 1000);
-    const std::unique_ptr<PropertyTree> taken = mira.Send("inven", "kakao_accept", Numbered("n", gold->GetInt("NO")));
+    const std::unique_ptr<PropertyTree> taken =
+        mira.Send("inven", "kakao_accept", Numbered("n", gold->GetInt("NO")));
     ASSERT_EQ(taken->GetInt("S"), 0);
     // A sample friend's town may not hold gold yet: its status array stops short of it.
     const int goldBefore = hers->GetArraySize("T") > kGoldSlot ? hers->GetInt("T", kGoldSlot) : 0;
     EXPECT_EQ(taken->GetObject("D")->GetInt("T", kGoldSlot), goldBefore + 1000);
-    EXPECT_EQ(mira.Send("inven", "kakao_accept", Numbered("n", gold->GetInt("NO")))->GetInt("S"), -1) << "taken once";
+    EXPECT_EQ(mira.Send("inven", "kakao_accept", Numbered("n", gold->GetInt("NO")))->GetInt("S"), -1)
+        << "taken once";
 }
 
 TEST(ServerSocialStore, AFriendListStopsAtFiftyBothWaysAndTheRefusalChangesNothing) {
@@ -420,7 +442,8 @@ TEST(ServerSocialStore, TheDailyBonusIsTakenOnceADayAndItsDayIsKept) {
         ASSERT_EQ(taken->GetInt("S"), 0) << taken->ToJson();
         gold = taken->GetObject("D")->GetInt("T", kGoldSlot);
         EXPECT_EQ(gold, login->GetInt("T", kGoldSlot) + 500) << "day one's gold";
-        EXPECT_EQ(session.Send("event", "receive_daily_bonus_straight", R"({"e":501,"d":1})")->GetInt("S"), -1)
+        EXPECT_EQ(session.Send("event", "receive_daily_bonus_straight", R"({"e":501,"d":1})")->GetInt("S"),
+                  -1)
             << "once a day";
     }
     TestServer& restarted = store.Start();

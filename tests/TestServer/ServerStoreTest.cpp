@@ -48,8 +48,8 @@ int Owned(const PropertyTree& data, int objectClass) {
 }
 
 std::string Placement(int row, int x, int y) {
-    return R"({"s":)" + std::to_string(row) + R"(,"x":)" + std::to_string(x) + R"(,"y":)" + std::to_string(y) +
-           R"(,"d":1})";
+    return R"({"s":)" + std::to_string(row) + R"(,"x":)" + std::to_string(x) + R"(,"y":)" +
+           std::to_string(y) + R"(,"d":1})";
 }
 
 TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
@@ -63,7 +63,8 @@ TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
         ASSERT_NE(login, nullptr);
         const int mines = Owned(*login, kGoldMine);
         // A bag of gold first (10 rubies): what the row grants is delivered.
-        const std::unique_ptr<PropertyTree> bag = session.Send("shop", "buynuse", R"({"s":2009,"a1":"","a2":""})");
+        const std::unique_ptr<PropertyTree> bag =
+            session.Send("shop", "buynuse", R"({"s":2009,"a1":"","a2":""})");
         ASSERT_EQ(bag->GetInt("S"), 0) << bag->ToJson();
         EXPECT_EQ(Gold(*bag->GetObject("D")), Gold(*login) + 10000);
         EXPECT_EQ(bag->GetObject("D")->GetInt("T", 3), login->GetInt("T", 3) - 10);
@@ -85,8 +86,8 @@ TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
         int expected = gold - 1500;
         for (int* number : {&firstMine, &secondMine}) {
             const int held = mines + (number == &secondMine ? 1 : 0);
-            const std::unique_ptr<PropertyTree> mine =
-                session.Send("shop", "buynplace", Placement(kGoldMineRow, number == &secondMine ? 14 : 12, 0));
+            const std::unique_ptr<PropertyTree> mine = session.Send(
+                "shop", "buynplace", Placement(kGoldMineRow, number == &secondMine ? 14 : 12, 0));
             ASSERT_EQ(mine->GetInt("S"), 0) << mine->ToJson();
             EXPECT_EQ(mine->GetObject("D")->GetInt("CURRENCY_AMOUNT"), 800 + held * held * 50);
             expected -= 800 + held * held * 50;
@@ -94,7 +95,8 @@ TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
             EXPECT_EQ(Gold(*mine->GetObject("D")), expected) << "the reply's status array is the account's";
         }
         EXPECT_NE(firstMine, secondMine) << "each building a number of its own";
-        EXPECT_EQ(session.Send("dragon", "editname", R"({"n":)" + std::to_string(dragonNo) + R"(,"m":"翠"})")->GetInt("S"),
+        EXPECT_EQ(session.Send("dragon", "editname", R"({"n":)" + std::to_string(dragonNo) + R"(,"m":"翠"})")
+                      ->GetInt("S"),
                   0);
         goldAfter = expected;
     }
@@ -110,8 +112,9 @@ TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
     bool onItsSpot = false;
     for (int i = 0, size = login->GetArraySize("FOBJECT"); i < size; ++i) {
         const PropertyTree* object = login->GetObject("FOBJECT", i);
-        onItsSpot |= object->GetInt("DRAGON_NO") == dragonNo && object->GetInt("MASTER_FOBJECT_ID") == kDragonSpot &&
-                     object->GetInt("POS_X") == 0 && object->GetInt("POS_Y") == 0;
+        onItsSpot |= object->GetInt("DRAGON_NO") == dragonNo &&
+                     object->GetInt("MASTER_FOBJECT_ID") == kDragonSpot && object->GetInt("POS_X") == 0 &&
+                     object->GetInt("POS_Y") == 0;
     }
     EXPECT_TRUE(onItsSpot) << "the dragon stands where it was placed, on the 1 x 2 spot the field previewed";
     for (const int number : {firstMine, secondMine}) {
@@ -137,9 +140,9 @@ TEST(ServerStore, ARefusedRequestChangesNothingAndRequestTextIsOnlyData) {
         {"shop", "buynplace", R"({"s":2015,"x":1,"y":1,"d":0})", -1},  // a slot row cannot be placed
         {"shop", "buynplace", R"({"s":9999,"x":1,"y":1,"d":0})", -1},  // no such row
         {"shop", "buynuse", R"({"s":2013,"a1":"","a2":""})", -1},      // a price the client never buys at
-        {"dragon", "editname", R"({"n":999,"m":"Ghost"})", -1},         // no such dragon
-        {"dragon", "change_ball", R"({"n":11,"b":7002})", -1},          // no such ball held
-        {"inven", "sell", R"({"k":1,"i":1002,"c":9,"a":720})", -1},     // more than the inventory holds
+        {"dragon", "editname", R"({"n":999,"m":"Ghost"})", -1},        // no such dragon
+        {"dragon", "change_ball", R"({"n":11,"b":7002})", -1},         // no such ball held
+        {"inven", "sell", R"({"k":1,"i":1002,"c":9,"a":720})", -1},    // more than the inventory holds
     };
     for (const auto& refusal : kRefusals) {
         EXPECT_EQ(session.Send(refusal.category, refusal.action, refusal.body)->GetInt("S"), refusal.status)
@@ -179,7 +182,8 @@ TEST(ServerStore, ANameComesBackAsItWasSentWhateverItsCharacters) {
     };
     for (const auto& name : kNames) {
         SCOPED_TRACE(name.sent);
-        ASSERT_EQ(session.Send("dragon", "editname", std::string(R"({"n":11,"m":")") + name.sent + R"("})")->GetInt("S"),
+        ASSERT_EQ(session.Send("dragon", "editname", std::string(R"({"n":11,"m":")") + name.sent + R"("})")
+                      ->GetInt("S"),
                   name.status);
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
         ASSERT_NE(login, nullptr);
@@ -260,7 +264,8 @@ TEST(ServerStore, InventoryItemsAreUsedForTheirOwnEffectAndBuildingsPlaced) {
     ASSERT_EQ(pack->GetInt("S"), 0) << pack->ToJson();
     EXPECT_EQ(pack->GetObject("D")->GetInt("T", 4), login->GetInt("T", 4) + 30);
     // A stored cherry tree set on the field.
-    const std::unique_ptr<PropertyTree> tree = session.Send("inven", "place", R"({"i":1004,"x":17,"y":3,"d":1})");
+    const std::unique_ptr<PropertyTree> tree =
+        session.Send("inven", "place", R"({"i":1004,"x":17,"y":3,"d":1})");
     ASSERT_EQ(tree->GetInt("S"), 0) << tree->ToJson();
     const int treeNo = tree->GetObject("D")->GetObject("FOBJECT_INFO")->GetInt("NO");
     EXPECT_EQ(FieldObject(*login, treeNo), nullptr) << "a number the town did not hold";
@@ -307,9 +312,9 @@ TEST(ServerStore, EveryPlacementOnATakenCellOrLockedLandIsRefusedAndChangesNothi
     };
     const std::string dragon = R"(,"d":0,"n":"Fern"})";
     const Case cases[] = {
-        {"shop", "buynplace", Placement(kGoldMineRow, 6, 6), -2, 0, 0, 0},     // onto a gold mine
-        {"shop", "buynplace", Placement(kGoldMineRow, 17, 0), -2, 0, 0, 0},    // its side on locked land
-        {"shop", "buynplace", Placement(kGoldMineRow, 2, 9), -2, 0, 0, 0},     // locked land
+        {"shop", "buynplace", Placement(kGoldMineRow, 6, 6), -2, 0, 0, 0},   // onto a gold mine
+        {"shop", "buynplace", Placement(kGoldMineRow, 17, 0), -2, 0, 0, 0},  // its side on locked land
+        {"shop", "buynplace", Placement(kGoldMineRow, 2, 9), -2, 0, 0, 0},   // locked land
         {"shop", "buynplace", R"({"s":2004,"x":4294967308,"y":0,"d":1})", -2, 0, 0, 0},  // x 2^32 + 12
         {"shop", "buynplace", R"({"s":2004,"x":12.5,"y":0,"d":1})", -2, 0, 0, 0},        // half a cell
         {"shop", "buynplace", R"({"s":2004,"x":12,"y":0,"d":7})", -2, 0, 0, 0},          // no such direction
@@ -325,9 +330,9 @@ TEST(ServerStore, EveryPlacementOnATakenCellOrLockedLandIsRefusedAndChangesNothi
         {"shop", "buynplace_dragon", R"({"s":2022,"x":1,"y":0)" + dragon, 0, kDragonSpot, 1, 0},
         // And a gold mine right beside that dragon, on the cells the field shows free.
         {"shop", "buynplace", Placement(kGoldMineRow, 2, 0), 0, kGoldMine, 2, 0},
-        {"inven", "place", R"({"i":1002,"x":9,"y":4,"d":0})", -5, 0, 0, 0},    // onto the laboratory
-        {"inven", "place", R"({"i":1002,"x":13,"y":0,"d":0})", -5, 0, 0, 0},   // onto the mine just bought
-        {"inven", "place", R"({"i":1002,"x":20,"y":0,"d":0})", -5, 0, 0, 0},   // locked land
+        {"inven", "place", R"({"i":1002,"x":9,"y":4,"d":0})", -5, 0, 0, 0},   // onto the laboratory
+        {"inven", "place", R"({"i":1002,"x":13,"y":0,"d":0})", -5, 0, 0, 0},  // onto the mine just bought
+        {"inven", "place", R"({"i":1002,"x":20,"y":0,"d":0})", -5, 0, 0, 0},  // locked land
         {"inven", "place", R"({"i":1002,"x":-4294967282,"y":0,"d":0})", -5, 0, 0, 0},  // x -2^32 + 14
         {"inven", "place", R"({"i":1002,"x":14,"y":0,"d":0})", 0, kGoldMine, 14, 0},
     };
@@ -348,7 +353,8 @@ TEST(ServerStore, EveryPlacementOnATakenCellOrLockedLandIsRefusedAndChangesNothi
         const int added = c.status == 0 ? 1 : 0;
         const bool bought = std::string(c.category) == "shop";
         EXPECT_EQ(after->GetArraySize("FOBJECT"), before->GetArraySize("FOBJECT") + added) << label;
-        EXPECT_EQ(after->GetArraySize("DRAGON"), before->GetArraySize("DRAGON") + (c.objectClass == kDragonSpot))
+        EXPECT_EQ(after->GetArraySize("DRAGON"),
+                  before->GetArraySize("DRAGON") + (c.objectClass == kDragonSpot))
             << label;
         EXPECT_EQ(Held(*after, 1, kGoldMine), Held(*before, 1, kGoldMine) - (bought ? 0 : added)) << label;
         if (c.status == 0) {
@@ -407,7 +413,8 @@ TEST(ServerStore, AKilledServerKeepsEveryAnsweredPurchaseAndHalfAppliesNone) {
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
     ASSERT_NE(login, nullptr);
     ASSERT_FALSE(answered.empty()) << "some purchases were answered before the kills";
-    for (const int number : answered) EXPECT_NE(FieldObject(*login, number), nullptr) << "answered object " << number;
+    for (const int number : answered)
+        EXPECT_NE(FieldObject(*login, number), nullptr) << "answered object " << number;
     const int bought = Owned(*login, kGrass) - startGrass;
     EXPECT_GE(bought, static_cast<int>(answered.size()));
     EXPECT_EQ(Gold(*login), startGold - 10 * bought) << "each charge with its building, no more, no less";
@@ -443,18 +450,20 @@ struct SampleSession {
 // seconds; what it says on its error stream goes to the errors file.
 int RunServerBriefly(const std::string& root, const std::string& data, const std::string& errors) {
     const std::string portFile = data + "/port";
-    const std::string command = "rm -f " + portFile + "; " + BuildPath("tools/testserver/dragontown_testserver") +
-                                " --port 0 --port-file " + portFile + " --root " + root + " --data " + data +
-                                " >/dev/null 2>" + errors + " & pid=$!; for i in $(seq 1000); do [ -s " + portFile +
-                                " ] || ! kill -0 $pid 2>/dev/null && break; sleep 0.01; done; "
-                                "kill $pid 2>/dev/null; wait $pid";
+    const std::string command =
+        "rm -f " + portFile + "; " + BuildPath("tools/testserver/dragontown_testserver") +
+        " --port 0 --port-file " + portFile + " --root " + root + " --data " + data + " >/dev/null 2>" +
+        errors + " & pid=$!; for i in $(seq 1000); do [ -s " + portFile +
+        " ] || ! kill -0 $pid 2>/dev/null && break; sleep 0.01; done; "
+        "kill $pid 2>/dev/null; wait $pid";
     return std::system(("bash -c '" + command + "'").c_str());
 }
 
 // The newest "-- version N" section of a schema text.
 int NewestVersion(const std::string& schema) {
     int newest = 0;
-    for (size_t at = schema.find("-- version "); at != std::string::npos; at = schema.find("-- version ", at + 1))
+    for (size_t at = schema.find("-- version "); at != std::string::npos;
+         at = schema.find("-- version ", at + 1))
         newest = std::max(newest, std::atoi(schema.c_str() + at + 11));
     return newest;
 }
@@ -466,7 +475,9 @@ TEST(ServerStore, ANewerStoreIsRefusedAndAnOlderOneMigrated) {
     const std::string& schema = copy.schema;
     const std::string& current = copy.current;
     const StoreDataFolder data;
-    const auto run = [&](const std::string& errors) { return RunServerBriefly(copy.root.path, data.path, errors); };
+    const auto run = [&](const std::string& errors) {
+        return RunServerBriefly(copy.root.path, data.path, errors);
+    };
     // The first version alone: the store stops there (the sample needs the town's tables).
     copy.KeepBelow(2);
     run(data.path + "/first.txt");
@@ -512,7 +523,8 @@ TEST(ServerStore, EveryDragonServedHoldsItsPartsPrice) {
     for (const char* list : {"DRAGON", "DRAGON_IN_INVENTORY"}) {
         for (int i = 0, size = seeded->GetArraySize(list); i < size; ++i) {
             const PropertyTree* dragon = seeded->GetObject(list, i);
-            if (dragon->HasKey("PRICE_PARTS")) seedPrices[dragon->GetInt("NO")] = dragon->GetInt("PRICE_PARTS");
+            if (dragon->HasKey("PRICE_PARTS"))
+                seedPrices[dragon->GetInt("NO")] = dragon->GetInt("PRICE_PARTS");
         }
     }
     ASSERT_FALSE(seedPrices.empty());

@@ -119,11 +119,11 @@ TEST(TownEditStore, ASaleOrAnEditTheStoredTownDoesNotAllowIsRefusedAndChangesNot
         {"field", "move_batch", R"({"l":"9,4294967304,1,0"})", -4},        // x 2^32 + 8, not 8
         {"field", "move_batch", R"({"l":"9,1,1,7"})", -4},                 // a direction the field has not
         {"field", "move_batch", R"({"l":"9,1,1,-1"})", -4},
-        {"field", "move_batch", R"({"l":"9,8,3,0"})", -4},                 // onto the fence
-        {"field", "move_batch", R"({"l":"9,1,1,0|3,1,1,0"})", -4},         // two onto one cell
-        {"field", "move_batch", R"({"l":"9,2,9,0"})", -4},                 // onto locked land
-        {"field", "move_batch", R"({"l":"16,1,1,0"})", -4},                // the rock does not move
-        {"field", "edit_batch", R"({"il":"","ml":"9,8,3,0"})", -4},        // an edit's moves alike
+        {"field", "move_batch", R"({"l":"9,8,3,0"})", -4},           // onto the fence
+        {"field", "move_batch", R"({"l":"9,1,1,0|3,1,1,0"})", -4},   // two onto one cell
+        {"field", "move_batch", R"({"l":"9,2,9,0"})", -4},           // onto locked land
+        {"field", "move_batch", R"({"l":"16,1,1,0"})", -4},          // the rock does not move
+        {"field", "edit_batch", R"({"il":"","ml":"9,8,3,0"})", -4},  // an edit's moves alike
     };
     for (const auto& refusal : kRefusals) {
         EXPECT_EQ(session.Send(refusal.category, refusal.action, refusal.body)->GetInt("S"), refusal.status)
@@ -151,7 +151,8 @@ TEST(TownEditStore, AMoveTakesTheRoomTheSameEditFrees) {
         session.Send("field", "edit_batch", R"({"il":")" + std::to_string(kFence) + R"(","ml":"9,8,3,0"})");
     ASSERT_EQ(edited->GetInt("S"), 0) << edited->ToJson();
     // The flower bed (now at 8,3) and the path piece at 8,4 trade places.
-    const std::unique_ptr<PropertyTree> swapped = session.Send("field", "move_batch", R"({"l":"9,8,4,0|11,8,3,0"})");
+    const std::unique_ptr<PropertyTree> swapped =
+        session.Send("field", "move_batch", R"({"l":"9,8,4,0|11,8,3,0"})");
     ASSERT_EQ(swapped->GetInt("S"), 0) << swapped->ToJson();
     const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
     ASSERT_NE(after, nullptr);

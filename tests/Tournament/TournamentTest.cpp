@@ -35,9 +35,9 @@
 namespace {
 
 constexpr int32_t kTourArena = 7;
-constexpr int32_t kTourAwayDragon = 11;      // entered in the login fixture
+constexpr int32_t kTourAwayDragon = 11;  // entered in the login fixture
 constexpr int32_t kTourHomeDragon = 13;
-constexpr int32_t kTourResearcher = 12;      // at research in the login fixture
+constexpr int32_t kTourResearcher = 12;  // at research in the login fixture
 
 void RegisterTourScenes() {
     SceneTournamentList::Register();
@@ -68,12 +68,14 @@ protected:
     }
     static int Queued(int32_t messageId) {
         int found = 0;
-        for (const QueuedPacket& packet : NetworkUnit::Get().Queued()) found += packet.messageId == messageId ? 1 : 0;
+        for (const QueuedPacket& packet : NetworkUnit::Get().Queued())
+            found += packet.messageId == messageId ? 1 : 0;
         return found;
     }
     static int Reports() {
         int found = 0;
-        for (const std::string& line : AnalyticsLog::Get().Lines()) found += line.find("龙竞赛获得") != std::string::npos;
+        for (const std::string& line : AnalyticsLog::Get().Lines())
+            found += line.find("龙竞赛获得") != std::string::npos;
         return found;
     }
     const FieldObjectData* KeeperOf(int32_t dragonNo) {
@@ -104,8 +106,8 @@ protected:
         Open(SceneTournamentList::kName);
         ASSERT_TRUE(Shown(SceneTournamentList::kName));
         OwnTown().gold = Record().tryGold;
-        ASSERT_EQ(SceneTournamentList::Get().MsgProc(SceneTournamentList::kEnterPrefix + std::to_string(dragonNo), 2,
-                                                     nullptr),
+        ASSERT_EQ(SceneTournamentList::Get().MsgProc(
+                      SceneTournamentList::kEnterPrefix + std::to_string(dragonNo), 2, nullptr),
                   1);
         SceneManager::Get().ProcessCommands();
         ASSERT_EQ(Record().enteredDragonNo, dragonNo);
@@ -113,8 +115,8 @@ protected:
 };
 
 std::string TourEntry(const std::string& endDate, int32_t dragonNo) {
-    return R"({"FOBJECT_NO":7,"BEST_DRAGON_RACE":1,"BEST_DRAGON_BALL_ID":7002,"TRY_GOLD":800,"END_DATE":)" + endDate +
-           R"(,"DRAGON_NO":)" + std::to_string(dragonNo) + R"(,"DRAGON_RANK":4})";
+    return R"({"FOBJECT_NO":7,"BEST_DRAGON_RACE":1,"BEST_DRAGON_BALL_ID":7002,"TRY_GOLD":800,"END_DATE":)" +
+           endDate + R"(,"DRAGON_NO":)" + std::to_string(dragonNo) + R"(,"DRAGON_RANK":4})";
 }
 
 // The states need no field: a town's record and the server clock.
@@ -127,8 +129,13 @@ TEST(TournamentRecordState, FollowsBuildingDragonAndEndDate) {
         int64_t endFromNow;  // seconds
         int32_t state;
     };
-    const Case cases[] = {{-1, kTourAwayDragon, 100, 0}, {-1, 0, -100, 0}, {kTourArena, 0, -100, 1}, {kTourArena, 0, 100, 1},
-                          {kTourArena, kTourAwayDragon, 100, 2}, {kTourArena, kTourAwayDragon, 0, 2}, {kTourArena, kTourAwayDragon, -1, 3}};
+    const Case cases[] = {{-1, kTourAwayDragon, 100, 0},
+                          {-1, 0, -100, 0},
+                          {kTourArena, 0, -100, 1},
+                          {kTourArena, 0, 100, 1},
+                          {kTourArena, kTourAwayDragon, 100, 2},
+                          {kTourArena, kTourAwayDragon, 0, 2},
+                          {kTourArena, kTourAwayDragon, -1, 3}};
     TownObject town;
     EXPECT_EQ(town.GetTournamentState(), 0) << "a town that never read a tournament";
     town.tournament = std::make_unique<TournamentRecord>();
@@ -187,10 +194,12 @@ TEST_F(Tournament, EntryRepliesThatEnterNothingGiveTheListBack) {
     const Case cases[] = {
         {"refused", R"({"S":7})", 7},
         {"no tournament", R"({"S":0,"D":{"T":[5,120,4500,50,20,100,-1,1,0]}})", 0},
-        {"end date not a date", R"({"S":0,"D":{"TOURNAMENT":)" + TourEntry("-5", kTourHomeDragon) + "}}", kDamagedReply},
-        {"end date past the readable range", R"({"S":0,"D":{"TOURNAMENT":)" + TourEntry("1e300", kTourHomeDragon) + "}}",
+        {"end date not a date", R"({"S":0,"D":{"TOURNAMENT":)" + TourEntry("-5", kTourHomeDragon) + "}}",
          kDamagedReply},
-        {"dragon missing", R"({"S":0,"D":{"TOURNAMENT":{"FOBJECT_NO":7,"TRY_GOLD":1,"END_DATE":5}}})", kDamagedReply},
+        {"end date past the readable range",
+         R"({"S":0,"D":{"TOURNAMENT":)" + TourEntry("1e300", kTourHomeDragon) + "}}", kDamagedReply},
+        {"dragon missing", R"({"S":0,"D":{"TOURNAMENT":{"FOBJECT_NO":7,"TRY_GOLD":1,"END_DATE":5}}})",
+         kDamagedReply},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,8 +223,8 @@ TEST_F(Tournament, EntryRepliesThatEnterNothingGiveTheListBack) {
 TEST_F(Tournament, AnEntryReplyTakesTheDragonAwayAndClosesTheList) {
     EntryUnderWay(kTourHomeDragon);
     const int64_t end = NowSec() + 600;
-    EXPECT_EQ(Handle(HandleTournamentStart,
-                     R"({"S":0,"D":{"T":[5,120,4500,50,20,100,-1,1,0],"TOURNAMENT":)" + TourEntry(std::to_string(end), kTourHomeDragon) + "}}"),
+    EXPECT_EQ(Handle(HandleTournamentStart, R"({"S":0,"D":{"T":[5,120,4500,50,20,100,-1,1,0],"TOURNAMENT":)" +
+                                                TourEntry(std::to_string(end), kTourHomeDragon) + "}}"),
               0);
     EXPECT_EQ(Record().enteredDragonNo, kTourHomeDragon);
     EXPECT_EQ(Record().endDate, end);
@@ -237,12 +246,14 @@ TEST_F(Tournament, AnEntryReplyTakesTheDragonAwayAndClosesTheList) {
 // ignored altogether.
 TEST_F(Tournament, AFinishPaysShowsAndReportsItsRewards) {
     FinishDue();
-    const int32_t collected = OwnTown().collectionItems.count(8002) ? OwnTown().collectionItems.at(8002)->count : 0;
+    const int32_t collected =
+        OwnTown().collectionItems.count(8002) ? OwnTown().collectionItems.at(8002)->count : 0;
     const int reports = Reports();
     const std::string reply = R"({"S":0,"D":{"T":[5,120,5200,50,20,100,-1,1,0],"REWARDS":[
         {"OBJECT_KIND":5,"REF_ID":1,"CNT":5},{"OBJECT_KIND":98,"REF_ID":1,"CNT":2},{"OBJECT_KIND":99,"REF_ID":0,"CNT":1},
         "not an object",{"OBJECT_KIND":5,"REF_ID":1,"CNT":0},{"OBJECT_KIND":4,"REF_ID":8002,"CNT":2}],
-        "NEW_TOURNAMENT":)" + TourEntry("2000600000", 0) + R"(},
+        "NEW_TOURNAMENT":)" + TourEntry("2000600000", 0) +
+                              R"(},
         "E":{"TREASURE":[{"REWARD":{"OBJECT_KIND":4,"REF_ID":8002,"CNT":1}},{"REWARD":{"OBJECT_KIND":98,"REF_ID":8002,"CNT":5}},
                          {"REWARD":{"OBJECT_KIND":99,"REF_ID":1,"CNT":4}},{"REWARD":{"OBJECT_KIND":5,"REF_ID":1,"CNT":3}}]}})";
     EXPECT_EQ(Handle(HandleTournamentFinish, reply), 0);
@@ -277,10 +288,13 @@ TEST_F(Tournament, AFinishWithoutTheNextTournamentStillBringsTheDragonBack) {
 
 TEST_F(Tournament, AFailedOrDamagedFinishChangesNothing) {
     std::string tooMany = R"({"S":0,"D":{"REWARDS":[)";
-    for (int32_t i = 0; i <= kMaxTournamentRewards; ++i) tooMany += std::string(i ? "," : "") + R"({"OBJECT_KIND":4,"REF_ID":8002,"CNT":1})";
+    for (int32_t i = 0; i <= kMaxTournamentRewards; ++i)
+        tooMany += std::string(i ? "," : "") + R"({"OBJECT_KIND":4,"REF_ID":8002,"CNT":1})";
     tooMany += R"(],"NEW_TOURNAMENT":)" + TourEntry("2000600000", 0) + "}}";
-    std::string treasures = R"({"S":0,"D":{"REWARDS":[{"OBJECT_KIND":4,"REF_ID":8002,"CNT":1}]},"E":{"TREASURE":[)";
-    for (int32_t i = 0; i <= kMaxTournamentRewards; ++i) treasures += std::string(i ? "," : "") + R"({"REWARD":{"OBJECT_KIND":4,"REF_ID":8002,"CNT":1}})";
+    std::string treasures =
+        R"({"S":0,"D":{"REWARDS":[{"OBJECT_KIND":4,"REF_ID":8002,"CNT":1}]},"E":{"TREASURE":[)";
+    for (int32_t i = 0; i <= kMaxTournamentRewards; ++i)
+        treasures += std::string(i ? "," : "") + R"({"REWARD":{"OBJECT_KIND":4,"REF_ID":8002,"CNT":1}})";
     treasures += "]}}";
     struct Case {
         const char* what;
@@ -292,16 +306,19 @@ TEST_F(Tournament, AFailedOrDamagedFinishChangesNothing) {
         {"no data", R"({"S":0})", kDamagedReply},
         {"too many rewards", tooMany, kDamagedReply},
         {"too many treasures", treasures, kDamagedReply},
-        {"next tournament unreadable", R"({"S":0,"D":{"NEW_TOURNAMENT":)" + TourEntry("-1", 0) + "}}", kDamagedReply},
+        {"next tournament unreadable", R"({"S":0,"D":{"NEW_TOURNAMENT":)" + TourEntry("-1", 0) + "}}",
+         kDamagedReply},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FinishDue();
-        const int32_t collected = OwnTown().collectionItems.count(8002) ? OwnTown().collectionItems.at(8002)->count : 0;
+        const int32_t collected =
+            OwnTown().collectionItems.count(8002) ? OwnTown().collectionItems.at(8002)->count : 0;
         EXPECT_EQ(Handle(HandleTournamentFinish, c.reply), c.status);
         EXPECT_EQ(OwnTown().GetTournamentState(), 3) << "the arena offers the finish again";
         EXPECT_NE(KeeperOf(kTourAwayDragon), nullptr);
-        EXPECT_EQ(OwnTown().collectionItems.count(8002) ? OwnTown().collectionItems.at(8002)->count : 0, collected);
+        EXPECT_EQ(OwnTown().collectionItems.count(8002) ? OwnTown().collectionItems.at(8002)->count : 0,
+                  collected);
         EXPECT_FALSE(Shown(SceneTournamentReward::kName));
         SceneManager::Get().CloseScene("Loading", true);
         SceneManager::Get().ProcessCommands();
@@ -348,8 +365,8 @@ TEST_F(Tournament, FailedAnswersFromTheServerCloseLoadingAndLeaveTheScreensUsabl
         ASSERT_EQ(scenes.GetTopScene(), &SceneTournamentList::Get()) << "the list stays for another try";
         // It takes the next tap: the entry goes out again (and is refused).
         server.QueueReply("tournament", "start", R"({"S":7})");
-        SceneTournamentList::Get().MsgProc(SceneTournamentList::kEnterPrefix + std::to_string(kTourHomeDragon),
-                                           kEventClick, nullptr);
+        SceneTournamentList::Get().MsgProc(
+            SceneTournamentList::kEnterPrefix + std::to_string(kTourHomeDragon), kEventClick, nullptr);
         scenes.ProcessCommands();
         EXPECT_EQ(Queued(ProtocolId::TournamentStart), 1);
         EXPECT_EQ(Record().enteredDragonNo, kTourHomeDragon);
@@ -415,8 +432,8 @@ TEST(TournamentRewardRow, IsCentredEvenWhenWiderThanTheScreen) {
     struct Case {
         int32_t screen, count, width, first;
     };
-    for (const Case c : {Case{960, 0, 100, 480}, Case{960, 1, 100, 430}, Case{960, 3, 100, 330}, Case{960, 4, 117, 246},
-                         Case{960, 12, 100, -120}, Case{1136, 13, 100, -82}}) {
+    for (const Case c : {Case{960, 0, 100, 480}, Case{960, 1, 100, 430}, Case{960, 3, 100, 330},
+                         Case{960, 4, 117, 246}, Case{960, 12, 100, -120}, Case{1136, 13, 100, -82}}) {
         SCOPED_TRACE(testing::Message() << c.count << " x " << c.width);
         const int32_t first = SceneTournamentReward::FirstBoxX(c.screen, c.count, c.width);
         EXPECT_EQ(first, c.first);
@@ -445,10 +462,12 @@ TEST_F(Tournament, OkSendsEachRewardOffOnceAndTheClosingFollows) {
     EXPECT_EQ(SceneManager::FindChildByName(&popup, "pnl_item", true), nullptr) << "the model is gone";
     std::vector<UIPoint> boxes;
     for (int32_t i = 0; i < 3; ++i) {
-        const UIElement* box = SceneManager::FindChildByName(&popup, SceneTournamentReward::kBoxPrefix + std::to_string(i), true);
+        const UIElement* box = SceneManager::FindChildByName(
+            &popup, SceneTournamentReward::kBoxPrefix + std::to_string(i), true);
         ASSERT_NE(box, nullptr);
         boxes.push_back(box->GetAbsolutePosition());
-        EXPECT_EQ(boxes.back(), (UIPoint{SceneTournamentReward::FirstBoxX(ScreenWidth(), 3, 100) + 100 * i, 370}));
+        EXPECT_EQ(boxes.back(),
+                  (UIPoint{SceneTournamentReward::FirstBoxX(ScreenWidth(), 3, 100) + 100 * i, 370}));
     }
     EXPECT_EQ(SceneManager::FindChildByName(&popup, "pnl_reward_3", true), nullptr);
 

@@ -35,8 +35,11 @@ TEST(Easing, CurvesStartAtZeroEndAtOneAndKeepTheirShape) {
     struct Case {
         Easing easing;
         float half;
-    } cases[] = {{Easing::Linear, 0.5f}, {Easing::EaseIn, 0.25f}, {Easing::EaseOut, 0.75f},
-                 {Easing::EaseInOut, 0.5f}, {Easing::BackOut, 1.0876975f}};
+    } cases[] = {{Easing::Linear, 0.5f},
+                 {Easing::EaseIn, 0.25f},
+                 {Easing::EaseOut, 0.75f},
+                 {Easing::EaseInOut, 0.5f},
+                 {Easing::BackOut, 1.0876975f}};
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(AnimationEvent::Ease(c.easing, 0.0f), 0.0f);
         EXPECT_FLOAT_EQ(AnimationEvent::Ease(c.easing, 1.0f), 1.0f);

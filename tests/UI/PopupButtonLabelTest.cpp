@@ -65,7 +65,8 @@ std::vector<std::string> UnlabelledPopupButtons(const std::string& json) {
 
 TEST(PopupButtonLabelTest, EveryFramedButtonOfTheSamplePopupsHasALabel) {
     for (const char* file : {"assets/UITemplate.json", "assets/UIToolTemplate.json"}) {
-        EXPECT_EQ(UnlabelledPopupButtons(ReadWholeFile(SourcePath(file))), std::vector<std::string>{}) << file;
+        EXPECT_EQ(UnlabelledPopupButtons(ReadWholeFile(SourcePath(file))), std::vector<std::string>{})
+            << file;
     }
 }
 

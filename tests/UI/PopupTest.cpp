@@ -6,7 +6,6 @@
 
 #include "App/LocalizedTextTable.h"
 #include "App/LogObserver.h"
-
 #include "UI/SceneCommonAlert.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
@@ -115,7 +114,9 @@ TEST_F(PopupTest, AQuestionAlreadyShownOrWaitingIsNotAskedAgain) {
     };
     const Case cases[] = {
         {"the same question twice", {{"normal", "Buy?", "Buy_7"}, {"normal", "Buy?", "Buy_7"}}, 1},
-        {"the same answers under another text", {{"normal", "Buy?", "Buy_7"}, {"normal", "Buy now?", "Buy_7"}}, 1},
+        {"the same answers under another text",
+         {{"normal", "Buy?", "Buy_7"}, {"normal", "Buy now?", "Buy_7"}},
+         1},
         {"another answer", {{"normal", "Buy?", "Buy_7"}, {"normal", "Buy?", "Buy_8"}}, 2},
         {"another kind of box", {{"normal", "Buy?", "Buy_7"}, {"warning", "Buy?", "Buy_7"}}, 2},
         {"a notice twice", {{"normal", "Saved", ""}, {"normal", "Saved", ""}}, 1},
@@ -237,14 +238,13 @@ TEST_F(PopupTest, ACustomPopupKindMayBuildAnotherKindsLayout) {
 
 TEST_F(PopupTest, CustomPopupBuildsTheKindsLayoutAndRunsItsHandler) {
     std::vector<std::string> seen;
-    SceneCustomPopup::RegisterKind("TransferHelp", {[&](SceneCustomPopup& p) {
-                                                        p.SetWidgetText("msg", "help:" + p.argument);
-                                                    },
-                                                    [&](SceneCustomPopup&, const std::string& name, int32_t event) {
-                                                        seen.push_back(name + ":" + std::to_string(event));
-                                                        return false;
-                                                    },
-                                                    ""});
+    SceneCustomPopup::RegisterKind(
+        "TransferHelp", {[&](SceneCustomPopup& p) { p.SetWidgetText("msg", "help:" + p.argument); },
+                         [&](SceneCustomPopup&, const std::string& name, int32_t event) {
+                             seen.push_back(name + ":" + std::to_string(event));
+                             return false;
+                         },
+                         ""});
     SceneCustomPopup* custom = manager().GetSceneCustomPopup();
     custom->kind = "TransferHelp";
     custom->argument = "7";

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "App/AppConfig.h"
-#include "support/TempFolders.h"
 #include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
 #include "App/ScreenMetrics.h"
@@ -28,6 +27,7 @@
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 #include "support/ShotScreens.h"
+#include "support/TempFolders.h"
 
 namespace {
 constexpr uint32_t kBlack = 0xFF000000u;

@@ -31,7 +31,8 @@ protected:
     }
     std::vector<std::string> Stack() {
         std::vector<std::string> names;
-        for (size_t i = manager().StackSize(); i-- > 0;) names.push_back(manager().GetSceneNameFromTop(static_cast<int32_t>(i)));
+        for (size_t i = manager().StackSize(); i-- > 0;)
+            names.push_back(manager().GetSceneNameFromTop(static_cast<int32_t>(i)));
         return names;
     }
 };
@@ -56,14 +57,16 @@ TEST_F(SceneManagerTest, CommandsTakeEffectAtTheNextFrameInOrder) {
 
     Frame();
     EXPECT_EQ(Stack(), (Names{"Shop"}));
-    EXPECT_EQ(SceneLog(), (Names{"Field:init", "Field:show", "Shop:init", "Shop:show", "Field:hide", "Field:release"}));
+    EXPECT_EQ(SceneLog(),
+              (Names{"Field:init", "Field:show", "Shop:init", "Shop:show", "Field:hide", "Field:release"}));
 
     SceneLog().clear();
     manager().ReplaceScene("Info");
     manager().OpenScene("Field");
     Frame();
     EXPECT_EQ(Stack(), (Names{"Info", "Field"}));
-    EXPECT_EQ(SceneLog(), (Names{"Shop:hide", "Shop:release", "Info:init", "Info:show", "Field:init", "Field:show"}));
+    EXPECT_EQ(SceneLog(),
+              (Names{"Shop:hide", "Shop:release", "Info:init", "Info:show", "Field:init", "Field:show"}));
 }
 
 TEST_F(SceneManagerTest, StackQueriesOpeningTwiceAndClosingTwice) {
@@ -131,7 +134,8 @@ TEST_F(SceneManagerTest, CloseAtOnceInsideATouchDefersTheUnloadUntilTheTouchIsDo
     };
     Tap(10, 10);
     EXPECT_EQ(topInsideHandler, "Field") << "the scene leaves the stack at once";
-    EXPECT_TRUE(loadedInsideHandler) << "its widgets, the pressed button among them, live until the touch ends";
+    EXPECT_TRUE(loadedInsideHandler)
+        << "its widgets, the pressed button among them, live until the touch ends";
     EXPECT_FALSE(shop->IsLoaded());
     EXPECT_EQ(Stack(), (Names{"Field"}));
 
@@ -274,7 +278,8 @@ TEST_F(SceneManagerTest, UpdateRunsShownScenesAndImageNoticesReachLoadedScenes) 
     manager().Update();
     EXPECT_NE(Recording("Field")->GetChild("counter"), nullptr);
     manager().Update();
-    EXPECT_EQ(Recording("Field")->GetChild("counter"), nullptr) << "a child whose life count reaches its life time goes";
+    EXPECT_EQ(Recording("Field")->GetChild("counter"), nullptr)
+        << "a child whose life count reaches its life time goes";
 
     SceneLog().clear();
     manager().NotifyImageLoaded(77, "face.png", 3);
@@ -318,16 +323,20 @@ TEST_F(SceneManagerTest, ShellTouchQueueKeepsQuickTapsAndCancelsWithoutAClick) {
 TEST_F(SceneManagerTest, WhatAClickPutsOnTopTakesTheNextTouchOfTheSameFrame) {
     struct Case {
         const char* name;
-        bool opens;        // the Field's click opens Shop; else the Shop's click closes Shop
-        bool twoFingers;   // both fingers down before either is lifted
-        Names field;       // the clicks each scene received
+        bool opens;       // the Field's click opens Shop; else the Shop's click closes Shop
+        bool twoFingers;  // both fingers down before either is lifted
+        Names field;      // the clicks each scene received
         Names shop;
     };
     const Case cases[] = {
         // The second touch reaches the new top scene, which was shown too late for a click.
         {"a click that opens a scene", true, false, {"btn_Field:0", "btn_Field:2"}, {"btn_Shop:0"}},
         {"a click that closes its scene", false, false, {"btn_Field:0"}, {"btn_Shop:0", "btn_Shop:2"}},
-        {"two fingers on the scene a click covers", true, true, {"btn_Field:0", "btn_Field:0", "btn_Field:2"}, {}},
+        {"two fingers on the scene a click covers",
+         true,
+         true,
+         {"btn_Field:0", "btn_Field:0", "btn_Field:2"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -379,7 +388,7 @@ TEST_F(SceneManagerTest, WhatAClickPutsOnTopTakesTheNextTouchOfTheSameFrame) {
 TEST_F(SceneManagerTest, AClickIsAPressAndAReleaseOnAWidgetAlreadyShownForADoubleTapInterval) {
     struct Case {
         const char* name;
-        int64_t shownBeforePress;               // ms between the last showing and the press
+        int64_t shownBeforePress;                      // ms between the last showing and the press
         std::function<void(RecordingScene&)> showing;  // what is shown then; null: the scene opens
         int32_t pressX;
         int32_t releaseX;
@@ -402,7 +411,13 @@ TEST_F(SceneManagerTest, AClickIsAPressAndAReleaseOnAWidgetAlreadyShownForADoubl
         {"the widget just made visible", kDoubleTapIntervalMs - 16, showA, 10, 10, false, {}},
         {"the widget made visible long enough ago", kDoubleTapIntervalMs, showA, 10, 10, false, {"btn_a:2"}},
         {"the scene just back on top", kDoubleTapIntervalMs - 16, coverAndUncover, 10, 10, false, {}},
-        {"pressed on one widget, released on its neighbour", kDoubleTapIntervalMs, nullptr, 110, 90, false, {}},
+        {"pressed on one widget, released on its neighbour",
+         kDoubleTapIntervalMs,
+         nullptr,
+         110,
+         90,
+         false,
+         {}},
         {"shown again while held", kDoubleTapIntervalMs, nullptr, 10, 10, true, {}},
     };
     for (const Case& c : cases) {
@@ -457,8 +472,9 @@ TEST_F(SceneManagerTest, WhatAnOpeningQueuesInTurnStillWaitsForTheFramesCommandS
 TEST_F(SceneManagerTest, RankStarsShowFullHalfAndBlackStarsFromTheGradeSource) {
     UIPanel stars("pnl_stars");
     for (int slot = 1; slot <= 5; ++slot) {
-        for (const std::string& name : {"Rank2_Star" + std::to_string(slot), "Rank3_Star" + std::to_string(slot),
-                                        "BlackStarHalf" + std::to_string(slot), "BlackStar" + std::to_string(slot)}) {
+        for (const std::string& name :
+             {"Rank2_Star" + std::to_string(slot), "Rank3_Star" + std::to_string(slot),
+              "BlackStarHalf" + std::to_string(slot), "BlackStar" + std::to_string(slot)}) {
             stars.AddChild(std::make_unique<UIPanel>(name));
         }
     }

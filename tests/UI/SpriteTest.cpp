@@ -14,7 +14,8 @@ protected:
     void SetUp() override {
         UITest::SetUp();
         REQUIRE_GL_CONTEXT();
-        for (const char* file : {"dragon_00_000.png", "dragon_00_000.xml", "dragon_01_000.png", "dragon_01_000.xml"}) {
+        for (const char* file :
+             {"dragon_00_000.png", "dragon_00_000.xml", "dragon_01_000.png", "dragon_01_000.xml"}) {
             std::filesystem::copy_file(SourceAssetsFolder() + "/" + file, folders_.Bundle() + "/" + file);
         }
         RegisterRecordingScene("Field");

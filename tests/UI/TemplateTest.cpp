@@ -80,7 +80,8 @@ TEST_F(TemplateTest, MissingGroupsElementsAndFilesGiveNullOrNothing) {
         const char* group;
         const char* element;
     } cases[] = {{"Nope", "Frame_Sample"}, {"Sample", "Nope"}, {"", ""}, {"Sample", "txt_title"}};
-    for (const auto& c : cases) EXPECT_EQ(manager().CreateUIElement(c.group, c.element), nullptr) << c.group << "/" << c.element;
+    for (const auto& c : cases)
+        EXPECT_EQ(manager().CreateUIElement(c.group, c.element), nullptr) << c.group << "/" << c.element;
     EXPECT_EQ(manager().BuildUITemplate("Nope", nullptr), 0);
 
     std::remove((folders_.Bundle() + "/UITemplate.json").c_str());
@@ -161,7 +162,8 @@ TEST_F(TemplateTest, PositionsAndSizesOutsideTheRangeAreRefused) {
     std::string elements;
     for (size_t i = 0; i < std::size(cases); ++i) {
         if (i > 0) elements += ',';
-        elements += R"({"name": "Case)" + std::to_string(i) + R"(_Hostile", "type": "panel", "x": 10, "children": [)" +
+        elements += R"({"name": "Case)" + std::to_string(i) +
+                    R"(_Hostile", "type": "panel", "x": 10, "children": [)" +
                     R"({"name": "inner", "type": "static", )" + cases[i].fields + "}]}";
     }
     const std::string path = folders_.Bundle() + "/UITemplate.json";
@@ -173,7 +175,8 @@ TEST_F(TemplateTest, PositionsAndSizesOutsideTheRangeAreRefused) {
     UITemplateStore::Get().Clear();
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].fields);
-        std::unique_ptr<UIElement> outer = manager().CreateUIElement("Hostile", "Case" + std::to_string(i) + "_Hostile");
+        std::unique_ptr<UIElement> outer =
+            manager().CreateUIElement("Hostile", "Case" + std::to_string(i) + "_Hostile");
         ASSERT_NE(outer, nullptr);
         const UIElement* inner = static_cast<UIPanel*>(outer.get())->GetChild("inner");
         ASSERT_NE(inner, nullptr);
@@ -194,9 +197,9 @@ TEST_F(TemplateTest, EveryStockPopupIsCentredOnTheDesignWidth) {
         int32_t flag;  // 1: the tool templates
         const char* group;
     } popups[] = {
-        {0, "NormalPopup"}, {0, "WarningPopup"}, {0, "TransferPopup"}, {0, "CommonAlert"},
-        {0, "Loading"}, {0, "LoadingVisit"}, {0, "TransferHelp"}, {0, "SpotDiscountConfirmPopup"},
-        {0, "LoginPopup"}, {0, "SwitchUserAlert"}, {1, "ToolPopup"},
+        {0, "NormalPopup"}, {0, "WarningPopup"},    {0, "TransferPopup"}, {0, "CommonAlert"},
+        {0, "Loading"},     {0, "LoadingVisit"},    {0, "TransferHelp"},  {0, "SpotDiscountConfirmPopup"},
+        {0, "LoginPopup"},  {0, "SwitchUserAlert"}, {1, "ToolPopup"},
     };
     UITemplateStore& store = UITemplateStore::Get();
     for (const auto& popup : popups) {

@@ -26,7 +26,8 @@ protected:
         UITest::SetUp();
         REQUIRE_GL_CONTEXT(kWidth, kHeight);
         // The sample bundle's settings name the system font.
-        std::filesystem::copy_file(SourceAssetsFolder() + "/app_config.json", folders_.Bundle() + "/app_config.json");
+        std::filesystem::copy_file(SourceAssetsFolder() + "/app_config.json",
+                                   folders_.Bundle() + "/app_config.json");
         ASSERT_TRUE(AppConfig::Get().LoadFromBundle());
     }
     void TearDown() override {
@@ -47,8 +48,9 @@ protected:
         return added;
     }
     std::vector<std::string> FaultsAfterDrawing(UIPanel& root) {
-        GlTestContext::DrawWidgetTree(root, "TextLayoutCheckTest." +
-                                                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        GlTestContext::DrawWidgetTree(
+            root, "TextLayoutCheckTest." +
+                      std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         return TextLayoutFaults(root, kWidth, kHeight);
     }
 };

@@ -131,7 +131,8 @@ TEST_F(TutorialTest, OpeningASceneHangsItsArrowsAndPhasesMoveThem) {
 
     tutorial().SetPhase(1);
     EXPECT_EQ(ArrowOn("ShopButton_Field"), nullptr);
-    EXPECT_EQ(ArrowOn("DragonButton_Field"), nullptr) << "an arrow element missing from TutorialUI places nothing";
+    EXPECT_EQ(ArrowOn("DragonButton_Field"), nullptr)
+        << "an arrow element missing from TutorialUI places nothing";
     EXPECT_EQ(objectArrowHides_, 1);
 
     tutorial().SetPhase(0);

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "App/Clock.h"
-#include "UI/UIElement.h"
 #include "App/EngineHooks.h"
 #include "App/TouchInput.h"
 #include "Graphics/Camera.h"
@@ -13,6 +12,7 @@
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
+#include "UI/UIElement.h"
 #include "UI/UIItemBox.h"
 #include "UI/UITemplateStore.h"
 
@@ -100,7 +100,9 @@ void RegisterRecordingScene(const std::string& name) {
     SceneManager::RegisterScene(name, [] { return std::make_unique<RecordingScene>("", &gLog); });
 }
 
-RecordingScene* Recording(const std::string& name) { return SceneManager::Get().GetScene<RecordingScene>(name); }
+RecordingScene* Recording(const std::string& name) {
+    return SceneManager::Get().GetScene<RecordingScene>(name);
+}
 
 std::vector<std::string>& SceneLog() { return gLog; }
 

@@ -4,13 +4,13 @@
 
 #include "App/Clock.h"
 #include "UI/SceneManager.h"
-#include "UI/ShowIfPresent.h"
 #include "UI/ScrollBarIndicator.h"
+#include "UI/ShowIfPresent.h"
+#include "UI/UIElement.h"
 #include "UI/UIGauge.h"
 #include "UI/UIItemBox.h"
 #include "UI/UIScrollablePanel.h"
 #include "UI/UIStatic.h"
-#include "UI/UIElement.h"
 #include "UITestSupport.h"
 
 namespace {
@@ -44,7 +44,9 @@ std::unique_ptr<UIPanel> Box(const std::string& name, int32_t x, int32_t y, int3
 // The clock these tests move: widgets made take clicks once it has passed one double-tap interval.
 class MovedClock {
 public:
-    MovedClock() { SetTimeSource([this] { return now_; }); }
+    MovedClock() {
+        SetTimeSource([this] { return now_; });
+    }
     ~MovedClock() { SetTimeSource({}); }
     MovedClock(const MovedClock&) = delete;
     MovedClock& operator=(const MovedClock&) = delete;
@@ -69,7 +71,8 @@ TEST(WidgetTree, ChildrenAreIndexedOrderedMovedAndOwned) {
         UIPanel root("root");
         EXPECT_TRUE(root.AddChild(std::make_unique<CountedWidget>("a", &deaths)));
         EXPECT_TRUE(root.AddChild(std::make_unique<CountedWidget>("b", &deaths)));
-        EXPECT_FALSE(root.AddChild(std::make_unique<CountedWidget>("a", &deaths))) << "a taken name is not indexed";
+        EXPECT_FALSE(root.AddChild(std::make_unique<CountedWidget>("a", &deaths)))
+            << "a taken name is not indexed";
         EXPECT_FALSE(root.AddChild(std::make_unique<CountedWidget>("", &deaths)));
         EXPECT_EQ(ChildNames(root), (Names{"a", "b", "a", ""}));
 
@@ -107,8 +110,8 @@ TEST(WidgetTree, FindChildByNameIsDepthFirstInDrawOrder) {
         const char* name;
         bool exact;
         const char* expected;
-    } cases[] = {{"btn_ok", true, "btn_ok"},  {"ok", false, "btn_deep_ok"}, {"btn_", false, "btn_deep_ok"},
-                 {"first", false, "pnl_first"}, {"ok", true, nullptr},      {"missing", false, nullptr}};
+    } cases[] = {{"btn_ok", true, "btn_ok"},    {"ok", false, "btn_deep_ok"}, {"btn_", false, "btn_deep_ok"},
+                 {"first", false, "pnl_first"}, {"ok", true, nullptr},        {"missing", false, nullptr}};
     for (const auto& c : cases) {
         UIElement* found = SceneManager::FindChildByName(&root, c.name, c.exact);
         EXPECT_EQ(found ? found->GetName() : "<none>", c.expected ? c.expected : "<none>") << c.name;
@@ -134,7 +137,8 @@ TEST(WidgetTree, PositionsSizesAndTexts) {
     innerRaw->SetX(7.9f);
     EXPECT_EQ(innerRaw->GetPosition().x, 7);
 
-    for (auto [number, expected] : std::vector<std::pair<int64_t, std::string>>{{0, "0"}, {-45, "-45"}, {1234567, "1234567"}}) {
+    for (auto [number, expected] :
+         std::vector<std::pair<int64_t, std::string>>{{0, "0"}, {-45, "-45"}, {1234567, "1234567"}}) {
         textRaw->SetNumber(number);
         EXPECT_EQ(textRaw->GetText(), expected);
     }
@@ -151,8 +155,8 @@ TEST(WidgetTree, TouchesGoLastChildFirstAndSkipHiddenOrUntouchableWidgets) {
         int32_t travel;
         const char* expected;  // event reported, "" for none
     } cases[] = {
-        {{10, 10}, 0, 0, "over:0"},   {{10, 10}, 1, 10, "over:1"}, {{10, 10}, 2, 30, "over:2"},
-        {{10, 10}, 2, 31, ""},        {{70, 70}, 0, 0, "under:0"}, {{70, 70}, 2, 0, "under:2"},
+        {{10, 10}, 0, 0, "over:0"}, {{10, 10}, 1, 10, "over:1"}, {{10, 10}, 2, 30, "over:2"},
+        {{10, 10}, 2, 31, ""},      {{70, 70}, 0, 0, "under:0"}, {{70, 70}, 2, 0, "under:2"},
         {{70, 70}, 2, 0, ""},  // a release that no press began is no click
         {{150, 10}, 0, 0, ""},
     };
@@ -353,7 +357,8 @@ TEST(WidgetTree, ShowChildIfPresentTogglesOnlyTheNamedChild) {
         EXPECT_EQ(root.GetChild("a")->IsRender(), c.expectA) << c.name;
         EXPECT_EQ(root.GetChild("b")->IsRender(), c.expectB) << c.name;
         ShowChildIfPresent(&root, c.name, true);
-        EXPECT_TRUE(root.GetChild("a")->IsRender() && root.GetChild("b")->IsRender()) << c.name << " shown again";
+        EXPECT_TRUE(root.GetChild("a")->IsRender() && root.GetChild("b")->IsRender())
+            << c.name << " shown again";
     }
     // A missing parent or widget is skipped rather than dereferenced.
     ShowChildIfPresent(nullptr, "a", true);

@@ -1,8 +1,8 @@
 // Breeding as a player meets it, from the town field of the sample town reached through the real
 // launch and login against the local test server: a dragon's menu opens the mating request screen,
 // the player pages to an own dragon and asks for a mating (tapped twice, sent once) with a partner
-// that still rests, which the server refuses; the lair building opens the hatchery, one egg hatches at once for its recomputed price,
-// another is dropped, and the ready hatchling is named and set down on the field.
+// that still rests, which the server refuses; the lair building opens the hatchery, one egg hatches at once
+// for its recomputed price, another is dropped, and the ready hatchling is named and set down on the field.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -110,7 +110,8 @@ TEST(BreedingScenario, AMatingWithARestingPartnerIsRefusedAndTheHatcherysEggsHat
     const int32_t matingsLeft = BreedingTown().remainMatingCount;
     const int32_t gold = BreedingTown().gold;
     ASSERT_TRUE(TapWidgetTwice(game, "RequestButton_MatingRequest"));
-    ASSERT_TRUE(game.WaitForScene(ScenePopup::kName, 300)) << ::testing::PrintToString(Actions(game.Server()->Log()));
+    ASSERT_TRUE(game.WaitForScene(ScenePopup::kName, 300))
+        << ::testing::PrintToString(Actions(game.Server()->Log()));
     ASSERT_TRUE(game.StepFrames(10));
     EXPECT_EQ(CountRequests(game, "mating/request"), 1) << "tapped twice, sent once";
     PropertyTree asked;
@@ -123,7 +124,8 @@ TEST(BreedingScenario, AMatingWithARestingPartnerIsRefusedAndTheHatcherysEggsHat
     EXPECT_FALSE(asked.HasKey("h"));
     const ScenePopup* popup = SceneManager::Get().GetScenePopup();
     ASSERT_NE(popup->Current(), nullptr);
-    EXPECT_EQ(popup->Current()->message, GetText("ServerMessageHandlerMating", 1)) << "the partner cannot mate now";
+    EXPECT_EQ(popup->Current()->message, GetText("ServerMessageHandlerMating", 1))
+        << "the partner cannot mate now";
     EXPECT_FALSE(SceneManager::Get().IsOnStack("Loading"));
     EXPECT_EQ(BreedingTown().lairCount, lairs);
     EXPECT_EQ(BreedingTown().remainMatingCount, matingsLeft);

@@ -12,11 +12,11 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/RgbaImage.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Option/SceneCredit.h"
 #include "Scene/GameScene/Option/SceneOption.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/ItemCount.h"
 #include "State/TownObject.h"
@@ -34,7 +34,8 @@ namespace collection_scenario {
 
 constexpr int32_t kGardenSet = 9001;
 
-::testing::AssertionResult BookShotMatches(ScenarioDriver& game, const std::string& name, const std::string& golden) {
+::testing::AssertionResult BookShotMatches(ScenarioDriver& game, const std::string& name,
+                                           const std::string& golden) {
     const std::string shot = game.SaveShot(name);
     if (shot.empty()) return ::testing::AssertionFailure() << "no shot " << name;
     return MatchesGoldenImage(DecodeImage(ReadWholeFile(shot), shot), golden);

@@ -75,7 +75,8 @@ TEST(DeveloperToolsScenario, AConsoleLineReachesTheServerAndTheMakerAndViewerOpe
     EXPECT_TRUE(SceneManager::Get().IsOnStack(SceneDragonDemo::kName));
     log = game.Server()->Log();
     ASSERT_EQ(Actions(log), std::vector<std::string>{"dev/cheat"});
-    EXPECT_EQ(log[0].Field("j").rfind(R"({"c":"dragon_new 0 1 1,0,0,0,0,0,0,0,0,0 )", 0), 0u) << log[0].Field("j");
+    EXPECT_EQ(log[0].Field("j").rfind(R"({"c":"dragon_new 0 1 1,0,0,0,0,0,0,0,0,0 )", 0), 0u)
+        << log[0].Field("j");
     ASSERT_TRUE(game.Tap("Button_Popup_OK"));
     ASSERT_TRUE(game.WaitForScene(SceneDragonDemo::kName));
     ASSERT_TRUE(game.Tap("CloseButton_DragonDemo"));

@@ -69,7 +69,10 @@ TEST(DragonNamingScenario, ADragonBoughtInTheShopIsNamedSetDownAndPaidOnce) {
     ASSERT_TRUE(game.Tap("ShopPanel_MainField"));
     ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
     ASSERT_TRUE(game.WaitUntil(
-        [] { return SceneShopCatalog::Get().startTab == 0 && SceneShopCatalog::Get().GetTabPanel(0) != nullptr; }, 120));
+        [] {
+            return SceneShopCatalog::Get().startTab == 0 && SceneShopCatalog::Get().GetTabPanel(0) != nullptr;
+        },
+        120));
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2002"));
     ASSERT_TRUE(game.WaitForScene(SceneDragonNewName::kSceneName));
     EXPECT_EQ(NamingTitle(game), GetText("SceneDragonNewName.0002"));

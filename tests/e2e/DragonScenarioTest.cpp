@@ -100,7 +100,8 @@ TEST(DragonScenario, AStoredDragonIsPlacedFromTheInventoryTabAndStandsOnTheField
     EXPECT_EQ(Own().dragonInventoryCount, slots + 1);
     EXPECT_EQ(Own().cash, cash - 10);
     const std::string lastEmpty = "EmptySlot_DragonList_" + std::to_string(slots);
-    EXPECT_NE(SceneDragonList::Find()->InventoryListPanel()->GetChild(lastEmpty), nullptr) << "one more empty unit";
+    EXPECT_NE(SceneDragonList::Find()->InventoryListPanel()->GetChild(lastEmpty), nullptr)
+        << "one more empty unit";
 
     ASSERT_TRUE(game.Tap("InvenSlot_DragonList_14"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
@@ -156,8 +157,8 @@ TEST(DragonScenario, ADragonSoldInTownEditAsksThroughTheRetirePopupAndSellsOnce)
     ASSERT_NE(question, nullptr);
     EXPECT_NE(question->GetText().find(name), std::string::npos) << question->GetText();
     game.Server()->QueueReply("shop", "sell",
-                              R"({"S":0,"D":{"T":[5,120,5010,50,20,100,-1,1,0],"FOBJECT_NO":)" + std::to_string(spot) +
-                                  R"(,"NEW_MASTER_DRAGON_NO":-1}})");
+                              R"({"S":0,"D":{"T":[5,120,5010,50,20,100,-1,1,0],"FOBJECT_NO":)" +
+                                  std::to_string(spot) + R"(,"NEW_MASTER_DRAGON_NO":-1}})");
     ASSERT_TRUE(TapWidgetTwice(game, "OKButton_Popup"));
     ASSERT_TRUE(game.WaitUntil([&] { return Own().GetDragonData(dragonNo) == nullptr; }, 120));
     ASSERT_TRUE(game.StepFrames(10));

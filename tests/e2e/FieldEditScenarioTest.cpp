@@ -11,8 +11,8 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"
-#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
@@ -71,11 +71,13 @@ TEST(FieldEditScenario, ABuildingStillProducingIsNotSoldAndStaysInTheTown) {
     ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().GetSceneNameFromTop(0) == "Popup"; }, 10));
     ASSERT_TRUE(game.StepFrames(10));
     ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));
-    ASSERT_TRUE(game.WaitUntil([] {
-        const PopupRequest* shown = SceneManager::Get().GetScenePopup()->Current();
-        return SceneManager::Get().GetSceneNameFromTop(0) == "Popup" && shown != nullptr &&
-               shown->message == "这件物品正在生产，暂时不能出售。";
-    }, 200));
+    ASSERT_TRUE(game.WaitUntil(
+        [] {
+            const PopupRequest* shown = SceneManager::Get().GetScenePopup()->Current();
+            return SceneManager::Get().GetSceneNameFromTop(0) == "Popup" && shown != nullptr &&
+                   shown->message == "这件物品正在生产，暂时不能出售。";
+        },
+        200));
     ASSERT_TRUE(game.StepFrames(5));
     EXPECT_FALSE(game.SaveShot("FieldEditScenario.ProducingNotSold").empty());
     EXPECT_EQ(CountRequests(game, "shop/sell"), 1) << "one sale asked";

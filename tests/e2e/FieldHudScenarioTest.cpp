@@ -12,9 +12,9 @@
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
 #include "Graphics/Camera.h"
-#include "Platform/TandrelManager.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/RgbaImage.h"
+#include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -34,7 +34,6 @@
 
 namespace {
 
-
 bool ServerReceived(ScenarioDriver& game, const std::string& action, ServerLogEntry& received) {
     for (const ServerLogEntry& entry : game.Server()->Log()) {
         if (entry.Action() != action) continue;
@@ -49,8 +48,8 @@ constexpr int32_t kWaitingGoldMine = 5;  // a gold mine of the sample town still
 // Taps the locked land's cell and then its balloon's unlock button, as a player does: the field
 // asks the question it really asks, with the land's price.
 bool AskToUnlock(ScenarioDriver& game) {
-    return ShowLandUnlock(game, kSouthForestCellX, kSouthForestCellY) && game.Tap("TileUnlockButton_MainField") &&
-           game.WaitForScene("Popup");
+    return ShowLandUnlock(game, kSouthForestCellX, kSouthForestCellY) &&
+           game.Tap("TileUnlockButton_MainField") && game.WaitForScene("Popup");
 }
 
 int Received(ScenarioDriver& game, const std::string& action) {
@@ -140,7 +139,8 @@ void ExpectFinishPriceClearsItsLabel(const UIElement& balloon) {
 TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
-    const RanchOnTileObjectInstance* mine = SceneMainField::Get().objects.FindObjectByRecordNo(kWaitingGoldMine);
+    const RanchOnTileObjectInstance* mine =
+        SceneMainField::Get().objects.FindObjectByRecordNo(kWaitingGoldMine);
     ASSERT_NE(mine, nullptr);
     ASSERT_NE(mine->mainImage, nullptr);
     // The mine in the middle of the screen, so that its balloon clears the bottom bar.
@@ -171,7 +171,8 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     ASSERT_TRUE(game.TapAt(button.x, button.y));
     ASSERT_TRUE(game.WaitUntil([&] { return Received(game, "field/upgrade") > 0; }));
     ASSERT_TRUE(game.WaitUntil([] {
-        const FieldObjectData* record = GameStateManager::Get().GetMyTown()->GetFieldObjectData(kWaitingGoldMine);
+        const FieldObjectData* record =
+            GameStateManager::Get().GetMyTown()->GetFieldObjectData(kWaitingGoldMine);
         return record != nullptr && record->masterObjectId == 1012;
     }));
     ASSERT_TRUE(game.StepFrames(30));

@@ -29,14 +29,15 @@
 
 bool EnterField(ScenarioDriver& game) {
     const auto titleWaits = [] {
-        return SceneManager::Get().GetSceneNameFromTop(0) == SceneTitle::kName && SceneTitle::Get().waitingForTap;
+        return SceneManager::Get().GetSceneNameFromTop(0) == SceneTitle::kName &&
+               SceneTitle::Get().waitingForTap;
     };
     // A returning player (an identity in Documents) is not asked for a nickname.
     if (!game.Started() ||
         !game.WaitUntil([&] { return SceneManager::Get().IsSceneShown("LoginPopup") || titleWaits(); }, 1200))
         return false;
-    if (!titleWaits() && (!game.WaitForScene("LoginPopup", 1) || !game.TypeText("Ava") ||
-                          !game.Tap("LoginButton_LoginPopup")))
+    if (!titleWaits() &&
+        (!game.WaitForScene("LoginPopup", 1) || !game.TypeText("Ava") || !game.Tap("LoginButton_LoginPopup")))
         return false;
     const bool tapPrompt = game.WaitUntil(titleWaits, 1200);
     return tapPrompt && game.TapAt(480, 320) && game.WaitForScene(SceneMainField::kSceneName);
@@ -112,7 +113,8 @@ std::vector<std::string> AnswerArrivalGreetings(ScenarioDriver& game, std::vecto
         } else if (top == SceneLevelUp::kName) {
             going = CloseArrivalLevelUp(game);
         } else if (top == "Popup") {
-            going = game.Tap("Button_Popup_OK") && game.WaitUntil([&] { return !scenes.IsSceneShown(top); }, 120);
+            going =
+                game.Tap("Button_Popup_OK") && game.WaitUntil([&] { return !scenes.IsSceneShown(top); }, 120);
         } else {
             going = game.StepFrames(1);
         }
@@ -196,7 +198,8 @@ bool LockedLandPointInView(UIPoint& at) {
         for (int32_t x = 160; x <= 800; x += 10) {
             bool clear = true;
             int32_t land = -1;
-            for (const UIPoint d : {UIPoint{0, 0}, UIPoint{-20, 0}, UIPoint{20, 0}, UIPoint{0, -20}, UIPoint{0, 20}}) {
+            for (const UIPoint d :
+                 {UIPoint{0, 0}, UIPoint{-20, 0}, UIPoint{20, 0}, UIPoint{0, -20}, UIPoint{0, 20}}) {
                 const IntPoint onField = GetFieldCamera().ScreenToWorld({x + d.x, y + d.y});
                 const UIPoint world{onField.x, onField.y};
                 const int32_t key = field->LockedLand().LockedTileGroupAt(world);
@@ -225,7 +228,8 @@ int CountRequests(ScenarioDriver& game, const std::string& action) {
     return count;
 }
 
-bool TapEditPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& object, const char* button, int times) {
+bool TapEditPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& object, const char* button,
+                        int times) {
     return TapObjectPanelButton(game, object, SceneMainField::kEditPanelName, button, times);
 }
 
@@ -236,7 +240,8 @@ bool TapPlacementConfirmTwice(ScenarioDriver& game, ScenarioDriver::DoubleTap fo
     int x = 0;
     int y = 0;
     return preview != nullptr &&
-           ObjectPanelButtonPoint(*preview, SceneMainField::kEditPanelName, "ConfirmButton_EditScene", x, y) &&
+           ObjectPanelButtonPoint(*preview, SceneMainField::kEditPanelName, "ConfirmButton_EditScene", x,
+                                  y) &&
            game.TapTwice(x, y, form);
 }
 
@@ -249,8 +254,8 @@ bool TapWidgetTwice(ScenarioDriver& game, const char* name, ScenarioDriver::Doub
     return game.TapTwice(x, y, form);
 }
 
-bool ObjectPanelButtonPoint(const RanchOnTileObjectInstance& object, std::string_view panelName, const char* button,
-                            int& x, int& y) {
+bool ObjectPanelButtonPoint(const RanchOnTileObjectInstance& object, std::string_view panelName,
+                            const char* button, int& x, int& y) {
     const UIElement* panel = object.GetChildElement(panelName);
     const UIElement* target = panel ? SceneManager::FindChildByName(panel, button, true) : nullptr;
     if (target == nullptr || !target->IsRender()) return false;
@@ -313,8 +318,9 @@ bool TopIs(std::string_view scene) { return Idle() && SceneManager::Get().GetSce
 
 bool OpenShopTab(ScenarioDriver& game, int32_t tab) {
     if (!game.Tap("ShopPanel_MainField") || !game.WaitForScene("ShopCatalog")) return false;
-    if (!game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(SceneShopCatalog::Get().startTab) != nullptr; },
-                        120))
+    if (!game.WaitUntil(
+            [] { return SceneShopCatalog::Get().GetTabPanel(SceneShopCatalog::Get().startTab) != nullptr; },
+            120))
         return false;
     // The shop opens again on the tab it was left on.
     if (ShopTabBuilt(tab)) return true;
@@ -350,14 +356,15 @@ bool BackToField(ScenarioDriver& game) {
         // A battle's result opens its boxes at a tap anywhere; its OK shows then.
         if (top == SceneMissionBattleResult::kSceneName && game.FindWidget("btn_ok") == nullptr)
             tapped = game.TapAt(480, 200);
-        for (const char* button : {"Button_Popup_OK", "btn_ok", "OKButton_QuestReward", "ExitButton_ShopCatalog",
-                                   "ExitButton_QuestList", "ExitButton_DragonList", "CloseButton_Popup",
-                                   "OKButton_Popup", "CloseButton_MatingResult", "CloseButton_MatingRequest", "ExitButton_MoneyTreeList", "confirm_btn", "btn_exit",
-                                   // A question's "later", the wall, the gift box, the friend screen, the museum.
-                                   "Button_Popup_1", "CloseButton_MessageWall", "CloseButton_KakaoFriend",
-                                   "ExitButton_MuseumList", "CloseButton_RubyGiftMessage", "CloseButton_RubyGiftList",
-                                   "CancelButton_ShopDragonSelect",
-                                   "CloseButton_MoneyTreeBoard"}) {
+        for (const char* button :
+             {"Button_Popup_OK", "btn_ok", "OKButton_QuestReward", "ExitButton_ShopCatalog",
+              "ExitButton_QuestList", "ExitButton_DragonList", "CloseButton_Popup", "OKButton_Popup",
+              "CloseButton_MatingResult", "CloseButton_MatingRequest", "ExitButton_MoneyTreeList",
+              "confirm_btn", "btn_exit",
+              // A question's "later", the wall, the gift box, the friend screen, the museum.
+              "Button_Popup_1", "CloseButton_MessageWall", "CloseButton_KakaoFriend", "ExitButton_MuseumList",
+              "CloseButton_RubyGiftMessage", "CloseButton_RubyGiftList", "CancelButton_ShopDragonSelect",
+              "CloseButton_MoneyTreeBoard"}) {
             if (tapped) break;
             if (game.FindWidget(button) != nullptr) {
                 tapped = game.Tap(button);
@@ -378,10 +385,12 @@ int32_t BuyShopDragon(ScenarioDriver& game, int32_t shopId) {
         return -1;
     SceneMainField& field = *GetSceneMainField();
     // The field ignores touches for half a second after it opens again.
-    if (!game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30) || !game.StepFrames(40)) return -1;
+    if (!game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30) || !game.StepFrames(40))
+        return -1;
     const std::set<int32_t> held = DragonNumbers();
     int32_t bought = -1;
-    if (!TapPlacementConfirmTwice(game) || !game.WaitUntil([&] { return (bought = NewNumber(held, DragonNumbers())) > 0; }))
+    if (!TapPlacementConfirmTwice(game) ||
+        !game.WaitUntil([&] { return (bought = NewNumber(held, DragonNumbers())) > 0; }))
         return -1;
     return game.WaitUntil(Idle) ? bought : -1;
 }

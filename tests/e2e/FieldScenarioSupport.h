@@ -31,7 +31,8 @@ bool CloseArrivalScreensUntil(ScenarioDriver& game, std::string_view until, int 
 // popup, the level-up, the server's message) until ArrivalGreetingsDone; returns the event names
 // the reward texts showed, in the order they came. `screens`, when given, gets the top screen of
 // every frame spent answering (each greeting appears there at least once, in the order it came).
-std::vector<std::string> AnswerArrivalGreetings(ScenarioDriver& game, std::vector<std::string>* screens = nullptr);
+std::vector<std::string> AnswerArrivalGreetings(ScenarioDriver& game,
+                                                std::vector<std::string>* screens = nullptr);
 // Whether the field is on top with nothing left to greet the arrival with (no queued event, no
 // calendar or offer pending).
 bool ArrivalGreetingsDone();
@@ -56,11 +57,12 @@ bool LockedLandPointInView(UIPoint& at);
 // Taps the named button of the edit panel hung on the object, where the field draws it, `times`
 // times at the same point (a second tap comes while the first one's request is out); false when
 // the panel or a shown button of that name is missing.
-bool TapEditPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& object, const char* button, int times);
+bool TapEditPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& object, const char* button,
+                        int times);
 // Where the field draws the named button of the panel hung on the object; false when the panel or
 // a shown button of that name is missing.
-bool ObjectPanelButtonPoint(const RanchOnTileObjectInstance& object, std::string_view panelName, const char* button,
-                            int& x, int& y);
+bool ObjectPanelButtonPoint(const RanchOnTileObjectInstance& object, std::string_view panelName,
+                            const char* button, int& x, int& y);
 // The confirm button of the object being placed, tapped twice in the given form (by default two
 // taps read in one frame, as a slow frame delivers a double tap).
 bool TapPlacementConfirmTwice(ScenarioDriver& game,

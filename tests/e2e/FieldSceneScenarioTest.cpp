@@ -15,9 +15,9 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -325,7 +325,9 @@ TEST(FieldSceneScenario, ATapOnTheReadyGoldMineCollectsItAndTheServerReceivesThe
     // The count stays where the coin landed, drawn over the town but under every HUD group; the
     // flying coin is drawn over the bars it flies to.
     const std::vector<std::string> order = FieldDrawOrder();
-    const auto place = [&](const std::string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
+    const auto place = [&](const std::string& name) {
+        return std::find(order.begin(), order.end(), name) - order.begin();
+    };
     const std::string countName = GoldDrop()->Name() + "_count";
     const UIElement* countLayer = GetSceneMainField()->GetChild(TownRewardManager::kCountLayerName);
     ASSERT_NE(countLayer, nullptr);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "App/UserSettingsStore.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
-#include "App/UserSettingsStore.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIScrollablePanel.h"

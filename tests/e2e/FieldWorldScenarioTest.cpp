@@ -68,7 +68,8 @@ TEST(FieldWorldScenario, TheHomeViewShowsEveryBuildingOfTheTownAboveTheBottomBar
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     ASSERT_TRUE(game.StepFrames(20));
-    EXPECT_EQ(GetFieldCamera().GetPosition(), (IntPoint{SceneMainField::kHomeCameraX, SceneMainField::kHomeCameraY}));
+    EXPECT_EQ(GetFieldCamera().GetPosition(),
+              (IntPoint{SceneMainField::kHomeCameraX, SceneMainField::kHomeCameraY}));
     EXPECT_FALSE(game.SaveShot("FieldWorldScenario.HomeView").empty());
     const UIElement* bottomBar = game.FindWidget("MenuBackPanel_MainField");
     const UIElement* topBar = game.FindWidget("ResourcePanel_MainField");
@@ -111,7 +112,8 @@ TEST(FieldWorldScenario, TheHomeViewShowsEveryBuildingOfTheTownAboveTheBottomBar
         }
         ++checked;
     }
-    EXPECT_EQ(checked, 23) << "the sample town's buildings, roads, dragon homes, collection building and laboratory";
+    EXPECT_EQ(checked, 23)
+        << "the sample town's buildings, roads, dragon homes, collection building and laboratory";
     EXPECT_GE(pictures, 14) << "its buildings and trees stand as pictures";
 }
 

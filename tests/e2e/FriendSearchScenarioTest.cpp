@@ -16,8 +16,8 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"
-#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
@@ -65,7 +65,8 @@ TEST(FriendSearchScenario, ATypedNameIsSearchedPagedAndAFoundPlayerAskedOnce) {
     const std::string status = R"("T":[5,120,5000,50,20,100,-1,1,0])";
     game.Server()->QueueReply("friend", "find",
                               R"({"S":0,"D":{)" + status + R"(,"MAX_PAGE":2,"LIST":[)" +
-                                  FoundRow(30004, 6, "Wren", 0) + "," + FoundRow(30005, 3, "Wrenna", 1) + "]}}");
+                                  FoundRow(30004, 6, "Wren", 0) + "," + FoundRow(30005, 3, "Wrenna", 1) +
+                                  "]}}");
     game.Server()->QueueReply("friend", "find",
                               R"({"S":0,"D":{)" + status + R"(,"MAX_PAGE":2,"PAGE":2,"LIST":[)" +
                                   FoundRow(30006, 9, "Wrenly", 0) + "]}}");
@@ -76,10 +77,12 @@ TEST(FriendSearchScenario, ATypedNameIsSearchedPagedAndAFoundPlayerAskedOnce) {
     EXPECT_EQ(Sent(game, "friend/find"), (std::vector<std::string>{"Wren:1", "Wren:2"}));
     for (const char* unit : {"Slot_FriendSearch_30004", "Slot_FriendSearch_30005", "Slot_FriendSearch_30006"})
         EXPECT_NE(game.FindWidget(unit), nullptr) << unit;
-    EXPECT_EQ(game.FindWidget("Slot_FriendSearch_30001"), nullptr) << "the search replaced the recommendations";
+    EXPECT_EQ(game.FindWidget("Slot_FriendSearch_30001"), nullptr)
+        << "the search replaced the recommendations";
     const std::string found = game.SaveShot("FriendSearchScenario.Found");
     ASSERT_FALSE(found.empty());
-    EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(found), found), "friends/friend_search_found.png"));
+    EXPECT_TRUE(
+        MatchesGoldenImage(DecodeImage(ReadWholeFile(found), found), "friends/friend_search_found.png"));
 
     // The player tapped twice: the second tap lands on the wait, so one request goes out. The
     // added friend's reply searches the same name again from its first page.
@@ -138,7 +141,9 @@ TEST(FriendSearchScenario, APlayerWithAFullFriendListIsToldSoAndAddsNobody) {
     StoreSession newcomer{*game.Server()};
     for (int32_t member = 710001; StoredFriends(player).size() < kMaxFriends; ++member) {
         ASSERT_NE(LogIn(newcomer, member), nullptr);
-        ASSERT_EQ(player.Send("friend", "add", R"({"a":)" + std::to_string(newcomer.account) + "}")->GetInt("S"), 0);
+        ASSERT_EQ(
+            player.Send("friend", "add", R"({"a":)" + std::to_string(newcomer.account) + "}")->GetInt("S"),
+            0);
     }
     game.Server()->Clear();  // from here on, the log holds what the game sends
 

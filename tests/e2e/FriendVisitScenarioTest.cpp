@@ -6,9 +6,9 @@
 #include <string>
 
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "State/ResearchTrailTable.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "State/ResearchTrailTable.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"

@@ -9,10 +9,10 @@
 
 #include "App/PropertyTree.h"
 #include "App/StringUtil.h"
-#include "Platform/TandrelManager.h"
 #include "Graphics/RgbaImage.h"
-#include "Scene/GameScene/Gifts/SceneGiftPopup.h"
+#include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Gifts/SceneGiftPopup.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -58,13 +58,15 @@ int32_t ScrollToWelcomePresent(ScenarioDriver& game, SceneGiftbox& box) {
         const UIPoint at = panel->GetAbsolutePosition();
         const int32_t top = at.y, bottom = at.y + panel->GetSize().height;
         const int32_t no = WelcomePresentNo(box);
-        const UIElement* take = no < 0 ? nullptr : game.FindWidget(("AcceptGift_" + std::to_string(no)).c_str());
+        const UIElement* take =
+            no < 0 ? nullptr : game.FindWidget(("AcceptGift_" + std::to_string(no)).c_str());
         if (take != nullptr) {
             const int32_t y = take->GetAbsolutePosition().y;
             if (y >= top && y + take->GetSize().height <= bottom) return no;
         }
         const int x = at.x + panel->GetSize().width / 2;
-        if (!game.Drag(x, bottom - 10, x, top + 10) || !game.StepFrames(10) || !game.WaitUntil(Idle)) return -1;
+        if (!game.Drag(x, bottom - 10, x, top + 10) || !game.StepFrames(10) || !game.WaitUntil(Idle))
+            return -1;
     }
     return -1;
 }
@@ -87,7 +89,8 @@ TEST(GiftboxScenario, APresentIsTakenOnceAfterItsConfirmationAndAFriendGiftWithO
     EXPECT_EQ(box.presents.size(), 10u) << "one page of the sample server's fourteen";
     const std::string presents = game.SaveShot("GiftboxScenario.Presents");
     ASSERT_FALSE(presents.empty());
-    EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(presents), presents), "gifts/giftbox_presents.png"));
+    EXPECT_TRUE(
+        MatchesGoldenImage(DecodeImage(ReadWholeFile(presents), presents), "gifts/giftbox_presents.png"));
 
     // The first present, fifty rubies from 米娅: confirmed first, then taken once.
     const int32_t cash = own.cash;
@@ -96,11 +99,13 @@ TEST(GiftboxScenario, APresentIsTakenOnceAfterItsConfirmationAndAFriendGiftWithO
     EXPECT_EQ(CountRequests(game, "inven/present_accept"), 0) << "nothing before OK";
     EXPECT_FALSE(game.SaveShot("GiftboxScenario.AcceptPopup").empty());
     ASSERT_TRUE(TapWidgetTwice(game, "btn_ok"));
-    ASSERT_TRUE(game.WaitUntil([&] { return !box.presents.empty() && box.presents.front().accepted && Idle(); }));
+    ASSERT_TRUE(
+        game.WaitUntil([&] { return !box.presents.empty() && box.presents.front().accepted && Idle(); }));
     EXPECT_EQ(CountRequests(game, "inven/present_accept"), 1) << "two taps, one present";
     EXPECT_EQ(LastNumberSent(game, "inven/present_accept"), 11);
     EXPECT_EQ(own.cash, cash + 50);
-    const UIElement* unit = box.presentPanel != nullptr ? box.presentPanel->GetChild("Unit_Giftbox_11") : nullptr;
+    const UIElement* unit =
+        box.presentPanel != nullptr ? box.presentPanel->GetChild("Unit_Giftbox_11") : nullptr;
     ASSERT_NE(unit, nullptr);
     EXPECT_FALSE(unit->GetChild("AcceptGift")->IsRender());
     EXPECT_TRUE(unit->GetChild("DeleteGift")->IsRender());
@@ -182,8 +187,9 @@ TEST(GiftboxScenario, ANewPlayersWelcomeGiftWaitsInTheBoxAndIsTakenOnce) {
     EXPECT_EQ(LastNumberSent(game, "inven/present_accept"), no);
     EXPECT_EQ(own.gold, gold + 1000);
     EXPECT_EQ(own.cash, cash);
-    const UIElement* unit =
-        box.presentPanel != nullptr ? box.presentPanel->GetChild("Unit_Giftbox_" + std::to_string(no)) : nullptr;
+    const UIElement* unit = box.presentPanel != nullptr
+                                ? box.presentPanel->GetChild("Unit_Giftbox_" + std::to_string(no))
+                                : nullptr;
     ASSERT_NE(unit, nullptr);
     EXPECT_FALSE(unit->GetChild("AcceptGift")->IsRender());
     EXPECT_TRUE(unit->GetChild("DeleteGift")->IsRender());

@@ -71,13 +71,15 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     ASSERT_TRUE(game.Tap("SearchButton_KakaoFriend"));
     // The two players found fill less than the strip, so the search's second page follows at once.
     ASSERT_TRUE(game.WaitUntil([&] {
-        return CountRequests(game, "friend/find") >= 1 && screen.searchPaging.lastPageAsked == screen.searchPaging.lastPage &&
+        return CountRequests(game, "friend/find") >= 1 &&
+               screen.searchPaging.lastPageAsked == screen.searchPaging.lastPage &&
                !screen.searchPaging.requesting && Idle();
     }));
     {
         std::vector<std::pair<std::string, int32_t>> finds;
         for (const ServerLogEntry& entry : game.Server()->Log()) {
-            if (entry.Action() == "friend/find") finds.emplace_back(BodyOf(&entry, "n"), NumberOf(&entry, "p"));
+            if (entry.Action() == "friend/find")
+                finds.emplace_back(BodyOf(&entry, "n"), NumberOf(&entry, "p"));
         }
         EXPECT_EQ(finds, (std::vector<std::pair<std::string, int32_t>>{{"Wr", 1}, {"Wr", 2}}));
     }
@@ -100,7 +102,8 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
 
     // The friend tab: the game-service friends asked by member number, 米娅 listed with her present.
     ASSERT_TRUE(game.Tap("AddTab_KakaoFriend"));
-    ASSERT_TRUE(game.WaitUntil([&] { return screen.friendListLoaded && screen.friendPanel != nullptr && Idle(); }));
+    ASSERT_TRUE(
+        game.WaitUntil([&] { return screen.friendListLoaded && screen.friendPanel != nullptr && Idle(); }));
     {
         const std::vector<ServerLogEntry> log = game.Server()->Log();
         EXPECT_EQ(BodyOf(LastRequest(log, "friend/kakao_friend_list"), "m"), "220");
@@ -111,7 +114,8 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     ASSERT_TRUE(game.StepFrames(2));
     const std::string friends = game.SaveShot("KakaoFriendScenario.FriendTab");
     ASSERT_FALSE(friends.empty());
-    EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(friends), friends), "field/kakao_friend_tab.png"));
+    EXPECT_TRUE(
+        MatchesGoldenImage(DecodeImage(ReadWholeFile(friends), friends), "field/kakao_friend_tab.png"));
 
     // A present to 米娅: the held items are fetched first, once for two taps, and the room check
     // then opens the present popup for her.
@@ -123,7 +127,8 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     EXPECT_EQ(screen.presentTargetPlayerId, "g-mira");
     EXPECT_TRUE(SceneKakaoGiftPopup::Get().sendMode);
     EXPECT_EQ(SceneKakaoGiftPopup::Get().friendName, "米娅");
-    EXPECT_FALSE(SceneManager::Get().IsSceneShown("Inventory")) << "the fetch opens no inventory over the screen";
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown("Inventory"))
+        << "the fetch opens no inventory over the screen";
     EXPECT_FALSE(game.SaveShot("KakaoFriendScenario.PresentPopup").empty());
 
     // Sent with two quick taps: one present, then the sender's reward shown in the same popup.
@@ -157,7 +162,8 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
         const std::unique_ptr<PropertyTree> gifts = friendMira.Send("inven", "kakao_list", R"({"n":0})");
         int fromPlayer = 0;
         for (int i = 0, size = gifts->GetObject("D")->GetArraySize("KAKAO_INVENTORY"); i < size; ++i)
-            fromPlayer += gifts->GetObject("D")->GetObject("KAKAO_INVENTORY", i)->GetInt("FROM_ACCOUNT_NO") == state.ownAccountNo;
+            fromPlayer += gifts->GetObject("D")->GetObject("KAKAO_INVENTORY", i)->GetInt("FROM_ACCOUNT_NO") ==
+                          state.ownAccountNo;
         EXPECT_EQ(fromPlayer, 2) << "the present's two friend gifts";
     }
     ASSERT_TRUE(game.Tap("btn_ok"));
@@ -174,7 +180,8 @@ TEST(KakaoFriendScenario, NoPortraitNameIsLoggedAndTheInviteButtonAsksTheGameSer
     ASSERT_TRUE(EnterFriendScreen(game, [] { testing::internal::CaptureStdout(); }));
     SceneKakaoFriend& screen = SceneKakaoFriend::Get();
     ASSERT_TRUE(game.Tap("AddTab_KakaoFriend"));
-    ASSERT_TRUE(game.WaitUntil([&] { return screen.friendListLoaded && screen.friendPanel != nullptr && Idle(); }));
+    ASSERT_TRUE(
+        game.WaitUntil([&] { return screen.friendListLoaded && screen.friendPanel != nullptr && Idle(); }));
     ASSERT_TRUE(game.StepFrames(2));
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(log.find("prof_"), std::string::npos) << log;

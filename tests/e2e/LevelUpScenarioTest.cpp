@@ -76,7 +76,8 @@ TEST(LevelUpScenario, ThePopupGreetsTheArrival) {
 
     Sprite* wing = LevelUpSprite("wing_effect");
     ASSERT_NE(wing, nullptr);
-    ASSERT_TRUE(game.WaitUntil([&] { return GetTimeMs() - popup.openTimeMs >= SceneLevelUp::kWingDelayMs - 32; }, 60));
+    ASSERT_TRUE(game.WaitUntil(
+        [&] { return GetTimeMs() - popup.openTimeMs >= SceneLevelUp::kWingDelayMs - 32; }, 60));
     EXPECT_FALSE(popup.wingStarted);
     ASSERT_TRUE(game.WaitUntil([&] { return popup.wingStarted; }, 10));
     EXPECT_GE(GetTimeMs() - popup.openTimeMs, SceneLevelUp::kWingDelayMs);
@@ -84,7 +85,8 @@ TEST(LevelUpScenario, ThePopupGreetsTheArrival) {
     const std::string shot = game.SaveShot("LevelUpScenario.Wings");
     ASSERT_FALSE(shot.empty());
     EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(shot), shot), "ui/level_up_wings.png"));
-    ASSERT_TRUE(game.WaitUntil([&] { return wing->GetCurrentMotion().name == SceneLevelUp::kWingRepeat; }, 60));
+    ASSERT_TRUE(
+        game.WaitUntil([&] { return wing->GetCurrentMotion().name == SceneLevelUp::kWingRepeat; }, 60));
 
     const UIPoint cash = Corner("img_reward_cash");
     const UIPoint gold = Corner("img_reward_gold");
@@ -108,7 +110,8 @@ TEST(LevelUpScenario, ThePopupGreetsTheArrival) {
     EXPECT_EQ(popup.closeTimeMs, pressed);
     EXPECT_EQ(RewardReports("升级奖励"), reportsBefore + 1);
     int32_t flights = 0;
-    for (const auto& [name, object] : TownRewardManager::Get().Objects()) flights += object->Kind() == 5 ? 1 : 0;
+    for (const auto& [name, object] : TownRewardManager::Get().Objects())
+        flights += object->Kind() == 5 ? 1 : 0;
     EXPECT_EQ(flights, 2);
     ASSERT_TRUE(game.WaitUntil([] { return !SceneManager::Get().IsSceneShown(SceneLevelUp::kName); }, 60));
     EXPECT_GE(GetTimeMs() - pressed, SceneLevelUp::kCloseDelayMs);

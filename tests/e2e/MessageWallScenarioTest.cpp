@@ -10,8 +10,8 @@
 
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
-#include "Graphics/RgbaImage.h"
 #include "Graphics/Camera.h"
+#include "Graphics/RgbaImage.h"
 #include "Graphics/SystemFontText.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -73,8 +73,10 @@ TEST(MessageWallScenario, TheOwnWallTakesAMessageOnceAndDeletesItOnce) {
     ASSERT_TRUE(game.Tap("InputBox_MessageWall"));
     ASSERT_TRUE(game.TypeText("明天见，邻居！"));
     ASSERT_TRUE(TapWidgetTwice(game, "DoneButton_MessageWall"));
-    ASSERT_TRUE(game.WaitUntil(
-        [&] { return !wall.entries.empty() && wall.entries.front().no == kPostedNo && wall.builtCount > 0 && WallIdle(); }));
+    ASSERT_TRUE(game.WaitUntil([&] {
+        return !wall.entries.empty() && wall.entries.front().no == kPostedNo && wall.builtCount > 0 &&
+               WallIdle();
+    }));
     EXPECT_EQ(CountRequests(game, "msgwall/send_msg"), 1) << "two taps, one message";
     const std::vector<ServerLogEntry> sentLog = game.Server()->Log();
     const ServerLogEntry* sent = LastRequest(sentLog, "msgwall/send_msg");
@@ -95,7 +97,8 @@ TEST(MessageWallScenario, TheOwnWallTakesAMessageOnceAndDeletesItOnce) {
     EXPECT_FALSE(game.SaveShot("MessageWallScenario.DeleteAsked").empty());
     ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));
     ASSERT_TRUE(game.WaitUntil([&] {
-        return wall.entries.size() == 3u && wall.entries.front().no == 17 && wall.builtCount == 3 && WallIdle();
+        return wall.entries.size() == 3u && wall.entries.front().no == 17 && wall.builtCount == 3 &&
+               WallIdle();
     }));
     EXPECT_EQ(CountRequests(game, "msgwall/delete"), 1) << "two taps, one delete";
     const std::vector<ServerLogEntry> deleteLog = game.Server()->Log();
@@ -125,10 +128,11 @@ TEST(MessageWallScenario, OtherPlayersLongTextsStayInsideTheirRows) {
                R"(,"TOWN_LEVEL":7,"IS_SECRET":"N","TANDREL_INFO":{"MemberNo":1,"NickName":")" + nickname +
                R"(","ThirdPartyUserId":""},"MESSAGE":")" + message + R"(","TIMESTAMP":1700000000})";
     };
-    game.Server()->QueueReply(
-        "msgwall", "list",
-        R"({"S":0,"D":{"TOTAL":3,"TODAY_MESSAGE":")" + repeat("欢迎", 60) + R"(","LIST":[)" + row(3, repeat("名", 30), forty) +
-            "," + row(2, "Ann", threeHundred) + "," + row(1, "Bo", R"(一\n二\n三\n四\n五)") + "]}}");
+    game.Server()->QueueReply("msgwall", "list",
+                              R"({"S":0,"D":{"TOTAL":3,"TODAY_MESSAGE":")" + repeat("欢迎", 60) +
+                                  R"(","LIST":[)" + row(3, repeat("名", 30), forty) + "," +
+                                  row(2, "Ann", threeHundred) + "," + row(1, "Bo", R"(一\n二\n三\n四\n五)") +
+                                  "]}}");
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     SceneMessageWall& wall = SceneMessageWall::Get();
     RanchOnTileObjectInstance* mailbox = GetSceneMainField()->objects.FindObjectByRecordNo(kMailboxRecord);
@@ -149,7 +153,8 @@ TEST(MessageWallScenario, OtherPlayersLongTextsStayInsideTheirRows) {
         if (layout == nullptr) return ::testing::AssertionFailure() << "not drawn: " << shown;
         const int lines = 1 + static_cast<int>(std::count(shown.begin(), shown.end(), '\n'));
         if (layout->GetWidth() > text->GetSize().width || lines > maxLines)
-            return ::testing::AssertionFailure() << layout->GetWidth() << " px, " << lines << " lines: " << shown;
+            return ::testing::AssertionFailure()
+                   << layout->GetWidth() << " px, " << lines << " lines: " << shown;
         return ::testing::AssertionSuccess();
     };
     for (int no : {3, 2, 1}) {
@@ -159,9 +164,12 @@ TEST(MessageWallScenario, OtherPlayersLongTextsStayInsideTheirRows) {
         EXPECT_TRUE(fits(unit->GetChild("text"), 2));
         EXPECT_TRUE(fits(unit->GetChild("town_name"), 1));
     }
-    const auto* forty_ = dynamic_cast<const UIStatic*>(game.FindWidget("Unit_MessageWall_3")->GetChild("text"));
-    EXPECT_EQ(forty_->GetShownText().find("…"), std::string::npos) << "the input's longest message shows whole";
-    const auto* longest = dynamic_cast<const UIStatic*>(game.FindWidget("Unit_MessageWall_2")->GetChild("text"));
+    const auto* forty_ =
+        dynamic_cast<const UIStatic*>(game.FindWidget("Unit_MessageWall_3")->GetChild("text"));
+    EXPECT_EQ(forty_->GetShownText().find("…"), std::string::npos)
+        << "the input's longest message shows whole";
+    const auto* longest =
+        dynamic_cast<const UIStatic*>(game.FindWidget("Unit_MessageWall_2")->GetChild("text"));
     EXPECT_NE(longest->GetShownText().find("…"), std::string::npos) << "a longer one is cut, and shown";
     EXPECT_EQ(longest->GetText(), threeHundred) << "only the drawing is fitted";
     UIElement* background = game.FindWidget("Background_MessageWall");

@@ -48,7 +48,8 @@ bool ReachPlayback(ScenarioDriver& game) {
 
 // The battle waiting for its start items, for a test that answers mission/start itself.
 bool ReachItemChoice(ScenarioDriver& game) {
-    return ReachFieldReadyForTouches(game) && OpenStartItems(game) && SceneMissionBattle::Get().phase == ItemChoice;
+    return ReachFieldReadyForTouches(game) && OpenStartItems(game) &&
+           SceneMissionBattle::Get().phase == ItemChoice;
 }
 
 bool BothSlotsEmpty() {
@@ -64,7 +65,8 @@ TEST(MissionBattlePlaybackScenario, ATurnPlaysThenTheSkipEndsTheFight) {
     EXPECT_EQ(start.GetInt("m"), 0);
     EXPECT_EQ(start.GetInt("e"), BattleCombatantPair::Get().Enemy()->number);
     const int32_t enemyFull = BattleCombatantPair::Get().Enemy()->fullHp;
-    ASSERT_TRUE(game.WaitUntil([&] { return BattleCombatantPair::Get().Enemy()->hp < enemyFull; }, 300)) << "a blow lands";
+    ASSERT_TRUE(game.WaitUntil([&] { return BattleCombatantPair::Get().Enemy()->hp < enemyFull; }, 300))
+        << "a blow lands";
     ASSERT_TRUE(game.StepFrames(6));
     EXPECT_FALSE(game.SaveShot("MissionBattlePlaybackScenario.Turn").empty());
 
@@ -107,7 +109,8 @@ TEST(MissionBattlePlaybackScenario, ATurnPlaysThenTheSkipEndsTheFight) {
     ASSERT_TRUE(game.StepFrames(120));
     EXPECT_EQ(BattleRequests(game, "mission/finish"), 1);
     const auto& events = SceneMainField::Get().EventQueue().Events();
-    const bool review = std::any_of(events.begin(), events.end(), [](const FieldEvent& e) { return e.kind == "review"; });
+    const bool review =
+        std::any_of(events.begin(), events.end(), [](const FieldEvent& e) { return e.kind == "review"; });
     EXPECT_EQ(review, battle.phase == EnemyDown || battle.scriptWinner == 0) << "review on a win only";
 }
 
@@ -137,10 +140,14 @@ TEST(MissionBattlePlaybackScenario, FailedAndDamagedStartRepliesEndOnTheField) {
         game.Server()->QueueReply("mission", "start", reply);
         ASSERT_TRUE(game.Tap("btn_start"));
         // The field comes back (under the status popup the dispatcher may show).
-        ASSERT_TRUE(game.WaitUntil([] {
-            const SceneManager& scenes = SceneManager::Get();
-            return scenes.IsOnStack(SceneMainField::kSceneName) && !scenes.IsOnStack(SceneMissionBattle::kSceneName);
-        }, 300)) << reply << " top " << SceneManager::Get().GetSceneNameFromTop(0);
+        ASSERT_TRUE(game.WaitUntil(
+            [] {
+                const SceneManager& scenes = SceneManager::Get();
+                return scenes.IsOnStack(SceneMainField::kSceneName) &&
+                       !scenes.IsOnStack(SceneMissionBattle::kSceneName);
+            },
+            300))
+            << reply << " top " << SceneManager::Get().GetSceneNameFromTop(0);
         EXPECT_TRUE(BothSlotsEmpty()) << reply;
         EXPECT_FALSE(game.SaveShot("MissionBattlePlaybackScenario.FailedStart").empty());
     }

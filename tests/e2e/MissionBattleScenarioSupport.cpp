@@ -28,10 +28,12 @@ bool OpenADragonMenu(ScenarioDriver& game) {
         if (sprite == nullptr || !TapPointOn(*sprite, at)) continue;
         const int32_t chosen = number;  // a lambda may not capture a structured binding (C++20)
         if (!game.TapAt(at.x, at.y)) return false;
-        return game.WaitUntil([&] {
-            const UIElement* mission = game.FindWidget("MissionPanel_MainField");
-            return field.selectedDragonNo == chosen && mission != nullptr && mission->IsRender();
-        }, 60);
+        return game.WaitUntil(
+            [&] {
+                const UIElement* mission = game.FindWidget("MissionPanel_MainField");
+                return field.selectedDragonNo == chosen && mission != nullptr && mission->IsRender();
+            },
+            60);
     }
     ADD_FAILURE() << "no dragon at home that a tap picks";
     return false;
@@ -44,20 +46,20 @@ bool OpenEnemyList(ScenarioDriver& game) {
 }
 
 // From the field to the start-item popup, settled and taking clicks.
-bool OpenStartItems(ScenarioDriver& game) {
-    return OpenEnemyList(game) && ChooseFirstEnemy(game);
-}
+bool OpenStartItems(ScenarioDriver& game) { return OpenEnemyList(game) && ChooseFirstEnemy(game); }
 
 bool ChooseFirstEnemy(ScenarioDriver& game) {
-    if (!game.Tap("slot_enemylist_0") || !game.WaitForScene(SceneMissionBattleSetItem::kSceneName, 300)) return false;
+    if (!game.Tap("slot_enemylist_0") || !game.WaitForScene(SceneMissionBattleSetItem::kSceneName, 300))
+        return false;
     return game.WaitUntil([] { return SceneMissionBattleSetItem::Find()->popupPhase == 2; }, 120);
 }
 
 std::string OneTurnStart(int dragonFull, int enemyFull) {
     const std::string hp = std::to_string(enemyFull);
-    return R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":)" + std::to_string(dragonFull) + R"(,"ENEMY_FULL_HP":)" + hp +
-           R"(,"WIN":"DRAGON","TURN_01":{"ACTION":"DRAGON_NORMAL","DRAGON_ATTACK":)" + hp + R"(,"DRAGON_HP":)" +
-           std::to_string(dragonFull) +
+    return R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":)" + std::to_string(dragonFull) +
+           R"(,"ENEMY_FULL_HP":)" + hp +
+           R"(,"WIN":"DRAGON","TURN_01":{"ACTION":"DRAGON_NORMAL","DRAGON_ATTACK":)" + hp +
+           R"(,"DRAGON_HP":)" + std::to_string(dragonFull) +
            R"(,"ENEMY_ATTACK":0,"ENEMY_HP":0,"HIT_DROP":{"OBJECT_KIND":99,"REF_ID":0,"CNT":0}}}}})";
 }
 

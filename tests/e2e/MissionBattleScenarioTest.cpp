@@ -16,9 +16,9 @@
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
+#include "Scene/GameScene/Common/RewardItem.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/Common/RewardItem.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -45,7 +45,8 @@ RgbaImage Crop(const RgbaImage& frame, int x, int y, int width, int height) {
     return part;
 }
 
-std::vector<const ServerLogEntry*> MissionRequests(const std::vector<ServerLogEntry>& log, const std::string& action) {
+std::vector<const ServerLogEntry*> MissionRequests(const std::vector<ServerLogEntry>& log,
+                                                   const std::string& action) {
     std::vector<const ServerLogEntry*> found;
     for (const ServerLogEntry& entry : log)
         if (entry.Action() == action) found.push_back(&entry);
@@ -56,11 +57,13 @@ std::vector<const ServerLogEntry*> MissionRequests(const std::vector<ServerLogEn
 bool TapDropOfTurn(ScenarioDriver& game, int32_t turn) {
     SceneMissionBattle& battle = SceneMissionBattle::Get();
     const std::string name = BattleDropItemEffect::kNamePrefix + std::to_string(turn);
-    const bool resting = game.WaitUntil([&] {
-        const auto drop = battle.dropEffects.find(name);
-        return drop != battle.dropEffects.end() && (drop->second->GetState() == DropItemState::Landed ||
-                                                    drop->second->GetState() == DropItemState::Waiting);
-    }, 900);
+    const bool resting = game.WaitUntil(
+        [&] {
+            const auto drop = battle.dropEffects.find(name);
+            return drop != battle.dropEffects.end() && (drop->second->GetState() == DropItemState::Landed ||
+                                                        drop->second->GetState() == DropItemState::Waiting);
+        },
+        900);
     if (!resting) {
         ADD_FAILURE() << "the drop of turn " << turn << " never came to rest";
         return false;
@@ -105,7 +108,8 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
                           startButton->GetAbsolutePosition().y + startButton->GetSize().height / 2};
     ASSERT_TRUE(game.TapAt(startAt.x, startAt.y));
     ASSERT_TRUE(game.TapAt(startAt.x, startAt.y));
-    ASSERT_TRUE(game.WaitUntil([&] { return !MissionRequests(game.Server()->Log(), "mission/start").empty(); }, 60));
+    ASSERT_TRUE(
+        game.WaitUntil([&] { return !MissionRequests(game.Server()->Log(), "mission/start").empty(); }, 60));
     const std::vector<ServerLogEntry> afterStart = game.Server()->Log();
     const std::vector<const ServerLogEntry*> starts = MissionRequests(afterStart, "mission/start");
     ASSERT_EQ(starts.size(), 1u);
@@ -148,7 +152,8 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();
     ASSERT_TRUE(game.WaitUntil([&] { return result.step == ResultStep::BoxDrop; }, 120));
     ASSERT_TRUE(game.TapAt(100, 100));
-    ASSERT_TRUE(game.WaitUntil([&] { return result.openedCount == result.boxCount && result.boxCount == 5; }, 60));
+    ASSERT_TRUE(
+        game.WaitUntil([&] { return result.openedCount == result.boxCount && result.boxCount == 5; }, 60));
     ASSERT_TRUE(game.StepFrames(20));
     EXPECT_FALSE(game.SaveShot("MissionBattleScenario.ResultBoxes").empty());
     // The title rests wholly on the screen, above the bubbles.
@@ -187,8 +192,10 @@ ReplayOutcome ReplayRecordedFight(const std::string& shotName) {
     options.seed = 20261213;
     ScenarioDriver game(options);
     EXPECT_TRUE(ReachFieldReadyForTouches(game));
-    game.Server()->QueueReply("mission", "start", ReadWholeFile(FixturePath("battle/recorded_mission_start.json")));
-    game.Server()->QueueReply("mission", "finish", ReadWholeFile(FixturePath("battle/recorded_mission_finish.json")));
+    game.Server()->QueueReply("mission", "start",
+                              ReadWholeFile(FixturePath("battle/recorded_mission_start.json")));
+    game.Server()->QueueReply("mission", "finish",
+                              ReadWholeFile(FixturePath("battle/recorded_mission_finish.json")));
     if (!OpenStartItems(game) || !game.Tap("btn_start")) return outcome;
     if (!game.WaitForScene(SceneMissionBattleResult::kSceneName, 2400)) return outcome;
     SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();
@@ -214,7 +221,8 @@ TEST(MissionBattleScenario, ARecordedFightReplaysToTheSameResultScreenEveryRun) 
     const ReplayOutcome first = ReplayRecordedFight("MissionBattleScenario.ReplayFirst");
     const ReplayOutcome second = ReplayRecordedFight("MissionBattleScenario.ReplaySecond");
     EXPECT_TRUE(first.win);
-    EXPECT_EQ(first.boxes, (std::vector<std::string>{"1/1004/1", "3/7001/1", "4/8001/2", "5/0/150", "6/3001/1"}));
+    EXPECT_EQ(first.boxes,
+              (std::vector<std::string>{"1/1004/1", "3/7001/1", "4/8001/2", "5/0/150", "6/3001/1"}));
     EXPECT_EQ(first.gold, 5150);
     EXPECT_EQ(first.boxes, second.boxes);
     EXPECT_EQ(first.gold, second.gold);

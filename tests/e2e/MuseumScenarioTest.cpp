@@ -27,13 +27,14 @@
 
 namespace museum_scenario {
 
-constexpr int32_t kEntry = 101;        // the sample chapter's first entry
+constexpr int32_t kEntry = 101;          // the sample chapter's first entry
 constexpr int32_t kRedDragonRow = 2001;  // the shop's red dragon, which completes it
 constexpr int32_t kEntryGold = 500;      // the entry's reward
 constexpr int32_t kEntryXp = 20;         // and its town experience
 constexpr int32_t kChapterGold = 1000;   // the chapter's reward for one entry completed
 
-std::vector<const ServerLogEntry*> Requests(const std::vector<ServerLogEntry>& log, const std::string& action) {
+std::vector<const ServerLogEntry*> Requests(const std::vector<ServerLogEntry>& log,
+                                            const std::string& action) {
     std::vector<const ServerLogEntry*> found;
     for (const ServerLogEntry& entry : log) {
         if (entry.Action() == action) found.push_back(&entry);
@@ -41,7 +42,8 @@ std::vector<const ServerLogEntry*> Requests(const std::vector<ServerLogEntry>& l
     return found;
 }
 
-::testing::AssertionResult ShotMatches(ScenarioDriver& game, const std::string& name, const std::string& golden) {
+::testing::AssertionResult ShotMatches(ScenarioDriver& game, const std::string& name,
+                                       const std::string& golden) {
     const std::string shot = game.SaveShot(name);
     if (shot.empty()) return ::testing::AssertionFailure() << "no shot " << name;
     return MatchesGoldenImage(DecodeImage(ReadWholeFile(shot), shot), golden);

@@ -17,8 +17,8 @@
 #include "State/DragonData.h"
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
-#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"
@@ -52,14 +52,16 @@ bool OpenMatingRequest(ScenarioDriver& game) {
     if (!OpenRequestOnPartner(game)) return false;
     const SceneMatingRequest& screen = SceneMatingRequest::Get();
     const int64_t now = GetServerTimeMs();
-    return screen.ShownOwnDragon()->matingCooldownEndMs <= now && screen.Partner()->matingCooldownEndMs <= now;
+    return screen.ShownOwnDragon()->matingCooldownEndMs <= now &&
+           screen.Partner()->matingCooldownEndMs <= now;
 }
 
 // The same pair once it has mated: it rests, and the screen offers the paid end of the rest.
 bool OpenRestingPair(ScenarioDriver& game) {
-    return OpenRequestOnPartner(game) && SceneMatingRequest::Get().ShownOwnDragon()->matingCooldownEndMs >
-                                             GetServerTimeMs() &&
-           game.FindWidget("UnlockButton_MatingRequest") != nullptr && SceneMatingRequest::Get().unlockPrice >= 1;
+    return OpenRequestOnPartner(game) &&
+           SceneMatingRequest::Get().ShownOwnDragon()->matingCooldownEndMs > GetServerTimeMs() &&
+           game.FindWidget("UnlockButton_MatingRequest") != nullptr &&
+           SceneMatingRequest::Get().unlockPrice >= 1;
 }
 
 // The button twice, its question asked once, the question's yes twice.
@@ -98,7 +100,8 @@ bool PlaceHatchling(ScenarioDriver& game) {
         !game.Tap("DoneButton_DragonNewName") || !game.WaitForScene(SceneMainField::kSceneName))
         return false;
     // The field ignores touches for half a second after it opens.
-    return game.WaitUntil([] { return GetSceneMainField()->fieldMode == kFieldMoveOne; }, 30) && game.StepFrames(40);
+    return game.WaitUntil([] { return GetSceneMainField()->fieldMode == kFieldMoveOne; }, 30) &&
+           game.StepFrames(40);
 }
 
 bool HatcheryShownAgain() {
@@ -154,7 +157,8 @@ std::vector<Row> BreedingRows() {
                     Cash, 0, nullptr, false, "c"});
     // The hatchling set down once: one egg leaves the hatchery, one dragon joins the town.
     auto dragons = std::make_shared<int32_t>(0);
-    rows.push_back({"ConfirmButton_EditScene (a hatchling)", "MainField (placement from the hatchery)", "lair/place",
+    rows.push_back({"ConfirmButton_EditScene (a hatchling)", "MainField (placement from the hatchery)",
+                    "lair/place",
                     [dragons](ScenarioDriver& game) {
                         *dragons = Own().GetDragonCount();
                         return PlaceHatchling(game);
@@ -167,25 +171,35 @@ std::vector<Row> BreedingRows() {
                     [] { return static_cast<int64_t>(Own().lairCount); }, 1});
     // The drop tapped, and at once the unlock's edge beside it, which lies under the drop's question's
     // "yes": the egg stays, the question waits to be read.
-    rows.push_back({"DropButton_MatingResult, then at once UnlockButton_MatingResult's edge (under the yes)",
-                    "MatingResult", "lair/drop", OpenHatchery,
-                    [](ScenarioDriver& game, DoubleTap form) {
-                        const UIElement* drop = game.FindWidget("DropButton_MatingResult");
-                        UIPoint edge;
-                        if (drop == nullptr || !PartUnderTheYes(game, "UnlockButton_MatingResult", edge)) return false;
-                        const UIPoint at = drop->GetAbsolutePosition();
-                        const UIPoint middle{at.x + drop->GetSize().width / 2, at.y + drop->GetSize().height / 2};
-                        return game.TapTwoPoints(middle, edge, form);
-                    },
-                    [] { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == "Popup"; },
-                    [] { return static_cast<int64_t>(Own().lairs.size()); }, 0, nullptr, false, nullptr, {}, 0});
-    rows.push_back({"UnlockButton_MatingResult, then Button_Popup_0", "MatingResult", "lair/unlock",
-                    [](ScenarioDriver& game) {
-                        return OpenHatchery(game) && game.FindWidget("UnlockButton_MatingResult") != nullptr;
-                    },
-                    UnlockAskedUnderTheYes,
-                    [] { return HatcheryShownAgain() && SceneManager::Get().GetScenePopup()->PendingCount() == 0; },
-                    Cash, 0, "unlock_price"});
+    rows.push_back(
+        {"DropButton_MatingResult, then at once UnlockButton_MatingResult's edge (under the yes)",
+         "MatingResult",
+         "lair/drop",
+         OpenHatchery,
+         [](ScenarioDriver& game, DoubleTap form) {
+             const UIElement* drop = game.FindWidget("DropButton_MatingResult");
+             UIPoint edge;
+             if (drop == nullptr || !PartUnderTheYes(game, "UnlockButton_MatingResult", edge)) return false;
+             const UIPoint at = drop->GetAbsolutePosition();
+             const UIPoint middle{at.x + drop->GetSize().width / 2, at.y + drop->GetSize().height / 2};
+             return game.TapTwoPoints(middle, edge, form);
+         },
+         [] { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == "Popup"; },
+         [] { return static_cast<int64_t>(Own().lairs.size()); },
+         0,
+         nullptr,
+         false,
+         nullptr,
+         {},
+         0});
+    rows.push_back(
+        {"UnlockButton_MatingResult, then Button_Popup_0", "MatingResult", "lair/unlock",
+         [](ScenarioDriver& game) {
+             return OpenHatchery(game) && game.FindWidget("UnlockButton_MatingResult") != nullptr;
+         },
+         UnlockAskedUnderTheYes,
+         [] { return HatcheryShownAgain() && SceneManager::Get().GetScenePopup()->PendingCount() == 0; },
+         Cash, 0, "unlock_price"});
     rows.push_back({"ExpandButton_MatingResult, then Button_Popup_0", "MatingResult", "lair/upgrade",
                     [](ScenarioDriver& game) {
                         return OpenHatchery(game) && game.FindWidget("ExpandButton_MatingResult") != nullptr;
@@ -196,8 +210,7 @@ std::vector<Row> BreedingRows() {
                     // The wider hatchery is announced over the field.
                     [] { return Idle() && !SceneManager::Get().IsOnStack(SceneMatingResult::kSceneName); },
                     [] { return -static_cast<int64_t>(Own().lairExpandStep); }, 1});
-    rows.push_back({"DropButton_MatingResult, then Button_Popup_0", "MatingResult", "lair/drop",
-                    OpenHatchery,
+    rows.push_back({"DropButton_MatingResult, then Button_Popup_0", "MatingResult", "lair/drop", OpenHatchery,
                     [](ScenarioDriver& game, DoubleTap form) {
                         return AskedOnceAnsweredTwice(game, "DropButton_MatingResult", form);
                     },

@@ -140,15 +140,16 @@ std::vector<Row> DragonRows() {
                     },
                     [] { return TopIs(SceneDragonList::kSceneName); }, HeldBalls, 1});
     // Done twice opens one placement; its confirmation twice buys one dragon.
-    rows.push_back({"DoneButton_DragonNewName, then ConfirmButton_EditScene", "DragonNewName (shop dragon)",
-                    "shop/buynplace_dragon", OpenShopDragonNaming,
-                    [](ScenarioDriver& game, DoubleTap form) {
-                        if (!TapWidgetTwice(game, "DoneButton_DragonNewName", form) || !WaitForDragonPreview(game))
-                            return false;
-                        EXPECT_FALSE(SceneManager::Get().IsOnStack(SceneDragonNewName::kSceneName)) << "named once";
-                        return TapPlacementConfirmTwice(game, form);
-                    },
-                    DragonSetDown, Gold, GameStateManager::Get().GetShopItemPrice(kShopDragon)});
+    rows.push_back(
+        {"DoneButton_DragonNewName, then ConfirmButton_EditScene", "DragonNewName (shop dragon)",
+         "shop/buynplace_dragon", OpenShopDragonNaming,
+         [](ScenarioDriver& game, DoubleTap form) {
+             if (!TapWidgetTwice(game, "DoneButton_DragonNewName", form) || !WaitForDragonPreview(game))
+                 return false;
+             EXPECT_FALSE(SceneManager::Get().IsOnStack(SceneDragonNewName::kSceneName)) << "named once";
+             return TapPlacementConfirmTwice(game, form);
+         },
+         DragonSetDown, Gold, GameStateManager::Get().GetShopItemPrice(kShopDragon)});
     // A research started from a dragon's bar: its gold is paid once, and the dragon leaves for the lab.
     rows.push_back(
         {kResearchSlot, "MainField (research list)", "research/start",
@@ -200,7 +201,8 @@ std::vector<Row> DragonRows() {
     // whose slot of research 2 (paid at once) opens under that edge; the second must not start it.
     const auto edge = std::make_shared<UIPoint>();
     rows.push_back(
-        {"ResearchPanel_MainField's left edge (Slot_Research_2 opening under the finger)", "MainField (dragon's bar)",
+        {"ResearchPanel_MainField's left edge (Slot_Research_2 opening under the finger)",
+         "MainField (dragon's bar)",
          "research/start",
          // Last, as it leaves the list open: the dragon is back from the research finished above.
          [edge](ScenarioDriver& game) {
@@ -222,8 +224,14 @@ std::vector<Row> DragonRows() {
                  << "the research slot lies under the button's edge";
              return true;
          },
-         [] { return Idle() && GetSceneMainField()->IsSubPanelShown(EUGResearchList) && !OnResearch(); }, Gold, 0,
-         nullptr, false, nullptr, {}, 0});
+         [] { return Idle() && GetSceneMainField()->IsSubPanelShown(EUGResearchList) && !OnResearch(); },
+         Gold,
+         0,
+         nullptr,
+         false,
+         nullptr,
+         {},
+         0});
     return rows;
 }
 

@@ -38,8 +38,9 @@ std::string LoginOnCalendarDay(int32_t day, int32_t rubies) {
     const std::string later = R"({"DAY": 8,)";
     if (!field_logins::ReplaceFirst(login, R"("FOCUS_DAY": 1)", "\"FOCUS_DAY\": " + std::to_string(day)) ||
         !field_logins::ReplaceFirst(login, later,
-                      "{\"DAY\": " + std::to_string(day) + ", \"REWARD\": {\"OBJECT_KIND\": 5, \"REF_ID\": 1, \"CNT\": " +
-                          std::to_string(rubies) + "}}, " + later))
+                                    "{\"DAY\": " + std::to_string(day) +
+                                        ", \"REWARD\": {\"OBJECT_KIND\": 5, \"REF_ID\": 1, \"CNT\": " +
+                                        std::to_string(rubies) + "}}, " + later))
         return {};
     return login;
 }
@@ -72,10 +73,13 @@ bool VisitFriend(ScenarioDriver& game, int32_t friendAccountNo) {
     SceneMainField& field = *GetSceneMainField();
     if (!game.Tap("FriendPanel_MainField")) return false;
     const std::string slot = "Slot_FriendList_" + std::to_string(friendAccountNo);
-    if (!game.WaitUntil([&] { return field.friendListPanel != nullptr && field.friendListPanel->GetChild(slot) != nullptr; }))
+    if (!game.WaitUntil([&] {
+            return field.friendListPanel != nullptr && field.friendListPanel->GetChild(slot) != nullptr;
+        }))
         return false;
     // A friend far down the list sits at the far end of the strip.
-    if (!game.Drag(700, 560, 100, 560) || !game.Drag(700, 560, 100, 560) || !game.StepFrames(40)) return false;
+    if (!game.Drag(700, 560, 100, 560) || !game.Drag(700, 560, 100, 560) || !game.StepFrames(40))
+        return false;
     if (!game.Tap(slot) || !game.WaitUntil([&] { return state.visiting; })) return false;
     if (!game.WaitUntil([] { return !SceneManager::Get().IsSceneShown("Loading"); })) return false;
     const TownObject* shown = state.GetCurrentTown();
@@ -117,7 +121,8 @@ bool TapBalloonButtonTwice(ScenarioDriver& game, int32_t recordNo, const char* b
     const RanchOnTileObjectInstance* object = GetSceneMainField()->objects.FindObjectByRecordNo(recordNo);
     int x = 0;
     int y = 0;
-    return object != nullptr && ObjectPanelButtonPoint(*object, balloon, button, x, y) && game.TapTwice(x, y, form);
+    return object != nullptr && ObjectPanelButtonPoint(*object, balloon, button, x, y) &&
+           game.TapTwice(x, y, form);
 }
 
 bool OpenHatchery(ScenarioDriver& game) {
@@ -128,7 +133,8 @@ bool OpenHatchery(ScenarioDriver& game) {
     return game.WaitUntil(
                [] {
                    return SceneManager::Get().IsSceneShown(SceneMatingResult::kSceneName) &&
-                          !SceneMatingResult::Get().pageList.empty() && !SceneManager::Get().IsOnStack("Loading");
+                          !SceneMatingResult::Get().pageList.empty() &&
+                          !SceneManager::Get().IsOnStack("Loading");
                },
                300) &&
            game.StepFrames(2);
@@ -145,8 +151,9 @@ bool ChooseDragonBall(ScenarioDriver& game, int32_t ballId) {
 DragonSprite* DragonOnField(int32_t dragonNo) {
     SceneMainField& field = *GetSceneMainField();
     const auto entry = field.dragonSprites.find(dragonNo);
-    return entry == field.dragonSprites.end() ? nullptr
-                                              : dynamic_cast<DragonSprite*>(field.objects.GetObjectById(entry->second));
+    return entry == field.dragonSprites.end()
+               ? nullptr
+               : dynamic_cast<DragonSprite*>(field.objects.GetObjectById(entry->second));
 }
 
 bool BodyPointOn(const DragonSprite& dragon, UIPoint& at) {

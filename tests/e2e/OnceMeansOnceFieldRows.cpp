@@ -80,9 +80,11 @@ bool FindMinePointUnderUpgrade(ScenarioDriver& game, UIPoint& at) {
     SceneMainField& field = *GetSceneMainField();
     const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(kWaitingMine);
     UIRect button;
-    if (mine == nullptr || !ObjectButtonRect(*mine, "ObjectBalloon", "HarvestUpgrade_UtilityUI", button)) return false;
+    if (mine == nullptr || !ObjectButtonRect(*mine, "ObjectBalloon", "HarvestUpgrade_UtilityUI", button))
+        return false;
     field.CloseObjectMenu();
-    if (!game.WaitUntil([mine] { return mine->GetChildElement("ObjectBalloon") == nullptr; }, 60)) return false;
+    if (!game.WaitUntil([mine] { return mine->GetChildElement("ObjectBalloon") == nullptr; }, 60))
+        return false;
     const bool found = PointPickingObject(button, mine->id, at);
     EXPECT_TRUE(found) << "the upgrade button opens over the mine";
     return found;
@@ -153,20 +155,30 @@ std::vector<Row> FieldRows() {
     // The gold mine double-tapped while it produces: the first tap opens its balloon, whose upgrade
     // (paid at once) opens under the finger; the second tap must not buy it unseen.
     const auto onMine = std::make_shared<UIPoint>();
-    rows.push_back({"the producing gold mine (its balloon's HarvestUpgrade_UtilityUI opening under the finger)",
-                    "MainField", "field/upgrade",
-                    [onMine](ScenarioDriver& game) { return FindMinePointUnderUpgrade(game, *onMine); },
-                    [onMine](ScenarioDriver& game, DoubleTap form) { return game.TapTwice(onMine->x, onMine->y, form); },
-                    [] {
-                        const RanchOnTileObjectInstance* mine =
-                            GetSceneMainField()->objects.FindObjectByRecordNo(kWaitingMine);
-                        int x = 0;
-                        int y = 0;
-                        return FieldIdle() && mine != nullptr &&
-                               ObjectPanelButtonPoint(*mine, "ObjectBalloon", "HarvestUpgrade_UtilityUI", x, y);
-                    },
-                    Gold, 0, nullptr, false, nullptr, {}, 0});
-    rows.push_back({"TileUnlockButton_MainField, then Button_Popup_0", "MainField (locked land)", "tile_group/unlock",
+    rows.push_back(
+        {"the producing gold mine (its balloon's HarvestUpgrade_UtilityUI opening under the finger)",
+         "MainField",
+         "field/upgrade",
+         [onMine](ScenarioDriver& game) { return FindMinePointUnderUpgrade(game, *onMine); },
+         [onMine](ScenarioDriver& game, DoubleTap form) { return game.TapTwice(onMine->x, onMine->y, form); },
+         [] {
+             const RanchOnTileObjectInstance* mine =
+                 GetSceneMainField()->objects.FindObjectByRecordNo(kWaitingMine);
+             int x = 0;
+             int y = 0;
+             return FieldIdle() && mine != nullptr &&
+                    ObjectPanelButtonPoint(*mine, "ObjectBalloon", "HarvestUpgrade_UtilityUI", x, y);
+         },
+         Gold,
+         0,
+         nullptr,
+         false,
+         nullptr,
+         {},
+         0});
+    rows.push_back({"TileUnlockButton_MainField, then Button_Popup_0",
+                    "MainField (locked land)",
+                    "tile_group/unlock",
                     // The land where its button lies under the question's "yes": the double tap on
                     // the button asks, and its second tap must not answer the question unread.
                     ShowLandUnlockUnderTheYes,
@@ -174,74 +186,82 @@ std::vector<Row> FieldRows() {
                         return TapWidgetTwice(game, "TileUnlockButton_MainField", form) &&
                                YesTwiceToOneQuestion(game, form);
                     },
-                    [] { return FieldIdle() && Own().unlockedTileGroups.contains(kSouthForest); }, {}});
-    rows.push_back({"HarvestUpgrade_UtilityUI", "MainField (gold mine's balloon)", "field/upgrade",
-                    [](ScenarioDriver& game) {
-                        // The upgraded mine starts producing again now.
-                        game.Server()->QueueReply(
-                            "field", "upgrade",
-                            R"({"S": 0, "D": {"T": [5, 120, 3000, 50, 20, 100, -1, 1, 0], )"
-                            R"("CURRENCY_TYPE": 0, "CURRENCY_AMOUNT": 2000, "FOBJECT_INFO": {"NO": 5, )"
-                            R"("MASTER_FOBJECT_ID": 1012, "POS_X": 6, "POS_Y": 6, "DIR": 0, "LAST_HARVEST": )" +
-                                std::to_string(GetServerTimeMs() / 1000) + "}}}");
-                        return ShowBalloonButton(game, kWaitingMine, "ObjectBalloon", "HarvestUpgrade_UtilityUI");
-                    },
-                    [](ScenarioDriver& game, DoubleTap form) {
-                        return TapBalloonButtonTwice(game, kWaitingMine, "ObjectBalloon", "HarvestUpgrade_UtilityUI",
-                                                     form);
-                    },
-                    [] { return FieldIdle() && Mine() != nullptr && Mine()->masterObjectId == kUpgradedMine; }, {}, 0,
-                    nullptr, true});
+                    [] { return FieldIdle() && Own().unlockedTileGroups.contains(kSouthForest); },
+                    {}});
+    rows.push_back(
+        {"HarvestUpgrade_UtilityUI",
+         "MainField (gold mine's balloon)",
+         "field/upgrade",
+         [](ScenarioDriver& game) {
+             // The upgraded mine starts producing again now.
+             game.Server()->QueueReply(
+                 "field", "upgrade",
+                 R"({"S": 0, "D": {"T": [5, 120, 3000, 50, 20, 100, -1, 1, 0], )"
+                 R"("CURRENCY_TYPE": 0, "CURRENCY_AMOUNT": 2000, "FOBJECT_INFO": {"NO": 5, )"
+                 R"("MASTER_FOBJECT_ID": 1012, "POS_X": 6, "POS_Y": 6, "DIR": 0, "LAST_HARVEST": )" +
+                     std::to_string(GetServerTimeMs() / 1000) + "}}}");
+             return ShowBalloonButton(game, kWaitingMine, "ObjectBalloon", "HarvestUpgrade_UtilityUI");
+         },
+         [](ScenarioDriver& game, DoubleTap form) {
+             return TapBalloonButtonTwice(game, kWaitingMine, "ObjectBalloon", "HarvestUpgrade_UtilityUI",
+                                          form);
+         },
+         [] { return FieldIdle() && Mine() != nullptr && Mine()->masterObjectId == kUpgradedMine; },
+         {},
+         0,
+         nullptr,
+         true});
     // When the mine's production last started, as the balloon offered the paid finish.
     const auto startedAt = std::make_shared<int64_t>(0);
-    rows.push_back({"HarvestUnlock_UtilityUI, then Button_Popup_0", "MainField (gold mine's balloon)",
-                    "field/harvest_unlock",
-                    [startedAt](ScenarioDriver& game) {
-                        game.Server()->QueueReply(
-                            "field", "harvest_unlock",
-                            R"({"S": 0, "D": {"T": [5, 120, 3000, 45, 20, 100, -1, 1, 0], "FOBJECT_NO": 5, "COST_CASH": 5}})");
-                        // The paid finish under the question's "yes": the double tap on it asks,
-                        // and its second tap must not answer the question unread.
-                        if (!ShowCashFinishUnderTheYes(game)) return false;
-                        *startedAt = Mine()->lastHarvestMs;
-                        return true;
-                    },
-                    [](ScenarioDriver& game, DoubleTap form) {
-                        return TapBalloonButtonTwice(game, kWaitingMine, "ObjectBalloon", "HarvestUnlock_UtilityUI",
-                                                     form) &&
-                               YesTwiceToOneQuestion(game, form);
-                    },
-                    // Paid for, the mine's harvest is ready or, collected at once, starts again.
-                    [startedAt] {
-                        return FieldIdle() && Mine() != nullptr &&
-                               (Mine()->IsHarvestReady() || Mine()->lastHarvestMs != *startedAt);
-                    },
-                    {}});
+    rows.push_back(
+        {"HarvestUnlock_UtilityUI, then Button_Popup_0",
+         "MainField (gold mine's balloon)",
+         "field/harvest_unlock",
+         [startedAt](ScenarioDriver& game) {
+             game.Server()->QueueReply(
+                 "field", "harvest_unlock",
+                 R"({"S": 0, "D": {"T": [5, 120, 3000, 45, 20, 100, -1, 1, 0], "FOBJECT_NO": 5, "COST_CASH": 5}})");
+             // The paid finish under the question's "yes": the double tap on it asks,
+             // and its second tap must not answer the question unread.
+             if (!ShowCashFinishUnderTheYes(game)) return false;
+             *startedAt = Mine()->lastHarvestMs;
+             return true;
+         },
+         [](ScenarioDriver& game, DoubleTap form) {
+             return TapBalloonButtonTwice(game, kWaitingMine, "ObjectBalloon", "HarvestUnlock_UtilityUI",
+                                          form) &&
+                    YesTwiceToOneQuestion(game, form);
+         },
+         // Paid for, the mine's harvest is ready or, collected at once, starts again.
+         [startedAt] {
+             return FieldIdle() && Mine() != nullptr &&
+                    (Mine()->IsHarvestReady() || Mine()->lastHarvestMs != *startedAt);
+         },
+         {}});
     const auto droppedBefore = std::make_shared<int64_t>(0);
     const auto askedBefore = std::make_shared<int>(0);
     const auto driver = std::make_shared<ScenarioDriver*>(nullptr);
-    rows.push_back({"ShareToWXF", "MainField (left idle: its picture)", "event/share_to_weixin",
-                    [droppedBefore, askedBefore, driver](ScenarioDriver& game) {
-                        game.Server()->QueueReply("event", "share_to_weixin", kOneRewardShare);
-                        *droppedBefore = RewardsDropped();
-                        *askedBefore = CountRequests(game, "event/share_to_weixin");
-                        *driver = &game;
-                        // A touch starts the idle time; then the player leaves the field alone.
-                        const auto offered = [&game] { return game.FindWidget("ShareToWXF") != nullptr; };
-                        return game.Drag(480, 300, 470, 300, 4) && game.StepFrames(kIdleFrames) &&
-                               game.WaitUntil(offered, 120);
-                    },
-                    [](ScenarioDriver& game, DoubleTap form) {
-                        return TapWidgetTwice(game, "ShareToWXF", form);
-                    },
-                    [droppedBefore, askedBefore, driver] {
-                        return Idle() && RewardsDropped() > *droppedBefore &&
-                               CountRequests(**driver, "event/share_to_weixin") == *askedBefore + 1;
-                    },
-                    // The reward drops onto the field: one object per reward of one reply.
-                    RewardsDropped, -1, nullptr, false, nullptr,
-                    // The second tap opens no share (the reward is asked for once, see `answered`).
-                    SharesOpened});
+    rows.push_back(
+        {"ShareToWXF", "MainField (left idle: its picture)", "event/share_to_weixin",
+         [droppedBefore, askedBefore, driver](ScenarioDriver& game) {
+             game.Server()->QueueReply("event", "share_to_weixin", kOneRewardShare);
+             *droppedBefore = RewardsDropped();
+             *askedBefore = CountRequests(game, "event/share_to_weixin");
+             *driver = &game;
+             // A touch starts the idle time; then the player leaves the field alone.
+             const auto offered = [&game] { return game.FindWidget("ShareToWXF") != nullptr; };
+             return game.Drag(480, 300, 470, 300, 4) && game.StepFrames(kIdleFrames) &&
+                    game.WaitUntil(offered, 120);
+         },
+         [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "ShareToWXF", form); },
+         [droppedBefore, askedBefore, driver] {
+             return Idle() && RewardsDropped() > *droppedBefore &&
+                    CountRequests(**driver, "event/share_to_weixin") == *askedBefore + 1;
+         },
+         // The reward drops onto the field: one object per reward of one reply.
+         RewardsDropped, -1, nullptr, false, nullptr,
+         // The second tap opens no share (the reward is asked for once, see `answered`).
+         SharesOpened});
     return rows;
 }
 }  // namespace

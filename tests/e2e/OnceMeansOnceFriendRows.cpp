@@ -17,8 +17,8 @@
 #include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
-#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIElement.h"
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
@@ -37,11 +37,16 @@ bool OnTop(const char* scene) { return Idle() && SceneManager::Get().GetSceneNam
 int64_t HeldCurrency(int32_t refId) {
     const TownObject& own = Own();
     switch (refId) {
-        case 0: return own.gold;
-        case 1: return own.cash;
-        case 2: return own.energy;
-        case 3: return own.hearts;
-        default: return 0;
+        case 0:
+            return own.gold;
+        case 1:
+            return own.cash;
+        case 2:
+            return own.energy;
+        case 3:
+            return own.hearts;
+        default:
+            return 0;
     }
 }
 
@@ -84,13 +89,15 @@ const GiftboxEntry* Present(int32_t no) {
 }
 
 int64_t Friends() {
-    return std::ranges::count_if(GameStateManager::Get().towns,
-                                 [](const auto& town) { return town.second != nullptr && town.second->isFriend; });
+    return std::ranges::count_if(GameStateManager::Get().towns, [](const auto& town) {
+        return town.second != nullptr && town.second->isFriend;
+    });
 }
 
 // The first player of the friend screen's search strip who is not a friend yet.
 int32_t FirstStranger() {
-    for (const int32_t account : NumberedUnits(SceneKakaoFriend::Get().searchPanel, "Slot_FriendSearch_", true)) {
+    for (const int32_t account :
+         NumberedUnits(SceneKakaoFriend::Get().searchPanel, "Slot_FriendSearch_", true)) {
         if (!IsFriend(account)) return account;
     }
     return -1;
@@ -98,7 +105,8 @@ int32_t FirstStranger() {
 
 bool SearchSettled(ScenarioDriver& game) {
     const SceneKakaoFriend& screen = SceneKakaoFriend::Get();
-    return CountRequests(game, "friend/find") >= 1 && screen.searchPaging.lastPageAsked == screen.searchPaging.lastPage &&
+    return CountRequests(game, "friend/find") >= 1 &&
+           screen.searchPaging.lastPageAsked == screen.searchPaging.lastPage &&
            !screen.searchPaging.requesting && Idle();
 }
 
@@ -131,12 +139,13 @@ std::vector<Row> FriendRows() {
     rows.push_back({"AcceptGift_<present>, then btn_ok", "Giftbox / GiftPopup", "inven/present_accept",
                     [present](ScenarioDriver& game) {
                         return OpenGiftbox(game) &&
-                               present->Choose<GiftboxEntry>(Box().presents,
-                                                             [](const GiftboxEntry& entry) { return !entry.accepted; });
+                               present->Choose<GiftboxEntry>(
+                                   Box().presents, [](const GiftboxEntry& entry) { return !entry.accepted; });
                     },
                     [present](ScenarioDriver& game, DoubleTap form) {
                         const std::string accept = "AcceptGift_" + std::to_string(present->no);
-                        if (!TapWidgetTwice(game, accept.c_str(), form) || !game.WaitForScene(SceneGiftPopup::kName))
+                        if (!TapWidgetTwice(game, accept.c_str(), form) ||
+                            !game.WaitForScene(SceneGiftPopup::kName))
                             return false;
                         return game.StepFrames(10) && TapWidgetTwice(game, "btn_ok", form);
                     },
@@ -151,8 +160,8 @@ std::vector<Row> FriendRows() {
                         if (!OpenGiftbox(game) || !game.Tap("KakaoGiftTabBottom") ||
                             !game.WaitUntil([] { return Box().friendGiftsLoaded && Idle(); }))
                             return false;
-                        return friendGift->Choose<KakaoGiftboxEntry>(Box().friendGifts,
-                                                                     [](const KakaoGiftboxEntry&) { return true; });
+                        return friendGift->Choose<KakaoGiftboxEntry>(
+                            Box().friendGifts, [](const KakaoGiftboxEntry&) { return true; });
                     },
                     [friendGift](ScenarioDriver& game, DoubleTap form) {
                         const std::string gift = "Unit_KakaoGiftbox_" + std::to_string(friendGift->no);
@@ -168,7 +177,8 @@ std::vector<Row> FriendRows() {
     rows.push_back({"DeleteGift_<taken present>, then Button_Popup_0", "Giftbox", "inven/present_remove",
                     [present](ScenarioDriver& game) {
                         const GiftboxEntry* entry = nullptr;
-                        return OpenGiftbox(game) && (entry = Present(present->no)) != nullptr && entry->accepted;
+                        return OpenGiftbox(game) && (entry = Present(present->no)) != nullptr &&
+                               entry->accepted;
                     },
                     [present](ScenarioDriver& game, DoubleTap form) {
                         const std::string remove = "DeleteGift_" + std::to_string(present->no);
@@ -181,7 +191,9 @@ std::vector<Row> FriendRows() {
                     [present] { return Present(present->no) != nullptr ? int64_t{1} : int64_t{0}; }, 1});
     // The visit offer once. No balance: the sample server answers every add with the same player.
     auto stranger = std::make_shared<int32_t>(-1);
-    rows.push_back({"Slot_FriendSearch_<recommended>", "KakaoFriend (recommended)", "friend/add",
+    rows.push_back({"Slot_FriendSearch_<recommended>",
+                    "KakaoFriend (recommended)",
+                    "friend/add",
                     [stranger](ScenarioDriver& game) {
                         return OpenFriendScreen(game) && (*stranger = FirstStranger()) != -1;
                     },
@@ -189,11 +201,14 @@ std::vector<Row> FriendRows() {
                         const std::string slot = "Slot_FriendSearch_" + std::to_string(*stranger);
                         return TapWidgetTwice(game, slot.c_str(), form);
                     },
-                    [] { return OnTop("Popup"); }, {}});
-    rows.push_back({"Slot_FriendSearch_<found>", "KakaoFriend (typed search)", "friend/add",
+                    [] { return OnTop("Popup"); },
+                    {}});
+    rows.push_back({"Slot_FriendSearch_<found>",
+                    "KakaoFriend (typed search)",
+                    "friend/add",
                     [stranger](ScenarioDriver& game) {
-                        if (!OpenFriendScreen(game) || !game.Tap("InputPanel_KakaoFriend") || !game.TypeText("Wr") ||
-                            !game.Tap("SearchButton_KakaoFriend"))
+                        if (!OpenFriendScreen(game) || !game.Tap("InputPanel_KakaoFriend") ||
+                            !game.TypeText("Wr") || !game.Tap("SearchButton_KakaoFriend"))
                             return false;
                         return game.WaitUntil([&] { return SearchSettled(game); }) &&
                                (*stranger = FirstStranger()) != -1;
@@ -202,26 +217,34 @@ std::vector<Row> FriendRows() {
                         const std::string slot = "Slot_FriendSearch_" + std::to_string(*stranger);
                         return TapWidgetTwice(game, slot.c_str(), form);
                     },
-                    [] { return OnTop("Popup"); }, {}});
+                    [] { return OnTop("Popup"); },
+                    {}});
     // Free, once a day for the friend: no balance. The popup sends while it stays on top.
-    rows.push_back({"btn_send", "KakaoFriend (friend tab) / KakaoGiftPopup", "friend/kakao_present",
-                    [](ScenarioDriver& game) {
-                        SceneKakaoFriend& screen = SceneKakaoFriend::Get();
-                        if (!OpenFriendScreen(game) || !OpenFriendTab(game)) return false;
-                        const std::vector<int32_t> friends = NumberedUnits(screen.friendPanel, "Slot_FriendAdd_", true);
-                        const auto player = std::ranges::find_if(friends, [&](int32_t account) {
-                            const UIElement* slot = screen.friendPanel->GetChild("Slot_FriendAdd_" + std::to_string(account));
-                            const UIElement* send = slot != nullptr ? slot->GetChild("btn_send_present") : nullptr;
-                            return send != nullptr && send->IsRender();
-                        });
-                        return player != friends.end() && game.StepFrames(2) &&
-                               game.Tap("Slot_FriendAdd_" + std::to_string(*player)) &&
-                               game.WaitForScene(SceneKakaoGiftPopup::kName) && game.WaitUntil(Idle) &&
-                               SceneKakaoGiftPopup::Get().sendMode;
-                    },
-                    [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "btn_send", form); },
-                    [] { return OnTop(SceneKakaoGiftPopup::kName) && !SceneKakaoGiftPopup::Get().sendMode; },
-                    {}, 0, nullptr, true});
+    rows.push_back(
+        {"btn_send",
+         "KakaoFriend (friend tab) / KakaoGiftPopup",
+         "friend/kakao_present",
+         [](ScenarioDriver& game) {
+             SceneKakaoFriend& screen = SceneKakaoFriend::Get();
+             if (!OpenFriendScreen(game) || !OpenFriendTab(game)) return false;
+             const std::vector<int32_t> friends = NumberedUnits(screen.friendPanel, "Slot_FriendAdd_", true);
+             const auto player = std::ranges::find_if(friends, [&](int32_t account) {
+                 const UIElement* slot =
+                     screen.friendPanel->GetChild("Slot_FriendAdd_" + std::to_string(account));
+                 const UIElement* send = slot != nullptr ? slot->GetChild("btn_send_present") : nullptr;
+                 return send != nullptr && send->IsRender();
+             });
+             return player != friends.end() && game.StepFrames(2) &&
+                    game.Tap("Slot_FriendAdd_" + std::to_string(*player)) &&
+                    game.WaitForScene(SceneKakaoGiftPopup::kName) && game.WaitUntil(Idle) &&
+                    SceneKakaoGiftPopup::Get().sendMode;
+         },
+         [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "btn_send", form); },
+         [] { return OnTop(SceneKakaoGiftPopup::kName) && !SceneKakaoGiftPopup::Get().sendMode; },
+         {},
+         0,
+         nullptr,
+         true});
     // The removal asked by a double tap on the friend's slot in edit mode is asked once; its yes
     // twice removes once. Friends counted, so one friend fewer is a charge of one.
     auto removed = std::make_shared<int32_t>(-1);
@@ -231,19 +254,22 @@ std::vector<Row> FriendRows() {
                         GameStateManager& state = GameStateManager::Get();
                         const SceneMainField& field = *GetSceneMainField();
                         state.friendListLoaded = false;
-                        if (!game.Tap("FriendPanel_MainField") ||
-                            !game.WaitUntil([&] { return state.friendListLoaded && field.friendListPanel != nullptr && Idle(); }) ||
+                        if (!game.Tap("FriendPanel_MainField") || !game.WaitUntil([&] {
+                                return state.friendListLoaded && field.friendListPanel != nullptr && Idle();
+                            }) ||
                             !game.Tap("RemoveFriendButton_FriendList") || !game.StepFrames(2))
                             return false;
                         return field.friendListEditMode && (*removed = FirstRemovableFriend()) != -1;
                     },
                     [removed](ScenarioDriver& game, DoubleTap form) {
                         const std::string slot = "Slot_FriendList_" + std::to_string(*removed);
-                        if (!TapWidgetTwice(game, slot.c_str(), form) || !game.WaitForScene("Popup", 60)) return false;
+                        if (!TapWidgetTwice(game, slot.c_str(), form) || !game.WaitForScene("Popup", 60))
+                            return false;
                         EXPECT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), 1u) << "one question";
                         return game.StepFrames(10) && TapWidgetTwice(game, "Button_Popup_0", form);
                     },
-                    [removed] { return OnTop(SceneMainField::kSceneName) && !IsFriend(*removed); }, Friends, 1});
+                    [removed] { return OnTop(SceneMainField::kSceneName) && !IsFriend(*removed); }, Friends,
+                    1});
     return rows;
 }
 

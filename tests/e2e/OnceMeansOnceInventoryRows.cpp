@@ -31,7 +31,8 @@ int64_t Held(int32_t itemId) {
 }
 
 bool OpenInventory(ScenarioDriver& game) {
-    return game.Tap("InventoryPanel_MainField") && game.WaitForScene(SceneInventory::kName) && game.StepFrames(5);
+    return game.Tap("InventoryPanel_MainField") && game.WaitForScene(SceneInventory::kName) &&
+           game.StepFrames(5);
 }
 
 // The placement row leaves the field placing the next stored mine, which is not what the next row
@@ -46,13 +47,14 @@ bool LeaveNextPlacement(ScenarioDriver& game) {
 
 std::vector<Row> InventoryRows() {
     std::vector<Row> rows;
-    rows.push_back({"btn_yes of an energy pack's question", "InventoryPopup", "inven/use",
-                    [](ScenarioDriver& game) {
-                        return OpenInventory(game) && game.Tap(InventoryCellName(kEnergyPack)) &&
-                               game.WaitForScene("InventoryPopup") && game.StepFrames(5);
-                    },
-                    [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "btn_yes", form); },
-                    [] { return TopIs(ScenePopup::kName); }, [] { return Held(kEnergyPack); }, 1});
+    rows.push_back(
+        {"btn_yes of an energy pack's question", "InventoryPopup", "inven/use",
+         [](ScenarioDriver& game) {
+             return OpenInventory(game) && game.Tap(InventoryCellName(kEnergyPack)) &&
+                    game.WaitForScene("InventoryPopup") && game.StepFrames(5);
+         },
+         [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "btn_yes", form); },
+         [] { return TopIs(ScenePopup::kName); }, [] { return Held(kEnergyPack); }, 1});
     rows.push_back({"ConfirmButton_EditScene of a stored gold mine", "MainField (placement)", "inven/place",
                     [](ScenarioDriver& game) {
                         if (!OpenInventory(game) || !game.Tap(InventoryCellName(kStoredMine)) ||

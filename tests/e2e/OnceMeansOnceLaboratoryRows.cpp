@@ -12,8 +12,8 @@
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Museum/ScenePartsTransferConfirm.h"
 #include "UI/SceneCustomPopup.h"
-#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIElement.h"
 #include "UI/UIGeometry.h"
 #include "e2e/FieldScenarioSupport.h"
@@ -43,10 +43,11 @@ bool ChooseTransfer(ScenarioDriver& game) {
 
 // The transfer confirmed, the confirmation's Proceed, the one question, its yes: each twice.
 bool TransferTappedTwice(ScenarioDriver& game, DoubleTap form) {
-    if (!TapWidgetTwice(game, "ConfirmTransfer", form) || !game.WaitForScene(ScenePartsTransferConfirm::kName, 60) ||
-        !game.StepFrames(3))
+    if (!TapWidgetTwice(game, "ConfirmTransfer", form) ||
+        !game.WaitForScene(ScenePartsTransferConfirm::kName, 60) || !game.StepFrames(3))
         return false;
-    if (!TapWidgetTwice(game, "ProceedButton_SpreadConfirm", form) || !game.WaitForScene("Popup", 60)) return false;
+    if (!TapWidgetTwice(game, "ProceedButton_SpreadConfirm", form) || !game.WaitForScene("Popup", 60))
+        return false;
     EXPECT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), 1u) << "one question";
     return game.StepFrames(10) && TapWidgetTwice(game, "Button_Popup_0", form);
 }
@@ -58,7 +59,8 @@ bool LabUnlockTappedTwice(ScenarioDriver& game, DoubleTap form) {
     const RanchOnTileObjectInstance* lab = GetSceneMainField()->objects.FindObjectByRecordNo(kReadyLabNo);
     int x = 0;
     int y = 0;
-    if (lab == nullptr || !ObjectPanelButtonPoint(*lab, "TransferUnlockBalloon", "TransferUnlock_UtilityUI", x, y) ||
+    if (lab == nullptr ||
+        !ObjectPanelButtonPoint(*lab, "TransferUnlockBalloon", "TransferUnlock_UtilityUI", x, y) ||
         !game.TapTwice(x, y, form) || !game.WaitForScene("Popup", 60))
         return false;
     EXPECT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), 1u) << "one question";
@@ -68,8 +70,10 @@ bool LabUnlockTappedTwice(ScenarioDriver& game, DoubleTap form) {
 std::vector<Row> LaboratoryRows() {
     std::vector<Row> rows;
     rows.push_back({"ConfirmTransfer, ProceedButton_SpreadConfirm, then Button_Popup_0", "PartsTransfer",
-                    "spread/spread", ChooseTransfer, TransferTappedTwice, ResultShown, Gold, 0, "required_gold"});
-    rows.push_back({"TransferUnlock_UtilityUI, then Button_Popup_0", "MainField (cooling laboratory)", "spread/unlock",
+                    "spread/spread", ChooseTransfer, TransferTappedTwice, ResultShown, Gold, 0,
+                    "required_gold"});
+    rows.push_back({"TransferUnlock_UtilityUI, then Button_Popup_0", "MainField (cooling laboratory)",
+                    "spread/unlock",
                     [](ScenarioDriver& game) {
                         const RanchOnTileObjectInstance* lab =
                             GetSceneMainField()->objects.FindObjectByRecordNo(kReadyLabNo);
@@ -78,21 +82,22 @@ std::vector<Row> LaboratoryRows() {
                         return TapFieldRecord(game, kReadyLabNo) &&
                                game.WaitUntil(
                                    [&] {
-                                       return ObjectPanelButtonPoint(*lab, "TransferUnlockBalloon", "TransferUnlock_UtilityUI",
-                                                                     x, y);
+                                       return ObjectPanelButtonPoint(*lab, "TransferUnlockBalloon",
+                                                                     "TransferUnlock_UtilityUI", x, y);
                                    },
                                    30) &&
                                game.StepFrames(10);
                     },
-                    LabUnlockTappedTwice, [] { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == "MainField"; },
-                    Cash, 0, nullptr, false, "c"});
+                    LabUnlockTappedTwice,
+                    [] { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == "MainField"; }, Cash,
+                    0, nullptr, false, "c"});
     return rows;
 }
 
 std::vector<Row> RetryRows() {
     std::vector<Row> rows;
-    rows.push_back({"CashProceedButton_SpreadConfirm, then Button_Popup_0 (ConfirmRetry_)", "PartsTransferConfirm",
-                    "spread/retry",
+    rows.push_back({"CashProceedButton_SpreadConfirm, then Button_Popup_0 (ConfirmRetry_)",
+                    "PartsTransferConfirm", "spread/retry",
                     [](ScenarioDriver& game) {
                         // The first try fails: the confirmation turns into the paid retry offer.
                         game.Server()->QueueReply(
@@ -106,7 +111,8 @@ std::vector<Row> RetryRows() {
                             !game.Tap("Button_Popup_0"))
                             return false;
                         ScenePartsTransferConfirm& confirm = ScenePartsTransferConfirm::Get();
-                        const UIElement* flash = SceneManager::FindChildByName(&confirm, "pnl_effect_result", true);
+                        const UIElement* flash =
+                            SceneManager::FindChildByName(&confirm, "pnl_effect_result", true);
                         return game.WaitUntil([&] { return !confirm.firstTry && Idle(); }, 240) &&
                                game.WaitUntil([&] { return flash == nullptr || !flash->IsRender(); }, 120);
                     },
@@ -121,7 +127,8 @@ std::vector<Row> RetryRows() {
                         if (button == nullptr) return false;
                         *ruby = {button->GetAbsolutePosition().x + button->GetSize().width / 2,
                                  button->GetAbsolutePosition().y + button->GetSize().height / 2};
-                        if (!game.TapTwice(ruby->x, ruby->y, form) || !game.WaitForScene("Popup", 60)) return false;
+                        if (!game.TapTwice(ruby->x, ruby->y, form) || !game.WaitForScene("Popup", 60))
+                            return false;
                         EXPECT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), 1u) << "one question";
                         return game.StepFrames(10) && TapWidgetTwice(game, "Button_Popup_0", form);
                     },

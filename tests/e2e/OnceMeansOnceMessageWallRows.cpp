@@ -13,8 +13,8 @@
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
-#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceSocialLogins.h"
 #include "e2e/OnceMeansOnceTable.h"
@@ -30,7 +30,8 @@ constexpr const char* kMessage = "明天见，邻居！";
 SceneMessageWall& Wall() { return SceneMessageWall::Get(); }
 
 bool WallOnTop() {
-    return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == SceneMessageWall::kName && Wall().builtCount > 0;
+    return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == SceneMessageWall::kName &&
+           Wall().builtCount > 0;
 }
 
 // The rows of the typed message the wall shows.
@@ -76,34 +77,37 @@ std::vector<Row> MessageWallRows() {
     // Last, as it leaves the game on another town: a writer who is no friend visited from the
     // wall, and asked to be one from the visited town's button.
     auto stranger = std::make_shared<int32_t>(-1);
-    rows.push_back({"AddFriendButton_FriendField", "MainField (a stranger's town, visited from the wall)",
-                    "friend/add",
-                    [stranger](ScenarioDriver& game) {
-                        if (!OpenOwnMessageWall(game)) return false;
-                        const GameStateManager& state = GameStateManager::Get();
-                        const auto writer = std::ranges::find_if(Wall().entries, [&](const MessageWallEntry& entry) {
-                            const TownObject* town = state.GetTown(entry.accountNo);
-                            return entry.accountNo != state.ownAccountNo && (town == nullptr || !town->isFriend) &&
-                                   game.FindWidget("VisitButton_MessageWall_" + std::to_string(entry.accountNo)) != nullptr;
-                        });
-                        if (writer == Wall().entries.end()) return false;
-                        *stranger = writer->accountNo;
-                        const std::string visit = VisitReplyNaming(*stranger);
-                        if (visit.empty()) return false;
-                        game.Server()->QueueReply("friend", "visit", visit);
-                        SceneMainField* field = GetSceneMainField();
-                        return game.Tap("VisitButton_MessageWall_" + std::to_string(*stranger)) &&
-                               game.WaitUntil([&] { return state.visiting && Idle(); }) &&
-                               game.WaitForScene(SceneMainField::kSceneName) && field->IsFriendFieldMode() &&
-                               game.StepFrames(40) && game.FindWidget("AddFriendButton_FriendField") != nullptr;
-                    },
-                    [](ScenarioDriver& game, DoubleTap form) {
-                        return TapWidgetTwice(game, "AddFriendButton_FriendField", form);
-                    },
-                    // The sample server answers every add with one other player: the answer
-                    // shown is what is looked for.
-                    [] { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) != SceneMainField::kSceneName; },
-                    {}});
+    rows.push_back(
+        {"AddFriendButton_FriendField",
+         "MainField (a stranger's town, visited from the wall)",
+         "friend/add",
+         [stranger](ScenarioDriver& game) {
+             if (!OpenOwnMessageWall(game)) return false;
+             const GameStateManager& state = GameStateManager::Get();
+             const auto writer = std::ranges::find_if(Wall().entries, [&](const MessageWallEntry& entry) {
+                 const TownObject* town = state.GetTown(entry.accountNo);
+                 return entry.accountNo != state.ownAccountNo && (town == nullptr || !town->isFriend) &&
+                        game.FindWidget("VisitButton_MessageWall_" + std::to_string(entry.accountNo)) !=
+                            nullptr;
+             });
+             if (writer == Wall().entries.end()) return false;
+             *stranger = writer->accountNo;
+             const std::string visit = VisitReplyNaming(*stranger);
+             if (visit.empty()) return false;
+             game.Server()->QueueReply("friend", "visit", visit);
+             SceneMainField* field = GetSceneMainField();
+             return game.Tap("VisitButton_MessageWall_" + std::to_string(*stranger)) &&
+                    game.WaitUntil([&] { return state.visiting && Idle(); }) &&
+                    game.WaitForScene(SceneMainField::kSceneName) && field->IsFriendFieldMode() &&
+                    game.StepFrames(40) && game.FindWidget("AddFriendButton_FriendField") != nullptr;
+         },
+         [](ScenarioDriver& game, DoubleTap form) {
+             return TapWidgetTwice(game, "AddFriendButton_FriendField", form);
+         },
+         // The sample server answers every add with one other player: the answer
+         // shown is what is looked for.
+         [] { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) != SceneMainField::kSceneName; },
+         {}});
     return rows;
 }
 

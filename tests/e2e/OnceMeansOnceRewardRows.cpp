@@ -15,6 +15,7 @@
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Gifts/SceneRubyGiftList.h"
 #include "Scene/GameScene/Gifts/SceneRubyGiftMessage.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
@@ -25,13 +26,12 @@
 #include "Scene/GameScene/Quest/SceneQuestList.h"
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/ItemCount.h"
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
-#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/MissionBattleScenarioSupport.h"
@@ -44,7 +44,7 @@ namespace once_means_once {
 
 namespace {
 
-constexpr int32_t kRubyPack = 2012;  // the cash tab's first ruby pack
+constexpr int32_t kRubyPack = 2012;   // the cash tab's first ruby pack
 constexpr int32_t kRedDragon = 2001;  // the shop's red dragon, which completes the museum's first entry
 
 bool RewardOnTop(const char* scene) { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == scene; }
@@ -60,7 +60,8 @@ int64_t RewardedMuseums() { return GetDataManager()->CountRewardedMuseums(Museum
 int64_t ChapterRewardsTaken() {
     const auto chapter = GetDataManager()->museumChapters.find(Museum().m_iChapterId);
     if (chapter == GetDataManager()->museumChapters.end()) return 0;
-    return std::ranges::count_if(chapter->second.rewards, [](const auto& reward) { return reward.second.rewarded; });
+    return std::ranges::count_if(chapter->second.rewards,
+                                 [](const auto& reward) { return reward.second.rewarded; });
 }
 
 // The first set of the collection book that the town's holdings complete.
@@ -92,8 +93,8 @@ int32_t SetsFirstItem(int32_t set) {
 // reward popup.
 bool ReachQuestReward(ScenarioDriver& game) {
     RemoveUserSettingIndexed("quest", 4002);
-    if (!game.Tap("QuestPanel_MainField") || !game.WaitForScene(SceneQuestList::kSceneName) || !game.StepFrames(10) ||
-        !game.Tap("NextPanel_QuestList") ||
+    if (!game.Tap("QuestPanel_MainField") || !game.WaitForScene(SceneQuestList::kSceneName) ||
+        !game.StepFrames(10) || !game.Tap("NextPanel_QuestList") ||
         !game.WaitUntil([&] { return game.FindWidget("CashFinishPanel_QuestList") != nullptr; }) ||
         !game.Tap("CashFinishPanel_QuestList"))
         return false;
@@ -108,9 +109,7 @@ bool ReachQuestReward(ScenarioDriver& game) {
     return false;
 }
 
-bool BattleOver() {
-    return RewardOnTop(SceneMissionBattleResult::kSceneName);
-}
+bool BattleOver() { return RewardOnTop(SceneMissionBattleResult::kSceneName); }
 
 std::vector<Row> RewardRows() {
     std::vector<Row> rows;
@@ -120,7 +119,8 @@ std::vector<Row> RewardRows() {
                     [set](ScenarioDriver& game) {
                         RewardItemList::Get().Clear();
                         return set != -1 && OpenCollectionBook(game) && game.StepFrames(3) &&
-                               game.FindWidget(SceneCollection::kButtonPrefix + std::to_string(set)) != nullptr;
+                               game.FindWidget(SceneCollection::kButtonPrefix + std::to_string(set)) !=
+                                   nullptr;
                     },
                     [set](ScenarioDriver& game, DoubleTap form) {
                         const std::string button = SceneCollection::kButtonPrefix + std::to_string(set);
@@ -132,62 +132,77 @@ std::vector<Row> RewardRows() {
                                (top == "TreasureCompletePopup" || top == SceneCollection::kName);
                     },
                     [set] { return HeldCollectionItem(SetsFirstItem(set)); }, SetsFirstItemCost(set)});
-    rows.push_back({"OKButton_QuestReward", "QuestReward (after a quest's finishing dialogue)", "quest/reward",
+    rows.push_back({"OKButton_QuestReward",
+                    "QuestReward (after a quest's finishing dialogue)",
+                    "quest/reward",
                     ReachQuestReward,
-                    [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "OKButton_QuestReward", form); },
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        return TapWidgetTwice(game, "OKButton_QuestReward", form);
+                    },
                     [] {
                         return SceneQuestReward::Get().rewardRequested && Idle() &&
                                !SceneManager::Get().IsSceneShown(SceneQuestReward::kName);
                     },
                     {}});
     // A fight of one turn, so its end (and its finish, which the battle sends itself) comes soon.
-    rows.push_back({"btn_start", "MissionBattleSetItem (a dragon's mission, first enemy)", "mission/start",
-                    [](ScenarioDriver& game) {
-                        game.Server()->QueueReply("mission", "start", OneTurnStart(100, 50));
-                        return OpenStartItems(game);
-                    },
-                    [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "btn_start", form); },
-                    BattleOver, {}});
+    rows.push_back(
+        {"btn_start",
+         "MissionBattleSetItem (a dragon's mission, first enemy)",
+         "mission/start",
+         [](ScenarioDriver& game) {
+             game.Server()->QueueReply("mission", "start", OneTurnStart(100, 50));
+             return OpenStartItems(game);
+         },
+         [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "btn_start", form); },
+         BattleOver,
+         {}});
     // The sample fight is long enough to be skipped: the skip pays and finishes at once.
-    rows.push_back({"btn_skip", "MissionBattle (turns playing)", "mission/finish",
-                    [](ScenarioDriver& game) {
-                        if (!OpenStartItems(game) || !game.Tap("btn_start")) return false;
-                        return game.WaitUntil([&] {
-                            const UIElement* skip = game.FindWidget("btn_skip");
-                            return SceneMissionBattle::Get().phase == TurnPlay && skip != nullptr &&
-                                   !SceneMissionBattle::Get().SkipButtonText().empty();
-                        });
-                    },
-                    [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "btn_skip", form); },
-                    BattleOver, {}});
+    rows.push_back(
+        {"btn_skip",
+         "MissionBattle (turns playing)",
+         "mission/finish",
+         [](ScenarioDriver& game) {
+             if (!OpenStartItems(game) || !game.Tap("btn_start")) return false;
+             return game.WaitUntil([&] {
+                 const UIElement* skip = game.FindWidget("btn_skip");
+                 return SceneMissionBattle::Get().phase == TurnPlay && skip != nullptr &&
+                        !SceneMissionBattle::Get().SkipButtonText().empty();
+             });
+         },
+         [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "btn_skip", form); },
+         BattleOver,
+         {}});
     // The pack's question asked by a double tap is asked once; its yes twice buys once: the store,
     // one billing order, the pack's rubies once.
     const auto rubies = GetDataManager()->billingItems.find(kRubyPack);
     auto cashAtReach = std::make_shared<int64_t>(0);
-    rows.push_back({"BuyButton_ShopCatalog_2012, then Button_Popup_0", "ShopCatalog (cash tab)", "billing/order",
+    rows.push_back({"BuyButton_ShopCatalog_2012, then Button_Popup_0", "ShopCatalog (cash tab)",
+                    "billing/order",
                     [cashAtReach](ScenarioDriver& game) {
                         *cashAtReach = Cash();
                         return OpenShopTab(game, 6);
                     },
                     [](ScenarioDriver& game, DoubleTap form) {
                         const std::string buy = "BuyButton_ShopCatalog_" + std::to_string(kRubyPack);
-                        if (!TapWidgetTwice(game, buy.c_str(), form) || !game.WaitForScene("Popup", 60)) return false;
+                        if (!TapWidgetTwice(game, buy.c_str(), form) || !game.WaitForScene("Popup", 60))
+                            return false;
                         EXPECT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), 1u) << "one question";
                         return game.StepFrames(10) && TapWidgetTwice(game, "Button_Popup_0", form);
                     },
                     [cashAtReach] { return Idle() && Cash() != *cashAtReach; }, [] { return -Cash(); },
-                    rubies == GetDataManager()->billingItems.end() ? -1 : rubies->second.currency_amount, nullptr,
-                    true});
+                    rubies == GetDataManager()->billingItems.end() ? -1 : rubies->second.currency_amount,
+                    nullptr, true});
     // The shop's red dragon (its rubies are there once the pack is bought) completes the chapter's
     // first entry, so it is ready.
     // Rewarded entries counted down: one reward is a charge of one.
-    rows.push_back({"btn_get_reward_0", "Museum", "museum/reward_museum",
-                    [](ScenarioDriver& game) {
-                        return BuyShopDragon(game, kRedDragon) > 0 && BackToField(game) && OpenMuseum(game) &&
-                               game.FindWidget("btn_get_reward_0") != nullptr;
-                    },
-                    [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "btn_get_reward_0", form); },
-                    [] { return RewardOnTop(SceneMuseumReward::kName); }, [] { return -RewardedMuseums(); }, 1});
+    rows.push_back(
+        {"btn_get_reward_0", "Museum", "museum/reward_museum",
+         [](ScenarioDriver& game) {
+             return BuyShopDragon(game, kRedDragon) > 0 && BackToField(game) && OpenMuseum(game) &&
+                    game.FindWidget("btn_get_reward_0") != nullptr;
+         },
+         [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "btn_get_reward_0", form); },
+         [] { return RewardOnTop(SceneMuseumReward::kName); }, [] { return -RewardedMuseums(); }, 1});
     // With the entry rewarded, the chapter's first clear reward is there to take.
     rows.push_back({"btn_chapter_reward_complete", "Museum", "museum/reward_chapter",
                     [](ScenarioDriver& game) {
@@ -196,24 +211,32 @@ std::vector<Row> RewardRows() {
                     [](ScenarioDriver& game, DoubleTap form) {
                         return TapWidgetTwice(game, "btn_chapter_reward_complete", form);
                     },
-                    [] { return RewardOnTop(SceneMuseumCompletePopup::kName); }, [] { return -ChapterRewardsTaken(); },
-                    1});
+                    [] { return RewardOnTop(SceneMuseumCompletePopup::kName); },
+                    [] { return -ChapterRewardsTaken(); }, 1});
     // Last: it leaves the game on the friend's field. Its OK asks the store once, which refuses.
-    rows.push_back({"OKButton_Popup (ruby gift confirmation)", "friend's field / RubyGiftList / RubyGiftMessage",
-                    "store/purchase",
-                    [](ScenarioDriver& game) {
-                        if (!VisitLastFriend(game) || !game.StepFrames(40) || !game.Tap("RubyGiftButton_FriendField") ||
-                            !game.WaitForScene(SceneRubyGiftList::kName))
-                            return false;
-                        const std::vector<int32_t> packs =
-                            NumberedUnits(SceneRubyGiftList::Get().listPanel, "Slot_RubyGiftList_", false);
-                        return !packs.empty() && game.Tap("BuyButton_RubyGiftList_" + std::to_string(packs.front())) &&
-                               game.WaitForScene(SceneRubyGiftMessage::kName) && game.TypeText("谢谢你的龙蛋") &&
-                               game.Tap("SendButton_RubyGiftMessage") && game.WaitForScene(SceneCustomPopup::kName) &&
-                               game.StepFrames(2);
-                    },
-                    [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "OKButton_Popup", form); },
-                    [] { return RewardOnTop(ScenePopup::kName); }, {}, 0, nullptr, false, nullptr, [] { return RubyGiftStoreFailures(); }});
+    rows.push_back(
+        {"OKButton_Popup (ruby gift confirmation)",
+         "friend's field / RubyGiftList / RubyGiftMessage",
+         "store/purchase",
+         [](ScenarioDriver& game) {
+             if (!VisitLastFriend(game) || !game.StepFrames(40) || !game.Tap("RubyGiftButton_FriendField") ||
+                 !game.WaitForScene(SceneRubyGiftList::kName))
+                 return false;
+             const std::vector<int32_t> packs =
+                 NumberedUnits(SceneRubyGiftList::Get().listPanel, "Slot_RubyGiftList_", false);
+             return !packs.empty() && game.Tap("BuyButton_RubyGiftList_" + std::to_string(packs.front())) &&
+                    game.WaitForScene(SceneRubyGiftMessage::kName) && game.TypeText("谢谢你的龙蛋") &&
+                    game.Tap("SendButton_RubyGiftMessage") && game.WaitForScene(SceneCustomPopup::kName) &&
+                    game.StepFrames(2);
+         },
+         [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "OKButton_Popup", form); },
+         [] { return RewardOnTop(ScenePopup::kName); },
+         {},
+         0,
+         nullptr,
+         false,
+         nullptr,
+         [] { return RubyGiftStoreFailures(); }});
     return rows;
 }
 
@@ -230,7 +253,8 @@ std::vector<Row> DiscountOfferRows() {
     // The offer's Buy twice: the store once, one event order, the offer's rubies once; the offer
     // closes with the answer.
     auto cashAtReach = std::make_shared<int64_t>(0);
-    rows.push_back({"BuyButton_SpotDiscountPopup", "SpotDiscount (the login's discount offer)", "billing/event_order",
+    rows.push_back({"BuyButton_SpotDiscountPopup", "SpotDiscount (the login's discount offer)",
+                    "billing/event_order",
                     [cashAtReach](ScenarioDriver& game) {
                         if (!CloseArrivalScreensUntil(game, SceneSpotDiscount::kName)) return false;
                         *cashAtReach = Cash();

@@ -1,8 +1,9 @@
 // Every paid or once-only button, reached from the town field as a player reaches it, tapped twice
 // in each of the ways two taps reach the game within one frame (a double tap read by a slow frame,
-// a two-finger tap) and as a person's quick double tap (3 and 8 frames apart): exactly one request reaches the server, the player is charged once, and one
-// answer is shown. Where the button can be reached again while its first request is still out (a
-// slow reply), the row taps again then too. One test per group of rows and tap form.
+// a two-finger tap) and as a person's quick double tap (3 and 8 frames apart): exactly one request reaches
+// the server, the player is charged once, and one answer is shown. Where the button can be reached again
+// while its first request is still out (a slow reply), the row taps again then too. One test per group of
+// rows and tap form.
 #include <gtest/gtest.h>
 
 #include <string>

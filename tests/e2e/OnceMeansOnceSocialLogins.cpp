@@ -27,9 +27,9 @@
 
 namespace {
 
-constexpr int32_t kMailboxRecord = 3;               // the sample town's mailbox
-constexpr int32_t kCollectionBuildingRecord = 22;   // the sample town's collection building
-constexpr int32_t kLastFriend = 20013;              // the last friend of the fixture's list
+constexpr int32_t kMailboxRecord = 3;              // the sample town's mailbox
+constexpr int32_t kCollectionBuildingRecord = 22;  // the sample town's collection building
+constexpr int32_t kLastFriend = 20013;             // the last friend of the fixture's list
 
 // A point on the building left of and below `from` that no object in front of it takes.
 bool BareWallPoint(const SceneMainField& field, const RanchOnTileObjectInstance& building, UIPoint from,
@@ -117,7 +117,8 @@ std::string LoginWithOpenTournament() {
 }
 
 std::string LoginWithFinishedTournament() {
-    return SampleLoginWith("\"END_DATE\": 1700003600, \"DRAGON_NO\": 11", "\"END_DATE\": 1000000000, \"DRAGON_NO\": 11");
+    return SampleLoginWith("\"END_DATE\": 1700003600, \"DRAGON_NO\": 11",
+                           "\"END_DATE\": 1000000000, \"DRAGON_NO\": 11");
 }
 
 bool ArenaPoint(UIPoint& at) {
@@ -145,7 +146,8 @@ bool VisitLastFriend(ScenarioDriver& game) {
         }))
         return false;
     // The last friend sits at the far end of the strip.
-    if (!game.Drag(700, 560, 100, 560) || !game.Drag(700, 560, 100, 560) || !game.StepFrames(40)) return false;
+    if (!game.Drag(700, 560, 100, 560) || !game.Drag(700, 560, 100, 560) || !game.StepFrames(40))
+        return false;
     if (!game.Tap(slot) || !game.WaitUntil([&] { return state.visiting; })) return false;
     return game.WaitUntil(Idle) && game.WaitForScene("MainField") && field->IsFriendFieldMode();
 }

@@ -83,7 +83,8 @@ bool PartUnderTheYes(ScenarioDriver& game, const char* name, UIPoint& at) {
     const int32_t left = std::max(corner.x, kQuestionYes.x);
     const int32_t top = std::max(corner.y, kQuestionYes.y);
     const int32_t right = std::min(corner.x + widget->GetSize().width, kQuestionYes.x + kQuestionYes.width);
-    const int32_t bottom = std::min(corner.y + widget->GetSize().height, kQuestionYes.y + kQuestionYes.height);
+    const int32_t bottom =
+        std::min(corner.y + widget->GetSize().height, kQuestionYes.y + kQuestionYes.height);
     EXPECT_TRUE(left < right && top < bottom) << name << " lies partly under the question's yes";
     at = {(left + right) / 2, (top + bottom) / 2};
     return left < right && top < bottom;
@@ -140,7 +141,8 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." + row.request;
     std::replace(shot.begin(), shot.end(), '/', '_');
     EXPECT_FALSE(game.SaveShot(shot).empty());
-    EXPECT_EQ(sent() - before, row.sends) << (row.sends == 1 ? "two taps, one request" : "nothing unseen pressed");
+    EXPECT_EQ(sent() - before, row.sends)
+        << (row.sends == 1 ? "two taps, one request" : "nothing unseen pressed");
     if (row.chargedKey != nullptr) {
         const std::optional<int64_t> paid = SentNumber(game.Server()->Log(), row.request, row.chargedKey);
         ASSERT_TRUE(paid.has_value());

@@ -3,8 +3,9 @@
 // and tapped twice in each of the ways two taps reach the game within one frame (a double tap read
 // by a slow frame, a two-finger tap) and as a person's quick double tap (3 and 8 frames apart):
 // exactly one request reaches the server, the player is charged once, and one answer is shown; and
-// where the first tap opens a paid button under the finger, the second pays for nothing unseen. Rows come in groups that share one start-up (the login their
-// buttons need); each group leaves the game on the field between its rows.
+// where the first tap opens a paid button under the finger, the second pays for nothing unseen. Rows come in
+// groups that share one start-up (the login their buttons need); each group leaves the game on the field
+// between its rows.
 #include <cstdint>
 #include <functional>
 #include <string>

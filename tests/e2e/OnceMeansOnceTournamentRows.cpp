@@ -26,7 +26,9 @@ namespace once_means_once {
 
 namespace {
 
-bool TournamentOnTop(const char* scene) { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == scene; }
+bool TournamentOnTop(const char* scene) {
+    return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == scene;
+}
 
 std::string EnterButton(int32_t dragonNo) { return "btn_enter_tournament_" + std::to_string(dragonNo); }
 
@@ -49,7 +51,8 @@ int32_t FirstEntrant(ScenarioDriver& game) {
 // scrolled so that a point of the arena lies under that button: a point where a double tap on the
 // arena meets the button its first tap opens.
 bool FindArenaPointUnderEntry(ScenarioDriver& game, UIPoint& at) {
-    if (!TapArena(game) || !game.WaitForScene(SceneTournamentList::kName, 30) || !game.StepFrames(3)) return false;
+    if (!TapArena(game) || !game.WaitForScene(SceneTournamentList::kName, 30) || !game.StepFrames(3))
+        return false;
     const int32_t first = FirstEntrant(game);
     const UIElement* enter = first != -1 ? game.FindWidget(EnterButton(first)) : nullptr;
     if (enter == nullptr) return false;
@@ -70,33 +73,42 @@ std::vector<Row> TournamentEntryRows() {
     // The arena double-tapped: its first tap opens the list, whose first enter button (paid at
     // once) opens under the finger; the second must not enter a dragon the player never chose.
     const auto onArena = std::make_shared<UIPoint>();
-    rows.push_back({"the arena (btn_enter_tournament_<first dragon> opening under the finger)", "MainField",
+    rows.push_back({"the arena (btn_enter_tournament_<first dragon> opening under the finger)",
+                    "MainField",
                     "tournament/start",
                     [onArena](ScenarioDriver& game) { return FindArenaPointUnderEntry(game, *onArena); },
                     [onArena](ScenarioDriver& game, DoubleTap form) {
                         return game.TapTwice(onArena->x, onArena->y, form);
                     },
-                    [] { return TournamentOnTop(SceneTournamentList::kName); }, Gold, 0, nullptr, false, nullptr,
-                    {}, 0});
+                    [] { return TournamentOnTop(SceneTournamentList::kName); },
+                    Gold,
+                    0,
+                    nullptr,
+                    false,
+                    nullptr,
+                    {},
+                    0});
     auto dragon = std::make_shared<int32_t>(-1);
-    rows.push_back({"btn_enter_tournament_<dragon>", "Tournament (the arena's list)", "tournament/start",
-                    [dragon](ScenarioDriver& game) {
-                        if (!TapArena(game) || !game.WaitForScene(SceneTournamentList::kName, 30) ||
-                            !game.StepFrames(3))
-                            return false;
-                        for (const auto& [number, data] : Own().dragons) {
-                            if (game.FindWidget(EnterButton(number)) == nullptr) continue;
-                            *dragon = number;
-                            return true;
-                        }
-                        return false;
-                    },
-                    [dragon](ScenarioDriver& game, DoubleTap form) {
-                        return TapWidgetTwice(game, EnterButton(*dragon).c_str(), form);
-                    },
-                    // The entry's message over the field, the list gone.
-                    [] { return TournamentOnTop("Popup") && !SceneManager::Get().IsSceneShown(SceneTournamentList::kName); },
-                    Gold, Own().tournament != nullptr ? Own().tournament->tryGold : -1});
+    rows.push_back(
+        {"btn_enter_tournament_<dragon>", "Tournament (the arena's list)", "tournament/start",
+         [dragon](ScenarioDriver& game) {
+             if (!TapArena(game) || !game.WaitForScene(SceneTournamentList::kName, 30) || !game.StepFrames(3))
+                 return false;
+             for (const auto& [number, data] : Own().dragons) {
+                 if (game.FindWidget(EnterButton(number)) == nullptr) continue;
+                 *dragon = number;
+                 return true;
+             }
+             return false;
+         },
+         [dragon](ScenarioDriver& game, DoubleTap form) {
+             return TapWidgetTwice(game, EnterButton(*dragon).c_str(), form);
+         },
+         // The entry's message over the field, the list gone.
+         [] {
+             return TournamentOnTop("Popup") && !SceneManager::Get().IsSceneShown(SceneTournamentList::kName);
+         },
+         Gold, Own().tournament != nullptr ? Own().tournament->tryGold : -1});
     return rows;
 }
 
@@ -133,6 +145,8 @@ bool StartWithFinishedTournament(ScenarioDriver& game) {
 }  // namespace
 
 RowGroup TournamentEntryGroup() { return {"TournamentEntry", StartWithOpenTournament, TournamentEntryRows}; }
-RowGroup TournamentFinishGroup() { return {"TournamentFinish", StartWithFinishedTournament, TournamentFinishRows}; }
+RowGroup TournamentFinishGroup() {
+    return {"TournamentFinish", StartWithFinishedTournament, TournamentFinishRows};
+}
 
 }  // namespace once_means_once

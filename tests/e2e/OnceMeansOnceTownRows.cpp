@@ -69,39 +69,44 @@ bool SaleTappedTwice(ScenarioDriver& game, int32_t recordNo, DoubleTap form) {
 }
 
 Row SaleRow(const char* button, int32_t recordNo) {
-    return {button, "MainField (town edit)", "shop/sell",
-            [recordNo](ScenarioDriver& game) {
-                game.Server()->QueueReply("shop", "sell", SaleReply(recordNo));
-                return game.StepFrames(10) && ShowSaleButton(game, recordNo);
-            },
-            [recordNo](ScenarioDriver& game, DoubleTap form) { return SaleTappedTwice(game, recordNo, form); },
-            [recordNo] { return TownShownIdle() && Own().GetFieldObjectData(recordNo) == nullptr; },
-            [] { return static_cast<int64_t>(Own().fieldObjects.size()); }, 1};
+    return {
+        button,
+        "MainField (town edit)",
+        "shop/sell",
+        [recordNo](ScenarioDriver& game) {
+            game.Server()->QueueReply("shop", "sell", SaleReply(recordNo));
+            return game.StepFrames(10) && ShowSaleButton(game, recordNo);
+        },
+        [recordNo](ScenarioDriver& game, DoubleTap form) { return SaleTappedTwice(game, recordNo, form); },
+        [recordNo] { return TownShownIdle() && Own().GetFieldObjectData(recordNo) == nullptr; },
+        [] { return static_cast<int64_t>(Own().fieldObjects.size()); },
+        1};
 }
 
 std::vector<Row> TownEditRows() {
     std::vector<Row> rows;
     auto retired = std::make_shared<int32_t>(-1);
-    rows.push_back({"OKButton_Popup of the retire question (a dragon)", "MainField (town edit)", "shop/sell",
-                    [retired](ScenarioDriver& game) {
-                        // A dragon's spot that a tap picks out (the sample town's dragons stand close).
-                        for (const int32_t spot : {21, 20, 19, 18}) {
-                            const RanchOnTileObjectInstance* object =
-                                GetSceneMainField()->objects.FindObjectByRecordNo(spot);
-                            UIPoint at;
-                            if (object == nullptr || !TapPointOn(*object, at)) continue;
-                            *retired = Own().GetFieldObjectData(spot)->dragonNo;
-                            game.Server()->QueueReply("shop", "sell", SaleReply(spot));
-                            return ShowSaleButton(game, spot) &&
-                                   TapEditPanelButton(game, *object, "SellButton_EditScene", 1) &&
-                                   game.WaitForScene("CustomPopup") && game.StepFrames(2);
-                        }
-                        return false;
-                    },
-                    [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "OKButton_Popup", form); },
-                    [retired] { return TownShownIdle() && Own().GetDragonData(*retired) == nullptr; },
-                    // The dragon's spot leaves the town.
-                    [] { return static_cast<int64_t>(Own().fieldObjects.size()); }, 1});
+    rows.push_back(
+        {"OKButton_Popup of the retire question (a dragon)", "MainField (town edit)", "shop/sell",
+         [retired](ScenarioDriver& game) {
+             // A dragon's spot that a tap picks out (the sample town's dragons stand close).
+             for (const int32_t spot : {21, 20, 19, 18}) {
+                 const RanchOnTileObjectInstance* object =
+                     GetSceneMainField()->objects.FindObjectByRecordNo(spot);
+                 UIPoint at;
+                 if (object == nullptr || !TapPointOn(*object, at)) continue;
+                 *retired = Own().GetFieldObjectData(spot)->dragonNo;
+                 game.Server()->QueueReply("shop", "sell", SaleReply(spot));
+                 return ShowSaleButton(game, spot) &&
+                        TapEditPanelButton(game, *object, "SellButton_EditScene", 1) &&
+                        game.WaitForScene("CustomPopup") && game.StepFrames(2);
+             }
+             return false;
+         },
+         [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "OKButton_Popup", form); },
+         [retired] { return TownShownIdle() && Own().GetDragonData(*retired) == nullptr; },
+         // The dragon's spot leaves the town.
+         [] { return static_cast<int64_t>(Own().fieldObjects.size()); }, 1});
     rows.push_back(SaleRow("SellButton_EditScene, then Button_Popup_0 (a gold mine)", kSoldMine));
     return rows;
 }
@@ -112,18 +117,19 @@ std::vector<Row> HelperRows() {
     std::vector<Row> rows;
     // A player who is no friend helped at the friend's gold mine: the mine's menu offers to add the
     // helper, asked once for a double tap, and the question's yes twice adds once.
-    rows.push_back({"AddButton_ArbeitMenuExtended;<helper>, then Button_Popup_0", "friend's field (a helper's menu)",
-                    "friend/add",
+    rows.push_back({"AddButton_ArbeitMenuExtended;<helper>, then Button_Popup_0",
+                    "friend's field (a helper's menu)", "friend/add",
                     [](ScenarioDriver& game) {
                         const std::string visit = FriendVisitHelpedBy(kStrangerHelper);
                         if (visit.empty() || IsFriend(kStrangerHelper)) return false;
                         game.Server()->QueueReply("friend", "visit", visit);
                         return VisitFriend(game, kFriend) &&
-                               ShowBalloonButton(game, kFriendGoldMineNo, kHelperMenu, HelperAddButton().c_str());
+                               ShowBalloonButton(game, kFriendGoldMineNo, kHelperMenu,
+                                                 HelperAddButton().c_str());
                     },
                     [](ScenarioDriver& game, DoubleTap form) {
-                        if (!TapBalloonButtonTwice(game, kFriendGoldMineNo, kHelperMenu, HelperAddButton().c_str(),
-                                                   form) ||
+                        if (!TapBalloonButtonTwice(game, kFriendGoldMineNo, kHelperMenu,
+                                                   HelperAddButton().c_str(), form) ||
                             !game.WaitForScene(ScenePopup::kName, 60))
                             return false;
                         EXPECT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), 1u) << "one question";
@@ -183,10 +189,12 @@ bool FindTreePointUnderSlot(ScenarioDriver& game, UIPoint& at) {
     if (slot == nullptr) return false;
     const UIPoint corner = slot->GetAbsolutePosition();
     const UIRect rect{corner.x, corner.y, slot->GetSize().width, slot->GetSize().height};
-    const RanchOnTileObjectInstance* tree = GetSceneMainField()->objects.FindObjectByRecordNo(kFriendMoneyTreeNo);
+    const RanchOnTileObjectInstance* tree =
+        GetSceneMainField()->objects.FindObjectByRecordNo(kFriendMoneyTreeNo);
     UIPoint onTree;
     if (tree == nullptr || !game.Tap("ExitButton_MoneyTreeList") || !game.WaitForScene("MainField", 60) ||
-        !TapPointOn(*tree, onTree) || !ScrollFieldPointTo(game, onTree, {rect.x + rect.width / 2, rect.y + rect.height / 2}))
+        !TapPointOn(*tree, onTree) ||
+        !ScrollFieldPointTo(game, onTree, {rect.x + rect.width / 2, rect.y + rect.height / 2}))
         return false;
     const bool found = PointPickingObject(rect, tree->id, at);
     EXPECT_TRUE(found) << "the list's first slot opens over the tree";
@@ -198,11 +206,20 @@ std::vector<Row> MoneyTreeRows() {
     // The friend's bare tree double-tapped: the first tap opens the list, whose first slot (paid at
     // once) opens under the finger; the second must not hang rubies the player never chose.
     const auto onTree = std::make_shared<UIPoint>();
-    rows.push_back({"the friend's bare money tree (Slot_MoneyTreeList_0 opening under the finger)", "friend's field",
-                    "moneytree/hang", [onTree](ScenarioDriver& game) { return FindTreePointUnderSlot(game, *onTree); },
-                    [onTree](ScenarioDriver& game, DoubleTap form) { return game.TapTwice(onTree->x, onTree->y, form); },
-                    [] { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == SceneMoneyTreeList::kName; },
-                    Cash, 0, nullptr, false, nullptr, {}, 0});
+    rows.push_back(
+        {"the friend's bare money tree (Slot_MoneyTreeList_0 opening under the finger)",
+         "friend's field",
+         "moneytree/hang",
+         [onTree](ScenarioDriver& game) { return FindTreePointUnderSlot(game, *onTree); },
+         [onTree](ScenarioDriver& game, DoubleTap form) { return game.TapTwice(onTree->x, onTree->y, form); },
+         [] { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == SceneMoneyTreeList::kName; },
+         Cash,
+         0,
+         nullptr,
+         false,
+         nullptr,
+         {},
+         0});
     // The friend's stored tree is bare: the first amount is hung, paid once in rubies, and the tree
     // then names the player.
     rows.push_back({"Slot_MoneyTreeList_0", "MoneyTreeList (a friend's tree)", "moneytree/hang",
@@ -234,13 +251,16 @@ bool StartOnTheCalendarsLastDay(ScenarioDriver& game) {
 std::vector<Row> CalendarRows() {
     std::vector<Row> rows;
     // On the last day the reward is taken without a question.
-    rows.push_back({"btn_reward (day 7)", "DailyEventPopup", "event/receive_daily_bonus_straight",
-                    [](ScenarioDriver& game) {
-                        return CloseArrivalScreensUntil(game, "DailyEventPopup") && game.StepFrames(10);
-                    },
-                    [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "btn_reward", form); },
-                    [] { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == "TreasureCompletePopup"; },
-                    {}});
+    rows.push_back(
+        {"btn_reward (day 7)",
+         "DailyEventPopup",
+         "event/receive_daily_bonus_straight",
+         [](ScenarioDriver& game) {
+             return CloseArrivalScreensUntil(game, "DailyEventPopup") && game.StepFrames(10);
+         },
+         [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "btn_reward", form); },
+         [] { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == "TreasureCompletePopup"; },
+         {}});
     return rows;
 }
 }  // namespace

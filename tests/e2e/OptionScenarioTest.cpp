@@ -1,6 +1,7 @@
 // The options as a player meets them before logging in: the title's option button tapped through
-// the production touch path after a refused login, the options of no account shown; the login making the account's own options current; a logout and the end of the
-// run leave none of the account's settings current.
+// the production touch path after a refused login, the options of no account shown; the login making the
+// account's own options current; a logout and the end of the run leave none of the account's settings
+// current.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -62,7 +63,8 @@ TEST(OptionScenario, TheTitleOpensTheOptionsOfNoAccount) {
         }
         const std::string stored = ReadWholeFile(documents + "/" + noAccountFile);
         EXPECT_NE(stored.find("MusicPanel_Option:n|"), std::string::npos) << stored;
-        EXPECT_NE(stored.find("SoundPanel_Option:y|"), std::string::npos) << "the defaults are kept: " << stored;
+        EXPECT_NE(stored.find("SoundPanel_Option:y|"), std::string::npos)
+            << "the defaults are kept: " << stored;
     }
     EXPECT_FALSE(UserSettingsStore::Get().CurrentUser().has_value()) << "nothing stays loaded after the run";
 }
@@ -77,7 +79,8 @@ TEST(OptionScenario, TheLoginAndTheLogoutChangeWhoseSettingsAreCurrent) {
     ASSERT_TRUE(SetUserSetting("VibratePanel_Option", "n"));
     TandrelManager::Get().OnLogout();
     EXPECT_EQ(UserSettingsStore::Get().CurrentUser(), UserSettingsStore::kNoAccount);
-    EXPECT_NE(GetUserSetting("VibratePanel_Option"), "n") << "the account's option is not read after its logout";
+    EXPECT_NE(GetUserSetting("VibratePanel_Option"), "n")
+        << "the account's option is not read after its logout";
 }
 
 }  // namespace option_scenario

@@ -27,7 +27,8 @@
 
 namespace transfer_scenario {
 
-::testing::AssertionResult ShotMatches(ScenarioDriver& game, const std::string& name, const std::string& golden) {
+::testing::AssertionResult ShotMatches(ScenarioDriver& game, const std::string& name,
+                                       const std::string& golden) {
     const std::string shot = game.SaveShot(name);
     if (shot.empty()) return ::testing::AssertionFailure() << "no shot " << name;
     return MatchesGoldenImage(DecodeImage(ReadWholeFile(shot), shot), golden);
@@ -41,7 +42,8 @@ void ReachConfirmation(ScenarioDriver& game, bool shots) {
     game.Server()->QueueReply("auth", "login", login);
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     SceneMainField& field = SceneMainField::Get();
-    ASSERT_NE(GameStateManager::Get().GetMyTown()->GetFieldObjectData(kReadyLabNo), nullptr) << "the queued login";
+    ASSERT_NE(GameStateManager::Get().GetMyTown()->GetFieldObjectData(kReadyLabNo), nullptr)
+        << "the queued login";
     const RanchOnTileObjectInstance* lab = field.objects.FindObjectByRecordNo(kReadyLabNo);
     ASSERT_NE(lab, nullptr);
     UIPoint at;
@@ -53,7 +55,8 @@ void ReachConfirmation(ScenarioDriver& game, bool shots) {
     ASSERT_EQ(transfer.dragonNos, (std::vector<int32_t>{15, 13, 12, 11}));
     ASSERT_TRUE(game.StepFrames(3));
     if (shots) {
-        EXPECT_TRUE(ShotMatches(game, "PartsTransferScenario.Laboratory", "transfer/parts_transfer_open.png"));
+        EXPECT_TRUE(
+            ShotMatches(game, "PartsTransferScenario.Laboratory", "transfer/parts_transfer_open.png"));
     }
 
     // 翠玉 keeps the base; the resource walks from the hatchling over 疾风 to 赤焰; her body.
@@ -76,7 +79,8 @@ void ReachConfirmation(ScenarioDriver& game, bool shots) {
 void ExpectConfirmationLayout() {
     const Scene* confirm = SceneManager::Get().FindScene(ScenePartsTransferConfirm::kName);
     ASSERT_NE(confirm, nullptr);
-    for (const char* name : {"BaseDragonPanel_SpreadConfirm", "ResourceDragonPanel_SpreadConfirm", "Background_SpreadConfirm"})
+    for (const char* name :
+         {"BaseDragonPanel_SpreadConfirm", "ResourceDragonPanel_SpreadConfirm", "Background_SpreadConfirm"})
         EXPECT_NE(SceneManager::FindChildByName(confirm, name, true), nullptr) << name;
     for (const char* strip : {"Base_DragonInfo", "Resource_DragonInfo"}) {
         SCOPED_TRACE(strip);
@@ -121,12 +125,14 @@ TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneReques
     EXPECT_EQ(own.GetDragonData(15)->costume[0], 1);
     EXPECT_EQ(own.GetDragonData(11), nullptr);
     EXPECT_GE(own.GetFieldObjectData(kReadyLabNo)->labCooldownEndSec, sentAt + 600);
-    EXPECT_LE(own.GetFieldObjectData(kReadyLabNo)->labCooldownEndSec, static_cast<int64_t>(std::time(nullptr)) + 600);
+    EXPECT_LE(own.GetFieldObjectData(kReadyLabNo)->labCooldownEndSec,
+              static_cast<int64_t>(std::time(nullptr)) + 600);
     EXPECT_EQ(own.GetDragonData(15)->name, "翠玉") << "the whole base record, as the server keeps it";
     EXPECT_EQ(own.gold, goldBefore - 1000) << "the band's price the screen showed, charged once";
     EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransfer::kName));
     EXPECT_EQ(SceneManager::Get().GetScene<SceneCustomPopup>(SceneCustomPopup::kName)->argument, "1");
-    EXPECT_EQ(SoundPlayedSince(sounds, "Sound_UI_018"), BundleHasSound("Sound_UI_018")) << "the success sound";
+    EXPECT_EQ(SoundPlayedSince(sounds, "Sound_UI_018"), BundleHasSound("Sound_UI_018"))
+        << "the success sound";
     EXPECT_FALSE(SoundPlayedSince(sounds, "Sound_UI_023"));
     ASSERT_TRUE(game.Tap("OKButton_Popup"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName, 60));
@@ -155,7 +161,8 @@ TEST(PartsTransferScenario, AFailedFirstTryFlashesIntoTheRetryOffer) {
     EXPECT_TRUE(SceneManager::Get().IsSceneShown(ScenePartsTransferConfirm::kName));
     EXPECT_TRUE(game.FindWidget("CashProceedButton_SpreadConfirm") != nullptr) << "the retry's ruby button";
     EXPECT_FALSE(game.SaveShot("PartsTransferScenario.FailedFlash").empty());
-    EXPECT_EQ(SoundPlayedSince(sounds, "Sound_UI_023"), BundleHasSound("Sound_UI_023")) << "the failure sound";
+    EXPECT_EQ(SoundPlayedSince(sounds, "Sound_UI_023"), BundleHasSound("Sound_UI_023"))
+        << "the failure sound";
     EXPECT_FALSE(SoundPlayedSince(sounds, "Sound_UI_018"));
     ASSERT_TRUE(game.WaitUntil([&] { return !flash->IsRender(); }, 120)) << "the flash ends with its motion";
     EXPECT_FALSE(game.SaveShot("PartsTransferScenario.RetryOffer").empty());

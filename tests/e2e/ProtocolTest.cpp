@@ -22,9 +22,10 @@ struct ProtocolE2E : ::testing::Test {
     std::vector<std::pair<int32_t, std::string>> handled;  // message id, reply text seen by the handler
 
     void SetUp() override {
-        TempFolders::Write(folders.Bundle() + "/lang.csv",
-                           "key,zh-Hans\nServerMessageHandler.0000,net %lld\nServerMessageHandler.0001,retry\n"
-                           "ServerMessageHandler.0014,msg %s (%d)\nServerMessageHandler.0015,error %d\n");
+        TempFolders::Write(
+            folders.Bundle() + "/lang.csv",
+            "key,zh-Hans\nServerMessageHandler.0000,net %lld\nServerMessageHandler.0001,retry\n"
+            "ServerMessageHandler.0014,msg %s (%d)\nServerMessageHandler.0015,error %d\n");
         ReloadTexts();
     }
 

@@ -8,13 +8,13 @@
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
-#include "Scene/GameScene/Quest/SceneQuestReward.h"
 #include "Graphics/MotionSprite.h"
+#include "Scene/GameScene/Quest/SceneQuestReward.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
-#include "State/GameStateManager.h"
-#include "State/TownObject.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
 
@@ -69,7 +69,8 @@ TEST(QuestRewardScenario, OkPaysOnceAndTheNextQuestStarts) {
     ASSERT_TRUE(game.WaitUntil([&] { return popup.rewardRequested; }, 60));
     EXPECT_GE(GetTimeMs() - pressed, SceneQuestReward::kRequestDelayMs);
     EXPECT_LT(GetTimeMs() - pressed, SceneQuestReward::kRequestDelayMs + 16);
-    ASSERT_TRUE(game.WaitUntil([] { return !SceneManager::Get().IsSceneShown(SceneQuestReward::kName); }, 10));
+    ASSERT_TRUE(
+        game.WaitUntil([] { return !SceneManager::Get().IsSceneShown(SceneQuestReward::kName); }, 10));
     int32_t quest = -1;
     ASSERT_TRUE(game.WaitUntil([&] { return RewardRequests(*game.Server(), quest) >= 1; }, 300));
     ASSERT_TRUE(game.StepFrames(60));

@@ -35,5 +35,6 @@ TEST(Relaunch, ATransferOutWhenALaunchEndsNeverReachesTheNext) {
     ScenarioDriver next;
     ASSERT_TRUE(ReachFieldReadyForTouches(next));
     ASSERT_TRUE(next.StepFrames(60));
-    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "MainField") << "no network failure of the first launch";
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "MainField")
+        << "no network failure of the first launch";
 }

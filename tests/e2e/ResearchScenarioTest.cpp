@@ -7,20 +7,20 @@
 
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "State/ResearchTrailTable.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "State/ResearchTrailTable.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"
 #include "support/ScenarioDriver.h"
-#include "Graphics/Camera.h"
-#include "Graphics/RCTexture.h"
 
 namespace {
 
@@ -76,10 +76,12 @@ TEST(ResearchScenario, TheResearchingDragonStandsBesideTheLabUntilItIsCollected)
     EXPECT_FALSE(trail.GetDragonBuilding(kResearchingDragon, building, 0));
     dragon = DragonOnField(kResearchingDragon);
     ASSERT_NE(dragon, nullptr);
-    const FieldObjectData* home = GameStateManager::Get().GetMyTown()->GetFieldObjectOfDragon(kResearchingDragon);
+    const FieldObjectData* home =
+        GameStateManager::Get().GetMyTown()->GetFieldObjectOfDragon(kResearchingDragon);
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(dragon->GetDrawOffset(), (UIPoint{0, 0})) << "off the trail";
-    ASSERT_TRUE(game.WaitUntil([&] { return CollectedResearches(*game.Server()).find("12") != std::string::npos; }, 900));
+    ASSERT_TRUE(game.WaitUntil(
+        [&] { return CollectedResearches(*game.Server()).find("12") != std::string::npos; }, 900));
     ASSERT_FALSE(game.SaveShot("ResearchScenario.BackHome").empty());
     // Research 2 pays 20 hearts and 50 town XP: the server's answer brings the amounts the server
     // kept, and the research is over there too.

@@ -11,13 +11,13 @@
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"
@@ -41,7 +41,8 @@ std::string LoginWithRubiesToday() {
         if (at != std::string::npos) reply.replace(at, from.size(), to);
     };
     replace(R"("FOCUS_DAY": 2)", R"("FOCUS_DAY": 3)");
-    replace(R"({"DAY": 8,)", R"({"DAY": 3, "REWARD": {"OBJECT_KIND": 5, "REF_ID": 1, "CNT": 50}}, {"DAY": 8,)");
+    replace(R"({"DAY": 8,)",
+            R"({"DAY": 3, "REWARD": {"OBJECT_KIND": 5, "REF_ID": 1, "CNT": 50}}, {"DAY": 8,)");
     return reply;
 }
 
@@ -116,15 +117,16 @@ TEST(RewardScenario, TheCalendarTheOfferAndTheRewardTextsGreetTheArrival) {
     // Then the reward texts, each event's name in brackets, in the order they were queued.
     const std::vector<std::string> names = AnswerArrivalGreetings(game);
     EXPECT_TRUE(ArrivalGreetingsDone());
-    EXPECT_EQ(names, (std::vector<std::string>{"[ 欢迎礼 ]", "[ 春日;集市 ]", "[ 新手礼包 ]", "[ 5级奖励 ]"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"[ 欢迎礼 ]", "[ 春日;集市 ]", "[ 新手礼包 ]", "[ 5级奖励 ]"}));
 }
 
 TEST(RewardScenario, ACancelledOfferClosesAndTodaysStampKeepsTheCalendarAway) {
     // The queued login names the sample account, whose settings carry today's stamp.
     constexpr int32_t kSampleAccount = 10001;
-    const std::string stamp = "DAILY_EVENT_DAY:" + std::to_string(GetLocalDay()) + "|DAILY_EVENT_MONTH:" +
-                              std::to_string(GetLocalMonth()) + "|DAILY_EVENT_YEAR:" +
-                              std::to_string(GetLocalYear()) + "|";
+    const std::string stamp = "DAILY_EVENT_DAY:" + std::to_string(GetLocalDay()) +
+                              "|DAILY_EVENT_MONTH:" + std::to_string(GetLocalMonth()) +
+                              "|DAILY_EVENT_YEAR:" + std::to_string(GetLocalYear()) + "|";
     ScenarioDriver game({.prepareDocuments = [&stamp](const std::string& folder) {
         TempFolders::Write(folder + "/" + UserSettingsStore::FileNameOf(kSampleAccount), stamp);
     }});
@@ -156,9 +158,10 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     TestServer& server = *game.Server();
     ASSERT_TRUE(game.Tap("InventoryPanel_MainField"));
     ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
-    server.QueueReply("inven", "use",
-                      R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
-                      R"("open_treasure_box_by_box","DATA":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":300}}]}}})");
+    server.QueueReply(
+        "inven", "use",
+        R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
+        R"("open_treasure_box_by_box","DATA":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":300}}]}}})");
     ASSERT_TRUE(game.Tap(InventoryCellName(3007)));
     ASSERT_TRUE(game.WaitForScene(SceneTreasurePopup::kName));
     EXPECT_EQ(SceneTreasurePopup::Get().keyItemId, 3004);
@@ -173,9 +176,10 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
 
     // A keyless box: its contents first, then the popup without a question.
     ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
-    server.QueueReply("inven", "use",
-                      R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
-                      R"("open_treasure_box","DATA":[{"REWARD":{"OBJECT_KIND":3,"REF_ID":7001,"CNT":1}}]}}})");
+    server.QueueReply(
+        "inven", "use",
+        R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
+        R"("open_treasure_box","DATA":[{"REWARD":{"OBJECT_KIND":3,"REF_ID":7001,"CNT":1}}]}}})");
     ASSERT_TRUE(game.Tap(InventoryCellName(3003)));
     ASSERT_TRUE(game.WaitForScene(SceneLottoBoxGroupItems::kName));
     EXPECT_NE(game.FindWidget("Unit_ItemList_3_7001_13"), nullptr);
@@ -199,9 +203,10 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     ASSERT_TRUE(game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(0) != nullptr; }, 120));
     ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_3"));
     ASSERT_TRUE(game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(3) != nullptr; }, 30));
-    server.QueueReply("shop", "buynuse",
-                      R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
-                      R"("open_treasure_box","DATA":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":1000}}]}}})");
+    server.QueueReply(
+        "shop", "buynuse",
+        R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
+        R"("open_treasure_box","DATA":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":1000}}]}}})");
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2008"));
     ASSERT_TRUE(game.WaitForScene(SceneLottoBoxGroupItems::kName));
     EXPECT_EQ(TextOf(game, "txt_amount"), "30");
@@ -235,7 +240,8 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     EXPECT_EQ(SceneShopDragonSelect::Get().Candidates().at(1), 12);
     game.SaveShot("RewardScenario.dragon_select");
     ASSERT_TRUE(TapWidgetTwice(game, "BuyForceHatchling_ShopDragonSelect"));
-    ASSERT_TRUE(game.WaitUntil([] { return !SceneManager::Get().IsOnStack(SceneShopDragonSelect::kName); }, 600))
+    ASSERT_TRUE(
+        game.WaitUntil([] { return !SceneManager::Get().IsOnStack(SceneShopDragonSelect::kName); }, 600))
         << "the reply closes the chooser";
     EXPECT_EQ(CountRequests(game, "shop/buynuse"), 2) << "two taps, one purchase";
     EXPECT_EQ(LastBody(server, "shop/buynuse"), R"({"s":2016,"a1":"12","a2":""})");

@@ -33,7 +33,7 @@ void ExpectCleanTexts(ScenarioDriver& game, const std::string& shot) {
 struct HudScreen {
     const char* button;  // the HUD button that opens it
     const char* scene;
-    const char* close;   // the button that closes it again
+    const char* close;  // the button that closes it again
 };
 
 TEST(ScreenTextLayoutScenario, TheHudsScreensShowTheirTextsInsideTheirBoxesWithoutOverlap) {

@@ -37,7 +37,8 @@ TEST(SeldomSeenScreens, AFriendsMoneyTreeListHangsTheChosenAmountOnce) {
     EXPECT_FALSE(game.SaveShot("MoneyTreeList.FriendsTree").empty());
 
     ASSERT_TRUE(game.Tap("Slot_MoneyTreeList_0"));
-    ASSERT_TRUE(game.WaitUntil([] { return !SceneManager::Get().IsOnStack(SceneMoneyTreeList::kName); }, 300));
+    ASSERT_TRUE(
+        game.WaitUntil([] { return !SceneManager::Get().IsOnStack(SceneMoneyTreeList::kName); }, 300));
     EXPECT_EQ(CountRequests(game, "moneytree/hang"), 1);
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     ASSERT_NE(shown, nullptr);

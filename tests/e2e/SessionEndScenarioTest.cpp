@@ -57,8 +57,8 @@ TEST(SessionEndScenario, AnEndedSessionDropsThePaidQuestionOnShow) {
         UIPoint land;
         ASSERT_TRUE(LockedLandPointInView(land));
         ASSERT_TRUE(game.TapAt(land.x, land.y));
-        ASSERT_TRUE(
-            game.WaitUntil([&] { return field.GetChild(SceneMainField::kUnlockTilePanelName) != nullptr; }, 10));
+        ASSERT_TRUE(game.WaitUntil(
+            [&] { return field.GetChild(SceneMainField::kUnlockTilePanelName) != nullptr; }, 10));
         ASSERT_TRUE(game.Tap("TileUnlockButton_MainField"));
         ASSERT_TRUE(game.WaitForScene(ScenePopup::kName));
         ASSERT_TRUE(AsksToUnlock(popup.Current()));

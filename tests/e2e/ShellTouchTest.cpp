@@ -89,7 +89,8 @@ TEST(ShellTouch, ADoubleTapDoesNotClickWhatItsFirstTapOpenedUnderTheFinger) {
     ScenarioDriver game(WithoutServer());
     ASSERT_TRUE(SettledAfterStartUp(game));
     using Form = ScenarioDriver::DoubleTap;
-    for (const Form form : {Form::OneFrame, Form::TwoFingers, Form::ThreeFramesApart, Form::EightFramesApart}) {
+    for (const Form form :
+         {Form::OneFrame, Form::TwoFingers, Form::ThreeFramesApart, Form::EightFramesApart}) {
         SCOPED_TRACE(ScenarioDriver::DoubleTapName(form));
         SceneManager::Get().CloseScene("TapSecond");
         SceneManager::Get().OpenScene("TapFirst");

@@ -107,7 +107,8 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     EXPECT_NE(field.objects.FindObjectByRecordNo(bought), nullptr) << "the building stands";
     const UIElement* money = field.Hud().FindHudWidget("money");
     ASSERT_NE(money, nullptr);
-    EXPECT_EQ(money->GetText(), FormatNumberWithCommas(GameStateManager::Get().GetMyTown()->gold, kNumberPlain));
+    EXPECT_EQ(money->GetText(),
+              FormatNumberWithCommas(GameStateManager::Get().GetMyTown()->gold, kNumberPlain));
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.BuildingStands").empty());
 }
 
@@ -145,7 +146,8 @@ TEST(ShopCatalogScenario, ASecondBuildingWhoseReplyRepeatsAHeldNumberIsRefusedAn
     game.Server()->QueueReply(
         "shop", "buynplace",
         R"({"S":0,"D":{"T":[5,120,100,50,20,100,-1,1,0],"SHOP_ID":2004,"CURRENCY_TYPE":0,"CURRENCY_AMOUNT":2600,)"
-        R"("FOBJECT_INFO":{"NO":)" + std::to_string(held) + R"(,"MASTER_FOBJECT_ID":1002,"POS_X":24,"POS_Y":24,"DIR":0}}})");
+        R"("FOBJECT_INFO":{"NO":)" +
+            std::to_string(held) + R"(,"MASTER_FOBJECT_ID":1002,"POS_X":24,"POS_Y":24,"DIR":0}}})");
     ASSERT_TRUE(TapPlacementConfirmTwice(game));
     ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsSceneShown("CommonAlert"); }, 120))
         << "the dispatcher tells the player the reply was damaged";
@@ -169,7 +171,6 @@ TEST(ShopCatalogScenario, AMineOnACellTakenMeanwhileIsRefusedAndThePlayerReadsWh
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     ASSERT_TRUE(OrderMineFromTheShop(game));
-    const SceneMainField& field = *GetSceneMainField();
     const std::vector<ServerLogEntry> log = game.Server()->Log();
     const ServerLogEntry* login = LastRequest(log, "auth/login");
     ASSERT_NE(login, nullptr);
@@ -208,7 +209,8 @@ TEST(ShopCatalogScenario, AnItemAndRubiesAreBoughtOnceEachThenTheShopIsLeft) {
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2006"));
     ASSERT_TRUE(game.WaitForScene("Popup"));
     EXPECT_EQ(SceneManager::Get().GetScenePopup()->Current()->buttons[0].command, "PurchaseConfirm_2006");
-    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));  // the box closes at the first: the second buys nothing
+    ASSERT_TRUE(
+        TapWidgetTwice(game, "Button_Popup_0"));  // the box closes at the first: the second buys nothing
     ASSERT_TRUE(game.WaitUntil([&] { return CountRequests(game, "shop/buynuse") == 1; }));
     ASSERT_TRUE(game.StepFrames(20));
     EXPECT_EQ(CountRequests(game, "shop/buynuse"), 1);
@@ -228,10 +230,12 @@ TEST(ShopCatalogScenario, AnItemAndRubiesAreBoughtOnceEachThenTheShopIsLeft) {
     const int32_t cashBefore = GameStateManager::Get().GetMyTown()->cash;
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2012"));
     ASSERT_TRUE(game.WaitForScene("Popup"));
-    EXPECT_EQ(SceneManager::Get().GetScenePopup()->Current()->buttons[0].command, "PurchaseCash;town.ruby.60");
+    EXPECT_EQ(SceneManager::Get().GetScenePopup()->Current()->buttons[0].command,
+              "PurchaseCash;town.ruby.60");
     ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));  // one store purchase, one order
     // The server's billing credits the order; its status array carries the new cash.
-    ASSERT_TRUE(game.WaitUntil([&] { return GameStateManager::Get().GetMyTown()->cash != cashBefore; }, 1200));
+    ASSERT_TRUE(
+        game.WaitUntil([&] { return GameStateManager::Get().GetMyTown()->cash != cashBefore; }, 1200));
     ASSERT_TRUE(game.StepFrames(10));
     EXPECT_EQ(CountRequests(game, "billing/order"), 1);
     if (game.FindWidget("Button_Popup_OK") != nullptr) {
@@ -240,7 +244,8 @@ TEST(ShopCatalogScenario, AnItemAndRubiesAreBoughtOnceEachThenTheShopIsLeft) {
     ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
     const UIElement* cash = game.FindWidget("cash_count");
     ASSERT_NE(cash, nullptr);
-    EXPECT_EQ(cash->GetText(), FormatNumberWithCommas(GameStateManager::Get().GetMyTown()->cash, kNumberPlain));
+    EXPECT_EQ(cash->GetText(),
+              FormatNumberWithCommas(GameStateManager::Get().GetMyTown()->cash, kNumberPlain));
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.RubiesBought").empty());
 
     ASSERT_TRUE(game.Tap("ExitButton_ShopCatalog"));

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "App/FileUtil.h"
-#include "support/TempFolders.h"
 #include "App/ResourceFolders.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
 #include "support/ScenarioDriver.h"
+#include "support/TempFolders.h"
 
 namespace {
 

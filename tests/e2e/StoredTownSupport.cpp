@@ -12,8 +12,9 @@
 namespace {
 // Opens the store of the folder as the server opens it; empty when it cannot (the test has failed).
 bool OpenFolderStore(const std::string& folder, server::GameStore& store) {
-    const std::string problem = store.Open(folder + "/" + server::GameStore::kFileName,
-                                           server::ReadFile(SourcePath("tools/testserver/data/store_schema.sql")));
+    const std::string problem =
+        store.Open(folder + "/" + server::GameStore::kFileName,
+                   server::ReadFile(SourcePath("tools/testserver/data/store_schema.sql")));
     EXPECT_EQ(problem, "");
     return problem.empty();
 }

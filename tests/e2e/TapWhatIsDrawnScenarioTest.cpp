@@ -31,7 +31,9 @@ struct ShownPart {
     std::vector<bool> mask;
     int width = 0;
     int count = 0;
-    bool At(int x, int y) const { return x >= 0 && y >= 0 && x < width && mask[static_cast<size_t>(y) * width + x]; }
+    bool At(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && mask[static_cast<size_t>(y) * width + x];
+    }
 };
 
 bool SamePixel(const RgbaImage& a, const RgbaImage& b, int x, int y) {
@@ -121,7 +123,8 @@ std::string Outcome(const SceneMainField& field, const RanchOnTileObjectInstance
     if (field.GetChild(SceneMainField::kUnlockTilePanelName) != nullptr) return "land balloon";
     const auto* dragon = dynamic_cast<const DragonSprite*>(&object);
     if (dragon != nullptr && field.selectedDragonNo == dragon->dragonNo) return "dragon menu";
-    for (const char* balloon : {"DragonBalloon", "ObjectBalloon", "SimpleObjectBalloon", "TournamentProgress"})
+    for (const char* balloon :
+         {"DragonBalloon", "ObjectBalloon", "SimpleObjectBalloon", "TournamentProgress"})
         if (object.HasChildElement(balloon)) return balloon;
     if (FieldBatchBook::Get().Harvests().fieldHarvests.size() > before.harvests) return "harvest";
     if (FieldBatchBook::Get().Harvests().researchResults.size() > before.research)
@@ -133,8 +136,8 @@ std::string Outcome(const SceneMainField& field, const RanchOnTileObjectInstance
 // Each object of the sample town that shows in the home view, and what a tap on it opens.
 struct Row {
     const char* what;
-    int32_t record;  // the field object's number, or -1 for a dragon
-    int32_t dragon;  // the dragon's number, or -1
+    int32_t record;                    // the field object's number, or -1 for a dragon
+    int32_t dragon;                    // the dragon's number, or -1
     std::vector<std::string> answers;  // what the tap may open (a ready harvest is taken first)
 };
 
@@ -168,15 +171,17 @@ const std::vector<Row>& TownRows() {
 
 // Objects of the town with nothing of them in the tappable view, so no row: the dragon away at a
 // tournament, two path pieces and a rock hidden behind buildings, a locked land's sign at the edge.
-const std::vector<std::pair<int32_t, int32_t>> kNotInView = {{-1, 11}, {10, -1}, {11, -1}, {16, -1}, {-2, -1}};
+const std::vector<std::pair<int32_t, int32_t>> kNotInView = {
+    {-1, 11}, {10, -1}, {11, -1}, {16, -1}, {-2, -1}};
 
 RanchOnTileObjectInstance* FindRowObject(SceneMainField& field, int32_t record, int32_t dragonNo) {
     for (const uint32_t id : field.objects.GetDrawOrder()) {
         RanchOnTileObjectInstance* object = field.objects.GetObjectById(id);
         if (object == nullptr) continue;
         const auto* dragon = dynamic_cast<const DragonSprite*>(object);
-        if (dragonNo != -1 ? dragon != nullptr && dragon->dragonNo == dragonNo
-                           : dragon == nullptr && object->record != nullptr && object->record->number == record)
+        if (dragonNo != -1
+                ? dragon != nullptr && dragon->dragonNo == dragonNo
+                : dragon == nullptr && object->record != nullptr && object->record->number == record)
             return object;
     }
     return nullptr;
@@ -208,14 +213,17 @@ TEST(TapWhatIsDrawnScenario, EveryObjectAnswersATapWhereItShowsAndALockedLandWhe
         RanchOnTileObjectInstance* object = field.objects.GetObjectById(id);
         const auto* dragon = dynamic_cast<const DragonSprite*>(object);
         if (object == nullptr || (object->record == nullptr && dragon == nullptr)) continue;
-        const std::pair<int32_t, int32_t> key{dragon ? -1 : object->record->number, dragon ? dragon->dragonNo : -1};
-        const bool hasRow = std::any_of(TownRows().begin(), TownRows().end(),
-                                        [&](const Row& row) { return row.record == key.first && row.dragon == key.second; });
+        const std::pair<int32_t, int32_t> key{dragon ? -1 : object->record->number,
+                                              dragon ? dragon->dragonNo : -1};
+        const bool hasRow = std::any_of(TownRows().begin(), TownRows().end(), [&](const Row& row) {
+            return row.record == key.first && row.dragon == key.second;
+        });
         const bool hidden = std::find(kNotInView.begin(), kNotInView.end(), key) != kNotInView.end();
         EXPECT_TRUE(hasRow || hidden) << "object " << key.first << ", dragon " << key.second << " has no row";
         if (hidden) {
             const RgbaImage whole = game.DrawnFrame();
-            EXPECT_EQ(PartShown(game, *object, whole).count, 0) << "object " << key.first << " shows after all";
+            EXPECT_EQ(PartShown(game, *object, whole).count, 0)
+                << "object " << key.first << " shows after all";
         }
         listed += hasRow ? 1 : 0;
     }
@@ -229,7 +237,8 @@ TEST(TapWhatIsDrawnScenario, EveryObjectAnswersATapWhereItShowsAndALockedLandWhe
             // Measured again before each tap: a tap may move the object (a dragon back from research).
             const RgbaImage whole = game.DrawnFrame();
             const ShownPart part = PartShown(game, *object, whole);
-            const std::optional<UIPoint> at = front ? FrontOf(part, whole.height) : MiddleOf(part, whole.height);
+            const std::optional<UIPoint> at =
+                front ? FrontOf(part, whole.height) : MiddleOf(part, whole.height);
             ASSERT_TRUE(at.has_value()) << "nothing of it shows";
             const Collected before = CollectedSoFar();
             ASSERT_TRUE(game.TapAt(at->x, at->y));

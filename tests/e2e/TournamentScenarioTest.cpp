@@ -37,7 +37,8 @@ constexpr int32_t kFee = 500;
 
 // The entry's answer: the dragon won, and the tournament ends `endSec`.
 std::string StartReply(int64_t endSec) {
-    return "{\"S\": 0, \"D\": {\"T\": [5, 120, 4500, 50, 20, 100, -1, 1, 0], \"TOURNAMENT\": {\"FOBJECT_NO\": 7, "
+    return "{\"S\": 0, \"D\": {\"T\": [5, 120, 4500, 50, 20, 100, -1, 1, 0], \"TOURNAMENT\": "
+           "{\"FOBJECT_NO\": 7, "
            "\"BEST_DRAGON_RACE\": 0, \"BEST_DRAGON_BALL_ID\": 7001, \"TRY_GOLD\": 500, \"END_DATE\": " +
            std::to_string(endSec) + ", \"DRAGON_NO\": 11, \"DRAGON_RANK\": 1}}}";
 }
@@ -73,7 +74,8 @@ TEST(TournamentScenario, EnterRunFinishAndCollect) {
     ASSERT_TRUE(game.StepFrames(3));
     ASSERT_FALSE(game.SaveShot(Shot("List")).empty());
     // The template's hidden models hold the same names: the units are looked for in the list.
-    const UIElement* fee = SceneManager::FindChildByName(SceneTournamentList::Get().dragonList, "txt_currency_amount", true);
+    const UIElement* fee =
+        SceneManager::FindChildByName(SceneTournamentList::Get().dragonList, "txt_currency_amount", true);
     ASSERT_NE(fee, nullptr);
     EXPECT_EQ(fee->GetText(), "g500");
     EXPECT_NE(game.FindWidget("btn_enter_tournament_" + std::to_string(kEnteredDragon)), nullptr);
@@ -171,13 +173,15 @@ TEST(TournamentScenario, EnterRunFinishAndCollect) {
     ASSERT_TRUE(TapWidgetTwice(game, "btn_ok"));
     const int64_t pressed = popup.okTimeMs;
     ASSERT_NE(pressed, -1);
-    ASSERT_TRUE(game.WaitUntil([] { return !SceneManager::Get().IsSceneShown(SceneTournamentReward::kName); }, 60));
+    ASSERT_TRUE(
+        game.WaitUntil([] { return !SceneManager::Get().IsSceneShown(SceneTournamentReward::kName); }, 60));
     EXPECT_GE(GetTimeMs() - pressed, SceneTournamentReward::kCloseDelayMs);
     EXPECT_LT(GetTimeMs() - pressed, SceneTournamentReward::kCloseDelayMs + 3 * 16);
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName, 10));
     ASSERT_TRUE(game.StepFrames(2));
     size_t flying = 0;
-    for (const auto& entry : TownRewardManager::Get().Objects()) flying += entry.first.rfind("TownRewardObject_", 0) == 0;
+    for (const auto& entry : TownRewardManager::Get().Objects())
+        flying += entry.first.rfind("TownRewardObject_", 0) == 0;
     EXPECT_EQ(flying, 4u) << "each reward once, on the field";
     ASSERT_FALSE(game.SaveShot(Shot("Flying")).empty());
 

@@ -10,4 +10,6 @@
 
 #include "support/TempFolders.h"
 
-inline std::string LoginWithEventsReply() { return ReadWholeFile(FixturePath("startup/login_with_events.json")); }
+inline std::string LoginWithEventsReply() {
+    return ReadWholeFile(FixturePath("startup/login_with_events.json"));
+}

@@ -1,5 +1,4 @@
 #include "support/ForkingTestServer.h"
-#include "support/TempFolders.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,6 +12,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+
+#include "support/TempFolders.h"
 
 extern char** environ;
 
@@ -28,7 +29,8 @@ std::string ReadLine(int connection, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string line;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd wait{connection, POLLIN, 0};
         if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) <= 0) return {};
         char byte = 0;
@@ -93,14 +95,16 @@ bool ForkingTestServer::Start() {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     socklen_t length = sizeof(sa_family_t);  // the kernel picks a free abstract name
-    bool listening = bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(listener, 16) == 0;
+    bool listening =
+        bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(listener, 16) == 0;
     length = sizeof(address);
     listening = listening && getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     // Above the descriptor the server finds it on, so the spawn's dup2 always makes an inheritable copy.
     const int handed = listening ? fcntl(listener, F_DUPFD_CLOEXEC, kListenFd + 1) : -1;
     close(listener);
     if (handed < 0) return false;
-    std::vector<std::string> args = {Binary(), "--fork-server", std::to_string(kListenFd), "--root", DataRoot()};
+    std::vector<std::string> args = {Binary(), "--fork-server", std::to_string(kListenFd), "--root",
+                                     DataRoot()};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <map>
 #include <mutex>
-#include <string>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 

@@ -52,10 +52,10 @@ bool GlRequiredByEnvironment();
 
 // GTest helper: the context (of the size given, if any) or the test ends, failed in CI and skipped
 // with the context's error on a developer's machine without GL.
-#define REQUIRE_GL_CONTEXT(...)                                                      \
-    do {                                                                             \
-        if (!GlTestContext::Ensure(__VA_ARGS__)) {                                   \
-            if (GlRequiredByEnvironment()) FAIL() << GlTestContext::Error();         \
-            GTEST_SKIP() << GlTestContext::Error();                                  \
-        }                                                                            \
+#define REQUIRE_GL_CONTEXT(...)                                              \
+    do {                                                                     \
+        if (!GlTestContext::Ensure(__VA_ARGS__)) {                           \
+            if (GlRequiredByEnvironment()) FAIL() << GlTestContext::Error(); \
+            GTEST_SKIP() << GlTestContext::Error();                          \
+        }                                                                    \
     } while (0)

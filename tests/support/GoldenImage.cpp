@@ -29,10 +29,10 @@ bool SamePixelsWithinSlack(const std::vector<uint8_t>& a, const std::vector<uint
     const std::string bytes = ReadWholeFile(golden);
     if (bytes.empty()) return ::testing::AssertionFailure() << "missing golden image " << golden;
     const RgbaImage expected = DecodeImage(bytes, golden);
-    if (expected.width == frame.width && expected.height == frame.height && SamePixelsWithinSlack(expected.pixels, frame.pixels))
+    if (expected.width == frame.width && expected.height == frame.height &&
+        SamePixelsWithinSlack(expected.pixels, frame.pixels))
         return ::testing::AssertionSuccess();
-    const std::string actual =
-        BuildPath(std::filesystem::path(fixtureName).stem().string() + "_actual.png");
+    const std::string actual = BuildPath(std::filesystem::path(fixtureName).stem().string() + "_actual.png");
     SaveImagePng(frame, actual);
     return ::testing::AssertionFailure()
            << "the frame (" << frame.width << "x" << frame.height << ") differs from " << golden << " ("

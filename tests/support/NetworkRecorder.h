@@ -22,7 +22,8 @@ public:
     NetworkRecorder(const NetworkRecorder&) = delete;
     NetworkRecorder& operator=(const NetworkRecorder&) = delete;
 
-    std::vector<std::string> calls;  // "open Loading", "close Loading", "replace Title", "logout", "popup", "alert"
+    std::vector<std::string>
+        calls;  // "open Loading", "close Loading", "replace Title", "logout", "popup", "alert"
     std::vector<RecordedPopup> popups;
     std::vector<std::string> alerts;
     std::vector<RecordedEvent> events;

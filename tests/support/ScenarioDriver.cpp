@@ -1,6 +1,4 @@
 #include "support/ScenarioDriver.h"
-#include "support/ShotScreens.h"
-#include "support/TempFolders.h"
 
 #include <GLES/gl.h>
 #include <SDL.h>
@@ -17,8 +15,8 @@
 #include "App/EngineHooks.h"
 #include "App/FileUtil.h"
 #include "App/FrameLoop.h"
-#include "App/LogObserver.h"
 #include "App/LaunchOptions.h"
+#include "App/LogObserver.h"
 #include "App/ScreenMetrics.h"
 #include "Game/GameAppDelegate.h"
 #include "Graphics/Camera.h"
@@ -32,6 +30,8 @@
 #include "UI/SceneManager.h"
 #include "UI/SceneRegistry.h"
 #include "UI/UIElement.h"
+#include "support/ShotScreens.h"
+#include "support/TempFolders.h"
 
 namespace {
 // Firings allowed per wanted frame: a frame takes one or two firings of the fixed-step clock.
@@ -96,12 +96,14 @@ ScenarioDriver::ScenarioDriver(Options options) {
     launch.devTools = options.devTools;
     launch.assetsFolder = SourceAssetsFolder();
     launch.cachesFolder = folders_.Caches();
-    launch.documentsFolder = options.keptFolder.empty() ? folders_.Documents() : options.keptFolder + "/documents";
+    launch.documentsFolder =
+        options.keptFolder.empty() ? folders_.Documents() : options.keptFolder + "/documents";
     std::error_code ec;
     std::filesystem::create_directories(launch.documentsFolder, ec);
     if (options.prepareDocuments) options.prepareDocuments(launch.documentsFolder);
     if (options.withServer) {
-        server_ = std::make_unique<TestServer>(false, options.keptFolder.empty() ? "" : options.keptFolder + "/server");
+        server_ = std::make_unique<TestServer>(
+            false, options.keptFolder.empty() ? "" : options.keptFolder + "/server");
         if (!server_->Running()) {
             ADD_FAILURE() << "the local test server did not start";
             return;
@@ -126,8 +128,9 @@ ScenarioDriver::~ScenarioDriver() {
 }
 
 void ScenarioDriver::WatchLog(std::string_view text) {
-    const bool fault = std::any_of(std::begin(kLogFaultMarks), std::end(kLogFaultMarks),
-                                   [&](std::string_view mark) { return text.find(mark) != std::string_view::npos; });
+    const bool fault =
+        std::any_of(std::begin(kLogFaultMarks), std::end(kLogFaultMarks),
+                    [&](std::string_view mark) { return text.find(mark) != std::string_view::npos; });
     if (!fault) return;
     const std::lock_guard lock(logMutex_);
     std::string line(text);
@@ -321,19 +324,26 @@ bool ScenarioDriver::TapTwoPoints(UIPoint first, UIPoint second, DoubleTap form)
             PushMouseButton(true, second.x, second.y);
             PushMouseButton(false, second.x, second.y);
             return StepFrames(1);
-        case DoubleTap::TwoFingers: return TwoFingersNow(first, second);
-        case DoubleTap::ThreeFramesApart: return TapNow(first.x, first.y) && StepLoneFrames(3) && TapNow(second.x, second.y);
-        case DoubleTap::EightFramesApart: return TapNow(first.x, first.y) && StepLoneFrames(8) && TapNow(second.x, second.y);
+        case DoubleTap::TwoFingers:
+            return TwoFingersNow(first, second);
+        case DoubleTap::ThreeFramesApart:
+            return TapNow(first.x, first.y) && StepLoneFrames(3) && TapNow(second.x, second.y);
+        case DoubleTap::EightFramesApart:
+            return TapNow(first.x, first.y) && StepLoneFrames(8) && TapNow(second.x, second.y);
     }
     return false;
 }
 
 const char* ScenarioDriver::DoubleTapName(DoubleTap form) {
     switch (form) {
-        case DoubleTap::OneFrame: return "DoubleTapInOneFrame";
-        case DoubleTap::TwoFingers: return "TwoFingerTap";
-        case DoubleTap::ThreeFramesApart: return "DoubleTapThreeFramesApart";
-        case DoubleTap::EightFramesApart: return "DoubleTapEightFramesApart";
+        case DoubleTap::OneFrame:
+            return "DoubleTapInOneFrame";
+        case DoubleTap::TwoFingers:
+            return "TwoFingerTap";
+        case DoubleTap::ThreeFramesApart:
+            return "DoubleTapThreeFramesApart";
+        case DoubleTap::EightFramesApart:
+            return "DoubleTapEightFramesApart";
     }
     return "";
 }

@@ -1,7 +1,6 @@
 #include "support/StoreSession.h"
 
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -59,8 +58,8 @@ std::unique_ptr<PropertyTree> StoreSession::Send(const std::string& category, co
 
 std::unique_ptr<PropertyTree> LogInReply(StoreSession& session, int32_t member) {
     session.loginKey.clear();
-    std::unique_ptr<PropertyTree> reply =
-        session.Send("auth", "login", R"({"u":"","p":"","m":)" + std::to_string(member) + R"(,"s":"","n":"Sample"})");
+    std::unique_ptr<PropertyTree> reply = session.Send(
+        "auth", "login", R"({"u":"","p":"","m":)" + std::to_string(member) + R"(,"s":"","n":"Sample"})");
     const PropertyTree* data = reply->GetObject("D");
     if (reply->GetInt("S") != 0 || data == nullptr) return nullptr;
     session.account = data->GetInt("NO");
@@ -84,9 +83,13 @@ std::vector<int> StatusSlots(const PropertyTree& data) {
     return status;
 }
 
-const PropertyTree* FieldObject(const PropertyTree& data, int number) { return NumberedIn(data, "FOBJECT", number); }
+const PropertyTree* FieldObject(const PropertyTree& data, int number) {
+    return NumberedIn(data, "FOBJECT", number);
+}
 
-const PropertyTree* Dragon(const PropertyTree& data, int number) { return NumberedIn(data, "DRAGON", number); }
+const PropertyTree* Dragon(const PropertyTree& data, int number) {
+    return NumberedIn(data, "DRAGON", number);
+}
 
 int Gold(const PropertyTree& data) { return data.GetInt("T", 2); }
 
@@ -98,8 +101,9 @@ int Held(const PropertyTree& data, int kind, int id) {
     return 0;
 }
 
-void KillDuringWork(const std::string& dataFolder, int threads, std::chrono::milliseconds killAfter,
-                    const std::function<void(const StoreSession&, int thread, const std::atomic<bool>& stop)>& work) {
+void KillDuringWork(
+    const std::string& dataFolder, int threads, std::chrono::milliseconds killAfter,
+    const std::function<void(const StoreSession&, int thread, const std::atomic<bool>& stop)>& work) {
     TestServer server(false, dataFolder);
     ASSERT_TRUE(server.Running());
     StoreSession session{server};

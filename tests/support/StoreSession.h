@@ -62,8 +62,9 @@ int Held(const PropertyTree& data, int kind, int id);
 // One round of a kill campaign: a server on the data folder, the sample member logged in, `work`
 // run on `threads` threads (each given its index and the stop flag) until the server is killed
 // `killAfter` into the round. Work that sees no reply was cut off by the kill.
-void KillDuringWork(const std::string& dataFolder, int threads, std::chrono::milliseconds killAfter,
-                    const std::function<void(const StoreSession&, int thread, const std::atomic<bool>& stop)>& work);
+void KillDuringWork(
+    const std::string& dataFolder, int threads, std::chrono::milliseconds killAfter,
+    const std::function<void(const StoreSession&, int thread, const std::atomic<bool>& stop)>& work);
 
 // A new empty folder under the temporary folder, removed with everything in it when this goes.
 struct StoreDataFolder {

@@ -1,10 +1,8 @@
 #include "support/TestServer.h"
-#include "support/ForkingTestServer.h"
-#include "support/TempFolders.h"
 
 #include <curl/curl.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,9 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -26,6 +24,8 @@
 #include "Network/HttpClient.h"
 #include "Network/NetworkStartup.h"
 #include "Network/NetworkUnit.h"
+#include "support/ForkingTestServer.h"
+#include "support/TempFolders.h"
 
 extern char** environ;
 
@@ -64,7 +64,8 @@ bool MakeCertificate(const std::string& cert, const std::string& key) {
 
 // What a wait status says went wrong; "" for an exit with status 0.
 std::string DescribeEnd(int status) {
-    if (WIFSIGNALED(status)) return "the local test server ended by signal " + std::to_string(WTERMSIG(status));
+    if (WIFSIGNALED(status))
+        return "the local test server ended by signal " + std::to_string(WTERMSIG(status));
     if (WEXITSTATUS(status) != 0) {
         return "the local test server exited with status " + std::to_string(WEXITSTATUS(status)) +
                " (its standard error says why)";
@@ -79,7 +80,8 @@ pid_t Spawn(std::vector<std::string> args, const std::string& errors) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0600);
     pid_t pid = -1;
     const int spawned =
         posix_spawn(&pid, ForkingTestServer::Binary().c_str(), &actions, nullptr, argv.data(), environ);
@@ -137,8 +139,10 @@ TestServer::TestServer(bool withTls, const std::string& dataFolder, int64_t cloc
     std::string pattern = (fs::temp_directory_path() / "dt-server-XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
     const std::string portFile = folder_ + "/port", tlsPortFile = folder_ + "/tls-port";
-    std::vector<std::string> options = {"--port", "0", "--port-file", portFile, "--log", folder_ + "/server.log"};
-    if (clockOffsetSeconds != 0) options.insert(options.end(), {"--clock-offset", std::to_string(clockOffsetSeconds)});
+    std::vector<std::string> options = {"--port", "0",     "--port-file",
+                                        portFile, "--log", folder_ + "/server.log"};
+    if (clockOffsetSeconds != 0)
+        options.insert(options.end(), {"--clock-offset", std::to_string(clockOffsetSeconds)});
     if (withTls) {
         certFile_ = folder_ + "/cert.pem";
         keyFile_ = folder_ + "/key.pem";
@@ -201,8 +205,10 @@ void TestServer::Kill() {
 }
 
 void TestServer::Signal(int signal) const {
-    if (forkConnection_ >= 0) ForkingTestServer::Signal(forkConnection_, signal);
-    else kill(pid_, signal);
+    if (forkConnection_ >= 0)
+        ForkingTestServer::Signal(forkConnection_, signal);
+    else
+        kill(pid_, signal);
 }
 
 std::optional<int> TestServer::WaitForEnd(int timeoutMs) const {

@@ -36,8 +36,8 @@ public:
     // `rootFolder`: the server's data (schema, fixtures, configuration) in place of the sample's,
     // for a server with a data folder. A server that refuses to start is not Running; what it said
     // is in ErrorOutput.
-    explicit TestServer(bool withTls = false, const std::string& dataFolder = "", int64_t clockOffsetSeconds = 0,
-                        const std::string& rootFolder = "");
+    explicit TestServer(bool withTls = false, const std::string& dataFolder = "",
+                        int64_t clockOffsetSeconds = 0, const std::string& rootFolder = "");
     ~TestServer();
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;

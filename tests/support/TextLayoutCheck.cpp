@@ -93,7 +93,8 @@ void Collect(const UIElement& element, const std::string& path, Clip clip, Walk&
 // Whether a box drawn later hides the whole text (a button waiting under a panel of another tab).
 bool Covered(const ShownText& text, size_t order, const std::vector<Cover>& covers) {
     for (const Cover& c : covers) {
-        if (c.order > order && c.x0 <= text.x0 && c.y0 <= text.y0 && text.x1 <= c.x1 && text.y1 <= c.y1) return true;
+        if (c.order > order && c.x0 <= text.x0 && c.y0 <= text.y0 && text.x1 <= c.x1 && text.y1 <= c.y1)
+            return true;
     }
     return false;
 }
@@ -110,7 +111,8 @@ std::vector<ShownText> ShownTexts(const UIElement& root) {
     return shown;
 }
 
-std::vector<std::string> TextLayoutFaults(const UIElement& root, int screenWidth, int screenHeight, int slack) {
+std::vector<std::string> TextLayoutFaults(const UIElement& root, int screenWidth, int screenHeight,
+                                          int slack) {
     const std::vector<ShownText> texts = ShownTexts(root);
     std::vector<std::string> faults;
     auto describe = [](const ShownText& t) { return t.path + " \"" + t.text + "\""; };
@@ -121,8 +123,8 @@ std::vector<std::string> TextLayoutFaults(const UIElement& root, int screenWidth
                              std::to_string(t.boxWidth));
         if (t.x0 < 0 || t.y0 < 0 || t.x1 > screenWidth || t.y1 > screenHeight) {
             std::ostringstream where;
-            where << describe(t) << " reaches past the screen (" << t.x0 << "," << t.y0 << ")-(" << t.x1 << ","
-                  << t.y1 << ")";
+            where << describe(t) << " reaches past the screen (" << t.x0 << "," << t.y0 << ")-(" << t.x1
+                  << "," << t.y1 << ")";
             faults.push_back(where.str());
         }
     }

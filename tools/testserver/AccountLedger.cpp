@@ -16,7 +16,8 @@ void AccountLedger::Spend(int account, int currency, int64_t amount) {
     if (currency < 0) return;
     const std::vector<int> status = StatusOf(account);
     const size_t index = static_cast<size_t>(kFirstCurrencyIndex) + static_cast<size_t>(currency);
-    // An account whose status array stops short of the currency (a sample friend's town) holds none of it yet.
+    // An account whose status array stops short of the currency (a sample friend's town) holds none of it
+    // yet.
     const int64_t held = index < status.size() ? status[index] : 0;
     town_.SetStatusSlot(account, index, held - amount);
 }

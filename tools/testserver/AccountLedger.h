@@ -36,7 +36,8 @@ public:
     void PutStatus(int account, cJSON* data) const;
     // The fixture's success with the status array and the given numbers put into its "D"; the
     // fixture unchanged when it has no "D".
-    std::string WithStatus(int account, const std::string& fixture, const std::map<std::string, int>& put = {}) const;
+    std::string WithStatus(int account, const std::string& fixture,
+                           const std::map<std::string, int>& put = {}) const;
 
 private:
     TownStore& town_;

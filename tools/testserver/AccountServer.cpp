@@ -59,8 +59,10 @@ std::optional<AccountServer::Account> AccountServer::Find(const std::string& id)
 }
 
 void AccountServer::Remember(const std::string& id, int memberNo) {
-    store_.Query("INSERT INTO identity (login_id, member_no) VALUES (?1, ?2) "
-                 "ON CONFLICT (login_id) DO UPDATE SET member_no = excluded.member_no")
+    store_
+        .Query(
+            "INSERT INTO identity (login_id, member_no) VALUES (?1, ?2) "
+            "ON CONFLICT (login_id) DO UPDATE SET member_no = excluded.member_no")
         .Bind(1, id)
         .Bind(2, memberNo)
         .Run();
@@ -141,7 +143,8 @@ std::string AccountServer::FindUsers(const cJSON* body) {
 
 void AccountServer::Handle(const HttpRequest& request, HttpResponse& response) {
     const size_t marker = request.target.find("&c=");
-    const std::string payload = marker == std::string::npos ? "" : PercentDecode(request.target.substr(marker + 3));
+    const std::string payload =
+        marker == std::string::npos ? "" : PercentDecode(request.target.substr(marker + 3));
     const std::optional<std::string> text = codec_.DecodeRequest(payload);
     Json body = text ? ParseJson(*text) : nullptr;
     LoggedRequest entry{"account", request.path, {}, body != nullptr, body != nullptr};
@@ -157,11 +160,16 @@ void AccountServer::Handle(const HttpRequest& request, HttpResponse& response) {
         // request the store fails (a full disk, a lock held elsewhere) is answered as failed.
         const std::string& path = request.path;
         StoreTransaction transaction(store_, "account" + path);
-        if (path == "/auth/exist") reply = Exist(body.get());
-        else if (path == "/auth/login") reply = Login(body.get());
-        else if (path == "/auth/create") reply = Create(body.get());
-        else if (path == "/auth/bind") reply = Bind(body.get());
-        else reply = FindUsers(body.get());
+        if (path == "/auth/exist")
+            reply = Exist(body.get());
+        else if (path == "/auth/login")
+            reply = Login(body.get());
+        else if (path == "/auth/create")
+            reply = Create(body.get());
+        else if (path == "/auth/bind")
+            reply = Bind(body.get());
+        else
+            reply = FindUsers(body.get());
         if (!transaction.Commit()) reply = AccountReply(kFailed, nullptr);
     }
     Send(reply, response);

@@ -7,7 +7,9 @@ namespace {
 thread_local ActionScope* current = nullptr;
 }  // namespace
 
-ActionScope::ActionScope(std::string session) : session_(std::move(session)), outer_(current) { current = this; }
+ActionScope::ActionScope(std::string session) : session_(std::move(session)), outer_(current) {
+    current = this;
+}
 
 ActionScope::~ActionScope() { current = outer_; }
 

@@ -1,8 +1,8 @@
 #include "BillingDesk.h"
 
 #include <ctime>
-#include "ServerClock.h"
 
+#include "ServerClock.h"
 #include "ServerCodec.h"
 #include "StoreTransaction.h"
 
@@ -59,8 +59,10 @@ std::string BillingDesk::Settle(int buyer, const std::string& orderId, const std
         already = read.Bind(1, orderId).Step();
     }
     if (!already) {
-        store_.Query("INSERT INTO billing_order (order_id, buyer_no, account_no, product_id, cash, credited) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+        store_
+            .Query(
+                "INSERT INTO billing_order (order_id, buyer_no, account_no, product_id, cash, credited) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
             .Bind(1, orderId)
             .Bind(2, buyer)
             .Bind(3, credit.account)
@@ -131,10 +133,11 @@ std::string BillingDesk::StateJson() {
         StoreTransaction transaction(store_, "control/billing");
         StoreStatement credited = store_.Query("SELECT order_id FROM billing_order ORDER BY order_id");
         while (credited.Step()) cJSON_AddNumberToObject(orders, credited.Text(0).c_str(), 1);
-        StoreStatement sums =
-            store_.Query("SELECT account_no, sum(cash) FROM billing_order GROUP BY account_no ORDER BY account_no");
+        StoreStatement sums = store_.Query(
+            "SELECT account_no, sum(cash) FROM billing_order GROUP BY account_no ORDER BY account_no");
         while (sums.Step())
-            cJSON_AddNumberToObject(cash, std::to_string(sums.Int(0)).c_str(), static_cast<double>(sums.Int(1)));
+            cJSON_AddNumberToObject(cash, std::to_string(sums.Int(0)).c_str(),
+                                    static_cast<double>(sums.Int(1)));
     }
     std::lock_guard lock(mutex_);
     cJSON_AddNumberToObject(root.get(), "refused", refused_);

@@ -41,7 +41,8 @@ private:
 
     // The receipt's transaction and product; empty when it is no receipt of the store.
     static Claim ReadReceipt(const std::string& base64);
-    std::string Settle(int buyer, const std::string& orderId, const std::string& productId, const Credit& credit);
+    std::string Settle(int buyer, const std::string& orderId, const std::string& productId,
+                       const Credit& credit);
     std::string Refuse(int status);
     std::string OrderReply(int account, const cJSON* body);
     std::string EventOrderReply(int account, const cJSON* body);

@@ -1,11 +1,11 @@
 #include "BuffBook.h"
-#include "ServerClock.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
 #include "ActionScope.h"
+#include "ServerClock.h"
 #include "ServerJson.h"
 
 namespace server {

@@ -13,11 +13,16 @@ constexpr int kRequiredItems = 3;
 // nothing of (an NPC, dragon XP).
 std::pair<int, int> KindOf(const std::string& word, int refId) {
     static const std::map<std::string, std::pair<int, int>> kWords = {
-        {"GOLD", {RewardGrant::kCurrencyKind, 0}},           {"CASH", {RewardGrant::kCurrencyKind, 1}},
-        {"ENERGY", {RewardGrant::kCurrencyKind, 2}},         {"HEART", {RewardGrant::kCurrencyKind, 3}},
-        {"TOWN_XP", {RewardGrant::kTownXpKind, 0}},          {"BALL1", {RewardGrant::kDragonBallKind, -1}},
-        {"BALL2", {RewardGrant::kDragonBallKind, -1}},       {"FOBJECT", {RewardGrant::kFieldObjectKind, -1}},
-        {"LAIR", {RewardGrant::kFieldObjectKind, -1}},       {"COLLECTION_ITEM", {RewardGrant::kCollectionItemKind, -1}},
+        {"GOLD", {RewardGrant::kCurrencyKind, 0}},
+        {"CASH", {RewardGrant::kCurrencyKind, 1}},
+        {"ENERGY", {RewardGrant::kCurrencyKind, 2}},
+        {"HEART", {RewardGrant::kCurrencyKind, 3}},
+        {"TOWN_XP", {RewardGrant::kTownXpKind, 0}},
+        {"BALL1", {RewardGrant::kDragonBallKind, -1}},
+        {"BALL2", {RewardGrant::kDragonBallKind, -1}},
+        {"FOBJECT", {RewardGrant::kFieldObjectKind, -1}},
+        {"LAIR", {RewardGrant::kFieldObjectKind, -1}},
+        {"COLLECTION_ITEM", {RewardGrant::kCollectionItemKind, -1}},
         {"USABLE_ITEM", {RewardGrant::kUsableItemKind, -1}},
     };
     const auto found = kWords.find(word);
@@ -26,13 +31,15 @@ std::pair<int, int> KindOf(const std::string& word, int refId) {
 }
 }  // namespace
 
-CollectionDesk::CollectionDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger)
+CollectionDesk::CollectionDesk(const std::string& root, GameStore& store, TownStore& town,
+                               AccountLedger& ledger)
     : store_(store), ledger_(ledger), grant_(store, town, ledger) {
     const CsvTable table = CsvTable::Read(root + "/master_collection.csv");
     for (size_t i = 0; i < table.Rows(); ++i) {
         Set set;
         set.once = table.Int(i, "collection_type") == kEventSet;
-        const auto [kind, id] = KindOf(table.Text(i, "reward_res_csv_type"), static_cast<int>(table.Int(i, "reward_ref_id")));
+        const auto [kind, id] =
+            KindOf(table.Text(i, "reward_res_csv_type"), static_cast<int>(table.Int(i, "reward_ref_id")));
         set.rewardKind = kind;
         set.rewardId = id;
         set.rewardCount = static_cast<int>(table.Int(i, "reward_cnt"));
@@ -48,7 +55,8 @@ CollectionDesk::CollectionDesk(const std::string& root, GameStore& store, TownSt
 }
 
 bool CollectionDesk::Claimed(int account, int setId) {
-    StoreStatement read = store_.Query("SELECT 1 FROM collection_claim WHERE account_no = ?1 AND collection_id = ?2");
+    StoreStatement read =
+        store_.Query("SELECT 1 FROM collection_claim WHERE account_no = ?1 AND collection_id = ?2");
     return read.Bind(1, account).Bind(2, setId).Step();
 }
 

@@ -22,8 +22,8 @@ public:
     bool Handles(const std::string& category, const std::string& action) const override {
         return category == "collection" && action == "reward";
     }
-    std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
-                      const std::string& fixture) override;
+    std::string Reply(int account, const std::string& category, const std::string& action,
+                      const std::string& body, const std::string& fixture) override;
 
 private:
     struct Need {

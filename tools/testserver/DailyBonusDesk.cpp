@@ -1,8 +1,8 @@
 #include "DailyBonusDesk.h"
-#include "ServerClock.h"
 
 #include <ctime>
 
+#include "ServerClock.h"
 #include "ServerDay.h"
 #include "ServerJson.h"
 
@@ -34,7 +34,8 @@ bool DailyBonusDesk::TakenToday(int account, int eventId) {
 }
 
 std::string DailyBonusDesk::ShownDays(int account, int eventId) {
-    StoreStatement read = store_.Query("SELECT days FROM daily_calendar WHERE account_no = ?1 AND event_id = ?2");
+    StoreStatement read =
+        store_.Query("SELECT days FROM daily_calendar WHERE account_no = ?1 AND event_id = ?2");
     return read.Bind(1, account).Bind(2, eventId).Step() ? read.Text(0) : std::string();
 }
 
@@ -83,7 +84,8 @@ std::string DailyBonusDesk::Reply(int account, const std::string& /*category*/, 
         if (JsonInt(entry, "DAY") != day) continue;
         const cJSON* reward = cJSON_GetObjectItemCaseSensitive(entry, "REWARD");
         const int64_t count = JsonInt(reward, "CNT", 0);
-        if (count <= 0 || !rewards_.Grant(account, JsonInt(reward, "OBJECT_KIND"), JsonInt(reward, "REF_ID"), count))
+        if (count <= 0 ||
+            !rewards_.Grant(account, JsonInt(reward, "OBJECT_KIND"), JsonInt(reward, "REF_ID"), count))
             return "{\"S\":" + std::to_string(kBonusRefused) + "}";
     }
     town_.SetValue(account, DaysKey(eventId), taken + 1);

@@ -27,8 +27,8 @@ public:
     bool Handles(const std::string& category, const std::string& action) const override {
         return category == "event" && action == "receive_daily_bonus_straight";
     }
-    std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
-                      const std::string& fixture) override;
+    std::string Reply(int account, const std::string& category, const std::string& action,
+                      const std::string& body, const std::string& fixture) override;
     void PutLogin(int account, cJSON* data) override;
     void NoteLogin(int account, const cJSON* reply) override;
 

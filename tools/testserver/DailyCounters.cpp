@@ -27,8 +27,9 @@ void DailyCounters::Renew(TownStore& town, int64_t account) const {
     if (countedOn >= 0) {
         for (const auto& [name, allowed] : allowances_) town.SetValue(account, name, allowed);
         town.Store()
-            .Query("DELETE FROM account_value WHERE account_no = ?1 AND name IN "
-                   "('ARBEIT_REMAIN_COUNT', 'ARBEIT_REMAIN_FOBJECT')")
+            .Query(
+                "DELETE FROM account_value WHERE account_no = ?1 AND name IN "
+                "('ARBEIT_REMAIN_COUNT', 'ARBEIT_REMAIN_FOBJECT')")
             .Bind(1, account)
             .Run();
     }

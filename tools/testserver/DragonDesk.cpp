@@ -8,14 +8,15 @@ namespace {
 constexpr int kInventorySlotRubies = 10;  // the sample constants' DRAGON_INVENTORY_EXPAND_RUBY
 constexpr int kInventorySlotsMax = 30;    // and DRAGON_INVENTORY_MAX
 constexpr int kDragonRefused = -1;        // no rubies for the slot, no such ball or dragon
-constexpr int kTakeOutNoRoom = -9;               // get_dragoninven: no room for a dragon where it was asked
-constexpr int kDragonNameRefused = -9;          // editname: a name that cannot be used
+constexpr int kTakeOutNoRoom = -9;        // get_dragoninven: no room for a dragon where it was asked
+constexpr int kDragonNameRefused = -9;    // editname: a name that cannot be used
 
 }  // namespace
 
 bool DragonDesk::Handles(const std::string& category, const std::string& action) const {
-    return category == "dragon" && (action == "master" || action == "get_dragoninven" || action == "add_dragoninven" ||
-                                    action == "change_ball" || action == "sell_dragoninven" || action == "editname");
+    return category == "dragon" &&
+           (action == "master" || action == "get_dragoninven" || action == "add_dragoninven" ||
+            action == "change_ball" || action == "sell_dragoninven" || action == "editname");
 }
 
 std::string DragonDesk::ChangeBall(int account, int dragonNo, int ballId) {
@@ -35,12 +36,13 @@ std::string DragonDesk::TakeOutStored(int account, const cJSON* request) {
     if (edits_.CountDragons(account, false) >= town_.Value(account, "MAX_DRAGON"))
         return StatusOnlyReply(kDragonRefused);
     if (!town_.HoldsDragon(account, dragonNo, true)) return StatusOnlyReply(kDragonRefused);
-    if (!occupancy_.DragonFits(town_.Store(), account, JsonInt64(request, "x", -1), JsonInt64(request, "y", -1),
-                               JsonInt64(request, "d", -1)))
+    if (!occupancy_.DragonFits(town_.Store(), account, JsonInt64(request, "x", -1),
+                               JsonInt64(request, "y", -1), JsonInt64(request, "d", -1)))
         return StatusOnlyReply(kTakeOutNoRoom);
     if (!town_.SetDragonColumn(account, dragonNo, "stored", 0, true)) return StatusOnlyReply(kDragonRefused);
-    const int64_t spot = town_.AddFieldObject(account, TownStore::kDragonSpotObject, dragonNo, JsonInt(request, "x"),
-                                              JsonInt(request, "y"), JsonInt(request, "d"));
+    const int64_t spot =
+        town_.AddFieldObject(account, TownStore::kDragonSpotObject, dragonNo, JsonInt(request, "x"),
+                             JsonInt(request, "y"), JsonInt(request, "d"));
     if (spot < 0) return StatusOnlyReply(kDragonRefused);
     cJSON* data = nullptr;
     Json reply = SuccessReply(data);
@@ -51,7 +53,8 @@ std::string DragonDesk::TakeOutStored(int account, const cJSON* request) {
 
 std::string DragonDesk::MakeMaster(int account, int dragonNo) {
     if (!town_.HoldsDragon(account, dragonNo, false)) return StatusOnlyReply(kDragonRefused);
-    for (const int64_t other : town_.DragonNumbers(account)) town_.SetDragonColumn(account, other, "is_master", 0);
+    for (const int64_t other : town_.DragonNumbers(account))
+        town_.SetDragonColumn(account, other, "is_master", 0);
     town_.SetDragonColumn(account, dragonNo, "is_master", 1);
     cJSON* data = nullptr;
     Json reply = SuccessReply(data);

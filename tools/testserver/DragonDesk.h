@@ -22,8 +22,8 @@ public:
         : ledger_(ledger), town_(town), edits_(town.Store()), occupancy_(root) {}
 
     bool Handles(const std::string& category, const std::string& action) const override;
-    std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
-                      const std::string& fixture) override;
+    std::string Reply(int account, const std::string& category, const std::string& action,
+                      const std::string& body, const std::string& fixture) override;
 
 private:
     std::string ChangeBall(int account, int dragonNo, int ballId);

@@ -1,8 +1,8 @@
 #include "EventPresentDesk.h"
 
 #include <ctime>
-#include "ServerClock.h"
 
+#include "ServerClock.h"
 #include "ServerDay.h"
 
 namespace server {
@@ -20,7 +20,8 @@ bool PaysOut(int kind) {
 }
 }  // namespace
 
-EventPresentDesk::EventPresentDesk(const std::string& root, AccountLedger& ledger, GameStore& store, TownStore& town)
+EventPresentDesk::EventPresentDesk(const std::string& root, AccountLedger& ledger, GameStore& store,
+                                   TownStore& town)
     : ledger_(ledger), town_(town), gifts_(store, town, root), rewards_(store, town, ledger) {
     const Json fixture = ParseJson(ReadFile(root + "/replies/event_share_to_weixin.json"));
     const cJSON* list =
@@ -28,8 +29,9 @@ EventPresentDesk::EventPresentDesk(const std::string& root, AccountLedger& ledge
     shareRewards_ = Json(cJSON_IsArray(list) ? cJSON_Duplicate(list, 1) : cJSON_CreateArray());
 }
 
-std::string EventPresentDesk::Reply(int account, const std::string& /*category*/, const std::string& /*action*/,
-                                    const std::string& /*body*/, const std::string& /*fixture*/) {
+std::string EventPresentDesk::Reply(int account, const std::string& /*category*/,
+                                    const std::string& /*action*/, const std::string& /*body*/,
+                                    const std::string& /*fixture*/) {
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* shown = cJSON_AddArrayToObject(cJSON_AddObjectToObject(reply.get(), "E"), "WEIXIN");
@@ -38,7 +40,8 @@ std::string EventPresentDesk::Reply(int account, const std::string& /*category*/
     cJSON_ArrayForEach(entry, shareRewards_.get()) {
         const cJSON* reward = cJSON_GetObjectItemCaseSensitive(entry, "REWARD");
         const int kind = JsonInt(reward, "OBJECT_KIND");
-        if (PaysOut(kind) && !rewards_.Grant(account, kind, JsonInt(reward, "REF_ID"), JsonInt64(reward, "CNT", -1)))
+        if (PaysOut(kind) &&
+            !rewards_.Grant(account, kind, JsonInt(reward, "REF_ID"), JsonInt64(reward, "CNT", -1)))
             return StatusOnlyReply(-1);
         cJSON_AddItemToArray(shown, cJSON_Duplicate(entry, 1));
     }

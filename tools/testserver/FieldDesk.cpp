@@ -1,5 +1,4 @@
 #include "FieldDesk.h"
-#include "ServerClock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +7,7 @@
 #include "ActionScope.h"
 #include "FieldOccupancy.h"
 #include "QuestCounter.h"
+#include "ServerClock.h"
 #include "ServerJson.h"
 #include "TownLevelBook.h"
 
@@ -185,7 +185,8 @@ bool FieldDesk::CollectHelp(int account, int64_t objectNo) {
     if (!work_.UpdateObject(account, objectNo, object->masterId, object->extra.get())) return false;
     for (int currency = 0; currency < FieldMasterBook::kCurrencies; ++currency) {
         const int64_t amount = arbeit->owner[currency];
-        Grant(account, currency, *kHelpBuffs[currency] ? buffs_.Raised(account, amount, kHelpBuffs[currency]) : amount);
+        Grant(account, currency,
+              *kHelpBuffs[currency] ? buffs_.Raised(account, amount, kHelpBuffs[currency]) : amount);
     }
     return true;
 }

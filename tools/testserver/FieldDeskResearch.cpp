@@ -21,7 +21,8 @@ int64_t FieldDesk::ResearchSeconds(int account, int researchId, const FieldMaste
     // The forced time is used up with the start that used it: only when that start is kept.
     ActionScope::OnKept([this, account, session, researchId] {
         std::lock_guard lock(mutex_);
-        if (std::map<int, int64_t>* times = forcedResearchSeconds_.Find(account, session)) times->erase(researchId);
+        if (std::map<int, int64_t>* times = forcedResearchSeconds_.Find(account, session))
+            times->erase(researchId);
     });
     return seconds;
 }

@@ -86,6 +86,7 @@ bool FieldOccupancy::StandsFree(GameStore& store, int64_t account, int64_t objec
     StoreStatement read = store.Query(
         "SELECT master_id, pos_x, pos_y, dir FROM field_object WHERE account_no = ?1 AND object_no = ?2");
     if (!read.Bind(1, account).Bind(2, objectNo).Step()) return false;
-    return Fits(store, account, static_cast<int>(read.Int(0)), read.Int(1), read.Int(2), read.Int(3), objectNo);
+    return Fits(store, account, static_cast<int>(read.Int(0)), read.Int(1), read.Int(2), read.Int(3),
+                objectNo);
 }
 }  // namespace server

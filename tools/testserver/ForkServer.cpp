@@ -75,7 +75,8 @@ ForkServer::~ForkServer() {
 std::optional<std::vector<std::string>> ForkServer::Run() {
     if (childEnded_[0] < 0) return std::nullopt;
     for (;;) {
-        std::vector<pollfd> waits = {{listenFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}, {childEnded_[0], POLLIN, 0}};
+        std::vector<pollfd> waits = {
+            {listenFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}, {childEnded_[0], POLLIN, 0}};
         for (const auto& [connection, pid] : connections_) waits.push_back({connection, POLLIN, 0});
         if (poll(waits.data(), waits.size(), -1) < 0) {
             if (errno == EINTR) continue;

@@ -43,7 +43,7 @@ private:
 
     int listenFd_;
     int stopFd_;
-    int childEnded_[2] = {-1, -1};     // written by the SIGCHLD handler
+    int childEnded_[2] = {-1, -1};      // written by the SIGCHLD handler
     std::map<int, pid_t> connections_;  // connection -> its child, not reaped yet
 };
 }  // namespace server

@@ -1,11 +1,11 @@
 #include "FriendDesk.h"
-#include "ServerClock.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 
+#include "ServerClock.h"
 #include "ServerCsv.h"
 #include "ServerJson.h"
 
@@ -144,7 +144,8 @@ std::string FriendDesk::PlatformFriends(int account, const std::string& members)
     while (start < members.size()) {
         size_t end = members.find(',', start);
         if (end == std::string::npos) end = members.size();
-        const std::optional<int64_t> other = town_.AccountOfMember(std::atoll(members.substr(start, end - start).c_str()));
+        const std::optional<int64_t> other =
+            town_.AccountOfMember(std::atoll(members.substr(start, end - start).c_str()));
         start = end + 1;
         if (!other || *other == account) continue;
         cJSON* row = friends_.PlayerRow(*other);
@@ -152,7 +153,8 @@ std::string FriendDesk::PlatformFriends(int account, const std::string& members)
         cJSON* mark = cJSON_AddObjectToObject(row, "FRIEND");
         cJSON_AddStringToObject(mark, "IS_FRIEND", friends_.IsFriend(account, *other) ? "Y" : "N");
         const int64_t ready = friends_.LastPresentTo(account, *other) + kPresentCooldownSeconds;
-        cJSON_AddNumberToObject(mark, "KAKAO_PRESENT_COOLTIME_END_DATE", ready > now ? static_cast<double>(ready) : 0);
+        cJSON_AddNumberToObject(mark, "KAKAO_PRESENT_COOLTIME_END_DATE",
+                                ready > now ? static_cast<double>(ready) : 0);
         cJSON_AddItemToArray(rows, row);
     }
     const int sentToday = friends_.CountPresentsSince(account, now - now % kPresentDaySeconds);
@@ -190,7 +192,8 @@ std::string FriendDesk::SendPresent(int account, int other) {
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
     cJSON* target = cJSON_AddObjectToObject(data, "FRIEND_ACCOUNT");
     cJSON_AddNumberToObject(target, "ACCOUNT_NO", other);
-    cJSON_AddNumberToObject(target, "KAKAO_PRESENT_COOLTIME_END_DATE", static_cast<double>(now + kPresentCooldownSeconds));
+    cJSON_AddNumberToObject(target, "KAKAO_PRESENT_COOLTIME_END_DATE",
+                            static_cast<double>(now + kPresentCooldownSeconds));
     cJSON* mine = cJSON_AddArrayToObject(data, "MY_REWARDS");
     for (const Reward& reward : sent_) {
         if (reward.count <= 0 || !rewards_.Grant(account, reward.kind, reward.refId, reward.count))

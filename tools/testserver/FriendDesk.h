@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "AccountLedger.h"
-#include "FriendStore.h"
 #include "DailyCounters.h"
+#include "FriendStore.h"
 #include "GameDesk.h"
 #include "GiftStore.h"
 #include "RewardGrant.h"
@@ -39,8 +39,8 @@ public:
     FriendDesk(const std::string& root, AccountLedger& ledger, GameStore& store, TownStore& town);
 
     bool Handles(const std::string& category, const std::string& action) const override;
-    std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
-                      const std::string& fixture) override;
+    std::string Reply(int account, const std::string& category, const std::string& action,
+                      const std::string& body, const std::string& fixture) override;
     void PutLogin(int account, cJSON* data) override;
 
 private:

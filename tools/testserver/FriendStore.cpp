@@ -17,16 +17,17 @@ void FriendStore::SeedFriends(int64_t account) {
     const Json login = ReadLoginFixture(root_);
     const Json listed = ParseJson(ReadFile(root_ + "/replies/friend_list.json"));
     // The login's rows first: what the sample shows of a friend before its list arrives.
-    for (const cJSON* rows : {cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(login.get(), "D"),
-                                                               "FRIEND_LIST"),
-                              cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(listed.get(), "D"),
-                                                               "FRIEND_LIST")}) {
+    for (const cJSON* rows :
+         {cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(login.get(), "D"), "FRIEND_LIST"),
+          cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(listed.get(), "D"),
+                                           "FRIEND_LIST")}) {
         const cJSON* row = nullptr;
         cJSON_ArrayForEach(row, rows) {
             const int64_t other = JsonInt(row, "ACCOUNT_NO", 0);
             if (other <= 0 || other == account || !town_.Exists(other) || IsFriend(account, other)) continue;
             Json extra(cJSON_Duplicate(row, 1));
-            for (const char* member : kPlayerMembers) cJSON_DeleteItemFromObjectCaseSensitive(extra.get(), member);
+            for (const char* member : kPlayerMembers)
+                cJSON_DeleteItemFromObjectCaseSensitive(extra.get(), member);
             InsertFriend(account, other, PrintJson(extra.get()));
         }
     }
@@ -94,7 +95,8 @@ cJSON* FriendStore::MasterDragon(int64_t player) {
     int64_t dragonNo = -1;
     {
         StoreStatement read = store_.Query(
-            "SELECT dragon_no FROM dragon WHERE account_no = ?1 AND is_master = 1 AND stored = 0 ORDER BY rowid");
+            "SELECT dragon_no FROM dragon WHERE account_no = ?1 AND is_master = 1 AND stored = 0 ORDER BY "
+            "rowid");
         if (!read.Bind(1, player).Step()) return nullptr;
         dragonNo = read.Int(0);
     }
@@ -122,13 +124,14 @@ cJSON* FriendStore::PlayerRow(int64_t player, const std::string& extra) {
 }
 
 int64_t FriendStore::LastPresentTo(int64_t account, int64_t friendNo) {
-    StoreStatement read =
-        store_.Query("SELECT COALESCE(MAX(sent), 0) FROM present_sent WHERE account_no = ?1 AND friend_no = ?2");
+    StoreStatement read = store_.Query(
+        "SELECT COALESCE(MAX(sent), 0) FROM present_sent WHERE account_no = ?1 AND friend_no = ?2");
     return read.Bind(1, account).Bind(2, friendNo).Step() ? read.Int(0) : 0;
 }
 
 int FriendStore::CountPresentsSince(int64_t account, int64_t since) {
-    StoreStatement read = store_.Query("SELECT COUNT(*) FROM present_sent WHERE account_no = ?1 AND sent >= ?2");
+    StoreStatement read =
+        store_.Query("SELECT COUNT(*) FROM present_sent WHERE account_no = ?1 AND sent >= ?2");
     return read.Bind(1, account).Bind(2, since).Step() ? static_cast<int>(read.Int(0)) : 0;
 }
 

@@ -16,8 +16,9 @@ public:
                               const std::string& body, const std::string& fixture) = 0;
     // A one-shot reply a test queued is about to answer a request this desk handles: what it says
     // may matter to the account's later requests; `body` is what the request asked.
-    virtual void NoteQueuedReply(int /*account*/, const std::string& /*category*/, const std::string& /*action*/,
-                                 const std::string& /*body*/, const std::string& /*reply*/) {}
+    virtual void NoteQueuedReply(int /*account*/, const std::string& /*category*/,
+                                 const std::string& /*action*/, const std::string& /*body*/,
+                                 const std::string& /*reply*/) {}
     // An account logged in with this reply's data: what it holds (its buffs) may change what the
     // desk charges it later.
     virtual void NoteLogin(int /*account*/, const cJSON* /*reply*/) {}

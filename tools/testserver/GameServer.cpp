@@ -1,5 +1,4 @@
 #include "GameServer.h"
-#include "ServerClock.h"
 
 #include <cerrno>
 #include <chrono>
@@ -11,6 +10,7 @@
 #include <utility>
 
 #include "ActionScope.h"
+#include "ServerClock.h"
 #include "ServerJson.h"
 #include "StoreTransaction.h"
 
@@ -129,8 +129,8 @@ bool GameServer::SignatureMatches(const Fields& fields) const {
     // (the login itself) is signed as account 0. An unknown key has no signer.
     const std::optional<std::string> signer = Signer(fields);
     if (!signer) return false;
-    const std::string tail = "|" + get("k") + "|" + get("m") + "|" + get("f") + "|" + get("j") + "|" + get("t") +
-                             "|" + settings_.salt;
+    const std::string tail = "|" + get("k") + "|" + get("m") + "|" + get("f") + "|" + get("j") + "|" +
+                             get("t") + "|" + settings_.salt;
     return ServerCodec::Md5Hex(*signer + tail) == get("e");
 }
 
@@ -181,7 +181,8 @@ std::string GameServer::LoginReply(const std::string& text, const std::string& b
     if (!cJSON_IsObject(data)) data = cJSON_AddObjectToObject(reply.get(), "D");
     const int64_t now = NowSeconds();
     const cJSON* writtenItem = cJSON_GetObjectItemCaseSensitive(reply.get(), "T");
-    const int64_t written = cJSON_IsNumber(writtenItem) ? static_cast<int64_t>(writtenItem->valuedouble) : now;
+    const int64_t written =
+        cJSON_IsNumber(writtenItem) ? static_cast<int64_t>(writtenItem->valuedouble) : now;
     int64_t accountNo = 0;
     if (queued) {
         // A town a test queued is served as it stands; its account is one of the store, made
@@ -189,8 +190,8 @@ std::string GameServer::LoginReply(const std::string& text, const std::string& b
         accountNo = JsonInt(data, "NO", 0);
         if (accountNo > 0 && !town_.Exists(accountNo)) {
             const Json sample = ReadLoginFixture(settings_.root);
-            town_.Seed(accountNo, 0, JsonText(data, "NICKNAME"), cJSON_GetObjectItemCaseSensitive(sample.get(), "D"),
-                       written, now);
+            town_.Seed(accountNo, 0, JsonText(data, "NICKNAME"),
+                       cJSON_GetObjectItemCaseSensitive(sample.get(), "D"), written, now);
         }
         MoveCooldowns(data, written, now);
     } else {
@@ -322,7 +323,8 @@ std::string GameServer::ActionReply(int account, const std::string& category, co
         // A queued login still opens a session, so the requests after it are signed and answered.
         if (std::optional<std::string> text = queue_->Take(ReplyQueue::GameKey(category, action))) {
             for (GameDesk* desk : desks_) {
-                if (desk->Handles(category, action)) desk->NoteQueuedReply(account, category, action, body, *text);
+                if (desk->Handles(category, action))
+                    desk->NoteQueuedReply(account, category, action, body, *text);
             }
             return login ? LoginReply(*text, body, true) : *text;
         }
@@ -332,7 +334,8 @@ std::string GameServer::ActionReply(int account, const std::string& category, co
     if (category == "billing" && billing_) return billing_->Reply(account, action, body);
     for (GameDesk* desk : desks_) {
         if (desk->Handles(category, action))
-            return SettleLevel(account, desk->Reply(account, category, action, body, FixtureReply(category, action)));
+            return SettleLevel(account,
+                               desk->Reply(account, category, action, body, FixtureReply(category, action)));
     }
     return FixtureReply(category, action);
 }

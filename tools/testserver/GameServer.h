@@ -40,7 +40,8 @@ struct ServerSettings {
 
 class GameServer {
 public:
-    GameServer(ServerSettings settings, RequestLog& log, FaultPlan& faults, GameStore& store, TownStore& town);
+    GameServer(ServerSettings settings, RequestLog& log, FaultPlan& faults, GameStore& store,
+               TownStore& town);
 
     // GET "/?<Base64>" on the plain or the TLS listener.
     void Handle(const HttpRequest& request, HttpResponse& response, const std::string& channel);
@@ -120,7 +121,7 @@ private:
 
     const DailyCounters dailyCounts_;  // renewed before each action of the account that signed it
     mutable std::mutex mutex_;
-    std::map<std::string, Session> sessions_;  // login key -> its session
+    std::map<std::string, Session> sessions_;      // login key -> its session
     std::mt19937 random_{std::random_device{}()};  // login keys; guarded by mutex_ like the sessions
     std::string httpBase_, httpsBase_;
 };

@@ -23,15 +23,22 @@ constexpr size_t kLoggedSqlLength = 120;
 
 std::string FailureReason(int code) {
     switch (code & 0xff) {
-        case SQLITE_FULL: return "the disk is full";
-        case SQLITE_READONLY: return "the store cannot be written (a read-only folder or file)";
+        case SQLITE_FULL:
+            return "the disk is full";
+        case SQLITE_READONLY:
+            return "the store cannot be written (a read-only folder or file)";
         case SQLITE_BUSY:
-        case SQLITE_LOCKED: return "another process holds the store's lock past the busy time-out";
+        case SQLITE_LOCKED:
+            return "another process holds the store's lock past the busy time-out";
         case SQLITE_CORRUPT:
-        case SQLITE_NOTADB: return "the store's file is damaged";
-        case SQLITE_IOERR: return "the disk failed to read or write";
-        case SQLITE_CANTOPEN: return "a file of the store cannot be opened";
-        default: return "a statement failed";
+        case SQLITE_NOTADB:
+            return "the store's file is damaged";
+        case SQLITE_IOERR:
+            return "the disk failed to read or write";
+        case SQLITE_CANTOPEN:
+            return "a file of the store cannot be opened";
+        default:
+            return "a statement failed";
     }
 }
 
@@ -88,9 +95,12 @@ std::string GameStore::OpenFile(const std::string& location, bool create) {
 std::string GameStore::SetUp() {
     // WAL keeps every committed action across a killed process; NORMAL syncs at checkpoints only,
     // which a process crash (unlike a power cut) cannot undo.
-    if (location_ != kInMemory && (!Control("PRAGMA journal_mode=WAL") || !Control("PRAGMA synchronous=NORMAL")))
-        return "cannot use the journal of the store " + location_ + ": " + sqlite3_errmsg(db_) + StartOverHint();
-    if (!Control("PRAGMA foreign_keys=ON")) return "cannot set up the store " + location_ + ": " + sqlite3_errmsg(db_);
+    if (location_ != kInMemory &&
+        (!Control("PRAGMA journal_mode=WAL") || !Control("PRAGMA synchronous=NORMAL")))
+        return "cannot use the journal of the store " + location_ + ": " + sqlite3_errmsg(db_) +
+               StartOverHint();
+    if (!Control("PRAGMA foreign_keys=ON"))
+        return "cannot set up the store " + location_ + ": " + sqlite3_errmsg(db_);
     return {};
 }
 
@@ -134,7 +144,8 @@ std::string GameStore::Open(const std::string& location, const std::string& sche
     } else if (!fs::is_regular_file(status)) {
         return "the store " + location + " is not a file" + StartOverHint();
     } else if (fs::file_size(location, error) == 0) {
-        return "the store " + location + " is empty (0 bytes): it is damaged, not a new store" + StartOverHint();
+        return "the store " + location + " is empty (0 bytes): it is damaged, not a new store" +
+               StartOverHint();
     } else if (access(location.c_str(), W_OK) != 0) {
         return "the store " + location + " is read-only (" + std::strerror(errno) + ")";
     }
@@ -149,7 +160,8 @@ std::string GameStore::CheckOwnStore() {
     int64_t application = 0, version = 0, ownTables = 0;
     {
         StoreStatement read = Query(
-            "SELECT (SELECT application_id FROM pragma_application_id), (SELECT user_version FROM pragma_user_version), "
+            "SELECT (SELECT application_id FROM pragma_application_id), (SELECT user_version FROM "
+            "pragma_user_version), "
             "(SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('account', 'identity'))");
         if (!read.Step())
             return "cannot read the store " + location_ + ": " + sqlite3_errmsg(db_) + StartOverHint();
@@ -160,7 +172,8 @@ std::string GameStore::CheckOwnStore() {
     // Stores from before the mark was written are known by their version and their own tables.
     if (application != kApplicationId && !(application == 0 && version >= 1 && ownTables == 2)) {
         return "the file " + location_ +
-               " is not a store of this server (an SQLite database of another program?); it was left as it is" +
+               " is not a store of this server (an SQLite database of another program?); it was left as it "
+               "is" +
                StartOverHint();
     }
     StoreStatement check = Query("PRAGMA quick_check");
@@ -178,7 +191,8 @@ std::string GameStore::Migrate(const std::string& schemaText) {
     {
         StoreStatement read = Query("PRAGMA user_version");
         if (!read.Step())
-            return "cannot read the version of the store " + location_ + ": " + sqlite3_errmsg(db_) + StartOverHint();
+            return "cannot read the version of the store " + location_ + ": " + sqlite3_errmsg(db_) +
+                   StartOverHint();
         version_ = static_cast<int>(read.Int(0));
     }
     const std::vector<Section> sections = Sections(schemaText);
@@ -191,11 +205,12 @@ std::string GameStore::Migrate(const std::string& schemaText) {
     for (const Section& section : sections) {
         if (section.version <= version_) continue;
         char* error = nullptr;
-        const std::string script = "BEGIN;\n" + section.sql + "PRAGMA user_version=" +
-                                   std::to_string(section.version) + ";\nCOMMIT;";
+        const std::string script = "BEGIN;\n" + section.sql +
+                                   "PRAGMA user_version=" + std::to_string(section.version) + ";\nCOMMIT;";
         if (sqlite3_exec(db_, script.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
             const std::string message = "cannot bring the store " + location_ + " to version " +
-                                        std::to_string(section.version) + ": " + (error ? error : "unknown error");
+                                        std::to_string(section.version) + ": " +
+                                        (error ? error : "unknown error");
             sqlite3_free(error);
             if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             return message;
@@ -273,7 +288,8 @@ int64_t GameStore::NextNumber(int64_t account, const std::string& sequence, int6
     std::lock_guard lock(mutex_);
     int64_t next = floor;
     {
-        StoreStatement read = Query("SELECT next_no FROM number_sequence WHERE account_no = ?1 AND name = ?2");
+        StoreStatement read =
+            Query("SELECT next_no FROM number_sequence WHERE account_no = ?1 AND name = ?2");
         read.Bind(1, account).Bind(2, sequence);
         if (read.Step()) next = std::max(next, read.Int(0));
     }

@@ -1,8 +1,8 @@
 #include "GiftDesk.h"
-#include "ServerClock.h"
 
 #include <ctime>
 
+#include "ServerClock.h"
 #include "ServerJson.h"
 
 namespace server {
@@ -23,14 +23,16 @@ GiftDesk::GiftDesk(const std::string& root, AccountLedger& ledger, GameStore& st
 bool GiftDesk::Handles(const std::string& category, const std::string& action) const {
     if (category == "msgwall")
         return action == "list" || action == "send_msg" || action == "delete" || action == "today_msg";
-    return category == "inven" && (action == "present_list" || action == "present_accept" ||
-                                   action == "present_remove" || action == "kakao_list" || action == "kakao_accept");
+    return category == "inven" &&
+           (action == "present_list" || action == "present_accept" || action == "present_remove" ||
+            action == "kakao_list" || action == "kakao_accept");
 }
 
 // {"OBJECT_KIND": kind, "REF_ID": id, "CNT": count} of the gift's reward (a dragon is kind 13, one).
 cJSON* GiftDesk::RewardObject(const GiftStore::Gift& gift) {
     const Json extra = ParseJson(gift.extra);
-    const bool dragon = JsonInt(extra.get(), "REWARD_TYPE", GiftStore::kItemReward) == GiftStore::kDragonReward;
+    const bool dragon =
+        JsonInt(extra.get(), "REWARD_TYPE", GiftStore::kItemReward) == GiftStore::kDragonReward;
     cJSON* object = cJSON_CreateObject();
     cJSON_AddNumberToObject(object, "OBJECT_KIND", dragon ? RewardGrant::kDragonKind : gift.kind);
     cJSON_AddNumberToObject(object, "REF_ID", dragon ? 0 : gift.itemId);
@@ -87,10 +89,12 @@ std::string GiftDesk::AcceptPresent(int account, int64_t presentNo) {
     if (!present) return StatusOnlyReply(kGone);
     if (present->accepted || !gifts_.MarkAccepted(account, presentNo)) return StatusOnlyReply(kAlreadyTaken);
     const Json extra = ParseJson(present->extra);
-    const bool dragon = JsonInt(extra.get(), "REWARD_TYPE", GiftStore::kItemReward) == GiftStore::kDragonReward;
+    const bool dragon =
+        JsonInt(extra.get(), "REWARD_TYPE", GiftStore::kItemReward) == GiftStore::kDragonReward;
     const bool delivered =
-        dragon ? rewards_.GrantDragon(account, cJSON_GetObjectItemCaseSensitive(extra.get(), "REWARD_DATA")) > 0
-               : present->count > 0 && rewards_.Grant(account, present->kind, present->itemId, present->count);
+        dragon
+            ? rewards_.GrantDragon(account, cJSON_GetObjectItemCaseSensitive(extra.get(), "REWARD_DATA")) > 0
+            : present->count > 0 && rewards_.Grant(account, present->kind, present->itemId, present->count);
     if (!delivered) return StatusOnlyReply(kGone);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);

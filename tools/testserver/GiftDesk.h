@@ -35,8 +35,8 @@ public:
     GiftDesk(const std::string& root, AccountLedger& ledger, GameStore& store, TownStore& town);
 
     bool Handles(const std::string& category, const std::string& action) const override;
-    std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
-                      const std::string& fixture) override;
+    std::string Reply(int account, const std::string& category, const std::string& action,
+                      const std::string& body, const std::string& fixture) override;
     void PutLogin(int account, cJSON* data) override;
     void PutLoginReply(int account, cJSON* reply) override;
 

@@ -50,7 +50,8 @@ std::string GiftDesk::WallReply(int account, const std::string& action, const st
     if (action == "send_msg") return PostMessage(account, request.get());
     if (action == "delete") return DeleteMessage(account, request.get());
     if (action == "today_msg") return SetGreeting(account, request.get());
-    return WallPage(account, JsonInt(request.get(), "a", account), std::max(1, JsonInt(request.get(), "p", 1)));
+    return WallPage(account, JsonInt(request.get(), "a", account),
+                    std::max(1, JsonInt(request.get(), "p", 1)));
 }
 
 std::string GiftDesk::WallPage(int viewer, int wallAccount, int page) {
@@ -62,7 +63,8 @@ std::string GiftDesk::WallPage(int viewer, int wallAccount, int page) {
     if (held) walls_.SeedWall(wallAccount, NowSeconds());
     cJSON_AddNumberToObject(out, "TOTAL", held ? walls_.CountMessages(wallAccount) : 0);
     cJSON_AddStringToObject(out, "TODAY_MESSAGE", held ? walls_.Greeting(wallAccount).c_str() : "");
-    cJSON* rows = held ? walls_.Rows(wallAccount, (page - 1) * kWallPageRows, kWallPageRows) : cJSON_CreateArray();
+    cJSON* rows =
+        held ? walls_.Rows(wallAccount, (page - 1) * kWallPageRows, kWallPageRows) : cJSON_CreateArray();
     HideOthersSecrets(rows, viewer, wallAccount);
     cJSON_AddItemToObject(out, "LIST", rows);
     return PrintJson(reply.get());

@@ -32,7 +32,8 @@ void GiftStore::SeedGifts(int64_t account, int64_t now) {
 void GiftStore::SeedBox(int64_t account, Box box, const char* file, const char* key, int64_t now) {
     const Json listed = ParseJson(ReadFile(root_ + "/replies/" + file));
     const cJSON* row = nullptr;
-    cJSON_ArrayForEach(row, cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(listed.get(), "D"), key)) {
+    cJSON_ArrayForEach(
+        row, cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(listed.get(), "D"), key)) {
         const int64_t no = JsonInt(row, "NO", 0);
         if (no <= 0) continue;
         const cJSON* reward = cJSON_GetObjectItemCaseSensitive(row, "REWARD_DATA");
@@ -44,7 +45,8 @@ void GiftStore::SeedBox(int64_t account, Box box, const char* file, const char* 
         if (JsonInt(row, "REWARD_TYPE") == kDragonReward && reward != nullptr)
             cJSON_AddItemToObject(extra.get(), "REWARD_DATA", cJSON_Duplicate(reward, 1));
         StoreStatement insert = store_.Query(
-            "INSERT OR IGNORE INTO gift (account_no, gift_no, from_account_no, kind, item_id, count, sent, box, "
+            "INSERT OR IGNORE INTO gift (account_no, gift_no, from_account_no, kind, item_id, count, sent, "
+            "box, "
             "accepted, extra) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
         insert.Bind(1, account).Bind(2, no).Bind(3, JsonInt(row, "FROM_ACCOUNT_NO", 0));
         insert.Bind(4, JsonInt(reward, "OBJECT_KIND", 0)).Bind(5, JsonInt(reward, "REF_ID", 0));
@@ -56,8 +58,9 @@ void GiftStore::SeedBox(int64_t account, Box box, const char* file, const char* 
 
 std::vector<GiftStore::Gift> GiftStore::GiftsAfter(int64_t account, Box box, int64_t cursor, int rows) {
     std::vector<Gift> gifts;
-    StoreStatement read = store_.Query(std::string(kGiftColumns) +
-                                       "WHERE account_no = ?1 AND box = ?2 AND gift_no > ?3 ORDER BY gift_no LIMIT ?4");
+    StoreStatement read =
+        store_.Query(std::string(kGiftColumns) +
+                     "WHERE account_no = ?1 AND box = ?2 AND gift_no > ?3 ORDER BY gift_no LIMIT ?4");
     read.Bind(1, account).Bind(2, box).Bind(3, cursor).Bind(4, rows);
     while (read.Step()) gifts.push_back(GiftRow(read));
     return gifts;
@@ -83,7 +86,8 @@ bool GiftStore::HoldsUntakenPresent(int64_t account) {
 }
 
 bool GiftStore::RemoveGift(int64_t account, Box box, int64_t no) {
-    StoreStatement remove = store_.Query("DELETE FROM gift WHERE account_no = ?1 AND box = ?2 AND gift_no = ?3");
+    StoreStatement remove =
+        store_.Query("DELETE FROM gift WHERE account_no = ?1 AND box = ?2 AND gift_no = ?3");
     return remove.Bind(1, account).Bind(2, box).Bind(3, no).Run() && store_.Changes() > 0;
 }
 
@@ -91,12 +95,14 @@ int64_t GiftStore::AddGift(int64_t account, Box box, const Gift& gift) {
     // Numbers go on past every gift the box holds (seeded ones too) and are never given twice.
     int64_t floor = 1;
     {
-        StoreStatement read = store_.Query("SELECT COALESCE(MAX(gift_no), 0) + 1 FROM gift WHERE account_no = ?1");
+        StoreStatement read =
+            store_.Query("SELECT COALESCE(MAX(gift_no), 0) + 1 FROM gift WHERE account_no = ?1");
         if (read.Bind(1, account).Step()) floor = read.Int(0);
     }
     const int64_t no = store_.NextNumber(account, "gift", floor);
     StoreStatement insert = store_.Query(
-        "INSERT INTO gift (account_no, gift_no, from_account_no, kind, item_id, count, sent, box, accepted, extra) "
+        "INSERT INTO gift (account_no, gift_no, from_account_no, kind, item_id, count, sent, box, accepted, "
+        "extra) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, ?9)");
     insert.Bind(1, account).Bind(2, no).Bind(3, gift.from).Bind(4, gift.kind).Bind(5, gift.itemId);
     insert.Bind(6, gift.count).Bind(7, gift.sent).Bind(8, box).Bind(9, gift.extra);

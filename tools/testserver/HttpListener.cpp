@@ -337,7 +337,8 @@ void HttpListener::Converse(int socket) {
 
 void HttpListener::Dispatch(const HttpRequest& request, HttpResponse& response) const {
     for (const RouteEntry& route : routes_) {
-        if (route.method == request.method && route.matches(request.path)) return route.handler(request, response);
+        if (route.method == request.method && route.matches(request.path))
+            return route.handler(request, response);
     }
     response.status = 404;
 }

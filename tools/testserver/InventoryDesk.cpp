@@ -1,9 +1,9 @@
 #include "InventoryDesk.h"
-#include "ServerClock.h"
 
 #include <ctime>
 
 #include "RewardGrant.h"
+#include "ServerClock.h"
 #include "ServerJson.h"
 
 namespace server {
@@ -33,15 +33,15 @@ std::string InventoryDesk::Use(int account, const cJSON* request) {
 
 std::string InventoryDesk::Place(int account, const cJSON* request) {
     const int objectId = JsonInt(request, "i");
-    if (!occupancy_.Fits(town_.Store(), account, objectId, JsonInt64(request, "x", -1), JsonInt64(request, "y", -1),
-                         JsonInt64(request, "d", -1)))
+    if (!occupancy_.Fits(town_.Store(), account, objectId, JsonInt64(request, "x", -1),
+                         JsonInt64(request, "y", -1), JsonInt64(request, "d", -1)))
         return StatusOnlyReply(kStoredNoRoom);
     if (!town_.AddInventory(account, RewardGrant::kFieldObjectKind, objectId, -1))
         return StatusOnlyReply(kInventoryRefused);
     const int64_t now = NowSeconds();
     const int64_t objectNo =
-        town_.AddFieldObject(account, objectId, -1, JsonInt(request, "x"), JsonInt(request, "y"), JsonInt(request, "d"),
-                             "{\"LAST_HARVEST\":" + std::to_string(now) + "}");
+        town_.AddFieldObject(account, objectId, -1, JsonInt(request, "x"), JsonInt(request, "y"),
+                             JsonInt(request, "d"), "{\"LAST_HARVEST\":" + std::to_string(now) + "}");
     if (objectNo < 0) return StatusOnlyReply(kInventoryRefused);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);

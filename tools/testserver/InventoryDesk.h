@@ -21,8 +21,8 @@ public:
         : ledger_(ledger), town_(town), book_(root), effects_(book_, ledger, town), occupancy_(root) {}
 
     bool Handles(const std::string& category, const std::string& action) const override;
-    std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
-                      const std::string& fixture) override;
+    std::string Reply(int account, const std::string& category, const std::string& action,
+                      const std::string& body, const std::string& fixture) override;
 
 private:
     std::string Use(int account, const cJSON* request);

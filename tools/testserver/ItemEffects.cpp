@@ -24,7 +24,8 @@ bool ItemEffects::ApplyPackage(int account, int itemId, cJSON* effect) {
     return true;
 }
 
-bool ItemEffects::ApplyToDragon(int account, const std::string& type, const cJSON* request, cJSON* effectData) {
+bool ItemEffects::ApplyToDragon(int account, const std::string& type, const cJSON* request,
+                                cJSON* effectData) {
     const int64_t dragonNo = std::atoll(JsonText(request, "a1").c_str());
     cJSON_AddNumberToObject(effectData, "DRAGON_NO", static_cast<double>(dragonNo));
     if (type == "force_hatchling") return town_.MarkDragon(account, dragonNo, "CASH_ITEM_FORCE_HATCHLING", 1);
@@ -34,7 +35,8 @@ bool ItemEffects::ApplyToDragon(int account, const std::string& type, const cJSO
     return true;
 }
 
-bool ItemEffects::Apply(int account, int itemId, std::string type, const cJSON* request, bool goldSlot, cJSON* data) {
+bool ItemEffects::Apply(int account, int itemId, std::string type, const cJSON* request, bool goldSlot,
+                        cJSON* data) {
     if (type.empty()) type = book_.EffectType(itemId);
     for (const auto& [currency, amount] : book_.Grants(itemId)) ledger_.Spend(account, currency, -amount);
     cJSON* effect = cJSON_AddObjectToObject(data, "USE_EFFECT");
@@ -46,7 +48,8 @@ bool ItemEffects::Apply(int account, int itemId, std::string type, const cJSON* 
     } else if (type == "dragon_slot_up") {
         town_.SetValue(account, "MAX_DRAGON", town_.Value(account, "MAX_DRAGON") + 1);
         if (goldSlot)
-            town_.SetValue(account, "DRAGON_SLOT_TYPE_GOLD_CNT", town_.Value(account, "DRAGON_SLOT_TYPE_GOLD_CNT") + 1);
+            town_.SetValue(account, "DRAGON_SLOT_TYPE_GOLD_CNT",
+                           town_.Value(account, "DRAGON_SLOT_TYPE_GOLD_CNT") + 1);
         cJSON_AddNumberToObject(effectData, "UP_CNT", 1);
     } else if (type == "change_dragon_name" || type == "force_hatchling") {
         return ApplyToDragon(account, type, request, effectData);

@@ -1,5 +1,4 @@
 #include "LairDesk.h"
-#include "ServerClock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "DragonName.h"
+#include "ServerClock.h"
 #include "ServerCsv.h"
 #include "ServerJson.h"
 #include "StoreStatement.h"
@@ -14,9 +14,9 @@
 
 namespace server {
 namespace {
-constexpr int kRefused = -1;  // no such egg or dragon, not ready, a price that is not the one
-constexpr int kShort = -9;    // lair/unlock and upgrade: the price is not held
-constexpr int kHatchlingNoRoom = -9;   // lair/place: no room for a dragon where it was asked
+constexpr int kRefused = -1;          // no such egg or dragon, not ready, a price that is not the one
+constexpr int kShort = -9;            // lair/unlock and upgrade: the price is not held
+constexpr int kHatchlingNoRoom = -9;  // lair/place: no room for a dragon where it was asked
 // mating/request's refusals, as the client words them.
 constexpr int kOwnCannotMate = -1;
 constexpr int kPartnerCannotMate = -2;
@@ -226,8 +226,8 @@ std::string LairDesk::Place(int account, const cJSON* request) {
     const std::string name = JsonText(request, "m");
     const int64_t now = NowSeconds();
     if (!egg || egg->completeTime > now || !DragonName::Fits(name)) return StatusOnlyReply(kRefused);
-    if (!occupancy_.DragonFits(town_.Store(), account, JsonInt64(request, "x", -1), JsonInt64(request, "y", -1),
-                               JsonInt64(request, "d", -1)))
+    if (!occupancy_.DragonFits(town_.Store(), account, JsonInt64(request, "x", -1),
+                               JsonInt64(request, "y", -1), JsonInt64(request, "d", -1)))
         return StatusOnlyReply(kHatchlingNoRoom);
     const int64_t dragonNo =
         town_.AddDragon(account, name, egg->race, kHatchlingBall, egg->level, HatchlingExtra(*egg, now));

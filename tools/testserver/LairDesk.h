@@ -23,11 +23,11 @@
 #include <utility>
 
 #include "AccountLedger.h"
-#include "GameDesk.h"
-#include "HatcheryStore.h"
 #include "BuffBook.h"
 #include "DailyCounters.h"
 #include "FieldOccupancy.h"
+#include "GameDesk.h"
+#include "HatcheryStore.h"
 #include "TownStore.h"
 
 namespace server {
@@ -66,7 +66,7 @@ private:
     int baseLairs_ = 2;                               // MAX_LAIR_CNT_IN_TOWN
     int64_t unlockSecondsPerRuby_ = 3 * 60;           // LAIR_UNLOCK_WEIGHT_MINUTE
     int64_t matingSecondsPerRuby_ = 2 * 60;           // MATING_UNLOCK_WEIGHT_MINUTE
-    int64_t supportCash_ = 1;  // the parts-grade support's cash price
+    int64_t supportCash_ = 1;                         // the parts-grade support's cash price
     int visitMatings_ = 0;  // the matings a friend's town that never mated here has left, as its visit shows
 };
 }  // namespace server

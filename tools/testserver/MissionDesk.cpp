@@ -40,15 +40,18 @@ MissionDesk::MissionDesk(const std::string& root, GameStore& store, TownStore& t
 void MissionDesk::LoadTables(const std::string& root) {
     const auto price = [](const CsvTable& table, size_t row) {
         Price amounts{};
-        for (size_t currency = 0; currency < amounts.size(); ++currency) amounts[currency] = table.Int(row, kPriceColumns[currency]);
+        for (size_t currency = 0; currency < amounts.size(); ++currency)
+            amounts[currency] = table.Int(row, kPriceColumns[currency]);
         return amounts;
     };
     const CsvTable enemies = CsvTable::Read(root + "/mission_battle_enemy_client.csv");
-    for (size_t i = 0; i < enemies.Rows(); ++i) enemyPrices_[static_cast<int>(enemies.Int(i, "enemy_id"))] = price(enemies, i);
+    for (size_t i = 0; i < enemies.Rows(); ++i)
+        enemyPrices_[static_cast<int>(enemies.Int(i, "enemy_id"))] = price(enemies, i);
     const CsvTable items = CsvTable::Read(root + "/mission_battle_start_item.csv");
     for (size_t i = 0; i < items.Rows(); ++i) itemPrices_[items.Text(i, "start_item_id")] = price(items, i);
     const CsvTable levels = CsvTable::Read(root + "/master_dragon_level_client.csv");
-    for (size_t i = 0; i < levels.Rows(); ++i) levelXp_[static_cast<int>(levels.Int(i, "dragon_level"))] = levels.Int(i, "required_xp");
+    for (size_t i = 0; i < levels.Rows(); ++i)
+        levelXp_[static_cast<int>(levels.Int(i, "dragon_level"))] = levels.Int(i, "required_xp");
 }
 
 std::string MissionDesk::Reply(int account, const std::string& /*category*/, const std::string& action,
@@ -72,13 +75,15 @@ std::string MissionDesk::StartReply(int account, const std::string& body) {
     for (const std::string& item : SplitList(JsonText(request.get(), "p"))) {
         const auto itemPrice = itemPrices_.find(item);
         if (itemPrice == itemPrices_.end()) return StatusOnlyReply(kMissionRefused);
-        for (size_t currency = 0; currency < price.size(); ++currency) price[currency] += itemPrice->second[currency];
+        for (size_t currency = 0; currency < price.size(); ++currency)
+            price[currency] += itemPrice->second[currency];
         if (item == kSureWinItem) fixture = "mission_start_win_force";
     }
     for (size_t currency = 0; currency < price.size(); ++currency)
         if (!ledger_.Holds(account, static_cast<int>(currency), price[currency]))
             return StatusOnlyReply(kMissionRefused);
-    for (size_t currency = 0; currency < price.size(); ++currency) ledger_.Spend(account, static_cast<int>(currency), price[currency]);
+    for (size_t currency = 0; currency < price.size(); ++currency)
+        ledger_.Spend(account, static_cast<int>(currency), price[currency]);
     if (fixture == "mission_start" && enemy == kLosingEnemy) fixture = "mission_start_loss";
     const std::string reply = ReadFile(root_ + "/replies/" + fixture + ".json");
     OpenBattle(account, request.get(), reply);
@@ -87,7 +92,8 @@ std::string MissionDesk::StartReply(int account, const std::string& body) {
 
 void MissionDesk::OpenBattle(int account, const cJSON* request, const std::string& reply) {
     const Json tree = ParseJson(reply);
-    const cJSON* result = cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(tree.get(), "D"), "RESULT");
+    const cJSON* result =
+        cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(tree.get(), "D"), "RESULT");
     if (JsonInt(tree.get(), "S") != 0 || !cJSON_IsObject(result)) {
         store_.Query("DELETE FROM mission_battle WHERE account_no = ?1").Bind(1, account).Run();
         return;
@@ -95,7 +101,8 @@ void MissionDesk::OpenBattle(int account, const cJSON* request, const std::strin
     // The client plays the turns in the byte order of their keys, and so does the count here.
     std::map<std::string, const cJSON*> turns;
     for (const cJSON* member = result->child; member; member = member->next)
-        if (member->string && std::string(member->string).rfind("TURN_", 0) == 0) turns[member->string] = member;
+        if (member->string && std::string(member->string).rfind("TURN_", 0) == 0)
+            turns[member->string] = member;
     Json drops(cJSON_CreateObject());
     int number = 0;
     for (const auto& [key, turn] : turns) {
@@ -105,9 +112,13 @@ void MissionDesk::OpenBattle(int account, const cJSON* request, const std::strin
         if (cJSON_IsObject(drop) && kind >= 0 && kind != kNoDrop)
             cJSON_AddItemToObject(drops.get(), std::to_string(number).c_str(), cJSON_Duplicate(drop, 1));
     }
-    store_.Query("INSERT INTO mission_battle (account_no, dragon_no, enemy_id, won, drops) VALUES (?1, ?2, ?3, ?4, ?5) "
-                 "ON CONFLICT (account_no) DO UPDATE SET dragon_no = excluded.dragon_no, enemy_id = excluded.enemy_id, "
-                 "won = excluded.won, drops = excluded.drops")
+    store_
+        .Query(
+            "INSERT INTO mission_battle (account_no, dragon_no, enemy_id, won, drops) VALUES (?1, ?2, ?3, "
+            "?4, ?5) "
+            "ON CONFLICT (account_no) DO UPDATE SET dragon_no = excluded.dragon_no, enemy_id = "
+            "excluded.enemy_id, "
+            "won = excluded.won, drops = excluded.drops")
         .Bind(1, account)
         .Bind(2, JsonInt(request, "n"))
         .Bind(3, JsonInt(request, "e"))
@@ -128,8 +139,8 @@ cJSON* MissionDesk::GainXp(int account, int64_t dragonNo, int64_t xp) {
     int64_t total = JsonInt(dragon.get(), "XP", 0) + xp;
     bool levelledUp = false;
     // Each level's XP completes it; past the table's last level the XP only adds up.
-    for (auto need = levelXp_.find(level); need != levelXp_.end() && need->second > 0 && total >= need->second;
-         need = levelXp_.find(level)) {
+    for (auto need = levelXp_.find(level);
+         need != levelXp_.end() && need->second > 0 && total >= need->second; need = levelXp_.find(level)) {
         total -= need->second;
         ++level;
         levelledUp = true;
@@ -149,7 +160,8 @@ cJSON* MissionDesk::GainXp(int account, int64_t dragonNo, int64_t xp) {
 
 std::string MissionDesk::FinishReply(int account, const std::string& body) {
     const Json request = ParseJson(body);
-    StoreStatement read = store_.Query("SELECT dragon_no, enemy_id, won, drops FROM mission_battle WHERE account_no = ?1");
+    StoreStatement read =
+        store_.Query("SELECT dragon_no, enemy_id, won, drops FROM mission_battle WHERE account_no = ?1");
     if (!read.Bind(1, account).Step()) return StatusOnlyReply(kMissionRefused);
     const int64_t dragonNo = read.Int(0);
     const bool won = read.Int(2) != 0;
@@ -159,11 +171,13 @@ std::string MissionDesk::FinishReply(int account, const std::string& body) {
         return StatusOnlyReply(kMissionRefused);
     std::set<std::string> named;
     for (const std::string& turn : SplitList(JsonText(request.get(), "h"))) {
-        if (!IsNumber(turn) || !cJSON_HasObjectItem(drops.get(), std::to_string(std::atoi(turn.c_str())).c_str()) ||
+        if (!IsNumber(turn) ||
+            !cJSON_HasObjectItem(drops.get(), std::to_string(std::atoi(turn.c_str())).c_str()) ||
             !named.insert(std::to_string(std::atoi(turn.c_str()))).second)
             return StatusOnlyReply(kMissionRefused);
     }
-    Json reply = ParseJson(ReadFile(root_ + "/replies/" + (won ? "mission_finish" : "mission_finish_loss") + ".json"));
+    Json reply =
+        ParseJson(ReadFile(root_ + "/replies/" + (won ? "mission_finish" : "mission_finish_loss") + ".json"));
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (!cJSON_IsObject(data)) return StatusOnlyReply(kMissionRefused);
     cJSON_DeleteItemFromObjectCaseSensitive(data, "HITDROP");
@@ -180,7 +194,8 @@ std::string MissionDesk::FinishReply(int account, const std::string& body) {
     const cJSON* medal = cJSON_GetObjectItemCaseSensitive(data, "REWARD_MEDAL");
     if (cJSON_IsObject(medal) && !Pay(account, medal)) return StatusOnlyReply(kMissionRefused);
     const cJSON* treasure = nullptr;
-    cJSON_ArrayForEach(treasure, cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(reply.get(), "E"), "TREASURE")) {
+    cJSON_ArrayForEach(treasure, cJSON_GetObjectItemCaseSensitive(
+                                     cJSON_GetObjectItemCaseSensitive(reply.get(), "E"), "TREASURE")) {
         if (!Pay(account, cJSON_GetObjectItemCaseSensitive(treasure, "REWARD")))
             return StatusOnlyReply(kMissionRefused);
     }

@@ -32,11 +32,11 @@ public:
     bool Handles(const std::string& category, const std::string& action) const override {
         return category == "mission" && (action == "start" || action == "finish");
     }
-    std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
-                      const std::string& fixture) override;
+    std::string Reply(int account, const std::string& category, const std::string& action,
+                      const std::string& body, const std::string& fixture) override;
     // A queued start reply is the script the account's finish is checked against.
-    void NoteQueuedReply(int account, const std::string& category, const std::string& action, const std::string& body,
-                         const std::string& reply) override;
+    void NoteQueuedReply(int account, const std::string& category, const std::string& action,
+                         const std::string& body, const std::string& reply) override;
 
 private:
     using Price = std::array<int64_t, 4>;  // gold, cash, energy, heart
@@ -56,8 +56,8 @@ private:
     TownStore& town_;
     AccountLedger& ledger_;
     RewardGrant grant_;
-    std::map<int, Price> enemyPrices_;  // enemy id -> what a fight against it costs
+    std::map<int, Price> enemyPrices_;         // enemy id -> what a fight against it costs
     std::map<std::string, Price> itemPrices_;  // start item id -> its price
-    std::map<int, int64_t> levelXp_;    // dragon level -> XP that completes it
+    std::map<int, int64_t> levelXp_;           // dragon level -> XP that completes it
 };
 }  // namespace server

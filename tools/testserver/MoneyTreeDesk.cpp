@@ -1,8 +1,8 @@
 #include "MoneyTreeDesk.h"
-#include "ServerClock.h"
 
 #include <ctime>
 
+#include "ServerClock.h"
 #include "ServerJson.h"
 
 namespace server {
@@ -11,7 +11,7 @@ constexpr int kTreeRefused = -1;
 constexpr int kTreeShort = -9;
 constexpr int kCash = 1;
 constexpr int64_t kAmounts[] = {20, 40, 60, 100, 200};
-constexpr size_t kMessageLimit = 299;  // bytes, as the list writes it
+constexpr size_t kMessageLimit = 299;   // bytes, as the list writes it
 constexpr int64_t kLastPage = 1000000;  // far past any history; keeps the offset in range
 
 bool Offered(int64_t amount) {

@@ -1,10 +1,10 @@
 #include "MuseumDesk.h"
-#include "ServerClock.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
+#include "ServerClock.h"
 #include "ServerCsv.h"
 #include "ServerJson.h"
 

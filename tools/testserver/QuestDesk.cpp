@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ServerCsv.h"
 #include "QuestCounter.h"
+#include "ServerCsv.h"
 #include "ServerJson.h"
 #include "StoreTransaction.h"
 
@@ -28,7 +28,9 @@ std::vector<int> IdList(const std::string& text) {
     return ids;
 }
 
-int Cell(const CsvTable& table, size_t row, const char* column) { return static_cast<int>(table.Int(row, column)); }
+int Cell(const CsvTable& table, size_t row, const char* column) {
+    return static_cast<int>(table.Int(row, column));
+}
 
 cJSON* TextList(const std::vector<int>& ids) {
     cJSON* list = cJSON_CreateArray();
@@ -51,7 +53,8 @@ void QuestDesk::LoadQuests(const CsvTable& table) {
     for (size_t i = 0; i < table.Rows(); ++i) {
         Quest quest;
         quest.targets.push_back(Cell(table, i, "condition1_param1"));
-        if (!table.Text(i, "condition2_type").empty()) quest.targets.push_back(Cell(table, i, "condition2_param1"));
+        if (!table.Text(i, "condition2_type").empty())
+            quest.targets.push_back(Cell(table, i, "condition2_param1"));
         // As the client reads it: an empty mark allows finishing with rubies too.
         const std::string& unlock = table.Text(i, "is_unlock");
         quest.cashFinish = unlock.empty() || unlock == "Y";
@@ -87,8 +90,10 @@ void QuestDesk::SetProgress(int account, int questId, const std::vector<int>& co
     listed.resize(std::max<size_t>(listed.size(), kListedCounts), 0);
     Json state(cJSON_CreateArray());
     for (const int count : listed) cJSON_AddItemToArray(state.get(), cJSON_CreateNumber(count));
-    store_.Query("INSERT INTO quest (account_no, quest_id, state) VALUES (?1, ?2, ?3) "
-                 "ON CONFLICT (account_no, quest_id) DO UPDATE SET state = excluded.state")
+    store_
+        .Query(
+            "INSERT INTO quest (account_no, quest_id, state) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (account_no, quest_id) DO UPDATE SET state = excluded.state")
         .Bind(1, account)
         .Bind(2, questId)
         .Bind(3, PrintJson(state.get()))
@@ -97,7 +102,8 @@ void QuestDesk::SetProgress(int account, int questId, const std::vector<int>& co
 
 int QuestDesk::Met(const Quest& quest, const std::vector<int>& counts) {
     int met = 0;
-    for (size_t i = 0; i < quest.targets.size(); ++i) met += (i < counts.size() ? counts[i] : 0) >= quest.targets[i];
+    for (size_t i = 0; i < quest.targets.size(); ++i)
+        met += (i < counts.size() ? counts[i] : 0) >= quest.targets[i];
     return met;
 }
 
@@ -106,7 +112,8 @@ std::string QuestDesk::Unlock(int account, const std::string& body) {
     const int questId = JsonInt(request.get(), "n");
     const auto quest = quests_.find(questId);
     const std::optional<std::vector<int>> counts = Progress(account, questId);
-    if (quest == quests_.end() || !counts || !quest->second.cashFinish || JsonInt(request.get(), "t") != kCashUnlock)
+    if (quest == quests_.end() || !counts || !quest->second.cashFinish ||
+        JsonInt(request.get(), "t") != kCashUnlock)
         return StatusOnlyReply(kQuestRefused);
     const int conditions = static_cast<int>(quest->second.targets.size());
     const int met = Met(quest->second, *counts);
@@ -118,7 +125,8 @@ std::string QuestDesk::Unlock(int account, const std::string& body) {
     ledger_.Spend(account, AccountLedger::kCashCurrency, price);
     std::vector<int> done = *counts;
     done.resize(std::max(done.size(), quest->second.targets.size()), 0);
-    for (size_t i = 0; i < quest->second.targets.size(); ++i) done[i] = std::max(done[i], quest->second.targets[i]);
+    for (size_t i = 0; i < quest->second.targets.size(); ++i)
+        done[i] = std::max(done[i], quest->second.targets[i]);
     SetProgress(account, questId, done);
     cJSON* data = nullptr;
     Json reply = SuccessReply(data);
@@ -136,7 +144,8 @@ std::string QuestDesk::Reward(int account, const std::string& body) {
     if (found == quests_.end() || !counts) return StatusOnlyReply(kQuestRefused);
     const Quest& quest = found->second;
     if (Met(quest, *counts) < static_cast<int>(quest.targets.size())) return StatusOnlyReply(kQuestRefused);
-    const std::pair<int, int> currencies[] = {{0, quest.gold}, {1, quest.cash}, {2, quest.energy}, {3, quest.heart}};
+    const std::pair<int, int> currencies[] = {
+        {0, quest.gold}, {1, quest.cash}, {2, quest.energy}, {3, quest.heart}};
     bool granted = grant_.Grant(account, RewardGrant::kTownXpKind, 0, quest.townXp);
     for (const auto& [currency, amount] : currencies)
         granted = granted && grant_.Grant(account, RewardGrant::kCurrencyKind, currency, amount);
@@ -144,7 +153,8 @@ std::string QuestDesk::Reward(int account, const std::string& body) {
         granted = granted && grant_.Grant(account, RewardGrant::kFieldObjectKind, building, 1);
     for (const int item : quest.collectionItems)
         granted = granted && grant_.Grant(account, RewardGrant::kCollectionItemKind, item, 1);
-    if (quest.ball > 0) granted = granted && grant_.Grant(account, RewardGrant::kDragonBallKind, quest.ball, 1);
+    if (quest.ball > 0)
+        granted = granted && grant_.Grant(account, RewardGrant::kDragonBallKind, quest.ball, 1);
     // Paid once: the quest leaves the open quests, and the ones it leads to open.
     if (!granted || !store_.Query("DELETE FROM quest WHERE account_no = ?1 AND quest_id = ?2")
                          .Bind(1, account)
@@ -156,7 +166,8 @@ std::string QuestDesk::Reward(int account, const std::string& body) {
     Json reply = SuccessReply(data);
     ledger_.PutStatus(account, data);
     cJSON* rewards = cJSON_AddObjectToObject(data, "REWARD");
-    if (!quest.buildings.empty()) cJSON_AddItemToObject(rewards, "REWARD_FOBJECT_IDS", TextList(quest.buildings));
+    if (!quest.buildings.empty())
+        cJSON_AddItemToObject(rewards, "REWARD_FOBJECT_IDS", TextList(quest.buildings));
     if (!quest.collectionItems.empty())
         cJSON_AddItemToObject(rewards, "REWARD_COLLECTION_ITEM_IDS", TextList(quest.collectionItems));
     if (quest.ball > 0) cJSON_AddNumberToObject(rewards, "REWARD_DRAGON_BALL_ID", quest.ball);
@@ -167,8 +178,10 @@ void QuestDesk::OpenFollowUps(int account, int questId) {
     const std::vector<int> status = town_.Status(account);
     const int level = status.empty() ? 0 : status[AccountLedger::kLevelIndex];
     for (const auto& [nextId, next] : quests_) {
-        if (next.previous != questId || level < next.levelMin || (next.levelMax > 0 && level > next.levelMax)) continue;
-        if (!Progress(account, nextId)) SetProgress(account, nextId, std::vector<int>(next.targets.size(), 0));
+        if (next.previous != questId || level < next.levelMin || (next.levelMax > 0 && level > next.levelMax))
+            continue;
+        if (!Progress(account, nextId))
+            SetProgress(account, nextId, std::vector<int>(next.targets.size(), 0));
     }
 }
 

@@ -9,8 +9,8 @@ void RequestLog::Add(LoggedRequest request) {
     // The console shows what was asked, not the keys and signatures that came with it.
     const auto m = request.fields.find("m"), f = request.fields.find("f");
     std::printf("testserver: %s %s %s/%s signature %s\n", request.channel.c_str(), request.path.c_str(),
-                m != request.fields.end() ? m->second.c_str() : "-", f != request.fields.end() ? f->second.c_str() : "-",
-                request.signatureOk ? "ok" : "BAD");
+                m != request.fields.end() ? m->second.c_str() : "-",
+                f != request.fields.end() ? f->second.c_str() : "-", request.signatureOk ? "ok" : "BAD");
     std::fflush(stdout);
     std::lock_guard lock(mutex_);
     entries_.push_back(std::move(request));

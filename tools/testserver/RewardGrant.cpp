@@ -1,5 +1,4 @@
 #include "RewardGrant.h"
-#include "ServerClock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "QuestCounter.h"
+#include "ServerClock.h"
 #include "ServerJson.h"
 
 namespace server {
@@ -18,7 +18,8 @@ constexpr int kCostumeParts = 10;
 }  // namespace
 
 int64_t RewardGrant::CollectionCount(int account, int itemId) {
-    StoreStatement read = store_.Query("SELECT count FROM collection_item WHERE account_no = ?1 AND item_id = ?2");
+    StoreStatement read =
+        store_.Query("SELECT count FROM collection_item WHERE account_no = ?1 AND item_id = ?2");
     return read.Bind(1, account).Bind(2, itemId).Step() ? read.Int(0) : 0;
 }
 
@@ -26,8 +27,9 @@ bool RewardGrant::AddCollection(int account, int itemId, int64_t delta) {
     const int64_t count = CollectionCount(account, itemId) + delta;
     if (count < 0) return false;
     return store_
-        .Query("INSERT INTO collection_item (account_no, item_id, count) VALUES (?1, ?2, ?3) "
-               "ON CONFLICT (account_no, item_id) DO UPDATE SET count = excluded.count")
+        .Query(
+            "INSERT INTO collection_item (account_no, item_id, count) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (account_no, item_id) DO UPDATE SET count = excluded.count")
         .Bind(1, account)
         .Bind(2, itemId)
         .Bind(3, count)
@@ -100,8 +102,8 @@ int64_t RewardGrant::GrantDragon(int64_t account, const cJSON* described) {
     }
     cJSON_AddNumberToObject(extra.get(), "BIRTHDAY", static_cast<double>(NowSeconds()));
     const int level = std::max(1, JsonInt(described, "LEVEL", 1));
-    const int64_t dragonNo =
-        town_.AddDragon(account, "", JsonInt(described, "RACE", 0), kStandardBall, level, PrintJson(extra.get()));
+    const int64_t dragonNo = town_.AddDragon(account, "", JsonInt(described, "RACE", 0), kStandardBall, level,
+                                             PrintJson(extra.get()));
     if (dragonNo < 0 || !town_.SetDragonColumn(account, dragonNo, "stored", 1)) return -1;
     return dragonNo;
 }

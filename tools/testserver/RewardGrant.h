@@ -23,7 +23,8 @@ public:
     static constexpr int kNoRewardKind = 98;  // a prize row that gives nothing
     static constexpr size_t kTownXpSlot = 1;
 
-    RewardGrant(GameStore& store, TownStore& town, AccountLedger& ledger) : store_(store), town_(town), ledger_(ledger) {}
+    RewardGrant(GameStore& store, TownStore& town, AccountLedger& ledger)
+        : store_(store), town_(town), ledger_(ledger) {}
 
     // Adds `count` of the reward; false for a kind the store does not keep or a negative count.
     bool Grant(int account, int kind, int id, int64_t count);

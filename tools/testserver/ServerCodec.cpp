@@ -12,13 +12,13 @@ Bytes ServerCodec::Cipher(const Bytes& in, bool encrypt) const {
     Bytes out(in.size() + 16);
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     int n = 0, tail = 0;
-    const bool ok =
-        ctx &&
-        EVP_CipherInit_ex(ctx, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char*>(key_.data()),
-                          nullptr, encrypt ? 1 : 0) == 1 &&
-        EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
-        EVP_CipherUpdate(ctx, out.data(), &n, in.data(), static_cast<int>(in.size())) == 1 &&
-        EVP_CipherFinal_ex(ctx, out.data() + n, &tail) == 1;
+    const bool ok = ctx &&
+                    EVP_CipherInit_ex(ctx, EVP_aes_128_ecb(), nullptr,
+                                      reinterpret_cast<const unsigned char*>(key_.data()), nullptr,
+                                      encrypt ? 1 : 0) == 1 &&
+                    EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
+                    EVP_CipherUpdate(ctx, out.data(), &n, in.data(), static_cast<int>(in.size())) == 1 &&
+                    EVP_CipherFinal_ex(ctx, out.data() + n, &tail) == 1;
     EVP_CIPHER_CTX_free(ctx);
     if (!ok) return {};
     out.resize(static_cast<size_t>(n) + static_cast<size_t>(tail));

@@ -2,6 +2,7 @@
 // The server's day: what "once a day" counts by (the daily bonus, a share's reward). A day starts
 // at the server's midnight, 00:00 UTC.
 #include <cstdint>
+
 #include "ServerClock.h"
 
 namespace server {

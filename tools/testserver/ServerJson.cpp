@@ -145,7 +145,8 @@ int JsonInt(const cJSON* object, const char* key, int fallback) {
 int64_t JsonInt64(const cJSON* object, const char* key, int64_t fallback) {
     const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, key);
     constexpr double kLimit = 9.0e18;  // within int64_t's range, whatever the rounding
-    if (!cJSON_IsNumber(item) || !(item->valuedouble > -kLimit && item->valuedouble < kLimit)) return fallback;
+    if (!cJSON_IsNumber(item) || !(item->valuedouble > -kLimit && item->valuedouble < kLimit))
+        return fallback;
     // A fraction is no count, cell or number of the game's: refused like a number out of range,
     // never cut to the integer below.
     if (std::trunc(item->valuedouble) != item->valuedouble) return fallback;
@@ -158,7 +159,9 @@ void PutNumber(cJSON* object, const char* key, double value) {
     cJSON_AddNumberToObject(object, key, value);
 }
 
-Json ReadLoginFixture(const std::string& root) { return ParseJson(ReadFile(root + "/replies/auth_login.json")); }
+Json ReadLoginFixture(const std::string& root) {
+    return ParseJson(ReadFile(root + "/replies/auth_login.json"));
+}
 
 std::string PercentDecode(const std::string& text) {
     std::string out;

@@ -1,5 +1,4 @@
 #include "ShopDesk.h"
-#include "ServerClock.h"
 
 #include <ctime>
 #include <iomanip>
@@ -8,18 +7,19 @@
 #include "DragonName.h"
 #include "QuestCounter.h"
 #include "RewardGrant.h"
+#include "ServerClock.h"
 #include "ServerCsv.h"
 #include "ServerJson.h"
 #include "TownEditStore.h"
 
 namespace server {
 namespace {
-constexpr int kRefusedRow = -1;     // no such row, not on sale, or sold out
-constexpr int kPlaceShort = -4;     // buynplace and buynplace_dragon: price not held
-constexpr int kPlaceNoRoom = -2;         // buynplace and buynplace_dragon: the spot is taken, locked or off the grid
-constexpr int kDragonSlotsFull = -9;      // buynplace_dragon: the town's dragons fill its slots (MAX_DRAGON)
-constexpr int kUseShort = -9;       // buynuse: price not held
-constexpr int kResaleRefused = -1;  // inven/sell: unknown object, bad count or a wrong amount
+constexpr int kRefusedRow = -1;   // no such row, not on sale, or sold out
+constexpr int kPlaceShort = -4;   // buynplace and buynplace_dragon: price not held
+constexpr int kPlaceNoRoom = -2;  // buynplace and buynplace_dragon: the spot is taken, locked or off the grid
+constexpr int kDragonSlotsFull = -9;  // buynplace_dragon: the town's dragons fill its slots (MAX_DRAGON)
+constexpr int kUseShort = -9;         // buynuse: price not held
+constexpr int kResaleRefused = -1;    // inven/sell: unknown object, bad count or a wrong amount
 constexpr int64_t kDaySeconds = 86400;
 constexpr int kDragonKind = 0;
 constexpr int kShopDragonBall = 7001;  // shop rows name no ball: the sample's first
@@ -51,7 +51,8 @@ std::string LastTag(const std::string& tags) {
     const size_t end = tags.find_last_not_of('/');
     if (end == std::string::npos) return {};
     const size_t start = tags.rfind('/', end);
-    return tags.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    return tags.substr(start == std::string::npos ? 0 : start + 1,
+                       end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
 }  // namespace
@@ -96,8 +97,8 @@ void ShopDesk::LoadRows(const std::string& path) {
 
 bool ShopDesk::Handles(const std::string& category, const std::string& action) const {
     if (category == "inven") return action == "sell";
-    return category == "shop" &&
-           (action == "buynplace" || action == "buynplace_dragon" || action == "buynuse" || action == "limit_list");
+    return category == "shop" && (action == "buynplace" || action == "buynplace_dragon" ||
+                                  action == "buynuse" || action == "limit_list");
 }
 
 std::string ShopDesk::Reply(int account, const std::string& category, const std::string& action,
@@ -124,7 +125,8 @@ int ShopDesk::Refusal(const std::string& action, const Row* row, int account, in
     }
     const int64_t price = Price(account, *row);
     if (price < 0) return kRefusedRow;
-    if (!ledger_.Holds(account, row->currencyType, price)) return action == "buynuse" ? kUseShort : kPlaceShort;
+    if (!ledger_.Holds(account, row->currencyType, price))
+        return action == "buynuse" ? kUseShort : kPlaceShort;
     // The client asks before it sends; a town that changed meanwhile is refused like a sold-out row.
     if (action == "buynuse" && !PassesCaps(account, *row, price)) return kRefusedRow;
     return 0;
@@ -145,7 +147,8 @@ int64_t ShopDesk::Price(int account, const Row& row) const {
 }
 
 bool ShopDesk::Fits(int account, const std::string& action, const Row& row, const cJSON* request) const {
-    const int64_t x = JsonInt64(request, "x", -1), y = JsonInt64(request, "y", -1), dir = JsonInt64(request, "d", -1);
+    const int64_t x = JsonInt64(request, "x", -1), y = JsonInt64(request, "y", -1),
+                  dir = JsonInt64(request, "d", -1);
     if (action == "buynplace_dragon") return occupancy_.DragonFits(town_.Store(), account, x, y, dir);
     return action != "buynplace" || occupancy_.Fits(town_.Store(), account, row.objectId, x, y, dir);
 }
@@ -194,12 +197,14 @@ bool ShopDesk::DeliverDragon(int account, const Row& row, const cJSON* request, 
     cJSON_AddNumberToObject(extra.get(), "COOLTIME_MATING", 0);
     const std::string name = JsonText(request, "n");
     if (!DragonName::Fits(name)) return false;
-    const int64_t dragonNo = town_.AddDragon(account, name, race, kShopDragonBall, level, PrintJson(extra.get()));
+    const int64_t dragonNo =
+        town_.AddDragon(account, name, race, kShopDragonBall, level, PrintJson(extra.get()));
     if (dragonNo < 0) return false;
     // The dragon stands on a spot of its own, the 1 x 2 cells the field previewed and the
     // occupancy checked, as a hatched or a stored dragon does.
-    const int64_t spotNo = town_.AddFieldObject(account, TownStore::kDragonSpotObject, dragonNo,
-                                                JsonInt(request, "x"), JsonInt(request, "y"), JsonInt(request, "d"));
+    const int64_t spotNo =
+        town_.AddFieldObject(account, TownStore::kDragonSpotObject, dragonNo, JsonInt(request, "x"),
+                             JsonInt(request, "y"), JsonInt(request, "d"));
     if (spotNo < 0) return false;
     cJSON_AddItemToObject(data, "DRAGON_INFO", town_.DragonRecord(account, dragonNo));
     cJSON_AddItemToObject(data, "FOBJECT_INFO", town_.FieldObjectRecord(account, spotNo));
@@ -214,11 +219,12 @@ bool ShopDesk::DeliverItem(int account, const Row& row, const cJSON* request, cJ
         return true;
     }
     // A row without an item of its own does what its last tag says.
-    return effects_.Apply(account, row.objectId, row.objectId != 0 ? std::string() : LastTag(row.tags), request,
-                          HasTag(row.tags, "/gold_dragon_slot/"), data);
+    return effects_.Apply(account, row.objectId, row.objectId != 0 ? std::string() : LastTag(row.tags),
+                          request, HasTag(row.tags, "/gold_dragon_slot/"), data);
 }
 
-bool ShopDesk::Deliver(int account, const std::string& action, const Row& row, const cJSON* request, cJSON* data) {
+bool ShopDesk::Deliver(int account, const std::string& action, const Row& row, const cJSON* request,
+                       cJSON* data) {
     if (action == "buynplace_dragon") return DeliverDragon(account, row, request, data);
     if (action == "buynuse") return DeliverItem(account, row, request, data);
     const int64_t now = NowSeconds();
@@ -242,7 +248,8 @@ std::string ShopDesk::LimitList(int account) const {
         std::map<int64_t, int> counts;
         for (const int64_t time : times) ++counts[time];
         cJSON* entry = cJSON_AddObjectToObject(list, std::to_string(shopId).c_str());
-        for (const auto& [time, count] : counts) cJSON_AddNumberToObject(entry, std::to_string(time).c_str(), count);
+        for (const auto& [time, count] : counts)
+            cJSON_AddNumberToObject(entry, std::to_string(time).c_str(), count);
     }
     return PrintJson(reply.get());
 }

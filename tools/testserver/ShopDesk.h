@@ -29,8 +29,8 @@ public:
     ShopDesk(const std::string& root, AccountLedger& ledger, TownStore& town);
 
     bool Handles(const std::string& category, const std::string& action) const override;
-    std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
-                      const std::string& fixture) override;
+    std::string Reply(int account, const std::string& category, const std::string& action,
+                      const std::string& body, const std::string& fixture) override;
 
 private:
     struct Row {

@@ -1,11 +1,11 @@
 #include "SpreadDesk.h"
-#include "ServerClock.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
+#include "ServerClock.h"
 #include "ServerCsv.h"
 #include "ServerJson.h"
 
@@ -54,19 +54,20 @@ SpreadDesk::SpreadDesk(const std::string& root, GameStore& store, TownStore& tow
         const std::string& retry = costs.Text(i, "retry_cash");
         band.retryCash = retry.empty() || retry[0] == '-' ? -1 : static_cast<int>(costs.Int(i, "retry_cash"));
         for (int part = 0; part < kPartSlots; ++part)
-            band.values[static_cast<size_t>(part)] = ListedValues(costs.Text(i, "parts_idx_" + std::to_string(part)));
+            band.values[static_cast<size_t>(part)] =
+                ListedValues(costs.Text(i, "parts_idx_" + std::to_string(part)));
         bands_.push_back(std::move(band));
     }
     const CsvTable constants = CsvTable::Read(root + "/master_constants_client.csv");
     int64_t minutes = 1;
     int64_t weight = 1;
     for (size_t i = 0; i < constants.Rows(); ++i) {
-        if (constants.Text(i, "key") == "SPREAD_LAB_UNLOCK_WEIGHT_MINUTE") minutes = constants.Int(i, "value");
+        if (constants.Text(i, "key") == "SPREAD_LAB_UNLOCK_WEIGHT_MINUTE")
+            minutes = constants.Int(i, "value");
         if (constants.Text(i, "key") == "SPREAD_LAB_UNLOCK_WEIGHT_CASH") weight = constants.Int(i, "value");
     }
     // As the client does: a weight of nothing would make every unlock free.
     unlockSecondsPerRuby_ = minutes * weight > 0 ? minutes * weight * 60 : 60;
-
 }
 
 bool SpreadDesk::Handles(const std::string& category, const std::string& action) const {
@@ -113,7 +114,8 @@ std::optional<int64_t> SpreadDesk::CooldownEnd(int account, int labNo) {
 void SpreadDesk::SetCooldownEnd(int account, int labNo, int64_t end) {
     std::string extra;
     {
-        StoreStatement read = store_.Query("SELECT extra FROM field_object WHERE account_no = ?1 AND object_no = ?2");
+        StoreStatement read =
+            store_.Query("SELECT extra FROM field_object WHERE account_no = ?1 AND object_no = ?2");
         if (!read.Bind(1, account).Bind(2, labNo).Step()) return;
         extra = read.Text(0);
     }
@@ -128,11 +130,11 @@ void SpreadDesk::SetCooldownEnd(int account, int labNo, int64_t end) {
 }
 
 std::optional<SpreadDesk::Attempt> SpreadDesk::StoredAttempt(int account) {
-    StoreStatement read =
-        store_.Query("SELECT lab_no, base_no, part, resource_parts FROM spread_attempt WHERE account_no = ?1");
+    StoreStatement read = store_.Query(
+        "SELECT lab_no, base_no, part, resource_parts FROM spread_attempt WHERE account_no = ?1");
     if (!read.Bind(1, account).Step()) return std::nullopt;
-    return Attempt{static_cast<int>(read.Int(0)), static_cast<int>(read.Int(1)), static_cast<int>(read.Int(2)),
-                   read.Text(3)};
+    return Attempt{static_cast<int>(read.Int(0)), static_cast<int>(read.Int(1)),
+                   static_cast<int>(read.Int(2)), read.Text(3)};
 }
 
 // What a first try's reply says happened: the resource is gone; on success the base carries its
@@ -148,8 +150,10 @@ void SpreadDesk::ApplyFirstTry(int account, const cJSON* request, const cJSON* r
         if (JsonInt(data, "RESULT") != 0) {
             town_.MarkDragon(account, baseNo, CostumeKey(part + 1), (*resource)[static_cast<size_t>(part)]);
         } else {
-            store_.Query("INSERT INTO spread_attempt (account_no, lab_no, base_no, part, resource_parts) "
-                         "VALUES (?1, ?2, ?3, ?4, ?5)")
+            store_
+                .Query(
+                    "INSERT INTO spread_attempt (account_no, lab_no, base_no, part, resource_parts) "
+                    "VALUES (?1, ?2, ?3, ?4, ?5)")
                 .Bind(1, account)
                 .Bind(2, JsonInt(request, "f"))
                 .Bind(3, baseNo)
@@ -208,7 +212,8 @@ std::string SpreadDesk::Retry(int account, const std::string& body, const std::s
     const int declared = JsonInt(request.get(), "c");
     if (band == nullptr || band->retryCash < 0 || JsonInt(request.get(), "f") != attempt->labNo ||
         JsonInt(request.get(), "b") != attempt->baseNo || JsonInt(request.get(), "p") != attempt->part ||
-        JsonText(request.get(), "m") != attempt->resourceParts || declared != RetryPrice(account, band->retryCash) ||
+        JsonText(request.get(), "m") != attempt->resourceParts ||
+        declared != RetryPrice(account, band->retryCash) ||
         !town_.HoldsDragon(account, attempt->baseNo, false))
         return SpreadStatus(kSpreadRefused);
     if (!ledger_.Holds(account, kSpreadCashType, declared)) return SpreadStatus(kSpreadShort);
@@ -230,11 +235,15 @@ std::string SpreadDesk::Retry(int account, const std::string& body, const std::s
 // The band's price as the client works it out: gold lowered by the gold buff's share, energy by
 // the energy buff's points but never below 1; the whole price or nothing is taken.
 bool SpreadDesk::ChargeFirstTry(int account, const CostBand& band) {
-    const int64_t gold = band.gold - static_cast<int64_t>(band.gold) * BuffValue(account, "spread_lab_gold_rate_down") / 100;
+    const int64_t gold =
+        band.gold - static_cast<int64_t>(band.gold) * BuffValue(account, "spread_lab_gold_rate_down") / 100;
     int64_t energy = band.energy;
-    if (const int down = BuffValue(account, "spread_lab_energy_down"); down > 0) energy = std::max<int64_t>(energy - down, 1);
-    const std::pair<int, int64_t> price[] = {
-        {kSpreadGoldType, gold}, {kSpreadEnergyType, energy}, {kSpreadHeartType, band.heart}, {kSpreadCashType, band.cash}};
+    if (const int down = BuffValue(account, "spread_lab_energy_down"); down > 0)
+        energy = std::max<int64_t>(energy - down, 1);
+    const std::pair<int, int64_t> price[] = {{kSpreadGoldType, gold},
+                                             {kSpreadEnergyType, energy},
+                                             {kSpreadHeartType, band.heart},
+                                             {kSpreadCashType, band.cash}};
     for (const auto& [currency, amount] : price)
         if (!ledger_.Holds(account, currency, amount)) return false;
     for (const auto& [currency, amount] : price) ledger_.Spend(account, currency, amount);
@@ -255,20 +264,25 @@ int SpreadDesk::BuffValue(int account, const std::string& effect) const {
 void SpreadDesk::NoteLogin(int account, const cJSON* reply) {
     buffs_.NoteLogin(account, reply);
     const cJSON* object = nullptr;
-    cJSON_ArrayForEach(object, cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(reply, "D"), "FOBJECT")) {
+    cJSON_ArrayForEach(
+        object, cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(reply, "D"), "FOBJECT")) {
         const cJSON* cooltime = cJSON_GetObjectItemCaseSensitive(object, "SPREAD_LAB_COOLTIME");
         const int labNo = JsonInt(object, "NO");
         if (!cJSON_IsNumber(cooltime) || labNo <= 0 || CooldownEnd(account, labNo)) continue;
         // A number the town already uses keeps its object: the login's laboratory is only filed anew.
-        store_.Query("INSERT OR IGNORE INTO field_object (account_no, object_no, master_id, pos_x, pos_y, dir, extra) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+        store_
+            .Query(
+                "INSERT OR IGNORE INTO field_object (account_no, object_no, master_id, pos_x, pos_y, dir, "
+                "extra) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
             .Bind(1, account)
             .Bind(2, labNo)
             .Bind(3, JsonInt(object, "MASTER_FOBJECT_ID"))
             .Bind(4, JsonInt(object, "POS_X"))
             .Bind(5, JsonInt(object, "POS_Y"))
             .Bind(6, JsonInt(object, "DIR"))
-            .Bind(7, "{\"SPREAD_LAB_COOLTIME\":" + std::to_string(static_cast<int64_t>(cooltime->valuedouble)) + "}")
+            .Bind(7, "{\"SPREAD_LAB_COOLTIME\":" +
+                         std::to_string(static_cast<int64_t>(cooltime->valuedouble)) + "}")
             .Run();
         store_.NextNumber(account, "fobject", labNo + 1);  // the number is never handed out again
     }
@@ -306,7 +320,8 @@ void SpreadDesk::NoteQueuedReply(int account, const std::string& /*category*/, c
     const Json answer = ParseJson(reply);
     if (JsonInt(answer.get(), "S") != 0) return;
     if (action == "spread") ApplyFirstTry(account, request.get(), answer.get());
-    if (action == "retry") store_.Query("DELETE FROM spread_attempt WHERE account_no = ?1").Bind(1, account).Run();
+    if (action == "retry")
+        store_.Query("DELETE FROM spread_attempt WHERE account_no = ?1").Bind(1, account).Run();
     if (action == "unlock") SetCooldownEnd(account, JsonInt(request.get(), "f"), -1);
 }
 }  // namespace server

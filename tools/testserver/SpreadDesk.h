@@ -15,8 +15,8 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +33,8 @@ public:
     SpreadDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger);
 
     bool Handles(const std::string& category, const std::string& action) const override;
-    std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
-                      const std::string& fixture) override;
+    std::string Reply(int account, const std::string& category, const std::string& action,
+                      const std::string& body, const std::string& fixture) override;
     void NoteQueuedReply(int account, const std::string& category, const std::string& action,
                          const std::string& body, const std::string& reply) override;
     // The login's laboratory buffs; and a laboratory of a login a test queued that the store lacks
@@ -83,8 +83,8 @@ private:
     TownStore& town_;
     AccountLedger& ledger_;
     std::mutex mutex_;
-    std::vector<CostBand> bands_;                         // in file order: the first listing a value holds
+    std::vector<CostBand> bands_;  // in file order: the first listing a value holds
     int64_t unlockSecondsPerRuby_ = 60;
-    BuffBook buffs_;                                      // the buffs of each account's login
+    BuffBook buffs_;  // the buffs of each account's login
 };
 }  // namespace server

@@ -14,7 +14,8 @@ StoreStatement::~StoreStatement() {
 void StoreStatement::Fail(int code) {
     const bool first = !failed_;
     failed_ = true;
-    if (first && store_ != nullptr && statement_ != nullptr) store_->NoteFailure(code, sqlite3_sql(statement_));
+    if (first && store_ != nullptr && statement_ != nullptr)
+        store_->NoteFailure(code, sqlite3_sql(statement_));
 }
 
 StoreStatement& StoreStatement::Bind(int index, int64_t value) {
@@ -53,8 +54,11 @@ int64_t StoreStatement::Int(int column) const { return sqlite3_column_int64(stat
 std::string StoreStatement::Text(int column) const {
     const unsigned char* text = sqlite3_column_text(statement_, column);
     if (text == nullptr) return {};
-    return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
 }
 
-bool StoreStatement::IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+bool StoreStatement::IsNull(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
 }  // namespace server

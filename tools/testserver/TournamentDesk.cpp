@@ -1,9 +1,9 @@
 #include "TournamentDesk.h"
-#include "ServerClock.h"
 
 #include <ctime>
 
 #include "RewardGrant.h"
+#include "ServerClock.h"
 
 namespace server {
 namespace {
@@ -12,10 +12,12 @@ constexpr int kNotTaken = 99;
 
 }  // namespace
 
-TournamentDesk::TournamentDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger)
+TournamentDesk::TournamentDesk(const std::string& root, GameStore& store, TownStore& town,
+                               AccountLedger& ledger)
     : store_(store), town_(town), ledger_(ledger), grant_(store, town, ledger) {
     const Json login = ReadLoginFixture(root);
-    const cJSON* sample = cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(login.get(), "D"), "TOURNAMENT");
+    const cJSON* sample =
+        cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(login.get(), "D"), "TOURNAMENT");
     if (cJSON_IsObject(sample)) sampleRecord_ = PrintJson(sample);
     sampleWritten_ = JsonInt64(login.get(), "T", 0);
     prizes_ = ReadFile(root + "/replies/tournament_finish.json");
@@ -28,8 +30,10 @@ Json TournamentDesk::Record(int account) {
 }
 
 void TournamentDesk::Keep(int account, const cJSON* record) {
-    store_.Query("INSERT INTO tournament (account_no, record) VALUES (?1, ?2) "
-                 "ON CONFLICT (account_no) DO UPDATE SET record = excluded.record")
+    store_
+        .Query(
+            "INSERT INTO tournament (account_no, record) VALUES (?1, ?2) "
+            "ON CONFLICT (account_no) DO UPDATE SET record = excluded.record")
         .Bind(1, account)
         .Bind(2, PrintJson(record))
         .Run();
@@ -87,7 +91,8 @@ std::string TournamentDesk::Finish(int account, const cJSON* request) {
         cJSON_AddItemToArray(rewards, cJSON_Duplicate(reward, 1));
     }
     const cJSON* treasure = nullptr;
-    cJSON_ArrayForEach(treasure, cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(prizes.get(), "E"), "TREASURE")) {
+    cJSON_ArrayForEach(treasure, cJSON_GetObjectItemCaseSensitive(
+                                     cJSON_GetObjectItemCaseSensitive(prizes.get(), "E"), "TREASURE")) {
         if (!pay(cJSON_GetObjectItemCaseSensitive(treasure, "REWARD")))
             return StatusOnlyReply(kTournamentRefused);
         cJSON_AddItemToArray(treasures, cJSON_Duplicate(treasure, 1));
@@ -115,7 +120,8 @@ void TournamentDesk::NoteQueuedReply(int account, const std::string& /*category*
     const Json answer = ParseJson(reply);
     const cJSON* data = cJSON_GetObjectItemCaseSensitive(answer.get(), "D");
     if (JsonInt(answer.get(), "S") != 0) return;
-    const cJSON* record = cJSON_GetObjectItemCaseSensitive(data, action == "start" ? "TOURNAMENT" : "NEW_TOURNAMENT");
+    const cJSON* record =
+        cJSON_GetObjectItemCaseSensitive(data, action == "start" ? "TOURNAMENT" : "NEW_TOURNAMENT");
     if (!cJSON_IsObject(record)) return;
     // The entry's fee is the one the client was shown for the tournament it entered.
     if (action == "start") {

@@ -26,11 +26,11 @@ public:
     bool Handles(const std::string& category, const std::string& action) const override {
         return category == "tournament" && (action == "start" || action == "finish");
     }
-    std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
-                      const std::string& fixture) override;
+    std::string Reply(int account, const std::string& category, const std::string& action,
+                      const std::string& body, const std::string& fixture) override;
     // A queued entry or finish the client was told of is what the record then holds.
-    void NoteQueuedReply(int account, const std::string& category, const std::string& action, const std::string& body,
-                         const std::string& reply) override;
+    void NoteQueuedReply(int account, const std::string& category, const std::string& action,
+                         const std::string& body, const std::string& reply) override;
     // The record a login served (the store's, or the one a test queued) is the account's.
     void NoteLogin(int account, const cJSON* reply) override;
     // The account's tournament as kept; the sample's, its end moved with the town's making, when
@@ -48,8 +48,8 @@ private:
     TownStore& town_;
     AccountLedger& ledger_;
     RewardGrant grant_;
-    std::string sampleRecord_;  // the sample login's TOURNAMENT
+    std::string sampleRecord_;   // the sample login's TOURNAMENT
     int64_t sampleWritten_ = 0;  // the sample login's stamp ("T"), which its END_DATE is written against
-    std::string prizes_;        // the sample finish: its REWARDS, E.TREASURE and NEW_TOURNAMENT
+    std::string prizes_;         // the sample finish: its REWARDS, E.TREASURE and NEW_TOURNAMENT
 };
 }  // namespace server

@@ -1,11 +1,11 @@
 #include "TownEditDesk.h"
-#include "ServerClock.h"
 
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
 
 #include "RewardGrant.h"
+#include "ServerClock.h"
 #include "ServerCsv.h"
 #include "ServerJson.h"
 

@@ -2,8 +2,8 @@
 // The town field's edits and sales, applied to the account's field in the store:
 // - shop/sell {"n"}: the field object goes; one that holds a standing dragon retires the dragon
 //   with it (the master dragon, a dragon at research and the last lair are refused, as are objects
-//   of a "/not_sellable/" class and a building whose production still runs); any other object pays its class's resale price
-//   (master_field_object.csv: sell_currency_type, sell_currency_amount).
+//   of a "/not_sellable/" class and a building whose production still runs); any other object pays its
+//   class's resale price (master_field_object.csv: sell_currency_type, sell_currency_amount).
 // - field/move_batch {"l"} and field/edit_batch {"ml", "il"}: the moves ("no,x,y,d|...") set the
 //   objects' cells, each of which must then stand where the field would let it (FieldOccupancy:
 //   on the grid, on unlocked land, in its own room, facing 0 or 1; "/not_move/" objects stay);
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "AccountLedger.h"
-#include "FieldOccupancy.h"
 #include "FieldMasterBook.h"
+#include "FieldOccupancy.h"
 #include "GameDesk.h"
 #include "TownEditStore.h"
 #include "TownStore.h"
@@ -26,7 +26,8 @@
 namespace server {
 class TownEditDesk : public GameDesk {
 public:
-    TownEditDesk(const std::string& root, const FieldMasterBook& book, AccountLedger& ledger, TownStore& town);
+    TownEditDesk(const std::string& root, const FieldMasterBook& book, AccountLedger& ledger,
+                 TownStore& town);
 
     bool Handles(const std::string& category, const std::string& action) const override;
     std::string Reply(int account, const std::string& category, const std::string& action,

@@ -8,9 +8,10 @@
 namespace server {
 namespace {
 // The login's single counters the store keeps per account.
-constexpr const char* kAccountValues[] = {"MAX_DRAGON",           "DRAGON_SLOT_TYPE_GOLD_CNT", "REMAIN_MATING_CNT",
-                                          "ARBEIT_POINT",         "DRAGON_INVENTORY_COUNT",    "LAIR_COUNT",
-                                          "LAIR_EXPAND_STEP",     "MESSAGE_WALL_LAST_NO"};
+constexpr const char* kAccountValues[] = {
+    "MAX_DRAGON",       "DRAGON_SLOT_TYPE_GOLD_CNT", "REMAIN_MATING_CNT",
+    "ARBEIT_POINT",     "DRAGON_INVENTORY_COUNT",    "LAIR_COUNT",
+    "LAIR_EXPAND_STEP", "MESSAGE_WALL_LAST_NO"};
 constexpr size_t kLevelSlot = 0;
 // The members of a seeded record that end a cool-down, stored in its "extra" text.
 // (A production's start, "LAST_HARVEST", moves alike: one the sample starts after its stamp is
@@ -178,7 +179,8 @@ void TownStore::SeedFieldObjects(int64_t account, const cJSON* list, int64_t wri
         highest = std::max(highest, number);
         const cJSON* dragon = cJSON_GetObjectItemCaseSensitive(object, "DRAGON_NO");
         StoreStatement insert = store_.Query(
-            "INSERT OR IGNORE INTO field_object (account_no, object_no, master_id, dragon_no, pos_x, pos_y, dir, "
+            "INSERT OR IGNORE INTO field_object (account_no, object_no, master_id, dragon_no, pos_x, pos_y, "
+            "dir, "
             "extra) VALUES (?1, ?2, ?3, NULLIF(?4, -1), ?5, ?6, ?7, ?8)");
         insert.Bind(1, account).Bind(2, number).Bind(3, JsonInt64(object, "MASTER_FOBJECT_ID", 0));
         insert.Bind(4, cJSON_IsNumber(dragon) ? static_cast<int64_t>(dragon->valuedouble) : -1);
@@ -198,10 +200,12 @@ void TownStore::SeedDragons(int64_t account, const cJSON* list, bool stored, int
     cJSON_ArrayForEach(dragon, list) {
         const int64_t number = JsonInt64(dragon, "NO", 0);
         highest = std::max(highest, number);
-        const std::string extra = PricedDragonExtra(Extra(
-            dragon, {"NO", "NAME", "RACE", "BALL_ID", "IS_MASTER", "LEVEL", "XP"}, {kDragonCooldown}, written, now));
+        const std::string extra =
+            PricedDragonExtra(Extra(dragon, {"NO", "NAME", "RACE", "BALL_ID", "IS_MASTER", "LEVEL", "XP"},
+                                    {kDragonCooldown}, written, now));
         StoreStatement insert = store_.Query(
-            "INSERT OR IGNORE INTO dragon (account_no, dragon_no, name, race, ball_id, is_master, level, xp, stored, "
+            "INSERT OR IGNORE INTO dragon (account_no, dragon_no, name, race, ball_id, is_master, level, xp, "
+            "stored, "
             "extra) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
         insert.Bind(1, account)
             .Bind(2, number)
@@ -221,7 +225,8 @@ void TownStore::SeedDragons(int64_t account, const cJSON* list, bool stored, int
     store_.NextNumber(account, "dragon", highest + 1);
 }
 
-void TownStore::SeedFriends(const cJSON* list, const cJSON* names, const cJSON* town, int64_t written, int64_t now) {
+void TownStore::SeedFriends(const cJSON* list, const cJSON* names, const cJSON* town, int64_t written,
+                            int64_t now) {
     const cJSON* entry = nullptr;
     cJSON_ArrayForEach(entry, list) {
         const int64_t friendNo = JsonInt64(entry, "ACCOUNT_NO", 0);
@@ -246,8 +251,10 @@ void TownStore::MoveSeededCooldowns(int64_t seededAt, int64_t now) {
          {std::pair{"field_object", "SPREAD_LAB_COOLTIME"}, std::pair{"field_object", "LAST_HARVEST"},
           std::pair{"dragon", kDragonCooldown}}) {
         const std::string path = std::string("$.") + member;
-        store_.Query("UPDATE " + std::string(table) + " SET extra = json_set(extra, ?1, json_extract(extra, ?1) + ?3) "
-                     "WHERE json_extract(extra, ?1) > ?2")
+        store_
+            .Query("UPDATE " + std::string(table) +
+                   " SET extra = json_set(extra, ?1, json_extract(extra, ?1) + ?3) "
+                   "WHERE json_extract(extra, ?1) > ?2")
             .Bind(1, path)
             .Bind(2, seededAt)
             .Bind(3, now - seededAt)
@@ -281,7 +288,8 @@ void TownStore::PutVisitedTown(int64_t account, cJSON* data) {
 
 std::vector<int> TownStore::Status(int64_t account) {
     std::vector<int> status;
-    StoreStatement read = store_.Query("SELECT slot, value FROM status_slot WHERE account_no = ?1 ORDER BY slot");
+    StoreStatement read =
+        store_.Query("SELECT slot, value FROM status_slot WHERE account_no = ?1 ORDER BY slot");
     read.Bind(1, account);
     while (read.Step()) {
         const size_t slot = static_cast<size_t>(read.Int(0));
@@ -292,8 +300,10 @@ std::vector<int> TownStore::Status(int64_t account) {
 }
 
 void TownStore::SetStatusSlot(int64_t account, size_t slot, int64_t value) {
-    store_.Query("INSERT INTO status_slot (account_no, slot, value) VALUES (?1, ?2, ?3) "
-                 "ON CONFLICT (account_no, slot) DO UPDATE SET value = excluded.value")
+    store_
+        .Query(
+            "INSERT INTO status_slot (account_no, slot, value) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (account_no, slot) DO UPDATE SET value = excluded.value")
         .Bind(1, account)
         .Bind(2, static_cast<int64_t>(slot))
         .Bind(3, value)
@@ -306,8 +316,10 @@ int64_t TownStore::Value(int64_t account, const std::string& name, int64_t fallb
 }
 
 void TownStore::SetValue(int64_t account, const std::string& name, int64_t value) {
-    store_.Query("INSERT INTO account_value (account_no, name, value) VALUES (?1, ?2, ?3) "
-                 "ON CONFLICT (account_no, name) DO UPDATE SET value = excluded.value")
+    store_
+        .Query(
+            "INSERT INTO account_value (account_no, name, value) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (account_no, name) DO UPDATE SET value = excluded.value")
         .Bind(1, account)
         .Bind(2, name)
         .Bind(3, value)
@@ -320,12 +332,19 @@ int64_t TownStore::AddFieldObject(int64_t account, int masterId, int64_t dragonN
     StoreStatement insert = store_.Query(
         "INSERT INTO field_object (account_no, object_no, master_id, dragon_no, pos_x, pos_y, dir, extra) "
         "VALUES (?1, ?2, ?3, NULLIF(?4, -1), ?5, ?6, ?7, ?8)");
-    insert.Bind(1, account).Bind(2, number).Bind(3, masterId).Bind(4, dragonNo).Bind(5, x).Bind(6, y).Bind(7, dir);
+    insert.Bind(1, account)
+        .Bind(2, number)
+        .Bind(3, masterId)
+        .Bind(4, dragonNo)
+        .Bind(5, x)
+        .Bind(6, y)
+        .Bind(7, dir);
     return insert.Bind(8, extra).Run() ? number : -1;
 }
 
 int TownStore::CountFieldObjects(int64_t account, int masterId) {
-    StoreStatement read = store_.Query("SELECT COUNT(*) FROM field_object WHERE account_no = ?1 AND master_id = ?2");
+    StoreStatement read =
+        store_.Query("SELECT COUNT(*) FROM field_object WHERE account_no = ?1 AND master_id = ?2");
     return read.Bind(1, account).Bind(2, masterId).Step() ? static_cast<int>(read.Int(0)) : 0;
 }
 
@@ -371,24 +390,28 @@ cJSON* TownStore::DragonRow(const StoreStatement& row) {
     cJSON* record = cJSON_CreateObject();
     cJSON_AddNumberToObject(record, "NO", static_cast<double>(row.Int(0)));
     cJSON_AddStringToObject(record, "NAME", row.Text(1).c_str());
-    for (const auto& [key, column] : {std::pair{"RACE", 2}, {"BALL_ID", 3}, {"IS_MASTER", 4}, {"LEVEL", 5}, {"XP", 6}})
+    for (const auto& [key, column] :
+         {std::pair{"RACE", 2}, {"BALL_ID", 3}, {"IS_MASTER", 4}, {"LEVEL", 5}, {"XP", 6}})
         cJSON_AddNumberToObject(record, key, static_cast<double>(row.Int(column)));
     MoveExtra(record, row.Text(8));
     return record;
 }
 
 cJSON* TownStore::FieldObjectRecord(int64_t account, int64_t objectNo) {
-    StoreStatement read = store_.Query(std::string(kFieldObjectColumns) + "WHERE account_no = ?1 AND object_no = ?2");
+    StoreStatement read =
+        store_.Query(std::string(kFieldObjectColumns) + "WHERE account_no = ?1 AND object_no = ?2");
     return read.Bind(1, account).Bind(2, objectNo).Step() ? FieldObjectRow(read) : nullptr;
 }
 
 cJSON* TownStore::DragonRecord(int64_t account, int64_t dragonNo) {
-    StoreStatement read = store_.Query(std::string(kDragonColumns) + "WHERE account_no = ?1 AND dragon_no = ?2");
+    StoreStatement read =
+        store_.Query(std::string(kDragonColumns) + "WHERE account_no = ?1 AND dragon_no = ?2");
     return read.Bind(1, account).Bind(2, dragonNo).Step() ? DragonRow(read) : nullptr;
 }
 
 int64_t TownStore::BallCount(int64_t account, int ballId) {
-    StoreStatement read = store_.Query("SELECT count FROM dragon_ball WHERE account_no = ?1 AND ball_id = ?2");
+    StoreStatement read =
+        store_.Query("SELECT count FROM dragon_ball WHERE account_no = ?1 AND ball_id = ?2");
     return read.Bind(1, account).Bind(2, ballId).Step() ? read.Int(0) : 0;
 }
 
@@ -396,8 +419,9 @@ bool TownStore::AddBalls(int64_t account, int ballId, int64_t delta) {
     const int64_t count = BallCount(account, ballId) + delta;
     if (count < 0) return false;
     return store_
-        .Query("INSERT INTO dragon_ball (account_no, ball_id, count) VALUES (?1, ?2, ?3) "
-               "ON CONFLICT (account_no, ball_id) DO UPDATE SET count = excluded.count")
+        .Query(
+            "INSERT INTO dragon_ball (account_no, ball_id, count) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (account_no, ball_id) DO UPDATE SET count = excluded.count")
         .Bind(1, account)
         .Bind(2, ballId)
         .Bind(3, count)
@@ -418,11 +442,14 @@ bool TownStore::HoldsDragon(int64_t account, int64_t dragonNo, bool stored) {
     return read.Bind(1, account).Bind(2, dragonNo).Bind(3, stored ? 1 : 0).Step();
 }
 
-bool TownStore::SetDragonColumn(int64_t account, int64_t dragonNo, const char* column, int64_t value, bool storedOnly) {
+bool TownStore::SetDragonColumn(int64_t account, int64_t dragonNo, const char* column, int64_t value,
+                                bool storedOnly) {
     // The column is one of the fixed names callers pass; only the values are the request's.
     static const std::map<std::string, std::string> kUpdates = {
-        {"ball_id", "UPDATE dragon SET ball_id = ?3 WHERE account_no = ?1 AND dragon_no = ?2 AND stored >= ?4"},
-        {"is_master", "UPDATE dragon SET is_master = ?3 WHERE account_no = ?1 AND dragon_no = ?2 AND stored >= ?4"},
+        {"ball_id",
+         "UPDATE dragon SET ball_id = ?3 WHERE account_no = ?1 AND dragon_no = ?2 AND stored >= ?4"},
+        {"is_master",
+         "UPDATE dragon SET is_master = ?3 WHERE account_no = ?1 AND dragon_no = ?2 AND stored >= ?4"},
         {"stored", "UPDATE dragon SET stored = ?3 WHERE account_no = ?1 AND dragon_no = ?2 AND stored >= ?4"},
     };
     const auto update = kUpdates.find(column);
@@ -440,7 +467,8 @@ bool TownStore::RemoveDragon(int64_t account, int64_t dragonNo) {
 }
 
 bool TownStore::ClearDragonFromField(int64_t account, int64_t dragonNo) {
-    return store_.Query("DELETE FROM field_object WHERE account_no = ?1 AND dragon_no = ?2 AND master_id = ?3")
+    return store_
+               .Query("DELETE FROM field_object WHERE account_no = ?1 AND dragon_no = ?2 AND master_id = ?3")
                .Bind(1, account)
                .Bind(2, dragonNo)
                .Bind(3, kDragonSpotObject)
@@ -454,7 +482,8 @@ bool TownStore::ClearDragonFromField(int64_t account, int64_t dragonNo) {
 bool TownStore::MarkDragon(int64_t account, int64_t dragonNo, const std::string& member, int64_t value) {
     std::string extra;
     {
-        StoreStatement read = store_.Query("SELECT extra FROM dragon WHERE account_no = ?1 AND dragon_no = ?2");
+        StoreStatement read =
+            store_.Query("SELECT extra FROM dragon WHERE account_no = ?1 AND dragon_no = ?2");
         if (!read.Bind(1, account).Bind(2, dragonNo).Step()) return false;
         extra = read.Text(0);
     }
@@ -497,9 +526,10 @@ bool TownStore::AddInventory(int64_t account, int kind, int itemId, int64_t delt
     const int64_t count = InventoryCount(account, kind, itemId) + delta;
     if (count < 0) return false;
     return store_
-        .Query("INSERT INTO inventory (account_no, kind, item_id, count, position) VALUES (?1, ?2, ?3, ?4, "
-               "(SELECT COALESCE(MAX(position), 0) + 1 FROM inventory WHERE account_no = ?1)) "
-               "ON CONFLICT (account_no, kind, item_id) DO UPDATE SET count = excluded.count")
+        .Query(
+            "INSERT INTO inventory (account_no, kind, item_id, count, position) VALUES (?1, ?2, ?3, ?4, "
+            "(SELECT COALESCE(MAX(position), 0) + 1 FROM inventory WHERE account_no = ?1)) "
+            "ON CONFLICT (account_no, kind, item_id) DO UPDATE SET count = excluded.count")
         .Bind(1, account)
         .Bind(2, kind)
         .Bind(3, itemId)
@@ -516,7 +546,10 @@ std::vector<int64_t> TownStore::PurchaseTimes(int64_t account, int shopId) {
 }
 
 void TownStore::AddPurchase(int64_t account, int shopId, int currency, int64_t amount, int64_t when) {
-    store_.Query("INSERT INTO purchase (account_no, shop_id, currency, amount, bought) VALUES (?1, ?2, ?3, ?4, ?5)")
+    store_
+        .Query(
+            "INSERT INTO purchase (account_no, shop_id, currency, amount, bought) VALUES (?1, ?2, ?3, ?4, "
+            "?5)")
         .Bind(1, account)
         .Bind(2, shopId)
         .Bind(3, currency)
@@ -540,13 +573,15 @@ void TownStore::PutInventory(int64_t account, cJSON* data) {
 
 void TownStore::PutSmallLists(int64_t account, cJSON* data) {
     cJSON* groups = cJSON_CreateArray();
-    StoreStatement tiles = store_.Query("SELECT group_id FROM tile_group WHERE account_no = ?1 ORDER BY group_id");
+    StoreStatement tiles =
+        store_.Query("SELECT group_id FROM tile_group WHERE account_no = ?1 ORDER BY group_id");
     tiles.Bind(1, account);
     while (tiles.Step()) cJSON_AddItemToArray(groups, cJSON_CreateNumber(static_cast<double>(tiles.Int(0))));
     Replace(data, "TILE_GROUP_IDS", groups);
     cJSON* researches = cJSON_CreateArray();
     StoreStatement research = store_.Query(
-        "SELECT dragon_no, fobject_no, research_id, end_date FROM research WHERE account_no = ?1 ORDER BY rowid");
+        "SELECT dragon_no, fobject_no, research_id, end_date FROM research WHERE account_no = ?1 ORDER BY "
+        "rowid");
     research.Bind(1, account);
     while (research.Step()) {
         cJSON_AddItemToArray(researches, Record({{"DRAGON_NO", research.Int(0)},
@@ -557,14 +592,15 @@ void TownStore::PutSmallLists(int64_t account, cJSON* data) {
     Replace(data, "RESEARCHES", researches);
     PutInventory(account, data);
     cJSON* balls = cJSON_CreateObject();
-    StoreStatement ball = store_.Query("SELECT ball_id, count FROM dragon_ball WHERE account_no = ?1 ORDER BY rowid");
+    StoreStatement ball =
+        store_.Query("SELECT ball_id, count FROM dragon_ball WHERE account_no = ?1 ORDER BY rowid");
     ball.Bind(1, account);
     while (ball.Step())
         cJSON_AddNumberToObject(balls, std::to_string(ball.Int(0)).c_str(), static_cast<double>(ball.Int(1)));
     Replace(data, "DRAGON_BALL", balls);
     cJSON* collection = cJSON_CreateArray();
-    StoreStatement collected = store_.Query(
-        "SELECT item_id, count FROM collection_item WHERE account_no = ?1 ORDER BY item_id");
+    StoreStatement collected =
+        store_.Query("SELECT item_id, count FROM collection_item WHERE account_no = ?1 ORDER BY item_id");
     collected.Bind(1, account);
     while (collected.Step()) {
         cJSON_AddItemToArray(collection,
@@ -572,7 +608,8 @@ void TownStore::PutSmallLists(int64_t account, cJSON* data) {
     }
     Replace(data, "COLLECTION_ITEMS", collection);
     cJSON* quests = cJSON_CreateObject();
-    StoreStatement quest = store_.Query("SELECT quest_id, state FROM quest WHERE account_no = ?1 ORDER BY rowid");
+    StoreStatement quest =
+        store_.Query("SELECT quest_id, state FROM quest WHERE account_no = ?1 ORDER BY rowid");
     quest.Bind(1, account);
     while (quest.Step()) {
         Json state = ParseJson(quest.Text(1));

@@ -27,8 +27,8 @@ public:
 
     // Stores the sample town of the login fixture's data as account `account` (with that member
     // number and nickname), its cool-downs moved from the fixture's stamp `written` to `now`.
-    bool Seed(int64_t account, int64_t memberNo, const std::string& nickname, const cJSON* sample, int64_t written,
-              int64_t now);
+    bool Seed(int64_t account, int64_t memberNo, const std::string& nickname, const cJSON* sample,
+              int64_t written, int64_t now);
     // Makes each friend of the list (entries with ACCOUNT_NO, TOWN_LEVEL and TANDREL_INFO, or their
     // names in `names` by account) an account of its own, when missing, with a copy of `town`.
     void SeedFriends(const cJSON* list, const cJSON* names, const cJSON* town, int64_t written, int64_t now);
@@ -68,7 +68,8 @@ public:
     bool AddBalls(int64_t account, int ballId, int64_t delta);
     // Changes one column of a dragon the account holds (ball_id, is_master, stored); false when it
     // holds none of that number. `storedOnly` limits it to dragons in storage.
-    bool SetDragonColumn(int64_t account, int64_t dragonNo, const char* column, int64_t value, bool storedOnly = false);
+    bool SetDragonColumn(int64_t account, int64_t dragonNo, const char* column, int64_t value,
+                         bool storedOnly = false);
     // The numbers of the account's dragons, standing and stored.
     std::vector<int64_t> DragonNumbers(int64_t account);
     // Whether the account holds the dragon, in storage or standing.

@@ -11,7 +11,8 @@ constexpr const char* kLastNoValue = "MESSAGE_WALL_LAST_NO";
 constexpr const char* kWriterMembers[] = {"TOWN_LEVEL", "TANDREL_INFO", "MASTER_DRAGON"};
 
 int64_t HighestNo(GameStore& store, int64_t owner) {
-    StoreStatement read = store.Query("SELECT COALESCE(MAX(message_no), 0) FROM wall_message WHERE account_no = ?1");
+    StoreStatement read =
+        store.Query("SELECT COALESCE(MAX(message_no), 0) FROM wall_message WHERE account_no = ?1");
     return read.Bind(1, owner).Step() ? read.Int(0) : 0;
 }
 }  // namespace
@@ -30,7 +31,8 @@ void WallStore::SeedWall(int64_t owner, int64_t now) {
                 cJSON_AddItemToObject(shown.get(), member, cJSON_Duplicate(item, 1));
         }
         StoreStatement insert = store_.Query(
-            "INSERT OR IGNORE INTO wall_message (account_no, message_no, from_account_no, text, written, secret, extra) "
+            "INSERT OR IGNORE INTO wall_message (account_no, message_no, from_account_no, text, written, "
+            "secret, extra) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
         insert.Bind(1, owner).Bind(2, JsonInt(row, "NO", 0)).Bind(3, JsonInt(row, "ACCOUNT_NO", 0));
         insert.Bind(4, JsonText(row, "MESSAGE")).Bind(5, now - JsonInt(row, "WRITTEN_AGO", 0));
@@ -47,7 +49,8 @@ int WallStore::CountMessages(int64_t owner) {
 cJSON* WallStore::Rows(int64_t owner, int first, int rows) {
     cJSON* list = cJSON_CreateArray();
     StoreStatement read = store_.Query(
-        "SELECT message_no, from_account_no, text, written, secret, extra FROM wall_message WHERE account_no = ?1 "
+        "SELECT message_no, from_account_no, text, written, secret, extra FROM wall_message WHERE account_no "
+        "= ?1 "
         "ORDER BY message_no DESC LIMIT ?2 OFFSET ?3");
     read.Bind(1, owner).Bind(2, rows).Bind(3, first);
     while (read.Step()) {
@@ -59,7 +62,8 @@ cJSON* WallStore::Rows(int64_t owner, int first, int rows) {
         cJSON_AddNumberToObject(row, "TIMESTAMP", static_cast<double>(read.Int(3)));
         Json shown = ParseJson(read.Text(5));
         cJSON* item = nullptr;
-        cJSON_ArrayForEach(item, shown.get()) cJSON_AddItemToObject(row, item->string, cJSON_Duplicate(item, 1));
+        cJSON_ArrayForEach(item, shown.get())
+            cJSON_AddItemToObject(row, item->string, cJSON_Duplicate(item, 1));
         cJSON_AddItemToArray(list, row);
     }
     return list;
@@ -79,7 +83,8 @@ int64_t WallStore::Post(int64_t owner, int64_t writer, const std::string& text, 
 
 bool WallStore::Delete(int64_t owner, int64_t messageNo) {
     {
-        StoreStatement remove = store_.Query("DELETE FROM wall_message WHERE account_no = ?1 AND message_no = ?2");
+        StoreStatement remove =
+            store_.Query("DELETE FROM wall_message WHERE account_no = ?1 AND message_no = ?2");
         if (!remove.Bind(1, owner).Bind(2, messageNo).Run() || store_.Changes() == 0) return false;
     }
     // The mailbox's newest is the newest message still on the wall.

@@ -25,8 +25,8 @@ public:
     cJSON* Rows(int64_t owner, int first, int rows);
     // A new message from `writer`; `shown` holds the writer's level, names and master dragon. Its
     // number, or -1.
-    int64_t Post(int64_t owner, int64_t writer, const std::string& text, bool secret, const std::string& shown,
-                 int64_t when);
+    int64_t Post(int64_t owner, int64_t writer, const std::string& text, bool secret,
+                 const std::string& shown, int64_t when);
     bool Delete(int64_t owner, int64_t messageNo);
     std::string Greeting(int64_t owner);
     bool SetGreeting(int64_t owner, const std::string& text);

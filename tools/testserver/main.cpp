@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "AccountServer.h"
-#include "ServerClock.h"
 #include "BillingDesk.h"
 #include "CollectionDesk.h"
 #include "DailyBonusDesk.h"
@@ -38,11 +37,11 @@
 #include "FaultPlan.h"
 #include "FieldDesk.h"
 #include "ForkServer.h"
+#include "FriendDesk.h"
 #include "GameServer.h"
 #include "GameStore.h"
-#include "HttpListener.h"
-#include "FriendDesk.h"
 #include "GiftDesk.h"
+#include "HttpListener.h"
 #include "InventoryDesk.h"
 #include "LairDesk.h"
 #include "MissionDesk.h"
@@ -51,6 +50,7 @@
 #include "QuestDesk.h"
 #include "ReplyQueue.h"
 #include "RequestLog.h"
+#include "ServerClock.h"
 #include "ServerJson.h"
 #include "ShopDesk.h"
 #include "SpreadDesk.h"
@@ -70,8 +70,8 @@ struct Options {
     std::string tlsCert, tlsKey;
     int tlsPort = 0;
     std::string tlsPortFile;
-    std::string log;      // where the standard output goes; "" keeps it
-    int forkServer = -1;  // the listening socket of fork requests
+    std::string log;          // where the standard output goes; "" keeps it
+    int forkServer = -1;      // the listening socket of fork requests
     int64_t clockOffset = 0;  // seconds the server's clock runs ahead of the system's
 };
 
@@ -80,19 +80,32 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options) {
         const std::string& name = arguments[i];
         if (i + 1 >= arguments.size()) return false;
         const std::string& value = arguments[++i];
-        if (name == "--port") options.port = std::atoi(value.c_str());
-        else if (name == "--port-file") options.portFile = value;
-        else if (name == "--root") options.root = value;
-        else if (name == "--config") options.config = value;
-        else if (name == "--data") options.data = value;
-        else if (name == "--tls-cert") options.tlsCert = value;
-        else if (name == "--tls-key") options.tlsKey = value;
-        else if (name == "--tls-port") options.tlsPort = std::atoi(value.c_str());
-        else if (name == "--tls-port-file") options.tlsPortFile = value;
-        else if (name == "--log") options.log = value;
-        else if (name == "--fork-server") options.forkServer = std::atoi(value.c_str());
-        else if (name == "--clock-offset") options.clockOffset = std::atoll(value.c_str());
-        else return false;
+        if (name == "--port")
+            options.port = std::atoi(value.c_str());
+        else if (name == "--port-file")
+            options.portFile = value;
+        else if (name == "--root")
+            options.root = value;
+        else if (name == "--config")
+            options.config = value;
+        else if (name == "--data")
+            options.data = value;
+        else if (name == "--tls-cert")
+            options.tlsCert = value;
+        else if (name == "--tls-key")
+            options.tlsKey = value;
+        else if (name == "--tls-port")
+            options.tlsPort = std::atoi(value.c_str());
+        else if (name == "--tls-port-file")
+            options.tlsPortFile = value;
+        else if (name == "--log")
+            options.log = value;
+        else if (name == "--fork-server")
+            options.forkServer = std::atoi(value.c_str());
+        else if (name == "--clock-offset")
+            options.clockOffset = std::atoll(value.c_str());
+        else
+            return false;
     }
     return true;
 }
@@ -198,8 +211,10 @@ void ServeStatic(const server::GameServer& game, const std::string& root, TestCo
     const bool json = name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0;
     if (json) {
         for (const auto& [marker, value] :
-             {std::pair<std::string, std::string>{"{{HTTP_BASE}}", game.HttpBase()}, {"{{HTTPS_BASE}}", game.HttpsBase()}}) {
-            for (size_t at = content.find(marker); at != std::string::npos; at = content.find(marker, at + value.size()))
+             {std::pair<std::string, std::string>{"{{HTTP_BASE}}", game.HttpBase()},
+              {"{{HTTPS_BASE}}", game.HttpsBase()}}) {
+            for (size_t at = content.find(marker); at != std::string::npos;
+                 at = content.find(marker, at + value.size()))
                 content.replace(at, marker.size(), value);
         }
     }
@@ -342,40 +357,48 @@ bool OpenStore(const Options& options, server::DataFolderLock& folderLock, serve
     server::StoreTransaction transaction(store, "start-up");
     const server::Json login = server::ReadLoginFixture(options.root);
     const cJSON* sample = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
-    const int64_t written = static_cast<int64_t>(cJSON_GetNumberValue(cJSON_GetObjectItemCaseSensitive(login.get(), "T")));
+    const int64_t written =
+        static_cast<int64_t>(cJSON_GetNumberValue(cJSON_GetObjectItemCaseSensitive(login.get(), "T")));
     if (!town.Exists(server::TownStore::kSampleAccount) &&
         !town.Seed(server::TownStore::kSampleAccount, server::TownStore::kSampleAccount,
                    server::JsonText(sample, "NICKNAME"), sample, written, now)) {
-        std::fprintf(stderr, "testserver: cannot make the sample account in the store %s\n", location.c_str());
+        std::fprintf(stderr, "testserver: cannot make the sample account in the store %s\n",
+                     location.c_str());
         return false;
     }
     // The sample's friends are accounts of the store too, each with a copy of the visited town.
-    const server::Json friends = server::ParseJson(server::ReadFile(options.root + "/replies/friend_list.json"));
-    const server::Json visit = server::ParseJson(server::ReadFile(options.root + "/replies/friend_visit.json"));
+    const server::Json friends =
+        server::ParseJson(server::ReadFile(options.root + "/replies/friend_list.json"));
+    const server::Json visit =
+        server::ParseJson(server::ReadFile(options.root + "/replies/friend_visit.json"));
     const cJSON* friendTown = cJSON_GetObjectItemCaseSensitive(visit.get(), "D");
     const cJSON* names = cJSON_GetObjectItemCaseSensitive(sample, "TANDREL_INFO_LIST");
     for (const cJSON* list : {cJSON_GetObjectItemCaseSensitive(sample, "FRIEND_LIST"),
                               cJSON_GetObjectItemCaseSensitive(sample, "VISIT_LIST"),
-                              cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(friends.get(), "D"),
-                                                               "FRIEND_LIST")}) {
+                              cJSON_GetObjectItemCaseSensitive(
+                                  cJSON_GetObjectItemCaseSensitive(friends.get(), "D"), "FRIEND_LIST")}) {
         town.SeedFriends(list, names, friendTown, written, now);
     }
     // So are the players the friend searches and the visitor list name, so they can be added.
-    for (const auto& [file, key] : {std::pair{"friend_find.json", "LIST"}, std::pair{"friend_recommend.json", "LIST"},
-                                    std::pair{"friend_visitlist.json", "VISIT_LIST"}}) {
+    for (const auto& [file, key] :
+         {std::pair{"friend_find.json", "LIST"}, std::pair{"friend_recommend.json", "LIST"},
+          std::pair{"friend_visitlist.json", "VISIT_LIST"}}) {
         const server::Json listed = server::ParseJson(server::ReadFile(options.root + "/replies/" + file));
-        town.SeedFriends(cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(listed.get(), "D"), key),
-                         names, friendTown, written, now);
+        town.SeedFriends(
+            cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(listed.get(), "D"), key), names,
+            friendTown, written, now);
     }
     if (!transaction.Commit()) {
-        std::fprintf(stderr, "testserver: cannot write the sample towns into the store %s\n", location.c_str());
+        std::fprintf(stderr, "testserver: cannot write the sample towns into the store %s\n",
+                     location.c_str());
         return false;
     }
     return true;
 }
 
 // Binds the listeners (the TLS one with a certificate) and serves until a stop signal.
-int Serve(const Options& options, server::GameServer& game, server::HttpListener& http, server::HttpListener& https) {
+int Serve(const Options& options, server::GameServer& game, server::HttpListener& http,
+          server::HttpListener& https) {
     const int port = http.Bind(options.port);
     if (port <= 0) {
         std::fprintf(stderr, "testserver: cannot listen on 127.0.0.1:%d\n", options.port);
@@ -440,7 +463,9 @@ bool BecomeForkedServer(const std::vector<std::string>& request, Options& option
     }
     options.forkServer = -1;
     if (!ParseOptions(request, options) || !options.data.empty() || options.forkServer >= 0) {
-        std::fprintf(stderr, "testserver: a forked server takes --port, --port-file, --tls-*, --log, --clock-offset only\n");
+        std::fprintf(
+            stderr,
+            "testserver: a forked server takes --port, --port-file, --tls-*, --log, --clock-offset only\n");
         return false;
     }
     if (!RedirectOutput(options.log)) {
@@ -461,10 +486,12 @@ int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options) ||
         (options.forkServer >= 0 && !options.data.empty())) {
-        std::fprintf(stderr, "usage: %s --port N --port-file FILE --root DIR [--config FILE] [--data DIR] "
-                             "[--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE] [--log FILE]\n"
-                             "       [--clock-offset SECONDS]\n"
-                             "       %s --fork-server FD --root DIR [--config FILE]\n", argv[0], argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s --port N --port-file FILE --root DIR [--config FILE] [--data DIR] "
+                     "[--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE] [--log FILE]\n"
+                     "       [--clock-offset SECONDS]\n"
+                     "       %s --fork-server FD --root DIR [--config FILE]\n",
+                     argv[0], argv[0]);
         return 2;
     }
     if (options.forkServer < 0 && !RedirectOutput(options.log)) {
@@ -507,7 +534,8 @@ int main(int argc, char** argv) {
     game.AddDesk(&controls.moneyTrees);
     game.AddDesk(&controls.townEdit);
     game.AddDesk(&controls.museum);
-    server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults, store);
+    server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults,
+                                   store);
 
     server::HttpListener http;
     InstallRoutes(http, "http", game, accounts, log, faults, controls, options.root);

@@ -11,6 +11,7 @@ struct AdventureBoardEntry {
 
     // The kinds whose value is an amount, shown in the box's value label.
     bool IsAmountKind() const {
-        return kind == "GOLD" || kind == "CASH" || kind == "TOWN_XP" || kind == "HEART" || kind == "DRAGON_XP";
+        return kind == "GOLD" || kind == "CASH" || kind == "TOWN_XP" || kind == "HEART" ||
+               kind == "DRAGON_XP";
     }
 };

@@ -42,8 +42,8 @@ AdventureMapMasterRecord AdvMapRecord(int32_t mapId) {
 }
 
 int32_t AdvClampToInt(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -71,7 +71,9 @@ bool SceneAdventureMain::GroupPoisoned(int32_t group) const {
     return false;
 }
 
-UIElement* SceneAdventureMain::SceneWidget(const char* name) const { return SceneManager::FindChildByName(this, name, true); }
+UIElement* SceneAdventureMain::SceneWidget(const char* name) const {
+    return SceneManager::FindChildByName(this, name, true);
+}
 
 UIElement* SceneAdventureMain::PanelWidget(int32_t panel, const std::string& name) const {
     UIPanel* turn = GetTurnPanel(panel);
@@ -165,7 +167,8 @@ void SceneAdventureMain::EnterCollect() {
     if (currentPanel >= 1) {
         for (int32_t slot = 0; slot < 3; ++slot) {
             if (currentPanel <= lastPanel)
-                PlayWidgetMotion(PanelWidget(currentPanel, AdvSlot("ani_item_", slot)), "box_down_open_item_repeat");
+                PlayWidgetMotion(PanelWidget(currentPanel, AdvSlot("ani_item_", slot)),
+                                 "box_down_open_item_repeat");
             ShowIfPresent(PanelWidget(currentPanel - 1, AdvSlot("txt_item_value_", slot)), false);
         }
     }
@@ -207,7 +210,8 @@ void SceneAdventureMain::EnterPoisoned() {
     static constexpr const char* kDetoxWords[] = {"Gold)", "Cash)", "Energy)", "Heart)"};
     const AdventureMapMasterRecord record = AdvMapRecord(mapId);
     std::string text = "解毒(" + std::to_string(record.detoxPrice());
-    if (record.detoxCurrency() >= 0 && record.detoxCurrency() <= 3) text += kDetoxWords[record.detoxCurrency()];
+    if (record.detoxCurrency() >= 0 && record.detoxCurrency() <= 3)
+        text += kDetoxWords[record.detoxCurrency()];
     if (UIElement* label = SceneWidget("txt_btn_adventure")) label->SetText(text);
 }
 
@@ -253,7 +257,8 @@ void SceneAdventureMain::UpdateFlight() {
             if (r == perItem - 1) {
                 ++collectedCount;
                 if (UIElement* info = SceneWidget("txt_info"))
-                    info->SetText(FormatTextLimited(kAdvInfoBytes, ::GetText("SceneAdventureMain.0001"), collectedCount));
+                    info->SetText(FormatTextLimited(kAdvInfoBytes, ::GetText("SceneAdventureMain.0001"),
+                                                    collectedCount));
             }
             if (r == perItem - 2 || r == perItem - 1) {
                 PopInfoBanner(1.1f);
@@ -279,7 +284,8 @@ void SceneAdventureMain::UpdateScroll() {
     const int32_t move = whole ? stride : scrollRemaining;
     for (int32_t panel = 0; panel <= lastPanel; ++panel) {
         UIPanel* turn = GetTurnPanel(panel);
-        if (turn != nullptr) turn->SetPosition(turn->GetAbsolutePosition().x - mainX - move, turn->GetPosition().y);
+        if (turn != nullptr)
+            turn->SetPosition(turn->GetAbsolutePosition().x - mainX - move, turn->GetPosition().y);
     }
     ++stepCounter;
     if (whole) {
@@ -421,7 +427,8 @@ void SceneAdventureMain::LandingMotionEnded(Sprite& sprite, const std::string& m
     } else if (motion == "box_island_01") {
         // The three boxes start one after another.
         if (startedBoxCount < 3) {
-            PlayWidgetMotion(PanelWidget(currentPanel, AdvSlot("ani_island_", startedBoxCount)), "box_island_01");
+            PlayWidgetMotion(PanelWidget(currentPanel, AdvSlot("ani_island_", startedBoxCount)),
+                             "box_island_01");
             ++startedBoxCount;
         }
         PlaySpriteMotion(sprite, "box_island_02");

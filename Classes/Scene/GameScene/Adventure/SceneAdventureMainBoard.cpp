@@ -36,7 +36,8 @@ int32_t AdvCollectionIconPart(int32_t itemId) {
     if (row == nullptr) return 0;
     const std::string& image = row->image;
     const std::string suffix = ".png";
-    if (image.size() < suffix.size() + 3 || image.compare(image.size() - suffix.size(), suffix.size(), suffix) != 0)
+    if (image.size() < suffix.size() + 3 ||
+        image.compare(image.size() - suffix.size(), suffix.size(), suffix) != 0)
         return 0;
     int32_t part = 0;
     for (size_t i = image.size() - suffix.size() - 3; i < image.size() - suffix.size(); ++i) {
@@ -56,7 +57,8 @@ Sprite* AdvSpriteOf(UIElement* widget) {
 UIPanel* SceneAdventureMain::GetTurnPanel(int32_t panel) const {
     const UIElement* main = SceneManager::FindChildByName(this, "pnl_main", true);
     if (main == nullptr) return nullptr;
-    return dynamic_cast<UIPanel*>(SceneManager::FindChildByName(main, "pnl_turn_" + std::to_string(panel), false));
+    return dynamic_cast<UIPanel*>(
+        SceneManager::FindChildByName(main, "pnl_turn_" + std::to_string(panel), false));
 }
 
 int32_t SceneAdventureMain::GetItemIconPart(const std::string& kind, int32_t value) {
@@ -69,7 +71,8 @@ int32_t SceneAdventureMain::GetItemIconPart(const std::string& kind, int32_t val
     if (kind == "DRAGON_XP") return 1;
     if (kind == "BALL2") {
         const int32_t offset = value - kAdvFirstBall;
-        return offset >= 0 && offset < static_cast<int32_t>(std::size(kAdvBallParts)) ? kAdvBallParts[offset] : 25;
+        return offset >= 0 && offset < static_cast<int32_t>(std::size(kAdvBallParts)) ? kAdvBallParts[offset]
+                                                                                      : 25;
     }
     return 0;  // "POISON" and every other kind
 }
@@ -170,7 +173,8 @@ void SceneAdventureMain::UpdateMinimap() {
         if (reached != nullptr) SetWidgetImage(reached, kDotReached);
         if (cursor != nullptr) {
             if (reached != nullptr)
-                cursor->SetPosition(reached->GetAbsolutePosition().x - origin.x - kAdvCursorShift, cursor->GetPosition().y);
+                cursor->SetPosition(reached->GetAbsolutePosition().x - origin.x - kAdvCursorShift,
+                                    cursor->GetPosition().y);
             PlayWidgetMotion(cursor, GroupPoisoned(currentPanel - 1) ? "minimap_red" : "minimap_blue");
             cursor->SetRender(true);
         }

@@ -59,9 +59,11 @@ bool SceneAdventureMap::SelectMap(int32_t position) {
     } else if (own->cash < map.cashCost()) {
         missing = FormatTextLimited(kAdvMapMessageBytes, ::GetText("SceneAdventureMap.0002"), map.cashCost());
     } else if (own->GetCurrentEnergy() < map.energyCost()) {
-        missing = FormatTextLimited(kAdvMapMessageBytes, ::GetText("SceneAdventureMap.0003"), map.energyCost());
+        missing =
+            FormatTextLimited(kAdvMapMessageBytes, ::GetText("SceneAdventureMap.0003"), map.energyCost());
     } else if (own->hearts < map.heartCost()) {
-        missing = FormatTextLimited(kAdvMapMessageBytes, ::GetText("SceneAdventureMap.0004"), map.heartCost());
+        missing =
+            FormatTextLimited(kAdvMapMessageBytes, ::GetText("SceneAdventureMap.0004"), map.heartCost());
     }
     if (!missing.empty()) {
         SceneManager::Get().ShowOkPopup(missing, ::GetText("SceneManager.0002"), "", "");

@@ -6,11 +6,15 @@
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 
-SceneAdventureRetryPopup& SceneAdventureRetryPopup::Get() { return KeptScene<SceneAdventureRetryPopup>::Get(); }
+SceneAdventureRetryPopup& SceneAdventureRetryPopup::Get() {
+    return KeptScene<SceneAdventureRetryPopup>::Get();
+}
 
 void SceneAdventureRetryPopup::Register() { KeptScene<SceneAdventureRetryPopup>::Register(kName); }
 
-SceneAdventureRetryPopup::SceneAdventureRetryPopup() : Scene(kName) { KeptScene<SceneAdventureRetryPopup>::Keep(this); }
+SceneAdventureRetryPopup::SceneAdventureRetryPopup() : Scene(kName) {
+    KeptScene<SceneAdventureRetryPopup>::Keep(this);
+}
 
 SceneAdventureRetryPopup::~SceneAdventureRetryPopup() { KeptScene<SceneAdventureRetryPopup>::Forget(this); }
 

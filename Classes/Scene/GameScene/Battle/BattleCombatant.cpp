@@ -36,8 +36,8 @@ FighterDragonSounds DragonSoundsFor(bool hatchling, int32_t race) {
     if (race != 0)
         return {"Sound_Battle_Dragon_01-1", "Sound_Battle_Dragon_02-2", "Sound_Battle_Dragon_03-3",
                 "Sound_Battle_Dragon_04-4", "Sound_Battle_Dragon_05-5"};
-    return {"Sound_Battle_Dragon_01", "Sound_Battle_Dragon_02", "Sound_Battle_Dragon_03", "Sound_Battle_Dragon_04",
-            "Sound_Battle_Dragon_05"};
+    return {"Sound_Battle_Dragon_01", "Sound_Battle_Dragon_02", "Sound_Battle_Dragon_03",
+            "Sound_Battle_Dragon_04", "Sound_Battle_Dragon_05"};
 }
 
 const MissionBattleBreathMasterRecord* FighterBreathRow(int32_t breathId) {
@@ -74,7 +74,8 @@ BattleCombatant::BattleCombatant(const DragonData& dragon)
     soundHit2 = sounds.hit2;
     soundDeath = sounds.death;
     soundBreathHit = sounds.breathHit;
-    if (const MissionBattleBreathMasterRecord* breath = FighterBreathRow(parts[kBreathLayer])) soundBreath = breath->sndDragon;
+    if (const MissionBattleBreathMasterRecord* breath = FighterBreathRow(parts[kBreathLayer]))
+        soundBreath = breath->sndDragon;
 }
 
 BattleCombatant::BattleCombatant(int32_t enemyId) : number(enemyId), isEnemy(true) {
@@ -95,7 +96,8 @@ BattleCombatant::BattleCombatant(int32_t enemyId) : number(enemyId), isEnemy(tru
     soundHit = row->snd_hit;
     soundDeath = row->snd_die;
     soundBreathHit = row->snd_hit;
-    if (const MissionBattleBreathMasterRecord* breath = FighterBreathRow(parts[kBreathLayer])) soundBreath = breath->sndMonster;
+    if (const MissionBattleBreathMasterRecord* breath = FighterBreathRow(parts[kBreathLayer]))
+        soundBreath = breath->sndMonster;
 }
 
 // Widths in 64 bits: hit points times a gauge width can pass the 32-bit range.
@@ -119,7 +121,8 @@ void BattleCombatant::BindToWidgets(UIPanel* panel, UISpriteBox* box, bool right
             gaugeWidth = gauge->GetSize().width;
             gaugeX = gauge->GetAbsolutePosition().x - hpPanel->GetAbsolutePosition().x;
         }
-        if (UIElement* text = SceneManager::FindChildByName(hpPanel, "txt_dragon_name", true)) text->SetText(name);
+        if (UIElement* text = SceneManager::FindChildByName(hpPanel, "txt_dragon_name", true))
+            text->SetText(name);
         if (UIElement* text = SceneManager::FindChildByName(hpPanel, "txt_dragon_level", true))
             text->SetText(LevelText(level));
     }
@@ -132,7 +135,8 @@ void BattleCombatant::BindToWidgets(UIPanel* panel, UISpriteBox* box, bool right
     ResetHp();
 }
 
-void BattleCombatant::ApplySpriteLayers(const std::string& set, int32_t breathLayerPart, int layersFromParts) {
+void BattleCombatant::ApplySpriteLayers(const std::string& set, int32_t breathLayerPart,
+                                        int layersFromParts) {
     if (spriteBox == nullptr) return;
     std::array<int, SpriteLayers::kCostumeLayers> layers{};
     for (int i = 0; i < layersFromParts; ++i) layers[i] = parts[i];
@@ -185,9 +189,12 @@ void BattleCombatant::ChangeHp(int64_t delta) {
 
 void BattleCombatant::StepShownHp() {
     const int64_t gap = static_cast<int64_t>(hp) - shownHp;
-    if (gap > hpStep) shownHp += hpStep;
-    else if (gap < -static_cast<int64_t>(hpStep)) shownHp -= hpStep;
-    else shownHp = hp;
+    if (gap > hpStep)
+        shownHp += hpStep;
+    else if (gap < -static_cast<int64_t>(hpStep))
+        shownHp -= hpStep;
+    else
+        shownHp = hp;
     DrawGauge(kHpShadowGauge, shownHp);
 }
 
@@ -215,12 +222,15 @@ std::vector<std::string> BattleCombatant::MotionSounds(std::string_view motion) 
     auto add = [&sounds](const std::string& sound) {
         if (!sound.empty()) sounds.push_back(sound);
     };
-    if (motion == "combat_attack_normal") add(soundAttack);
-    else if (motion.starts_with("combat_attack_breath_")) add(soundBreath);
+    if (motion == "combat_attack_normal")
+        add(soundAttack);
+    else if (motion.starts_with("combat_attack_breath_"))
+        add(soundBreath);
     else if (motion.starts_with("combat_hit_normal_")) {
         add(soundHit);
         add(soundHit2);
-    } else if (motion.starts_with("combat_hit_breath_")) add(soundBreathHit);
+    } else if (motion.starts_with("combat_hit_breath_"))
+        add(soundBreathHit);
     return sounds;
 }
 

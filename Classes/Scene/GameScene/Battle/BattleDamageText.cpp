@@ -24,10 +24,11 @@ std::string DamageNumberText(int32_t damage) {
 
 }  // namespace
 
-BattleDamageText::BattleDamageText(int32_t serial, UIPanel& scene, UIPoint point, int32_t damage, bool critical)
+BattleDamageText::BattleDamageText(int32_t serial, UIPanel& scene, UIPoint point, int32_t damage,
+                                   bool critical)
     : name_(kNamePrefix + std::to_string(serial)), scene_(scene), critical_(critical) {
-    std::unique_ptr<UIElement> made =
-        SceneManager::Get().CreateUIElement(kTemplate, critical ? "pnl_damage_critical" : "pnl_damage_normal");
+    std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(
+        kTemplate, critical ? "pnl_damage_critical" : "pnl_damage_normal");
     auto* panel = dynamic_cast<UIPanel*>(made.get());
     if (panel == nullptr) return;
     std::unique_ptr<UIPanel> owned(static_cast<UIPanel*>(made.release()));
@@ -75,7 +76,8 @@ bool BattleDamageText::Update() {
     switch (state_) {
         case 0:
             if (t < durationMs_) {
-                Apply(y_ - kDamageRise * f, kDamageFontGrowth * f, 55.0f + 200.0f * f, kDamageImageGrowth * f);
+                Apply(y_ - kDamageRise * f, kDamageFontGrowth * f, 55.0f + 200.0f * f,
+                      kDamageImageGrowth * f);
                 return true;
             }
             panel_->SetPosition(WholePixels(x_), WholePixels(top));
@@ -90,7 +92,8 @@ bool BattleDamageText::Update() {
             return true;
         default:
             if (t < durationMs_) {
-                Apply(top, kDamageFontGrowth - kDamageFontGrowth * f, 255.0f - 255.0f * f, kDamageImageGrowth - kDamageImageGrowth * f);
+                Apply(top, kDamageFontGrowth - kDamageFontGrowth * f, 255.0f - 255.0f * f,
+                      kDamageImageGrowth - kDamageImageGrowth * f);
                 return true;
             }
             return false;
@@ -106,8 +109,10 @@ void BattleDamageText::Apply(float y, float fontGrowth, float colour, float imag
         text_->SetColor(c, c, c, c);
     }
     if (critical_ && criticalImage_ != nullptr) {
-        criticalImage_->SetSize(WholePixels(imageWidth_ + imageGrowth), WholePixels(imageHeight_ + imageGrowth));
-        criticalImage_->SetPosition(WholePixels(imageOffsetX_ - imageGrowth / 2.0f), WholePixels(imageOffsetY_ - imageGrowth));
+        criticalImage_->SetSize(WholePixels(imageWidth_ + imageGrowth),
+                                WholePixels(imageHeight_ + imageGrowth));
+        criticalImage_->SetPosition(WholePixels(imageOffsetX_ - imageGrowth / 2.0f),
+                                    WholePixels(imageOffsetY_ - imageGrowth));
         criticalImage_->SetColor(c, c, c, c);
     }
 }

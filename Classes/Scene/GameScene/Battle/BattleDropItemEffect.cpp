@@ -28,16 +28,17 @@ struct DropCollectedLook {
     const char* font;
 };
 // Currency ids 0 gold, 1 cash, 2 energy, 3 heart: the glyphs the graphic fonts draw as icons.
-constexpr DropCollectedLook kDropCurrencyLooks[] = {
-    {"!", "NEWFONT_ORANGE_36"}, {"@", "NEWFONT_PURPLE_36"}, {"#", "NEWFONT_BLUE_36"}, {"", "NEWFONT_PURPLE_36"}};
+constexpr DropCollectedLook kDropCurrencyLooks[] = {{"!", "NEWFONT_ORANGE_36"},
+                                                    {"@", "NEWFONT_PURPLE_36"},
+                                                    {"#", "NEWFONT_BLUE_36"},
+                                                    {"", "NEWFONT_PURPLE_36"}};
 constexpr const char* kDropPictures[] = {"2_battle\\drop_item_coin.png", "2_battle\\drop_item_ruby.png",
                                          "2_battle\\drop_item_energy.png"};
 
-
 }  // namespace
 
-BattleDropItemEffect::BattleDropItemEffect(int32_t turnIndex, UIPanel& scene, UIPoint point, int32_t dragonAnchorY,
-                                           int32_t kind, int32_t refId, int32_t count)
+BattleDropItemEffect::BattleDropItemEffect(int32_t turnIndex, UIPanel& scene, UIPoint point,
+                                           int32_t dragonAnchorY, int32_t kind, int32_t refId, int32_t count)
     : name_(kNamePrefix + std::to_string(turnIndex)), turnIndex_(turnIndex), scene_(scene) {
     std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kTemplate, kElement);
     auto* panel = dynamic_cast<UIPanel*>(made.get());
@@ -92,7 +93,8 @@ void BattleDropItemEffect::SetChangeImage(UIPanelImage* image, int32_t kind, int
     image->SetImageName(kDropPictures[refId]);
 }
 
-std::string BattleDropItemEffect::CollectedText(int32_t kind, int32_t refId, int32_t count, std::string& font) {
+std::string BattleDropItemEffect::CollectedText(int32_t kind, int32_t refId, int32_t count,
+                                                std::string& font) {
     std::string text = "+" + std::to_string(count) + " ";
     if (kind == OBJECT_KIND_CURRENCY) {
         if (refId >= 0 && refId <= 3) {

@@ -26,8 +26,8 @@ public:
 
     // `point` is the defender's sprite anchor; `dragonAnchorY` the player's dragon's sprite anchor y,
     // which with the scene's skip button bounds the line the drop lands on.
-    BattleDropItemEffect(int32_t turnIndex, UIPanel& scene, UIPoint point, int32_t dragonAnchorY, int32_t kind,
-                         int32_t refId, int32_t count);
+    BattleDropItemEffect(int32_t turnIndex, UIPanel& scene, UIPoint point, int32_t dragonAnchorY,
+                         int32_t kind, int32_t refId, int32_t count);
     ~BattleDropItemEffect();
     BattleDropItemEffect(const BattleDropItemEffect&) = delete;
     BattleDropItemEffect& operator=(const BattleDropItemEffect&) = delete;

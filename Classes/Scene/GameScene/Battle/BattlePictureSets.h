@@ -5,5 +5,6 @@
 #include "Graphics/TextureManager.h"
 
 inline void LoadBattlePictureSets() {
-    for (const char* picture : {"2_battle\\fight_0.png", "2_quest\\tick.png"}) TextureManager::GetSpriteTexture(picture);
+    for (const char* picture : {"2_battle\\fight_0.png", "2_quest\\tick.png"})
+        TextureManager::GetSpriteTexture(picture);
 }

@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* kConfettiSpriteSet = "effect_general";
 
-
 }  // namespace
 
 std::unique_ptr<UIElement> ConfettiEffect::MakePanel() {
@@ -79,7 +78,8 @@ void ConfettiEffect::Update() {
     const float life = static_cast<float>(lifeMs_);
     const float steps = static_cast<float>(lifeMs_ / kStepMs);
     if (panel_ != nullptr) {
-        panel_->SetPosition(WholePixels(startX_ + e * (steps * drift_) / life), WholePixels(startY_ + e * (steps * fall_) / life));
+        panel_->SetPosition(WholePixels(startX_ + e * (steps * drift_) / life),
+                            WholePixels(startY_ + e * (steps * fall_) / life));
     }
     if (UISpriteBox* box = GetSpriteBox()) box->spriteScale = scale_ * (life - e) / life;
 }

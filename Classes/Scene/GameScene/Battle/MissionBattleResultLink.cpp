@@ -12,7 +12,8 @@ void SetWin(bool won) {
 }
 
 void SetMedalHandover(bool handover) {
-    if (SceneMissionBattleResult* result = SceneMissionBattleResult::Find()) result->SetMedalHandover(handover);
+    if (SceneMissionBattleResult* result = SceneMissionBattleResult::Find())
+        result->SetMedalHandover(handover);
 }
 
 void OnScriptArrived() {

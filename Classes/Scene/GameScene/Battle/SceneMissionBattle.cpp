@@ -69,7 +69,8 @@ UIElement* SceneMissionBattle::Find(std::string_view widgetName) const {
 
 UISpriteBox* SceneMissionBattle::FindSpriteBox(std::string_view panel, std::string_view box) const {
     UIElement* holder = Find(panel);
-    return holder != nullptr ? dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(holder, box, true)) : nullptr;
+    return holder != nullptr ? dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(holder, box, true))
+                             : nullptr;
 }
 
 // ---- Set-up and tear-down --------------------------------------------------------------------
@@ -108,7 +109,8 @@ void SceneMissionBattle::OnHide() {
     vesk::SoundManager::Get().StopMusic();
     // The result screen takes the fighters away itself; every other way out (the shop, an error
     // reply) would leave them behind, pointing at widgets that are gone.
-    if (!SceneManager::Get().IsOnStack(MissionBattleResultLink::kSceneName)) BattleCombatantPair::Get().Clear();
+    if (!SceneManager::Get().IsOnStack(MissionBattleResultLink::kSceneName))
+        BattleCombatantPair::Get().Clear();
 }
 
 void SceneMissionBattle::LeaveBattle(std::string_view scene) {
@@ -128,9 +130,11 @@ void SceneMissionBattle::OnAppResume() {
     if (suspendedAtMs == -1) return;
     const int64_t paused = GetTimeMs() - suspendedAtMs;
     for (BattleCombatant* fighter : {Dragon(), Enemy()}) {
-        if (fighter != nullptr && fighter->spriteBox != nullptr) fighter->spriteBox->GetSprite().AddClockOffset(paused);
+        if (fighter != nullptr && fighter->spriteBox != nullptr)
+            fighter->spriteBox->GetSprite().AddClockOffset(paused);
     }
-    if (UISpriteBox* box = FindSpriteBox("pnl_effect_bg", "ani_effect_bg")) box->GetSprite().AddClockOffset(paused);
+    if (UISpriteBox* box = FindSpriteBox("pnl_effect_bg", "ani_effect_bg"))
+        box->GetSprite().AddClockOffset(paused);
     if (UISpriteBox* box = FindSpriteBox("pnl_blank", "ani_blank")) box->GetSprite().AddClockOffset(paused);
     ShiftEffectClocks(paused);
     suspendedAtMs = -1;
@@ -157,7 +161,8 @@ void SceneMissionBattle::SetPhase(int32_t next) {
             if (UIElement* panel = Find("pnl_start_item_win")) {
                 panel->Show();
                 panel->SetPosition(0, 0);
-                if (auto* box = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(panel, "ani_start_item_win", true))) {
+                if (auto* box = dynamic_cast<UISpriteBox*>(
+                        SceneManager::FindChildByName(panel, "ani_start_item_win", true))) {
                     box->SetSize(ScreenWidth(), ScreenHeight());
                     box->spriteOffset = {ScreenWidth() / 2, ScreenHeight() / 2};
                     box->Load();
@@ -191,7 +196,8 @@ void SceneMissionBattle::SetPhase(int32_t next) {
 
 void SceneMissionBattle::PlaceHpPanels(float y) {
     for (const char* panelName : {"obj_mission_battle_hp_0", "obj_mission_battle_hp_1"}) {
-        if (UIElement* panel = Find(panelName)) panel->SetPosition(panel->GetPosition().x, static_cast<int32_t>(y));
+        if (UIElement* panel = Find(panelName))
+            panel->SetPosition(panel->GetPosition().x, static_cast<int32_t>(y));
     }
 }
 
@@ -214,12 +220,14 @@ void SceneMissionBattle::StepFightersEnter(float elapsed) {
 
 void SceneMissionBattle::StepDown(float elapsed) {
     const float duration = static_cast<float>(phaseDurationMs);
-    PlaceHpPanels(elapsed < duration ? hpPanelBaseY - elapsed * elapsed * hpPanelAccel : hpPanelBaseY - hpPanelTravel);
+    PlaceHpPanels(elapsed < duration ? hpPanelBaseY - elapsed * elapsed * hpPanelAccel
+                                     : hpPanelBaseY - hpPanelTravel);
     UpdateDropEffects();
     UpdateDamageTexts();
     // Without a death motion no end is reported: the finish goes out once the drops are gone.
     const BattleCombatant* loser = phase == EnemyDown ? Enemy() : Dragon();
-    if (loser != nullptr && !HasMotionFrames(*loser) && !dragonSideDone && !enemySideDone && !HasDropEffects())
+    if (loser != nullptr && !HasMotionFrames(*loser) && !dragonSideDone && !enemySideDone &&
+        !HasDropEffects())
         SendFinish();
 }
 
@@ -299,8 +307,10 @@ void SceneMissionBattle::SetViewOffset(float x, float y) {
 
 void SceneMissionBattle::StartScreenOffset(int32_t kind, int32_t side) {
     SetViewOffset(0.0f, 0.0f);
-    if (kind == OffsetSideKick || kind == OffsetVerticalKick || kind == OffsetJolt) offsetDurationMs = kBattleKickMs;
-    else if (kind == OffsetShake) offsetDurationMs = kBattleShakeMs;
+    if (kind == OffsetSideKick || kind == OffsetVerticalKick || kind == OffsetJolt)
+        offsetDurationMs = kBattleKickMs;
+    else if (kind == OffsetShake)
+        offsetDurationMs = kBattleShakeMs;
     offsetSide = side;
     offsetKind = kind;
     offsetStartMs = GetTimeMs();
@@ -318,7 +328,8 @@ void SceneMissionBattle::StepScreenOffset() {
     const float share = static_cast<float>(t) / static_cast<float>(std::max<int64_t>(offsetDurationMs, 1));
     switch (offsetKind) {
         case OffsetSideKick: {
-            const float x = offsetSide == 0 ? kBattleKickDistance * share - kBattleKickDistance : kBattleKickDistance - kBattleKickDistance * share;
+            const float x = offsetSide == 0 ? kBattleKickDistance * share - kBattleKickDistance
+                                            : kBattleKickDistance - kBattleKickDistance * share;
             SetViewOffset(x, 0.0f);
             break;
         }
@@ -327,7 +338,9 @@ void SceneMissionBattle::StepScreenOffset() {
             SetViewOffset(0.0f, kBattleKickDistance - kBattleKickDistance * share);
             break;
         case OffsetShake:
-            SetViewOffset(static_cast<float>(offsetFrameCount % 2 == 1 ? kBattleShakeDistance : -kBattleShakeDistance), 0.0f);
+            SetViewOffset(
+                static_cast<float>(offsetFrameCount % 2 == 1 ? kBattleShakeDistance : -kBattleShakeDistance),
+                0.0f);
             break;
         default:
             break;
@@ -369,7 +382,8 @@ void SceneMissionBattle::SetChosenStartItems(const std::vector<std::string>& ids
     for (const std::string& text : ids) {
         int32_t id = 0;
         if (ParseDecimal(text, id))
-            if (const MissionBattleStartItemMasterRecord* row = FindMasterRow(&DataManager::battleStartItems, id)) {
+            if (const MissionBattleStartItemMasterRecord* row =
+                    FindMasterRow(&DataManager::battleStartItems, id)) {
                 auto flag = startItemFlags.find(row->name);
                 if (flag != startItemFlags.end()) flag->second = true;
             }
@@ -426,7 +440,8 @@ void SceneMissionBattle::EndBattle() {
     const bool won = phase == EnemyDown;
     if (won) {
         TownObject* town = GameStateManager::Get().GetMyTown();
-        DragonData* dragon = town != nullptr && Dragon() != nullptr ? town->GetDragonData(Dragon()->number) : nullptr;
+        DragonData* dragon =
+            town != nullptr && Dragon() != nullptr ? town->GetDragonData(Dragon()->number) : nullptr;
         if (dragon != nullptr && Enemy() != nullptr) ++dragon->missionWins[Enemy()->number];
         if (Dragon() != nullptr) Dragon()->SetMotion("combat_emotion_victory", true);
     }

@@ -113,9 +113,11 @@ public:
     // ---- Layout ----
     void BuildUI();
     // The background picture and its scale for the enemy row at a list position (`row` may be null).
-    static std::string BackgroundImageFor(const MissionBattleEnemyMasterRecord* row, int32_t position, float& scale);
+    static std::string BackgroundImageFor(const MissionBattleEnemyMasterRecord* row, int32_t position,
+                                          float& scale);
     // Number of tiles a w x h tile makes over the view, 0 when the picture cannot tile.
-    static int32_t CountTiles(float w, float h, int32_t viewW, int32_t viewH, int32_t& rows, int32_t& columns);
+    static int32_t CountTiles(float w, float h, int32_t viewW, int32_t viewH, int32_t& rows,
+                              int32_t& columns);
 
     // ---- Effects (drops, damage numbers, collect bursts) ----
     void SpawnDropEffect(int32_t turnIndex);

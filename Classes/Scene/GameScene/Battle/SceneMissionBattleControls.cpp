@@ -32,11 +32,16 @@ constexpr const char* kSkipPricePrefixes[kSkipCurrencyCount] = {"g ", "c ", "e "
 // What the player holds of a currency (energy after regeneration, as the HUD shows it).
 int64_t SkipBalance(TownObject& town, int32_t currency) {
     switch (currency) {
-        case 0: return town.gold;
-        case 1: return town.cash;
-        case 2: return town.GetCurrentEnergy();
-        case 3: return town.hearts;
-        default: return 0;
+        case 0:
+            return town.gold;
+        case 1:
+            return town.cash;
+        case 2:
+            return town.GetCurrentEnergy();
+        case 3:
+            return town.hearts;
+        default:
+            return 0;
     }
 }
 
@@ -59,7 +64,8 @@ std::string SceneMissionBattle::SkipButtonText() const {
     const int32_t currency = row.skip_currency_type;
     TownObject* town = GameStateManager::Get().GetMyTown();
     if (town == nullptr || currency < 0 || currency >= kSkipCurrencyCount) return {};
-    const int64_t left = SkipBalance(*town, currency) - GetChosenItemCost(currency) - EnemyTryCost(row, currency);
+    const int64_t left =
+        SkipBalance(*town, currency) - GetChosenItemCost(currency) - EnemyTryCost(row, currency);
     if (left < row.skip_currency_amount) return {};
     return kSkipPricePrefixes[currency] + std::to_string(row.skip_currency_amount);
 }
@@ -72,7 +78,8 @@ void SceneMissionBattle::RefreshSkipButton() {
         button->Hide();
         return;
     }
-    if (UIElement* amount = SceneManager::FindChildByName(button, "txt_currency_amount", true)) amount->SetText(text);
+    if (UIElement* amount = SceneManager::FindChildByName(button, "txt_currency_amount", true))
+        amount->SetText(text);
     button->Show();
 }
 
@@ -95,8 +102,10 @@ void SceneMissionBattle::ShowSkipPricePopup(int32_t currency) {
 
 void SceneMissionBattle::OnSkipClick() {
     const MissionBattleEnemyMasterRecord& row = SkipEnemyRow(Enemy());
-    if (CanPaySkip(row)) SkipToEnd();
-    else ShowSkipPricePopup(row.skip_currency_type);
+    if (CanPaySkip(row))
+        SkipToEnd();
+    else
+        ShowSkipPricePopup(row.skip_currency_type);
 }
 
 int32_t SceneMissionBattle::MsgProc(const std::string& widgetName, int32_t event, UIElement* /*sender*/) {

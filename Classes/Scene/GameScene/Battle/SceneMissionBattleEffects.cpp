@@ -21,15 +21,18 @@ UIPoint DefenderAnchor(const BattleCombatant& fighter) {
 template <typename Map>
 void StepBattleEffects(Map& effects) {
     for (auto it = effects.begin(); it != effects.end();) {
-        if (it->second->Update()) ++it;
-        else it = effects.erase(it);
+        if (it->second->Update())
+            ++it;
+        else
+            it = effects.erase(it);
     }
 }
 
 }  // namespace
 
 void SceneMissionBattle::SpawnDropEffect(int32_t turnIndex) {
-    if (turnIndex < 0 || static_cast<size_t>(turnIndex) >= turns.size() || Dragon() == nullptr || Enemy() == nullptr)
+    if (turnIndex < 0 || static_cast<size_t>(turnIndex) >= turns.size() || Dragon() == nullptr ||
+        Enemy() == nullptr)
         return;
     const MissionBattleTurn& turn = turns[static_cast<size_t>(turnIndex)];
     const BattleCombatant& defender = turn.DragonAttacks() ? *Enemy() : *Dragon();
@@ -41,7 +44,8 @@ void SceneMissionBattle::SpawnDropEffect(int32_t turnIndex) {
 }
 
 void SceneMissionBattle::SpawnDamageText(int32_t turnIndex) {
-    if (turnIndex < 0 || static_cast<size_t>(turnIndex) >= turns.size() || Dragon() == nullptr || Enemy() == nullptr)
+    if (turnIndex < 0 || static_cast<size_t>(turnIndex) >= turns.size() || Dragon() == nullptr ||
+        Enemy() == nullptr)
         return;
     const MissionBattleTurn& turn = turns[static_cast<size_t>(turnIndex)];
     const bool dragonAttacks = turn.DragonAttacks();
@@ -92,8 +96,9 @@ void SceneMissionBattle::ShowCollectBurst(UIPoint point) {
 void SceneMissionBattle::UpdateCollectBursts() {
     if (collectBursts.empty()) return;
     UIElement* oldest = GetChild(collectBursts.front());
-    auto* sprite = oldest != nullptr ? dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(oldest, "ani_effect", true))
-                                     : nullptr;
+    auto* sprite = oldest != nullptr
+                       ? dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(oldest, "ani_effect", true))
+                       : nullptr;
     if (oldest != nullptr && sprite != nullptr) {
         const Sprite& shown = sprite->GetSprite();
         const int32_t frames = shown.GetCurrentMotion().frameCount;

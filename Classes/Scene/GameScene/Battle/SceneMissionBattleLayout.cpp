@@ -30,13 +30,28 @@ constexpr int32_t kSpectatorDrop = 110;
 // Scales of the numbered backgrounds 0 to 3.
 constexpr float kBattleBackgroundScales[] = {1.0f, 1.4f, 2.0f, 1.5f};
 
-const char* const kFighterWarmUpMotions[] = {
-    "combat_stand_00",          "combat_attack_normal",     "combat_attack_breath_01",  "combat_attack_breath_02",
-    "combat_attack_breath_03",  "combat_hit_normal_dragon", "combat_hit_normal_hatchling", "combat_hit_normal_animal",
-    "combat_hit_breath_01",     "combat_hit_breath_02",     "combat_hit_breath_03",     "combat_emotion_normal_01",
-    "combat_emotion_normal_02", "combat_emotion_normal_03", "combat_emotion_breath_01", "combat_emotion_breath_02",
-    "combat_emotion_breath_03", "combat_emotion_death",     "combat_emotion_victory",   "combat_blank_normal",
-    "combat_blank_breath",      "combat_blank"};
+const char* const kFighterWarmUpMotions[] = {"combat_stand_00",
+                                             "combat_attack_normal",
+                                             "combat_attack_breath_01",
+                                             "combat_attack_breath_02",
+                                             "combat_attack_breath_03",
+                                             "combat_hit_normal_dragon",
+                                             "combat_hit_normal_hatchling",
+                                             "combat_hit_normal_animal",
+                                             "combat_hit_breath_01",
+                                             "combat_hit_breath_02",
+                                             "combat_hit_breath_03",
+                                             "combat_emotion_normal_01",
+                                             "combat_emotion_normal_02",
+                                             "combat_emotion_normal_03",
+                                             "combat_emotion_breath_01",
+                                             "combat_emotion_breath_02",
+                                             "combat_emotion_breath_03",
+                                             "combat_emotion_death",
+                                             "combat_emotion_victory",
+                                             "combat_blank_normal",
+                                             "combat_blank_breath",
+                                             "combat_blank"};
 
 // A sprite-set name from a table is used only when it names a file inside the bundle.
 std::string CheckedSpectatorSet(const std::string& name, const char* fallback) {
@@ -53,8 +68,8 @@ std::array<int, SpriteLayers::kCostumeLayers> MonsterEffectLayers(const BattleCo
 
 }  // namespace
 
-std::string SceneMissionBattle::BackgroundImageFor(const MissionBattleEnemyMasterRecord* row, int32_t position,
-                                                   float& scale) {
+std::string SceneMissionBattle::BackgroundImageFor(const MissionBattleEnemyMasterRecord* row,
+                                                   int32_t position, float& scale) {
     if (row != nullptr && !row->bg_image.empty()) {
         if (!IsSafeResourceName(row->bg_image)) {
             scale = 0.0f;  // a refused name shows no background at all
@@ -120,13 +135,15 @@ void SceneMissionBattle::BuildSpectators(const MissionBattleEnemyMasterRecord* r
     spectatorCount = 0;
     auto* background = dynamic_cast<UIPanel*>(Find("pnl_bg"));
     if (background == nullptr) return;
-    const std::string set = CheckedSpectatorSet(row != nullptr ? row->sprite_spectator : std::string(), kDefaultSpectatorSet);
+    const std::string set =
+        CheckedSpectatorSet(row != nullptr ? row->sprite_spectator : std::string(), kDefaultSpectatorSet);
     for (int32_t side = 0; side < 2; ++side) {
         int32_t y = GameRand() % 10 + 60;
         for (int32_t r = 0; r < kBattleSpectatorRows; ++r) {
             int32_t x = side == 0 ? GameRand() % 40 + 10 : viewWidth - 10 - GameRand() % 40;
             for (int32_t k = 1; k < kBattleSpectatorRows - 1 - r; ++k) {
-                std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kBattleSubTemplate, "pnl_bg_monster");
+                std::unique_ptr<UIElement> made =
+                    SceneManager::Get().CreateUIElement(kBattleSubTemplate, "pnl_bg_monster");
                 if (made == nullptr) return;
                 const std::string spectatorName =
                     "pnl_bg_monster_" + std::to_string(side) + std::to_string(r) + std::to_string(k);
@@ -135,7 +152,8 @@ void SceneMissionBattle::BuildSpectators(const MissionBattleEnemyMasterRecord* r
                 made->SetPosition(0, 0);
                 made->SetSize(viewWidth, viewHeight);
                 made->SetTouchable(false);
-                if (auto* box = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(made.get(), "ani_monster", true))) {
+                if (auto* box = dynamic_cast<UISpriteBox*>(
+                        SceneManager::FindChildByName(made.get(), "ani_monster", true))) {
                     box->SetPosition(0, 0);
                     box->SetSize(viewWidth, viewHeight);
                     box->spriteOffset = {side == 0 ? x + kSpectatorInset : x - kSpectatorInset,
@@ -150,8 +168,10 @@ void SceneMissionBattle::BuildSpectators(const MissionBattleEnemyMasterRecord* r
                 }
                 background->AddChild(std::move(made));
                 ++spectatorCount;
-                if (side == 0) x += GameRand() % 30 + 60;
-                else x -= GameRand() % 30 + 60;
+                if (side == 0)
+                    x += GameRand() % 30 + 60;
+                else
+                    x -= GameRand() % 30 + 60;
             }
             y += GameRand() % 20 + 50;
         }
@@ -167,7 +187,8 @@ void SceneMissionBattle::WarmUpMotions() {
         for (const char* motion : {"stand_00", "bgeffect_attack_breath_01", "bgeffect_attack_breath_02",
                                    "bgeffect_attack_breath_03"})
             SetBackgroundEffect(i, motion);
-        for (const char* motion : {"combat_black", "combat_black_normal", "combat_black_breath"}) SetBlankMotion(motion);
+        for (const char* motion : {"combat_black", "combat_black_normal", "combat_black_breath"})
+            SetBlankMotion(motion);
     }
     UISpriteBox* monsterEffect = FindSpriteBox("pnl_mission_battle_dragon", "ani_effect");
     for (int32_t n = 1; n <= 3; ++n) {
@@ -239,8 +260,8 @@ void SceneMissionBattle::BuildUI() {
     for (int32_t i = 0; i < 2; ++i) {
         auto* panel = dynamic_cast<UIPanel*>(Find("obj_mission_battle_hp_" + std::to_string(i)));
         if (panel != nullptr) panel->SetPosition(panel->GetPosition().x, 2 - panel->GetSize().height);
-        UISpriteBox* box = layer != nullptr ? dynamic_cast<UISpriteBox*>(
-                                                  SceneManager::FindChildByName(layer, "ani_dragon_" + std::to_string(i), true))
+        UISpriteBox* box = layer != nullptr ? dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(
+                                                  layer, "ani_dragon_" + std::to_string(i), true))
                                             : nullptr;
         (i == 0 ? Dragon() : Enemy())->BindToWidgets(panel, box, i == 1);
     }
@@ -252,7 +273,8 @@ void SceneMissionBattle::BuildUI() {
         if (Enemy()->kind == BattleCombatant::kKindMonster) {
             effect->SetPosition(0, 0);
             effect->SetSize(ScreenWidth(), ScreenHeight());
-            effect->spriteOffset = {ScreenWidth() / 2 + 150, static_cast<int32_t>(Enemy()->GetSpriteOffsetY())};
+            effect->spriteOffset = {ScreenWidth() / 2 + 150,
+                                    static_cast<int32_t>(Enemy()->GetSpriteOffsetY())};
             effect->GetSprite().SetSpriteSet("effect_monster");
             effect->GetSprite().SetParts(MonsterEffectLayers(*Dragon(), *Enemy()), "effect_monster");
             effect->Show();
@@ -266,5 +288,6 @@ void SceneMissionBattle::BuildUI() {
         black->spriteOffset = {ScreenWidth() / 2, ScreenHeight() / 2};
     }
     if (UIElement* init = Find("pnl_effect_init")) init->Hide();
-    for (const char* model : {"pnl_drop_item", "pnl_damage_normal", "pnl_damage_critical"}) RemoveChild(model);
+    for (const char* model : {"pnl_drop_item", "pnl_damage_normal", "pnl_damage_critical"})
+        RemoveChild(model);
 }

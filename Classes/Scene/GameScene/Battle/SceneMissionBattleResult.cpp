@@ -14,8 +14,8 @@
 #include "Scene/GameScene/Battle/BattlePixels.h"
 #include "Scene/GameScene/Battle/ConfettiEffect.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
-#include "Scene/GameScene/FieldPanels/MedalPanel.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/FieldPanels/MedalPanel.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
@@ -78,14 +78,18 @@ const std::vector<RewardItem>& SceneMissionBattleResult::Rewards() const {
     return battle_ != nullptr ? battle_->rewardItems : NoResultRewards();
 }
 
-UIElement* SceneMissionBattleResult::Box(int32_t index) const { return GetChild(kBoxPrefix + std::to_string(index)); }
+UIElement* SceneMissionBattleResult::Box(int32_t index) const {
+    return GetChild(kBoxPrefix + std::to_string(index));
+}
 
 UIElement* SceneMissionBattleResult::BoxChild(int32_t index, const char* name) const {
     UIElement* box = Box(index);
     return box != nullptr ? box->GetChild(name) : nullptr;
 }
 
-UIElement* SceneMissionBattleResult::Title() const { return GetChild(win ? "pnl_title_win" : "pnl_title_lose"); }
+UIElement* SceneMissionBattleResult::Title() const {
+    return GetChild(win ? "pnl_title_win" : "pnl_title_lose");
+}
 
 UIElement* SceneMissionBattleResult::ResultImage() const {
     UIElement* title = Title();
@@ -115,7 +119,8 @@ void SceneMissionBattleResult::ClearConfetti() {
 
 void SceneMissionBattleResult::BuildUI() {
     LoadBattlePictureSets();
-    if (UIElement* background = SceneManager::FindChildByName(battle_, "pnl_bg_result", true)) background->Show();
+    if (UIElement* background = SceneManager::FindChildByName(battle_, "pnl_bg_result", true))
+        background->Show();
     if (UIElement* effect = SceneManager::FindChildByName(battle_, "pnl_effect_result", true)) {
         if (UIElement* result = effect->GetChild("ani_effect_result")) result->Hide();
     }
@@ -132,13 +137,15 @@ void SceneMissionBattleResult::BuildUI() {
     if (UIElement* ok = GetChild("btn_ok")) ok->Hide();
     RemoveChild(win ? "pnl_title_lose" : "pnl_title_win");
     if (!win) {
-        if (BattleCombatant* dragon = BattleCombatantPair::Get().Player()) dragon->SetMotion("combat_emotion_breath_03", true);
+        if (BattleCombatant* dragon = BattleCombatantPair::Get().Player())
+            dragon->SetMotion("combat_emotion_breath_03", true);
     }
     if (UIElement* title = Title()) {
         const float titleWidth = title->GetWidth();
         const float titleHeight = title->GetHeight();
         const UIElement* background = SceneManager::FindChildByName(battle_, "pnl_bg_result", true);
-        const float backgroundY = background != nullptr ? static_cast<float>(background->GetAbsolutePosition().y) : 0.0f;
+        const float backgroundY =
+            background != nullptr ? static_cast<float>(background->GetAbsolutePosition().y) : 0.0f;
         titleX = static_cast<float>(WholePixels((static_cast<float>(width) - titleWidth) * 0.5f));
         titleStartY = -titleHeight;
         titleTravel = static_cast<float>(WholePixels(backgroundY - titleHeight * 0.5f + 15.0f)) + titleHeight;
@@ -163,7 +170,8 @@ void SceneMissionBattleResult::BuildItemBoxes() {
     leaving = false;
     const std::vector<RewardItem>& rewards = Rewards();
     boxCount = std::min(static_cast<int32_t>(rewards.size()), kMaxBoxes);
-    if (static_cast<int32_t>(rewards.size()) > kMaxBoxes) LogPrintf("MissionBattleResult: %zu rewards, %d shown\n", rewards.size(), kMaxBoxes);
+    if (static_cast<int32_t>(rewards.size()) > kMaxBoxes)
+        LogPrintf("MissionBattleResult: %zu rewards, %d shown\n", rewards.size(), kMaxBoxes);
     std::unique_ptr<UIElement> model = RemoveChild("pnl_itembox");
     const UISize size = model != nullptr ? model->GetSize() : UISize{};
     int32_t x = FirstBoxX(ScreenWidth(), boxCount, size.width);
@@ -195,8 +203,8 @@ void SceneMissionBattleResult::BuildItemBoxes() {
     }
     if (boxCount > 0) {
         auto* chest = dynamic_cast<UISpriteBox*>(BoxChild(0, "ani_box"));
-        for (const char* motion : {"mission_box_down_new_0_01", "mission_box_down_new_0_02", "mission_box_open_new01",
-                                   "mission_box_open_new02"})
+        for (const char* motion : {"mission_box_down_new_0_01", "mission_box_down_new_0_02",
+                                   "mission_box_open_new01", "mission_box_open_new02"})
             PlayBoxMotion(chest, motion);
     }
 }
@@ -211,7 +219,8 @@ void SceneMissionBattleResult::SetChangeItemBoxImage(UIElement* bubble, int32_t 
         return;
     }
     if (item.kind < 1 || item.kind > 6) return;
-    RewardItemList::Get().SetItemBoxImage(panel, item.kind, item.id, item.count, false, true, false, nullptr, -1, -1, 1.0f);
+    RewardItemList::Get().SetItemBoxImage(panel, item.kind, item.id, item.count, false, true, false, nullptr,
+                                          -1, -1, 1.0f);
 }
 
 void SceneMissionBattleResult::PlayBoxMotion(UISpriteBox* box, const std::string& motion) {
@@ -273,7 +282,8 @@ void SceneMissionBattleResult::OnDraw(UIPoint /*offset*/) {
             UIElement* shadow = GetChild("pnl_shadow");
             UIElement* veil = shadow != nullptr ? shadow->GetChild("img_shadow") : nullptr;
             if (t < kResultFadeMs) {
-                const auto v = static_cast<uint8_t>(WholePixels(255.0f - 255.0f * static_cast<float>(t) / kResultFadeMs) & 255);
+                const auto v = static_cast<uint8_t>(
+                    WholePixels(255.0f - 255.0f * static_cast<float>(t) / kResultFadeMs) & 255);
                 if (veil != nullptr) veil->SetColor(v, v, v, v);
                 break;
             }
@@ -311,7 +321,8 @@ void SceneMissionBattleResult::StepTitle(int64_t t) {
             const float w = resultImageWidth * percent / 100.0f;
             const float h = resultImageHeight * percent / 100.0f;
             image->SetSize(WholePixels(w), WholePixels(h));
-            image->SetPosition(WholePixels((resultImageWidth - w) * 0.5f + 5), WholePixels((resultImageHeight - h) * 0.5f + 5));
+            image->SetPosition(WholePixels((resultImageWidth - w) * 0.5f + 5),
+                               WholePixels((resultImageHeight - h) * 0.5f + 5));
         }
         return;
     }
@@ -355,7 +366,8 @@ bool SceneMissionBattleResult::DropNextBox(bool playSound) {
 bool SceneMissionBattleResult::OpenNextBox() {
     if (droppedCount < 1 || openedCount >= droppedCount || openedCount >= boxCount) return false;
     openTimes.push_back(GetTimeMs());
-    PlayBoxMotion(dynamic_cast<UISpriteBox*>(BoxChild(openedCount, "ani_box")), Look("mission_box_open_new01", openedCount));
+    PlayBoxMotion(dynamic_cast<UISpriteBox*>(BoxChild(openedCount, "ani_box")),
+                  Look("mission_box_open_new01", openedCount));
     if (UIElement* bubble = BoxChild(openedCount, "item_bubble")) bubble->Show();
     ++openedCount;
     if (openedCount == boxCount) ShowOkButton();
@@ -368,7 +380,8 @@ void SceneMissionBattleResult::ShowOkButton() {
 
 void SceneMissionBattleResult::AnimateBubbles() {
     const int64_t now = GetTimeMs();
-    for (int32_t i = 0; i < static_cast<int32_t>(openTimes.size()) && i < static_cast<int32_t>(bubbleBases.size()); ++i) {
+    for (int32_t i = 0;
+         i < static_cast<int32_t>(openTimes.size()) && i < static_cast<int32_t>(bubbleBases.size()); ++i) {
         UIElement* bubble = BoxChild(i, "item_bubble");
         if (bubble == nullptr) continue;
         const float e = static_cast<float>(now - openTimes[i]);
@@ -461,7 +474,8 @@ bool SceneMissionBattleResult::OnAnimationEnd(Drawable* animated) {
         PlayBoxMotion(holder, "mission_box_repeat_new" + motion.substr(motion.size() - 2));
     } else if (motion == kResultFlashMotion) {
         const int32_t frames = sprite->GetCurrentMotion().frameCount;
-        sprite->AddClockOffset(-static_cast<int64_t>((frames - 1) * 1000 / static_cast<int32_t>(Sprite::kFramesPerSecond)));
+        sprite->AddClockOffset(
+            -static_cast<int64_t>((frames - 1) * 1000 / static_cast<int32_t>(Sprite::kFramesPerSecond)));
         sprite->SetFrame(static_cast<float>(frames - 1));
     } else if (step == ResultStep::BoxDrop && motion.starts_with("mission_box_down_new_0_")) {
         PlayBoxMotion(holder, "mission_box_down_new_1_" + motion.substr(motion.size() - 2));
@@ -474,7 +488,8 @@ bool SceneMissionBattleResult::OnAnimationEnd(Drawable* animated) {
 }
 
 void SceneMissionBattleResult::OnUpdate() {
-    if (step == ResultStep::TitleIn || step == ResultStep::BoxDrop || step == ResultStep::Collect) UpdateConfetti();
+    if (step == ResultStep::TitleIn || step == ResultStep::BoxDrop || step == ResultStep::Collect)
+        UpdateConfetti();
 }
 
 void SceneMissionBattleResult::UpdateConfetti() {

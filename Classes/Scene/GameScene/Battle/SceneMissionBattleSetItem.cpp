@@ -77,7 +77,8 @@ int32_t SceneMissionBattleSetItem::ItemIndexOf(std::string_view widgetName) {
     const std::string_view digits = widgetName.substr(prefix.size());
     int32_t index = -1;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() || index < 0) return -1;
+    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() || index < 0)
+        return -1;
     return index;
 }
 
@@ -146,7 +147,8 @@ void SceneMissionBattleSetItem::BuildUI() {
         const MissionBattleStartItemMasterRecord* row = StartItemRowOf(first + static_cast<int32_t>(n));
         if (button == nullptr || row == nullptr) continue;
         if (UIElement* check = SceneManager::FindChildByName(button, "img_check", true)) check->Hide();
-        if (UIElement* price = SceneManager::FindChildByName(button, "txt_currency_amount", true)) price->SetText(PriceText(*row));
+        if (UIElement* price = SceneManager::FindChildByName(button, "txt_currency_amount", true))
+            price->SetText(PriceText(*row));
     }
     // Buttons the table has no row for stand for nothing.
     for (int32_t n = static_cast<int32_t>(StartItemRowCount());; ++n) {
@@ -219,7 +221,8 @@ void SceneMissionBattleSetItem::StepPopup(float t, float duration) {
     const float swing = duration / 3.5f;
     const int32_t k = WholePixels(t / swing);
     const float r = t - static_cast<float>(k) * swing;
-    const float offset = k % 2 == 0 ? r * bounceDistance / swing : bounceDistance - r * bounceDistance / swing;
+    const float offset =
+        k % 2 == 0 ? r * bounceDistance / swing : bounceDistance - r * bounceDistance / swing;
     popup->SetPosition(WholePixels(x), WholePixels(y + offset));
 }
 
@@ -237,7 +240,8 @@ void SceneMissionBattleSetItem::StepTitle(float t, float duration) {
             }
             return;
         }
-        for (int32_t i = 0; i < 2; ++i) place(i, static_cast<float>(titleRestPos[i].x) + titleTravel[i], titleRestPos[i].y);
+        for (int32_t i = 0; i < 2; ++i)
+            place(i, static_cast<float>(titleRestPos[i].x) + titleTravel[i], titleRestPos[i].y);
         SetPhase(kPopupTitleDrift);
         return;
     }
@@ -356,8 +360,10 @@ std::vector<std::string> SceneMissionBattleSetItem::TickedItems() const {
     const int32_t first = SmallestItemId();
     for (size_t n = 0; n < StartItemRowCount(); ++n) {
         UIElement* button = ItemButton(static_cast<int32_t>(n));
-        UIElement* check = button != nullptr ? SceneManager::FindChildByName(button, "img_check", true) : nullptr;
-        if (check != nullptr && check->IsRender()) ids.push_back(std::to_string(first + static_cast<int32_t>(n)));
+        UIElement* check =
+            button != nullptr ? SceneManager::FindChildByName(button, "img_check", true) : nullptr;
+        if (check != nullptr && check->IsRender())
+            ids.push_back(std::to_string(first + static_cast<int32_t>(n)));
     }
     return ids;
 }

@@ -47,8 +47,8 @@ public:
     // Whether the town can pay the item on top of the enemy's try cost in the item's first
     // currency: -1 when it can, else that currency (0 gold, 1 cash, 2 energy, 3 heart); 4 when the
     // item has no price at all and can never be ticked.
-    static int32_t ShortageOf(const MissionBattleStartItemMasterRecord& item, const MissionBattleEnemyMasterRecord& enemy,
-                              TownObject& town);
+    static int32_t ShortageOf(const MissionBattleStartItemMasterRecord& item,
+                              const MissionBattleEnemyMasterRecord& enemy, TownObject& town);
     // The ids of the ticked items, in button order.
     std::vector<std::string> TickedItems() const;
 

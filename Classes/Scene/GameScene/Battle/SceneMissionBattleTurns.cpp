@@ -17,7 +17,9 @@ constexpr const char* kTurnStandMotion = "combat_stand_00";
 constexpr const char* kTurnDeathMotion = "combat_emotion_death";
 constexpr const char* kTurnFighterLayer = "pnl_mission_battle_dragon";
 
-std::string RandomNormalEmotion() { return GameRand() % 2 == 0 ? "combat_emotion_normal_01" : "combat_emotion_normal_02"; }
+std::string RandomNormalEmotion() {
+    return GameRand() % 2 == 0 ? "combat_emotion_normal_01" : "combat_emotion_normal_02";
+}
 
 }  // namespace
 
@@ -74,7 +76,8 @@ void SceneMissionBattle::StartTurn() {
     switch (turn->action) {
         case MissionBattleTurn::kDragonNormal:
             dragon->SetMotion("combat_attack_normal", true);
-            enemy->SetMotion(dragon->isHatchling ? "combat_hit_normal_hatchling" : "combat_hit_normal_dragon", true);
+            enemy->SetMotion(dragon->isHatchling ? "combat_hit_normal_hatchling" : "combat_hit_normal_dragon",
+                             true);
             SetBlankMotion("combat_blank_normal");
             break;
         case MissionBattleTurn::kEnemyNormal:
@@ -89,8 +92,10 @@ void SceneMissionBattle::StartTurn() {
             dragon->SetBreathPart(dragon->breathPart);
             dragon->SetMotion("combat_attack_breath_" + nn, true);
             enemy->SetMotion("combat_hit_breath_" + nn, true);
-            if (enemy->kind == BattleCombatant::kKindMonster) ShowMonsterEffect("effect_hit_breath_" + nn);
-            else enemy->SetBreathPart(dragon->breathPart);
+            if (enemy->kind == BattleCombatant::kKindMonster)
+                ShowMonsterEffect("effect_hit_breath_" + nn);
+            else
+                enemy->SetBreathPart(dragon->breathPart);
             SetBackgroundEffect(0, "bgeffect_attack_breath_" + nn);
             SetBlankMotion("combat_blank_breath");
             break;
@@ -191,8 +196,8 @@ void SceneMissionBattle::ApplyTurnImpact() {
     if (turn->IsBreath()) {
         StartScreenOffset(OffsetShake, -1);
     } else if ((turn->action == MissionBattleTurn::kDragonNormal && dragon->isHatchling) ||
-               (turn->action == MissionBattleTurn::kEnemyNormal && enemy->kind == BattleCombatant::kKindDragon &&
-                enemy->isHatchling)) {
+               (turn->action == MissionBattleTurn::kEnemyNormal &&
+                enemy->kind == BattleCombatant::kKindDragon && enemy->isHatchling)) {
         StartScreenOffset(OffsetVerticalKick, -1);
     } else {
         StartScreenOffset(OffsetSideKick, turn->DragonAttacks() ? 0 : 1);
@@ -237,7 +242,8 @@ void SceneMissionBattle::OnTurnMotionEnd(Sprite& sprite, const std::string& moti
     bool& defenderDone = dragonAttacks ? enemySideDone : dragonSideDone;
     const char* kindWord = turn->IsBreath() ? "breath" : "normal";
     if (motion.starts_with(std::string("combat_hit_") + kindWord)) {
-        defender.SetMotion(turn->IsBreath() ? std::string("combat_emotion_breath_01") : RandomNormalEmotion(), true);
+        defender.SetMotion(turn->IsBreath() ? std::string("combat_emotion_breath_01") : RandomNormalEmotion(),
+                           true);
     } else if (motion.starts_with(std::string("combat_emotion_") + kindWord)) {
         defender.SetMotion(kTurnStandMotion, true);
         defenderDone = true;
@@ -251,7 +257,8 @@ void SceneMissionBattle::OnTurnMotionEnd(Sprite& sprite, const std::string& moti
         attackerDone = true;
     } else if (motion == std::string("combat_blank_") + kindWord) {
         PlayTurnSounds(turn->IsBreath());
-    } else if (turn->IsBreath() && (motion.starts_with("effect_hit_breath_") || motion.starts_with("effect_attack_breath_"))) {
+    } else if (turn->IsBreath() &&
+               (motion.starts_with("effect_hit_breath_") || motion.starts_with("effect_attack_breath_"))) {
         sprite.SetMotion("stand_00");
     } else if (turn->IsBreath() && motion.starts_with("bgeffect_attack_breath_")) {
         SetBackgroundEffect(dragonAttacks ? 0 : 1, "stand_00");
@@ -344,7 +351,8 @@ void SceneMissionBattle::SkipToEnd() {
     SetBackgroundEffect(0, "stand_00");
     SetBackgroundEffect(1, "stand_00");
     if (UIElement* effect = Find("ani_effect")) effect->Hide();
-    if (UISpriteBox* flash = FindSpriteBox("pnl_effect_init", "ani_effect_black")) flash->GetSprite().SetMotion("effect_battle_init_white");
+    if (UISpriteBox* flash = FindSpriteBox("pnl_effect_init", "ani_effect_black"))
+        flash->GetSprite().SetMotion("effect_battle_init_white");
     if (UIElement* init = Find("pnl_effect_init")) init->Show();
     skipped = true;
 }

@@ -14,9 +14,9 @@
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Battle/MissionBattleResultLink.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -95,7 +95,8 @@ bool ReadMissionFinishReply(const PropertyTree& reply, MissionFinishReply& out) 
                              out.dragonInfo->HasKey("XP") && out.dragonInfo->GetInt("LEVEL") >= 1 &&
                              out.dragonInfo->GetInt("XP") >= 0;
     return wholeDragon && ReadBattleRewardObject(data->GetObject("HITDROP"), out.hitDrops) &&
-           ReadBattleRewardObject(data->GetObject("REWARD"), out.rewards) && ReadBattleTreasures(reply.GetObject("E"), out.treasures);
+           ReadBattleRewardObject(data->GetObject("REWARD"), out.rewards) &&
+           ReadBattleTreasures(reply.GetObject("E"), out.treasures);
 }
 
 constexpr const char* kBattleRewardReason = "龙的战斗行为产生";

@@ -46,7 +46,8 @@ void ShowBallImage(UIElement* image, int32_t ballId) {
     const DragonBallMasterRecord* row = FindMasterRow(&DataManager::dragonBalls, ballId);
     if (picture == nullptr || row == nullptr || row->image.empty()) return;
     picture->SetImageName(row->image);
-    if (const RC_TEXTURE* texture = TextureManager::GetSpriteTexture(row->image)) picture->SetTexture(texture);
+    if (const RC_TEXTURE* texture = TextureManager::GetSpriteTexture(row->image))
+        picture->SetTexture(texture);
 }
 
 void MoveBy(UIElement* widget, int32_t dx, int32_t dy) {

@@ -18,7 +18,8 @@ FriendEntry FriendEntry::Read(const PropertyTree& element) {
     FriendEntry entry;
     entry.accountNo = element.GetInt("ACCOUNT_NO");
     entry.townLevel = element.GetInt("TOWN_LEVEL");
-    if (const PropertyTree* info = element.GetObject("TANDREL_INFO")) entry.nickname = info->GetString("NickName");
+    if (const PropertyTree* info = element.GetObject("TANDREL_INFO"))
+        entry.nickname = info->GetString("NickName");
     // A default dragon each time: a row without MASTER_DRAGON shows a plain western adult.
     if (const PropertyTree* row = element.GetObject("MASTER_DRAGON")) {
         DragonData dragon;
@@ -30,7 +31,8 @@ FriendEntry FriendEntry::Read(const PropertyTree& element) {
     return entry;
 }
 
-void FriendEntry::ReadFriendMarks(const PropertyTree& element, const std::vector<int32_t>& platformMemberNos) {
+void FriendEntry::ReadFriendMarks(const PropertyTree& element,
+                                  const std::vector<int32_t>& platformMemberNos) {
     isFriend = false;
     presentCooldownEnd = 0;
     if (const PropertyTree* mark = element.GetObject("FRIEND")) {
@@ -41,14 +43,16 @@ void FriendEntry::ReadFriendMarks(const PropertyTree& element, const std::vector
         if (end >= 0.0 && end <= kFriendEntryMaxServerSeconds) presentCooldownEnd = static_cast<int64_t>(end);
     }
     const PropertyTree* info = element.GetObject("TANDREL_INFO");
-    isPlatformFriend = info != nullptr && info->HasKey("MemberNo") &&
-                       std::ranges::find(platformMemberNos, info->GetInt("MemberNo")) != platformMemberNos.end();
+    isPlatformFriend =
+        info != nullptr && info->HasKey("MemberNo") &&
+        std::ranges::find(platformMemberNos, info->GetInt("MemberNo")) != platformMemberNos.end();
 }
 
 void RegisterFriendEntryProfile(const PropertyTree& element, int32_t accountNo) {
     const PropertyTree* info = element.GetObject("TANDREL_INFO");
     if (info == nullptr || info->GetString("ProfileImgUrl").empty()) return;
     const std::string key = MakeServerProfileImageKey(info->GetString("ThirdPartyUserId"));
-    GameStateManager::Get().profiles[accountNo] = TandrelInfo{info->GetInt("MemberNo"), info->GetString("NickName"), key};
+    GameStateManager::Get().profiles[accountNo] =
+        TandrelInfo{info->GetInt("MemberNo"), info->GetString("NickName"), key};
     ProfileImageManager::Get().RequestProfileImage(accountNo, key, -1);
 }

@@ -22,7 +22,9 @@ struct FriendEntry {
     int64_t presentCooldownEnd = 0;
     bool isPlatformFriend = false;
 
-    static void Append(std::vector<FriendEntry>& entries, const FriendEntry& entry) { entries.push_back(entry); }
+    static void Append(std::vector<FriendEntry>& entries, const FriendEntry& entry) {
+        entries.push_back(entry);
+    }
 
     // A fresh entry from one LIST element: nothing of an earlier row (its dragon above all) carries over.
     static FriendEntry Read(const PropertyTree& element);

@@ -17,7 +17,6 @@ std::unique_ptr<NoticeManager> g_noticeManager;
 // Game-server lists are short; anything longer is a damaged reply.
 constexpr int32_t kMaxNotices = 100;
 
-
 bool IsWebAddress(const std::string& url) {
     auto startsWith = [&url](const char* prefix) {
         const size_t n = std::strlen(prefix);
@@ -117,9 +116,9 @@ void NoticeManager::DownloadImages() {
     // The image arrives under a temporary name, so a partial or refused file never counts as present.
     const int32_t id = missing->id;
     const std::string url = missing->imageUrl;
-    HttpClient::Get().Download(url, GetCachesPath(missing->ImageName() + ".part"), kImageLowSpeed,
-                               kMaxImageBytes, nullptr,
-                               [this, id, url](const HttpResult& result) { OnImageFetched(id, url, result.ok); });
+    HttpClient::Get().Download(
+        url, GetCachesPath(missing->ImageName() + ".part"), kImageLowSpeed, kMaxImageBytes, nullptr,
+        [this, id, url](const HttpResult& result) { OnImageFetched(id, url, result.ok); });
 }
 
 void NoticeManager::OnImageFetched(int32_t id, const std::string& url, bool ok) {

@@ -38,8 +38,8 @@ std::vector<std::string_view> SplitProfileUrl(std::string_view url) {
     size_t start = 0;
     while (true) {
         const size_t slash = url.find('/', start);
-        segments.push_back(url.substr(start, slash == std::string_view::npos ? std::string_view::npos
-                                                                                : slash - start));
+        segments.push_back(
+            url.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
         if (slash == std::string_view::npos) return segments;
         start = slash + 1;
     }
@@ -66,10 +66,12 @@ ProfileImageManager& ProfileImageManager::Get() {
 }
 
 int ProfileImageManager::Init() {
-    NotificationCenter::Default().AddObserver(kNotifyProfilePhotoLoaded, [](const PlatformNotification& note) {
-        if (const auto* photo = std::any_cast<ProfilePhotoArrival>(&note.object))
-            Get().OnPhotoArrived(photo->accountNo, photo->profileUrl, photo->fileName, photo->tag, photo->bytes);
-    });
+    NotificationCenter::Default().AddObserver(
+        kNotifyProfilePhotoLoaded, [](const PlatformNotification& note) {
+            if (const auto* photo = std::any_cast<ProfilePhotoArrival>(&note.object))
+                Get().OnPhotoArrived(photo->accountNo, photo->profileUrl, photo->fileName, photo->tag,
+                                     photo->bytes);
+        });
     return 1;
 }
 
@@ -101,7 +103,8 @@ std::string ProfileImageManager::InviteImageFileName(std::string_view imageUrl) 
 
 bool ProfileImageManager::IsUrlNamed(const std::string& url) const {
     const auto names = [&url](const auto& keys) {
-        return std::any_of(keys.begin(), keys.end(), [&url](const auto& entry) { return entry.second == url; });
+        return std::any_of(keys.begin(), keys.end(),
+                           [&url](const auto& entry) { return entry.second == url; });
     };
     return names(accountUrls) || names(inviteUrls);
 }
@@ -160,7 +163,8 @@ bool ProfileImageManager::IsPortraitOnHand(const std::string& profileUrl) const 
     return file != fileNames.end() && IsLoadableTexture(file->second);
 }
 
-void ProfileImageManager::RequestKakaoProfileImage(const std::string& friendKey, const std::string& imageUrl) {
+void ProfileImageManager::RequestKakaoProfileImage(const std::string& friendKey,
+                                                   const std::string& imageUrl) {
     const std::string fileName = InviteImageFileName(imageUrl);
     if (fileName.empty()) return;
     UpdateMaps(inviteUrls, friendKey, imageUrl, fileName);
@@ -251,10 +255,9 @@ void ProfileImageManager::DownloadProfileImage(const std::string& friendKey, con
 void ProfileImageManager::StartDownload(const Download& download) {
     ++downloadsRunning_;
     const std::string part = GetCachesPath(download.fileName + ".part");
-    HttpClient::Get().Download(download.imageUrl, part, kProfileDownloadLowSpeed,
-                               static_cast<int64_t>(kMaxImageBytes), {}, [download](const HttpResult& result) {
-                                   Get().FinishDownload(download, result.ok);
-                               });
+    HttpClient::Get().Download(
+        download.imageUrl, part, kProfileDownloadLowSpeed, static_cast<int64_t>(kMaxImageBytes), {},
+        [download](const HttpResult& result) { Get().FinishDownload(download, result.ok); });
 }
 
 void ProfileImageManager::FinishDownload(const Download& download, bool ok) {

@@ -19,7 +19,6 @@ constexpr const char* kRetireLayout = "DragonRetire";
 // The question's buffer held 300 bytes with its terminator.
 constexpr size_t kRetireQuestionLimit = 299;
 
-
 // The popup's argument as a number; -1 when it is none.
 int32_t ArgumentNumber(const SceneCustomPopup& popup) {
     int32_t value = -1;
@@ -40,12 +39,15 @@ const DragonData* StoredDragon(const SceneCustomPopup& popup) {
 // The question names the dragon and shows it; with no dragon the layout stays as it was built.
 void FillQuestion(SceneCustomPopup& popup, const DragonData* dragon) {
     if (dragon == nullptr) return;
-    popup.SetWidgetText("msg", FormatTextLimited(kRetireQuestionLimit, ::GetText("DragonRetirePopups.0000"), dragon->ShownName()));
+    popup.SetWidgetText("msg", FormatTextLimited(kRetireQuestionLimit, ::GetText("DragonRetirePopups.0000"),
+                                                 dragon->ShownName()));
     dragon_screens::ShowDragonSprite(SceneManager::FindChildByName(&popup, "unit_dragon", true), *dragon,
                                      dragon->costume, dragon->IsHatchling(), "stand_00");
 }
 
-bool IsRetireOk(const std::string& name, int32_t event) { return event == kEventClick && name == "OKButton_Popup"; }
+bool IsRetireOk(const std::string& name, int32_t event) {
+    return event == kEventClick && name == "OKButton_Popup";
+}
 
 bool SellFieldDragon(SceneCustomPopup& popup, const std::string& name, int32_t event) {
     if (!IsRetireOk(name, event)) return false;
@@ -76,8 +78,9 @@ bool SellStoredDragon(SceneCustomPopup& popup, const std::string& name, int32_t 
 }  // namespace
 
 void RegisterDragonRetirePopups() {
-    SceneCustomPopup::RegisterKind(
-        "DragonRetire", {[](SceneCustomPopup& popup) { FillQuestion(popup, FieldDragon(popup)); }, SellFieldDragon, kRetireLayout});
+    SceneCustomPopup::RegisterKind("DragonRetire",
+                                   {[](SceneCustomPopup& popup) { FillQuestion(popup, FieldDragon(popup)); },
+                                    SellFieldDragon, kRetireLayout});
     SceneCustomPopup::RegisterKind("DragonRetireFromDragonInven",
                                    {[](SceneCustomPopup& popup) { FillQuestion(popup, StoredDragon(popup)); },
                                     SellStoredDragon, kRetireLayout});

@@ -9,8 +9,11 @@
 #include "UI/SceneManager.h"
 
 void RegisterDragonScenes() {
-    SceneManager::RegisterScene(SceneDragonList::kSceneName, [] { return std::make_unique<SceneDragonList>(); });
-    SceneManager::RegisterScene(SceneDragonInfo::kSceneName, [] { return std::make_unique<SceneDragonInfo>(); });
-    SceneManager::RegisterScene(SceneDragonGrow::kSceneName, [] { return std::make_unique<SceneDragonGrow>(); });
+    SceneManager::RegisterScene(SceneDragonList::kSceneName,
+                                [] { return std::make_unique<SceneDragonList>(); });
+    SceneManager::RegisterScene(SceneDragonInfo::kSceneName,
+                                [] { return std::make_unique<SceneDragonInfo>(); });
+    SceneManager::RegisterScene(SceneDragonGrow::kSceneName,
+                                [] { return std::make_unique<SceneDragonGrow>(); });
     RegisterDragonRetirePopups();
 }

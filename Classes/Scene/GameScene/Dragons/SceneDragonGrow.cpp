@@ -48,7 +48,8 @@ void SceneDragonGrow::OnInit() {
         UIElement* button = GetChild("BuyPotionButton_DragonGrow");
         if (UIElement* name = ChildNamed(button, "item_name")) name->SetText(offer->script);
         if (UIElement* cost = ChildNamed(button, "cost")) cost->SetNumber(offer->currency_amount);
-        dragon_screens::ShowDragonSprite(ChildNamed(background, "dragon_sprite"), *dragon, dragon->costume, true, "stand_00");
+        dragon_screens::ShowDragonSprite(ChildNamed(background, "dragon_sprite"), *dragon, dragon->costume,
+                                         true, "stand_00");
     }
     vesk::SoundManager::Get().PlaySound("Sound_UI_037", false);
 }
@@ -72,8 +73,8 @@ bool SceneDragonGrow::OnAnimationEnd(Drawable* animated) {
         sprite->SetPaused(true);
         const TownObject* own = GameStateManager::Get().GetMyTown();
         if (const DragonData* dragon = own ? own->GetDragonData(dragonNo) : nullptr) {
-            dragon_screens::ShowDragonSprite(ChildNamed(GetChild(kGrowBackground), "dragon_sprite"), *dragon, dragon->costume,
-                                             false, "stand_00");
+            dragon_screens::ShowDragonSprite(ChildNamed(GetChild(kGrowBackground), "dragon_sprite"), *dragon,
+                                             dragon->costume, false, "stand_00");
         }
     }
     return true;

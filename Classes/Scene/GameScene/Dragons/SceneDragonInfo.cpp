@@ -35,7 +35,6 @@ constexpr size_t kInfoBreathPartIndex = 9;
 
 std::string InfoText(int index) { return ::GetText(TextKey("SceneDragonInfo", index)); }
 
-
 int32_t BreathOfBall(int32_t ballId) {
     const DragonBallMasterRecord* row = FindMasterRow(&DataManager::dragonBalls, ballId);
     return row != nullptr ? row->breath_costume_index : 0;
@@ -44,7 +43,8 @@ int32_t BreathOfBall(int32_t ballId) {
 // The ball id at a position of my town's held balls; -1 outside the list.
 int32_t HeldBallAt(int32_t position) {
     const TownObject* own = dragon_screens::MyTown();
-    if (own == nullptr || position < 0 || position >= static_cast<int32_t>(own->dragonBallIdList.size())) return -1;
+    if (own == nullptr || position < 0 || position >= static_cast<int32_t>(own->dragonBallIdList.size()))
+        return -1;
     return own->dragonBallIdList[static_cast<size_t>(position)];
 }
 
@@ -129,7 +129,8 @@ void SceneDragonInfo::BuildBallList() {
     const int32_t units = BallUnitCount(kinds);
     float x = 0.0f;
     for (int32_t i = 0; i < units; ++i) {
-        std::unique_ptr<UIElement> unit = manager.CreateUIElement(kInfoTemplate, i < kinds ? kInfoCarriedBall : "EmptyUnit_DragonInfo");
+        std::unique_ptr<UIElement> unit =
+            manager.CreateUIElement(kInfoTemplate, i < kinds ? kInfoCarriedBall : "EmptyUnit_DragonInfo");
         if (!unit) continue;
         if (i < kinds) {
             const std::string name = kInfoBallPrefix + std::to_string(i);
@@ -142,7 +143,8 @@ void SceneDragonInfo::BuildBallList() {
             const bool several = count >= 2;
             ShowOrHideIfPresent(ChildNamed(unit.get(), "img_num"), several);
             ShowOrHideIfPresent(ChildNamed(unit.get(), "txt_num"), several);
-            if (UIElement* number = ChildNamed(unit.get(), "txt_num"); several && number) number->SetText(std::to_string(count));
+            if (UIElement* number = ChildNamed(unit.get(), "txt_num"); several && number)
+                number->SetText(std::to_string(count));
             ShowOrHideIfPresent(ChildNamed(unit.get(), "img_select"), false);
         }
         unit->SetPosition(static_cast<int32_t>(x), kBallRowY);
@@ -172,8 +174,11 @@ void SceneDragonInfo::ShowDragon(const DragonData& dragon, int32_t breathPart) {
 }
 
 void SceneDragonInfo::SetSelectMark(int32_t selection, bool show) {
-    UIElement* unit = selection < 0 ? GetChild(kInfoCarriedBall)
-                                    : (ballListPanel_ ? ballListPanel_->GetChild(kInfoBallPrefix + std::to_string(selection)) : nullptr);
+    UIElement* unit =
+        selection < 0
+            ? GetChild(kInfoCarriedBall)
+            : (ballListPanel_ ? ballListPanel_->GetChild(kInfoBallPrefix + std::to_string(selection))
+                              : nullptr);
     ShowOrHideIfPresent(ChildNamed(unit, "img_select"), show);
 }
 

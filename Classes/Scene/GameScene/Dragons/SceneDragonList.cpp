@@ -58,7 +58,9 @@ std::string ListNumbered(const char* prefix, int32_t n) { return prefix + std::t
 // The number after a name's prefix; -1 when it is not a whole decimal number.
 int32_t ListNumberAfter(const std::string& name, size_t prefixLength) {
     int32_t value = -1;
-    return name.size() > prefixLength && ParseDecimal(std::string_view(name).substr(prefixLength), value) ? value : -1;
+    return name.size() > prefixLength && ParseDecimal(std::string_view(name).substr(prefixLength), value)
+               ? value
+               : -1;
 }
 
 bool ListStartsWith(const std::string& name, std::string_view prefix) { return name.starts_with(prefix); }
@@ -110,7 +112,8 @@ void SceneDragonList::BuildUI() {
     vesk::SoundManager::Get().PlaySound("Sound_UI_005", false);
 }
 
-std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dragon, bool friendTown, bool inventory) {
+std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dragon, bool friendTown,
+                                                           bool inventory) {
     std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kListTemplate, kListUnit);
     auto* unit = dynamic_cast<UIPanel*>(made.get());
     if (unit == nullptr) return nullptr;
@@ -152,7 +155,8 @@ std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dra
     // the rows are most of a unit's building time.
     if (auto* parent = dynamic_cast<UIPanel*>(
             unit->GetChild(friendTown ? "FriendStarParent_UnitDragonList" : "StarParent_UnitDragonList"))) {
-        std::unique_ptr<UIElement> stars = SceneManager::Get().CreateUIElement("UtilityUI3", "RankedStarsPanel");
+        std::unique_ptr<UIElement> stars =
+            SceneManager::Get().CreateUIElement("UtilityUI3", "RankedStarsPanel");
         auto* row = dynamic_cast<UIPanel*>(stars.get());
         parent->AddChild(std::move(stars));
         SceneManager::Get().SetRankStars(row, dragon.partsGrade, dragon.partsPrice);
@@ -189,7 +193,8 @@ void SceneDragonList::AddUnit(UIScrollablePanel& panel, std::unique_ptr<UIElemen
     panel.AddChild(std::move(unit), true);
 }
 
-void SceneDragonList::AddEmptyUnits(UIScrollablePanel& panel, int32_t index, int32_t capacity, bool withNewText) {
+void SceneDragonList::AddEmptyUnits(UIScrollablePanel& panel, int32_t index, int32_t capacity,
+                                    bool withNewText) {
     for (; index < ListBounded(capacity); ++index) {
         std::unique_ptr<UIElement> unit = SceneManager::Get().CreateUIElement(kListTemplate, kListEmptyUnit);
         if (!unit) return;
@@ -224,14 +229,16 @@ void SceneDragonList::BuildTownList() {
 
 void SceneDragonList::BuildInventoryList() {
     if (IsFriendTown()) return;
-    std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kListTemplate, kListInventoryElement);
+    std::unique_ptr<UIElement> made =
+        SceneManager::Get().CreateUIElement(kListTemplate, kListInventoryElement);
     auto* panel = dynamic_cast<UIScrollablePanel*>(made.get());
     const TownObject* town = ListShownTown();
     if (panel == nullptr || town == nullptr) return;
     panel->SetName(kListInventoryList);
     panel->SetScrollOffset(0, 0);
     int32_t index = 0;
-    for (auto it = town->inventoryDragons.rbegin(); it != town->inventoryDragons.rend() && index < kMaxUnits; ++it) {
+    for (auto it = town->inventoryDragons.rbegin(); it != town->inventoryDragons.rend() && index < kMaxUnits;
+         ++it) {
         if (!it->second) continue;
         AddUnit(*panel, MakeDragonUnit(*it->second, false, true), index++);
     }
@@ -259,11 +266,12 @@ void SceneDragonList::RefreshCountTexts() {
                                    static_cast<int32_t>(town->dragons.size()));
     } else {
         if (currentTab_ == 1) {
-            header = FormatTextLimited(kListPopupLimit, ListText(12), static_cast<int32_t>(town->inventoryDragons.size()),
+            header = FormatTextLimited(kListPopupLimit, ListText(12),
+                                       static_cast<int32_t>(town->inventoryDragons.size()),
                                        town->dragonInventoryCount);
         } else {
-            header = FormatTextLimited(kListPopupLimit, ListText(11), static_cast<int32_t>(town->dragons.size()),
-                                       town->maxDragon);
+            header = FormatTextLimited(kListPopupLimit, ListText(11),
+                                       static_cast<int32_t>(town->dragons.size()), town->maxDragon);
         }
         if (UIElement* caption = ChildNamed(GetChild(kListRemove), "NewText_DragonList")) {
             caption->SetText(ListText(removeMode_ ? 13 : 14));

@@ -107,7 +107,8 @@ void SceneDragonNewName::OnInit() {
 void SceneDragonNewName::BuildScreen() {
     SceneManager& manager = SceneManager::Get();
     if (mode != kRenameFirstDragonMode) {
-        if (std::unique_ptr<UIElement> backdrop = manager.CreateUIElement("BackScreen", "Background_BackScreen"))
+        if (std::unique_ptr<UIElement> backdrop =
+                manager.CreateUIElement("BackScreen", "Background_BackScreen"))
             AddChild(std::move(backdrop), true);
     }
     manager.BuildUITemplate(mode == kRenameFirstDragonMode ? "DragonNewNameFirst" : kSceneName, this);
@@ -120,10 +121,12 @@ void SceneDragonNewName::Prefill() {
             if (own != nullptr) nameText = DefaultDragonName(*own);
             break;
         case kShopDragonMode:
-            if (const ShopMasterRecord* row = FindMasterRow(&DataManager::shopItems, itemId)) nameText = row->script;
+            if (const ShopMasterRecord* row = FindMasterRow(&DataManager::shopItems, itemId))
+                nameText = row->script;
             break;
         case kRenameItemMode:
-            if (const DragonData* dragon = own ? own->GetDragonData(dragonNo) : nullptr) nameText = dragon->name;
+            if (const DragonData* dragon = own ? own->GetDragonData(dragonNo) : nullptr)
+                nameText = dragon->name;
             break;
         case kRenameFirstDragonMode:
             Input().SetPositionY(TextField::DragonNewName, kFirstDragonFieldOffset);

@@ -10,15 +10,15 @@
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
-#include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
+#include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "State/AccountNotices.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "State/AccountNotices.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -32,8 +32,6 @@ constexpr int32_t kReplyNameRefused = -9;
 constexpr int32_t kReplyNoMoreSlots = -1;
 
 constexpr const char* kReplyLoading = "Loading";
-
-
 
 // The master and ball replies rebuild the dragon list from the town they changed.
 void ReopenDragonList() {
@@ -125,7 +123,8 @@ int HandleDragonEditName(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     const DragonRename asked = TakeDragonRename();
     if (status == kReplyNameRefused) {
-        Net::ShowOkPopup(DragonReplyText(3), DragonReplyText(4), SceneMainField::kSceneName, "NewNameFirstError");
+        Net::ShowOkPopup(DragonReplyText(3), DragonReplyText(4), SceneMainField::kSceneName,
+                         "NewNameFirstError");
         return 0;
     }
     if (status != 0) return status;
@@ -194,7 +193,8 @@ int HandleDragonSellDragonInven(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t sold = list != nullptr ? list->saleDragonNo : -1;
     if (list != nullptr) list->saleDragonNo = -1;
     if (status != 0) return status;
-    if (TownObject* own = dragon_screens::MyTown(); own != nullptr && sold >= 0) own->inventoryDragons.erase(sold);
+    if (TownObject* own = dragon_screens::MyTown(); own != nullptr && sold >= 0)
+        own->inventoryDragons.erase(sold);
     if (IsSceneShown(SceneManager::Get().GetSceneCustomPopup())) Net::CloseScene(SceneCustomPopup::kName);
     if (IsSceneShown(list)) list->RefreshInventoryList();
     return 0;

@@ -20,8 +20,8 @@
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "State/AccountNotices.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "State/AccountNotices.h"
 #include "State/AccountReset.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -38,7 +38,6 @@ constexpr int32_t kMaxPlacementTownXp = 1000000;
 // The expansion message's buffer held 256 bytes with its terminator.
 constexpr size_t kLairMessageLimit = 255;
 constexpr const char* kHatcheryScene = "MatingResult";
-
 
 TownObject* OwnTown() { return GameStateManager::Get().GetMyTown(); }
 
@@ -243,11 +242,10 @@ int HandleLairUpgrade(ServerMessageHandler&, PropertyTree& reply) {
         const auto row = store->lairExpands.find(newStep);
         if (row != store->lairExpands.end()) {
             ShowDragonReplyMessage(FormatTextLimited(kLairMessageLimit, DragonReplyText(1), capacity,
-                                              capacity + row->second.plus_num));
+                                                     capacity + row->second.plus_num));
         }
     }
-    if (SceneMatingResult::Get().IsShown())
-        Net::CloseScene(kHatcheryScene);
+    if (SceneMatingResult::Get().IsShown()) Net::CloseScene(kHatcheryScene);
     if (SceneManager::Get().IsSceneShown("MatingRequest")) Net::CloseScene("MatingRequest");
     SceneMainField::Get().RefreshResourcePanel();
     Net::CloseScene("Loading");

@@ -6,9 +6,9 @@
 #include "App/PropertyTree.h"
 #include "Network/ScreenRoles.h"
 #include "Platform/TandrelPlatformIOS.h"
-#include "Scene/GameScene/Field/FieldShareButtons.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/FieldMarks.h"
+#include "Scene/GameScene/Field/FieldShareButtons.h"
 #include "Scene/GameScene/Field/FieldTownScreenCalls.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -29,7 +29,8 @@ constexpr int32_t kPresentInventoryFeature = 2;
 // The field's HUD shows the own town's "T" values; only a field on show is refreshed (it refreshes
 // itself when it opens).
 void RefreshShownFieldHud() {
-    if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown()) field->RefreshResourcePanel();
+    if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
+        field->RefreshResourcePanel();
 }
 
 void ObserveAccountNotices() {

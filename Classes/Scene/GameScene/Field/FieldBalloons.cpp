@@ -1,6 +1,5 @@
 // The marks over the lair, collection and tournament buildings, the object menus and their
 // closing, and the connected look of floor pieces.
-#include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "App/TextFormat.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Graphics/Camera.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
@@ -110,7 +110,8 @@ void FieldBalloons::CreateCollectionBalloon() {
     RanchOnTileObjectInstance* building = field_.objects.GetObjectById(field_.collectionBuildingId);
     if (building == nullptr) return;
     if (!IsOwnTownShown()) {
-        if (building->HasChildElement(SceneMainField::kCollectionBalloonName)) building->RemoveChildElement(SceneMainField::kCollectionBalloonName);
+        if (building->HasChildElement(SceneMainField::kCollectionBalloonName))
+            building->RemoveChildElement(SceneMainField::kCollectionBalloonName);
         return;
     }
     DataManager* data = GetDataManager();
@@ -135,8 +136,9 @@ void FieldBalloons::RefreshCollectionBalloon() {
 }
 
 void FieldBalloons::PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated) {
-    std::unique_ptr<UIElement> balloon = CreateNamedBalloon(
-        "UtilityUI2", animated ? "CollectionBalloon_Ani" : "CollectionBalloon", SceneMainField::kCollectionBalloonName);
+    std::unique_ptr<UIElement> balloon =
+        CreateNamedBalloon("UtilityUI2", animated ? "CollectionBalloon_Ani" : "CollectionBalloon",
+                           SceneMainField::kCollectionBalloonName);
     if (balloon) building.QueueChildElement(std::move(balloon));
 }
 
@@ -192,7 +194,9 @@ void FieldBalloons::RefreshTournamentBalloon() {
 
 void FieldBalloons::RefreshTournamentProgressText() {
     const TownObject* own = GameStateManager::Get().GetMyTown();
-    if (!IsOwnTownShown() || own == nullptr || own->GetTournamentState() != TownObject::kTournamentRunning || !own->tournament) return;
+    if (!IsOwnTownShown() || own == nullptr || own->GetTournamentState() != TownObject::kTournamentRunning ||
+        !own->tournament)
+        return;
     const RanchOnTileObjectInstance* building = field_.objects.GetObjectById(field_.tournamentBuildingId);
     const UIElement* balloon = building ? building->GetChildElement(kTournamentProgress) : nullptr;
     if (balloon == nullptr) return;
@@ -266,9 +270,11 @@ void FieldBalloons::CloseDragonMenu() {
             field_.ShowSubPanel(EUGTaskbar, true, true);
             field_.ShowSubPanel(EUGMain, true, true);
             const UIPoint at = dragon->mainImage ? dragon->mainImage->GetPosition() : UIPoint{};
-            GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 150)}, 15, field_.focusZoom);
+            GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 150)}, 15,
+                                 field_.focusZoom);
         }
-        if (dragon->HasChildElement(SceneMainField::kDragonBalloonName)) dragon->RemoveChildElement(SceneMainField::kDragonBalloonName);
+        if (dragon->HasChildElement(SceneMainField::kDragonBalloonName))
+            dragon->RemoveChildElement(SceneMainField::kDragonBalloonName);
     }
     field_.Batches().FlushDragonHeartBatch();
     field_.selectedDragonNo = -1;
@@ -281,7 +287,7 @@ void FieldBalloons::CloseDragonMenu() {
 }
 
 void FieldBalloons::ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t classId, GridCell at,
-                                     const GridCell* extra) {
+                                    const GridCell* extra) {
     const FieldObjectLayerMasterRecord* layer = FindMasterRow(&DataManager::fieldObjectLayers, classId);
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     auto* land = object ? dynamic_cast<TextureImage*>(object->landImage.get()) : nullptr;
@@ -294,11 +300,13 @@ void FieldBalloons::ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t c
     land->SetTexture(RanchOnTileObjectInstance::FindImagePiece(name), false, false, true);
 }
 
-UIElement* FieldBalloons::AddUpgradeBalloon(RanchOnTileObjectInstance& object, const FieldObjectData& record) {
+UIElement* FieldBalloons::AddUpgradeBalloon(RanchOnTileObjectInstance& object,
+                                            const FieldObjectData& record) {
     UIElement* balloon = AddObjectMenu(object, "ObjectBalloon", "ObjectBalloonUpgrade");
     if (balloon == nullptr) return nullptr;
     balloon->SetTag("ObjectBalloon");
-    const FObjectUpgradeMasterRecord* upgrade = FindMasterRow(&DataManager::fobjectUpgrades, record.masterObjectId);
+    const FObjectUpgradeMasterRecord* upgrade =
+        FindMasterRow(&DataManager::fobjectUpgrades, record.masterObjectId);
     // The last stage of the line has no upgrade row: its button is the greyed one.
     if (UIElement* last = SceneManager::FindChildByName(balloon, "HarvestUpgradeDiable_UtilityUI", true))
         last->SetRender(upgrade == nullptr);
@@ -308,7 +316,8 @@ UIElement* FieldBalloons::AddUpgradeBalloon(RanchOnTileObjectInstance& object, c
     if (upgrade == nullptr) return balloon;
     if (UIElement* amount = SceneManager::FindChildByName(button, "txt_amount", true))
         amount->SetNumber(upgrade->currency_amount);
-    for (const auto& [icon, currency] : {std::pair{"icon_gold", CURRENCY_GOLD}, std::pair{"icon_cash", CURRENCY_CASH}}) {
+    for (const auto& [icon, currency] :
+         {std::pair{"icon_gold", CURRENCY_GOLD}, std::pair{"icon_cash", CURRENCY_CASH}}) {
         if (UIElement* child = SceneManager::FindChildByName(button, icon, true))
             child->SetRender(upgrade->currency_type == currency);
     }
@@ -316,7 +325,7 @@ UIElement* FieldBalloons::AddUpgradeBalloon(RanchOnTileObjectInstance& object, c
 }
 
 UIElement* FieldBalloons::AddObjectMenu(RanchOnTileObjectInstance& object, const char* name,
-                                         const char* templateName) {
+                                        const char* templateName) {
     std::unique_ptr<UIElement> menu =
         SceneManager::Get().CreateUIElement("UtilityUI", templateName != nullptr ? templateName : name);
     if (!menu) return nullptr;

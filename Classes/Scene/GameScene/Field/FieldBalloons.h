@@ -29,7 +29,8 @@ public:
     void CloseDragonMenu();
     // The connected image of a floor piece from the town's records around its cell; `extra` is
     // one more piece counted as present (a preview), or null.
-    void ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t classId, GridCell at, const GridCell* extra);
+    void ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t classId, GridCell at,
+                         const GridCell* extra);
     // The floor pieces of the same class next to a piece take their connected images again.
     void RefreshNeighbourFloors(const RanchOnTileObjectInstance& piece);
     // A widget of "UtilityUI" added as the object's child under its own name, reporting to the

@@ -41,7 +41,7 @@ struct DragonHeartBatch {
 struct FieldBatchSenders {
     std::function<int(const std::string& f, const std::string& a, const std::string& d, const std::string& r,
                       int32_t t)>
-        harvest;
-    std::function<int(int32_t account, const std::string& helps, int32_t t)> arbeit;
-    std::function<int(int32_t dragonNo, int32_t xp)> heart;
+        harvest = {};
+    std::function<int(int32_t account, const std::string& helps, int32_t t)> arbeit = {};
+    std::function<int(int32_t dragonNo, int32_t xp)> heart = {};
 };

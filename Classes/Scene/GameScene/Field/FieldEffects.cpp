@@ -51,7 +51,8 @@ void FieldEffects::ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon
     const std::string name = std::string("HarvestEffect_") + (dragon ? "Dragon_" : "") + std::to_string(key);
     const std::string motion = variant ? "balloon_02" : "balloon_01";
     const RanchOnTileObjectInstance* target =
-        dragon ? field_.objects.GetObjectById(field_.GetDragonSpriteId(recordNo)) : field_.objects.FindObjectByRecordNo(recordNo);
+        dragon ? field_.objects.GetObjectById(field_.GetDragonSpriteId(recordNo))
+               : field_.objects.FindObjectByRecordNo(recordNo);
     if (target == nullptr) return;
     const UIPoint anchor = target->GetBalloonAnchor();
     if (UIElement* panel = field_.GetChild(name)) {
@@ -90,7 +91,8 @@ void FieldEffects::OnAnimationEnd(Drawable* animated) {
 void FieldEffects::CompleteDragonGrowth() {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     DragonData* dragon = own ? own->GetDragonData(growingDragonNo_) : nullptr;
-    auto* sprite = dynamic_cast<DragonSprite*>(field_.objects.GetObjectById(field_.GetDragonSpriteId(growingDragonNo_)));
+    auto* sprite =
+        dynamic_cast<DragonSprite*>(field_.objects.GetObjectById(field_.GetDragonSpriteId(growingDragonNo_)));
     if (dragon != nullptr && sprite != nullptr && sprite->GetSprite() != nullptr) {
         dragon->hatchlingByLevel = false;
         DragonSprite::SetDragon(sprite, *dragon);
@@ -112,7 +114,8 @@ void FieldEffects::CompleteDragonGrowth() {
 void FieldEffects::RefreshDragonSpriteSet(int32_t dragonNo) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const DragonData* dragon = own ? own->GetDragonData(dragonNo) : nullptr;
-    auto* sprite = dynamic_cast<DragonSprite*>(field_.objects.GetObjectById(field_.GetDragonSpriteId(dragonNo)));
+    auto* sprite =
+        dynamic_cast<DragonSprite*>(field_.objects.GetObjectById(field_.GetDragonSpriteId(dragonNo)));
     Sprite* body = sprite ? sprite->GetSprite() : nullptr;
     if (dragon == nullptr || body == nullptr) return;
     const std::string motion = body->GetCurrentMotion().name;

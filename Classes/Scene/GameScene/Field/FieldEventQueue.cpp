@@ -1,10 +1,10 @@
 #include "Scene/GameScene/Field/FieldEventQueue.h"
-#include "Data/OBJECT_KIND.h"
 
 #include <string>
 #include <utility>
 
 #include "App/Log.h"
+#include "Data/OBJECT_KIND.h"
 
 void FieldEventQueue::Add(FieldEvent event) {
     if (events_.size() >= kMaxEvents) {
@@ -15,7 +15,8 @@ void FieldEventQueue::Add(FieldEvent event) {
 }
 
 void FieldEventQueue::PushReward(int32_t kind, int32_t id, int32_t amount, int32_t extra) {
-    const bool shownKind = kind == OBJECT_KIND_CURRENCY || kind == OBJECT_KIND_TOWN_XP || kind == OBJECT_KIND_DRAGON_XP;
+    const bool shownKind =
+        kind == OBJECT_KIND_CURRENCY || kind == OBJECT_KIND_TOWN_XP || kind == OBJECT_KIND_DRAGON_XP;
     if (amount >= 0 || !shownKind) return;
     Add({"reward",
          {std::to_string(kind), std::to_string(id), std::to_string(amount), std::to_string(extra)}});

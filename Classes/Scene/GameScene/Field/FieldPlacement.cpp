@@ -14,6 +14,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FreeSpotSearch.h"
@@ -21,7 +22,6 @@
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -117,7 +117,8 @@ void FieldPlacement::SetPendingPlacement(const PendingPlacement& order) {
     order_.dragonNo = order.dragonNo;
     order_.lairNo = order.lairNo;
     order_.name = order.name;
-    const bool dragonOrder = order.kind == PendingPlacement::kHatchedDragon || order.kind == PendingPlacement::kBoughtDragon ||
+    const bool dragonOrder = order.kind == PendingPlacement::kHatchedDragon ||
+                             order.kind == PendingPlacement::kBoughtDragon ||
                              order.kind == PendingPlacement::kFromDragonList;
     if (dragonOrder) {
         order_.race = order.race;

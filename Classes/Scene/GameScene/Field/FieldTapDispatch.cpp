@@ -2,7 +2,6 @@
 // a visitor's help, a mating receipt or a finished research, and the balloons of the other objects;
 // in a friend's town the money tree, the message wall, helping at a building (paid at once, reported
 // in the help batch) and the menu of who already helps there.
-#include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 
 #include <algorithm>
@@ -16,10 +15,13 @@
 #include "App/Sound/SoundManager.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Graphics/Camera.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Common/ProfileImageManager.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
@@ -29,18 +31,16 @@
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
-#include "State/TownName.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/OwnTournamentRequests.h"
 #include "State/ResearchTrailTable.h"
+#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "Utility/FeatureManager/FeatureManager.h"
@@ -141,7 +141,8 @@ void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
         if (tournament == TownObject::kTournamentNotEntered) OpenScene("Tournament");
         if (tournament == TownObject::kTournamentRunning) ShowTournamentProgressBalloon();
         // "Loading" waits for the finish's reply, so it opens only when the finish went out.
-        if (tournament == TownObject::kTournamentEnded && RequestTournamentFinish() == 1) OpenScene("Loading");
+        if (tournament == TownObject::kTournamentEnded && RequestTournamentFinish() == 1)
+            OpenScene("Loading");
     } else if (record->HasMasterTag("/mailbox/")) {
         OpenScene("MessageWall");
         field_.CloseObjectMenu();

@@ -26,7 +26,8 @@ void FieldTownScreenCalls::SetNewDragonBallFlag(int32_t flag) {
 
 void FieldTownScreenCalls::UpdateCollectionNewMark() { SceneMainField::Get().UpdateCollectionNewMark(); }
 
-void FieldTownScreenCalls::DropObjectReward(int32_t objectNo, int32_t kind, int32_t id, int32_t count, int32_t flag) {
+void FieldTownScreenCalls::DropObjectReward(int32_t objectNo, int32_t kind, int32_t id, int32_t count,
+                                            int32_t flag) {
     TownRewardManager::Get().AddRewardForObject(objectNo, kind, id, count, flag);
 }
 

@@ -204,7 +204,9 @@ RanchOnTileObjectInstance::FootprintPieces RanchOnTileObjectInstance::FindFootpr
     return {piece, sizing};
 }
 
-void RanchOnTileObjectInstance::DrawFootprintGrid(int32_t mode) const { DrawFootprintGrid(FindFootprintPieces(mode)); }
+void RanchOnTileObjectInstance::DrawFootprintGrid(int32_t mode) const {
+    DrawFootprintGrid(FindFootprintPieces(mode));
+}
 
 void RanchOnTileObjectInstance::DrawFootprintGrid(const FootprintPieces& pieces) const {
     DrawCellGrid(cell, GetFootprint(), pieces);

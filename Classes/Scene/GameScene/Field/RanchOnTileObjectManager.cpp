@@ -58,8 +58,8 @@ auto FindById(List& list, uint32_t id, uint32_t nextId) {
     const size_t gone = nextId - size;
     const auto first = list.begin() + static_cast<std::ptrdiff_t>(id > gone ? id - gone : 0);
     const auto last = list.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(id, size - 1) + 1);
-    const auto found = std::lower_bound(first, last, id,
-                                        [](const auto& entry, uint32_t wanted) { return entry.first < wanted; });
+    const auto found = std::lower_bound(
+        first, last, id, [](const auto& entry, uint32_t wanted) { return entry.first < wanted; });
     return found != last && found->first == id ? found : list.end();
 }
 
@@ -125,7 +125,8 @@ bool RanchOnTileObjectManager::CanPlaceObject(uint32_t id, GridCell cell, bool m
     const GridSize extent =
         mirrored ? GridSize{object->footprint.height, object->footprint.width} : object->footprint;
     // In 64 bits: a damaged record's cell may lie near the end of the 32-bit range.
-    if (int64_t{cell.x} + extent.width - 1 >= gridSize_.width || int64_t{cell.y} + extent.height - 1 >= gridSize_.height) {
+    if (int64_t{cell.x} + extent.width - 1 >= gridSize_.width ||
+        int64_t{cell.y} + extent.height - 1 >= gridSize_.height) {
         return false;
     }
     // Client-made records carry negative numbers and are not held to the unlocked tile groups.

@@ -1,13 +1,12 @@
 #pragma once
 // The ground of the town field: a map of square tiles cut from atlas images, loaded once from one
 // XML file of the application bundle and drawn under every object. It knows nothing of cells.
-#include "Graphics/XmlNodeDeclaration.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Graphics/XmlNodeDeclaration.h"
 #include "UI/UIGeometry.h"
 
 class RC_TEXTURE;

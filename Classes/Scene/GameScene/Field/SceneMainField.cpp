@@ -39,7 +39,9 @@ SceneMainField& SceneMainField::Get() { return KeptScene<SceneMainField>::Get();
 
 void SceneMainField::Register() { KeptScene<SceneMainField>::Register(kSceneName); }
 
-SceneMainField* GetSceneMainField() { return SceneManager::Get().GetScene<SceneMainField>(SceneMainField::kSceneName); }
+SceneMainField* GetSceneMainField() {
+    return SceneManager::Get().GetScene<SceneMainField>(SceneMainField::kSceneName);
+}
 
 // The field owns one of each part; callers that need only a part reach it here, without the field.
 FieldEventQueue& FieldEventQueue::Get() { return SceneMainField::Get().EventQueue(); }
@@ -96,7 +98,9 @@ int32_t SceneMainField::MsgProc(const std::string& name, int32_t event, UIElemen
 
 void SceneMainField::OnPopupResult(const std::string& command) { popupAnswers_->Answer(command); }
 
-void SceneMainField::ShowSubPanel(int32_t index, bool show, bool animate) { hud_->ShowSubPanel(index, show, animate); }
+void SceneMainField::ShowSubPanel(int32_t index, bool show, bool animate) {
+    hud_->ShowSubPanel(index, show, animate);
+}
 
 UIPanel* SceneMainField::GetSubPanel(int32_t index) const { return hud_->GetSubPanel(index); }
 
@@ -117,7 +121,6 @@ uint32_t SceneMainField::GetDragonSpriteId(int32_t dragonNo) const {
     const auto entry = dragonSprites.find(dragonNo);
     return entry == dragonSprites.end() ? kNoObjectId : entry->second;
 }
-
 
 void SceneMainField::Reset() {
     ForgetAccount();

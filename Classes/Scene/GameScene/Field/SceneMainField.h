@@ -119,12 +119,12 @@ public:
     const FieldMenuRequests& MenuRequests() const { return *menuRequests_; }
 
     // ---- Scene hooks -----------------------------------------------------------------------------
-    void OnInit() override;                                   // entering
-    void OnRelease() override;                                // releasing the world
+    void OnInit() override;     // entering
+    void OnRelease() override;  // releasing the world
     void OnShow() override;
-    void OnHide() override;                                   // flushing the batches, unloading
-    void OnDraw(UIPoint offset) override;                     // drawing the field
-    void OnUpdate() override;                                 // the 16 ms step
+    void OnHide() override;                // flushing the batches, unloading
+    void OnDraw(UIPoint offset) override;  // drawing the field
+    void OnUpdate() override;              // the 16 ms step
     int32_t MsgProc(const std::string& name, int32_t event, UIElement* sender) override;
     void OnSuspend() override;
     void OnResume() override;
@@ -229,8 +229,8 @@ public:
     int64_t lastTouchTimeMs = -1;
     int32_t selectedTileGroup = -1;
     std::vector<uint32_t> leafObjects;
-    std::vector<NPCSprite*> npcs;                  // owned by the object manager
-    std::map<uint32_t, EffectSprite*> effects;     // owned by the object manager
+    std::vector<NPCSprite*> npcs;               // owned by the object manager
+    std::map<uint32_t, EffectSprite*> effects;  // owned by the object manager
     bool friendListEditMode = false;
     // The accounts of the friend/remove requests sent, oldest first: each reply acts on the oldest.
     std::deque<int32_t> friendsBeingRemoved;

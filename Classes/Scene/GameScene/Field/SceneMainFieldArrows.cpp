@@ -5,8 +5,8 @@
 
 #include "App/Clock.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "State/ResearchTrailTable.h"
 #include "State/GameStateManager.h"
+#include "State/ResearchTrailTable.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIPanel.h"
 

@@ -9,12 +9,12 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -26,11 +26,12 @@ namespace {
 // The scenery and the edit grids the drawing takes by name; loaded together the first time the
 // field opens (the drawing only looks pictures up, so one missing here is never drawn).
 constexpr const char* kFieldTextures[] = {
-    "sky_01.png",        "mountain_01.png",      "mountain_02.png", "mountain_03.png", "sky_m_01.png",
-    "sky_m_02.png",      "rock_01.png",          "rock_02.png",     "rock_03.png",     "rock_04.png",
-    "grass_01.png",      "grass_02.png",         "grass_03.png",    "grass_04.png",    "alphatex.png",
-    "land_selected.png", "land_selected_02.png", "vine_00.png",     "cloud_01.png",    "cloud_02.png",
-    "top_00.png",        "2_main\\grid.png",   "2_main\\grid_00.png", "2_main\\grid_01.png",
+    "sky_01.png",           "mountain_01.png",  "mountain_02.png",     "mountain_03.png",
+    "sky_m_01.png",         "sky_m_02.png",     "rock_01.png",         "rock_02.png",
+    "rock_03.png",          "rock_04.png",      "grass_01.png",        "grass_02.png",
+    "grass_03.png",         "grass_04.png",     "alphatex.png",        "land_selected.png",
+    "land_selected_02.png", "vine_00.png",      "cloud_01.png",        "cloud_02.png",
+    "top_00.png",           "2_main\\grid.png", "2_main\\grid_00.png", "2_main\\grid_01.png",
     "2_main\\grid_02.png",
 };
 
@@ -107,7 +108,8 @@ void SceneMainField::ResetVisitState() {
 
 void SceneMainField::ShowHudGroups() {
     static constexpr int32_t kFriendGroups[] = {EUGFriend, EUGFriendLeft, EUGFriendBottom};
-    static constexpr int32_t kOwnGroups[] = {EUGMain, EUGQuestPanel, EUGTaskbar, EUGLeftSideMenu, EUGRightSideMenu};
+    static constexpr int32_t kOwnGroups[] = {EUGMain, EUGQuestPanel, EUGTaskbar, EUGLeftSideMenu,
+                                             EUGRightSideMenu};
     if (GameStateManager::Get().visiting) {
         for (int32_t group : kFriendGroups) ShowSubPanel(group, true, false);
     } else {

@@ -8,11 +8,11 @@
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Field/DragonSprite.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -42,7 +42,8 @@ int32_t StoredCollectionCount() {
 // Fewer than one completable collection removes the mark; else a plain one unless one is up.
 void SceneMainField::ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable) {
     if (completable < 1) {
-        if (building.HasChildElement(SceneMainField::kCollectionBalloonName)) building.RemoveChildElement(SceneMainField::kCollectionBalloonName);
+        if (building.HasChildElement(SceneMainField::kCollectionBalloonName))
+            building.RemoveChildElement(SceneMainField::kCollectionBalloonName);
     } else if (!building.HasChildElement(SceneMainField::kCollectionBalloonName)) {
         Balloons().PutUpCollectionBalloon(building, false);
     }
@@ -72,7 +73,8 @@ bool SceneMainField::IsDragonInTournament(int32_t dragonNo) const {
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* own = state.GetMyTown();
     if (state.visiting || own == nullptr || own->tournament == nullptr) return false;
-    return own->tournament->enteredDragonNo == dragonNo && own->GetTournamentState() != TownObject::kTournamentNone;
+    return own->tournament->enteredDragonNo == dragonNo &&
+           own->GetTournamentState() != TownObject::kTournamentNone;
 }
 
 void SceneMainField::AddTournamentDragon(int32_t dragonNo) {

@@ -9,11 +9,11 @@
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/EffectSprite.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
-#include "State/ResearchTrailTable.h"
 #include "State/GameStateManager.h"
+#include "State/ResearchTrailTable.h"
 #include "State/TownObject.h"
 #include "UI/Sprite.h"
 
@@ -22,7 +22,8 @@ namespace {
 constexpr int32_t kNpcActionCodes = 4;
 
 bool IsPlaceholderClass(int32_t classId) {
-    return classId == FieldObjectData::kResearchKeeperObjectId || classId == FieldObjectData::kTournamentKeeperObjectId;
+    return classId == FieldObjectData::kResearchKeeperObjectId ||
+           classId == FieldObjectData::kTournamentKeeperObjectId;
 }
 
 GridCell CellOf(const FieldObjectData& record) { return {record.posX, record.posY}; }

@@ -9,10 +9,9 @@
 #include "App/PropertyTree.h"
 #include "App/Sound/SoundManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
-#include "State/ResearchTrailTable.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -44,7 +43,8 @@ void SceneMainField::RemoveSoldObject(bool success, int32_t objectNo) {
         // A dragon's home goes with its dragon: it no longer stands, counts or can be chosen.
         if (record->dragonNo != -1 && own->dragons.erase(record->dragonNo) > 0) {
             const uint32_t sprite = GetDragonSpriteId(record->dragonNo);
-            if (sprite != kNoObjectId && objects.GetObjectById(sprite) != objects.FindObjectByRecordNo(objectNo))
+            if (sprite != kNoObjectId &&
+                objects.GetObjectById(sprite) != objects.FindObjectByRecordNo(objectNo))
                 objects.RemoveObject(sprite, true);
             dragonSprites.erase(record->dragonNo);
         }
@@ -80,7 +80,8 @@ void SceneMainField::ClearTileGroupObjects(TownObject& own, int32_t groupId) {
                 leafObjects.push_back(standing->id);
             } else {
                 const UIPoint base = standing->GetBasePoint();
-                AddEffectSprite("effect_general", "leaf_01", base.x, base.y, false, GameRand() % 2 == 0, 1.0f);
+                AddEffectSprite("effect_general", "leaf_01", base.x, base.y, false, GameRand() % 2 == 0,
+                                1.0f);
                 objects.RemoveObject(standing->id, true);
             }
         }
@@ -152,7 +153,8 @@ void SceneMainField::ReplaceUpgradedObject(bool success, const PropertyTree& row
             objects.RemoveObject(standing->id, true);
         }
         // The dragon's old sprite went with its object; the new one is made for the new record.
-        if (record->masterObjectId == FieldObjectData::kDragonMasterObjectId) dragonSprites.erase(record->dragonNo);
+        if (record->masterObjectId == FieldObjectData::kDragonMasterObjectId)
+            dragonSprites.erase(record->dragonNo);
         record->Load(row);
         if (record->HasMasterTag("/research/")) ResearchTrailTable::Get().AddBuilding(record->number, 0);
         if (record->masterObjectId == FieldObjectData::kDragonMasterObjectId) {

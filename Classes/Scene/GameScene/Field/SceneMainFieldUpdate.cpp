@@ -5,11 +5,11 @@
 #include "App/Log.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 
@@ -29,7 +29,8 @@ bool IsVisiting() { return GameStateManager::Get().visiting; }
 
 // Placing starts only in the normal mode; it switches to the move mode, so one order gives one preview.
 void StartPendingPlacement(SceneMainField& field) {
-    if (field.fieldMode != kFieldNormal || field.Placement().Order().kind == PendingPlacement::kNothing) return;
+    if (field.fieldMode != kFieldNormal || field.Placement().Order().kind == PendingPlacement::kNothing)
+        return;
     const bool firstBuildingQuest = GameStateManager::Get().questProgress.contains(kFirstBuildingQuest);
     if (firstBuildingQuest && field.Placement().Order().masterObjectId == kFirstBuildingClass)
         GetFieldCamera().SetPosition(kFirstBuildingView, false);
@@ -39,7 +40,8 @@ void StartPendingPlacement(SceneMainField& field) {
 void UpdateScreenshotMode(SceneMainField& field) {
     // Idle time counts only while the field is the one scene shown: time spent in another screen
     // is not idle, so whoever closes it sees the HUD for the whole wait again.
-    if (field.lastTouchTimeMs != -1 && SceneManager::Get().StackSize() != 1) field.lastTouchTimeMs = GetTimeMs();
+    if (field.lastTouchTimeMs != -1 && SceneManager::Get().StackSize() != 1)
+        field.lastTouchTimeMs = GetTimeMs();
     if (field.fieldMode == kFieldNormal && field.IsIdleForScreenshot()) {
         field.SetEditMode(kFieldScreenshot);
     } else if (field.fieldMode == kFieldScreenshot && field.lastTouchTimeMs != -1 &&

@@ -13,11 +13,11 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/StatusPopupTable.h"
 #include "Platform/Analytics.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/AccountNotices.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -68,8 +68,8 @@ void DropSaleProceeds(const FieldObjectData& record) {
     if (row == nullptr ||
         (row->sell_currency_type != CURRENCY_GOLD && row->sell_currency_type != CURRENCY_CASH))
         return;
-    TownRewardManager::Get().AddRewardForObject(record.number, RewardItemList::kCurrency, row->sell_currency_type,
-                                                row->sell_currency_amount, 1);
+    TownRewardManager::Get().AddRewardForObject(record.number, RewardItemList::kCurrency,
+                                                row->sell_currency_type, row->sell_currency_amount, 1);
     // The drop is made now, while the sold object still stands where it rises from.
     if (SceneMainField* field = GetSceneMainField()) TownRewardManager::Get().UpdateTownRewardObject(*field);
 }
@@ -168,8 +168,9 @@ void DropHarvestYield(TownObject& own, const FieldObjectData& record) {
                 continue;
         }
         const bool townXp = currency == HARVEST_TOWN_XP;
-        TownRewardManager::Get().AddRewardForObject(record.number, townXp ? RewardItemList::kTownXp : RewardItemList::kCurrency,
-                                                    townXp ? -1 : currency, amount, 1);
+        TownRewardManager::Get().AddRewardForObject(
+            record.number, townXp ? RewardItemList::kTownXp : RewardItemList::kCurrency,
+            townXp ? -1 : currency, amount, 1);
     }
 }
 
@@ -185,7 +186,8 @@ void StoreHarvestTimes(TownObject& own, const PropertyTree& harvest) {
         if (!ParseDigitsOnly(key, number) || number < 1) continue;
         FieldObjectData* record = own.GetFieldObjectData(number);
         const PropertyTree* entry = harvest.GetObject(key);
-        if (record != nullptr && entry != nullptr) ReadSecondsAsMs(*entry, "LAST_HARVEST", record->lastHarvestMs);
+        if (record != nullptr && entry != nullptr)
+            ReadSecondsAsMs(*entry, "LAST_HARVEST", record->lastHarvestMs);
     }
 }
 
@@ -238,7 +240,8 @@ int HandleShopSell(ServerMessageHandler&, PropertyTree& reply) {
     ReopenDragonListUnderInfo();
     const int32_t status = StatusOf(reply);
     Sale sale;
-    if (const PropertyTree* data = reply.GetObject("D"); status == 0 && data != nullptr) sale = ApplySale(*data);
+    if (const PropertyTree* data = reply.GetObject("D"); status == 0 && data != nullptr)
+        sale = ApplySale(*data);
     const bool ownPopup = ShowPopupForStatus(kSellPopups, status);
     SceneMainField::Get().RemoveSoldObject(sale.objectNo != -1, sale.objectNo);
     // The dragon has left the town by now, so the parts-transfer list no longer offers it.

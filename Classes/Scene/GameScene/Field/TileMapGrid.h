@@ -1,11 +1,10 @@
 #pragma once
 // One "MAP" element of the tile map: its layers and its size in tiles.
-#include "Graphics/XmlNodeDeclaration.h"
-
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "Graphics/XmlNodeDeclaration.h"
 #include "Scene/GameScene/Field/TileMapLayer.h"
 
 class TileMapGrid {

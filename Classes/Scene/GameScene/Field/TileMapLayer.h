@@ -1,11 +1,11 @@
 #pragma once
 // One layer of a tile-map "MAP" element: rows of tiles, each naming a piece of one tile set, and
 // whether the layer is shown.
-#include "Graphics/XmlNodeDeclaration.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "Graphics/XmlNodeDeclaration.h"
 
 class RC_TEXTURE;
 

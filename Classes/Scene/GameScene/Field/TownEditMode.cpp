@@ -3,7 +3,6 @@
 // carry them (one batch on leaving, an early one when many edits are waiting) with what their
 // replies do to the field; and the edit panel with its buttons.
 #include "Scene/GameScene/Field/TownEditMode.h"
-#include "Data/OBJECT_KIND.h"
 
 #include <memory>
 #include <string>
@@ -12,19 +11,20 @@
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Graphics/Camera.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "State/TownName.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "State/MasterRows.h"
 #include "State/ResearchTrailTable.h"
+#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
@@ -192,7 +192,8 @@ void TownEditMode::EnterTownEditMode() {
     UIPanel* top = field_.GetSubPanel(EUGEditTop);
     UIElement* title = top ? SceneManager::FindChildByName(top, "TitlePanel_EditScene", true) : nullptr;
     UIElement* text = title ? SceneManager::FindChildByName(title, "title_text", true) : nullptr;
-    if (text != nullptr && own != nullptr) text->SetText(ShownTownName(own->nickname) + ::GetText("SceneMainField", 107));
+    if (text != nullptr && own != nullptr)
+        text->SetText(ShownTownName(own->nickname) + ::GetText("SceneMainField", 107));
     field_.CloseDragonMenu();
     field_.CloseObjectMenu();
     // Stores wait only within one visit of town edit; moves wait until a reply takes them.

@@ -6,10 +6,10 @@
 #include "Data/OBJECT_KIND.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -45,7 +45,8 @@ UIPanel& RewardLayer(SceneMainField& owner) {
 
 // The layer of the field's count texts, made on first use under every other widget of the field.
 UIPanel& CountLayer(SceneMainField& owner) {
-    if (auto* layer = dynamic_cast<UIPanel*>(owner.GetChild(TownRewardManager::kCountLayerName))) return *layer;
+    if (auto* layer = dynamic_cast<UIPanel*>(owner.GetChild(TownRewardManager::kCountLayerName)))
+        return *layer;
     auto layer = std::make_unique<UIPanel>(TownRewardManager::kCountLayerName);
     layer->SetTouchable(false);
     UIPanel& made = *layer;
@@ -106,8 +107,8 @@ void TownRewardManager::UpdateTownRewardObject(SceneMainField& owner) {
     MakeQueuedObjects(owner);
 }
 
-bool TownRewardManager::MakeObject(SceneMainField& owner, UIPanel& panel, UIPanel& countPanel, const Drop& drop,
-                                    UIPoint at) {
+bool TownRewardManager::MakeObject(SceneMainField& owner, UIPanel& panel, UIPanel& countPanel,
+                                   const Drop& drop, UIPoint at) {
     const std::optional<RewardFlight> flight =
         TownRewardObject::FlightFor(drop.kind, drop.id, GameStateManager::Get().visiting);
     if (!flight) {

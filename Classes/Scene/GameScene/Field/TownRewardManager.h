@@ -48,8 +48,8 @@ public:
     void MoveRewardsToField(SceneMainField& target);
     // The per-frame step of the field: moves the reward objects, removes finished ones, then makes
     // the objects of the waiting drops and of the queued rewards (on the top-most scene; once that
-    // scene has left the stack its rewards move onto the field). A drop whose object is gone from the town on show, or
-    // whose kind no HUD widget counts, is discarded (logged), never made half set up.
+    // scene has left the stack its rewards move onto the field). A drop whose object is gone from the town on
+    // show, or whose kind no HUD widget counts, is discarded (logged), never made half set up.
     void UpdateTownRewardObject(SceneMainField& owner);
     // Removes every reward object and its widgets; the running index restarts. Waiting drops stay.
     void Clear();

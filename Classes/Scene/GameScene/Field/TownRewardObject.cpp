@@ -9,8 +9,8 @@
 #include "App/Clock.h"
 #include "App/Sound/SoundManager.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
@@ -31,7 +31,7 @@ constexpr CountLook kCurrencyLooks[] = {{"!", "NEWFONT_ORANGE_36"},
                                         {"", "NEWFONT_PURPLE_36"}};
 constexpr CountLook kTownXpLook{"$", "NEWFONT_RED_36"};
 constexpr const char* kCurrencyDropIcons[] = {"2_icon\\item_reward_0.png", "2_icon\\item_reward_3.png",
-                                          "2_icon\\item_reward_1.png", "2_icon\\item_reward_4.png"};
+                                              "2_icon\\item_reward_1.png", "2_icon\\item_reward_4.png"};
 constexpr RewardFlight kCurrencyFlights[] = {
     {"MoneyPanel_MainField", {-30, 19}, "2_main\\ani_coin.png"},
     {"CashPanel_MainField", {-18, 21}, "2_main\\ani_cash.png"},
@@ -99,9 +99,9 @@ std::string TownRewardObject::CountText(int32_t kind, int32_t id, int32_t count)
     return "+" + std::to_string(count) + " " + look->glyph;
 }
 
-TownRewardObject::TownRewardObject(int32_t index, UIPanel& panel, UIPanel& countPanel, const SceneMainField& hud,
-                                   UIPoint at, int32_t kind, int32_t id, int32_t count, bool atOnce,
-                                   const RewardFlight& flight)
+TownRewardObject::TownRewardObject(int32_t index, UIPanel& panel, UIPanel& countPanel,
+                                   const SceneMainField& hud, UIPoint at, int32_t kind, int32_t id,
+                                   int32_t count, bool atOnce, const RewardFlight& flight)
     : kind_(kind),
       id_(id),
       count_(count),
@@ -306,7 +306,8 @@ void TownRewardObject::StepFly(float t) {
 namespace {
 void MoveWidget(UIElement* widget, UIPanel*& from, UIPanel& to) {
     if (from == &to) return;
-    if (std::unique_ptr<UIElement> moved = widget ? from->DetachChild(widget) : nullptr) to.AddChild(std::move(moved));
+    if (std::unique_ptr<UIElement> moved = widget ? from->DetachChild(widget) : nullptr)
+        to.AddChild(std::move(moved));
     from = &to;
 }
 }  // namespace

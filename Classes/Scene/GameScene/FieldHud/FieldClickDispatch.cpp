@@ -172,8 +172,10 @@ FieldClickDispatch::FieldClickDispatch(SceneMainField& field)
 
 int32_t FieldClickDispatch::OnWidgetEvent(const std::string& name, int32_t event) {
     if (event == kEventMove) {
-        if (name == "ScrollPanel_FriendList") field_.friendListScroll = HorizontalOffset(field_.friendListPanel);
-        if (name == "ScrollPanel_VisitorList") field_.visitorListScroll = HorizontalOffset(field_.visitorListPanel);
+        if (name == "ScrollPanel_FriendList")
+            field_.friendListScroll = HorizontalOffset(field_.friendListPanel);
+        if (name == "ScrollPanel_VisitorList")
+            field_.visitorListScroll = HorizontalOffset(field_.visitorListPanel);
         if (name == "ScrollPanel_ResearchList") field_.ResearchList().NoteScroll();
         if (name == "ScrollPanel_EnemyList") field_.EnemyList().NoteScroll();
         return 1;

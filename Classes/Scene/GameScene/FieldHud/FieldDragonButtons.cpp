@@ -15,7 +15,6 @@
 #include "Data/DataManager.h"
 #include "Graphics/Camera.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
@@ -23,8 +22,8 @@
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
-#include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
@@ -117,7 +116,8 @@ void FieldDragonButtons::OnFeedClick(const std::string& /*name*/, int32_t /*numb
     if (dragon->level == 2 && !dragon->forcedHatchling &&
         dragon->xp + row->heart_earn_xp >= row->required_xp && sprite != nullptr) {
         field_.AddEffectSprite("effect_general", "dragon_levelup2", at.x, at.y - 60, false, false, 1.0f);
-        field_.AddEffectSprite("effect_general", "dragon_levelup2_dummy", at.x, at.y - 60, false, false, 1.0f);
+        field_.AddEffectSprite("effect_general", "dragon_levelup2_dummy", at.x, at.y - 60, false, false,
+                               1.0f);
         field_.Effects().StartGrowth(dragon->number);
     }
     own->hearts -= row->heart_eat_cnt;
@@ -150,7 +150,7 @@ void FieldDragonButtons::OnFeedClick(const std::string& /*name*/, int32_t /*numb
 }
 
 void FieldDragonButtons::RefreshFeedReadouts(const DragonData& dragon, const TownObject& own,
-                                         RanchOnTileObjectInstance* sprite, UIElement* feedButton) {
+                                             RanchOnTileObjectInstance* sprite, UIElement* feedButton) {
     const DataManager* store = GetDataManager();
     const DragonLevelMasterRecord* row = FindMasterRow(&DataManager::dragonLevels, dragon.level);
     UIElement* balloon = sprite ? sprite->GetChildElement(SceneMainField::kDragonBalloonName) : nullptr;
@@ -159,8 +159,7 @@ void FieldDragonButtons::RefreshFeedReadouts(const DragonData& dragon, const Tow
             static_cast<float>(dragon.xp) / static_cast<float>(row->required_xp) / 1.12f + 0.09f;
         if (auto* gauge = dynamic_cast<UIGauge*>(FindBelow(balloon, "dragonexp_gauge")))
             gauge->SetAmount(1, fill);
-        if (UIElement* level = FindBelow(balloon, "dragon_level"))
-            level->SetText(LevelText(dragon.level));
+        if (UIElement* level = FindBelow(balloon, "dragon_level")) level->SetText(LevelText(dragon.level));
     }
     if (GameStateManager::Get().visiting || feedButton == nullptr || store == nullptr) return;
     UIElement* count = FindBelow(feedButton, "heart_count");
@@ -182,9 +181,11 @@ void FieldDragonButtons::OnSetMasterClick(const std::string& /*name*/, int32_t /
 void FieldDragonButtons::FocusSelectedDragon() {
     RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
     if (selected == nullptr) return;
-    if (selected->HasChildElement(SceneMainField::kDragonBalloonName)) selected->RemoveChildElement(SceneMainField::kDragonBalloonName);
+    if (selected->HasChildElement(SceneMainField::kDragonBalloonName))
+        selected->RemoveChildElement(SceneMainField::kDragonBalloonName);
     const UIPoint at = selected->mainImage ? selected->mainImage->GetPosition() : UIPoint{};
-    GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 50)}, 10, field_.focusZoom / 1.2f);
+    GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 50)}, 10,
+                         field_.focusZoom / 1.2f);
 }
 
 void FieldDragonButtons::OnMissionPanelClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -293,7 +294,7 @@ void FieldDragonButtons::OnResearchUnlockClick(const std::string& /*name*/, int3
 
 // An ended wait has no price: no question is asked, so no request can follow.
 void FieldDragonButtons::AskForCashUnlock(std::optional<int32_t> price, CashUnlockKeys shortKeys,
-                                      CashUnlockKeys confirmKeys, const std::string& command) {
+                                          CashUnlockKeys confirmKeys, const std::string& command) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr || !price) return;
     if (own->cash < *price) {
@@ -337,7 +338,8 @@ void FieldDragonButtons::OnHarvestUnlockClick(const std::string& /*name*/, int32
     const FieldObjectData* record = object ? object->record : nullptr;
     if (record == nullptr || record->HasMasterTag("/harvest_unlock_disable/")) return;
     AskForCashUnlock(CashUnlockPrices::Harvest(*record), {"SceneMainField.0083", "SceneMainField.0084"},
-                     {"SceneMainField.0085", "SceneMainField.0086"}, "UnlockHarvest;" + std::to_string(record->number));
+                     {"SceneMainField.0085", "SceneMainField.0086"},
+                     "UnlockHarvest;" + std::to_string(record->number));
 }
 
 void FieldDragonButtons::OnTransferUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -345,7 +347,8 @@ void FieldDragonButtons::OnTransferUnlockClick(const std::string& /*name*/, int3
     const FieldObjectData* record = object ? object->record : nullptr;
     if (record == nullptr) return;
     AskForCashUnlock(CashUnlockPrices::Transfer(*record), {"SceneMainField.0087", "SceneMainField.0088"},
-                     {"SceneMainField.0089", "SceneMainField.0090"}, "UnlockTransfer;" + std::to_string(record->number));
+                     {"SceneMainField.0089", "SceneMainField.0090"},
+                     "UnlockTransfer;" + std::to_string(record->number));
 }
 
 void FieldDragonButtons::OnOpenTransferClick(const std::string& /*name*/, int32_t /*number*/) {

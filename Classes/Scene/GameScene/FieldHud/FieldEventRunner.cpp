@@ -1,5 +1,4 @@
 #include "Scene/GameScene/FieldHud/FieldEventRunner.h"
-#include "Data/OBJECT_KIND.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,17 +14,18 @@
 #include "App/StringUtil.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
+#include "Scene/GameScene/Common/NoticeManager.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/StartOfFieldFlags.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
-#include "Scene/GameScene/Common/NoticeManager.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -87,7 +87,8 @@ const RewardLook* FindRewardLook(int32_t kind, int32_t id) {
     };
     if (kind == OBJECT_KIND_DRAGON_XP) return &kDragonXp;
     if (kind == OBJECT_KIND_TOWN_XP) return &kTownXp;
-    if (kind == OBJECT_KIND_CURRENCY && id >= 0 && id < static_cast<int32_t>(std::size(kCurrencies))) return &kCurrencies[id];
+    if (kind == OBJECT_KIND_CURRENCY && id >= 0 && id < static_cast<int32_t>(std::size(kCurrencies)))
+        return &kCurrencies[id];
     return nullptr;
 }
 
@@ -103,15 +104,16 @@ bool IsRisingFigure(const UIElement& widget) {
 int32_t FigureLift(int32_t risingFigures) { return risingFigures % kFigureRows * kFigureRowHeight; }
 
 int32_t RisingFiguresOn(const RanchOnTileObjectInstance& object) {
-    return static_cast<int32_t>(std::count_if(object.Children().begin(), object.Children().end(),
-                                              [](const auto& child) { return IsRisingFigure(*child.second); }));
+    return static_cast<int32_t>(
+        std::count_if(object.Children().begin(), object.Children().end(),
+                      [](const auto& child) { return IsRisingFigure(*child.second); }));
 }
 
 int32_t RisingFiguresIn(const UIPanel& panel) {
     std::vector<UIElement*> children;
     panel.GetChildren(children);
-    return static_cast<int32_t>(
-        std::count_if(children.begin(), children.end(), [](const UIElement* child) { return IsRisingFigure(*child); }));
+    return static_cast<int32_t>(std::count_if(children.begin(), children.end(),
+                                              [](const UIElement* child) { return IsRisingFigure(*child); }));
 }
 
 bool ReviewIsDue() {

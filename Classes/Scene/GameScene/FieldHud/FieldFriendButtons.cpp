@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // The visit overlay opens only for a visit that was queued.
 void OpenVisitLoading(int queued) {
     if (queued != 1) return;
@@ -40,10 +39,13 @@ void FieldFriendButtons::OnFriendListOpenClick(const std::string& /*name*/, int3
 }
 
 void FieldFriendButtons::OnFriendTabClick(const std::string& name, int32_t /*number*/) {
-    field_.SwitchFriendListTab(name == "VisitorsListTab_Bottom" ? SceneMainField::kVisitorsTab : SceneMainField::kFriendsTab);
+    field_.SwitchFriendListTab(name == "VisitorsListTab_Bottom" ? SceneMainField::kVisitorsTab
+                                                                : SceneMainField::kFriendsTab);
 }
 
-void FieldFriendButtons::OnBackHomeClick(const std::string& /*name*/, int32_t /*number*/) { field_.ReturnHome(); }
+void FieldFriendButtons::OnBackHomeClick(const std::string& /*name*/, int32_t /*number*/) {
+    field_.ReturnHome();
+}
 
 void FieldFriendButtons::OnAddVisitedFriendClick(const std::string& /*name*/, int32_t /*number*/) {
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
@@ -84,7 +86,8 @@ void FieldFriendButtons::OnFriendEditClick(const std::string& name, int32_t /*nu
 // The whole name is the answer's command: it carries the helper's account.
 void FieldFriendButtons::OnAddWorkerClick(const std::string& name, int32_t /*number*/) {
     SceneManager::Get().ShowPopup(::GetText("SceneMainField.0093"), ::GetText("SceneMainField.0094"),
-                                  SceneMainField::kSceneName, name, {}, ::GetText("SceneManager.0001"), {}, {}, {});
+                                  SceneMainField::kSceneName, name, {}, ::GetText("SceneManager.0001"), {},
+                                  {}, {});
 }
 
 // Unlike a friend's slot, this visits even the town already on show.

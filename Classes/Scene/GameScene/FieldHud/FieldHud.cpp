@@ -40,12 +40,10 @@ namespace {
 
 // The group of each sub-panel slot; null for the slots that hold no panel.
 constexpr const char* kSubPanelNames[kFieldSubPanelCount] = {
-    "EUGMain",         "EUGTaskbar",      "EUGQuestPanel",
-    "EUGDragonSelect", nullptr,           "EUGFriendList",
-    "EUGQuestInfo",    "EUGLeftSideMenu", "EUGRightSideMenu",
-    "EUGEditTop",      "EUGEditBottom",   "EUGFriend",
-    "EUGFriendLeft",   "EUGFriendBottom", "EUGEnemyList",
-    "EUGResearchList", "EUGScreenShot",   "EUGScreenShotBottom",
+    "EUGMain",         "EUGTaskbar",    "EUGQuestPanel",       "EUGDragonSelect",  nullptr,
+    "EUGFriendList",   "EUGQuestInfo",  "EUGLeftSideMenu",     "EUGRightSideMenu", "EUGEditTop",
+    "EUGEditBottom",   "EUGFriend",     "EUGFriendLeft",       "EUGFriendBottom",  "EUGEnemyList",
+    "EUGResearchList", "EUGScreenShot", "EUGScreenShotBottom",
 };
 
 constexpr const char* kMainGroup = "MainField";
@@ -422,8 +420,6 @@ void ShowQuestColumnMarks(const UIPanel* column, bool questInfoShown) {
 
 }  // namespace
 
-
-
 // Which groups are built is decided once per loading, by the visiting flag at that moment.
 void FieldHud::BuildUI() {
     BuildTaskbar(field_);
@@ -434,7 +430,6 @@ void FieldHud::BuildUI() {
     }
     BuildSharedGroups(field_);
 }
-
 
 void FieldHud::ResetCollectionPopup() {
     if (field_.IsFriendFieldMode()) return;
@@ -513,7 +508,6 @@ bool FieldHud::IsSubPanelShown(int32_t index) const {
     return IsSubPanelIndex(index) && subPanelShown_[index];
 }
 
-
 UIElement* FieldHud::FindHudWidget(std::string_view name) const {
     for (UIPanel* panel : subPanels_) {
         if (panel == nullptr) continue;
@@ -548,5 +542,6 @@ void FieldHud::ForgetSubPanels() {
 }
 
 void FieldHud::ReopenCollectionPopup() {
-    if (collectionPopupState_ == 0 && collectionPopupReopenMs_ < GetServerTimeMs()) AnimateCollectionPopup(1, true);
+    if (collectionPopupState_ == 0 && collectionPopupReopenMs_ < GetServerTimeMs())
+        AnimateCollectionPopup(1, true);
 }

@@ -1,11 +1,10 @@
 // The HUD's marks: the museum mark, the town name and the collection notice's show-again.
-#include "Scene/GameScene/FieldHud/FieldHud.h"
-
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
-#include "State/TownName.h"
 #include "State/GameStateManager.h"
+#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
@@ -13,8 +12,7 @@
 namespace {
 
 // The indicator child of a menu button found anywhere below the scene; nothing when either is missing.
-void ShowIndicator(const UIElement& field, std::string_view button, std::string_view indicator,
-                   bool show) {
+void ShowIndicator(const UIElement& field, std::string_view button, std::string_view indicator, bool show) {
     ShowIfPresent(field_hud::Below(field_hud::Below(&field, button), indicator), show);
 }
 

@@ -1,7 +1,5 @@
 // The town field's HUD readouts: level and resource panels, the mail balloon over the mailbox, the
 // panel telling that no mating is left today, and the tooltips of the task bar and friend list.
-#include "Scene/GameScene/FieldHud/FieldHud.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -12,6 +10,7 @@
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -62,7 +61,7 @@ void RefreshPartsGrade(UIElement* level, const TownObject& own) {
     const int32_t maximum = store->GetMaxGradeDragonCount(grade);
     const bool completed = grade == store->HighestPartsGrade() && own.partsGradeComplete;
     field_hud::SetTextOf(text, completed ? FormatText(GetText("SceneMainField.0109"), maximum, maximum)
-                              : FormatText("%d/%d", top, maximum));
+                                         : FormatText("%d/%d", top, maximum));
     const float fraction = static_cast<float>(top) / static_cast<float>(maximum);
     FillGauge(field_hud::Below(level, "gauge_dragon_parts_grade_0"), fraction);
     FillGauge(field_hud::Below(level, "gauge_dragon_parts_grade_1"), fraction);
@@ -78,12 +77,14 @@ void WritePartsGradeToolTip(UIElement* tip, const TownObject& own) {
     // Two grade names are kept; a grade above 2 is named as the highest of them.
     const char* names[] = {"SceneDragonPartsGradeInfoPopup.0000", "SceneDragonPartsGradeInfoPopup.0001"};
     const int32_t index = std::clamp(grade - 1, 0, 1);
-    field_hud::SetTextOf(field_hud::Below(tip, "tooltip_text1"), FormatText(GetText("SceneMainField.0013"), GetText(names[index])));
+    field_hud::SetTextOf(field_hud::Below(tip, "tooltip_text1"),
+                         FormatText(GetText("SceneMainField.0013"), GetText(names[index])));
     const int32_t count =
         own.partsGradeComplete ? store->GetMaxGradeDragonCount(grade) : store->CountTopGradeDragons(grade);
     const std::string counted = FormatText(GetText("SceneMainField.0014"), count);
-    field_hud::SetTextOf(field_hud::Below(tip, "remain_xp1"),
-              own.partsGradeComplete ? FormatText(GetText("SceneMainField.0015"), counted) : counted);
+    field_hud::SetTextOf(
+        field_hud::Below(tip, "remain_xp1"),
+        own.partsGradeComplete ? FormatText(GetText("SceneMainField.0015"), counted) : counted);
 }
 
 void WriteLevelToolTip(UIElement* tip) {
@@ -91,10 +92,12 @@ void WriteLevelToolTip(UIElement* tip) {
     const DataManager* store = GetDataManager();
     if (tip == nullptr || own == nullptr || store == nullptr) return;
     const bool highest = own->level >= store->maxTownLevel;
-    field_hud::SetTextOf(field_hud::Below(tip, "tooltip_text"), GetText(highest ? "SceneMainField.0011" : "SceneMainField.0012"));
-    field_hud::SetTextOf(field_hud::Below(tip, "remain_xp"),
-              highest ? std::string()
-                      : FormatNumberWithCommas(RequiredXp(store, own->level) - own->townXp, kNumberPlain));
+    field_hud::SetTextOf(field_hud::Below(tip, "tooltip_text"),
+                         GetText(highest ? "SceneMainField.0011" : "SceneMainField.0012"));
+    field_hud::SetTextOf(
+        field_hud::Below(tip, "remain_xp"),
+        highest ? std::string()
+                : FormatNumberWithCommas(RequiredXp(store, own->level) - own->townXp, kNumberPlain));
     if (GameStateManager::Get().constants.dragonPartsGradeEnabled) WritePartsGradeToolTip(tip, *own);
 }
 
@@ -119,9 +122,12 @@ void FieldHud::RefreshOwnPanels() {
         count->SetText(FormatNumberWithCommas(energy, kNumberPlain));
         count->SetColor(energy > maximum ? kYellow : kWhite);
     }
-    field_hud::SetTextOf(field_hud::Below(resources, "money"), FormatNumberWithCommas(own->gold, kNumberPlain));
-    field_hud::SetTextOf(field_hud::Below(resources, "cash_count"), FormatNumberWithCommas(own->cash, kNumberPlain));
-    field_hud::SetTextOf(field_hud::Below(resources, "food_count"), FormatNumberWithCommas(own->hearts, kNumberPlain));
+    field_hud::SetTextOf(field_hud::Below(resources, "money"),
+                         FormatNumberWithCommas(own->gold, kNumberPlain));
+    field_hud::SetTextOf(field_hud::Below(resources, "cash_count"),
+                         FormatNumberWithCommas(own->cash, kNumberPlain));
+    field_hud::SetTextOf(field_hud::Below(resources, "food_count"),
+                         FormatNumberWithCommas(own->hearts, kNumberPlain));
     // A level without a row needs 0 XP: the division runs off to infinity and the gauge caps it.
     const float xp =
         static_cast<float>(own->townXp) / static_cast<float>(RequiredXp(GetDataManager(), own->level));

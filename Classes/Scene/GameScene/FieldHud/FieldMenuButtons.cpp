@@ -15,8 +15,8 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
@@ -113,8 +113,8 @@ void FieldMenuButtons::OnQuestInfoCloseClick(const std::string& /*name*/, int32_
     field_.BuildQuestScrollPanel();
     if (field_.questScrollPanel == nullptr) return;
     for (const auto& [questId, progress] : GameStateManager::Get().questProgress) {
-        UIElement* unit =
-            SceneManager::FindChildByName(field_.questScrollPanel, "Slot_Quest_" + std::to_string(questId), true);
+        UIElement* unit = SceneManager::FindChildByName(field_.questScrollPanel,
+                                                        "Slot_Quest_" + std::to_string(questId), true);
         if (unit == nullptr) continue;
         if (UIElement* icon = SceneManager::FindChildByName(unit, "npc_icon", true)) icon->SetRender(true);
         if (UIElement* dimmed = SceneManager::FindChildByName(unit, "npc_icon_disable", true))
@@ -127,8 +127,9 @@ void FieldMenuButtons::OnQuestCompleteClick(const std::string& /*name*/, int32_t
     std::string kinds;
     DataManager* store = GetDataManager();
     if (store != nullptr && !store->CheckQuestRewardOverflow(field_.openQuestId, kinds)) {
-        AskFieldWithConfirmKey(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0066"), kinds, kinds),
-                 "SceneMainField.0067", "GetQuestReward");
+        AskFieldWithConfirmKey(
+            FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0066"), kinds, kinds),
+            "SceneMainField.0067", "GetQuestReward");
         return;
     }
     field_.ShowSubPanel(EUGQuestInfo, false, false);
@@ -186,7 +187,8 @@ void FieldMenuButtons::OnMuseumClick(const std::string& /*name*/, int32_t /*numb
     int32_t& labNo = SceneMuseumInfo::Get().labObjectNo;
     labNo = -1;
     const RanchOnTileObjectInstance* lab = field_.objects.GetObjectById(field_.spreadLabId);
-    if (field_.spreadLabId != kNoObjectId && lab != nullptr && lab->record != nullptr) labNo = lab->record->number;
+    if (field_.spreadLabId != kNoObjectId && lab != nullptr && lab->record != nullptr)
+        labNo = lab->record->number;
     SceneManager::Get().OpenScene("Museum");
 }
 
@@ -216,8 +218,9 @@ void FieldMenuButtons::OnTileUnlockClick(const std::string& /*name*/, int32_t /*
         AskFieldWithConfirmKey(::GetText("SceneMainField.0071"), "SceneMainField.0072", "GotoGoldShop");
         return;
     }
-    AskFieldWithConfirmKey(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0069"), row->currency_amount),
-             "SceneMainField.0070", "TileUnlock;" + std::to_string(field_.selectedTileGroup));
+    AskFieldWithConfirmKey(
+        FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0069"), row->currency_amount),
+        "SceneMainField.0070", "TileUnlock;" + std::to_string(field_.selectedTileGroup));
 }
 
 // Cash skips the level requirement, but never a locked preceding group.
@@ -238,8 +241,9 @@ void FieldMenuButtons::OnCashTileUnlockClick(const std::string& /*name*/, int32_
         AskFieldWithConfirmKey(::GetText("SceneMainField.0075"), "SceneMainField.0076", "GotoCashShop");
         return;
     }
-    AskFieldWithConfirmKey(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0073"), row->cash_unlock_amount),
-             "SceneMainField.0074", "TileCashUnlock;" + std::to_string(field_.selectedTileGroup));
+    AskFieldWithConfirmKey(
+        FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0073"), row->cash_unlock_amount),
+        "SceneMainField.0074", "TileCashUnlock;" + std::to_string(field_.selectedTileGroup));
 }
 
 void FieldMenuButtons::OnAnnounceClick(const std::string& /*name*/, int32_t /*number*/) {

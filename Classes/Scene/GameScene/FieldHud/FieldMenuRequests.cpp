@@ -1,5 +1,4 @@
 // The menus' requests: each guarded against a second send while the first is unanswered.
-#include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 
 #include <optional>
@@ -7,13 +6,14 @@
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"

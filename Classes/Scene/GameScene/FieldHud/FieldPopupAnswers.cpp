@@ -4,7 +4,6 @@
 // stand when it arrives, unless its command names what it was asked for (a building's cash unlock),
 // and "Loading" opens only over a request that was queued.
 #include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
-#include "Data/OBJECT_KIND.h"
 
 #include <cctype>
 #include <charconv>
@@ -18,6 +17,7 @@
 #include "App/TextFormat.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
@@ -57,7 +57,8 @@ int32_t NumberAfter(std::string_view command, std::string_view word) {
 // ("UnlockTransferMuseumInfo" is not "UnlockTransfer").
 bool StartsWithWord(std::string_view command, std::string_view word) {
     if (!command.starts_with(word)) return false;
-    return command.size() == word.size() || std::isalnum(static_cast<unsigned char>(command[word.size()])) == 0;
+    return command.size() == word.size() ||
+           std::isalnum(static_cast<unsigned char>(command[word.size()])) == 0;
 }
 
 void OpenLoadingIfQueued(int queued) {

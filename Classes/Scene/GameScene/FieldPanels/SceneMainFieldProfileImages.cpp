@@ -5,10 +5,10 @@
 
 #include "App/Log.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/FieldPanels/FriendListUnits.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"

@@ -28,7 +28,8 @@ FriendListPaging::Merge FriendListPaging::MergePage(const PropertyTree& data, co
             }
         } else {
             for (int32_t i = 0; i < rows; ++i) {
-                if (const PropertyTree* element = data.GetObject("LIST", i)) merge.units.push_back(read(*element));
+                if (const PropertyTree* element = data.GetObject("LIST", i))
+                    merge.units.push_back(read(*element));
             }
         }
     }

@@ -21,5 +21,7 @@ void RegisterFriendsAccountHooks() {
     images.onInviteImageLoaded = [](const std::string& friendKey, const std::string& fileName) {
         SceneKakaoFriend::Get().OnInviteImageLoaded(friendKey, fileName);
     };
-    images.onImageUnavailable = [](int32_t accountNo) { SceneKakaoFriend::Get().OnImageUnavailable(accountNo); };
+    images.onImageUnavailable = [](int32_t accountNo) {
+        SceneKakaoFriend::Get().OnImageUnavailable(accountNo);
+    };
 }

@@ -1,8 +1,8 @@
 #include "Scene/GameScene/Friends/FriendsRegistration.h"
 
 #include "Platform/TandrelViewController.h"
-#include "Scene/GameScene/Friends/FriendsAccountHooks.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
+#include "Scene/GameScene/Friends/FriendsAccountHooks.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"

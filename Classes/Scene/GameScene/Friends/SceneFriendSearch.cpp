@@ -195,7 +195,8 @@ int32_t SceneFriendSearch::MsgProc(const std::string& name, int32_t event, UIEle
 }
 
 void SceneFriendSearch::OnImageLoaded(int64_t account, const std::string& image, int32_t) {
-    UIElement* unit = listPanel != nullptr ? listPanel->GetChild(kUnitPrefix + std::to_string(account)) : nullptr;
+    UIElement* unit =
+        listPanel != nullptr ? listPanel->GetChild(kUnitPrefix + std::to_string(account)) : nullptr;
     auto* picture = unit != nullptr ? dynamic_cast<UIPanelImage*>(unit->GetChild("profile_image")) : nullptr;
     if (picture == nullptr) return;
     if (const RC_TEXTURE* texture = TextureManager::GetTexture(image)) picture->SetTexture(texture);

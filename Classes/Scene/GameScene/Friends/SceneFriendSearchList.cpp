@@ -3,8 +3,8 @@
 
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
-#include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
+#include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"

@@ -71,9 +71,9 @@ void SceneKakaoFriend::BuildUI() {
     SceneManager& manager = SceneManager::Get();
     AddChild(manager.CreateUIElement("BackScreen", "Background_BackScreen"), false);
     manager.BuildUITemplate(kName, this);
-    for (const char* model : {"SearchUnit_KakaoFriend", "AddUnit_KakaoFriend", "InviteUnit_KakaoFriend",
-                              "SearchScrollPanel_KakaoFriend", "AddScrollPanel_KakaoFriend",
-                              "InviteScrollPanel_KakaoFriend"})
+    for (const char* model :
+         {"SearchUnit_KakaoFriend", "AddUnit_KakaoFriend", "InviteUnit_KakaoFriend",
+          "SearchScrollPanel_KakaoFriend", "AddScrollPanel_KakaoFriend", "InviteScrollPanel_KakaoFriend"})
         ShowChildIfPresent(this, model, false);
     searchTabPanel = dynamic_cast<UIPanel*>(GetChild("FriendSearchPanel_KakaoFriend"));
     friendTabPanel = dynamic_cast<UIPanel*>(GetChild("FriendAddPanel_KakaoFriend"));
@@ -87,8 +87,9 @@ void SceneKakaoFriend::BuildUI() {
         rewardImageName = kFallbackRewardImage;
         TextureManager::LoadImageTexture(rewardImageName);
     }
-    auto* eventImage =
-        inviteTabPanel != nullptr ? dynamic_cast<UIPanelImage*>(inviteTabPanel->GetChild("event_bg")) : nullptr;
+    auto* eventImage = inviteTabPanel != nullptr
+                           ? dynamic_cast<UIPanelImage*>(inviteTabPanel->GetChild("event_bg"))
+                           : nullptr;
     if (eventImage != nullptr) {
         if (const RC_TEXTURE* texture = TextureManager::GetTexture(rewardImageName))
             eventImage->SetTexture(texture, false, false, true);

@@ -11,8 +11,8 @@
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
@@ -29,7 +29,8 @@ int32_t Constant(const char* key, int32_t fallback) {
 }
 
 void ReplaceAll(std::string& text, const std::string& placeholder, const std::string& value) {
-    for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
+    for (size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size()))
         text.replace(at, placeholder.size(), value);
 }
 }  // namespace kakao_friend_invites
@@ -45,7 +46,8 @@ void SceneKakaoFriend::BuildInviteList(const PropertyTree& tree, int32_t start) 
         times->GetKeys(keys);
         for (const std::string& key : keys) {
             const double time = times->GetDouble(key);
-            if (std::isfinite(time) && std::fabs(time) <= kInviteMaxServerSeconds) inviteTimes[key] = static_cast<int64_t>(time);
+            if (std::isfinite(time) && std::fabs(time) <= kInviteMaxServerSeconds)
+                inviteTimes[key] = static_cast<int64_t>(time);
         }
         invitesToday = 0;
     }
@@ -65,7 +67,8 @@ void SceneKakaoFriend::BuildInviteList(const PropertyTree& tree, int32_t start) 
     invitesToday = 0;
     for (const TandrelManager::InviteCandidate& candidate : candidates) {
         const auto time = inviteTimes.find(candidate.playerId);
-        if (time != inviteTimes.end() && std::llabs(now - time->second) < kInviteSecondsPerDay) ++invitesToday;
+        if (time != inviteTimes.end() && std::llabs(now - time->second) < kInviteSecondsPerDay)
+            ++invitesToday;
     }
     for (int32_t i = start; i < end; ++i) {
         const TandrelManager::InviteCandidate& candidate = candidates[static_cast<size_t>(i)];
@@ -111,21 +114,25 @@ void SceneKakaoFriend::UpdateInviteRewards() {
     if (inviteTabPanel == nullptr) return;
     const int32_t max = Constant("KAKAO_INVITE_MAX", 30);
     if (UIElement* text = inviteTabPanel->GetChild("OutGame_KakaoFriend"))
-        text->SetText(FormatTextLimited(kRewardTextLimit, ::GetText("SceneKakaoFriend", 17), eventInviteCount, max));
+        text->SetText(
+            FormatTextLimited(kRewardTextLimit, ::GetText("SceneKakaoFriend", 17), eventInviteCount, max));
     const char* images[] = {"KakaoInviteRewardImg1", "KakaoInviteRewardImg2", "KakaoInviteRewardImg3"};
     const int32_t counts[] = {Constant("KAKAO_INVITE_REWARD_IMAGE_COUNT1", 15),
                               Constant("KAKAO_INVITE_REWARD_IMAGE_COUNT2", 20),
                               Constant("KAKAO_INVITE_REWARD_IMAGE_COUNT3", 30)};
     for (size_t i = 0; i < 3; ++i) {
-        if (UIElement* image = inviteTabPanel->GetChild(images[i])) image->SetRender(eventInviteCount >= counts[i]);
+        if (UIElement* image = inviteTabPanel->GetChild(images[i]))
+            image->SetRender(eventInviteCount >= counts[i]);
     }
 }
 
 void SceneKakaoFriend::OnInviteSent() {
     using namespace kakao_friend_invites;
-    UIElement* unit = invitePanel != nullptr ? invitePanel->GetChild("Slot_FriendInvite_" + invitingPlayerId) : nullptr;
+    UIElement* unit =
+        invitePanel != nullptr ? invitePanel->GetChild("Slot_FriendInvite_" + invitingPlayerId) : nullptr;
     UIElement* button = unit != nullptr ? unit->GetChild("invitefriend") : nullptr;
-    if (UIElement* disabled = button != nullptr ? button->GetChild("disabled") : nullptr) disabled->SetRender(true);
+    if (UIElement* disabled = button != nullptr ? button->GetChild("disabled") : nullptr)
+        disabled->SetRender(true);
     ++invitesToday;
     inviteTimes.try_emplace(invitingPlayerId, GetServerTimeMs() / 1000);
     BuildInviteList(PropertyTree(), 0);
@@ -136,7 +143,8 @@ void SceneKakaoFriend::OnInviteSent() {
     if (data != nullptr && !data->inviteMessages.empty()) {
         text = data->inviteMessages[static_cast<size_t>(std::rand()) % data->inviteMessages.size()];
     } else {
-        text = sender + PickRandomAlternative(::GetText("SceneKakaoFriend", 13) + "|" + ::GetText("SceneKakaoFriend", 14));
+        text = sender + PickRandomAlternative(::GetText("SceneKakaoFriend", 13) + "|" +
+                                              ::GetText("SceneKakaoFriend", 14));
     }
     ReplaceAll(text, "<SENDER>", sender);
     std::string receiver;
@@ -145,5 +153,6 @@ void SceneKakaoFriend::OnInviteSent() {
     }
     if (!receiver.empty()) ReplaceAll(text, "<RECEIVER>", receiver);
     platform.SendInviteMessage(text);
-    if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown()) field->RefreshResourcePanel();
+    if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
+        field->RefreshResourcePanel();
 }

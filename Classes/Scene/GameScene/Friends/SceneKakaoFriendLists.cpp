@@ -77,8 +77,10 @@ void SceneKakaoFriend::ApplyFriendList(const PropertyTree& tree) {
 
 bool SceneKakaoFriend::RequestNextFriendBatch() {
     if (pendingMemberNos.empty()) return false;
-    const size_t count = std::min<size_t>(pendingMemberNos.size(), static_cast<size_t>(std::max(friendBatchSize, 1)));
-    const std::vector<int64_t> batch(pendingMemberNos.rbegin(), pendingMemberNos.rbegin() + static_cast<std::ptrdiff_t>(count));
+    const size_t count =
+        std::min<size_t>(pendingMemberNos.size(), static_cast<size_t>(std::max(friendBatchSize, 1)));
+    const std::vector<int64_t> batch(pendingMemberNos.rbegin(),
+                                     pendingMemberNos.rbegin() + static_cast<std::ptrdiff_t>(count));
     if (RequestFriendKakaoFriendList(batch) == 0) return false;  // kept: asked again on the next pull
     friendBatchAsked.assign(pendingMemberNos.end() - static_cast<std::ptrdiff_t>(count),
                             pendingMemberNos.end());
@@ -89,14 +91,16 @@ bool SceneKakaoFriend::RequestNextFriendBatch() {
 
 void SceneKakaoFriend::UpdateFriendCountText() {
     using namespace kakao_friend_lists;
-    UIElement* text = friendTabPanel != nullptr ? friendTabPanel->GetChild("FriendCount_KakaoFriend") : nullptr;
+    UIElement* text =
+        friendTabPanel != nullptr ? friendTabPanel->GetChild("FriendCount_KakaoFriend") : nullptr;
     if (text == nullptr) return;
     if (FeatureManager::IsEnable(kListPresentFeature)) {
-        text->SetText(FormatTextLimited(kCountTextLimit, "可赠送礼物的GameCenter好友 : %d / %d", remainingPresentCount,
-                                        maxPresentCountOfDay));
+        text->SetText(FormatTextLimited(kCountTextLimit, "可赠送礼物的GameCenter好友 : %d / %d",
+                                        remainingPresentCount, maxPresentCountOfDay));
         return;
     }
-    const auto notFriends = std::ranges::count_if(friendEntries, [](const FriendEntry& entry) { return !entry.isFriend; });
+    const auto notFriends =
+        std::ranges::count_if(friendEntries, [](const FriendEntry& entry) { return !entry.isFriend; });
     text->SetText(FormatTextLimited(kCountTextLimit, "GameCenter 好友 : %d", static_cast<int>(notFriends)));
 }
 
@@ -105,8 +109,8 @@ std::string SceneKakaoFriend::FormatTimeLeft(int64_t seconds) {
     const int64_t hours = (seconds % kListSecondsPerDay) / kListSecondsPerHour;
     const int64_t minutes = (seconds % kListSecondsPerHour) / kListSecondsPerMinute;
     const int64_t rest = seconds % kListSecondsPerMinute;
-    return FormatTextLimited(kTimeTextLimit, "%02d:%02d:%02d", static_cast<int>(hours), static_cast<int>(minutes),
-                             static_cast<int>(rest));
+    return FormatTextLimited(kTimeTextLimit, "%02d:%02d:%02d", static_cast<int>(hours),
+                             static_cast<int>(minutes), static_cast<int>(rest));
 }
 
 void SceneKakaoFriend::BuildListUnits(UIScrollablePanel* panel, const PropertyTree& data) {
@@ -124,7 +128,8 @@ void SceneKakaoFriend::ReadRowProfile(const PropertyTree& row, FriendEntry& entr
     const PropertyTree* info = row.GetObject("TANDREL_INFO");
     if (info == nullptr) return;
     pictureKey = MakeServerProfileImageKey(info->GetString("ThirdPartyUserId"));
-    GameStateManager::Get().profiles[entry.accountNo] = TandrelInfo{info->GetInt("MemberNo"), entry.nickname, pictureKey};
+    GameStateManager::Get().profiles[entry.accountNo] =
+        TandrelInfo{info->GetInt("MemberNo"), entry.nickname, pictureKey};
     entry.isPlatformFriend = kakao_friend_lists::IsPlatformMember(info->GetInt("MemberNo"));
 }
 
@@ -143,7 +148,8 @@ void SceneKakaoFriend::BuildSearchUnits(UIScrollablePanel& panel, const Property
         return entry;
     });
     if (merge.showEmptyMessage)
-        SceneManager::Get().ShowOkPopup(::GetText("SceneKakaoFriend", 10), ::GetText("SceneManager.0002"), "", "");
+        SceneManager::Get().ShowOkPopup(::GetText("SceneKakaoFriend", 10), ::GetText("SceneManager.0002"), "",
+                                        "");
     if (!merge.showPanel) return;
     // Any search-tab result makes the friend tab ask its list again.
     friendListLoaded = false;
@@ -156,8 +162,9 @@ void SceneKakaoFriend::BuildSearchUnits(UIScrollablePanel& panel, const Property
         searchUnitWidth = static_cast<int32_t>(unit->GetWidth());
         unit->SetPosition((merge.firstIndex + static_cast<int32_t>(i)) * searchUnitWidth, 0);
         panel.AddChild(std::move(unit), true);
-        pictures.push_back({entry.accountNo, merge.fromCache ? ProfileImageManager::Get().KnownProfileUrl(entry.accountNo)
-                                                             : pictureKeys[i]});
+        pictures.push_back({entry.accountNo, merge.fromCache
+                                                 ? ProfileImageManager::Get().KnownProfileUrl(entry.accountNo)
+                                                 : pictureKeys[i]});
     }
     panel.Load();
     QueuePictures(pictures);
@@ -172,8 +179,10 @@ void SceneKakaoFriend::QueuePictures(const std::vector<ImageRequest>& pictures) 
 }
 
 void SceneKakaoFriend::ReadPresentCounts(const PropertyTree& data) {
-    if (data.HasKey("REMAIN_KAKAO_PRESENT_CNT")) remainingPresentCount = data.GetInt("REMAIN_KAKAO_PRESENT_CNT");
-    if (data.HasKey("MAX_KAKAO_PRESENT_CNT_OF_DAY")) maxPresentCountOfDay = data.GetInt("MAX_KAKAO_PRESENT_CNT_OF_DAY");
+    if (data.HasKey("REMAIN_KAKAO_PRESENT_CNT"))
+        remainingPresentCount = data.GetInt("REMAIN_KAKAO_PRESENT_CNT");
+    if (data.HasKey("MAX_KAKAO_PRESENT_CNT_OF_DAY"))
+        maxPresentCountOfDay = data.GetInt("MAX_KAKAO_PRESENT_CNT_OF_DAY");
 }
 
 void SceneKakaoFriend::BuildFriendUnits(UIScrollablePanel& panel, const PropertyTree& data) {
@@ -193,7 +202,8 @@ void SceneKakaoFriend::BuildFriendUnits(UIScrollablePanel& panel, const Property
     const bool presentsOn = FeatureManager::IsEnable(kakao_friend_lists::kListPresentFeature);
     if (data.HasKey("LIST") && rows <= 0) {
         if (friendListLoaded)
-            SceneManager::Get().ShowOkPopup(::GetText("SceneKakaoFriend", 10), ::GetText("SceneManager.0002"), "", "");
+            SceneManager::Get().ShowOkPopup(::GetText("SceneKakaoFriend", 10), ::GetText("SceneManager.0002"),
+                                            "", "");
     } else {
         friendListLoaded = false;
         if (rows > 0) {
@@ -213,7 +223,8 @@ void SceneKakaoFriend::BuildFriendUnits(UIScrollablePanel& panel, const Property
         } else {
             for (const FriendEntry& entry : std::vector<FriendEntry>(friendEntries)) {
                 if (entry.isFriend && !presentsOn) continue;
-                place(MakeListUnit(entry, nullptr, now), entry, ProfileImageManager::Get().KnownProfileUrl(entry.accountNo));
+                place(MakeListUnit(entry, nullptr, now), entry,
+                      ProfileImageManager::Get().KnownProfileUrl(entry.accountNo));
             }
         }
         panel.Load();
@@ -241,14 +252,14 @@ std::unique_ptr<UIPanel> SceneKakaoFriend::MakeListUnit(const FriendEntry& entry
     if (dynamic_cast<UIPanel*>(made.get()) == nullptr) return nullptr;
     std::unique_ptr<UIPanel> unit(static_cast<UIPanel*>(made.release()));
     unit->SetRender(true);
-    SetUnitText(unit.get(), "town_level", ::GetText("SceneKakaoFriend", row != nullptr ? 11 : 12) +
-                                          std::to_string(entry.townLevel));
+    SetUnitText(unit.get(), "town_level",
+                ::GetText("SceneKakaoFriend", row != nullptr ? 11 : 12) + std::to_string(entry.townLevel));
     SetUnitText(unit.get(), "town_name", ShownTownName(entry.nickname));
     UIElement* sprite = unit->GetChild("dragon_sprite");
     if (row != nullptr && row->GetObject("MASTER_DRAGON") == nullptr) {
         if (sprite != nullptr) sprite->SetRender(false);
-    } else if (dragon_screens::ShowDragonLook(sprite, entry.dragonRace, entry.dragonIsHatchling, entry.dragonCostume,
-                                              "stand_00")) {
+    } else if (dragon_screens::ShowDragonLook(sprite, entry.dragonRace, entry.dragonIsHatchling,
+                                              entry.dragonCostume, "stand_00")) {
         PlaceDragon(sprite, entry);
     }
     if (friendTab) {
@@ -259,7 +270,8 @@ std::unique_ptr<UIPanel> SceneKakaoFriend::MakeListUnit(const FriendEntry& entry
         ShowChildIfPresent(unit.get(), "btn_send_present", entry.isFriend && expired && presentsOn);
         ShowChildIfPresent(unit.get(), "btn_left_time", entry.isFriend && !expired && presentsOn);
         if (entry.isFriend && !expired) {
-            if (UIElement* button = unit->GetChild("btn_left_time")) SetUnitText(button, "time", FormatTimeLeft(left));
+            if (UIElement* button = unit->GetChild("btn_left_time"))
+                SetUnitText(button, "time", FormatTimeLeft(left));
         }
         ShowChildIfPresent(unit.get(), "btn_add_friend", !entry.isFriend);
         ShowChildIfPresent(unit.get(), "img_ismyfriend", entry.isFriend);
@@ -269,8 +281,8 @@ std::unique_ptr<UIPanel> SceneKakaoFriend::MakeListUnit(const FriendEntry& entry
         mark->SetRender(entry.isPlatformFriend);
         unit->MoveChildToEnd("img_ismykakaofr");
     }
-    const std::string name = std::string(friendTab ? "Slot_FriendAdd_" : "Slot_FriendSearch_") +
-                             std::to_string(entry.accountNo);
+    const std::string name =
+        std::string(friendTab ? "Slot_FriendAdd_" : "Slot_FriendSearch_") + std::to_string(entry.accountNo);
     unit->SetName(name);
     unit->SetTag(model);
     return unit;

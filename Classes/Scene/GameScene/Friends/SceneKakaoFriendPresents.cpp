@@ -10,9 +10,9 @@
 #include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"
 #include "State/TownName.h"
@@ -31,7 +31,8 @@ constexpr size_t kWarningTextLimit = 2047;
 constexpr int32_t kMaxEventRewards = 16;
 
 void ShowPresentOk(int index) {
-    SceneManager::Get().ShowOkPopup(::GetText("SceneKakaoFriend", index), ::GetText("SceneManager.0002"), "", "");
+    SceneManager::Get().ShowOkPopup(::GetText("SceneKakaoFriend", index), ::GetText("SceneManager.0002"), "",
+                                    "");
 }
 
 // A field of an event as a number; a missing or damaged field reads as 0.
@@ -65,7 +66,8 @@ bool IsTreasureBox(int32_t itemId) {
     const auto item = data->usableItems.find(itemId);
     if (item == data->usableItems.end()) return false;
     const std::string& effect = item->second.effect_type_string;
-    return effect.size() > std::char_traits<char>::length(kTreasureBoxEffect) && effect.starts_with(kTreasureBoxEffect);
+    return effect.size() > std::char_traits<char>::length(kTreasureBoxEffect) &&
+           effect.starts_with(kTreasureBoxEffect);
 }
 
 // The holding cap of an item the sender would get, by its kind.
@@ -79,7 +81,8 @@ int32_t HoldingCap(int32_t kind, int32_t itemId) {
         case OBJECT_KIND_USABLE_ITEM:
             return IsTreasureBox(itemId) ? constants.MAX_ITEM_CNT_USABLE_ITEM_TREASURE
                                          : constants.MAX_ITEM_CNT_USABLE_ITEM_NORMAL;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -112,13 +115,15 @@ void SceneKakaoFriend::ShowRewardEvent(const std::vector<std::string>& fields) {
         const int32_t id = FieldNumber(fields, 2);
         const int32_t count = FieldNumber(fields, 3);
         rewards.Add(objectKind, id, count);
-        if (TownObject* own = GameStateManager::Get().GetMyTown()) own->ApplyRewardByKind(objectKind, id, count, -1);
+        if (TownObject* own = GameStateManager::Get().GetMyTown())
+            own->ApplyRewardByKind(objectKind, id, count, -1);
         if (rewards.Size() >= 1)
             SceneManager::Get().OpenScene(kind == "invite_reward" ? "TreasureCompletePopup" : "EventReward");
     } else if (kind == "kakao_present_reward") {
         const int32_t count = FieldNumber(fields, 1);
         // Every group the event names is read; one that the text does not hold makes it damaged.
-        if (count < 1 || count > kMaxEventRewards || fields.size() < 2 + 3 * static_cast<size_t>(count)) return;
+        if (count < 1 || count > kMaxEventRewards || fields.size() < 2 + 3 * static_cast<size_t>(count))
+            return;
         rewards.Clear();
         for (int32_t i = 0; i < count; ++i) {
             const size_t at = 2 + 3 * static_cast<size_t>(i);
@@ -171,12 +176,14 @@ void SceneKakaoFriend::OpenKakaoPresentPopup(int32_t account) {
         return;
     }
     const std::vector<TandrelManager::PlatformFriend>& friends = TandrelManager::Get().platformFriends;
-    const auto platformFriend = std::ranges::find(friends, profile->second.memberNo, &TandrelManager::PlatformFriend::memberNo);
+    const auto platformFriend =
+        std::ranges::find(friends, profile->second.memberNo, &TandrelManager::PlatformFriend::memberNo);
     if (platformFriend == friends.end()) return;
     RewardItemList& rewards = RewardItemList::Get();
     rewards.Clear();
     if (const DataManager* data = GetDataManager()) {
-        for (const KakaoPresentMasterRecord& row : data->kakaoReceiverPresents) rewards.Add(row.object_kind, row.ref_id, row.cnt);
+        for (const KakaoPresentMasterRecord& row : data->kakaoReceiverPresents)
+            rewards.Add(row.object_kind, row.ref_id, row.cnt);
     }
     SceneKakaoGiftPopup& popup = SceneKakaoGiftPopup::Get();
     popup.sendMode = true;
@@ -196,7 +203,8 @@ void SceneKakaoFriend::OnPopupResult(const std::string& command) {
     } else if (command == kSendCommand) {
         if (RequestFriendKakaoPresent(presentTargetAccount) != 0) SceneManager::Get().OpenScene("Loading");
     } else if (command.starts_with(kConfirmCommand)) {
-        OpenKakaoPresentPopup(FieldNumber({command.substr(std::char_traits<char>::length(kConfirmCommand))}, 0));
+        OpenKakaoPresentPopup(
+            FieldNumber({command.substr(std::char_traits<char>::length(kConfirmCommand))}, 0));
     }
 }
 
@@ -204,7 +212,8 @@ void SceneKakaoFriend::OnPresentSent(int32_t account, int64_t cooldownEnd) {
     if (account != presentTargetAccount) return;
     RewardItemList::Get().Clear();
     presentCooldownEnds[account] = cooldownEnd;
-    UIElement* unit = friendPanel != nullptr ? friendPanel->GetChild("Slot_FriendAdd_" + std::to_string(account)) : nullptr;
+    UIElement* unit =
+        friendPanel != nullptr ? friendPanel->GetChild("Slot_FriendAdd_" + std::to_string(account)) : nullptr;
     if (unit == nullptr) return;
     if (UIElement* send = unit->GetChild("btn_send_present")) send->SetRender(false);
     if (UIElement* left = unit->GetChild("btn_left_time")) {

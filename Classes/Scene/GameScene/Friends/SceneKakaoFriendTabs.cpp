@@ -124,8 +124,9 @@ void SceneKakaoFriend::ShowTabPanels() {
     ShowIfPresent(friendPanel, shown == kFriendTab);
     ShowIfPresent(invitePanel, shown == kInviteTab);
     // The chosen tab's button stands out; the others are greyed.
-    const std::pair<const char*, int32_t> buttons[] = {
-        {"SearchTab_KakaoFriend", kSearchTab}, {"AddTab_KakaoFriend", kFriendTab}, {"InviteTab_KakaoFriend", kInviteTab}};
+    const std::pair<const char*, int32_t> buttons[] = {{"SearchTab_KakaoFriend", kSearchTab},
+                                                       {"AddTab_KakaoFriend", kFriendTab},
+                                                       {"InviteTab_KakaoFriend", kInviteTab}};
     for (const auto& [name, tab] : buttons) {
         if (UIElement* button = GetChild(name)) button->SetColor(tab == shown ? kActiveTab : kIdleTab);
     }
@@ -204,14 +205,16 @@ void SceneKakaoFriend::TapInviteSlot(const std::string& playerId) {
     using namespace kakao_friend_tabs;
     invitingPlayerId = playerId;
     const std::vector<TandrelManager::InviteCandidate>& candidates = TandrelManager::Get().inviteCandidates;
-    const auto found = std::ranges::find(candidates, invitingPlayerId, &TandrelManager::InviteCandidate::playerId);
+    const auto found =
+        std::ranges::find(candidates, invitingPlayerId, &TandrelManager::InviteCandidate::playerId);
     if (found == candidates.end()) return;
     int64_t days = -1;
     if (const auto time = inviteTimes.find(found->playerId); time != inviteTimes.end())
         days = (GetServerTimeMs() / 1000 - time->second) / kSecondsPerDay;
     const DataManager* data = GetDataManager();
-    const int32_t perDay =
-        data != nullptr ? data->GetConstantOr("MAX_KAKAO_INVITE_CNT_OF_DAY", kDefaultInvitesPerDay) : kDefaultInvitesPerDay;
+    const int32_t perDay = data != nullptr
+                               ? data->GetConstantOr("MAX_KAKAO_INVITE_CNT_OF_DAY", kDefaultInvitesPerDay)
+                               : kDefaultInvitesPerDay;
     if (found->cannotInvite) {
         ShowOk(FriendText(1));
     } else if (days >= 0 && days <= inviteCooldownDays) {

@@ -24,20 +24,24 @@ constexpr int32_t kListPictureSide = 64;
 constexpr int32_t kInvitePictureSide = 85;
 
 bool PulledPastEnd(const UIScrollablePanel& panel, int32_t unitWidth, int32_t units) {
-    const int32_t at = unitWidth * units + SceneKakaoFriend::kPullPastEnd - static_cast<int32_t>(panel.GetWidth());
+    const int32_t at =
+        unitWidth * units + SceneKakaoFriend::kPullPastEnd - static_cast<int32_t>(panel.GetWidth());
     return panel.GetScrollOffset().x >= at;
 }
 
-void SetPicture(UIScrollablePanel* panel, const std::string& unitName, const std::string& image, int32_t side) {
+void SetPicture(UIScrollablePanel* panel, const std::string& unitName, const std::string& image,
+                int32_t side) {
     UIElement* unit = panel != nullptr ? panel->GetChild(unitName) : nullptr;
     auto* picture = unit != nullptr ? dynamic_cast<UIPanelImage*>(unit->GetChild("profile_image")) : nullptr;
     if (picture == nullptr) return;
-    if (const RC_TEXTURE* texture = TextureManager::GetTexture(image)) picture->SetTexture(texture, false, false, true);
+    if (const RC_TEXTURE* texture = TextureManager::GetTexture(image))
+        picture->SetTexture(texture, false, false, true);
     picture->SetSize(side, side);
 }
 
 // Arrived pictures leave their queue; each one frees a place in the batch.
-void TakeArrived(std::vector<SceneKakaoFriend::ImageRequest>& queue, std::vector<int32_t>& arrived, int32_t& batch) {
+void TakeArrived(std::vector<SceneKakaoFriend::ImageRequest>& queue, std::vector<int32_t>& arrived,
+                 int32_t& batch) {
     for (int32_t account : arrived) {
         const auto found = std::ranges::find(queue, account, &SceneKakaoFriend::ImageRequest::account);
         if (found == queue.end()) continue;
@@ -62,8 +66,8 @@ void SceneKakaoFriend::OnUpdate() {
 void SceneKakaoFriend::UpdatePaging() {
     using namespace kakao_friend_update;
     if (currentTab == kSearchTab && searchPanel != nullptr && searchPaging.CanAskNextPage() &&
-        searchPaging.IsPulledPastEnd(static_cast<float>(searchPanel->GetScrollOffset().x), searchPanel->GetWidth(),
-                                     static_cast<float>(searchUnitWidth))) {
+        searchPaging.IsPulledPastEnd(static_cast<float>(searchPanel->GetScrollOffset().x),
+                                     searchPanel->GetWidth(), static_cast<float>(searchUnitWidth))) {
         const int32_t page = searchPaging.BeginNextPage();
         const bool queued = RequestFriendFind(searchText, page) != 0;
         // Only a queued page waits behind "Loading"; a refused one is asked again on the next pull.
@@ -76,8 +80,8 @@ void SceneKakaoFriend::UpdatePaging() {
         friendRequesting = RequestNextFriendBatch();
     }
     const auto candidates = static_cast<int32_t>(TandrelManager::Get().inviteCandidates.size());
-    if (currentTab == kInviteTab && inviteShownCount >= 1 && inviteShownCount < candidates && invitePanel != nullptr &&
-        PulledPastEnd(*invitePanel, inviteUnitWidth, inviteShownCount / 2)) {
+    if (currentTab == kInviteTab && inviteShownCount >= 1 && inviteShownCount < candidates &&
+        invitePanel != nullptr && PulledPastEnd(*invitePanel, inviteUnitWidth, inviteShownCount / 2)) {
         BuildInviteList(PropertyTree(), inviteShownCount);
     }
 }
@@ -110,7 +114,8 @@ void SceneKakaoFriend::UpdateSearchText() {
     // The field's text drawn in the input box as it is typed.
     UIElement* box = searchTabPanel != nullptr ? searchTabPanel->GetChild("InputPanel_KakaoFriend") : nullptr;
     if (UIElement* shown = box != nullptr ? box->GetChild("txt_input") : nullptr) {
-        if (shown->GetText() != input.Text(TextField::FriendSearch)) shown->SetText(input.Text(TextField::FriendSearch));
+        if (shown->GetText() != input.Text(TextField::FriendSearch))
+            shown->SetText(input.Text(TextField::FriendSearch));
     }
     if (!input.CheckInputText()) return;
     const std::optional<std::string> typed = input.GetInputText(TextField::FriendSearch);
@@ -140,13 +145,16 @@ void SceneKakaoFriend::UpdateImages() {
         const std::vector<ImageRequest> asked(queue->begin(), queue->begin() + *batch);
         for (const ImageRequest& request : asked) {
             // A portrait that cannot come counts as done, so it holds up no later one.
-            if (!images.RequestProfileImage(request.account, request.key, -1)) arrived->push_back(request.account);
+            if (!images.RequestProfileImage(request.account, request.key, -1))
+                arrived->push_back(request.account);
         }
     }
     if (!inviteImageQueue.empty() && inviteImageBatch < 1) {
         inviteImageBatch = std::min<int32_t>(static_cast<int32_t>(inviteImageQueue.size()), kImageBatch);
-        const std::vector<InviteImageRequest> asked(inviteImageQueue.begin(), inviteImageQueue.begin() + inviteImageBatch);
-        for (const InviteImageRequest& request : asked) images.RequestKakaoProfileImage(request.friendKey, request.url);
+        const std::vector<InviteImageRequest> asked(inviteImageQueue.begin(),
+                                                    inviteImageQueue.begin() + inviteImageBatch);
+        for (const InviteImageRequest& request : asked)
+            images.RequestKakaoProfileImage(request.friendKey, request.url);
     }
 }
 

@@ -18,9 +18,9 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerMessageHandler.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "State/DragonData.h"
@@ -85,8 +85,8 @@ void ShowFriendMessage(const std::string& text) {
 
 // "prefix;kind;id;count;" of a {OBJECT_KIND, REF_ID, CNT} object.
 std::string RewardFields(const PropertyTree& reward) {
-    return std::to_string(reward.GetInt("OBJECT_KIND")) + ";" + std::to_string(reward.GetInt("REF_ID")) + ";" +
-           std::to_string(reward.GetInt("CNT")) + ";";
+    return std::to_string(reward.GetInt("OBJECT_KIND")) + ";" + std::to_string(reward.GetInt("REF_ID")) +
+           ";" + std::to_string(reward.GetInt("CNT")) + ";";
 }
 
 bool IsShownReward(const PropertyTree& reward) {
@@ -134,7 +134,8 @@ void ReadMatingCooldowns(const PropertyTree& data, TownObject& town) {
     for (int32_t i = 0, size = data.GetArraySize("MATING_DRAGONS"); i < size; ++i) {
         const PropertyTree* row = data.GetObject("MATING_DRAGONS", i);
         DragonData* dragon = row ? town.GetDragonData(row->GetInt("DRAGON_NO")) : nullptr;
-        if (dragon != nullptr) dragon->visitedMatingCooldownEndMs = int64_t{row->GetInt("DRAGON_COOLTIME")} * 1000;
+        if (dragon != nullptr)
+            dragon->visitedMatingCooldownEndMs = int64_t{row->GetInt("DRAGON_COOLTIME")} * 1000;
     }
 }
 
@@ -173,8 +174,8 @@ int HandleFriendVisit(ServerMessageHandler&, PropertyTree& reply) {
     state.LoadDragons(*data, account, true);
     state.LoadFieldObjects(*data, account, true);
     town.arbeitRemainCount = data->GetInt("ARBEIT_REMAIN_COUNT");
-    town.arbeitRemainObjects =
-        data->HasKey("ARBEIT_REMAIN_FOBJECT") ? data->GetInt("ARBEIT_REMAIN_FOBJECT") : town.arbeitRemainCount;
+    town.arbeitRemainObjects = data->HasKey("ARBEIT_REMAIN_FOBJECT") ? data->GetInt("ARBEIT_REMAIN_FOBJECT")
+                                                                     : town.arbeitRemainCount;
     LoadResearches(*data, town, state.TownSlot());
     LoadTileGroups(*data, town);
     ReadMatingCooldowns(*data, town);
@@ -195,7 +196,8 @@ int HandleFriendList(ServerMessageHandler&, PropertyTree& reply) {
     state.friendListLoaded = true;
     HideLoadingSprite(*field);
     TutorialManager::Get().ShowTutorial(SceneMainField::kSceneName);
-    if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && screen->currentTab == SceneKakaoFriend::kFriendTab)
+    if (SceneKakaoFriend* screen = ShownFriendScreen();
+        screen != nullptr && screen->currentTab == SceneKakaoFriend::kFriendTab)
         screen->RefreshTab();
     return 0;
 }
@@ -224,11 +226,15 @@ namespace {
 // The popup text of each refused add: -2 (0006), -3 (0007), -4 and -5 (0008).
 int FriendAddRefusalText(int32_t status) {
     switch (status) {
-        case -2: return 6;
-        case -3: return 7;
+        case -2:
+            return 6;
+        case -3:
+            return 7;
         case -4:
-        case -5: return 8;
-        default: return -1;
+        case -5:
+            return 8;
+        default:
+            return -1;
     }
 }
 
@@ -360,7 +366,8 @@ int HandleFriendKakaoInvite(ServerMessageHandler&, PropertyTree& reply) {
         if (status == -1 || status == -2) {
             text = FriendHandlerText(status == -1 ? 9 : 10);
         } else {
-            text = FormatTextLimited(kInviteFailureTextBytes, FriendHandlerText(status == -3 ? 11 : 12), status);
+            text =
+                FormatTextLimited(kInviteFailureTextBytes, FriendHandlerText(status == -3 ? 11 : 12), status);
         }
         ShowFriendMessage(text);
         Net::CloseScene("Loading");
@@ -374,7 +381,8 @@ int HandleFriendKakaoInvite(ServerMessageHandler&, PropertyTree& reply) {
         screen.pendingRewardEvents.push_back("invite_reward;" + RewardFields(*invite));
     const PropertyTree* event = data ? data->GetObject("EVENT_REWARD") : nullptr;
     if (const PropertyTree* reward = event ? event->GetObject("REWARD") : nullptr) {
-        if (IsShownReward(*reward)) screen.pendingRewardEvents.push_back("event_reward;" + RewardFields(*reward));
+        if (IsShownReward(*reward))
+            screen.pendingRewardEvents.push_back("event_reward;" + RewardFields(*reward));
         const PropertyTree* lairs = event->GetObject("DATA");
         TownObject* own = GameStateManager::Get().GetMyTown();
         if (lairs != nullptr && lairs->HasKey("LAIR_LIST") && own != nullptr) {
@@ -410,7 +418,8 @@ bool ApplyPresentRewards(const PropertyTree& data) {
     }
     for (int32_t i = 0; i < count && own != nullptr; ++i) {
         const PropertyTree& reward = *data.GetObject("MY_REWARDS", i)->GetObject("REWARD");
-        own->ApplyRewardByKind(reward.GetInt("OBJECT_KIND"), reward.GetInt("REF_ID"), reward.GetInt("CNT"), -1);
+        own->ApplyRewardByKind(reward.GetInt("OBJECT_KIND"), reward.GetInt("REF_ID"), reward.GetInt("CNT"),
+                               -1);
     }
     SceneKakaoFriend::Get().pendingRewardEvents.push_back(text);
     if (own != nullptr) own->ApplyStatusArray(data);
@@ -484,8 +493,10 @@ int HandleFriendRecommend(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = EndFriendSearchRequestOnFailure(ApplyListReplyStatus(reply));
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
-    if (SceneFriendSearch* search = ShownFriendSearch(); search != nullptr && data != nullptr) search->ApplyList(*data);
-    if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && data != nullptr) screen->ApplySearchList(*data);
+    if (SceneFriendSearch* search = ShownFriendSearch(); search != nullptr && data != nullptr)
+        search->ApplyList(*data);
+    if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && data != nullptr)
+        screen->ApplySearchList(*data);
     Net::CloseScene("Loading");
     return 0;
 }
@@ -529,7 +540,8 @@ int HandleFriendKakaoFriendList(ServerMessageHandler&, PropertyTree& reply) {
         return status;
     }
     const PropertyTree* data = reply.GetObject("D");
-    if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && data != nullptr) screen->ApplyFriendList(*data);
+    if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && data != nullptr)
+        screen->ApplyFriendList(*data);
     Net::CloseScene("Loading");
     return 0;
 }
@@ -538,7 +550,8 @@ int HandleFriendKakaoInviteList(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = ApplyListReplyStatus(reply);
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
-    if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && data != nullptr) screen->BuildInviteList(*data, 0);
+    if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && data != nullptr)
+        screen->BuildInviteList(*data, 0);
     Net::CloseScene("Loading");
     return 0;
 }

@@ -6,7 +6,9 @@
 #include "State/LoginReplyTable.h"
 
 void RegisterGiftsAccountHooks() {
-    RegisterLoginReplyPart(LoginReplyPart::GiftLists, [](const LoginReply&) { SceneGiftbox::Get().ResetGiftLists(); });
+    RegisterLoginReplyPart(LoginReplyPart::GiftLists,
+                           [](const LoginReply&) { SceneGiftbox::Get().ResetGiftLists(); });
     AddAccountStateForgetter([] { SceneGiftbox::Get().ResetGiftLists(); });
-    ObserveAccountNotice(AccountNotice::NewPresent, [](const std::string&) { SceneGiftbox::Get().NoteNewPresent(); });
+    ObserveAccountNotice(AccountNotice::NewPresent,
+                         [](const std::string&) { SceneGiftbox::Get().NoteNewPresent(); });
 }

@@ -44,7 +44,8 @@ bool Answer(SceneCustomPopup&, const std::string& name, int32_t event) {
     const BillingItemMasterRecord* pack = ChosenPack();
     if (pack == nullptr || pack->gift_item_id.empty() || PurchaseStarted()) return true;
     PurchaseStarted() = true;
-    TandrelManager::Get().PurchaseProduct(pack->gift_item_id, true, -1, 0, SceneRubyGiftMessage::Get().messageText);
+    TandrelManager::Get().PurchaseProduct(pack->gift_item_id, true, -1, 0,
+                                          SceneRubyGiftMessage::Get().messageText);
     return true;
 }
 }  // namespace ruby_gift_popup

@@ -9,8 +9,8 @@
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
-#include "Scene/GameScene/Gifts/SceneGiftPopup.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Gifts/SceneGiftPopup.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 #include "UI/ScrollBarIndicator.h"
@@ -98,10 +98,12 @@ void SceneGiftbox::BuildUI() {
     if (UIElement* background = GetChild("pnl_bg")) {
         for (const char* tab : {"KakaoGiftTabBottom", "KakaoGiftTabTop"}) {
             if (UIElement* button = background->GetChild(tab)) {
-                if (UIElement* label = button->GetChild("NewText_GiftBox_0")) label->SetText("GameCenter礼品盒");
+                if (UIElement* label = button->GetChild("NewText_GiftBox_0"))
+                    label->SetText("GameCenter礼品盒");
             }
         }
-        if (UIElement* notice = background->GetChild("notice_text")) notice->SetText("GameCenter礼物 90天后消失。");
+        if (UIElement* notice = background->GetChild("notice_text"))
+            notice->SetText("GameCenter礼物 90天后消失。");
     }
     for (const char* model : {"Unit_Giftbox", "Unit_KakaoGiftbox", "spnl_giftbox", "spnl_kakaogiftbox"})
         ShowIfPresent(GetChild(model), false);
@@ -254,7 +256,8 @@ void SceneGiftbox::UpdatePaging() {
     const int32_t rows = presentsTab ? static_cast<int32_t>(presents.size())
                                      : FriendGiftRows(static_cast<int32_t>(friendGifts.size()));
     const int32_t unitHeight = presentsTab ? presentUnitHeight : friendGiftUnitHeight;
-    if (panel->GetScrollOffset().y >= NextPageOffset(rows, unitHeight, panelHeight)) RequestNextPage(currentTab);
+    if (panel->GetScrollOffset().y >= NextPageOffset(rows, unitHeight, panelHeight))
+        RequestNextPage(currentTab);
 }
 
 int32_t SceneGiftbox::NextPageOffset(int32_t rows, int32_t unitHeight, int32_t panelHeight) {
@@ -285,14 +288,16 @@ void SceneGiftbox::UpdateImages(std::map<int32_t, std::string>& queue, const std
     std::vector<std::pair<int32_t, std::string>> asked;
     for (auto it = queue.begin(); it != queue.end() && static_cast<int32_t>(asked.size()) < batch; ++it)
         asked.emplace_back(it->first, it->second);
-    for (const auto& entry : asked) ProfileImageManager::Get().RequestProfileImage(entry.first, entry.second, -1);
+    for (const auto& entry : asked)
+        ProfileImageManager::Get().RequestProfileImage(entry.first, entry.second, -1);
 }
 
 void SceneGiftbox::OnImageLoaded(int64_t account, const std::string& image, int32_t) {
     const RC_TEXTURE* texture = TextureManager::GetTexture(image);
     auto put = [&](UIScrollablePanel* panel, const std::string& unitName, int32_t side) {
         UIElement* unit = panel != nullptr ? panel->GetChild(unitName) : nullptr;
-        auto* picture = unit != nullptr ? dynamic_cast<UIPanelImage*>(unit->GetChild("profile_image")) : nullptr;
+        auto* picture =
+            unit != nullptr ? dynamic_cast<UIPanelImage*>(unit->GetChild("profile_image")) : nullptr;
         if (picture == nullptr) return;
         if (texture != nullptr) picture->SetTexture(texture);
         picture->SetSize(side, side);

@@ -76,7 +76,8 @@ void SceneGiftbox::FillFriendGiftList(const PropertyTree& tree) {
 }
 
 template <class Entry>
-void SceneGiftbox::FillTab(const PropertyTree& tree, UIScrollablePanel* panel, const char* listKey, int32_t tab) {
+void SceneGiftbox::FillTab(const PropertyTree& tree, UIScrollablePanel* panel, const char* listKey,
+                           int32_t tab) {
     using namespace giftbox_lists;
     if (panel == nullptr) return;
     std::vector<Entry>& cache = CacheOf<Entry>(*this);
@@ -164,7 +165,8 @@ void SceneGiftbox::PictureFromCache(UIPanel& unit, int32_t account, const std::s
     QueueSenderImage(queue, account, key);
 }
 
-void SceneGiftbox::QueueSenderImage(std::map<int32_t, std::string>& queue, int32_t account, const std::string& key) {
+void SceneGiftbox::QueueSenderImage(std::map<int32_t, std::string>& queue, int32_t account,
+                                    const std::string& key) {
     // The picture already at hand is put on the slot at once; others wait for the update's batch.
     if (ProfileImageManager::Get().IsPortraitOnHand(key)) {
         ProfileImageManager::Get().RequestProfileImage(account, key, -1);
@@ -208,8 +210,9 @@ void SceneGiftbox::RemovePendingPresent() {
 void SceneGiftbox::RemovePendingFriendGift() {
     if (pendingFriendGiftNo == -1) return;
     const int32_t removed = pendingFriendGiftNo;
-    const auto found = std::find_if(friendGifts.begin(), friendGifts.end(),
-                                    [removed](const KakaoGiftboxEntry& entry) { return entry.no == removed; });
+    const auto found =
+        std::find_if(friendGifts.begin(), friendGifts.end(),
+                     [removed](const KakaoGiftboxEntry& entry) { return entry.no == removed; });
     if (found != friendGifts.end()) friendGifts.erase(found);
     DropPanel(friendGiftPanel);
     ApplyFriendGiftList(PropertyTree());

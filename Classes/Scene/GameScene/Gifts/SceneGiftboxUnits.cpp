@@ -5,9 +5,9 @@
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Gifts/ElapsedAge.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/SceneManager.h"
 
 namespace giftbox_units {
@@ -43,16 +43,18 @@ void Rename(UIElement& widget, const std::string& name) {
 // The reward drawn into a fresh item box; null for a reward type that shows none.
 template <class Entry>
 std::unique_ptr<UIPanel> MakeRewardBox(const Entry& entry, float scale) {
-    if (entry.rewardType != gift_rows::kItemReward && entry.rewardType != gift_rows::kDragonReward) return nullptr;
+    if (entry.rewardType != gift_rows::kItemReward && entry.rewardType != gift_rows::kDragonReward)
+        return nullptr;
     std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement("UtilityUI3", "pnl_item");
     auto* box = dynamic_cast<UIPanel*>(made.get());
     if (box == nullptr) return nullptr;
     RewardItemList& rewards = RewardItemList::Get();
     if (entry.rewardType == gift_rows::kItemReward) {
-        rewards.SetItemBoxImage(box, entry.kind, entry.refId, entry.count, false, false, true, nullptr, -1, -1, scale);
+        rewards.SetItemBoxImage(box, entry.kind, entry.refId, entry.count, false, false, true, nullptr, -1,
+                                -1, scale);
     } else {
-        rewards.SetItemBoxImage(box, RewardItemList::kDragon, 0, 1, false, false, true, &entry.costumes, entry.race,
-                                entry.level, scale);
+        rewards.SetItemBoxImage(box, RewardItemList::kDragon, 0, 1, false, false, true, &entry.costumes,
+                                entry.race, entry.level, scale);
     }
     return std::unique_ptr<UIPanel>(static_cast<UIPanel*>(made.release()));
 }

@@ -68,8 +68,9 @@ void SceneKakaoGiftPopup::BuildUI() {
     if (UIElement* message = frame != nullptr ? frame->GetChild("txt_message") : nullptr) {
         const std::string items = RewardListText();
         // Nicknames are the server's text: the format is checked against what it is given.
-        message->SetText(sendMode ? FormatTextLimited(kMessageLimit, ::GetText(kTextSource, 1), friendName, items)
-                                  : FormatTextLimited(kMessageLimit, ::GetText(kTextSource, 2), items));
+        message->SetText(sendMode
+                             ? FormatTextLimited(kMessageLimit, ::GetText(kTextSource, 1), friendName, items)
+                             : FormatTextLimited(kMessageLimit, ::GetText(kTextSource, 2), items));
     }
     if (UIElement* ok = GetChild("btn_ok")) ok->SetRender(!sendMode);
     if (UIElement* send = GetChild("btn_send")) send->SetRender(sendMode);
@@ -96,8 +97,8 @@ void SceneKakaoGiftPopup::PlaceRewardBoxes() {
         box->SetName(name);
         box->SetTag(name);
         box->SetPosition(BoxX(at.x, width, count, i), at.y - kBoxLift);
-        rewards.SetItemBoxImage(box, reward->kind, reward->id, reward->count, false, false, true, nullptr, -1, -1,
-                                1.0f);
+        rewards.SetItemBoxImage(box, reward->kind, reward->id, reward->count, false, false, true, nullptr, -1,
+                                -1, 1.0f);
         AddChild(std::move(made), false);
     }
 }

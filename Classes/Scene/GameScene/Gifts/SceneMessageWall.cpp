@@ -34,7 +34,8 @@ void CloseWallKeyboard() { WallInput().CloseKeyboard(TextField::MessageWall); }
 // The number after a prefix: digits only, -1 otherwise.
 int32_t NumberAfterPrefix(const std::string& name, size_t prefixLength) {
     int32_t value = -1;
-    if (name.size() <= prefixLength || !ParseDigitsOnly(std::string_view(name).substr(prefixLength), value)) return -1;
+    if (name.size() <= prefixLength || !ParseDigitsOnly(std::string_view(name).substr(prefixLength), value))
+        return -1;
     return value;
 }
 
@@ -66,7 +67,8 @@ SceneMessageWall::~SceneMessageWall() { KeptScene<SceneMessageWall>::Forget(this
 
 bool SceneMessageWall::IsOwnWall() {
     const GameStateManager& state = GameStateManager::Get();
-    return !state.visiting && state.GetCurrentTown() != nullptr && state.GetCurrentTown() == state.GetMyTown();
+    return !state.visiting && state.GetCurrentTown() != nullptr &&
+           state.GetCurrentTown() == state.GetMyTown();
 }
 
 void SceneMessageWall::ClearEntries() {
@@ -138,7 +140,8 @@ bool SceneMessageWall::AppendPage(const PropertyTree& data) {
     greeting = data.GetString("TODAY_MESSAGE");
     if (greeting.empty()) greeting = ::GetText("ServerMessageHandlerMessageWall", 0);
     for (int32_t i = 0; i < rows; ++i) {
-        if (const PropertyTree* row = data.GetObject("LIST", i)) entries.push_back(MessageWallEntry::Read(*row));
+        if (const PropertyTree* row = data.GetObject("LIST", i))
+            entries.push_back(MessageWallEntry::Read(*row));
     }
     return true;
 }

@@ -76,7 +76,8 @@ void SceneMessageWall::BuildEntryUnits() {
         const auto& profiles = GameStateManager::Get().profiles;
         const auto known = profiles.find(entry.accountNo);
         if (known != profiles.end() && !known->second.profileImageKey.empty())
-            ProfileImageManager::Get().RequestProfileImage(entry.accountNo, known->second.profileImageKey, -1);
+            ProfileImageManager::Get().RequestProfileImage(entry.accountNo, known->second.profileImageKey,
+                                                           -1);
     }
     listPanel->Load();
     listPanel->SetRender(true);
@@ -119,7 +120,8 @@ std::unique_ptr<UIPanel> SceneMessageWall::MakeUnit(const MessageWallEntry& entr
     }
     PlaceMasterDragon(*unit, entry);
     SetChildText(*unit, "write_time", AgeText(entry.writeTime));
-    if (UIElement* visit = unit->GetChild("VisitButton_MessageWall")) visit->SetTag("VisitButton_MessageWall");
+    if (UIElement* visit = unit->GetChild("VisitButton_MessageWall"))
+        visit->SetTag("VisitButton_MessageWall");
     RenameChild(*unit, "VisitButton_MessageWall", kVisitPrefix + std::to_string(entry.accountNo));
     unit->SetPosition(kLeftMargin, index * unit->GetSize().height + kTopMargin);
     unit->SetName(kUnitPrefix + std::to_string(entry.no));
@@ -129,8 +131,8 @@ std::unique_ptr<UIPanel> SceneMessageWall::MakeUnit(const MessageWallEntry& entr
 void SceneMessageWall::PlaceMasterDragon(UIPanel& unit, const MessageWallEntry& entry) {
     using namespace message_wall_units;
     UIElement* widget = unit.GetChild("dragon_sprite");
-    if (!dragon_screens::ShowDragonLook(widget, entry.dragonRace, entry.dragonIsHatchling, entry.dragonCostume,
-                                        "stand_00"))
+    if (!dragon_screens::ShowDragonLook(widget, entry.dragonRace, entry.dragonIsHatchling,
+                                        entry.dragonCostume, "stand_00"))
         return;
     auto* box = static_cast<UISpriteBox*>(widget);
     const UIPoint at = box->GetPosition();
@@ -154,7 +156,8 @@ void SceneMessageWall::OnImageLoaded(int64_t account, const std::string& image, 
     for (const MessageWallEntry& entry : entries) {
         if (entry.accountNo != account) continue;
         auto* unit = dynamic_cast<UIPanel*>(listPanel->GetChild(kUnitPrefix + std::to_string(entry.no)));
-        auto* picture = unit != nullptr ? dynamic_cast<UIPanelImage*>(unit->GetChild("profile_image")) : nullptr;
+        auto* picture =
+            unit != nullptr ? dynamic_cast<UIPanelImage*>(unit->GetChild("profile_image")) : nullptr;
         if (picture == nullptr) continue;
         if (texture != nullptr) picture->SetTexture(texture, false, false, true);
         picture->SetSize(message_wall_units::kPictureSide, message_wall_units::kPictureSide);

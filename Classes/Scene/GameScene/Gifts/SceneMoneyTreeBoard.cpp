@@ -85,14 +85,16 @@ void SceneMoneyTreeBoard::BuildEntryUnits() {
         auto* unit = dynamic_cast<UIPanel*>(made.get());
         if (unit == nullptr) continue;
         // Rows are numbered from 0 on the board.
-        if (UIElement* town = unit->GetChild("town_name")) town->SetText(std::to_string(i) + ". " + e.townName);
+        if (UIElement* town = unit->GetChild("town_name"))
+            town->SetText(std::to_string(i) + ". " + e.townName);
         if (UIElement* text = unit->GetChild("text")) text->SetText(e.message);
         if (UIElement* cash = unit->GetChild("cash_count")) cash->SetText(std::to_string(e.currencyAmount));
         if (auto* picture = dynamic_cast<UIPanelImage*>(unit->GetChild("profile_image"))) {
             // Named as well, so a picture loaded later is still found when drawn.
             const char* file = PictureOf(e.accountNo);
             picture->SetImageName(file);
-            if (const RC_TEXTURE* texture = TextureManager::GetTexture(file)) picture->SetTexture(texture, false, false, true);
+            if (const RC_TEXTURE* texture = TextureManager::GetTexture(file))
+                picture->SetTexture(texture, false, false, true);
         }
         unit->SetPosition(0, i * unit->GetSize().height + kTopMargin);
         unit->SetName(kUnitPrefix + std::to_string(i));
@@ -101,7 +103,8 @@ void SceneMoneyTreeBoard::BuildEntryUnits() {
     listPanel->Load();
     listPanel->SetRender(true);
     // An empty board says so, rather than looking unfinished.
-    if (UIElement* none = SceneManager::FindChildByName(this, "txt_empty", true)) none->SetRender(entries.empty());
+    if (UIElement* none = SceneManager::FindChildByName(this, "txt_empty", true))
+        none->SetRender(entries.empty());
     builtCount = static_cast<int32_t>(entries.size());
     isRequesting = false;
 }

@@ -1,16 +1,16 @@
 #include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
 
+#include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
+#include "App/TextFormat.h"
 #include "App/UserSettingsStore.h"
+#include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
-#include "App/LocalizedTextTable.h"
-#include "App/TextFormat.h"
-#include "Network/NetworkServices.h"
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -29,8 +29,8 @@ constexpr const char* kFriendGiftReason = "好友送礼";
 constexpr int32_t kDamagedGiftReply = ServerStatus::DamagedReply;
 
 void ShowGiftboxMessage(int index) {
-    Net::ShowOkPopup(CutUtf8(GetText("ServerMessageHandlerGiftbox", index), kPopupLimit), GetText("SceneManager.0002"),
-                     "", "");
+    Net::ShowOkPopup(CutUtf8(GetText("ServerMessageHandlerGiftbox", index), kPopupLimit),
+                     GetText("SceneManager.0002"), "", "");
 }
 
 // A page past the bounds a tab keeps is damaged: nothing of it is shown.

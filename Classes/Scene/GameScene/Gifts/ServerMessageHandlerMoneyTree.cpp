@@ -36,8 +36,10 @@ int HandleMoneyTreeHang(ServerMessageHandler&, PropertyTree& reply) {
     }
     const PropertyTree* info = data->GetObject("FOBJECT_INFO");
     TownObject* shown = GameStateManager::Get().GetCurrentTown();
-    FieldObjectData* tree = info != nullptr && shown != nullptr ? shown->GetFieldObjectData(info->GetInt("NO")) : nullptr;
-    if (tree != nullptr && !tree->Load(*info)) LogPrintf("Error : the money tree's row lies off the town's grid\n");
+    FieldObjectData* tree =
+        info != nullptr && shown != nullptr ? shown->GetFieldObjectData(info->GetInt("NO")) : nullptr;
+    if (tree != nullptr && !tree->Load(*info))
+        LogPrintf("Error : the money tree's row lies off the town's grid\n");
     ApplyOwnStatus(*data);
     Net::CloseScene(SceneMoneyTreeList::kName);
     Net::CloseScene("Loading");

@@ -4,18 +4,18 @@
 
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/SceneInventoryPopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellCompletePopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellPopup.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
-#include "UI/ShowIfPresent.h"
 #include "UI/ScrollBarIndicator.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIScrollablePanel.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 
@@ -66,7 +66,8 @@ void SceneInventory::BuildUI() {
     AddChild(manager.CreateUIElement("BackScreen", "Background_BackScreen"), false);
     manager.BuildUITemplate(kName, this);
     ShowIfPresent(GetChild("btn_sell_1"), false);
-    if (!GameStateManager::Get().constants.inventoryResaleEnabled) ShowIfPresent(GetChild("btn_sell_0"), false);
+    if (!GameStateManager::Get().constants.inventoryResaleEnabled)
+        ShowIfPresent(GetChild("btn_sell_0"), false);
     BuildItemGrid(0);
     if (!FeatureManager::IsEnable(kPresentInventoryFeature)) {
         UIElement* panel = GetChild("InventoryPanel_Inventory");

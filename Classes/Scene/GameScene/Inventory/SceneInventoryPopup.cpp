@@ -1,9 +1,9 @@
 #include "Scene/GameScene/Inventory/SceneInventoryPopup.h"
 
 #include "App/Sound/SoundManager.h"
-#include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Common/RewardItem.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "UI/SceneManager.h"
 
 SceneInventoryPopup::SceneInventoryPopup() : Scene(kName) {}

@@ -7,8 +7,8 @@
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Inventory/SceneInventoryResellCompletePopup.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Inventory/SceneInventoryResellCompletePopup.h"
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
 

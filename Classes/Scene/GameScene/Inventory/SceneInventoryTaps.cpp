@@ -8,12 +8,12 @@
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Inventory/SceneInventoryPopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellPopup.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
@@ -57,9 +57,11 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 // nothing of its own (its effect is told after the use).
 std::string UseEffectLine(const UsableItemMasterRecord& row) {
     const std::string& effect = row.effect_type_string;
-    if (effect == "energy_pack") return FormatTextLimited(SceneInventory::kMessageLimit, Text("SceneInventory", 14), row.stats);
+    if (effect == "energy_pack")
+        return FormatTextLimited(SceneInventory::kMessageLimit, Text("SceneInventory", 14), row.stats);
     if (effect == "dragon_slot_up") return Text("SceneInventory", 15);
-    if (effect == "gold_pack") return FormatTextLimited(SceneInventory::kMessageLimit, Text("SceneInventory", 16), row.stats);
+    if (effect == "gold_pack")
+        return FormatTextLimited(SceneInventory::kMessageLimit, Text("SceneInventory", 16), row.stats);
     if (effect != "package" || row.package_list.empty()) return {};
     std::string contents;
     for (const PackageEntry& entry : row.package_list) {
@@ -72,7 +74,8 @@ std::string UseEffectLine(const UsableItemMasterRecord& row) {
 
 // The question names the item and what it does before it asks.
 std::string UseQuestion(int32_t itemId, const std::string& warning) {
-    const std::string question = FormatTextLimited(SceneInventory::kMessageLimit, Text("SceneInventory", 4), warning);
+    const std::string question =
+        FormatTextLimited(SceneInventory::kMessageLimit, Text("SceneInventory", 4), warning);
     const UsableItemMasterRecord* row = FindMasterRow(&DataManager::usableItems, itemId);
     if (row == nullptr) return question;
     return FormatTextLimited(SceneInventory::kMessageLimit, Text("SceneInventory", 13), row->name,

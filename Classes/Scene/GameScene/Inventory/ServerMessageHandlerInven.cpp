@@ -12,13 +12,13 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Platform/Analytics.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Scene/GameScene/Shop/TreasureBoxRewards.h"
 #include "State/DragonData.h"
@@ -361,7 +361,8 @@ int HandleInvenSell(ServerMessageHandler&, PropertyTree& reply) {
     if (status == 0) {
         const PropertyTree* data = reply.GetObject("D");
         // An item list longer than any inventory is damaged: nothing of the sale is applied.
-        if (data != nullptr && !ListWithinBounds(*data, "INVEN", TownObject::kMaxInventoryRows)) return kDamagedReply;
+        if (data != nullptr && !ListWithinBounds(*data, "INVEN", TownObject::kMaxInventoryRows))
+            return kDamagedReply;
         TownObject* own = MyTown();
         if (data != nullptr && own != nullptr) {
             own->ApplyStatusArray(*data);

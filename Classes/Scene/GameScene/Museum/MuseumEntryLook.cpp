@@ -20,11 +20,16 @@ const char* Prefix(const MuseumRewardSlot& slot) {
     if (slot.type == OBJECT_KIND_TOWN_XP) return "t ";
     if (slot.type != OBJECT_KIND_CURRENCY) return "";
     switch (slot.id) {
-        case 0: return "g ";
-        case 1: return "c ";
-        case 2: return "e ";
-        case 3: return "m ";
-        default: return "";
+        case 0:
+            return "g ";
+        case 1:
+            return "c ";
+        case 2:
+            return "e ";
+        case 3:
+            return "m ";
+        default:
+            return "";
     }
 }
 }  // namespace

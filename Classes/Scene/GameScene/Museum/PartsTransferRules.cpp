@@ -36,7 +36,8 @@ bool PartsTransferRules::IsPartSelectable(const DragonData* base, const DragonDa
     }
 }
 
-const PartsSpreadCostMasterRecord* PartsTransferRules::FindCostRow(const DataManager& store, int part, int32_t value) {
+const PartsSpreadCostMasterRecord* PartsTransferRules::FindCostRow(const DataManager& store, int part,
+                                                                   int32_t value) {
     if (part < 0 || part >= kPartCount) return nullptr;
     for (const PartsSpreadCostMasterRecord& row : store.partsSpreadCosts) {
         const std::vector<int32_t>& listed = row.parts_idx[part];
@@ -65,7 +66,8 @@ PartsTransferRules::SuccessRate PartsTransferRules::ComputeSuccessRate(const Dat
     const int32_t up = ActiveBuff("spread_lab_rate_up", rateUp);
     const int32_t extra = ActiveBuff("spread_lab_rate_up_plus", plus);
     // The shown figure is taken in single precision, as the server's own display does.
-    if (rateUp) rate.bonus = static_cast<int32_t>(static_cast<float>(rate.base) * static_cast<float>(up) / 100.0f);
+    if (rateUp)
+        rate.bonus = static_cast<int32_t>(static_cast<float>(rate.base) * static_cast<float>(up) / 100.0f);
     if (plus) rate.bonus += extra;
     rate.buffShown = rateUp || plus;
     if (rate.buffShown && rate.bonus > 0)

@@ -15,11 +15,11 @@ public:
     static constexpr int kPartCount = 9;
 
     struct SuccessRate {
-        int32_t total = -1;   // capped at 100; -1 without a resource dragon
-        int32_t base = 0;     // grade rate + level rate
-        int32_t bonus = 0;    // what the buffs add
+        int32_t total = -1;  // capped at 100; -1 without a resource dragon
+        int32_t base = 0;    // grade rate + level rate
+        int32_t bonus = 0;   // what the buffs add
         bool buffShown = false;
-        std::string text;     // "base%+bonus%" when a buff adds something, else empty
+        std::string text;  // "base%+bonus%" when a buff adds something, else empty
     };
 
     struct Costs {

@@ -11,9 +11,9 @@
 #include "Data/OBJECT_KIND.h"
 #include "Network/NetworkServices.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "State/MasterRows.h"
@@ -162,11 +162,13 @@ void SceneCollection::InitCategoryCollectionUI() {
 }
 
 std::unique_ptr<UIElement> SceneCollection::MakeUnit(int32_t collectionId, const CollectionMasterRecord& set,
-                                                      int32_t ordinal) {
+                                                     int32_t ordinal) {
     using namespace collection_book;
     const bool isEvent = ordinal < 0;
     const bool completable = GetDataManager()->CanCompleteCollection(collectionId);
-    const char* element = isEvent ? "pnl_collection_event" : completable ? "pnl_collection" : "pnl_collection_disable";
+    const char* element = isEvent       ? "pnl_collection_event"
+                          : completable ? "pnl_collection"
+                                        : "pnl_collection_disable";
     std::unique_ptr<UIElement> unit = SceneManager::Get().CreateUIElement(kTemplate, element);
     if (!unit) return nullptr;
     auto* unitPanel = dynamic_cast<UIPanel*>(unit.get());
@@ -392,7 +394,8 @@ bool SceneCollection::CheckRewardLimit(int32_t collectionId, std::string& messag
     if (word == "TOWN_XP") return own->level >= store->maxTownLevel ? refuse(Text(5)) : true;
     // An item the town holds none of counts as 0 held: a reward past the cap warns all the same.
     if (word == "COLLECTION_ITEM")
-        return Exceeds(CountIn(own->collectionItems, id), cnt, caps.MAX_ITEM_CNT_COLLECTION) ? refuse(Text(6)) : true;
+        return Exceeds(CountIn(own->collectionItems, id), cnt, caps.MAX_ITEM_CNT_COLLECTION) ? refuse(Text(6))
+                                                                                             : true;
     if (word == "FOBJECT") {
         if (!Exceeds(ItemsHeld(*own, id), cnt, caps.MAX_ITEM_CNT_FIELD_OBJECT)) return true;
         const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, id);
@@ -400,8 +403,10 @@ bool SceneCollection::CheckRewardLimit(int32_t collectionId, std::string& messag
     }
     if (word == "USABLE_ITEM") {
         const UsableItemMasterRecord* row = FindMasterRow(&DataManager::usableItems, id);
-        const bool treasure = row != nullptr && row->effect_type_string.rfind("open_treasure_box_by_", 0) == 0;
-        const int64_t cap = treasure ? caps.MAX_ITEM_CNT_USABLE_ITEM_TREASURE : caps.MAX_ITEM_CNT_USABLE_ITEM_NORMAL;
+        const bool treasure =
+            row != nullptr && row->effect_type_string.rfind("open_treasure_box_by_", 0) == 0;
+        const int64_t cap =
+            treasure ? caps.MAX_ITEM_CNT_USABLE_ITEM_TREASURE : caps.MAX_ITEM_CNT_USABLE_ITEM_NORMAL;
         if (!Exceeds(ItemsHeld(*own, id), cnt, cap)) return true;
         return refuse(row != nullptr ? row->name : std::string());
     }

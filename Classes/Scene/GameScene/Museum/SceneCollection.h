@@ -65,7 +65,8 @@ public:
 
 private:
     bool RequestReward();
-    std::unique_ptr<UIElement> MakeUnit(int32_t collectionId, const CollectionMasterRecord& set, int32_t ordinal);
+    std::unique_ptr<UIElement> MakeUnit(int32_t collectionId, const CollectionMasterRecord& set,
+                                        int32_t ordinal);
     void FillRequiredItem(UIElement& unit, int32_t slot, int32_t kind, int32_t refId, int32_t required);
     void RefreshField() const;
 

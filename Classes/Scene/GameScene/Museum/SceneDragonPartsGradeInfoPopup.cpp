@@ -68,8 +68,10 @@ void SceneDragonPartsGradeInfoPopup::OnInit() {
     AddChild(manager.CreateUIElement("BackScreen", "Background_BackScreen"), false);
     manager.BuildUITemplate(kName, this);
     if (const UIElement* main = GetChild("pnl_main")) {
-        if (UIElement* title = SceneManager::FindChildByName(main, "txt_title", true)) title->SetText(Title());
-        if (UIElement* message = SceneManager::FindChildByName(main, "txt_message", true)) message->SetText(Message());
+        if (UIElement* title = SceneManager::FindChildByName(main, "txt_title", true))
+            title->SetText(Title());
+        if (UIElement* message = SceneManager::FindChildByName(main, "txt_message", true))
+            message->SetText(Message());
     }
     vesk::SoundManager::Get().PlaySound("Sound_UI_035", false);
 }

@@ -127,7 +127,8 @@ void SceneMuseum::AddTab(int32_t chapterId, bool event, int32_t ordinal, std::ar
     m_vTabLayerNames.push_back(made[2]->GetName());
     if (!event) {
         for (int i = 0; i < 2; ++i) {
-            if (UIElement* text = FindIn(made[i].get(), "txt_chapter")) text->SetText(std::to_string(ordinal + 1));
+            if (UIElement* text = FindIn(made[i].get(), "txt_chapter"))
+                text->SetText(std::to_string(ordinal + 1));
         }
     }
     if (ordinal == m_iSelectedTab) m_iChapterId = chapterId;
@@ -189,7 +190,8 @@ int32_t SceneMuseum::MsgProc(const std::string& name, int32_t event, UIElement*)
     } else if (name.starts_with(kTabPrefix)) {
         vesk::SoundManager::Get().PlaySound("Sound_UI_007", false);
         int32_t chapter = 0;
-        if (!ParseDecimal(std::string_view(name).substr(std::string_view(kTabPrefix).size()), chapter)) return 1;
+        if (!ParseDecimal(std::string_view(name).substr(std::string_view(kTabPrefix).size()), chapter))
+            return 1;
         m_ptScrollOffset = {0, 0};
         RefreshChapterTabs(chapter);
         BuildEntryList(chapter);

@@ -2,9 +2,9 @@
 
 #include "App/LocalizedTextTable.h"
 #include "App/Sound/SoundManager.h"
-#include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "Scene/GameScene/Common/RewardBoxRow.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "UI/SceneManager.h"
 
 namespace museum_complete {
@@ -24,7 +24,8 @@ void SceneMuseumCompletePopup::OnInit() {
     manager.BuildUITemplate(kName, this);
     const UIElement* panel = GetChild(kPanel);
     RewardBoxRow::Build(*this, panel);
-    if (UIElement* text = panel != nullptr ? SceneManager::FindChildByName(panel, "txt_message", true) : nullptr)
+    if (UIElement* text =
+            panel != nullptr ? SceneManager::FindChildByName(panel, "txt_message", true) : nullptr)
         text->SetText(::GetText("SceneMuseumCompletePopup.0001"));
     vesk::SoundManager::Get().PlaySound("Sound_UI_020", false);
 }

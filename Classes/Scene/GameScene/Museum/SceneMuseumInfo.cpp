@@ -1,4 +1,3 @@
-#include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
@@ -81,7 +81,8 @@ std::vector<int32_t> SceneMuseumInfo::OrderDragons(int32_t museumId) {
     const std::vector<DataDragon> dragons = town->PlacedDragons();
     for (const bool ofKind : {true, false}) {
         for (const DataDragon& dragon : dragons) {
-            const bool same = dragon.hatchling == entry->dragon_is_hatchling && dragon.race == entry->dragon_race;
+            const bool same =
+                dragon.hatchling == entry->dragon_is_hatchling && dragon.race == entry->dragon_race;
             if (same != ofKind) continue;
             const Ranked taken{dragon.number, store->GetMuseumMatchRate(dragon, museumId)};
             const auto lower = std::find_if(ranked.begin(), ranked.end(),
@@ -119,7 +120,8 @@ void SceneMuseumInfo::BuildUI() {
     manager.BuildUITemplate(kTemplate, this);
     RemoveChild("pnl_costume_enable");
     RemoveChild("pnl_costume_disable");
-    if (const UIElement* mine = FindIn(GetChild(kInfoPanel), "ani_my_dragon")) m_ptMyDragonPos = mine->GetPosition();
+    if (const UIElement* mine = FindIn(GetChild(kInfoPanel), "ani_my_dragon"))
+        m_ptMyDragonPos = mine->GetPosition();
     BuildTargetPanel();
     ShowMyDragon();
     RefreshTransferPanel();
@@ -131,7 +133,8 @@ void SceneMuseumInfo::BuildTargetPanel() {
     const UIElement* panel = GetChild(kInfoPanel);
     if (entry == nullptr || panel == nullptr) return;
     if (UIElement* name = FindIn(panel, "txt_target_dragon_name")) name->SetText(entry->dragon_name);
-    if (UIElement* number = FindIn(panel, "txt_target_dragon_num")) number->SetText(std::to_string(m_iListIndex + 1));
+    if (UIElement* number = FindIn(panel, "txt_target_dragon_num"))
+        number->SetText(std::to_string(m_iListIndex + 1));
     for (int i = 0; i < 2; ++i) {
         if (UIElement* text = FindIn(panel, i == 0 ? "txt_reward_0" : "txt_reward_1"))
             text->SetText(museum_look::RewardText(entry->rewards[i]));
@@ -202,10 +205,10 @@ void SceneMuseumInfo::ShowPartRows(const DragonData& dragon) {
     const UIElement* panel = GetChild(kInfoPanel);
     for (const auto& [part, accepted] : entry.costume_requirements) {
         if (part < 0 || part > kLastRowPart) continue;
-        const bool fits = std::find(accepted.begin(), accepted.end(), dragon.costume[static_cast<size_t>(part)]) !=
-                          accepted.end();
-        std::unique_ptr<UIElement> row =
-            SceneManager::Get().CreateUIElement(kTemplate, fits ? "pnl_costume_enable" : "pnl_costume_disable");
+        const bool fits = std::find(accepted.begin(), accepted.end(),
+                                    dragon.costume[static_cast<size_t>(part)]) != accepted.end();
+        std::unique_ptr<UIElement> row = SceneManager::Get().CreateUIElement(
+            kTemplate, fits ? "pnl_costume_enable" : "pnl_costume_disable");
         if (!row) continue;
         const int32_t slot = RowSlot(part);
         const std::string rowName = kRowPrefix + std::to_string(slot);
@@ -224,7 +227,8 @@ void SceneMuseumInfo::ShowPartRows(const DragonData& dragon) {
             ShowImage(label, image);
             if (const RC_TEXTURE* piece = TextureManager::GetSpriteTexture(image)) {
                 label->SetSize(piece->GetWidth(), piece->GetHeight());
-                label->SetPosition(static_cast<int32_t>(at.x + (before.width - piece->GetWidth()) * 0.5f), at.y);
+                label->SetPosition(static_cast<int32_t>(at.x + (before.width - piece->GetWidth()) * 0.5f),
+                                   at.y);
             }
         }
         AddChild(std::move(row));
@@ -233,7 +237,8 @@ void SceneMuseumInfo::ShowPartRows(const DragonData& dragon) {
 
 int64_t SceneMuseumInfo::RemainingSeconds() const {
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
-    const FieldObjectData* lab = town != nullptr && labObjectNo != -1 ? town->GetFieldObjectData(labObjectNo) : nullptr;
+    const FieldObjectData* lab =
+        town != nullptr && labObjectNo != -1 ? town->GetFieldObjectData(labObjectNo) : nullptr;
     if (lab == nullptr) return 0;
     return lab->labCooldownEndSec - GetServerTimeMs() / 1000;
 }
@@ -243,7 +248,8 @@ void SceneMuseumInfo::RefreshTransferPanel() {
     UIElement* ready = GetChild(kReady);
     UIElement* cooling = GetChild(kCooling);
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
-    const FieldObjectData* lab = town != nullptr && labObjectNo != -1 ? town->GetFieldObjectData(labObjectNo) : nullptr;
+    const FieldObjectData* lab =
+        town != nullptr && labObjectNo != -1 ? town->GetFieldObjectData(labObjectNo) : nullptr;
     if (lab == nullptr) {
         ShowIfPresent(ready, false);
         ShowIfPresent(cooling, false);
@@ -254,7 +260,8 @@ void SceneMuseumInfo::RefreshTransferPanel() {
     ShowIfPresent(cooling, price.has_value());
     if (!price) return;
     if (UIElement* time = FindIn(cooling, "txt_message")) time->SetText(RemainingText(RemainingSeconds()));
-    if (UIElement* cost = FindIn(cooling, "transfer_unlock_cost")) cost->SetText("-" + std::to_string(*price));
+    if (UIElement* cost = FindIn(cooling, "transfer_unlock_cost"))
+        cost->SetText("-" + std::to_string(*price));
 }
 
 int32_t SceneMuseumInfo::MsgProc(const std::string& name, int32_t event, UIElement*) {
@@ -297,7 +304,8 @@ void SceneMuseumInfo::OpenLaboratory() {
 void SceneMuseumInfo::OfferUnlock() {
     using namespace museum_info;
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
-    const FieldObjectData* lab = town != nullptr && labObjectNo != -1 ? town->GetFieldObjectData(labObjectNo) : nullptr;
+    const FieldObjectData* lab =
+        town != nullptr && labObjectNo != -1 ? town->GetFieldObjectData(labObjectNo) : nullptr;
     if (lab == nullptr) return;
     const std::optional<int32_t> price = CashUnlockPrices::Transfer(*lab);
     const TownObject* own = GameStateManager::Get().GetMyTown();

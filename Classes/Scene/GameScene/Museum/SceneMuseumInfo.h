@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "UI/Scene.h"
 #include "UI/KeptScene.h"
+#include "UI/Scene.h"
 
 class DragonData;
 

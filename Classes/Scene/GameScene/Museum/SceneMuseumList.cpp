@@ -11,11 +11,11 @@
 #include "Data/DataManager.h"
 #include "Data/DataTownView.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/OwnTownDataView.h"
 #include "State/TownObject.h"
@@ -46,7 +46,9 @@ const MuseumChapterMasterRecord* FindChapter(int32_t chapterId) {
     const auto found = store->museumChapters.find(chapterId);
     return found == store->museumChapters.end() ? nullptr : &found->second;
 }
-bool IsLocked(const MuseumChapterMasterRecord* chapter) { return chapter == nullptr || OwnLevel() < chapter->min_level; }
+bool IsLocked(const MuseumChapterMasterRecord* chapter) {
+    return chapter == nullptr || OwnLevel() < chapter->min_level;
+}
 bool HasWindow(const MuseumChapterMasterRecord& chapter) {
     return chapter.event_start_date != 0 && chapter.event_end_date != 0;
 }
@@ -121,8 +123,8 @@ bool SceneMuseum::WarnClosedEvent(const MuseumChapterMasterRecord& chapter) cons
         first = 3;
     }
     if (first < 0) return false;
-    SceneManager::Get().ShowWarningOkPopup(MuseumText(first), MuseumText(first + 1), MuseumText(first + 2), kName,
-                                           "exit_museum");
+    SceneManager::Get().ShowWarningOkPopup(MuseumText(first), MuseumText(first + 1), MuseumText(first + 2),
+                                           kName, "exit_museum");
     return true;
 }
 
@@ -143,7 +145,8 @@ void SceneMuseum::BuildEntryList(int32_t chapterId) {
             list->SetContentBounds(0, 0, kLockedContentRight, 0);
         } else {
             for (const auto& [museumId, entry] : store->museums) {
-                if (entry.chapter_id == chapterId) AddUnit(*list, static_cast<int32_t>(m_vMuseumIds.size()), museumId, width, lastX);
+                if (entry.chapter_id == chapterId)
+                    AddUnit(*list, static_cast<int32_t>(m_vMuseumIds.size()), museumId, width, lastX);
             }
             // 4 + n × w for n units; -2 for a chapter without entries.
             list->SetContentBounds(0, 0, m_vMuseumIds.empty() ? -2 : width + lastX - 2, 0);
@@ -216,15 +219,16 @@ void SceneMuseum::BuildChapterRewardPanel(int32_t chapterId) {
     PlaceRewardBoxes(filled == 1);
 }
 
-void SceneMuseum::FillChapterRewardBoxes(UIElement& button, int32_t chapterId, int32_t clearCount, int32_t& filled) {
+void SceneMuseum::FillChapterRewardBoxes(UIElement& button, int32_t chapterId, int32_t clearCount,
+                                         int32_t& filled) {
     using namespace museum_list;
     const DataManager* store = GetDataManager();
     for (int32_t i = 0; i < 2; ++i) {
         const MuseumRewardSlot* slot = store->GetMuseumChapterReward(chapterId, clearCount, i);
         auto* box = dynamic_cast<UIPanel*>(FindIn(&button, i == 0 ? "pnl_item_0" : "pnl_item_1"));
         if (slot == nullptr || slot->amount <= 0 || box == nullptr) continue;
-        RewardItemList::Get().SetItemBoxImage(box, slot->type, slot->id, slot->amount, false, false, false, nullptr,
-                                              -1, -1, 1.0f);
+        RewardItemList::Get().SetItemBoxImage(box, slot->type, slot->id, slot->amount, false, false, false,
+                                              nullptr, -1, -1, 1.0f);
         ++filled;
     }
 }
@@ -281,7 +285,8 @@ void SceneMuseum::CheckEntry(int32_t index) {
     // The button shows only while no own dragon completes the entry; the first dragon is asked
     // again in case the town changed since. A town without dragons still opens the detail.
     const DataTownView* town = OwnTownDataView::Current();
-    const std::vector<DataDragon> dragons = town != nullptr ? town->PlacedDragons() : std::vector<DataDragon>{};
+    const std::vector<DataDragon> dragons =
+        town != nullptr ? town->PlacedDragons() : std::vector<DataDragon>{};
     if (!dragons.empty() && store->GetMuseumMatchRate(dragons.front(), museumId) > 99) return;
     SceneMuseumInfo::Get().SetMuseumEntry(m_iChapterId, museumId, index);
     SceneManager::Get().OpenScene(SceneMuseumInfo::kName);

@@ -5,8 +5,8 @@
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
-#include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -97,7 +97,8 @@ void SceneMuseumReward::ShowRewards() {
 void SceneMuseumReward::OnHide() { ClearRewards(); }
 
 void SceneMuseumReward::OnDraw(UIPoint) {
-    if (m_llCloseTime != -1 && GetTimeMs() - m_llCloseTime >= kCloseDelayMs) SceneManager::Get().CloseScene(kName);
+    if (m_llCloseTime != -1 && GetTimeMs() - m_llCloseTime >= kCloseDelayMs)
+        SceneManager::Get().CloseScene(kName);
 }
 
 int32_t SceneMuseumReward::MsgProc(const std::string& name, int32_t event, UIElement*) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Scene/GameScene/Common/RewardItem.h"
-#include "UI/Scene.h"
 #include "UI/KeptScene.h"
+#include "UI/Scene.h"
 
 class SceneMuseumReward : public Scene {
 public:

@@ -67,7 +67,9 @@ ScenePartsTransferConfirm::ScenePartsTransferConfirm() : Scene(kName) {
     KeptScene<ScenePartsTransferConfirm>::Keep(this);
 }
 
-ScenePartsTransferConfirm::~ScenePartsTransferConfirm() { KeptScene<ScenePartsTransferConfirm>::Forget(this); }
+ScenePartsTransferConfirm::~ScenePartsTransferConfirm() {
+    KeptScene<ScenePartsTransferConfirm>::Forget(this);
+}
 
 void ScenePartsTransferConfirm::OnInit() {
     BuildUI();
@@ -153,9 +155,12 @@ void ScenePartsTransferConfirm::RefreshCenterPanels() {
 
 void ScenePartsTransferConfirm::RefreshRetryPanel() {
     using namespace lab_confirm;
-    if (UIElement* text = FindIn(this, "increased_percent")) text->SetText("+" + std::to_string(retryRate) + "%");
-    if (UIElement* text = FindIn(this, "cost_cash")) text->SetText(PartsTransferRules::RetryCostText(retryCash));
-    if (UIElement* text = FindIn(this, "success_percent")) text->SetText(std::to_string(ShownSuccess()) + "%");
+    if (UIElement* text = FindIn(this, "increased_percent"))
+        text->SetText("+" + std::to_string(retryRate) + "%");
+    if (UIElement* text = FindIn(this, "cost_cash"))
+        text->SetText(PartsTransferRules::RetryCostText(retryCash));
+    if (UIElement* text = FindIn(this, "success_percent"))
+        text->SetText(std::to_string(ShownSuccess()) + "%");
 }
 
 void ScenePartsTransferConfirm::OnUpdate() { RefreshRetryPanel(); }
@@ -283,7 +288,8 @@ void ScenePartsTransferConfirm::Proceed() {
         const auto slot = static_cast<size_t>(partNo);
         const int32_t baseGrade = store->GetPartsGrade(partNo, base->costume[slot]);
         const int32_t resourceGrade = store->GetPartsGrade(partNo, resourceDragon.costume[slot]);
-        if (baseGrade > resourceGrade && baseGrade == base->partsGrade && store->CountPartsAtTopGrade(base->costume) < 2) {
+        if (baseGrade > resourceGrade && baseGrade == base->partsGrade &&
+            store->CountPartsAtTopGrade(base->costume) < 2) {
             SceneManager::Get().ShowBox({.layout = "TransferPopup",
                                          .message = ::GetText("ScenePartsTransferConfirm", 0),
                                          .splitMessage = true,

@@ -49,7 +49,8 @@ bool ScenePartsTransfer::CanTransferSelectedPart() const {
     const DataManager* store = GetDataManager();
     if (resource == nullptr || store == nullptr) return false;
     if (!PartsTransferRules::IsPartSelectable(DragonOf(baseDragonNo), resource, partNo)) return false;
-    return PartsTransferRules::FindCostRow(*store, partNo, resource->costume[static_cast<size_t>(partNo)]) != nullptr;
+    return PartsTransferRules::FindCostRow(*store, partNo, resource->costume[static_cast<size_t>(partNo)]) !=
+           nullptr;
 }
 
 bool ScenePartsTransfer::IsValidPair() const {
@@ -90,7 +91,8 @@ void ScenePartsTransfer::RefreshPartSelection() {
     } else if (InTournament(base) || InTournament(resource)) {
         hint = 2;
     }
-    if (UIElement* text = FindPath(panel, {"txt_message"})) text->SetText(LabText(hint).substr(0, kMaxMessageBytes));
+    if (UIElement* text = FindPath(panel, {"txt_message"}))
+        text->SetText(LabText(hint).substr(0, kMaxMessageBytes));
     ShowIfPresent(panel, !ok);
 }
 
@@ -133,8 +135,8 @@ void ScenePartsTransfer::RefreshCosts(bool withSelection) {
     if (resourceDragonNo >= 0 && baseDragonNo >= 0) {
         if (resource == nullptr || store == nullptr) return;
         if (CanTransferSelectedPart()) {
-            const PartsSpreadCostMasterRecord* row =
-                PartsTransferRules::FindCostRow(*store, partNo, resource->costume[static_cast<size_t>(partNo)]);
+            const PartsSpreadCostMasterRecord* row = PartsTransferRules::FindCostRow(
+                *store, partNo, resource->costume[static_cast<size_t>(partNo)]);
             const PartsTransferRules::Costs figures = PartsTransferRules::ComputeCosts(*row);
             costs[0] = FormatNumberWithCommas(figures.gold, kNumberPlain);
             costs[1] = std::to_string(figures.energy);
@@ -148,7 +150,8 @@ void ScenePartsTransfer::RefreshCosts(bool withSelection) {
         ratio = rate.text.empty() ? std::to_string(rate.total) + "%" : rate.text;
     }
     const UIElement* background = FindPath(this, {"Background"});
-    const char* fields[5] = {"success_ratio", "required_gold", "required_energy", "required_heart", "required_cash"};
+    const char* fields[5] = {"success_ratio", "required_gold", "required_energy", "required_heart",
+                             "required_cash"};
     const std::string* values[5] = {&ratio, &costs[0], &costs[1], &costs[2], &costs[3]};
     for (int i = 0; i < 5; ++i) {
         if (UIElement* text = FindPath(background, {fields[i]})) text->SetText(*values[i]);

@@ -78,7 +78,8 @@ void ScenePartsTransfer::ConfirmTransfer() {
     TownObject* own = GameStateManager::Get().GetMyTown();
     const DragonData* resource = own != nullptr ? own->GetDragonData(resourceDragonNo) : nullptr;
     // The button shows only for a transferable pair, but a reply may have taken a dragon since.
-    if (resource == nullptr || own->GetDragonData(baseDragonNo) == nullptr || !CanTransferSelectedPart()) return;
+    if (resource == nullptr || own->GetDragonData(baseDragonNo) == nullptr || !CanTransferSelectedPart())
+        return;
     resourceDragon = *resource;
     ScenePartsTransferConfirm& confirm = ScenePartsTransferConfirm::Get();
     confirm.baseDragonNo = baseDragonNo;
@@ -86,7 +87,8 @@ void ScenePartsTransfer::ConfirmTransfer() {
     confirm.resourceDragon = resourceDragon;
     confirm.partNo = partNo;
     const DataManager* store = GetDataManager();
-    confirm.successRate = store != nullptr ? PartsTransferRules::ComputeSuccessRate(*store, resource).total : -1;
+    confirm.successRate =
+        store != nullptr ? PartsTransferRules::ComputeSuccessRate(*store, resource).total : -1;
     confirm.firstTry = true;
     SceneManager::Get().OpenScene(ScenePartsTransferConfirm::kName);
 }
@@ -103,8 +105,8 @@ void ScenePartsTransfer::CheckAndTry() {
     if (resource == nullptr || store == nullptr) return;
     const PartsSpreadCostMasterRecord* row =
         PartsTransferRules::FindCostRow(*store, partNo, resource->costume[static_cast<size_t>(partNo)]);
-    const PartsTransferRules::Costs costs = row != nullptr ? PartsTransferRules::ComputeCosts(*row)
-                                                           : PartsTransferRules::Costs{};
+    const PartsTransferRules::Costs costs =
+        row != nullptr ? PartsTransferRules::ComputeCosts(*row) : PartsTransferRules::Costs{};
     const PartsTransferRules::Shortage shortage = PartsTransferRules::FindShortage(*own, costs);
     const ShopOffer& offer = shortage == PartsTransferRules::kNoShortage ? kFinalAsk : kOffers[shortage];
     SceneManager::Get().ShowBox(
@@ -158,8 +160,9 @@ void ScenePartsTransfer::SendFirstTry() {
         ScenePartsTransferConfirm::Get().SetEffectStep(0);
         return;
     }
-    LogPrintf("[[SendDragonTransfer]] m_iFOBId(%d), m_iBaseDragonId(%d), m_iResourceDragonId(%d), m_iPartNum(%d)\n",
-              labObjectNo, baseDragonNo, resourceDragonNo, partNo);
+    LogPrintf(
+        "[[SendDragonTransfer]] m_iFOBId(%d), m_iBaseDragonId(%d), m_iResourceDragonId(%d), m_iPartNum(%d)\n",
+        labObjectNo, baseDragonNo, resourceDragonNo, partNo);
 }
 
 void ScenePartsTransfer::SendRetry(int32_t price) {
@@ -168,8 +171,9 @@ void ScenePartsTransfer::SendRetry(int32_t price) {
         ScenePartsTransferConfirm::Get().SetEffectStep(0);
         return;
     }
-    LogPrintf("[[SendDragonTransferRetry]] m_iFOBId(%d), m_iBaseDragonId(%d), str(%s), m_iPartNum(%d), iCash(%d)\n",
-              labObjectNo, baseDragonNo, parts.c_str(), partNo, price);
+    LogPrintf(
+        "[[SendDragonTransferRetry]] m_iFOBId(%d), m_iBaseDragonId(%d), str(%s), m_iPartNum(%d), iCash(%d)\n",
+        labObjectNo, baseDragonNo, parts.c_str(), partNo, price);
 }
 
 void ScenePartsTransfer::ConfirmRetry(int32_t price) {
@@ -213,7 +217,8 @@ void ScenePartsTransfer::OnTransferResult(bool success) {
     const DataManager* store = GetDataManager();
     const PartsSpreadCostMasterRecord* row =
         store != nullptr && partNo >= 0 && partNo < PartsTransferRules::kPartCount
-            ? PartsTransferRules::FindCostRow(*store, partNo, resourceDragon.costume[static_cast<size_t>(partNo)])
+            ? PartsTransferRules::FindCostRow(*store, partNo,
+                                              resourceDragon.costume[static_cast<size_t>(partNo)])
             : nullptr;
     const int32_t price = row != nullptr ? row->retry_cash : -1;
     if (price >= 0) {
@@ -258,7 +263,8 @@ void ScenePartsTransfer::RefreshBaseDragonFieldSprite() {
     SceneMainField& field = SceneMainField::Get();
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const DragonData* base = own != nullptr ? own->GetDragonData(baseDragonNo) : nullptr;
-    auto* sprite = dynamic_cast<DragonSprite*>(field.objects.GetObjectById(field.GetDragonSpriteId(baseDragonNo)));
+    auto* sprite =
+        dynamic_cast<DragonSprite*>(field.objects.GetObjectById(field.GetDragonSpriteId(baseDragonNo)));
     if (sprite == nullptr || base == nullptr) return;
     DragonSprite::SetDragon(sprite, *base);
     // The moved part may change the sprite set (a cloud, a grown body): dress the whole set again

@@ -11,11 +11,11 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
 #include "Scene/GameScene/Museum/SceneMuseumCompletePopup.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -63,8 +63,8 @@ void RefreshShownMuseum() {
 bool ShowOwnFailure(int32_t status, Reward which) {
     if (status > -1 || status < -3) return false;
     const int first = static_cast<int>(which);
-    Net::ShowOkPopup(GetText(TextKey("ServerMessageHandlerMuseum", first - 1 - status)), GetText("SceneManager.0002"),
-                     "", "");
+    Net::ShowOkPopup(GetText(TextKey("ServerMessageHandlerMuseum", first - 1 - status)),
+                     GetText("SceneManager.0002"), "", "");
     return true;
 }
 
@@ -79,12 +79,14 @@ int HandleReward(PropertyTree& reply, Reward which) {
         result = ServerStatus::DamagedReply;
     } else if (data != nullptr && own != nullptr) {
         own->ApplyStatusArray(*data);
-        if (DataManager* store = GetDataManager(); store != nullptr && reply.HasKey("M")) store->LoadMuseumProgress(reply);
+        if (DataManager* store = GetDataManager(); store != nullptr && reply.HasKey("M"))
+            store->LoadMuseumProgress(reply);
         RefreshShownMuseum();
         RewardItemList::Get().Clear();
         for (int32_t i = 0, size = data->GetArraySize("REWARD_OBJECT_KINDS"); i < size; ++i) {
             const PropertyTree& element = *data->GetObject("REWARD_OBJECT_KINDS", i);
-            const RewardElement reward{element.GetInt("OBJECT_KIND"), element.GetInt("REF_ID"), element.GetInt("CNT")};
+            const RewardElement reward{element.GetInt("OBJECT_KIND"), element.GetInt("REF_ID"),
+                                       element.GetInt("CNT")};
             if (which == Reward::kEntry) {
                 own->ApplyRewardByKind(reward.kind, reward.id, reward.count, -1);
                 Report(reward);

@@ -37,8 +37,8 @@ void ReloadBaseDragon(const PropertyTree& data, int messageText) {
     DragonData* dragon = own != nullptr ? own->GetDragonData(row->GetInt("NO")) : nullptr;
     if (dragon == nullptr) {
         SceneManager::Get().ShowTransferOkPopup(::GetText("ServerMessageHandlerTransfer", messageText),
-                                                ::GetText("ServerMessageHandlerTransfer", messageText + 1), "Title",
-                                                "SessionExpireRelogin");
+                                                ::GetText("ServerMessageHandlerTransfer", messageText + 1),
+                                                "Title", "SessionExpireRelogin");
         return;
     }
     dragon->Load(*row);
@@ -51,7 +51,8 @@ void ApplyCooldown(const PropertyTree& data) {
     if (FieldObjectData* lab = own != nullptr ? own->GetFieldObjectData(labNo) : nullptr)
         lab->labCooldownEndSec = FieldObjectData::LabCooldownFrom(data.GetDouble("SPREAD_LAB_COOLTIME"));
     RanchOnTileObjectInstance* standing = SceneMainField::Get().objects.FindObjectByRecordNo(labNo);
-    if (standing != nullptr && standing->HasChildElement("TransferBalloon")) standing->RemoveChildElement("TransferBalloon");
+    if (standing != nullptr && standing->HasChildElement("TransferBalloon"))
+        standing->RemoveChildElement("TransferBalloon");
 }
 
 void ApplyStatus(const PropertyTree& data) {

@@ -14,7 +14,8 @@ bool RegisterDeveloperScenes() {
             SceneManager::UnregisterScene(name);
         return false;
     }
-    SceneManager::RegisterScene(SceneConsoleCommand::kName, [] { return std::make_unique<SceneConsoleCommand>(); });
+    SceneManager::RegisterScene(SceneConsoleCommand::kName,
+                                [] { return std::make_unique<SceneConsoleCommand>(); });
     SceneManager::RegisterScene(SceneDragonDemo::kName, [] { return std::make_unique<SceneDragonDemo>(); });
     SceneManager::RegisterScene(SceneMonsterDemo::kName, [] { return std::make_unique<SceneMonsterDemo>(); });
     return true;

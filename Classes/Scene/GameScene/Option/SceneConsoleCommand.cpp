@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "App/Log.h"
 #include "App/LocalizedTextTable.h"
+#include "App/Log.h"
 #include "App/ScreenMetrics.h"
 #include "App/TextInputBridge.h"
 #include "Network/RequestBuilders.h"

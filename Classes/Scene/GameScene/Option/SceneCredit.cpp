@@ -1,8 +1,8 @@
 #include "Scene/GameScene/Option/SceneCredit.h"
 
 #include "App/LocalizedTextTable.h"
-#include "UI/ScrollBarIndicator.h"
 #include "UI/SceneManager.h"
+#include "UI/ScrollBarIndicator.h"
 #include "UI/UIScrollablePanel.h"
 
 namespace credit_screen {

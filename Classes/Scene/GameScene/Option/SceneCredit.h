@@ -41,8 +41,8 @@ public:
 
 private:
     // Adds a row made from the prototype at y; a text child gets the text and the row its height.
-    int32_t AddRow(const char* prototype, const char* textChild, const std::string& name, const std::string* text,
-                   int32_t y);
+    int32_t AddRow(const char* prototype, const char* textChild, const std::string& name,
+                   const std::string* text, int32_t y);
 
     std::unique_ptr<ScrollBarIndicator> m_pIndicator;
     UIScrollablePanel* m_pScrollPanel = nullptr;

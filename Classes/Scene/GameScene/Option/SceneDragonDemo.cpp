@@ -10,13 +10,30 @@
 #include "UI/UISpriteBox.h"
 
 namespace dragon_demo {
-constexpr const char* kMotions[] = {
-    "stand_00", "stand_01", "stand_02", "cloud_stand_00", "cloud_stand_01", "combat_stand_00",
-    "combat_attack_normal", "combat_attack_breath_01", "combat_attack_breath_02", "combat_attack_breath_03",
-    "combat_hit_normal_dragon", "combat_hit_normal_hatchling", "combat_hit_breath_01", "combat_hit_breath_02",
-    "combat_hit_breath_03", "combat_emotion_normal_01", "combat_emotion_normal_02", "combat_emotion_normal_03",
-    "combat_emotion_breath_01", "combat_emotion_breath_02", "combat_emotion_breath_03", "combat_emotion_death",
-    "adventure_jump", "adventure_down"};
+constexpr const char* kMotions[] = {"stand_00",
+                                    "stand_01",
+                                    "stand_02",
+                                    "cloud_stand_00",
+                                    "cloud_stand_01",
+                                    "combat_stand_00",
+                                    "combat_attack_normal",
+                                    "combat_attack_breath_01",
+                                    "combat_attack_breath_02",
+                                    "combat_attack_breath_03",
+                                    "combat_hit_normal_dragon",
+                                    "combat_hit_normal_hatchling",
+                                    "combat_hit_breath_01",
+                                    "combat_hit_breath_02",
+                                    "combat_hit_breath_03",
+                                    "combat_emotion_normal_01",
+                                    "combat_emotion_normal_02",
+                                    "combat_emotion_normal_03",
+                                    "combat_emotion_breath_01",
+                                    "combat_emotion_breath_02",
+                                    "combat_emotion_breath_03",
+                                    "combat_emotion_death",
+                                    "adventure_jump",
+                                    "adventure_down"};
 constexpr const char* kAdultPanel = "DragonPanel_DragonDemo";
 constexpr const char* kHatchlingPanel = "HatchlingPanel_DragonDemo";
 constexpr const char* kMotionPanel = "MotionNamePanel_DragonDemo";
@@ -33,7 +50,8 @@ SceneDragonDemo::SceneDragonDemo() : Scene(kName) {}
 SceneDragonDemo::~SceneDragonDemo() = default;
 
 void SceneDragonDemo::OnInit() {
-    if (m_vMotionNames.empty()) m_vMotionNames.assign(std::begin(dragon_demo::kMotions), std::end(dragon_demo::kMotions));
+    if (m_vMotionNames.empty())
+        m_vMotionNames.assign(std::begin(dragon_demo::kMotions), std::end(dragon_demo::kMotions));
     m_iMotionIndex = 0;
     if (!m_bPartsLoaded) PreloadParts();
     BuildUI();
@@ -66,8 +84,8 @@ void SceneDragonDemo::CountPartCostumes() {
 
 Sprite* SceneDragonDemo::PreviewIn(const char* panel) const {
     UIElement* holder = GetChild(panel);
-    auto* box = dynamic_cast<UISpriteBox*>(holder ? SceneManager::FindChildByName(holder, "image_dragon", true)
-                                                  : nullptr);
+    auto* box = dynamic_cast<UISpriteBox*>(
+        holder ? SceneManager::FindChildByName(holder, "image_dragon", true) : nullptr);
     return box ? &box->GetSprite() : nullptr;
 }
 
@@ -138,7 +156,8 @@ int32_t SceneDragonDemo::SteppedPart(std::string_view name, std::string_view pre
 
 std::string SceneDragonDemo::DragonNewLine(Race race, int32_t form, const PartValues& parts, int32_t first,
                                            int32_t second) {
-    std::string line = "dragon_new " + std::to_string(race == Race::Western ? 0 : 1) + " " + std::to_string(form) + " ";
+    std::string line =
+        "dragon_new " + std::to_string(race == Race::Western ? 0 : 1) + " " + std::to_string(form) + " ";
     for (int part = 0; part < kSentParts; ++part) {
         if (part > 0) line += ',';
         // A part left without a costume is sent as 0.
@@ -170,7 +189,8 @@ int32_t SceneDragonDemo::MsgProc(const std::string& name, int32_t event, UIEleme
         m_iMotionIndex = (m_iMotionIndex + 1) % static_cast<int32_t>(m_vMotionNames.size());
         const std::string& motion = m_vMotionNames[m_iMotionIndex];
         if (UIElement* panel = GetChild(dragon_demo::kMotionPanel)) {
-            if (UIElement* text = SceneManager::FindChildByName(panel, "motion_name", true)) text->SetText(motion);
+            if (UIElement* text = SceneManager::FindChildByName(panel, "motion_name", true))
+                text->SetText(motion);
         }
         for (Sprite* preview : {AdultPreview(), HatchlingPreview()})
             if (preview) preview->SetMotion(motion);

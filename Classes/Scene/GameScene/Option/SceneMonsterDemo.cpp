@@ -6,14 +6,28 @@
 #include "UI/UISpriteBox.h"
 
 namespace monster_demo {
-constexpr const char* kMotions[] = {
-    "stand_00", "stand_01", "combat_stand_00", "combat_attack_normal", "combat_attack_breath_01",
-    "combat_attack_breath_02", "combat_attack_breath_03", "combat_hit_normal_dragon", "combat_hit_normal_hatchling",
-    "combat_hit_breath_01", "combat_hit_breath_02", "combat_hit_breath_03", "combat_emotion_normal_01",
-    "combat_emotion_normal_02", "combat_emotion_normal_03", "combat_emotion_breath_01", "combat_emotion_breath_02",
-    "combat_emotion_breath_03", "combat_emotion_death"};
-constexpr const char* kMonsters[] = {"monster_slime",  "monster_golem", "monster_kinggolem", "monster_kingslime",
-                                     "monster_willow", "monster_dryad", "monster_minotauros"};
+constexpr const char* kMotions[] = {"stand_00",
+                                    "stand_01",
+                                    "combat_stand_00",
+                                    "combat_attack_normal",
+                                    "combat_attack_breath_01",
+                                    "combat_attack_breath_02",
+                                    "combat_attack_breath_03",
+                                    "combat_hit_normal_dragon",
+                                    "combat_hit_normal_hatchling",
+                                    "combat_hit_breath_01",
+                                    "combat_hit_breath_02",
+                                    "combat_hit_breath_03",
+                                    "combat_emotion_normal_01",
+                                    "combat_emotion_normal_02",
+                                    "combat_emotion_normal_03",
+                                    "combat_emotion_breath_01",
+                                    "combat_emotion_breath_02",
+                                    "combat_emotion_breath_03",
+                                    "combat_emotion_death"};
+constexpr const char* kMonsters[] = {"monster_slime",     "monster_golem",  "monster_kinggolem",
+                                     "monster_kingslime", "monster_willow", "monster_dryad",
+                                     "monster_minotauros"};
 constexpr const char* kEffectSet = "effect_monster";
 constexpr const char* kMainPanel = "pnl_main";
 }  // namespace monster_demo
@@ -56,7 +70,8 @@ void SceneMonsterDemo::BuildUI() {
 
 Sprite* SceneMonsterDemo::SpriteIn(const char* box) const {
     UIElement* panel = GetChild(monster_demo::kMainPanel);
-    auto* holder = dynamic_cast<UISpriteBox*>(panel ? SceneManager::FindChildByName(panel, box, true) : nullptr);
+    auto* holder =
+        dynamic_cast<UISpriteBox*>(panel ? SceneManager::FindChildByName(panel, box, true) : nullptr);
     return holder ? &holder->GetSprite() : nullptr;
 }
 
@@ -94,7 +109,8 @@ void SceneMonsterDemo::RefreshInfo() {
     for (int part = 0; part <= 8; ++part) info += std::to_string(m_aParts[part]) + ", ";
     info += std::to_string(m_aParts[kEffectPart]);
     UIElement* panel = GetChild(monster_demo::kMainPanel);
-    if (UIElement* text = panel ? SceneManager::FindChildByName(panel, "txt_info", true) : nullptr) text->SetText(info);
+    if (UIElement* text = panel ? SceneManager::FindChildByName(panel, "txt_info", true) : nullptr)
+        text->SetText(info);
 }
 
 int32_t SceneMonsterDemo::Step(int32_t index, int32_t count, bool up) {

@@ -72,7 +72,8 @@ void SceneOption::FollowFieldOptionPanel() {
     UIElement* panel = GetChild("OptionPanel_Option");
     if (panel == nullptr) return;
     // Before the field built its HUD (opened from the title) the panel keeps its own place.
-    const UIElement* fieldPanel = SceneManager::FindChildByName(&SceneMainField::Get(), "OptionPanel_MainField", true);
+    const UIElement* fieldPanel =
+        SceneManager::FindChildByName(&SceneMainField::Get(), "OptionPanel_MainField", true);
     if (fieldPanel == nullptr) return;
     const UIPoint at = fieldPanel->GetAbsolutePosition();
     panel->SetPosition(at.x, at.y);
@@ -82,7 +83,8 @@ void SceneOption::SetToggle(const std::string& key, bool on) {
     using namespace option_screen;
     const bool wasOff = GetUserSetting(key) == "n";
     const UIElement* background = GetChild(kBackground);
-    const UIElement* toggle = background ? SceneManager::FindChildByName(background, "Toggle" + key, true) : nullptr;
+    const UIElement* toggle =
+        background ? SceneManager::FindChildByName(background, "Toggle" + key, true) : nullptr;
     if (UIElement* mark = toggle ? SceneManager::FindChildByName(toggle, kOnMark, true) : nullptr)
         mark->SetRender(on);
     SetUserSetting(key, on ? "y" : "n");

@@ -13,8 +13,8 @@ class SceneOption : public Scene {
 public:
     static constexpr const char* kName = "Option";
     // The option keys, in the order the screen handles them.
-    static constexpr const char* kOptionKeys[] = {"SoundPanel_Option", "MusicPanel_Option", "PushPanel_Option",
-                                                  "VibratePanel_Option"};
+    static constexpr const char* kOptionKeys[] = {"SoundPanel_Option", "MusicPanel_Option",
+                                                  "PushPanel_Option", "VibratePanel_Option"};
     static constexpr std::string_view kTogglePrefix = "Toggle";
 
     SceneOption();

@@ -7,8 +7,8 @@
 #include "App/UserSettingsStore.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -16,7 +16,8 @@
 
 namespace dev_replies {
 void ShowDone(int text) {
-    SceneManager::Get().ShowOkPopup(GetText("ServerMessageHandlerDev", text), GetText("SceneManager", 2), {}, {});
+    SceneManager::Get().ShowOkPopup(GetText("ServerMessageHandlerDev", text), GetText("SceneManager", 2), {},
+                                    {});
 }
 
 // 40003 and 40004: the status array of "D"; false when the reply has none to apply.

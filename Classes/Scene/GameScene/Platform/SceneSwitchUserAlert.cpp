@@ -4,7 +4,6 @@
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
 
-
 SceneSwitchUserAlert::SceneSwitchUserAlert() : Scene(kName) {}
 
 void SceneSwitchUserAlert::OnInit() {

@@ -21,7 +21,8 @@ void DropQuestRewardLeftovers(UIPanel& group) {
     }
 }
 
-void PlaceQuestRewardBoxes(UIPanel& group, const QuestMasterRecord& quest, const std::array<int32_t, 2>& slotX) {
+void PlaceQuestRewardBoxes(UIPanel& group, const QuestMasterRecord& quest,
+                           const std::array<int32_t, 2>& slotX) {
     SceneManager& scenes = SceneManager::Get();
     std::array<UIPanel*, 2> slots{};
     for (size_t slot = 0; slot < slots.size(); ++slot) {
@@ -48,8 +49,9 @@ void PlaceQuestRewardBoxes(UIPanel& group, const QuestMasterRecord& quest, const
         UIPanel* panel = slots[slot];
         if (panel == nullptr) continue;
         const QuestRewardEntry& reward = rewards[slot];
-        RewardItemList::Get().SetItemBoxImage(dynamic_cast<UIPanel*>(panel->GetChild("pnl_item")), reward.kind,
-                                              reward.id, reward.count, false, true, true, nullptr, -1, -1, 1.0f);
+        RewardItemList::Get().SetItemBoxImage(dynamic_cast<UIPanel*>(panel->GetChild("pnl_item")),
+                                              reward.kind, reward.id, reward.count, false, true, true,
+                                              nullptr, -1, -1, 1.0f);
         panel->SetRender(true);
         panel->SetPosition(slotX[slot] + shift, panel->GetPosition().y);
     }

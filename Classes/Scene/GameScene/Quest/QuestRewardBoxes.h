@@ -12,4 +12,5 @@ struct QuestMasterRecord;
 void DropQuestRewardLeftovers(UIPanel& group);
 // Fills the slots with the quest's first two rewards, each slot at its kept x (a single reward
 // between the two); a slot with no reward is hidden.
-void PlaceQuestRewardBoxes(UIPanel& group, const QuestMasterRecord& quest, const std::array<int32_t, 2>& slotX);
+void PlaceQuestRewardBoxes(UIPanel& group, const QuestMasterRecord& quest,
+                           const std::array<int32_t, 2>& slotX);

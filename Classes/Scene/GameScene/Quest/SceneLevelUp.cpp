@@ -8,11 +8,11 @@
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "Platform/Analytics.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/MasterRows.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/KeptScene.h"
@@ -51,7 +51,8 @@ void SceneLevelUp::OnInit() {
 
 void SceneLevelUp::Build() {
     SceneManager& manager = SceneManager::Get();
-    if (auto backdrop = manager.CreateUIElement("BackScreen", "Background_BackScreen")) AddChild(std::move(backdrop));
+    if (auto backdrop = manager.CreateUIElement("BackScreen", "Background_BackScreen"))
+        AddChild(std::move(backdrop));
     manager.BuildUITemplate(kName, this);
     if (UIElement* unit = SceneManager::FindChildByName(this, "Unit_LevelUp", true)) unit->SetRender(false);
     RewardItemList& rewards = RewardItemList::Get();
@@ -60,7 +61,8 @@ void SceneLevelUp::Build() {
     const int32_t cash = row != nullptr ? row->bonus_cash : 0;
     const int32_t gold = row != nullptr ? row->bonus_gold : 0;
     auto setText = [this](std::string_view name, int32_t value) {
-        if (UIElement* text = SceneManager::FindChildByName(this, name, true)) text->SetText("+ " + std::to_string(value));
+        if (UIElement* text = SceneManager::FindChildByName(this, name, true))
+            text->SetText("+ " + std::to_string(value));
     };
     if (UIElement* text = SceneManager::FindChildByName(this, "level", true)) text->SetText(LevelText(level));
     setText("reward_cash", cash);
@@ -101,8 +103,8 @@ void SceneLevelUp::QueueReward(int32_t index, const char* from, UIPoint lift) co
     const UIElement* image = SceneManager::FindChildByName(this, from, true);
     if (reward == nullptr || image == nullptr) return;
     const UIPoint at = image->GetAbsolutePosition();
-    TownRewardManager::Get().QueueReward({at.x + lift.x, at.y + lift.y}, reward->kind, reward->id, reward->count,
-                                         kBonusFlyFlag);
+    TownRewardManager::Get().QueueReward({at.x + lift.x, at.y + lift.y}, reward->kind, reward->id,
+                                         reward->count, kBonusFlyFlag);
 }
 
 int32_t SceneLevelUp::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {

@@ -12,10 +12,10 @@
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Quest/QuestConditionPicture.h"
 #include "Scene/GameScene/Quest/QuestRewardBoxes.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -96,7 +96,8 @@ void SceneQuestList::BuildQuestPage() {
     UIElement* background = GetChild("Background_QuestList");
     if (UIElement* title = FindOnPage(background, "quest_title")) title->SetText(quest->quest_title);
     // The right half tells what the quest is about and what it pays, as the field's quest panel does.
-    if (UIElement* description = FindOnPage(background, "quest_desc")) description->SetText(quest->quest_desc);
+    if (UIElement* description = FindOnPage(background, "quest_desc"))
+        description->SetText(quest->quest_desc);
     PlaceQuestRewardBoxes(*this, *quest, rewardSlotX_);
     FillCondition(kPageConditionPanels[0], 0, *quest, "1. " + quest->condition_title[0],
                   PageProgress(counts, 0));

@@ -8,12 +8,12 @@
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/Analytics.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/Quest/QuestLookup.h"
 #include "Scene/GameScene/Common/QuestRewardTable.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Quest/QuestLookup.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "UI/KeptScene.h"
@@ -51,12 +51,14 @@ void SceneQuestReward::OnInit() {
 
 int32_t SceneQuestReward::ShownRewardCount() const {
     const QuestMasterRecord* quest = QuestRow(questId);
-    return quest != nullptr ? std::min<int32_t>(static_cast<int32_t>(QuestRewardsOf(*quest).size()), kPanels) : 0;
+    return quest != nullptr ? std::min<int32_t>(static_cast<int32_t>(QuestRewardsOf(*quest).size()), kPanels)
+                            : 0;
 }
 
 void SceneQuestReward::Build() {
     SceneManager& manager = SceneManager::Get();
-    if (auto backdrop = manager.CreateUIElement("BackScreen", "Background_BackScreen")) AddChild(std::move(backdrop));
+    if (auto backdrop = manager.CreateUIElement("BackScreen", "Background_BackScreen"))
+        AddChild(std::move(backdrop));
     manager.BuildUITemplate(kName, this);
     // The shine plays its motion once and then hides.
     if (auto* shine = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(this, "shine_effect", true)))
@@ -93,7 +95,8 @@ void SceneQuestReward::Build() {
         if (filled >= panels.size() || static_cast<int32_t>(filled) >= shown) break;
         UIPanel& panel = *panels[filled++];
         if (auto* box = dynamic_cast<UIPanel*>(SceneManager::FindChildByName(&panel, kItemBoxName, true)))
-            list.SetItemBoxImage(box, reward.kind, reward.id, reward.count, false, true, false, nullptr, -1, -1, 1.0f);
+            list.SetItemBoxImage(box, reward.kind, reward.id, reward.count, false, true, false, nullptr, -1,
+                                 -1, 1.0f);
         panel.SetRender(true);
         const UIPoint at = panel.GetAbsolutePosition();
         panel.SetPosition(at.x + shift, panel.GetPosition().y);
@@ -106,15 +109,16 @@ int32_t SceneQuestReward::MsgProc(const std::string& name, int32_t event, UIElem
     if (name != "OKButton_QuestReward") return 0;
     if (confirmTimeMs != -1) return 1;
     const QuestMasterRecord* quest = QuestRow(questId);
-    if (quest != nullptr && quest->reward_cash >= 1) TrackReward("完成任务：" + std::to_string(questId), quest->reward_cash);
+    if (quest != nullptr && quest->reward_cash >= 1)
+        TrackReward("完成任务：" + std::to_string(questId), quest->reward_cash);
     const int32_t shown = ShownRewardCount();
     for (int32_t i = 1; i <= shown; ++i) {
         const RewardItem* reward = RewardItemList::Get().Get(i - 1);
         const UIElement* panel = SceneManager::FindChildByName(this, PanelName(i), true);
         if (reward == nullptr || panel == nullptr) continue;
         const UIPoint at = panel->GetAbsolutePosition();
-        TownRewardManager::Get().QueueReward({at.x + kRewardLift.x, at.y + kRewardLift.y}, reward->kind, reward->id,
-                                             reward->count, kRewardFlyFlag);
+        TownRewardManager::Get().QueueReward({at.x + kRewardLift.x, at.y + kRewardLift.y}, reward->kind,
+                                             reward->id, reward->count, kRewardFlyFlag);
     }
     confirmTimeMs = GetTimeMs();
     return 1;

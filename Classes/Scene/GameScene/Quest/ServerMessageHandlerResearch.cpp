@@ -17,9 +17,9 @@
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/FieldBuffs.h"
+#include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -53,7 +53,8 @@ bool ReadTreasure(const PropertyTree& reply, std::vector<TreasureReward>& reward
         const PropertyTree* element = events->GetObject("TREASURE", i);
         const PropertyTree* reward = element != nullptr ? element->GetObject("REWARD") : nullptr;
         if (reward == nullptr) continue;
-        const TreasureReward read{reward->GetInt("OBJECT_KIND"), reward->GetInt("REF_ID"), reward->GetInt("CNT")};
+        const TreasureReward read{reward->GetInt("OBJECT_KIND"), reward->GetInt("REF_ID"),
+                                  reward->GetInt("CNT")};
         if (read.kind == OBJECT_KIND_NO_REWARD || read.kind == OBJECT_KIND_NOT_TAKEN) continue;
         rewards.push_back(read);
     }
@@ -74,8 +75,10 @@ void RefreshTown(TownObject& own, const PropertyTree& data) {
 // where its sprite stands. The town's amounts come with the reply's status array, not from here.
 void DropResearchRewards(const DragonData& dragon, const FieldObjectData& home) {
     SceneMainField& field = SceneMainField::Get();
-    const RanchOnTileObjectInstance* sprite = field.objects.GetObjectById(field.GetDragonSpriteId(dragon.number));
-    const UIPoint from = sprite != nullptr && sprite->mainImage ? sprite->mainImage->GetPosition() : UIPoint{};
+    const RanchOnTileObjectInstance* sprite =
+        field.objects.GetObjectById(field.GetDragonSpriteId(dragon.number));
+    const UIPoint from =
+        sprite != nullptr && sprite->mainImage ? sprite->mainImage->GetPosition() : UIPoint{};
     const ResearchMasterRecord* research = FindMasterRow(&DataManager::researches, dragon.researchId);
     if (research == nullptr) return;
     struct Drop {
@@ -91,8 +94,8 @@ void DropResearchRewards(const DragonData& dragon, const FieldObjectData& home) 
     TownRewardManager& rewards = TownRewardManager::Get();
     for (const Drop& drop : drops) {
         if (drop.amount < 1) continue;
-        rewards.AddRewardForObject(home.number, drop.kind, drop.id, ClampToInt32(Buffed(drop.amount, drop.buff)),
-                                   kDropFlag, from);
+        rewards.AddRewardForObject(home.number, drop.kind, drop.id,
+                                   ClampToInt32(Buffed(drop.amount, drop.buff)), kDropFlag, from);
     }
 }
 
@@ -102,7 +105,8 @@ void EndResearchOfDragon(TownObject& own, DragonData& dragon) {
     SceneMainField& field = SceneMainField::Get();
     if (const FieldObjectData* home = own.GetFieldObjectOfDragon(dragon.number)) {
         DropResearchRewards(dragon, *home);
-        field.Effects().ShowHarvestEffect(field.GetDragonSpriteId(field.selectedDragonNo), dragon.number, true, false);
+        field.Effects().ShowHarvestEffect(field.GetDragonSpriteId(field.selectedDragonNo), dragon.number,
+                                          true, false);
     }
     if (ResearchTrailTable::Get().ReleaseDragon(dragon.number, 0)) field.ReturnDragonToSpot(dragon.number);
     dragon.researchId = -1;
@@ -142,7 +146,8 @@ int HandleResearch7001(ServerMessageHandler&, PropertyTree& reply) {
     if (own == nullptr || !ReadTreasure(reply, extras)) return ServerStatus::DamagedReply;
     const int32_t dragonNo = data->GetInt("DRAGON_NO");
     for (const TreasureReward& extra : extras) {
-        TownRewardManager::Get().AddRewardForDragon(dragonNo, extra.kind, extra.id, extra.count, kDropFlag, {0, 0});
+        TownRewardManager::Get().AddRewardForDragon(dragonNo, extra.kind, extra.id, extra.count, kDropFlag,
+                                                    {0, 0});
         ReportCashReward(extra, kPushedRewardReason);
         own->ApplyRewardByKind(extra.kind, extra.id, extra.count, -1);
     }
@@ -169,7 +174,8 @@ int HandleResearchUnlock(ServerMessageHandler&, PropertyTree& reply) {
     if (cashCost >= 1) TrackVirtualPurchase(kUnlockPurchaseItem, 1, cashCost);
     if (DragonData* dragon = own->GetDragonData(dragonNo)) EndResearchOfDragon(*own, *dragon);
     for (const TreasureReward& extra : extras) {
-        TownRewardManager::Get().AddRewardForDragon(dragonNo, extra.kind, extra.id, extra.count, kDropFlag, {0, 0});
+        TownRewardManager::Get().AddRewardForDragon(dragonNo, extra.kind, extra.id, extra.count, kDropFlag,
+                                                    {0, 0});
         own->ApplyRewardByKind(extra.kind, extra.id, extra.count, -1);
         ReportCashReward(extra, kUnlockRewardReason);
     }

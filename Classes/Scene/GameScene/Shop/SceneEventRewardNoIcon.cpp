@@ -20,7 +20,9 @@ SceneEventRewardNoIcon& SceneEventRewardNoIcon::Get() { return KeptScene<SceneEv
 
 void SceneEventRewardNoIcon::Register() { KeptScene<SceneEventRewardNoIcon>::Register(kName); }
 
-SceneEventRewardNoIcon::SceneEventRewardNoIcon() : Scene(kName) { KeptScene<SceneEventRewardNoIcon>::Keep(this); }
+SceneEventRewardNoIcon::SceneEventRewardNoIcon() : Scene(kName) {
+    KeptScene<SceneEventRewardNoIcon>::Keep(this);
+}
 
 SceneEventRewardNoIcon::~SceneEventRewardNoIcon() { KeptScene<SceneEventRewardNoIcon>::Forget(this); }
 
@@ -33,21 +35,37 @@ std::string SceneEventRewardNoIcon::RewardNamesText(const std::vector<std::strin
 }
 
 std::string SceneEventRewardNoIcon::DescriptionKey(int32_t kind, int32_t id) {
-    static constexpr const char* kCurrencies[] = {"0006", "0004", "0005", "0007"};  // gold, cash, energy, heart
+    static constexpr const char* kCurrencies[] = {"0006", "0004", "0005",
+                                                  "0007"};  // gold, cash, energy, heart
     const char* key = "0011";
     switch (kind) {
-    case 0: key = "0000"; break;
-    case 1: key = "0001"; break;
-    case 3: key = "0002"; break;
-    case 4: key = "0003"; break;
-    case 5:
-        if (id < 0 || id >= static_cast<int32_t>(std::size(kCurrencies))) return {};
-        key = kCurrencies[id];
-        break;
-    case 6: key = "0008"; break;
-    case 11: key = "0009"; break;
-    case 13: key = "0010"; break;
-    default: break;
+        case 0:
+            key = "0000";
+            break;
+        case 1:
+            key = "0001";
+            break;
+        case 3:
+            key = "0002";
+            break;
+        case 4:
+            key = "0003";
+            break;
+        case 5:
+            if (id < 0 || id >= static_cast<int32_t>(std::size(kCurrencies))) return {};
+            key = kCurrencies[id];
+            break;
+        case 6:
+            key = "0008";
+            break;
+        case 11:
+            key = "0009";
+            break;
+        case 13:
+            key = "0010";
+            break;
+        default:
+            break;
     }
     return std::string("SceneEventRewardNoIcon.") + key;
 }

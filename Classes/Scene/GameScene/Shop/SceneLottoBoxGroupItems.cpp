@@ -10,9 +10,9 @@
 #include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Breeding/BreedingRules.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
@@ -39,7 +39,14 @@ constexpr size_t kQuestionBytes = 299;  // the hatchery question's buffer of 300
 constexpr size_t kDragonNameBytes = 127;
 constexpr int32_t kInventoryAmountShift = 18;
 
-enum RewardKind : int32_t { kFieldObject = 1, kDragonBall = 3, kCollectionItem = 4, kCurrency = 5, kUsableItem = 6, kDragon = 13 };
+enum RewardKind : int32_t {
+    kFieldObject = 1,
+    kDragonBall = 3,
+    kCollectionItem = 4,
+    kCurrency = 5,
+    kUsableItem = 6,
+    kDragon = 13
+};
 
 std::string ListText(int index) { return GetText("SceneLottoBoxGroupItems", index); }
 
@@ -54,7 +61,8 @@ const RC_TEXTURE* LoadTexture(const std::string& name) { return ShopPicture::Fin
 void CentreIn(UIPanelImage* image, const RC_TEXTURE* texture, const UIElement& unit) {
     image->SetTexture(texture, false, false, true);
     const UISize size = image->GetSize();
-    image->SetPosition(unit.GetSize().width / 2 - size.width / 2, unit.GetSize().height / 2 - size.height / 2);
+    image->SetPosition(unit.GetSize().width / 2 - size.width / 2,
+                       unit.GetSize().height / 2 - size.height / 2);
 }
 
 void HideHarvest(UIPanel& unit) {
@@ -73,7 +81,9 @@ SceneLottoBoxGroupItems& SceneLottoBoxGroupItems::Get() { return KeptScene<Scene
 
 void SceneLottoBoxGroupItems::Register() { KeptScene<SceneLottoBoxGroupItems>::Register(kName); }
 
-SceneLottoBoxGroupItems::SceneLottoBoxGroupItems() : Scene(kName) { KeptScene<SceneLottoBoxGroupItems>::Keep(this); }
+SceneLottoBoxGroupItems::SceneLottoBoxGroupItems() : Scene(kName) {
+    KeptScene<SceneLottoBoxGroupItems>::Keep(this);
+}
 
 SceneLottoBoxGroupItems::~SceneLottoBoxGroupItems() { KeptScene<SceneLottoBoxGroupItems>::Forget(this); }
 
@@ -86,14 +96,16 @@ void SceneLottoBoxGroupItems::SetOpener(const std::string& backPanel, int32_t sh
 int32_t SceneLottoBoxGroupItems::BoxTypeOf(int32_t usableItem) {
     const UsableItemMasterRecord* item = FindMasterRow(&DataManager::usableItems, usableItem);
     int32_t type = -1;
-    if (item == nullptr || item->effect_type_string != "open_treasure_box" || !ParseDecimal(item->stats, type))
+    if (item == nullptr || item->effect_type_string != "open_treasure_box" ||
+        !ParseDecimal(item->stats, type))
         return -1;
     return type;
 }
 
 std::string SceneLottoBoxGroupItems::UnitName(const TreasureBoxRewardGroupMasterRecord& entry) {
-    std::string name = "Unit_ItemList_" + std::to_string(entry.kind) + "_" + std::to_string(entry.reward_ref_id) +
-                       "_" + std::to_string(entry.treasure_box_reward_group_id);
+    std::string name = "Unit_ItemList_" + std::to_string(entry.kind) + "_" +
+                       std::to_string(entry.reward_ref_id) + "_" +
+                       std::to_string(entry.treasure_box_reward_group_id);
     if (entry.kind == lotto_box::kDragon) name += "_" + entry.dragon_name;
     return name;
 }
@@ -123,7 +135,8 @@ void SceneLottoBoxGroupItems::BuildUI() {
     for (UIElement* child : children) {
         const std::string& name = child->GetName();
         ShowOrHideIfPresent(child, name == backPanelName);
-        if (name != backPanelName && name.find(kBackPanelSuffix) != std::string::npos) otherPanels.push_back(name);
+        if (name != backPanelName && name.find(kBackPanelSuffix) != std::string::npos)
+            otherPanels.push_back(name);
     }
     for (const std::string& name : otherPanels) RemoveChild(name);
     ShowOrHideIfPresent(GetChild("Background_BackScreen"), true);
@@ -157,16 +170,19 @@ void SceneLottoBoxGroupItems::FillBackPanel(UIElement* backPanel) {
         ShowOrHideIfPresent(ChildNamed(confirm, "gold"), currency == CURRENCY_GOLD);
         ShowOrHideIfPresent(ChildNamed(confirm, "cash"), currency == CURRENCY_CASH);
         const int64_t price = row != nullptr ? row->currency_amount : 0;
-        ListShowText(amount, FormatTextLimited(kTextBytes, ListText(0), FormatNumberWithCommas(price, kNumberPlain)));
-        ListShowText(ChildNamed(backPanel, "txt_message"),
-                  FormatTextLimited(kTextBytes, ListText(1), row != nullptr ? row->script : std::string()));
+        ListShowText(amount,
+                     FormatTextLimited(kTextBytes, ListText(0), FormatNumberWithCommas(price, kNumberPlain)));
+        ListShowText(
+            ChildNamed(backPanel, "txt_message"),
+            FormatTextLimited(kTextBytes, ListText(1), row != nullptr ? row->script : std::string()));
         return;
     }
     ListShowText(ChildNamed(backPanel, "txt_message"), CutUtf8(ListText(2), kTextBytes));
     ShowOrHideIfPresent(ChildNamed(confirm, "gold"), false);
     ShowOrHideIfPresent(ChildNamed(confirm, "cash"), false);
     ListShowText(amount, CutUtf8(ListText(3), kTextBytes));
-    if (amount != nullptr) amount->SetPosition(amount->GetPosition().x - kInventoryAmountShift, amount->GetPosition().y);
+    if (amount != nullptr)
+        amount->SetPosition(amount->GetPosition().x - kInventoryAmountShift, amount->GetPosition().y);
 }
 
 void SceneLottoBoxGroupItems::BuildItemList() {
@@ -175,7 +191,8 @@ void SceneLottoBoxGroupItems::BuildItemList() {
     const ShopMasterRecord* shopRow = FindMasterRow(&DataManager::shopItems, shopId);
     const int32_t item = shopId != -1 ? (shopRow != nullptr ? shopRow->object_id : -1) : boxItemId;
     const int32_t boxType = BoxTypeOf(item);
-    const TreasureBoxMasterRecord* box = boxType != -1 ? FindMasterRow(&DataManager::treasureBoxes, boxType) : nullptr;
+    const TreasureBoxMasterRecord* box =
+        boxType != -1 ? FindMasterRow(&DataManager::treasureBoxes, boxType) : nullptr;
     const auto* groups = FindMasterRow(&DataManager::treasureBoxRewardGroups, boxType);
     if (box != nullptr && box->is_display_list && groups != nullptr) {
         const bool oneRow = box->row_count == 1;
@@ -202,7 +219,9 @@ void SceneLottoBoxGroupItems::BuildItemList() {
 std::unique_ptr<UIElement> SceneLottoBoxGroupItems::MakeUnit(const TreasureBoxRewardGroupMasterRecord& entry,
                                                              bool oneRow, const std::string& look) {
     using namespace lotto_box;
-    const char* kind = entry.kind == kDragon ? "Unit_ItemList2" : oneRow ? "Unit_ItemList" : "ShortUnit_ItemList";
+    const char* kind = entry.kind == kDragon ? "Unit_ItemList2"
+                       : oneRow              ? "Unit_ItemList"
+                                             : "ShortUnit_ItemList";
     std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kTemplate, kind);
     auto* unit = dynamic_cast<UIPanel*>(made.get());
     if (unit == nullptr) return nullptr;
@@ -246,7 +265,8 @@ void SceneLottoBoxGroupItems::FillFieldObject(UIPanel& unit, int32_t classId, co
                                         : 0.0f;
     const UIElement* icon = classBox->GetIcon();
     const float iconHeight = icon != nullptr ? static_cast<float>(icon->GetSize().height) : 0.0f;
-    classBox->SetPosition(classBox->GetPosition().x, static_cast<int32_t>(baseY - iconHeight) + row->item_offset_y);
+    classBox->SetPosition(classBox->GetPosition().x,
+                          static_cast<int32_t>(baseY - iconHeight) + row->item_offset_y);
 }
 
 bool SceneLottoBoxGroupItems::FillUnit(UIPanel& unit, const TreasureBoxRewardGroupMasterRecord& entry) {
@@ -262,13 +282,15 @@ bool SceneLottoBoxGroupItems::FillUnit(UIPanel& unit, const TreasureBoxRewardGro
             if (entry.kind == kDragonBall ? ball == nullptr : collection == nullptr) return false;
             ListShowText(nameText, entry.kind == kDragonBall ? ball->name : collection->name);
             ShowOrHideIfPresent(dragon, false);
-            const RC_TEXTURE* texture = LoadTexture(entry.kind == kDragonBall ? ball->image : collection->image);
+            const RC_TEXTURE* texture =
+                LoadTexture(entry.kind == kDragonBall ? ball->image : collection->image);
             if (image != nullptr && texture != nullptr) CentreIn(image, texture, unit);
             break;
         }
         case kCurrency: {
             const size_t bar = entry.stats.find('|');
-            const std::string picture = bar == std::string::npos ? std::string() : entry.stats.substr(bar + 1);
+            const std::string picture =
+                bar == std::string::npos ? std::string() : entry.stats.substr(bar + 1);
             if (picture.empty()) return false;
             ListShowText(nameText, entry.stats.substr(0, bar));
             ShowOrHideIfPresent(dragon, false);
@@ -365,14 +387,16 @@ bool SceneLottoBoxGroupItems::HatcheryGateStops() const {
     SceneManager& manager = SceneManager::Get();
     const LairExpandMasterRecord* next = breeding::NextLairExpansion(step);
     if (breeding::LairUpgradeEnabled() && next != nullptr) {
-        const std::string question = CutUtf8(breeding::ExpansionOffer(ListText(4), step, *next), kQuestionBytes);
+        const std::string question =
+            CutUtf8(breeding::ExpansionOffer(ListText(4), step, *next), kQuestionBytes);
         manager.ShowBox(
             {.message = question,
              .splitMessage = true,
              .buttons = {{.text = ListText(5), .target = "MatingRequest", .command = "LairExpand"},
                          {.text = ::GetText("SceneManager", 1)}}});
     } else {
-        manager.ShowOkPopup(ListText(breeding::LairUpgradeEnabled() ? 6 : 7), ::GetText("SceneManager", 2), "", "");
+        manager.ShowOkPopup(ListText(breeding::LairUpgradeEnabled() ? 6 : 7), ::GetText("SceneManager", 2),
+                            "", "");
     }
     return true;
 }

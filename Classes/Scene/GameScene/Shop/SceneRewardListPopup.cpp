@@ -19,7 +19,8 @@ void SceneRewardListPopup::OnInit() {
     manager.BuildUITemplate(templateName_, this);
     const UIElement* panel = GetChild(reward_list_popup::kPanel);
     const RewardBoxRow::Kinds kinds = RewardBoxRow::Build(*this, panel);
-    if (UIElement* text = panel != nullptr ? SceneManager::FindChildByName(panel, "txt_message", true) : nullptr)
+    if (UIElement* text =
+            panel != nullptr ? SceneManager::FindChildByName(panel, "txt_message", true) : nullptr)
         text->SetText(::GetText(MessageKey(kinds)));
     vesk::SoundManager::Get().PlaySound("Sound_UI_035", false);
 }
@@ -37,7 +38,8 @@ bool SceneRewardListPopup::OnAnimationEnd(Drawable* animated) {
     const auto* sprite = dynamic_cast<const Sprite*>(animated);
     if (sprite == nullptr || sprite->GetCurrentMotion().name != "popup") return false;
     const UIElement* panel = GetChild(reward_list_popup::kPanel);
-    if (UIElement* effect = panel != nullptr ? SceneManager::FindChildByName(panel, "ani_popup", true) : nullptr)
+    if (UIElement* effect =
+            panel != nullptr ? SceneManager::FindChildByName(panel, "ani_popup", true) : nullptr)
         effect->Hide();
     return false;
 }

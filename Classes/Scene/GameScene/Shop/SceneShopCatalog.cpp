@@ -1,5 +1,4 @@
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
-#include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
 
 #include <algorithm>
 
@@ -10,6 +9,7 @@
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
 #include "State/GameStateManager.h"
 #include "State/TownName.h"
 #include "State/TownObject.h"
@@ -132,8 +132,8 @@ void SceneShopCatalog::AddTopPanels() {
 void SceneShopCatalog::RequestLimitListIfNeeded() {
     if (limitListReceived) return;
     const auto& shop = GetDataManager()->shopItems;
-    const bool anyLimited =
-        std::any_of(shop.begin(), shop.end(), [](const auto& entry) { return entry.second.limit_buy_count > 0; });
+    const bool anyLimited = std::any_of(shop.begin(), shop.end(),
+                                        [](const auto& entry) { return entry.second.limit_buy_count > 0; });
     if (anyLimited) {
         RequestShopLimitList();
     } else {
@@ -165,7 +165,8 @@ void SceneShopCatalog::RefreshTopPanel() {
         const float xp = static_cast<float>(town->townXp) / static_cast<float>(row->second.required_xp);
         SetGauge(FindIn(levelPanel, "exp_gauge"), xp / 1.23f + 0.15f);
     }
-    const float energyShare = maxEnergy > 0 ? static_cast<float>(energy) / static_cast<float>(maxEnergy) : 1.0f;
+    const float energyShare =
+        maxEnergy > 0 ? static_cast<float>(energy) / static_cast<float>(maxEnergy) : 1.0f;
     SetGauge(FindIn(resources, "energy_gauge"), std::min(energyShare, 1.0f));
 }
 
@@ -286,7 +287,8 @@ bool SceneShopCatalog::IsTreasureBoxGroupItem(int32_t shopId, std::string& backg
     const auto row = data->shopItems.find(shopId);
     if (row == data->shopItems.end()) return false;
     const auto item = data->usableItems.find(row->second.object_id);
-    if (item == data->usableItems.end() || item->second.effect_type_string != "open_treasure_box") return false;
+    if (item == data->usableItems.end() || item->second.effect_type_string != "open_treasure_box")
+        return false;
     const auto box = data->treasureBoxes.find(LeadingNumber(item->second.stats));
     if (box == data->treasureBoxes.end()) return false;
     background = box->second.bg_res;

@@ -103,7 +103,8 @@ private:
     void RaiseTabLayers();
     void FocusOnPathWord(int32_t tab, const std::vector<int32_t>& ordered);
     std::vector<int32_t> ListedRows(int32_t tab) const;
-    std::unique_ptr<UIElement> MakeUnit(int32_t tab, const ShopMasterRecord& row, std::unique_ptr<UIElement>& lock);
+    std::unique_ptr<UIElement> MakeUnit(int32_t tab, const ShopMasterRecord& row,
+                                        std::unique_ptr<UIElement>& lock);
     void RemoveInfoUnit();
     void ToggleInfo(int32_t shopId);
     void BuyTap(int32_t shopId);
@@ -116,4 +117,3 @@ private:
     std::array<TabWidgets, kTabCount> tabs_{};
     std::vector<std::unique_ptr<UIElement>> retired_;
 };
-

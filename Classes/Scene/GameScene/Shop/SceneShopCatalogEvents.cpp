@@ -31,7 +31,9 @@ std::string Text(const char* key) { return ::GetText(key); }
 
 // The number after a prefix and its separator; 0 when the name ends before it.
 int32_t NumberAfter(const std::string& name, size_t prefixLength) {
-    return name.size() > prefixLength ? SceneShopCatalog::LeadingNumber(std::string_view(name).substr(prefixLength)) : 0;
+    return name.size() > prefixLength
+               ? SceneShopCatalog::LeadingNumber(std::string_view(name).substr(prefixLength))
+               : 0;
 }
 
 bool OnSaleNow(const ShopMasterRecord& row) {
@@ -99,9 +101,11 @@ void SceneShopCatalog::ToggleInfo(int32_t shopId) {
             ShowOrHideIfPresent(info->GetChild("price_icon_gold"), false);
             ShowOrHideIfPresent(info->GetChild("price_icon_cash"), false);
             const auto billing = data->billingItems.find(shopId);
-            if (price) price->SetText(billing != data->billingItems.end() ? billing->second.ios_price_name : "");
+            if (price)
+                price->SetText(billing != data->billingItems.end() ? billing->second.ios_price_name : "");
         } else if (price != nullptr) {
-            price->SetText(FormatNumberWithCommas(GameStateManager::Get().GetShopItemPrice(shopId), kNumberPlain));
+            price->SetText(
+                FormatNumberWithCommas(GameStateManager::Get().GetShopItemPrice(shopId), kNumberPlain));
             ShowOrHideIfPresent(info->GetChild("price_icon_gold"),
                                 row->second.currency_type != CURRENCY_CASH);
             ShowOrHideIfPresent(info->GetChild("price_icon_cash"),
@@ -187,7 +191,8 @@ void SceneShopCatalog::BuyDragonTap(int32_t shopId, const ShopMasterRecord& row)
 // The not-enough offer of a currency: message key, then its button's label key, numbered from
 // `firstKey` in steps of two per currency (gold, cash, energy, heart).
 void SceneShopCatalog::OfferCurrencyTab(int32_t currency, int firstKey) {
-    static const char* const kCommands[] = {"GotoGoldShop", "GotoRubyShop", "GotoEnergyShop", "GotoHeartShop"};
+    static const char* const kCommands[] = {"GotoGoldShop", "GotoRubyShop", "GotoEnergyShop",
+                                            "GotoHeartShop"};
     const int messageKey = firstKey + currency * 2;
     SceneManager::Get().ShowBox({.message = ::GetText("SceneShopCatalog", messageKey),
                                  .splitMessage = true,

@@ -36,11 +36,16 @@ void Refuse(const char* key) {
 // The amount of a currency held; -1 for a type outside 0..3.
 int64_t HeldAmount(TownObject& town, int32_t currency) {
     switch (currency) {
-        case 0: return town.gold;
-        case 1: return town.cash;
-        case 2: return town.GetCurrentEnergy();
-        case 3: return town.hearts;
-        default: return -1;
+        case 0:
+            return town.gold;
+        case 1:
+            return town.cash;
+        case 2:
+            return town.GetCurrentEnergy();
+        case 3:
+            return town.hearts;
+        default:
+            return -1;
     }
 }
 
@@ -79,9 +84,9 @@ void SceneShopCatalog::TryPurchase(int32_t shopId) {
             BuyItem(shopId);
             return;
         }
-        const std::string message =
-            FormatTextLimited(kConfirmBytes, ::GetText("SceneShopCatalog.0022"), FormatNumberWithCommas(price, kNumberPlain),
-                              GetDataManager()->GetCurrencyName(currency));
+        const std::string message = FormatTextLimited(kConfirmBytes, ::GetText("SceneShopCatalog.0022"),
+                                                      FormatNumberWithCommas(price, kNumberPlain),
+                                                      GetDataManager()->GetCurrencyName(currency));
         SceneManager::Get().ShowBox({.message = message,
                                      .splitMessage = true,
                                      .buttons = {{.text = ::GetText("SceneShopCatalog.0023"),
@@ -91,7 +96,8 @@ void SceneShopCatalog::TryPurchase(int32_t shopId) {
         return;
     }
     OfferCurrencyTab(currency, 24);
-    if (SceneManager::Get().IsSceneShown("LottoBoxGroupItems")) SceneManager::Get().CloseScene("LottoBoxGroupItems");
+    if (SceneManager::Get().IsSceneShown("LottoBoxGroupItems"))
+        SceneManager::Get().CloseScene("LottoBoxGroupItems");
 }
 
 void SceneShopCatalog::BuyItem(int32_t shopId) {
@@ -114,7 +120,8 @@ void SceneShopCatalog::BuyItem(int32_t shopId) {
         if (row.object_kind == OBJECT_KIND_USABLE_ITEM) {
             const auto item = data->usableItems.find(row.object_id);
             std::string names;
-            const bool energyPack = item != data->usableItems.end() && item->second.effect_type_string == "energy_pack";
+            const bool energyPack =
+                item != data->usableItems.end() && item->second.effect_type_string == "energy_pack";
             if (!energyPack && !data->CheckShopItemRewardOverflow(row.object_id, names)) {
                 Refuse("SceneShopCatalog.0013");
                 return;
@@ -180,7 +187,8 @@ void SceneShopCatalog::ConfirmStorePurchase(int32_t shopId) {
         return;
     }
     const auto billing = data->billingItems.find(shopId);
-    const std::string product = billing != data->billingItems.end() ? billing->second.ios_item_id : std::string();
+    const std::string product =
+        billing != data->billingItems.end() ? billing->second.ios_item_id : std::string();
     const std::string message =
         FormatTextLimited(kStoreConfirmBytes, ::GetText("SceneShopCatalog.0018"), found->second.script);
     SceneManager::Get().ShowBox({.message = message,

@@ -45,7 +45,8 @@ struct TabLook {
 TabLook LookOf(int32_t tab) {
     if (tab == 0) return {"DragonUnit_ShopCatalog", "DisableUnit_ShopCatalog", false, false, true};
     if (tab == 1) return {"Unit_ShopCatalog", "DisableUnit_ShopCatalog", false, false, true};
-    if (tab >= 2 && tab <= 4) return {"ShortUnit_ShopCatalog", "ShortDisableUnit_ShopCatalog", true, false, false};
+    if (tab >= 2 && tab <= 4)
+        return {"ShortUnit_ShopCatalog", "ShortDisableUnit_ShopCatalog", true, false, false};
     return {"CashItemUnit_ShopCatalog", "DisableUnit_ShopCatalog", false, true, true};
 }
 
@@ -67,19 +68,26 @@ UISpriteBox* SpriteOf(UIElement* widget) { return dynamic_cast<UISpriteBox*>(wid
 
 const char* BadgeImage(int32_t markType) {
     switch (markType) {
-        case 1: return "2_shop\\shop_event.png";
-        case 2: return "2_shop\\shop_new.png";
-        case 3: return "2_shop\\shop_sale.png";
-        case 4: return "2_shop\\shop_hot.png";
-        default: return "";
+        case 1:
+            return "2_shop\\shop_event.png";
+        case 2:
+            return "2_shop\\shop_new.png";
+        case 3:
+            return "2_shop\\shop_sale.png";
+        case 4:
+            return "2_shop\\shop_hot.png";
+        default:
+            return "";
     }
 }
 
 // Places a picture at the unit's centre, shifted by the offsets.
-void CentreImage(UIPanelImage* image, const RC_TEXTURE* texture, const UIElement& unit, int32_t dx, int32_t dy) {
+void CentreImage(UIPanelImage* image, const RC_TEXTURE* texture, const UIElement& unit, int32_t dx,
+                 int32_t dy) {
     image->SetTexture(texture, false, false, true);
     const UISize size = image->GetSize();
-    image->SetPosition(unit.GetSize().width / 2 - size.width / 2 + dx, unit.GetSize().height / 2 - size.height / 2 + dy);
+    image->SetPosition(unit.GetSize().width / 2 - size.width / 2 + dx,
+                       unit.GetSize().height / 2 - size.height / 2 + dy);
 }
 
 void FillUsableItemPicture(UIPanel& unit, const ShopMasterRecord& row) {
@@ -195,13 +203,15 @@ void FillHarvest(UIPanel& unit, const ShopMasterRecord& row) {
 void ShowPrice(UIPanel& unit, const ShopMasterRecord& row) {
     UIElement* price = unit.GetChild("unit_price");
     if (price == nullptr) return;
-    price->SetText(FormatNumberWithCommas(GameStateManager::Get().GetShopItemPrice(row.shop_id), kNumberPlain));
+    price->SetText(
+        FormatNumberWithCommas(GameStateManager::Get().GetShopItemPrice(row.shop_id), kNumberPlain));
     ShowOrHideIfPresent(unit.GetChild("price_icon_cash"), row.currency_type == CURRENCY_CASH);
     ShowOrHideIfPresent(unit.GetChild("price_icon_gold"), row.currency_type != CURRENCY_CASH);
 }
 
 // Price, store-product amount and the lock overlay; returns the overlay when the row is locked.
-std::unique_ptr<UIElement> FillPriceAndLock(UIPanel& unit, const ShopMasterRecord& row, const char* lockTemplate) {
+std::unique_ptr<UIElement> FillPriceAndLock(UIPanel& unit, const ShopMasterRecord& row,
+                                            const char* lockTemplate) {
     const DataManager* data = GetDataManager();
     if (HasTag(row.string_id, "/cash_shop/")) {
         ShowOrHideIfPresent(unit.GetChild("price_icon_gold"), false);
@@ -228,7 +238,9 @@ std::unique_ptr<UIElement> FillPriceAndLock(UIPanel& unit, const ShopMasterRecor
     const TownObject* town = GameStateManager::Get().GetMyTown();
     if (town != nullptr && town->level < row.required_town_level) {
         lock = SceneManager::Get().CreateUIElement(kGroup, lockTemplate);
-        if (lock) SetTextOf(SceneManager::FindChildByName(lock.get(), "req_level", true), LevelText(row.required_town_level));
+        if (lock)
+            SetTextOf(SceneManager::FindChildByName(lock.get(), "req_level", true),
+                      LevelText(row.required_town_level));
     }
     ShowPrice(unit, row);
     return lock;
@@ -268,7 +280,8 @@ std::vector<int32_t> SceneShopCatalog::ListedRows(int32_t tab) const {
         entries.push_back({row.sort, id});
     }
     // Stable: the table is walked in ascending shop id, so equal sort keys keep that order.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.sort < b.sort; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.sort < b.sort; });
     std::vector<int32_t> ids;
     ids.reserve(entries.size());
     for (const Entry& entry : entries) ids.push_back(entry.shopId);
@@ -276,7 +289,7 @@ std::vector<int32_t> SceneShopCatalog::ListedRows(int32_t tab) const {
 }
 
 std::unique_ptr<UIElement> SceneShopCatalog::MakeUnit(int32_t tab, const ShopMasterRecord& row,
-                                                     std::unique_ptr<UIElement>& lock) {
+                                                      std::unique_ptr<UIElement>& lock) {
     const TabLook look = LookOf(tab);
     std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kGroup, look.unit);
     auto* unit = dynamic_cast<UIPanel*>(made.get());
@@ -313,7 +326,8 @@ std::unique_ptr<UIElement> SceneShopCatalog::MakeUnit(int32_t tab, const ShopMas
     FillBadge(*unit, row);
     std::string background;
     if (IsTreasureBoxGroupItem(row.shop_id, background) && buy != nullptr) {
-        SetTextOf(SceneManager::FindChildByName(buy, "NewText_ShopCatalog_0", true), ::GetText("SceneShopCatalog.0012"));
+        SetTextOf(SceneManager::FindChildByName(buy, "NewText_ShopCatalog_0", true),
+                  ::GetText("SceneShopCatalog.0012"));
     }
     return made;
 }
@@ -364,7 +378,9 @@ void SceneShopCatalog::BuildCatalogTab(int32_t tab) {
     }
 }
 
-bool SceneShopCatalog::IsLimitReached(int32_t shopId) const { return limits.IsLimitReached(shopId, GetServerTimeMs() / 1000); }
+bool SceneShopCatalog::IsLimitReached(int32_t shopId) const {
+    return limits.IsLimitReached(shopId, GetServerTimeMs() / 1000);
+}
 
 void SceneShopCatalog::RefreshLimitedItem(int32_t shopId) {
     // A purchase always counts (a first entry when none lies within the day); only a change of the

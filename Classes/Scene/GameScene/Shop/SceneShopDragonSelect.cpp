@@ -40,7 +40,9 @@ SceneShopDragonSelect& SceneShopDragonSelect::Get() { return KeptScene<SceneShop
 
 void SceneShopDragonSelect::Register() { KeptScene<SceneShopDragonSelect>::Register(kName); }
 
-SceneShopDragonSelect::SceneShopDragonSelect() : Scene(kName) { KeptScene<SceneShopDragonSelect>::Keep(this); }
+SceneShopDragonSelect::SceneShopDragonSelect() : Scene(kName) {
+    KeptScene<SceneShopDragonSelect>::Keep(this);
+}
 
 SceneShopDragonSelect::~SceneShopDragonSelect() { KeptScene<SceneShopDragonSelect>::Forget(this); }
 
@@ -153,8 +155,8 @@ void SceneShopDragonSelect::ShowDragonPage() {
     using dragon_screens::ChildNamed;
     const UIElement* panel = GetChild(kPanel);
     if (const DragonData* dragon = ShownDragon()) {
-        SelectShowText(ChildNamed(panel, "title"), dragon->ShownName() + " ( " + std::to_string(index_ + 1) + " / " +
-                                                   std::to_string(candidates_.size()) + " )");
+        SelectShowText(ChildNamed(panel, "title"), dragon->ShownName() + " ( " + std::to_string(index_ + 1) +
+                                                       " / " + std::to_string(candidates_.size()) + " )");
         const bool hatchling = showCurrentForm_ ? dragon->IsHatchling() : true;
         UIElement* sprite = ChildNamed(panel, "dragon_sprite");
         if (dragon_screens::ShowDragonSprite(sprite, *dragon, dragon->costume, hatchling, "stand_00")) {
@@ -199,8 +201,10 @@ void SceneShopDragonSelect::Confirm() {
     if (network.IsUnanswered(ProtocolId::ShopBuyNUse) || network.IsUnanswered(ProtocolId::InvenUse)) return;
     const std::string number = std::to_string(dragon->number);
     const bool fromShop = FromShop();
-    const bool forceHatchling = fromShop ? ShopRowTagged("/force_hatchling/") : ItemEffect() == kForceHatchling;
-    const bool rename = !forceHatchling && (fromShop ? ShopRowTagged("/change_dragon_name/") : ItemEffect() == kRename);
+    const bool forceHatchling =
+        fromShop ? ShopRowTagged("/force_hatchling/") : ItemEffect() == kForceHatchling;
+    const bool rename =
+        !forceHatchling && (fromShop ? ShopRowTagged("/change_dragon_name/") : ItemEffect() == kRename);
     if (rename) {
         SceneDragonNewName::Get().SetRenameItemMode(fromShop ? shopId : usableItemId, dragon->number);
         SceneManager::Get().OpenScene("DragonNewName");

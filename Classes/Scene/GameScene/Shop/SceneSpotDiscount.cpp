@@ -87,7 +87,8 @@ int32_t SceneSpotDiscount::MsgProc(const std::string& name, int32_t event, UIEle
         return 1;
     }
     if (name == "CancelButton_SpotDiscountPopup") {
-        if (SceneCustomPopup* confirm = SceneManager::Get().GetScene<SceneCustomPopup>(SceneCustomPopup::kName)) {
+        if (SceneCustomPopup* confirm =
+                SceneManager::Get().GetScene<SceneCustomPopup>(SceneCustomPopup::kName)) {
             confirm->kind = "SpotDiscountConfirmPopup";
             SceneManager::Get().OpenScene(SceneCustomPopup::kName);
         }

@@ -2,7 +2,9 @@
 
 #include "UI/KeptScene.h"
 
-SceneTreasureCompletePopup& SceneTreasureCompletePopup::Get() { return KeptScene<SceneTreasureCompletePopup>::Get(); }
+SceneTreasureCompletePopup& SceneTreasureCompletePopup::Get() {
+    return KeptScene<SceneTreasureCompletePopup>::Get();
+}
 
 void SceneTreasureCompletePopup::Register() { KeptScene<SceneTreasureCompletePopup>::Register(kName); }
 
@@ -11,7 +13,9 @@ SceneTreasureCompletePopup::SceneTreasureCompletePopup()
     KeptScene<SceneTreasureCompletePopup>::Keep(this);
 }
 
-SceneTreasureCompletePopup::~SceneTreasureCompletePopup() { KeptScene<SceneTreasureCompletePopup>::Forget(this); }
+SceneTreasureCompletePopup::~SceneTreasureCompletePopup() {
+    KeptScene<SceneTreasureCompletePopup>::Forget(this);
+}
 
 void SceneTreasureCompletePopup::OnHide() {
     openedWithoutKey = false;
@@ -20,6 +24,7 @@ void SceneTreasureCompletePopup::OnHide() {
 
 std::string SceneTreasureCompletePopup::MessageKey(const RewardBoxRow::Kinds& kinds) const {
     if (!openedWithoutKey) return "SceneTreasureCompletePopup.0003";
-    if (kinds.dragon) return kinds.other ? "SceneTreasureCompletePopup.0000" : "SceneTreasureCompletePopup.0001";
+    if (kinds.dragon)
+        return kinds.other ? "SceneTreasureCompletePopup.0000" : "SceneTreasureCompletePopup.0001";
     return "SceneTreasureCompletePopup.0002";
 }

@@ -59,7 +59,8 @@ UISize SceneTreasurePopup::ShakenSize(UISize base, int64_t elapsedMs) {
     if (elapsedMs < 0 || elapsedMs >= kShakeCycleMs) return base;
     const auto d = static_cast<int32_t>(kShakeAmplitude * elapsedMs / kHalfCycleMs);
     if (elapsedMs < kHalfCycleMs) return {base.width + d, base.height - d};
-    const auto taller = static_cast<int32_t>((kShakeAmplitude * elapsedMs - kShakeAmplitude * kHalfCycleMs) / kHalfCycleMs);
+    const auto taller =
+        static_cast<int32_t>((kShakeAmplitude * elapsedMs - kShakeAmplitude * kHalfCycleMs) / kHalfCycleMs);
     return {base.width - d, base.height + taller};
 }
 
@@ -73,7 +74,8 @@ void SceneTreasurePopup::OnInit() {
     UIElement* message = Find(panel, "txt_message");
     if (keyItemId != -1) {
         if (message != nullptr)
-            message->SetText(FormatTextLimited(kQuestionBytes, ::GetText("SceneTreasurePopup.0001"), keyName_));
+            message->SetText(
+                FormatTextLimited(kQuestionBytes, ::GetText("SceneTreasurePopup.0001"), keyName_));
     } else {
         ShowOrHideIfPresent(message, false);
     }

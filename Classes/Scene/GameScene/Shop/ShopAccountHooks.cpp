@@ -24,7 +24,8 @@ constexpr int32_t kMaxCalendarDayRows = 31;
 
 bool CalendarShownToday() {
     return GetUserSettingInt("DAILY_EVENT_YEAR") == GetLocalYear() &&
-           GetUserSettingInt("DAILY_EVENT_MONTH") == GetLocalMonth() && GetUserSettingInt("DAILY_EVENT_DAY") == GetLocalDay();
+           GetUserSettingInt("DAILY_EVENT_MONTH") == GetLocalMonth() &&
+           GetUserSettingInt("DAILY_EVENT_DAY") == GetLocalDay();
 }
 
 void LoadDailyBonus(const PropertyTree& event) {
@@ -92,6 +93,7 @@ void LoadLoginEvents(const PropertyTree& data) {
 }
 
 void RegisterShopAccountHooks() {
-    RegisterLoginReplyPart(LoginReplyPart::Events, [](const LoginReply& login) { LoadLoginEvents(login.data); });
+    RegisterLoginReplyPart(LoginReplyPart::Events,
+                           [](const LoginReply& login) { LoadLoginEvents(login.data); });
     SetScreenOfRole(ScreenRole::SpotDiscount, SceneSpotDiscount::kName);
 }

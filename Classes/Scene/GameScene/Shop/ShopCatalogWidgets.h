@@ -6,6 +6,8 @@
 namespace shop_catalog {
 
 // A row's path tags are found anywhere in its string_id text.
-inline bool HasTag(const std::string& stringId, std::string_view tag) { return stringId.find(tag) != std::string::npos; }
+inline bool HasTag(const std::string& stringId, std::string_view tag) {
+    return stringId.find(tag) != std::string::npos;
+}
 
 }  // namespace shop_catalog

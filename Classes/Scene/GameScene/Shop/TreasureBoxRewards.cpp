@@ -5,9 +5,9 @@
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
 #include "Platform/Analytics.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/TownObject.h"
 
 namespace treasure_box {

@@ -46,8 +46,8 @@ bool Measure(const std::string& name, RecordedFile& out) {
     const std::string_view bytes = file->view();
     out.name = name;
     out.size = static_cast<int64_t>(bytes.size());
-    out.crc = static_cast<uint32_t>(
-        crc32(crc32(0L, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    out.crc = static_cast<uint32_t>(crc32(crc32(0L, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                                          static_cast<uInt>(bytes.size())));
     return true;
 }
 
@@ -76,8 +76,8 @@ bool MoveAsideUnless(const char* name, bool wantFolder) {
     const std::string aside = path + PatchCacheCheck::kAsideSuffix;
     fs::remove(aside, ec);  // an earlier aside of the same entry, if it is a file or an empty folder
     fs::rename(path, aside, ec);
-    LogPrintf("Error : Caches/%s is a %s where a %s belongs; moved aside%s\n", name, wantFolder ? "file" : "folder",
-              wantFolder ? "folder" : "file", ec ? " failed" : "");
+    LogPrintf("Error : Caches/%s is a %s where a %s belongs; moved aside%s\n", name,
+              wantFolder ? "file" : "folder", wantFolder ? "folder" : "file", ec ? " failed" : "");
     return true;
 }
 

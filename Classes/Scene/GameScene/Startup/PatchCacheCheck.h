@@ -1,8 +1,8 @@
 #pragma once
 // Keeps the installed patch whole between runs. Before an installation moves anything, each staged
 // JSON file must read as an object; after it, every file of the patch folder has its size and
-// CRC-32 recorded in Caches/patch_manifest.txt. At start-up, before any resource is read, the Caches entries the patch
-// step needs are checked for their kind (a file where a folder belongs, or the reverse, is moved
+// CRC-32 recorded in Caches/patch_manifest.txt. At start-up, before any resource is read, the Caches entries
+// the patch step needs are checked for their kind (a file where a folder belongs, or the reverse, is moved
 // aside) and the patch folder against the record: a damaged patch is purged, so the bundle's data
 // is in force and the next patch check fetches the patch again.
 #include <string>

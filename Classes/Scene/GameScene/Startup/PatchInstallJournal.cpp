@@ -15,7 +15,9 @@ std::function<void(int32_t)>& MoveObserver() {
     return observer;
 }
 
-std::string StagedName(const std::string& name) { return std::string(PatchManager::kStageFolder) + "/" + name; }
+std::string StagedName(const std::string& name) {
+    return std::string(PatchManager::kStageFolder) + "/" + name;
+}
 std::string InstalledName(const std::string& name) { return std::string(kPatchFolderName) + "/" + name; }
 bool IsCachesFile(const std::string& name) { return IsReadableFile(GetCachesPath(name)); }
 
@@ -47,11 +49,13 @@ bool ReadLine(const std::string& line, PatchInstallJournal& journal) {
 }
 }  // namespace
 
-void SetPatchMoveObserver(std::function<void(int32_t moved)> observer) { MoveObserver() = std::move(observer); }
+void SetPatchMoveObserver(std::function<void(int32_t moved)> observer) {
+    MoveObserver() = std::move(observer);
+}
 
 bool PatchInstallJournal::Write() const {
-    std::string text = "CSV-Version:" + std::to_string(csvVersion) + "\nPatch-Version:" +
-                       std::to_string(patchVersion) + "\n";
+    std::string text = "CSV-Version:" + std::to_string(csvVersion) +
+                       "\nPatch-Version:" + std::to_string(patchVersion) + "\n";
     for (const std::string& name : moves) text += "M:" + name + "\n";
     for (const ListLine& line : lines) text += std::string(1, line.kind) + ":" + line.name + "\n";
     // The end mark tells a whole journal from a cut one.
@@ -108,7 +112,8 @@ bool PatchInstallJournal::Apply(const std::function<void(int64_t, int64_t)>& onL
     for (int64_t k = 1; k <= total; ++k) {
         const ListLine& line = lines[static_cast<size_t>(k - 1)];
         // A delete line removes one installed file, never a folder.
-        if (line.kind == 'D' && IsCachesFile(InstalledName(line.name))) RemoveCachesFile(InstalledName(line.name));
+        if (line.kind == 'D' && IsCachesFile(InstalledName(line.name)))
+            RemoveCachesFile(InstalledName(line.name));
         if (onLine) onLine(k, total);
     }
     // The record of the installed files is written while the journal still stands: an interruption

@@ -35,8 +35,8 @@ public:
     // list line. False when a named file is neither staged nor installed, or a move fails.
     bool Apply(const std::function<void(int64_t done, int64_t total)>& onLine = {}) const;
 
-    // At start-up (InitCurrentVersion), before any resource is read: finishes an interrupted installation, or purges the
-    // installed patches when that is impossible. True when nothing was left to do or it finished.
+    // At start-up (InitCurrentVersion), before any resource is read: finishes an interrupted installation, or
+    // purges the installed patches when that is impossible. True when nothing was left to do or it finished.
     static bool FinishInterrupted();
     // Empties the patch folder and the stage and forgets the installed versions and the journal.
     static void Purge();

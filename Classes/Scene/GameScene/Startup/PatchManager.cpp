@@ -141,8 +141,8 @@ int PatchManager::CheckPatch() {
         return 0;
     }
     const std::string url = downloadAddress_ + "/" + GetAppVersion() + "/latest.cfg";
-    HttpClient::Get().Download(url, tmpFolder_ + "/latest.cfg", kDownloadLowSpeed, kMaxListBytes,
-                               nullptr, [this](const HttpResult& result) {
+    HttpClient::Get().Download(url, tmpFolder_ + "/latest.cfg", kDownloadLowSpeed, kMaxListBytes, nullptr,
+                               [this](const HttpResult& result) {
                                    if (!result.ok) return Fail(PATCH_ERROR_DOWNLOAD_INFO, 1);
                                    SetPatchState(1, 0, 0, 0);
                                    BuildTasks();

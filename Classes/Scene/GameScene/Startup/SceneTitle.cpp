@@ -266,4 +266,3 @@ void SceneTitle::SetAccountName(std::string name) {
     std::printf("account = %s\n", accountName.c_str());
 #endif
 }
-

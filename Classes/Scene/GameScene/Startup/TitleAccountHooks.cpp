@@ -4,8 +4,8 @@
 
 #include "Network/ScreenRoles.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Field/StartOfFieldFlags.h"
 #include "Scene/GameScene/Common/NoticeManager.h"
+#include "Scene/GameScene/Field/StartOfFieldFlags.h"
 #include "Scene/GameScene/Startup/ScenePrologue.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/AccountNotices.h"
@@ -36,8 +36,10 @@ void RegisterTitleAccountHooks() {
     RegisterLoginReplyPart(LoginReplyPart::TitleWaitsForTap,
                            [](const LoginReply&) { SceneTitle::Get().waitingForTap = true; });
     // The title logs in again by itself after the account was given up.
-    ObserveAccountNotice(AccountNotice::Withdrawn, [](const std::string&) { SceneTitle::Get().autoLogin = true; });
-    ObserveAccountNotice(AccountNotice::LoggedOut, [](const std::string&) { SceneTitle::Get().autoLogin = true; });
+    ObserveAccountNotice(AccountNotice::Withdrawn,
+                         [](const std::string&) { SceneTitle::Get().autoLogin = true; });
+    ObserveAccountNotice(AccountNotice::LoggedOut,
+                         [](const std::string&) { SceneTitle::Get().autoLogin = true; });
     SetScreenOfRole(ScreenRole::Title, SceneTitle::kName);
     SetScreenOfRole(ScreenRole::Prologue, ScenePrologue::kName);
 }

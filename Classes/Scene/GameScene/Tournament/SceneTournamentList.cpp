@@ -88,7 +88,8 @@ void SceneTournamentList::OnInit() {
 void SceneTournamentList::BuildUI() {
     dragonList = nullptr;
     SceneManager& manager = SceneManager::Get();
-    if (auto backdrop = manager.CreateUIElement("BackScreen", "Background_BackScreen")) AddChild(std::move(backdrop));
+    if (auto backdrop = manager.CreateUIElement("BackScreen", "Background_BackScreen"))
+        AddChild(std::move(backdrop));
     manager.BuildUITemplate(kListTemplate, this);
     ShowOrHideIfPresent(SceneManager::FindChildByName(this, kDragonUnit, true), false);
     ShowOrHideIfPresent(SceneManager::FindChildByName(this, kConditionUnit, true), false);
@@ -120,10 +121,13 @@ void SceneTournamentList::AddConditionUnit(int32_t& x) {
     if (unit == nullptr || record == nullptr) return;
     const UIElement* shown = unit.get();
     SetChildText(shown, "txt_currency_amount", "g" + std::to_string(record->tryGold));
-    const char* raceKey = record->bestDragonRace == 0 ? "SceneTournamentList.0002" : "SceneTournamentList.0003";
+    const char* raceKey =
+        record->bestDragonRace == 0 ? "SceneTournamentList.0002" : "SceneTournamentList.0003";
     SetChildText(shown, "txt_condition", ::GetText(raceKey) + "/" + BallName(record->bestDragonBallId));
-    ShowTournamentImage(dragon_screens::ChildNamed(shown, "img_dragon_race"), RaceImage(record->bestDragonRace));
-    ShowTournamentImage(dragon_screens::ChildNamed(shown, "img_dragonball"), BallImage(record->bestDragonBallId));
+    ShowTournamentImage(dragon_screens::ChildNamed(shown, "img_dragon_race"),
+                        RaceImage(record->bestDragonRace));
+    ShowTournamentImage(dragon_screens::ChildNamed(shown, "img_dragonball"),
+                        BallImage(record->bestDragonBallId));
     unit->SetPosition(x, kUnitY);
     x += unit->GetSize().width + kUnitGap;
     dragonList->AddChild(std::move(unit), true);
@@ -145,11 +149,13 @@ void SceneTournamentList::AddDragonUnits(int32_t& x) {
         // A dragon at research cannot leave for the arena.
         const bool free = dragon.researchId == -1;
         UIElement* named = free ? enter : disabled;
-        if (named != nullptr) named->SetName((free ? kEnterPrefix : kDisabledPrefix) + std::to_string(dragon.number));
+        if (named != nullptr)
+            named->SetName((free ? kEnterPrefix : kDisabledPrefix) + std::to_string(dragon.number));
         ShowOrHideIfPresent(free ? disabled : enter, false);
         ShowTournamentImage(dragon_screens::ChildNamed(shown, "img_dragonball"), BallImage(dragon.ballId));
         UIElement* sprite = dragon_screens::ChildNamed(shown, "ani_dragon");
-        if (dragon_screens::ShowDragonSprite(sprite, dragon, dragon.costume, dragon.IsHatchling(), "stand_00"))
+        if (dragon_screens::ShowDragonSprite(sprite, dragon, dragon.costume, dragon.IsHatchling(),
+                                             "stand_00"))
             dragon_screens::MoveBy(sprite, DragonShift(dragon), 0);
         SetChildText(shown, "txt_dragon_name", dragon.ShownName());
         SetChildText(shown, "txt_dragon_level", LevelText(dragon.level));

@@ -9,9 +9,9 @@
 #include "App/TextFormat.h"
 #include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
@@ -34,7 +34,9 @@ SceneTournamentReward& SceneTournamentReward::Get() { return KeptScene<SceneTour
 
 void SceneTournamentReward::Register() { KeptScene<SceneTournamentReward>::Register(kName); }
 
-SceneTournamentReward::SceneTournamentReward() : Scene(kName) { KeptScene<SceneTournamentReward>::Keep(this); }
+SceneTournamentReward::SceneTournamentReward() : Scene(kName) {
+    KeptScene<SceneTournamentReward>::Keep(this);
+}
 
 SceneTournamentReward::~SceneTournamentReward() { KeptScene<SceneTournamentReward>::Forget(this); }
 
@@ -62,7 +64,8 @@ void SceneTournamentReward::OnInit() {
 
 void SceneTournamentReward::BuildUI() {
     SceneManager& manager = SceneManager::Get();
-    if (auto backdrop = manager.CreateUIElement("BackScreen", "Background_BackScreen")) AddChild(std::move(backdrop));
+    if (auto backdrop = manager.CreateUIElement("BackScreen", "Background_BackScreen"))
+        AddChild(std::move(backdrop));
     manager.BuildUITemplate(kName, this);
     ShowTitle();
     ShowDragon();
@@ -122,8 +125,8 @@ int32_t SceneTournamentReward::MsgProc(const std::string& name, int32_t event, U
         if (box == nullptr) continue;
         const UIPoint at = box->GetAbsolutePosition();
         const RewardItem& reward = rewards_[i];
-        TownRewardManager::Get().QueueReward({at.x + kRewardBoxLift, at.y + kRewardBoxLift}, reward.kind, reward.id,
-                                             reward.count, kRewardPopupFlyFlag);
+        TownRewardManager::Get().QueueReward({at.x + kRewardBoxLift, at.y + kRewardBoxLift}, reward.kind,
+                                             reward.id, reward.count, kRewardPopupFlyFlag);
     }
     okTimeMs = GetTimeMs();
     return 1;

@@ -6,8 +6,8 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Platform/Analytics.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Tournament/SceneTournamentList.h"
 #include "Scene/GameScene/Tournament/SceneTournamentReward.h"
 #include "State/GameStateManager.h"
@@ -24,12 +24,15 @@ TournamentReward ReadTournamentReward(const PropertyTree& entry) {
     return {entry.GetInt("OBJECT_KIND"), entry.GetInt("REF_ID"), entry.GetInt("CNT")};
 }
 
-bool IsShownTournamentKind(int32_t kind) { return kind != OBJECT_KIND_NO_REWARD && kind != OBJECT_KIND_NOT_TAKEN; }
+bool IsShownTournamentKind(int32_t kind) {
+    return kind != OBJECT_KIND_NO_REWARD && kind != OBJECT_KIND_NOT_TAKEN;
+}
 
 // The reward goes into the town's holdings and, when it is the currency id 1, into the analytics.
 void PayTournamentReward(TownObject& own, const TournamentReward& reward) {
     own.ApplyRewardByKind(reward.kind, reward.id, reward.count, -1);
-    if (reward.id == kTrackedRewardId && reward.count >= 1) TrackReward(kTournamentRewardReason, reward.count);
+    if (reward.id == kTrackedRewardId && reward.count >= 1)
+        TrackReward(kTournamentRewardReason, reward.count);
 }
 
 void ApplyTournamentStatus(TownObject& own, const PropertyTree& data) {
@@ -50,7 +53,8 @@ bool ReadTournamentRewards(const PropertyTree& data, std::vector<TournamentRewar
     const int32_t size = data.GetArraySize("REWARDS");
     if (size > kMaxTournamentRewards) return false;
     for (int32_t i = 0; i < size; ++i) {
-        if (const PropertyTree* entry = data.GetObject("REWARDS", i)) out.push_back(ReadTournamentReward(*entry));
+        if (const PropertyTree* entry = data.GetObject("REWARDS", i))
+            out.push_back(ReadTournamentReward(*entry));
     }
     return true;
 }
@@ -96,7 +100,8 @@ int HandleTournamentStart(ServerMessageHandler& /*handler*/, PropertyTree& reply
         field->Balloons().RefreshTournamentBalloon();
     }
     SceneManager::Get().CloseScene(SceneTournamentList::kName);
-    SceneManager::Get().ShowOkPopup(GetText("ServerMessageHandlerTournament.0000"), GetText("SceneManager.0002"), "", "");
+    SceneManager::Get().ShowOkPopup(GetText("ServerMessageHandlerTournament.0000"),
+                                    GetText("SceneManager.0002"), "", "");
     return 0;
 }
 
