@@ -214,15 +214,15 @@ TEST(InflateMemory, PeakStaysWithinTheLimitPlusOneRound) {
         const bool accepted = c.output <= c.limit;
         const Bytes packed = wire::Zlib(content());
         const Bytes body = SealReply(packed);
-        size_t peak = 0;
+        size_t peakBytes = 0;
         Bytes decoded;
         {
             const AllocationCounter counter;
             decoded = DecodeResponse(body.data(), body.size(), Key(), c.limit);
-            peak = counter.PeakAboveStart();
+            peakBytes = counter.PeakAboveStart();
         }
         // The decrypted body is held beside the inflater; nothing else may come near the limit.
-        EXPECT_LE(peak, c.limit + kInflateRound + body.size()) << c.output;
+        EXPECT_LE(peakBytes, c.limit + kInflateRound + body.size()) << c.output;
         EXPECT_EQ(decoded.size(), accepted ? c.output : 0u) << c.output;
         if (accepted) {
             EXPECT_TRUE(decoded == content()) << c.output;
@@ -233,9 +233,9 @@ TEST(InflateMemory, PeakStaysWithinTheLimitPlusOneRound) {
         {
             const AllocationCounter counter;
             inflated = zlibInflate(packed, c.limit);
-            peak = counter.PeakAboveStart();
+            peakBytes = counter.PeakAboveStart();
         }
-        EXPECT_LE(peak, c.limit + kInflateRound) << c.output;
+        EXPECT_LE(peakBytes, c.limit + kInflateRound) << c.output;
         EXPECT_EQ(inflated.has_value(), accepted) << c.output;
         if (accepted && inflated) {
             EXPECT_TRUE(*inflated == content()) << c.output;
