@@ -43,23 +43,36 @@ void BuffBook::NoteLogin(int account, const cJSON* reply) {
                             JsonText(effect, "EFFECT_TYPE_STRING"), JsonInt(effect, "VALUE")});
         }
     }
+    const cJSON* list = cJSON_GetObjectItemCaseSensitive(events, "BUFF");
     std::lock_guard lock(mutex_);
-    effects_.Put(account, ActionScope::Session(), std::move(kept));
+    effects_.Put(account, ActionScope::Session(),
+                 {std::move(kept), cJSON_IsArray(list) ? PrintJson(list) : std::string()});
 }
 
 int BuffBook::Value(int account, const std::string& effect) const {
     std::lock_guard lock(mutex_);
-    const std::vector<Effect>* found = effects_.Find(account, ActionScope::Session());
+    const Announced* found = effects_.Find(account, ActionScope::Session());
     if (found == nullptr) return 0;
     const int64_t now = NowSeconds();
     const int minute = LocalMinuteNow();
     int best = 0;
-    for (const Effect& buff : *found) {
+    for (const Effect& buff : found->effects) {
         if (buff.type != effect || now > buff.endDate || minute < buff.startMinute || minute > buff.endMinute)
             continue;
         best = std::max(best, buff.value);
     }
     return best;
+}
+
+void BuffBook::Announce(int account, cJSON* events) const {
+    std::string list;
+    {
+        std::lock_guard lock(mutex_);
+        if (const Announced* found = effects_.Find(account, ActionScope::Session())) list = found->list;
+    }
+    cJSON_DeleteItemFromObjectCaseSensitive(events, "BUFF");
+    Json parsed = list.empty() ? nullptr : ParseJson(list);
+    if (parsed) cJSON_AddItemToObject(events, "BUFF", parsed.release());
 }
 
 int64_t BuffBook::Raised(int account, int64_t amount, const std::string& effect) const {

@@ -21,6 +21,10 @@ public:
     int Value(int account, const std::string& effect) const;
     // The amount raised by the effect's percentage, as the client raises a reward.
     int64_t Raised(int account, int64_t amount, const std::string& effect) const;
+    // Puts the session's buffs, as its login announced them, as "BUFF" into an "E" that a reply
+    // adds: the client replaces its whole buff list with every "E" it reads, so an "E" without them
+    // would end the buffs the server still grants by.
+    void Announce(int account, cJSON* events) const;
 
 private:
     struct Effect {
@@ -31,7 +35,12 @@ private:
         int value = 0;
     };
 
+    struct Announced {
+        std::vector<Effect> effects;
+        std::string list;  // the login's "BUFF" array as it was sent; "" when it had none
+    };
+
     mutable std::mutex mutex_;
-    SessionShelf<std::vector<Effect>> effects_;
+    SessionShelf<Announced> effects_;
 };
 }  // namespace server

@@ -11,6 +11,7 @@ constexpr const char* kShareDay = "WEIXIN_SHARE_PAID_ON";
 constexpr int kShownOnlyKinds[] = {98, 99};  // the client neither floats nor adds these
 
 std::string PresentKey(int taskId) { return "EVENT_PRESENT_TAKEN_" + std::to_string(taskId); }
+std::string LevelEventKey(int eventId) { return "TOWN_LEVEL_EVENT_PAID_" + std::to_string(eventId); }
 
 bool PaysOut(int kind) {
     for (const int shownOnly : kShownOnlyKinds) {
@@ -27,6 +28,10 @@ EventPresentDesk::EventPresentDesk(const std::string& root, AccountLedger& ledge
     const cJSON* list =
         cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(fixture.get(), "E"), "WEIXIN");
     shareRewards_ = Json(cJSON_IsArray(list) ? cJSON_Duplicate(list, 1) : cJSON_CreateArray());
+    // A data folder without the file has no level events.
+    const Json events = ParseJson(ReadFile(root + "/town_level_events.json"));
+    const cJSON* levelList = cJSON_GetObjectItemCaseSensitive(events.get(), "TOWN_LEVEL_UP");
+    levelEvents_ = Json(cJSON_IsArray(levelList) ? cJSON_Duplicate(levelList, 1) : cJSON_CreateArray());
 }
 
 std::string EventPresentDesk::Reply(int account, const std::string& /*category*/,
@@ -66,6 +71,48 @@ void EventPresentDesk::PutLogin(int account, cJSON* data) {
         if (town_.Value(account, key, -1) >= 0 || !PutInGiftBox(account, present, now)) continue;
         town_.SetValue(account, key, now);
     }
+}
+
+void EventPresentDesk::PutLevelReached(int account, int before, int level, cJSON* reply) {
+    Json told(cJSON_CreateArray());
+    const cJSON* event = nullptr;
+    cJSON_ArrayForEach(event, levelEvents_.get()) {
+        const int eventLevel = JsonInt(event, "TOWN_LEVEL");
+        const std::string key = LevelEventKey(JsonInt(event, "EVENT_ID"));
+        // Levels passed before, or an event already paid (a town that fell back and rose again).
+        if (eventLevel <= before || eventLevel > level || town_.Value(account, key, -1) >= 0) continue;
+        Json rewards = PayLevelEvent(account, event);
+        town_.SetValue(account, key, NowSeconds());
+        if (cJSON_GetArraySize(rewards.get()) == 0) continue;
+        cJSON* entry = cJSON_CreateObject();
+        cJSON_AddNumberToObject(entry, "EVENT_ID", JsonInt(event, "EVENT_ID"));
+        cJSON_AddStringToObject(entry, "NAME", JsonText(event, "NAME").c_str());
+        cJSON_AddItemToObject(entry, "REWARDS", rewards.release());
+        cJSON_AddItemToArray(told.get(), entry);
+    }
+    if (cJSON_GetArraySize(told.get()) == 0) return;
+    cJSON* events = cJSON_GetObjectItemCaseSensitive(reply, "E");
+    if (!cJSON_IsObject(events)) {
+        cJSON_DeleteItemFromObjectCaseSensitive(reply, "E");
+        events = cJSON_AddObjectToObject(reply, "E");
+        buffs_.Announce(account, events);
+    }
+    cJSON_DeleteItemFromObjectCaseSensitive(events, "TOWN_LEVEL_UP");
+    cJSON_AddItemToObject(events, "TOWN_LEVEL_UP", told.release());
+}
+
+Json EventPresentDesk::PayLevelEvent(int account, const cJSON* event) {
+    Json paid(cJSON_CreateArray());
+    const cJSON* reward = nullptr;
+    cJSON_ArrayForEach(reward, cJSON_GetObjectItemCaseSensitive(event, "REWARDS")) {
+        const int kind = JsonInt(reward, "OBJECT_KIND");
+        const int64_t count = JsonInt64(reward, "CNT", -1);
+        // What the store cannot keep is not told either: the client would add what nobody paid.
+        if (!PaysOut(kind) || count <= 0 || !rewards_.Grant(account, kind, JsonInt(reward, "REF_ID"), count))
+            continue;
+        cJSON_AddItemToArray(paid.get(), cJSON_Duplicate(reward, 1));
+    }
+    return paid;
 }
 
 bool EventPresentDesk::PutInGiftBox(int account, const cJSON* present, int64_t now) {

@@ -9,10 +9,16 @@
 //   ago, is given none;
 // - event/share_to_weixin: a share pays the data folder's share rewards (the reply's "E"."WEIXIN",
 //   whose kinds other than 98 and 99 the client floats and adds) once a server day; a further
-//   share that day answers S 0 with an empty list, so nothing floats that is not paid.
+//   share that day answers S 0 with an empty list, so nothing floats that is not paid;
+// - the town-level events of the data folder (town_level_events.json, "TOWN_LEVEL_UP"): an action
+//   that raises the town to an event's level pays the event's rewards in its transaction, once per
+//   account and event (kept in the store), and tells them in the reply's "E"."TOWN_LEVEL_UP". The
+//   reply's status array holds the currencies paid (the client only floats them when it shows the
+//   event); the items the client adds to its inventory itself.
 #include <string>
 
 #include "AccountLedger.h"
+#include "BuffBook.h"
 #include "GameDesk.h"
 #include "GiftStore.h"
 #include "RewardGrant.h"
@@ -30,8 +36,13 @@ public:
     std::string Reply(int account, const std::string& category, const std::string& action,
                       const std::string& body, const std::string& fixture) override;
     void PutLogin(int account, cJSON* data) override;
+    void NoteLogin(int account, const cJSON* reply) override { buffs_.NoteLogin(account, reply); }
+    void PutLevelReached(int account, int before, int level, cJSON* reply) override;
 
 private:
+    // Pays the event's rewards the store keeps; the rewards paid, as the reply tells them.
+    Json PayLevelEvent(int account, const cJSON* event);
+
     // Puts the event present into the account's gift box; false when it is not a reward the box can pay.
     bool PutInGiftBox(int account, const cJSON* present, int64_t now);
 
@@ -40,5 +51,7 @@ private:
     GiftStore gifts_;
     RewardGrant rewards_;
     Json shareRewards_;  // the fixture's "E"."WEIXIN"
+    Json levelEvents_;   // the data folder's town-level events, an array
+    BuffBook buffs_;     // what each login announced, said again in an "E" a level-up adds
 };
 }  // namespace server

@@ -28,5 +28,9 @@ public:
     virtual void PutLogin(int /*account*/, cJSON* /*data*/) {}
     // The same for the members of such a login's reply beside its data (the museum progress "M").
     virtual void PutLoginReply(int /*account*/, cJSON* /*reply*/) {}
+    // The action this successful reply answers raised the account's town from level `before` to
+    // `level`: what the desk gives for the levels reached is granted inside the action's
+    // transaction and told in the reply, whose status array is put in afterwards.
+    virtual void PutLevelReached(int /*account*/, int /*before*/, int /*level*/, cJSON* /*reply*/) {}
 };
 }  // namespace server

@@ -8,11 +8,13 @@
 #include <random>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "ActionScope.h"
 #include "ServerClock.h"
 #include "ServerJson.h"
 #include "StoreTransaction.h"
+#include "TownLevelBook.h"
 
 namespace server {
 namespace {
@@ -344,10 +346,13 @@ std::string GameServer::SettleLevel(int account, const std::string& reply) {
     if (levels_ == nullptr) return reply;
     Json parsed = ParseJson(reply);
     if (JsonInt(parsed.get(), "S", -1) != 0) return reply;
+    const std::vector<int> status = town_.Status(account);
+    const int before = status.empty() ? 0 : status[TownLevelBook::kLevelSlot];
     const int level = levels_->Settle(town_, account);
     if (level == 0) return reply;
     cJSON_DeleteItemFromObjectCaseSensitive(parsed.get(), "U");
     cJSON_AddNumberToObject(parsed.get(), "U", level);
+    for (GameDesk* desk : desks_) desk->PutLevelReached(account, before, level, parsed.get());
     cJSON* data = cJSON_GetObjectItemCaseSensitive(parsed.get(), "D");
     if (cJSON_IsObject(data)) PutStatusOf(account, data);
     return PrintJson(parsed.get());
