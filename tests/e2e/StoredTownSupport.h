@@ -1,7 +1,8 @@
 #pragma once
 // A stored town set up the way no request can (a town at a lower level), written through the test
 // server's own store classes into the store of a data folder no server runs on: the next server
-// started on the folder serves it.
+// started on the folder serves it. Written into the store of a running server, as an operator edits
+// a live store, it is what that server's next action reads.
 #include <cstddef>
 #include <cstdint>
 #include <string>

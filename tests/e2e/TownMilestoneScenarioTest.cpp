@@ -4,8 +4,9 @@
 //   the server's store once, and the field lists them on the text-only reward screen after the
 //   level-up popup;
 // - a raised dragon parts grade: the grade an operator set in the store reaches the player with
-//   the next login, which opens the parts-grade popup once; the settings keep the grade seen, so a
-//   later run does not open it again.
+//   the next reply carrying the town's status (a login, or the reply to an action), which opens
+//   the parts-grade popup once; the settings keep the grade seen, so a later run does not open it
+//   again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -136,6 +137,16 @@ TEST(TownMilestoneScenario, TheHarvestReachingLevelFourListsTheLevelEventsReward
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->hearts, later->GetInt("T", kHeartSlot));
 }
 
+// The popup on top names the grade the player passed, the first, while the town holds the second.
+void ExpectGradePassedShown() {
+    const auto& popup =
+        *SceneManager::Get().GetScene<SceneDragonPartsGradeInfoPopup>(SceneDragonPartsGradeInfoPopup::kName);
+    EXPECT_EQ(GameStateManager::Get().GetMyTown()->partsGrade, 2);
+    const std::string title = TextIn(popup, "txt_title");
+    EXPECT_FALSE(popup.GradeName(1).empty());
+    EXPECT_EQ(title.rfind(popup.GradeName(1), 0), 0U) << title;
+}
+
 // The popup names the grade the player had (the one just passed) and is shown once: the settings
 // then hold the town's new grade, so neither the next login nor a reply of the same grade opens it.
 TEST(TownMilestoneScenario, AGradeRaisedInTheStoreOpensThePartsGradePopupOnceAtTheNextLogin) {
@@ -150,12 +161,7 @@ TEST(TownMilestoneScenario, AGradeRaisedInTheStoreOpensThePartsGradePopupOnceAtT
         ASSERT_EQ(GetUserSetting("DRAGON_PARTS_GRADE"), "2") << "the login stored the grade it showed";
         ASSERT_TRUE(CloseArrivalScreensUntil(game, SceneDragonPartsGradeInfoPopup::kName, 600));
         ASSERT_TRUE(game.StepFrames(10));
-        const auto& popup = *SceneManager::Get().GetScene<SceneDragonPartsGradeInfoPopup>(
-            SceneDragonPartsGradeInfoPopup::kName);
-        EXPECT_EQ(GameStateManager::Get().GetMyTown()->partsGrade, 2);
-        const std::string title = TextIn(popup, "txt_title");
-        EXPECT_EQ(title.rfind(popup.GradeName(1), 0), 0U) << title;
-        EXPECT_FALSE(popup.GradeName(1).empty());
+        ExpectGradePassedShown();
         EXPECT_FALSE(game.SaveShot("DragonPartsGradeInfoPopup.GradeRaised").empty());
         ASSERT_TRUE(game.Tap("btn_ok"));
         ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName, 120));
@@ -180,5 +186,27 @@ TEST(TownMilestoneScenario, AGradeRaisedInTheStoreOpensThePartsGradePopupOnceAtT
     ASSERT_TRUE(again.StepFrames(30));
     EXPECT_FALSE(SceneManager::Get().IsOnStack(SceneDragonPartsGradeInfoPopup::kName));
     EXPECT_EQ(GetUserSetting("DRAGON_PARTS_GRADE"), "2");
+}
+
+// An operator raises the grade in the live store while the player is on the field: the reply to
+// the player's next action carries it, and the popup opens over the field at once.
+TEST(TownMilestoneScenario, AGradeRaisedWhileThePlayerPlaysOpensThePopupWithTheNextActionsReply) {
+    const StoreDataFolder kept;
+    ScenarioDriver::Options options;
+    options.keptFolder = kept.path;
+    ScenarioDriver game(options);
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_EQ(GetUserSetting("DRAGON_PARTS_GRADE"), "1");
+    SetStatusSlots(kept.path + "/server", GameStateManager::Get().GetMyTown()->accountNo,
+                   {{kPartsGradeSlot, 2}});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(HarvestTheReadyMine(game));
+    ASSERT_TRUE(game.WaitForScene(SceneDragonPartsGradeInfoPopup::kName, 300));
+    ASSERT_TRUE(game.StepFrames(10));
+    ExpectGradePassedShown();
+    EXPECT_EQ(GetUserSetting("DRAGON_PARTS_GRADE"), "2");
+    EXPECT_FALSE(game.SaveShot("DragonPartsGradeInfoPopup.RaisedByTheNextReply").empty());
+    ASSERT_TRUE(game.Tap("btn_ok"));
+    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName, 120));
 }
 }  // namespace town_milestones
