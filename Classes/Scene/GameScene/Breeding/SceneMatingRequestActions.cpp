@@ -77,7 +77,7 @@ void SceneMatingRequest::AskTwoButtons(int message, int confirm, const char* com
 }
 
 void SceneMatingRequest::ShowOneButton(int message) {
-    SceneManager::Get().ShowOkPopup(ActionsText(message), ::GetText("SceneManager.0002"), "", "");
+    SceneManager::Get().ShowBox(OkNotice(ActionsText(message)));
 }
 
 bool SceneMatingRequest::HatcheryFull() const {

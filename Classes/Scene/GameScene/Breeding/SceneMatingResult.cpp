@@ -177,7 +177,7 @@ void SceneMatingResult::GiveUpFirstOpening() {
 void SceneMatingResult::ShowFirstVisitHint() {
     if (!GetUserSetting("firstmate").empty() || !TutorialManager::Get().HasActionType("VisitLairFirst"))
         return;
-    SceneManager::Get().ShowOkPopup(ResultText(15), ::GetText("SceneManager.0002"), "", "");
+    SceneManager::Get().ShowBox(OkNotice(ResultText(15)));
     SetUserSetting("firstmate", "done");
 }
 
