@@ -394,7 +394,7 @@ void SceneDragonList::TapInventoryUnit(const std::string& name) {
     const TownObject* own = dragon_screens::MyTown();
     const DragonData* dragon = own ? own->GetInventoryDragonData(dragonNo) : nullptr;
     if (dragon == nullptr) {
-        SceneManager::Get().ShowOkPopup(ListText(2), ::GetText("SceneManager.0002"), "", "");
+        SceneManager::Get().ShowBox(OkNotice(ListText(2)));
         SceneManager::Get().CloseScene(kSceneName);
         return;
     }
@@ -421,7 +421,7 @@ void SceneDragonList::ExpandInventory() {
     const GameConstants& constants = GameStateManager::Get().constants;
     SceneManager& manager = SceneManager::Get();
     if (own->dragonInventoryCount >= constants.DRAGON_INVENTORY_MAX) {
-        manager.ShowOkPopup(ListText(7), ::GetText("SceneManager.0002"), "", "");
+        manager.ShowBox(OkNotice(ListText(7)));
     } else if (own->cash >= constants.DRAGON_INVENTORY_EXPAND_RUBY) {
         manager.ShowBox(
             {.message =
