@@ -395,8 +395,7 @@ bool SceneLottoBoxGroupItems::HatcheryGateStops() const {
              .buttons = {{.text = ListText(5), .target = "MatingRequest", .command = "LairExpand"},
                          {.text = ::GetText("SceneManager", 1)}}});
     } else {
-        manager.ShowOkPopup(ListText(breeding::LairUpgradeEnabled() ? 6 : 7), ::GetText("SceneManager", 2),
-                            "", "");
+        manager.ShowBox(OkNotice(ListText(breeding::LairUpgradeEnabled() ? 6 : 7)));
     }
     return true;
 }

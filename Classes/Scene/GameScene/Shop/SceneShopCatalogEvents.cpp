@@ -139,7 +139,7 @@ void SceneShopCatalog::BuyTap(int32_t shopId) {
     const auto row = shop.find(shopId);
     if (row == shop.end()) return;
     if (!OnSaleNow(row->second)) {
-        SceneManager::Get().ShowOkPopup(Text("SceneShopCatalog.0001"), Text("SceneManager.0002"), {}, {});
+        SceneManager::Get().ShowBox(OkNotice(Text("SceneShopCatalog.0001")));
         return;
     }
     pendingShopId = shopId;

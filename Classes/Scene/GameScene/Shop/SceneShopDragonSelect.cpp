@@ -132,7 +132,8 @@ void SceneShopDragonSelect::BuildUI() {
         spriteBaseY_ = sprite->GetPosition().y;
     }
     if (candidates_.empty()) {
-        manager.ShowOkPopup(SelectText(0), SelectText(1), kName, kNoDragonCommand);
+        manager.ShowBox({.message = SelectText(0),
+                         .buttons = {{.text = SelectText(1), .target = kName, .command = kNoDragonCommand}}});
     } else {
         ShowDragonPage();
     }
