@@ -12,7 +12,6 @@
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
-#include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
@@ -410,7 +409,6 @@ void SceneLottoBoxGroupItems::Confirm() {
     if (boxItemId == -1) return;
     const int32_t box = boxItemId;
     manager.CloseScene(kName);
-    if (SceneInventory* inventory = GetSceneInventory()) inventory->ClearNamedEntries();
     SceneTreasurePopup::Get().SetTreasureBox(box, -1);
     manager.OpenScene(SceneTreasurePopup::kName);
 }
