@@ -19,6 +19,7 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Common/HatcheryExpansion.h"
 #include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"

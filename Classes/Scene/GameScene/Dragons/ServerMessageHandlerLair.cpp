@@ -16,6 +16,7 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Common/HatcheryExpansion.h"
 #include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
@@ -63,16 +64,6 @@ GridCell PendingCell(SceneMainField& field) {
 std::string DragonReplyText(int index) { return GetText(TextKey("ServerMessageHandlerDragon", index)); }
 
 void ShowDragonReplyMessage(const std::string& text) { ShowReplyMessage(text, kLairMessageLimit); }
-
-int32_t HatcheryCapacity(int32_t step) {
-    int32_t capacity = GameStateManager::Get().constants.MAX_LAIR_CNT_IN_TOWN;
-    const DataManager* data = GetDataManager();
-    if (data == nullptr) return capacity;
-    for (const auto& [rowStep, row] : data->lairExpands) {
-        if (rowStep >= 1 && rowStep <= step) capacity += row.plus_num;
-    }
-    return capacity;
-}
 
 FieldObjectData* FilePlacedDragonRecord(TownObject& own, const PropertyTree& objectRow, int32_t dragonNo) {
     const int32_t number = own.ReadNewFieldObjectNumber(objectRow);

@@ -24,9 +24,6 @@ FieldObjectData* FilePlacedDragonRecord(TownObject& own, const PropertyTree& obj
 // when the value is past what a placement can give (a damaged reply: nothing may be credited).
 bool ReadPlacementTownXp(const PropertyTree& data, int32_t absent, int32_t& townXp);
 
-// The hatchery's capacity at an expansion step: the base count and the slots of steps 1 to `step`.
-int32_t HatcheryCapacity(int32_t step);
-
 // The dragon and lair replies' own texts (text keys ServerMessageHandlerDragon), and their
 // one-button message, cut to the 255 bytes its buffer held.
 std::string DragonReplyText(int index);
