@@ -19,6 +19,7 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Breeding/ServerMessageHandlerHatchery.h"
 #include "Scene/GameScene/Common/HatcheryExpansion.h"
 #include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
@@ -49,6 +50,7 @@ protected:
         AnswerEntryRequests();
         Field().objects.RebuildDrawOrder();
         RegisterLairReplyHandlers();
+        RegisterHatcheryReplyHandlers();
         SetServerTimeMs(now);
         SceneMatingResult::Get().Reset();
         AnalyticsLog::Get().Clear();

@@ -16,3 +16,8 @@ void DragonScreenOrders::RenameWithItem(int32_t itemOrShopId, int32_t dragonNo) 
     if (!renameWithItem) return LogPrintf("Error : no naming screen for dragon %d\n", dragonNo);
     renameWithItem(itemOrShopId, dragonNo);
 }
+
+void DragonScreenOrders::AskMatingPartner(int32_t dragonNo) const {
+    if (!askMatingPartner) return LogPrintf("Error : no mating request for dragon %d\n", dragonNo);
+    askMatingPartner(dragonNo);
+}

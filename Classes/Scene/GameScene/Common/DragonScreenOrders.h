@@ -13,8 +13,11 @@ struct DragonScreenOrders {
     // The naming screen renames the town's dragon with a rename card: the shop row's when the
     // chooser came from the shop, else the bag's usable item.
     std::function<void(int32_t itemOrShopId, int32_t dragonNo)> renameWithItem;
+    // The mating request opens with the dragon as the partner asked for.
+    std::function<void(int32_t dragonNo)> askMatingPartner;
 
     // The calls of the entries above.
     void NameShopDragon(int32_t shopId) const;
     void RenameWithItem(int32_t itemOrShopId, int32_t dragonNo) const;
+    void AskMatingPartner(int32_t dragonNo) const;
 };

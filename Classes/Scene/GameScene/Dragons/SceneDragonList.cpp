@@ -11,7 +11,7 @@
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Breeding/SceneMatingRequest.h"
+#include "Scene/GameScene/Common/DragonScreenOrders.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
@@ -351,8 +351,7 @@ int32_t SceneDragonList::MsgProc(const std::string& name, int32_t event, UIEleme
     } else if (ListStartsWith(name, "Slot_DragonList")) {
         if (!IsFriendTown()) OpenDragonInfo(ListNumberAfter(name, 16));
     } else if (ListStartsWith(name, "MateRequest_DragonList")) {
-        SceneMatingRequest::Get().SetTargetDragonNo(ListNumberAfter(name, 23));
-        SceneManager::Get().OpenScene("MatingRequest");
+        DragonScreenOrders::Get().AskMatingPartner(ListNumberAfter(name, 23));
     } else if (name == kListTownTab) {
         SelectTab(0);
     } else if (name == kListInventoryTab) {

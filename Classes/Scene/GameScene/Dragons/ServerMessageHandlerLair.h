@@ -1,6 +1,7 @@
 #pragma once
-// Reply handlers of the lair requests: the hatchery's lair list, placing a hatched dragon, dropping
-// and hatching an egg, and the hatchery expansion.
+// Reply handler of the lair request of the dragons' side, placing a hatched dragon (the hatchery's
+// own replies, its list, drop, hatch and expansion, are the breeding screens'), and the lair and
+// dragon replies' shared helpers.
 #include <cstdint>
 #include <string>
 
@@ -9,11 +10,10 @@ class PropertyTree;
 class ServerMessageHandler;
 class TownObject;
 
-int HandleLairList(ServerMessageHandler& handler, PropertyTree& reply);     // lair/list
-int HandleLairPlace(ServerMessageHandler& handler, PropertyTree& reply);    // lair/place
-int HandleLairDrop(ServerMessageHandler& handler, PropertyTree& reply);     // lair/drop
-int HandleLairUnlock(ServerMessageHandler& handler, PropertyTree& reply);   // lair/unlock
-int HandleLairUpgrade(ServerMessageHandler& handler, PropertyTree& reply);  // lair/upgrade
+int HandleLairPlace(ServerMessageHandler& handler, PropertyTree& reply);  // lair/place
+
+// The occupied count drops with a lair that really left the town, and never below none.
+void TakeOccupiedLair(TownObject& own);
 
 // A dragon the server placed for the town field's pending placement: its field-object row read
 // from the reply, marked as that dragon's record at the placement's cell and facing, filed in the
