@@ -33,7 +33,8 @@ void ReplaceScene(const std::string& scene) {
 void ShowOkPopup(const std::string& message, const std::string& button, const std::string& targetScene,
                  const std::string& command) {
     if (S().showOkPopup) return S().showOkPopup(message, button, targetScene, command);
-    SceneManager::Get().ShowOkPopup(message, button, targetScene, command);
+    SceneManager::Get().ShowBox(
+        {.message = message, .buttons = {{.text = button, .target = targetScene, .command = command}}});
 }
 
 void ShowCommonAlert(const std::string& text) {

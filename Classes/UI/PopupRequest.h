@@ -21,3 +21,7 @@ struct PopupRequest {
     std::vector<PopupButton> buttons{};
     std::string extra{};
 };
+
+// The box most screens show: a message the player only reads, and one button with the standard OK
+// text ("SceneManager.0002") that closes it and answers no scene.
+PopupRequest OkNotice(std::string message);

@@ -452,42 +452,6 @@ void SceneManager::ShowBox(PopupRequest request) {
     popup->Enqueue(std::move(request));
 }
 
-void SceneManager::ShowOkPopup(const std::string& message, const std::string& buttonText,
-                               const std::string& target, const std::string& command,
-                               const std::string& buttonName, const std::string& extra) {
-    ShowBox({.message = message, .buttons = {{buttonText, target, command, buttonName}}, .extra = extra});
-}
-
-void SceneManager::ShowPopup(const std::string& message, const std::string& text0, const std::string& target0,
-                             const std::string& command0, const std::string& name0, const std::string& text1,
-                             const std::string& target1, const std::string& command1,
-                             const std::string& name1, const std::string& extra) {
-    ShowBox({.message = message,
-             .splitMessage = true,
-             .buttons = {{text0, target0, command0, name0}, {text1, target1, command1, name1}},
-             .extra = extra});
-}
-
-void SceneManager::ShowWarningOkPopup(const std::string& title, const std::string& message,
-                                      const std::string& buttonText, const std::string& target,
-                                      const std::string& command, const std::string& buttonName,
-                                      const std::string& extra) {
-    ShowBox({.layout = "WarningPopup",
-             .title = title,
-             .message = message,
-             .buttons = {{buttonText, target, command, buttonName}},
-             .extra = extra});
-}
-
-void SceneManager::ShowTransferOkPopup(const std::string& message, const std::string& buttonText,
-                                       const std::string& target, const std::string& command,
-                                       const std::string& buttonName, const std::string& extra) {
-    ShowBox({.layout = "TransferPopup",
-             .message = message,
-             .buttons = {{buttonText, target, command, buttonName}},
-             .extra = extra});
-}
-
 void SceneManager::SetRankStars(UIPanel* panel, int32_t partsGrade, int32_t price) const {
     if (panel == nullptr) return;
     RankStars stars;

@@ -129,21 +129,6 @@ public:
     // A message box shown by the scene "Popup", built from the request's named fields. A button left
     // unnamed becomes "Button_Popup_OK" when it is the only one, else "Button_Popup_0", "Button_Popup_1".
     void ShowBox(PopupRequest request);
-    // One-button boxes, and the town field's two-button questions, by position.
-    void ShowOkPopup(const std::string& message, const std::string& buttonText, const std::string& target,
-                     const std::string& command, const std::string& buttonName = {},
-                     const std::string& extra = {});
-    void ShowPopup(const std::string& message, const std::string& text0, const std::string& target0,
-                   const std::string& command0, const std::string& name0, const std::string& text1,
-                   const std::string& target1, const std::string& command1, const std::string& name1,
-                   const std::string& extra = {});
-    void ShowWarningOkPopup(const std::string& title, const std::string& message,
-                            const std::string& buttonText, const std::string& target,
-                            const std::string& command, const std::string& buttonName = {},
-                            const std::string& extra = {});
-    void ShowTransferOkPopup(const std::string& message, const std::string& buttonText,
-                             const std::string& target, const std::string& command,
-                             const std::string& buttonName = {}, const std::string& extra = {});
 
     // A dragon grade as a row of full, half and black stars under the panel. The grade source (set
     // by the player-state start-up from the dragon grade table) gives, for a parts grade and price,

@@ -160,7 +160,7 @@ bool TutorialManager::IsUIDisabled(std::string_view widget, std::string& text) c
 bool TutorialManager::BlockDisabledUI(std::string_view widget, const std::string& buttonText) const {
     std::string text;
     if (!IsUIDisabled(widget, text)) return false;
-    SceneManager::Get().ShowOkPopup(text, buttonText, {}, {});
+    SceneManager::Get().ShowBox({.message = text, .buttons = {{.text = buttonText}}});
     return true;
 }
 

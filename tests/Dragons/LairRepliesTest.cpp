@@ -19,6 +19,8 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Breeding/ServerMessageHandlerHatchery.h"
+#include "Scene/GameScene/Common/HatcheryExpansion.h"
 #include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
@@ -48,6 +50,7 @@ protected:
         AnswerEntryRequests();
         Field().objects.RebuildDrawOrder();
         RegisterLairReplyHandlers();
+        RegisterHatcheryReplyHandlers();
         SetServerTimeMs(now);
         SceneMatingResult::Get().Reset();
         AnalyticsLog::Get().Clear();

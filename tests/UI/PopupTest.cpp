@@ -40,7 +40,8 @@ protected:
 }  // namespace
 
 TEST_F(PopupTest, OkPopupHandsItsCommandToTheTargetScene) {
-    manager().ShowOkPopup("Saved", "OK", "Field", "AfterSave");
+    manager().ShowBox(
+        {.message = "Saved", .buttons = {{.text = "OK", .target = "Field", .command = "AfterSave"}}});
     EXPECT_FALSE(manager().IsOnStack("Popup")) << "opening is a queued command";
     Frame();
     ASSERT_EQ(manager().GetSceneNameFromTop(0), "Popup");
@@ -83,8 +84,11 @@ TEST_F(PopupTest, TwoButtonPopupAnswersPerButtonAndSplitsItsMessage) {
 }
 
 TEST_F(PopupTest, AnswersForUnknownScenesAreDroppedAndQueuedMessagesFollowInOrder) {
-    manager().ShowOkPopup("First", "OK", "Ghost", "Boo");
-    manager().ShowWarningOkPopup("Careful", "Second", "OK", "Field", "Two");
+    manager().ShowBox({.message = "First", .buttons = {{.text = "OK", .target = "Ghost", .command = "Boo"}}});
+    manager().ShowBox({.layout = "WarningPopup",
+                       .title = "Careful",
+                       .message = "Second",
+                       .buttons = {{.text = "OK", .target = "Field", .command = "Two"}}});
     Frame();
     EXPECT_EQ(TextOf("txt_message"), "First");
     Click(kSingle);  // answer for an unregistered scene: logged and dropped
@@ -154,8 +158,8 @@ TEST_F(PopupTest, AQuestionAlreadyShownOrWaitingIsNotAskedAgain) {
 }
 
 TEST_F(PopupTest, ReplacingTheStackDropsTheShownMessageOnly) {
-    manager().ShowOkPopup("One", "OK", "", "");
-    manager().ShowOkPopup("Two", "OK", "", "");
+    manager().ShowBox({.message = "One", .buttons = {{.text = "OK"}}});
+    manager().ShowBox({.message = "Two", .buttons = {{.text = "OK"}}});
     Frame();
     manager().ReplaceScene("Field");
     Frame();
@@ -171,7 +175,7 @@ TEST_F(PopupTest, DroppingQuestionsKeepsTheNoticesInTheirOrder) {
                        .splitMessage = true,
                        .buttons = {{.text = "Yes", .target = "Field", .command = "Unlock_100"},
                                    {.text = "No", .target = "Field", .command = "Keep"}}});
-    manager().ShowOkPopup("Saved", "OK", "", "");
+    manager().ShowBox({.message = "Saved", .buttons = {{.text = "OK"}}});
     manager().ShowBox({.message = "Hang 20?",
                        .splitMessage = true,
                        .buttons = {{.text = "Yes", .target = "Field", .command = "Hang_0"}, {.text = "No"}}});
@@ -179,7 +183,8 @@ TEST_F(PopupTest, DroppingQuestionsKeepsTheNoticesInTheirOrder) {
     ASSERT_EQ(TextOf("txt_message"), "Unlock for 3,000?");
 
     popup().DropQuestions();
-    manager().ShowOkPopup("Session expired", "OK", "Field", "Relogin");
+    manager().ShowBox(
+        {.message = "Session expired", .buttons = {{.text = "OK", .target = "Field", .command = "Relogin"}}});
     Frame();
     Frame();
     ASSERT_EQ(manager().GetSceneNameFromTop(0), "Popup");
@@ -207,7 +212,9 @@ TEST_F(PopupTest, DroppingQuestionsKeepsTheNoticesInTheirOrder) {
 }
 
 TEST_F(PopupTest, MissingLayoutNeverLeavesABlockingPopup) {
-    manager().ShowTransferOkPopup("No layout for this one", "OK", "Field", "X");
+    manager().ShowBox({.layout = "TransferPopup",
+                       .message = "No layout for this one",
+                       .buttons = {{.text = "OK", .target = "Field", .command = "X"}}});
     Frame();
     Frame();
     EXPECT_FALSE(manager().IsOnStack("Popup"));
@@ -297,10 +304,30 @@ TEST_F(PopupTest, AButtonWithoutALabelIsSaidInTheLog) {
          .splitMessage = true,
          .buttons = {{.target = "Field"}, {.text = "Yes", .target = "Field", .command = "Sell_44"}}});
     Frame();
-    manager().ShowOkPopup("Saved", "OK", "Field", "AfterSave");
+    manager().ShowBox(
+        {.message = "Saved", .buttons = {{.text = "OK", .target = "Field", .command = "AfterSave"}}});
     Click(kRight);
     Frame();
     Frame();
     SetLogObserver({});
     EXPECT_EQ(unlabelled, std::vector<std::string>{"Popup error : button Button_Popup_0 has no label\n"});
+}
+
+TEST_F(PopupTest, ANoticeShowsTheStandardOkAndAnswersNoScene) {
+    std::filesystem::copy_file(SourceAssetsFolder() + "/lang.csv", folders_.Bundle() + "/lang.csv");
+    LocalizedTextTable::Get().Reload();
+    ASSERT_FALSE(GetText("SceneManager.0002").empty());
+    manager().ShowBox(OkNotice("Saved"));
+    Frame();
+    ASSERT_EQ(manager().GetSceneNameFromTop(0), "Popup");
+    EXPECT_EQ(TextOf("txt_message"), "Saved");
+    UIElement* ok = SceneManager::FindChildByName(&popup(), "Button_Popup_OK", true);
+    ASSERT_NE(ok, nullptr);
+    UIElement* label = SceneManager::FindChildByName(ok, "txt_label", true);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), GetText("SceneManager.0002"));
+    Click(kSingle);
+    Frame();
+    EXPECT_EQ(manager().GetSceneNameFromTop(0), "Field");
+    EXPECT_TRUE(Recording("Field")->commands.empty()) << "a notice answers no scene";
 }

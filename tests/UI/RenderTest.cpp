@@ -200,7 +200,7 @@ TEST_F(RenderTest, MissingPictureIsLoggedOncePerNameHoweverOftenItIsDrawn) {
 
 TEST_F(RenderTest, OpenPopupCoversTheSceneAndMatchesTheGoldenImage) {
     EXPECT_EQ(At(DrawFrame(), 160, 100), kBlack) << "nothing there before the popup";
-    SceneManager::Get().ShowOkPopup("确定?", "OK", "", "");
+    SceneManager::Get().ShowBox({.message = "确定?", .buttons = {{.text = "OK"}}});
     Frame();
     const RgbaImage frame = DrawFrame();
     EXPECT_EQ(At(frame, 160, 100), kBlue) << "the popup's middle";
@@ -271,7 +271,7 @@ protected:
 // A stock popup drawn from the sample bundle's own templates and art, at the layout's size, saved to
 // build/test-shots/ so a person can look at the frame, the button and the text.
 TEST_F(StockPopupShotTest, OkPopupShowsItsFrameButtonAndText) {
-    SceneManager::Get().ShowOkPopup("欢迎来到龙之城镇！", "确定", "", "");
+    SceneManager::Get().ShowBox({.message = "欢迎来到龙之城镇！", .buttons = {{.text = "确定"}}});
     Frame();
     ASSERT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "Popup");
     const RgbaImage frame = SettledFrame();

@@ -121,8 +121,10 @@ TEST(DragonNamingScenario, TheFirstDragonIsRenamedAfterTheFieldsAnswerToARefused
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     // The popup with which the server's refusal of a name is answered to the town field.
-    SceneManager::Get().ShowOkPopup(GetText("SceneManager.0002"), GetText("SceneManager.0002"),
-                                    SceneMainField::kSceneName, "NewNameFirstError");
+    SceneManager::Get().ShowBox({.message = GetText("SceneManager.0002"),
+                                 .buttons = {{.text = GetText("SceneManager.0002"),
+                                              .target = SceneMainField::kSceneName,
+                                              .command = "NewNameFirstError"}}});
     ASSERT_TRUE(game.WaitForScene("Popup"));
     ASSERT_TRUE(game.Tap("Button_Popup_OK"));
     ASSERT_TRUE(game.WaitForScene(SceneDragonNewName::kSceneName));

@@ -29,9 +29,7 @@ constexpr size_t kAdvRetryBytes = 299;
 
 std::string AdvSlot(const char* prefix, int32_t slot) { return prefix + std::to_string(slot); }
 
-void AdvShowOk(const std::string& message) {
-    SceneManager::Get().ShowOkPopup(message, ::GetText("SceneManager.0002"), "", "");
-}
+void AdvShowOk(const std::string& message) { SceneManager::Get().ShowBox(OkNotice(message)); }
 
 AdventureMapMasterRecord AdvMapRecord(int32_t mapId) {
     // A map without a record costs nothing (a record of zeros); the look-up enters nothing.

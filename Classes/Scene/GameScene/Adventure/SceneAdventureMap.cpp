@@ -66,7 +66,7 @@ bool SceneAdventureMap::SelectMap(int32_t position) {
             FormatTextLimited(kAdvMapMessageBytes, ::GetText("SceneAdventureMap.0004"), map.heartCost());
     }
     if (!missing.empty()) {
-        SceneManager::Get().ShowOkPopup(missing, ::GetText("SceneManager.0002"), "", "");
+        SceneManager::Get().ShowBox(OkNotice(missing));
         return false;
     }
     island.mapId = mapId;

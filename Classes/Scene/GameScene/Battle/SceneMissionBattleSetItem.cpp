@@ -342,9 +342,10 @@ void SceneMissionBattleSetItem::ClickItem(const std::string& name) {
                 if (shadow != nullptr) shadow->Hide();
             }
             if (shortage >= 0 && shortage <= 3) {
-                SceneManager::Get().ShowWarningOkPopup(::GetText("SceneMissionBattleSetItem", shortage),
-                                                       ::GetText("SceneMissionBattleSetItem", 4),
-                                                       ::GetText("SceneManager", 5), "", "");
+                SceneManager::Get().ShowBox({.layout = "WarningPopup",
+                                             .title = ::GetText("SceneMissionBattleSetItem", shortage),
+                                             .message = ::GetText("SceneMissionBattleSetItem", 4),
+                                             .buttons = {{.text = ::GetText("SceneManager", 5)}}});
             } else {
                 vesk::SoundManager::Get().PlaySound("Sound_battle_02", false);
             }

@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "App/StringUtil.h"
 #include "App/TextFormat.h"
-#include "Data/DataManager.h"
-#include "Data/OBJECT_KIND.h"
-#include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 
 namespace breeding {
@@ -37,28 +33,6 @@ std::string PartnerCostumeText(const CostumeParts& parts) {
         text += std::to_string(parts[static_cast<size_t>(i)]);
     }
     return text;
-}
-
-const LairExpandMasterRecord* NextLairExpansion(int32_t townStep) {
-    const DataManager* store = GetDataManager();
-    if (store == nullptr || townStep == std::numeric_limits<int32_t>::max()) return nullptr;
-    const auto row = store->lairExpands.find(townStep + 1);
-    return row != store->lairExpands.end() ? &row->second : nullptr;
-}
-
-bool LairUpgradeEnabled() {
-    const DataManager* store = GetDataManager();
-    const std::optional<int32_t> value = store ? store->FindConstant("ENABLE_LAIR_UPGRADE") : std::nullopt;
-    return value && *value > 0;
-}
-
-const char* CurrencyWord(int32_t currencyType) { return currencyType == CURRENCY_CASH ? "红宝石" : "金币"; }
-
-std::string ExpansionOffer(const std::string& format, int32_t townStep, const LairExpandMasterRecord& next) {
-    const int32_t capacity = HatcheryCapacity(townStep);
-    return FormatText(format, capacity, capacity + next.plus_num,
-                      FormatNumberWithCommas(next.currency_amount, -1), CurrencyWord(next.currency_type),
-                      next.plus_num);
 }
 
 bool OpenShopFor(const std::string& command) {

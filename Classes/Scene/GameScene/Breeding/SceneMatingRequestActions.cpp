@@ -9,7 +9,7 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Breeding/BreedingRules.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
-#include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
+#include "Scene/GameScene/Common/HatcheryExpansion.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -77,7 +77,7 @@ void SceneMatingRequest::AskTwoButtons(int message, int confirm, const char* com
 }
 
 void SceneMatingRequest::ShowOneButton(int message) {
-    SceneManager::Get().ShowOkPopup(ActionsText(message), ::GetText("SceneManager.0002"), "", "");
+    SceneManager::Get().ShowBox(OkNotice(ActionsText(message)));
 }
 
 bool SceneMatingRequest::HatcheryFull() const {
@@ -97,11 +97,11 @@ bool SceneMatingRequest::MatingChecksPass() {
         return false;
     }
     if (!HatcheryFull()) return true;
-    if (!breeding::LairUpgradeEnabled()) {
+    if (!hatchery::LairUpgradeEnabled()) {
         ShowOneButton(7);
-    } else if (const LairExpandMasterRecord* next = breeding::NextLairExpansion(own->lairExpandStep)) {
+    } else if (const LairExpandMasterRecord* next = hatchery::NextLairExpansion(own->lairExpandStep)) {
         AskTwoButtons(4, 5, "LairExpand",
-                      CutUtf8(breeding::ExpansionOffer(ActionsText(4), own->lairExpandStep, *next),
+                      CutUtf8(hatchery::ExpansionOffer(ActionsText(4), own->lairExpandStep, *next),
                               kExpansionOfferLimit));
     } else {
         ShowOneButton(6);
@@ -156,7 +156,7 @@ void SceneMatingRequest::SendPartsGradeMating() {
 
 void SceneMatingRequest::ExpandHatchery() {
     const TownObject* own = ActionsOwnTown();
-    const LairExpandMasterRecord* next = own ? breeding::NextLairExpansion(own->lairExpandStep) : nullptr;
+    const LairExpandMasterRecord* next = own ? hatchery::NextLairExpansion(own->lairExpandStep) : nullptr;
     if (next == nullptr) return;
     if (next->currency_type == CURRENCY_CASH) {
         if (own->cash < next->currency_amount) {

@@ -16,6 +16,7 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Breeding/BreedingRules.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
+#include "Scene/GameScene/Common/HatcheryExpansion.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -139,11 +140,11 @@ void SceneMatingResult::ShowExpansionButton() {
     UIElement* expand = GetChild("ExpandButton_MatingResult");
     UIElement* complete = GetChild("ExpandCompleteButton_MatingResult");
     const TownObject* own = ResultOwnTown();
-    const LairExpandMasterRecord* next = own != nullptr && breeding::LairUpgradeEnabled()
-                                             ? breeding::NextLairExpansion(own->lairExpandStep)
+    const LairExpandMasterRecord* next = own != nullptr && hatchery::LairUpgradeEnabled()
+                                             ? hatchery::NextLairExpansion(own->lairExpandStep)
                                              : nullptr;
     ShowOrHideIfPresent(expand, next != nullptr);
-    ShowOrHideIfPresent(complete, next == nullptr && own != nullptr && breeding::LairUpgradeEnabled());
+    ShowOrHideIfPresent(complete, next == nullptr && own != nullptr && hatchery::LairUpgradeEnabled());
     if (next == nullptr) return;
     PutResultText(ChildNamed(expand, "lair_expand_title"), FormatText(ResultText(0), next->plus_num));
     ShowOrHideIfPresent(ChildNamed(expand, "expand_currency_cash"), next->currency_type == CURRENCY_CASH);
@@ -177,7 +178,7 @@ void SceneMatingResult::GiveUpFirstOpening() {
 void SceneMatingResult::ShowFirstVisitHint() {
     if (!GetUserSetting("firstmate").empty() || !TutorialManager::Get().HasActionType("VisitLairFirst"))
         return;
-    SceneManager::Get().ShowOkPopup(ResultText(15), ::GetText("SceneManager.0002"), "", "");
+    SceneManager::Get().ShowBox(OkNotice(ResultText(15)));
     SetUserSetting("firstmate", "done");
 }
 
@@ -393,7 +394,7 @@ void SceneMatingResult::AskToUnlock() {
 
 void SceneMatingResult::AskToExpand() {
     const TownObject* own = ResultOwnTown();
-    const LairExpandMasterRecord* next = own ? breeding::NextLairExpansion(own->lairExpandStep) : nullptr;
+    const LairExpandMasterRecord* next = own ? hatchery::NextLairExpansion(own->lairExpandStep) : nullptr;
     if (next == nullptr) return;
     if (next->currency_type == CURRENCY_CASH && own->cash < next->currency_amount) {
         AskTwoButtons(ResultText(9), 10, "GotoShopRuby");
@@ -402,7 +403,7 @@ void SceneMatingResult::AskToExpand() {
     } else {
         askedExpandStep = own->lairExpandStep;
         AskTwoButtons(
-            CutUtf8(breeding::ExpansionOffer(ResultText(13), own->lairExpandStep, *next), kResultOfferLimit),
+            CutUtf8(hatchery::ExpansionOffer(ResultText(13), own->lairExpandStep, *next), kResultOfferLimit),
             14, "LairExpand");
     }
 }
@@ -428,7 +429,7 @@ void SceneMatingResult::SendExpansion() {
     // The question was about this step, asked on this screen: a leftover one does nothing.
     if (!IsShown() || own == nullptr || own->lairExpandStep != askedExpandStep) return;
     askedExpandStep = -1;
-    const LairExpandMasterRecord* next = breeding::NextLairExpansion(own->lairExpandStep);
+    const LairExpandMasterRecord* next = hatchery::NextLairExpansion(own->lairExpandStep);
     if (next != nullptr)
         OpenResultLoadingWhenQueued(RequestLairUpgrade(next->currency_type, next->currency_amount));
 }

@@ -11,7 +11,7 @@
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Breeding/SceneMatingRequest.h"
+#include "Scene/GameScene/Common/DragonScreenOrders.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
@@ -351,8 +351,7 @@ int32_t SceneDragonList::MsgProc(const std::string& name, int32_t event, UIEleme
     } else if (ListStartsWith(name, "Slot_DragonList")) {
         if (!IsFriendTown()) OpenDragonInfo(ListNumberAfter(name, 16));
     } else if (ListStartsWith(name, "MateRequest_DragonList")) {
-        SceneMatingRequest::Get().SetTargetDragonNo(ListNumberAfter(name, 23));
-        SceneManager::Get().OpenScene("MatingRequest");
+        DragonScreenOrders::Get().AskMatingPartner(ListNumberAfter(name, 23));
     } else if (name == kListTownTab) {
         SelectTab(0);
     } else if (name == kListInventoryTab) {
@@ -394,7 +393,7 @@ void SceneDragonList::TapInventoryUnit(const std::string& name) {
     const TownObject* own = dragon_screens::MyTown();
     const DragonData* dragon = own ? own->GetInventoryDragonData(dragonNo) : nullptr;
     if (dragon == nullptr) {
-        SceneManager::Get().ShowOkPopup(ListText(2), ::GetText("SceneManager.0002"), "", "");
+        SceneManager::Get().ShowBox(OkNotice(ListText(2)));
         SceneManager::Get().CloseScene(kSceneName);
         return;
     }
@@ -421,7 +420,7 @@ void SceneDragonList::ExpandInventory() {
     const GameConstants& constants = GameStateManager::Get().constants;
     SceneManager& manager = SceneManager::Get();
     if (own->dragonInventoryCount >= constants.DRAGON_INVENTORY_MAX) {
-        manager.ShowOkPopup(ListText(7), ::GetText("SceneManager.0002"), "", "");
+        manager.ShowBox(OkNotice(ListText(7)));
     } else if (own->cash >= constants.DRAGON_INVENTORY_EXPAND_RUBY) {
         manager.ShowBox(
             {.message =

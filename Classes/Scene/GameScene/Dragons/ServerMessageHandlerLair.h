@@ -1,6 +1,7 @@
 #pragma once
-// Reply handlers of the lair requests: the hatchery's lair list, placing a hatched dragon, dropping
-// and hatching an egg, and the hatchery expansion.
+// Reply handler of the lair request of the dragons' side, placing a hatched dragon (the hatchery's
+// own replies, its list, drop, hatch and expansion, are the breeding screens'), and the lair and
+// dragon replies' shared helpers.
 #include <cstdint>
 #include <string>
 
@@ -9,11 +10,10 @@ class PropertyTree;
 class ServerMessageHandler;
 class TownObject;
 
-int HandleLairList(ServerMessageHandler& handler, PropertyTree& reply);     // lair/list
-int HandleLairPlace(ServerMessageHandler& handler, PropertyTree& reply);    // lair/place
-int HandleLairDrop(ServerMessageHandler& handler, PropertyTree& reply);     // lair/drop
-int HandleLairUnlock(ServerMessageHandler& handler, PropertyTree& reply);   // lair/unlock
-int HandleLairUpgrade(ServerMessageHandler& handler, PropertyTree& reply);  // lair/upgrade
+int HandleLairPlace(ServerMessageHandler& handler, PropertyTree& reply);  // lair/place
+
+// The occupied count drops with a lair that really left the town, and never below none.
+void TakeOccupiedLair(TownObject& own);
 
 // A dragon the server placed for the town field's pending placement: its field-object row read
 // from the reply, marked as that dragon's record at the placement's cell and facing, filed in the
@@ -23,9 +23,6 @@ FieldObjectData* FilePlacedDragonRecord(TownObject& own, const PropertyTree& obj
 // The town XP a placement reply credits: its REWARD_TOWN_XP, or `absent` without the key. False
 // when the value is past what a placement can give (a damaged reply: nothing may be credited).
 bool ReadPlacementTownXp(const PropertyTree& data, int32_t absent, int32_t& townXp);
-
-// The hatchery's capacity at an expansion step: the base count and the slots of steps 1 to `step`.
-int32_t HatcheryCapacity(int32_t step);
 
 // The dragon and lair replies' own texts (text keys ServerMessageHandlerDragon), and their
 // one-button message, cut to the 255 bytes its buffer held.

@@ -139,8 +139,7 @@ void FieldPlacement::PlacePendingObject(GridCell start, int32_t direction) {
         field_.SelectObject(kNoObjectId);
         order_.kind = PendingPlacement::kNothing;
         field_.SetEditMode(kFieldNormal);
-        SceneManager::Get().ShowOkPopup(::GetText("SceneMainField", 108), ::GetText("SceneManager", 2), "",
-                                        "");
+        SceneManager::Get().ShowBox(OkNotice(::GetText("SceneMainField", 108)));
         return;
     }
     order_.targetX = spot->x;
@@ -233,8 +232,7 @@ int32_t FieldPlacement::ConfirmPendingPlacement() {
         case PendingPlacement::kFromInventory:
             if (!HoldsItem(*own, order_.masterObjectId)) {
                 EndPlacement();
-                SceneManager::Get().ShowOkPopup(::GetText("SceneMainField", 44), ::GetText("SceneManager", 2),
-                                                "", "");
+                SceneManager::Get().ShowBox(OkNotice(::GetText("SceneMainField", 44)));
                 return 0;
             }
             return WithLoading(RequestInvenPlace(order_.masterObjectId, at.x, at.y, direction));
@@ -243,9 +241,12 @@ int32_t FieldPlacement::ConfirmPendingPlacement() {
                 return WithLoading(RequestDragonGetDragonInven(order_.dragonNo, at.x, at.y, direction));
             }
             EndPlacement();
-            SceneManager::Get().ShowPopup(::GetText("SceneMainField", 45), ::GetText("SceneMainField", 46),
-                                          SceneMainField::kSceneName, "GotoShopLair", "",
-                                          ::GetText("SceneManager", 1), "", "", "");
+            SceneManager::Get().ShowBox({.message = ::GetText("SceneMainField", 45),
+                                         .splitMessage = true,
+                                         .buttons = {{.text = ::GetText("SceneMainField", 46),
+                                                      .target = SceneMainField::kSceneName,
+                                                      .command = "GotoShopLair"},
+                                                     {.text = ::GetText("SceneManager", 1)}}});
             return 0;
         default:
             return 0;

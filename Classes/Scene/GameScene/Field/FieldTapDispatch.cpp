@@ -188,8 +188,7 @@ void FieldTapDispatch::OnLaboratoryTapped(const FieldObjectData& record, const T
         return;
     }
     if (own == nullptr || own->dragons.size() < 2) {
-        SceneManager::Get().ShowOkPopup(::GetText("SceneMainField", 113), ::GetText("SceneManager", 2), "",
-                                        "");
+        SceneManager::Get().ShowBox(OkNotice(::GetText("SceneMainField", 113)));
     } else {
         ScenePartsTransfer::Get().labObjectNo = record.number;
         OpenScene("PartsTransfer");
@@ -370,9 +369,12 @@ void FieldTapDispatch::OnFriendObjectTapped(int32_t objectNo) {
             SceneMoneyTreeList::Get().treeObjectNo = record->number;
             SceneManager::Get().OpenScene("MoneyTreeList");
         } else if (record->moneyTreeAccount == own->accountNo) {
-            SceneManager::Get().ShowPopup(::GetText("SceneMainField.0114"), ::GetText("SceneMainField.0115"),
-                                          SceneMainField::kSceneName, "ShowMoneyTreeList", {},
-                                          ::GetText("SceneManager.0001"), {}, {}, {});
+            SceneManager::Get().ShowBox({.message = ::GetText("SceneMainField.0114"),
+                                         .splitMessage = true,
+                                         .buttons = {{.text = ::GetText("SceneMainField.0115"),
+                                                      .target = SceneMainField::kSceneName,
+                                                      .command = "ShowMoneyTreeList"},
+                                                     {.text = ::GetText("SceneManager.0001")}}});
         }
         return;
     }

@@ -96,14 +96,16 @@ constexpr size_t kExpandTextLimit = 256;
 
 std::string FieldText(int32_t index) { return ::GetText("SceneMainField", index); }
 std::string Cancel() { return ::GetText("SceneManager", 1); }
-std::string Ok() { return ::GetText("SceneManager", 2); }
 
-void ShowOk(int32_t index) { SceneManager::Get().ShowOkPopup(FieldText(index), Ok(), "", ""); }
+void ShowOk(int32_t index) { SceneManager::Get().ShowBox(OkNotice(FieldText(index))); }
 
 // Asks with the field as the answer's target; the second button only closes.
 void Ask(const std::string& message, int32_t button, const std::string& command) {
-    SceneManager::Get().ShowPopup(message, FieldText(button), SceneMainField::kSceneName, command, "",
-                                  Cancel(), "", "", "");
+    SceneManager::Get().ShowBox(
+        {.message = message,
+         .splitMessage = true,
+         .buttons = {{.text = FieldText(button), .target = SceneMainField::kSceneName, .command = command},
+                     {.text = Cancel()}}});
 }
 
 // A dragon goes to the dragon inventory only while it has room and another dragon stays out;
@@ -470,8 +472,10 @@ void TownEditMode::OnEditBatchResult(bool success, bool leave) {
         // nothing else can be placed on it.
         if (selected != nullptr) PutBack(field_.objects, *selected);
         field_.CloseObjectMenu();
-        SceneManager::Get().ShowOkPopup(::GetText("SceneMainField", 116), ::GetText("SceneMainField", 117),
-                                        SceneMainField::kSceneName, "Relogin");
+        SceneManager::Get().ShowBox({.message = ::GetText("SceneMainField", 116),
+                                     .buttons = {{.text = ::GetText("SceneMainField", 117),
+                                                  .target = SceneMainField::kSceneName,
+                                                  .command = "Relogin"}}});
     }
     moves_.clear();
     stored_.clear();

@@ -46,13 +46,15 @@ constexpr int32_t kTransferLabFeature = 5;
 
 // A question whose first button answers the field with the command; the second only closes it.
 void AskFieldByKeys(const char* messageKey, const char* confirmKey, const std::string& command) {
-    SceneManager::Get().ShowPopup(::GetText(messageKey), ::GetText(confirmKey), SceneMainField::kSceneName,
-                                  command, {}, ::GetText("SceneManager.0001"), {}, {}, {});
+    SceneManager::Get().ShowBox(
+        {.message = ::GetText(messageKey),
+         .splitMessage = true,
+         .buttons = {
+             {.text = ::GetText(confirmKey), .target = SceneMainField::kSceneName, .command = command},
+             {.text = ::GetText("SceneManager.0001")}}});
 }
 
-void ShowMessageByKey(const char* key) {
-    SceneManager::Get().ShowOkPopup(::GetText(key), ::GetText("SceneManager.0002"), {}, {});
-}
+void ShowMessageByKey(const char* key) { SceneManager::Get().ShowBox(OkNotice(::GetText(key))); }
 
 // A short amount of one currency, with the question that leads to its shop.
 struct CurrencyCheck {

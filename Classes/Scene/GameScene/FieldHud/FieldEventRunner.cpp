@@ -153,7 +153,7 @@ void ShowServerMessage(const FieldEvent& event) {
     std::string text = FieldString(event, 0);
     for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
         text.replace(at, 2, "\n");
-    SceneManager::Get().ShowOkPopup(text, GetText("SceneManager.0002"), "", "");
+    SceneManager::Get().ShowBox(OkNotice(text));
 }
 
 }  // namespace

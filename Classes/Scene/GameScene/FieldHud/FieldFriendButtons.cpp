@@ -85,9 +85,12 @@ void FieldFriendButtons::OnFriendEditClick(const std::string& name, int32_t /*nu
 
 // The whole name is the answer's command: it carries the helper's account.
 void FieldFriendButtons::OnAddWorkerClick(const std::string& name, int32_t /*number*/) {
-    SceneManager::Get().ShowPopup(::GetText("SceneMainField.0093"), ::GetText("SceneMainField.0094"),
-                                  SceneMainField::kSceneName, name, {}, ::GetText("SceneManager.0001"), {},
-                                  {}, {});
+    SceneManager::Get().ShowBox({.message = ::GetText("SceneMainField.0093"),
+                                 .splitMessage = true,
+                                 .buttons = {{.text = ::GetText("SceneMainField.0094"),
+                                              .target = SceneMainField::kSceneName,
+                                              .command = name},
+                                             {.text = ::GetText("SceneManager.0001")}}});
 }
 
 // Unlike a friend's slot, this visits even the town already on show.

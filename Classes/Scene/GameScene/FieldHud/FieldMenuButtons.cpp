@@ -36,14 +36,16 @@ enum HudToolTip : int32_t { kLevelTip = 1, kEnergyTip = 3, kFoodTip = 4, kArbeit
 std::string QuestKey(int32_t questId) { return "quest_" + std::to_string(questId); }
 
 // A one-button message; the button only closes it.
-void ShowMessageText(const std::string& message) {
-    SceneManager::Get().ShowOkPopup(message, ::GetText("SceneManager.0002"), {}, {});
-}
+void ShowMessageText(const std::string& message) { SceneManager::Get().ShowBox(OkNotice(message)); }
 
 // A question whose first button answers the field with the command; the second only closes it.
 void AskFieldWithConfirmKey(const std::string& message, const char* confirmKey, const std::string& command) {
-    SceneManager::Get().ShowPopup(message, ::GetText(confirmKey), SceneMainField::kSceneName, command, {},
-                                  ::GetText("SceneManager.0001"), {}, {}, {});
+    SceneManager::Get().ShowBox(
+        {.message = message,
+         .splitMessage = true,
+         .buttons = {
+             {.text = ::GetText(confirmKey), .target = SceneMainField::kSceneName, .command = command},
+             {.text = ::GetText("SceneManager.0001")}}});
 }
 
 }  // namespace

@@ -64,9 +64,12 @@ void FieldMenuRequests::ShowCurrencyShortPopup(int32_t currency, int32_t firstTe
                                                "GotoHeartShop"};
     if (currency < CURRENCY_GOLD || currency > CURRENCY_HEART) return;
     const int32_t text = firstTextIndex + 2 * currency;
-    SceneManager::Get().ShowPopup(::GetText("SceneMainField", text), ::GetText("SceneMainField", text + 1),
-                                  SceneMainField::kSceneName, kAnswers[currency], "",
-                                  ::GetText("SceneManager", 1), "", "", "");
+    SceneManager::Get().ShowBox({.message = ::GetText("SceneMainField", text),
+                                 .splitMessage = true,
+                                 .buttons = {{.text = ::GetText("SceneMainField", text + 1),
+                                              .target = SceneMainField::kSceneName,
+                                              .command = kAnswers[currency]},
+                                             {.text = ::GetText("SceneManager", 1)}}});
 }
 
 FieldObjectData* FieldMenuRequests::SelectedRecord() const {

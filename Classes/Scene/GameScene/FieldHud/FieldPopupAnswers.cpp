@@ -67,8 +67,11 @@ void OpenLoadingIfQueued(int queued) {
 
 // The two-button offer whose first button answers the command and whose second only closes it.
 void AskField(const std::string& message, const std::string& button, const std::string& command) {
-    SceneManager::Get().ShowPopup(message, button, SceneMainField::kSceneName, command, {},
-                                  ::GetText("SceneManager.0001"), {}, {}, {});
+    SceneManager::Get().ShowBox(
+        {.message = message,
+         .splitMessage = true,
+         .buttons = {{.text = button, .target = SceneMainField::kSceneName, .command = command},
+                     {.text = ::GetText("SceneManager.0001")}}});
 }
 
 void OfferShop(const char* messageKey, const char* buttonKey, const char* shopCommand) {

@@ -65,7 +65,7 @@ void SceneFriendSearch::ApplyList(const PropertyTree& data) {
     if (merge.firstPage) DropListPanel();
     if (listPanel == nullptr) MakeListPanel();
     if (merge.showEmptyMessage) {
-        SceneManager::Get().ShowOkPopup(::GetText(kTextSource, 0), ::GetText("SceneManager.0002"), "", "");
+        SceneManager::Get().ShowBox(OkNotice(::GetText(kTextSource, 0)));
     }
     if (listPanel == nullptr || !merge.showPanel) return;
     for (size_t i = 0; i < merge.units.size(); ++i) {

@@ -147,9 +147,7 @@ void SceneKakaoFriend::BuildSearchUnits(UIScrollablePanel& panel, const Property
         pictureKeys.push_back(key);
         return entry;
     });
-    if (merge.showEmptyMessage)
-        SceneManager::Get().ShowOkPopup(::GetText("SceneKakaoFriend", 10), ::GetText("SceneManager.0002"), "",
-                                        "");
+    if (merge.showEmptyMessage) SceneManager::Get().ShowBox(OkNotice(::GetText("SceneKakaoFriend", 10)));
     if (!merge.showPanel) return;
     // Any search-tab result makes the friend tab ask its list again.
     friendListLoaded = false;
@@ -201,9 +199,7 @@ void SceneKakaoFriend::BuildFriendUnits(UIScrollablePanel& panel, const Property
     };
     const bool presentsOn = FeatureManager::IsEnable(kakao_friend_lists::kListPresentFeature);
     if (data.HasKey("LIST") && rows <= 0) {
-        if (friendListLoaded)
-            SceneManager::Get().ShowOkPopup(::GetText("SceneKakaoFriend", 10), ::GetText("SceneManager.0002"),
-                                            "", "");
+        if (friendListLoaded) SceneManager::Get().ShowBox(OkNotice(::GetText("SceneKakaoFriend", 10)));
     } else {
         friendListLoaded = false;
         if (rows > 0) {

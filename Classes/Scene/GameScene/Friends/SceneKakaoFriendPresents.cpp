@@ -30,10 +30,7 @@ constexpr size_t kWarningTextLimit = 2047;
 // Rewards one event may carry; a larger count is a damaged event and shows nothing.
 constexpr int32_t kMaxEventRewards = 16;
 
-void ShowPresentOk(int index) {
-    SceneManager::Get().ShowOkPopup(::GetText("SceneKakaoFriend", index), ::GetText("SceneManager.0002"), "",
-                                    "");
-}
+void ShowPresentOk(int index) { SceneManager::Get().ShowBox(OkNotice(::GetText("SceneKakaoFriend", index))); }
 
 // A field of an event as a number; a missing or damaged field reads as 0.
 int32_t FieldNumber(const std::vector<std::string>& fields, size_t index) {

@@ -36,9 +36,7 @@ void OpenLoadingWhen(int queued) {
 
 void CloseSearchKeyboard() { TextInputBridge::Get().CloseKeyboard(TextField::FriendSearch); }
 
-void ShowOk(const std::string& text) {
-    SceneManager::Get().ShowOkPopup(text, ::GetText("SceneManager.0002"), "", "");
-}
+void ShowOk(const std::string& text) { SceneManager::Get().ShowBox(OkNotice(text)); }
 
 std::string FriendText(int index) { return ::GetText("SceneKakaoFriend", index); }
 

@@ -52,9 +52,6 @@ public:
     void ConsumeUsedItems();
     // The item at that index of the town's list, or null past its end.
     const InventoryItem* GetItemAtIndex(int32_t index) const;
-    // Forgets the partner of the last tapped box, so that a box opened from another screen takes
-    // no key with it.
-    void ClearNamedEntries() { partnerItemId = -1; }
     // Hands the field the placement of a stored object; false when its master row is missing.
     bool PlaceItemOnField(int32_t itemId);
     // Sends inven/use for the selected item; 1 when queued.

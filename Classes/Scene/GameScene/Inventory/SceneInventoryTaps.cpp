@@ -35,8 +35,7 @@ constexpr const char* kKeyedPrefix = "open_treasure_box_by_";
 std::string Text(const char* source, int index) { return ::GetText(TextKey(source, index)); }
 
 void ShowOk(const std::string& message) {
-    SceneManager::Get().ShowOkPopup(CutUtf8(message, SceneInventory::kMessageLimit), Text("SceneManager", 2),
-                                    "", "");
+    SceneManager::Get().ShowBox(OkNotice(CutUtf8(message, SceneInventory::kMessageLimit)));
 }
 
 std::string UsableName(int32_t itemId) {
@@ -214,9 +213,11 @@ void SceneInventory::UseKeyedBox(const InventoryItem& item, const UsableItemMast
     const std::string keyName = UsableName(keyId);
     const std::string boxName = UsableName(boxId);
     if (isKey) {
-        manager.ShowWarningOkPopup(
-            keyName, FormatTextLimited(kMessageLimit, Text("SceneInventory", 0), keyName, boxName),
-            Text("SceneManager", 5), "", "");
+        manager.ShowBox(
+            {.layout = "WarningPopup",
+             .title = keyName,
+             .message = FormatTextLimited(kMessageLimit, Text("SceneInventory", 0), keyName, boxName),
+             .buttons = {{.text = Text("SceneManager", 5)}}});
     } else {
         manager.ShowBox(
             {.layout = "WarningPopup",

@@ -1,6 +1,5 @@
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "App/LocalizedTextTable.h"
@@ -21,6 +20,7 @@
 #include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Scene/GameScene/Shop/TreasureBoxRewards.h"
+#include "Scene/GameScene/Shop/UseReplyContents.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -28,9 +28,9 @@
 #include "UI/SceneManager.h"
 
 namespace inven_replies {
-constexpr int32_t kMaxPackageEntries = 256;
-constexpr int32_t kMaxPackageCount = 9999;
-constexpr int32_t kMaxSlotsAdded = 1000;
+using use_reply::EffectData;
+using use_reply::IsBoxKind;
+
 constexpr int32_t kRefused = -5;
 constexpr const char* kLoading = "Loading";
 constexpr const char* kTreasureScene = "TreasurePopup";
@@ -54,51 +54,7 @@ void RefreshShownField() {
     if (field.IsShown()) field.RefreshResourcePanel();
 }
 
-// A list element {"OBJECT_KIND", "OBJECT_ID", "CNT"} whose count the town may add one by one.
-bool IsWholeEntry(const PropertyTree* entry) {
-    if (entry == nullptr) return false;
-    const int32_t count = entry->GetInt("CNT");
-    return entry->HasKey("OBJECT_KIND") && count >= 0 && count <= kMaxPackageCount;
-}
-
-bool IsWholeList(const PropertyTree& tree, const char* key) {
-    const int32_t size = tree.GetArraySize(key);
-    if (size > kMaxPackageEntries) return false;
-    for (int32_t i = 0; i < size; ++i) {
-        if (!IsWholeEntry(tree.GetObject(key, i))) return false;
-    }
-    return true;
-}
-
-void AddPackageEntry(TownObject& own, int32_t kind, int32_t id, int32_t count) {
-    for (int32_t n = 0; n < count; ++n) {
-        switch (kind) {
-            case RewardItemList::kFieldObject:
-            case RewardItemList::kNpc:
-            case RewardItemList::kUsableItem:
-                own.AddInventoryItemData(id, kind, 1);
-                break;
-            case RewardItemList::kDragonBall:
-                own.AddDragonBallData(id);
-                break;
-            case RewardItemList::kCollectionItem:
-                own.AddCollectionData(id);
-                break;
-            default:
-                return;  // currency arrives with the status array
-        }
-    }
-}
-
 // ---- inven/use's effects -----------------------------------------------------------------------
-
-// What the effect's kind reads from its "DATA": the one object, or the first element of a list.
-const PropertyTree* EffectData(const PropertyTree& effect) { return effect.GetObject("DATA", 0); }
-
-bool IsBoxKind(const std::string& kind) {
-    return kind == "open_treasure_box" || kind == "open_treasure_box_by_key" ||
-           kind == "open_treasure_box_by_box";
-}
 
 void ApplyPackage(TownObject& own, const PropertyTree& effect) {
     RewardItemList& rewards = RewardItemList::Get();
@@ -192,65 +148,6 @@ int EndUse(int result) {
 }
 
 }  // namespace inven_replies
-
-bool IsWholeUseReply(const PropertyTree& data, bool energyAmountShown) {
-    using namespace inven_replies;
-    const PropertyTree* effect = data.GetObject("USE_EFFECT");
-    if (effect == nullptr) return !data.HasKey("GIFT_OBJECT") || IsWholeList(data, "GIFT_OBJECT");
-    const std::string kind = effect->GetString("EFFECT_TYPE_STRING");
-    const PropertyTree* effectData = EffectData(*effect);
-    if (kind == "energy_pack")
-        return !energyAmountShown || (effectData != nullptr && effectData->HasKey("UP_CNT"));
-    if (kind == "dragon_slot_up") {
-        const int32_t more = effectData ? effectData->GetInt("UP_CNT") : -1;
-        return more >= 0 && more <= kMaxSlotsAdded;
-    }
-    if (kind == "force_hatchling") return effectData != nullptr && effectData->HasKey("DRAGON_NO");
-    if (kind == "change_dragon_name")
-        return effectData != nullptr && effectData->HasKey("DRAGON_NO") && effectData->HasKey("DRAGON_NAME");
-    if (kind == "package") return IsWholeList(*effect, "DATA");
-    if (IsBoxKind(kind)) return treasure_box::IsWholeRewardList(*effect);
-    return true;
-}
-
-std::string PackageEntryName(int32_t kind, int32_t id) {
-    using namespace inven_replies;
-    const DataManager* data = GetDataManager();
-    if (kind == RewardItemList::kDragonBall) return InvenText(7);
-    if (data == nullptr) return {};
-    switch (kind) {
-        case RewardItemList::kFieldObject:
-        case RewardItemList::kNpc:
-            return data->GetObjectName(RewardItemList::kFieldObject, id);
-        case RewardItemList::kCollectionItem:
-        case RewardItemList::kUsableItem:
-            return data->GetObjectName(kind, id);
-        default:
-            return {};
-    }
-}
-
-std::string ProcessUseItemPackageStyle(const PropertyTree& tree, std::string_view kindWord) {
-    using namespace inven_replies;
-    const char* key = kindWord == "package" ? "DATA" : kindWord == "gift_object" ? "GIFT_OBJECT" : nullptr;
-    if (key == nullptr) {
-        std::printf("Error %s - %d\n", "ProcessUseItemPackageStyle", 350);
-        return {};
-    }
-    TownObject* own = MyTown();
-    if (own == nullptr || !IsWholeList(tree, key)) return {};
-    std::string names;
-    for (int32_t i = 0, size = tree.GetArraySize(key); i < size; ++i) {
-        const PropertyTree* entry = tree.GetObject(key, i);
-        const int32_t kind = entry->GetInt("OBJECT_KIND");
-        const int32_t id = entry->GetInt("OBJECT_ID");
-        const int32_t count = entry->GetInt("CNT");
-        names += PackageEntryName(kind, id) + "(" + std::to_string(count) + ")";
-        if (i + 1 < size) names += ", ";
-        AddPackageEntry(*own, kind, id, count);
-    }
-    return names;
-}
 
 int HandleInvenPlace(ServerMessageHandler&, PropertyTree& reply) {
     using namespace inven_replies;

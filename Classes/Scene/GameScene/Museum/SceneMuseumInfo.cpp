@@ -288,7 +288,7 @@ void SceneMuseumInfo::OpenLaboratory() {
     if (labObjectNo == -1) return;
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr || own->dragons.size() < 2) {
-        SceneManager::Get().ShowOkPopup(museum_info::InfoText(4), ::GetText("SceneManager.0002"), "", "");
+        SceneManager::Get().ShowBox(OkNotice(museum_info::InfoText(4)));
         return;
     }
     SceneMainField& field = SceneMainField::Get();

@@ -123,8 +123,11 @@ bool SceneMuseum::WarnClosedEvent(const MuseumChapterMasterRecord& chapter) cons
         first = 3;
     }
     if (first < 0) return false;
-    SceneManager::Get().ShowWarningOkPopup(MuseumText(first), MuseumText(first + 1), MuseumText(first + 2),
-                                           kName, "exit_museum");
+    SceneManager::Get().ShowBox(
+        {.layout = "WarningPopup",
+         .title = MuseumText(first),
+         .message = MuseumText(first + 1),
+         .buttons = {{.text = MuseumText(first + 2), .target = kName, .command = "exit_museum"}}});
     return true;
 }
 

@@ -50,7 +50,10 @@ constexpr ShopDoor kShopDoors[] = {{"GotoGoldShop", "/gold/", 6},
 std::string LabText(int index) { return ::GetText("ScenePartsTransfer", index); }
 std::string OkText() { return ::GetText("SceneManager", 8); }
 
-void ShowLabOk(int message) { SceneManager::Get().ShowTransferOkPopup(LabText(message), OkText(), "", ""); }
+void ShowLabOk(int message) {
+    SceneManager::Get().ShowBox(
+        {.layout = "TransferPopup", .message = LabText(message), .buttons = {{.text = OkText()}}});
+}
 
 int32_t PriceAfter(const std::string& command, size_t prefixLength) {
     return prefixLength <= command.size() ? ParseDecimalOr(std::string_view(command).substr(prefixLength), 0)

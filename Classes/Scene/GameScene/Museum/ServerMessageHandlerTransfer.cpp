@@ -36,9 +36,12 @@ void ReloadBaseDragon(const PropertyTree& data, int messageText) {
     TownObject* own = GameStateManager::Get().GetMyTown();
     DragonData* dragon = own != nullptr ? own->GetDragonData(row->GetInt("NO")) : nullptr;
     if (dragon == nullptr) {
-        SceneManager::Get().ShowTransferOkPopup(::GetText("ServerMessageHandlerTransfer", messageText),
-                                                ::GetText("ServerMessageHandlerTransfer", messageText + 1),
-                                                "Title", "SessionExpireRelogin");
+        SceneManager::Get().ShowBox(
+            {.layout = "TransferPopup",
+             .message = ::GetText("ServerMessageHandlerTransfer", messageText),
+             .buttons = {{.text = ::GetText("ServerMessageHandlerTransfer", messageText + 1),
+                          .target = "Title",
+                          .command = "SessionExpireRelogin"}}});
         return;
     }
     dragon->Load(*row);

@@ -15,10 +15,7 @@
 #include "UI/SceneManager.h"
 
 namespace dev_replies {
-void ShowDone(int text) {
-    SceneManager::Get().ShowOkPopup(GetText("ServerMessageHandlerDev", text), GetText("SceneManager", 2), {},
-                                    {});
-}
+void ShowDone(int text) { SceneManager::Get().ShowBox(OkNotice(GetText("ServerMessageHandlerDev", text))); }
 
 // 40003 and 40004: the status array of "D"; false when the reply has none to apply.
 bool ApplyStatus(const PropertyTree& reply) {

@@ -168,7 +168,7 @@ void SceneDailyEventPopup::TapReward() {
     if (today == nullptr) return;
     SceneManager& manager = SceneManager::Get();
     if (!IsCurrencyAmount(*today)) {
-        manager.ShowOkPopup(::GetText("SceneDailyEventPopup.0000"), ::GetText("SceneManager.0002"), "", "");
+        manager.ShowBox(OkNotice(::GetText("SceneDailyEventPopup.0000")));
     } else if (data.focusDay >= kDays) {
         TakeDailyBonus(kCommand);
     } else {

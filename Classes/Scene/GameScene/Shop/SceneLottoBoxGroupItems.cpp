@@ -8,11 +8,9 @@
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
-#include "Scene/GameScene/Breeding/BreedingRules.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
+#include "Scene/GameScene/Common/HatcheryExpansion.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
-#include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
@@ -385,18 +383,17 @@ bool SceneLottoBoxGroupItems::HatcheryGateStops() const {
     const int32_t step = own->lairExpandStep;
     if (own->lairCount < HatcheryCapacity(step)) return false;
     SceneManager& manager = SceneManager::Get();
-    const LairExpandMasterRecord* next = breeding::NextLairExpansion(step);
-    if (breeding::LairUpgradeEnabled() && next != nullptr) {
+    const LairExpandMasterRecord* next = hatchery::NextLairExpansion(step);
+    if (hatchery::LairUpgradeEnabled() && next != nullptr) {
         const std::string question =
-            CutUtf8(breeding::ExpansionOffer(ListText(4), step, *next), kQuestionBytes);
+            CutUtf8(hatchery::ExpansionOffer(ListText(4), step, *next), kQuestionBytes);
         manager.ShowBox(
             {.message = question,
              .splitMessage = true,
              .buttons = {{.text = ListText(5), .target = "MatingRequest", .command = "LairExpand"},
                          {.text = ::GetText("SceneManager", 1)}}});
     } else {
-        manager.ShowOkPopup(ListText(breeding::LairUpgradeEnabled() ? 6 : 7), ::GetText("SceneManager", 2),
-                            "", "");
+        manager.ShowBox(OkNotice(ListText(hatchery::LairUpgradeEnabled() ? 6 : 7)));
     }
     return true;
 }
@@ -411,7 +408,6 @@ void SceneLottoBoxGroupItems::Confirm() {
     if (boxItemId == -1) return;
     const int32_t box = boxItemId;
     manager.CloseScene(kName);
-    if (SceneInventory* inventory = GetSceneInventory()) inventory->ClearNamedEntries();
     SceneTreasurePopup::Get().SetTreasureBox(box, -1);
     manager.OpenScene(SceneTreasurePopup::kName);
 }

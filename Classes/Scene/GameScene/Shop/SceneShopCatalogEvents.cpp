@@ -9,7 +9,7 @@
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Common/DragonScreenOrders.h"
 #include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
@@ -139,7 +139,7 @@ void SceneShopCatalog::BuyTap(int32_t shopId) {
     const auto row = shop.find(shopId);
     if (row == shop.end()) return;
     if (!OnSaleNow(row->second)) {
-        SceneManager::Get().ShowOkPopup(Text("SceneShopCatalog.0001"), Text("SceneManager.0002"), {}, {});
+        SceneManager::Get().ShowBox(OkNotice(Text("SceneShopCatalog.0001")));
         return;
     }
     pendingShopId = shopId;
@@ -203,8 +203,7 @@ void SceneShopCatalog::OfferCurrencyTab(int32_t currency, int firstKey) {
 }
 
 void SceneShopCatalog::OpenShopDragonNaming(int32_t shopId) {
-    SceneDragonNewName::Get().SetShopDragonMode(shopId);
-    SceneManager::Get().OpenScene("DragonNewName");
+    DragonScreenOrders::Get().NameShopDragon(shopId);
 }
 
 int32_t SceneShopCatalog::HandlePopupCommand(const std::string& command) {

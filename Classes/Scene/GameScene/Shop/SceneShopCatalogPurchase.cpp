@@ -29,9 +29,7 @@ using shop_catalog::HasTag;
 constexpr size_t kConfirmBytes = 127;
 constexpr size_t kStoreConfirmBytes = 299;
 
-void Refuse(const char* key) {
-    SceneManager::Get().ShowOkPopup(::GetText(key), ::GetText("SceneManager.0002"), {}, {});
-}
+void Refuse(const char* key) { SceneManager::Get().ShowBox(OkNotice(::GetText(key))); }
 
 // The amount of a currency held; -1 for a type outside 0..3.
 int64_t HeldAmount(TownObject& town, int32_t currency) {

@@ -7,8 +7,8 @@
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Common/DragonScreenOrders.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
-#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
@@ -132,7 +132,8 @@ void SceneShopDragonSelect::BuildUI() {
         spriteBaseY_ = sprite->GetPosition().y;
     }
     if (candidates_.empty()) {
-        manager.ShowOkPopup(SelectText(0), SelectText(1), kName, kNoDragonCommand);
+        manager.ShowBox({.message = SelectText(0),
+                         .buttons = {{.text = SelectText(1), .target = kName, .command = kNoDragonCommand}}});
     } else {
         ShowDragonPage();
     }
@@ -206,8 +207,7 @@ void SceneShopDragonSelect::Confirm() {
     const bool rename =
         !forceHatchling && (fromShop ? ShopRowTagged("/change_dragon_name/") : ItemEffect() == kRename);
     if (rename) {
-        SceneDragonNewName::Get().SetRenameItemMode(fromShop ? shopId : usableItemId, dragon->number);
-        SceneManager::Get().OpenScene("DragonNewName");
+        DragonScreenOrders::Get().RenameWithItem(fromShop ? shopId : usableItemId, dragon->number);
         return;
     }
     const std::string a1 = forceHatchling ? number : std::string();

@@ -9,7 +9,6 @@
 #include "Data/DataManager.h"
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
-#include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Shop/SceneTreasureCompletePopup.h"
 #include "Scene/GameScene/Shop/ShopPicture.h"
 #include "State/MasterRows.h"
@@ -23,6 +22,8 @@ namespace treasure_popup {
 constexpr const char* kPopupPanel = "Background_Popup";
 constexpr const char* kBoxImage = "img_item_box";
 constexpr const char* kRewardSprite = "reward_sprite";
+// The bag that opened the box sends the use request itself, on its command "OpenTreasureBox".
+constexpr const char* kBagScene = "Inventory";
 constexpr size_t kQuestionBytes = 299;  // a buffer of 300 bytes with its end mark
 constexpr int64_t kHalfCycleMs = 400;
 constexpr int64_t kShakeAmplitude = 30;
@@ -120,8 +121,8 @@ void SceneTreasurePopup::SetStep(int32_t step) {
         shakeCycleStartMs_ = now;
         stepDurationMs_ = keyItemId == -1 ? kKeylessShakeMs : kKeyedShakeMs;
     } else if (step == kRequest) {
-        if (SceneInventory* inventory = GetSceneInventory(); inventory != nullptr && inventory->IsShown())
-            inventory->OnPopupResult("OpenTreasureBox");
+        if (Scene* bag = SceneManager::Get().FindScene(kBagScene); bag != nullptr && bag->IsShown())
+            bag->OnPopupResult("OpenTreasureBox");
     } else if (step == kOpen && keyItemId != -1) {
         HandOver(false);
     } else if (step == kOpen) {

@@ -100,8 +100,7 @@ int HandleTournamentStart(ServerMessageHandler& /*handler*/, PropertyTree& reply
         field->Balloons().RefreshTournamentBalloon();
     }
     SceneManager::Get().CloseScene(SceneTournamentList::kName);
-    SceneManager::Get().ShowOkPopup(GetText("ServerMessageHandlerTournament.0000"),
-                                    GetText("SceneManager.0002"), "", "");
+    SceneManager::Get().ShowBox(OkNotice(GetText("ServerMessageHandlerTournament.0000")));
     return 0;
 }
 
