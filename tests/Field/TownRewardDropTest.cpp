@@ -1,7 +1,9 @@
 // Reward drops on the town field, stepped frame by frame on a fixed clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIPanel.h"
+#include "support/TextLayoutCheck.h"
 
 namespace {
 
@@ -127,6 +130,88 @@ TEST_F(TownRewardDrops, ADropLandsBelowItsStartSettlesFliesAndIsRemoved) {
     std::vector<UIElement*> left;
     EXPECT_EQ(Field().GetChild(TownRewardManager::kLayerName)->GetChildren(left), 0);
     EXPECT_EQ(counts->GetChildren(left), 0);
+}
+
+// The screen box a widget covers.
+UIRect ScreenBox(const UIElement& widget) {
+    const UIPoint at = widget.GetAbsolutePosition();
+    return {at.x, at.y, widget.GetSize().width, widget.GetSize().height};
+}
+
+// A count's box, as high as its figures are drawn (the layout check's measure).
+UIRect CountBox(const UIElement& count) {
+    UIRect box = ScreenBox(count);
+    for (const ShownText& text : ShownTexts(count)) {
+        box.y = std::min(box.y, text.y0);
+        box.height = std::max(box.y + box.height, text.y1) - box.y;
+    }
+    return box;
+}
+
+bool Overlap(const UIRect& a, const UIRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// From the first frame of its flight to its arrival, no reward's icon is drawn over its own count,
+// whether it flies up to the resource bar or down to the friend town's home button, and whichever
+// way it bounced.
+TEST_F(TownRewardDrops, AFlyingIconNeverCoversItsCount) {
+    struct FlightCase {
+        const char* label;
+        int32_t kind, id;
+        bool friendTown;
+        unsigned seed;
+        const char* target;  // the HUD widget it flies to, put far above or below the object
+        UIPoint targetAt;
+    };
+    const FlightCase cases[] = {
+        {"gold up to the bar", 5, 0, false, 7, "MoneyPanel_MainField", {500, -400}},
+        {"rubies up and to the left", 5, 1, false, 11, "CashPanel_MainField", {-600, -300}},
+        {"town XP up to the level", 11, 0, false, 3, "LevelPanel_MainField", {10, -400}},
+        {"gold down to the home button", 5, 0, true, 7, "BackButton_FriendField", {900, 1500}},
+        {"energy, another bounce", 5, 2, false, 29, "EnergyPanel_MainField", {300, -400}},
+    };
+    for (const FlightCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto target = std::make_unique<UIPanel>(c.target);
+        target->SetPosition(c.targetAt.x, c.targetAt.y);
+        target->SetSize(60, 40);
+        Field().AddChild(std::move(target));
+        TownRewardManager& rewards = TownRewardManager::Get();
+        rewards.ClearRewards();
+        std::srand(c.seed);
+        if (c.friendTown) {
+            AddRecord(AddTown(6001), 7, 1004, {20, 20});
+            State().visitedAccountNo = 6001;
+        }
+        State().visiting = c.friendTown;
+        rewards.AddRewardForObject(7, c.kind, c.id, 241, 1);
+        Frame();
+        ASSERT_EQ(rewards.Objects().size(), 1u);
+        while (Only().State() < TownRewardObject::kFly) {
+            Frame();
+            ASSERT_LT(now, 1700000000000LL + 100000);
+        }
+        const UIElement* count = Only().CountWidget();
+        ASSERT_NE(count, nullptr);
+        const float startY = Only().Y();
+        EXPECT_EQ(static_cast<float>(Only().GetFlightTarget().y) > startY, c.friendTown)
+            << "the way it flies";
+        int flightFrames = 0;
+        while (Only().State() == TownRewardObject::kFly) {
+            const UIElement* icon = Only().ItemWidget()->GetChild("img_item");
+            ASSERT_NE(icon, nullptr);
+            EXPECT_FALSE(Overlap(ScreenBox(*icon), CountBox(*count)))
+                << "frame " << flightFrames << " of the flight";
+            Frame();
+            ++flightFrames;
+            ASSERT_LT(flightFrames, 600);
+        }
+        EXPECT_GT(flightFrames, 0);
+        EXPECT_NE(Only().Y(), startY) << "the icon flew";
+        Field().RemoveChild(c.target);
+    }
+    State().visiting = false;
 }
 
 TEST_F(TownRewardDrops, HidingTheFieldRemovesObjectsButKeepsWaitingDrops) {

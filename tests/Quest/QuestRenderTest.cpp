@@ -8,6 +8,7 @@
 
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
+#include "Graphics/GraphicFont.h"
 #include "Quest/QuestTestSupport.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
@@ -29,6 +30,7 @@ protected:
         REQUIRE_GL_CONTEXT(kScreenWidth, kScreenHeight);
         SetTimeSource([this] { return now; });
         GlTestContext::PrepareScreen(kScreenWidth, kScreenHeight);
+        ASSERT_EQ(LoadGameFonts(), 7);  // the price's font, built at start-up in the game
         State().questProgress = {{4001, {3, 0}}, {4002, {0, 1}}};
     }
 
@@ -61,6 +63,29 @@ TEST_F(QuestRenderTest, TheQuestListPage) {
     Open(SceneQuestList::kSceneName);
     Pass(500);
     EXPECT_TRUE(MatchesGoldenImage(Shot("QuestList"), "quest/quest_list.png"));
+}
+
+// The cash finish reads as a ruby price: the price font draws its cost mark as the ruby, left of
+// the digits, inside the price's box.
+TEST_F(QuestRenderTest, TheCashFinishPriceShowsTheRuby) {
+    list->shownQuestId = 4002;
+    Open(SceneQuestList::kSceneName);
+    Pass(500);
+    const RgbaImage frame = Shot("QuestListCashPrice");
+    const UIElement* cost = Widget(*list, "CashFinishPanel_QuestList", "unlock_cost");
+    ASSERT_NE(cost, nullptr);
+    ASSERT_TRUE(cost->IsRender());
+    const UIPoint at = cost->GetAbsolutePosition();
+    int ruby = 0;
+    for (int y = at.y; y < at.y + cost->GetSize().height; ++y) {
+        for (int x = at.x; x < at.x + cost->GetSize().width; ++x) {
+            const uint32_t p = GlTestContext::PixelAt(frame, x, y);
+            const int r = static_cast<int>(p & 0xFF), g = static_cast<int>(p >> 8 & 0xFF);
+            const int b = static_cast<int>(p >> 16 & 0xFF);
+            ruby += (r > 180 && g < 90 && b > 40 && b < 150) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ruby, 30) << "the ruby mark before the price " << cost->GetText();
 }
 
 TEST_F(QuestRenderTest, TheDialoguesPagesAndTheChangeOfSpeaker) {

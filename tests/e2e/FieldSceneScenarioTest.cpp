@@ -34,6 +34,7 @@
 #include "support/ScenarioDriver.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
+#include "support/TextLayoutCheck.h"
 
 namespace {
 
@@ -95,6 +96,24 @@ const TownRewardObject* GoldDrop() {
 int32_t GoldDropState() {
     const TownRewardObject* drop = GoldDrop();
     return drop ? drop->State() : -1;
+}
+
+// The rewards whose flying icon is drawn over their own count's figures, as the frame last drew them.
+std::vector<std::string> IconsOverTheirCounts() {
+    std::vector<std::string> faults;
+    for (const auto& [name, reward] : TownRewardManager::Get().Objects()) {
+        const UIElement* item = reward->ItemWidget();
+        const UIElement* icon = item != nullptr ? item->GetChild("img_item") : nullptr;
+        const UIElement* count = reward->CountWidget();
+        if (icon == nullptr || count == nullptr || reward->State() != TownRewardObject::kFly) continue;
+        const UIPoint at = icon->GetAbsolutePosition();
+        for (const ShownText& text : ShownTexts(*count)) {
+            if (at.x < text.x1 && text.x0 < at.x + icon->GetSize().width && at.y < text.y1 &&
+                text.y0 < at.y + icon->GetSize().height)
+                faults.push_back(name + " over \"" + text.text + "\"");
+        }
+    }
+    return faults;
 }
 
 // Whether the object's land image shows the named picture.
@@ -302,8 +321,16 @@ TEST(FieldSceneScenario, ATapOnTheReadyGoldMineCollectsItAndTheServerReceivesThe
     ASSERT_TRUE(game.WaitUntil([] { return GoldDropState() >= TownRewardObject::kFly; }, 120));
     ASSERT_FALSE(game.SaveShot("FieldSceneScenario.TapOnReadyGoldMine.flying").empty());
 
-    // It ends on the HUD's gold panel.
-    ASSERT_TRUE(game.WaitUntil([] { return GoldDropState() >= TownRewardObject::kArrive; }, 120));
+    // It ends on the HUD's gold panel, never drawn over the figures it leaves behind (nor is the
+    // town XP's star over its own).
+    std::vector<std::string> covered;
+    ASSERT_TRUE(game.WaitUntil(
+        [&] {
+            for (const std::string& fault : IconsOverTheirCounts()) covered.push_back(fault);
+            return GoldDropState() >= TownRewardObject::kArrive;
+        },
+        120));
+    EXPECT_TRUE(covered.empty()) << covered.front();
     ASSERT_FALSE(game.SaveShot("FieldSceneScenario.TapOnReadyGoldMine.after").empty());
     ASSERT_NE(GoldDrop(), nullptr);
     const UIElement* goldPanel = game.FindWidget("MoneyPanel_MainField");

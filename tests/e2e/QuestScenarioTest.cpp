@@ -36,6 +36,15 @@ std::string TalkName(const ScenarioDriver& game) {
 }
 
 // The screen point at the middle of a shown widget of the top scene.
+UIRect BoxOnScreen(const UIElement& widget) {
+    const UIPoint at = widget.GetAbsolutePosition();
+    return {at.x, at.y, widget.GetSize().width, widget.GetSize().height};
+}
+
+bool Overlap(const UIRect& a, const UIRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 bool CentreOf(const ScenarioDriver& game, const char* widget, int& x, int& y) {
     const UIElement* found = game.FindWidget(widget);
     if (found == nullptr) return false;
@@ -116,11 +125,26 @@ TEST(QuestScenario, TheHudOpensTheListWhoseCashFinishPaysOnceForTwoTaps) {
     ASSERT_TRUE(game.Tap("NextPanel_QuestList"));
     ASSERT_TRUE(game.WaitUntil([&] {
         const UIElement* cost = game.FindWidget("unlock_cost");
-        return cost != nullptr && cost->GetText() == "20";
+        return cost != nullptr && cost->GetText() == "-20";
     }));
     EXPECT_EQ(list.shownQuestId, 4002);
     EXPECT_EQ(game.FindWidget("progress_count")->GetText(), "0 / 1");
     game.SaveShot("QuestScenario.ListSecondQuest");
+    // The paging arrows stand clear of the field's quest strip beside the list and of the page's cards.
+    const UIElement* strip = SceneManager::FindChildByName(SceneManager::Get().FindScene("MainField"),
+                                                           "QuestScrollPanel_MainField", true);
+    ASSERT_NE(strip, nullptr);
+    for (const char* arrow : {"PrevPanel_QuestList", "NextPanel_QuestList"}) {
+        const UIElement* button = game.FindWidget(arrow);
+        ASSERT_NE(button, nullptr) << arrow;
+        for (const UIElement* other : std::initializer_list<const UIElement*>{
+                 strip, game.FindWidget("Cond1Panel_QuestList"), game.FindWidget("Cond2Panel_QuestList"),
+                 game.FindWidget("Reward1Panel_QuestList"), game.FindWidget("Reward2Panel_QuestList")}) {
+            if (other == nullptr) continue;
+            EXPECT_FALSE(Overlap(BoxOnScreen(*button), BoxOnScreen(*other)))
+                << arrow << " over " << other->GetName();
+        }
+    }
 
     // The reply takes a moment, so the second tap lands while the first is on its way.
     game.Server()->SetFault("mode=delay&delay_ms=400");

@@ -8,6 +8,7 @@
 
 #include "App/Clock.h"
 #include "App/Sound/SoundManager.h"
+#include "Graphics/GraphicFont.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -67,6 +68,16 @@ void ShowRewardIcon(UIElement& item, int32_t kind, int32_t id, float& w, float& 
 }
 
 int32_t Random(int32_t range) { return std::rand() % range; }
+
+// Pixels between the icon where the flight starts and its count text.
+constexpr int32_t kCountGap = 4;
+
+// The height the count's graphic font draws its line at (a figure is taller than its box).
+int32_t CountLineHeight(int32_t kind, int32_t id) {
+    const CountLook* look = CountLookOf(kind, id);
+    const GraphicFont* font = look != nullptr ? GraphicFont::Find(look->font) : nullptr;
+    return font != nullptr ? font->GetLineHeight() : 0;
+}
 
 // Whole points, truncated, as the widgets take them.
 int32_t Whole(float v) { return static_cast<int32_t>(v); }
@@ -174,6 +185,7 @@ void TownRewardObject::StartDrop() {
 
 void TownRewardObject::StartFly() {
     duration_ = 200;
+    const UIPoint target = GetFlightTarget();
     if (const CountLook* look = CountLookOf(kind_, id_)) {
         std::unique_ptr<UIElement> text =
             SceneManager::Get().CreateUIElement("UtilityUI3", "pnl_town_reward_count");
@@ -184,15 +196,26 @@ void TownRewardObject::StartFly() {
                 label->SetText(CountText(kind_, id_, count_));
                 label->SetFontName(look->font);
             }
-            text->SetPosition(Whole(x_), Whole(y_));
+            PlaceCount(*text, target);
             countText_ = text.get();
             countPanel_->AddChild(std::move(text));
         }
     }
-    const UIPoint target = GetFlightTarget();
     const float k = static_cast<float>(100 + Random(100));
     baseVx_ = vx_ = (static_cast<float>(target.x) - x_) / k;
     baseVy_ = vy_ = (static_cast<float>(target.y) - y_) / k;
+}
+
+void TownRewardObject::PlaceCount(UIElement& text, UIPoint target) const {
+    // The icon leaves in a straight line towards its HUD widget: the count stands centred on the
+    // other side of it (below for a flight upwards), so the icon never passes over its figure.
+    const UIElement* label = text.GetChild("txt_count");
+    const int32_t width = label != nullptr ? label->GetTextWidth() : text.GetSize().width;
+    const int32_t height = std::max(text.GetSize().height, CountLineHeight(kind_, id_));
+    const int32_t left = Whole(x_) - width / 2;
+    const bool upwards = static_cast<float>(target.y) <= y_;
+    const int32_t top = upwards ? Whole(y_ + h_ / 2) + kCountGap : Whole(y_ - h_ / 2) - kCountGap - height;
+    text.SetPosition(left, top);
 }
 
 void TownRewardObject::StartArrive() {

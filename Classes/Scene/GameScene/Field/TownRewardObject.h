@@ -75,6 +75,8 @@ private:
     void StartDrop();
     void StartFly();
     void StartArrive();
+    // Puts the count text beside the start of the flight to `target`, clear of the icon's path.
+    void PlaceCount(UIElement& text, UIPoint target) const;
 
     int32_t kind_;
     int32_t id_;
