@@ -10,6 +10,7 @@
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
+#include "Data/DataManager.h"
 #include "Data/MuseumRewardSlot.h"
 #include "Museum/MuseumTestSupport.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
@@ -349,9 +350,15 @@ TEST_F(MuseumScreens, APartsGradeEventOpensItsPopup) {
     ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneDragonPartsGradeInfoPopup::kName));
     const std::string first = GetText("SceneDragonPartsGradeInfoPopup.0000");
     const std::string second = GetText("SceneDragonPartsGradeInfoPopup.0001");
-    EXPECT_EQ(popup.Message(), "20Lv " + first + " 使用5星龙 " + second + "星\n可获得龙.");
+    // The grade just passed, the top dragons it took (the sample grade table's count) and the grade it opens.
+    const DataManager* data = GetDataManager();
+    const std::string took = std::to_string(data != nullptr ? data->GetMaxGradeDragonCount(1) : 0);
+    EXPECT_EQ(popup.Title(), "龙的等级提升：" + first);
+    EXPECT_EQ(popup.Message(),
+              "已集齐" + took + "条" + first + "五星龙，\n现在可以获得" + second + "星级的龙了。");
     popup.SetGradeInfo(2, false);
-    EXPECT_EQ(popup.Message(), "20Lv " + second + " 使用5星龙 星\n可获得龙.");
+    EXPECT_NE(popup.Message().find("现在可以获得更高星级的龙了。"), std::string::npos);
+    EXPECT_EQ(popup.Message().find("%"), std::string::npos);
     popup.SetGradeInfo(7, true);
     OwnTown().partsGrade = 3;
     EXPECT_EQ(popup.GradeName(3), "");

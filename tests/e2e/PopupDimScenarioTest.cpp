@@ -45,9 +45,15 @@ TEST(PopupDimScenario, EveryModalPopupDimsTheFieldUnderIt) {
     SceneManager& scenes = SceneManager::Get();
     const std::string field = scenes.GetSceneNameFromTop(0);
     const DimCase cases[] = {
-        {"NormalPopup", "Popup", [] { SceneManager::Get().ShowOkPopup("确定?", "确定", "", ""); }},
+        {"NormalPopup", "Popup",
+         [] { SceneManager::Get().ShowBox({.message = "确定?", .buttons = {{.text = "确定"}}}); }},
         {"WarningPopup", "Popup",
-         [] { SceneManager::Get().ShowWarningOkPopup("提示", "确定?", "确定", "", ""); }},
+         [] {
+             SceneManager::Get().ShowBox({.layout = "WarningPopup",
+                                          .title = "提示",
+                                          .message = "确定?",
+                                          .buttons = {{.text = "确定"}}});
+         }},
         {"TransferPopup", "Popup",
          [] {
              SceneManager::Get().ShowBox({.layout = "TransferPopup",

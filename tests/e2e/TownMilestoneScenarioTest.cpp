@@ -144,7 +144,7 @@ void ExpectGradePassedShown() {
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->partsGrade, 2);
     const std::string title = TextIn(popup, "txt_title");
     EXPECT_FALSE(popup.GradeName(1).empty());
-    EXPECT_EQ(title.rfind(popup.GradeName(1), 0), 0U) << title;
+    EXPECT_NE(title.find(popup.GradeName(1)), std::string::npos) << title;
 }
 
 // The popup names the grade the player had (the one just passed) and is shown once: the settings

@@ -4,6 +4,7 @@
 
 #include "App/LocalizedTextTable.h"
 #include "App/Sound/SoundManager.h"
+#include "App/TextFormat.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "State/GameStateManager.h"
@@ -13,9 +14,9 @@
 namespace parts_grade_popup {
 std::string PopupText(int index) { return GetText(TextKey("SceneDragonPartsGradeInfoPopup", index)); }
 
-std::string MaxGradeCount(int32_t grade) {
+int32_t MaxGradeCount(int32_t grade) {
     const DataManager* store = GetDataManager();
-    return std::to_string(store != nullptr ? store->GetMaxGradeDragonCount(grade) : 0);
+    return store != nullptr ? store->GetMaxGradeDragonCount(grade) : 0;
 }
 }  // namespace parts_grade_popup
 
@@ -47,20 +48,21 @@ int32_t SceneDragonPartsGradeInfoPopup::TownGrade() {
 
 std::string SceneDragonPartsGradeInfoPopup::Title() const {
     using namespace parts_grade_popup;
-    if (m_bComplete) {
-        const int32_t grade = TownGrade();
-        return GradeName(grade) + PopupText(2) + MaxGradeCount(grade) + PopupText(3);
-    }
-    return GradeName(m_iGrade) + PopupText(4) + MaxGradeCount(m_iGrade) + PopupText(5);
+    if (m_bComplete) return FormatText(PopupText(2), GradeName(TownGrade()));
+    return FormatText(PopupText(4), GradeName(m_iGrade));
 }
 
+// Not complete: the grade just passed, how many of its top dragons that took, and what it opens next
+// (a grade past the named ones says "higher" rather than leaving a blank).
 std::string SceneDragonPartsGradeInfoPopup::Message() const {
     using namespace parts_grade_popup;
     if (m_bComplete) {
         const int32_t grade = TownGrade();
-        return "20Lv " + GradeName(grade) + PopupText(6) + MaxGradeCount(grade) + PopupText(7);
+        return FormatText(PopupText(3), MaxGradeCount(grade), GradeName(grade));
     }
-    return "20Lv " + GradeName(m_iGrade) + " 使用5星龙 " + GradeName(m_iGrade + 1) + "星\n可获得龙.";
+    const std::string next = GradeName(m_iGrade + 1);
+    const std::string opens = next.empty() ? PopupText(7) : FormatText(PopupText(6), next);
+    return FormatText(PopupText(5), MaxGradeCount(m_iGrade), GradeName(m_iGrade)) + "\n" + opens;
 }
 
 void SceneDragonPartsGradeInfoPopup::OnInit() {

@@ -1,7 +1,6 @@
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
 
 #include <iterator>
-#include <utility>
 
 #include "App/LocalizedTextTable.h"
 #include "App/Sound/SoundManager.h"
@@ -78,11 +77,8 @@ void SceneEventRewardNoIcon::OnInit() {
 
 void SceneEventRewardNoIcon::BuildUI() {
     using namespace event_reward_no_icon;
-    SceneManager& manager = SceneManager::Get();
-    // A modal screen: the field under it is dimmed and takes no touch.
-    if (auto backdrop = manager.CreateUIElement("BackScreen", "Background_BackScreen"))
-        AddChild(std::move(backdrop));
-    manager.BuildUITemplate("EventReward2", this);
+    // Its layout starts with the popups' half-black back screen, which dims the field under it.
+    SceneManager::Get().BuildUITemplate("EventReward2", this);
     const UIElement* panel = GetChild(kPanel);
     SetTextOf(panel, "event_name", EventNameText(title));
     SetTextOf(panel, "item_name", RewardNamesText(rewardNames));
