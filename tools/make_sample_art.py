@@ -225,6 +225,9 @@ FONTS = [
     ("NEWFONT_RED_36", "red36", 24, 36, (255, 60, 50, 255), "$,+-"),
     ("NEWFONT_DAILY_25", "daily", 17, 25, (255, 240, 200, 255), "rg"),
 ]
+# A font whose space is narrower than its digits: the calendar's day cards write the currency's icon,
+# a space and the amount ("g 2000") in a box only 86 wide, where a digit-wide gap would not fit.
+FONT_SPACES = {"NEWFONT_DAILY_25": 5}
 
 
 # The price fonts of the widgets that show a cost as minus the price: their "-" is the cost mark,
@@ -322,7 +325,8 @@ def build_ui_sheet(out):
             if image not in marker_pictures:
                 marker_pictures[image] = marker_icon(kind, w, h)
             glyphs.append('    <glyph CHAR="%s" IMAGE="%s"/>' % (ch, image))
-        fonts_xml.append('  <font NAME="%s" SPACING="-1">\n%s\n  </font>' % (name, "\n".join(glyphs)))
+        space = ' SPACE="%d"' % FONT_SPACES[name] if name in FONT_SPACES else ""
+        fonts_xml.append('  <font NAME="%s" SPACING="-1"%s>\n%s\n  </font>' % (name, space, "\n".join(glyphs)))
 
     button = Canvas(96, 40)
     button.rect(0, 0, 96, 40, (30, 90, 40, 255))
@@ -362,7 +366,8 @@ def build_ui_sheet(out):
                 place(price_digits[image], image)
             glyphs.append('    <glyph CHAR="%s" IMAGE="%s"/>' % (ch, image))
         glyphs.append('    <glyph CHAR="-" IMAGE="%s"/>' % marker_image_name(currency, 24, 36))
-        fonts_xml.append('  <font NAME="%s" SPACING="-1">\n%s\n  </font>' % (name, "\n".join(glyphs)))
+        space = ' SPACE="%d"' % FONT_SPACES[name] if name in FONT_SPACES else ""
+        fonts_xml.append('  <font NAME="%s" SPACING="-1"%s>\n%s\n  </font>' % (name, space, "\n".join(glyphs)))
 
     write(out, "ui_sheet.png", sheet.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlases>", '  <textures FILE="ui_sheet.png">']
@@ -1343,12 +1348,37 @@ def build_prologue_images(out):
             motions.append(("stand_01", [[("%s\\1" % name, -220, -450)], [("%s\\0" % name, -220, -450)]]))
         write(out, name + "_Export.xml", sprite_xml(name + ".png", images, None, motions))
     write_skip_sprite(out)
-    for name, colours in (("quintarro.png", ((30, 20, 60), (90, 60, 140))),
-                          ("vesk studio.png", ((20, 60, 40), (60, 140, 90)))):
-        logo = gradient(480, 320, colours[0], colours[1])
-        logo.ring(240, 160, 90, 10, (255, 230, 150, 255))
-        logo.disc(240, 160, 40, (255, 230, 150, 255))
-        write(out, name, logo.png())
+    write(out, "quintarro.png", publisher_logo().png())
+    studio = gradient(480, 320, (20, 60, 40), (60, 140, 90))
+    studio.ring(240, 160, 90, 10, (255, 230, 150, 255))
+    studio.disc(240, 160, 40, (255, 230, 150, 255))
+    write(out, "vesk studio.png", studio.png())
+
+
+def publisher_logo():
+    """The publisher's logo, 480 x 320, stretched over the screen: our publisher Lumoth (灯蛾游戏), a
+    moth with lantern-lit wings circling a warm glow above its name on a night-blue ground."""
+    c = gradient(480, 320, (16, 18, 48), (44, 30, 84))
+    for step in range(12):
+        c.paint(ellipse(240, 116, 86 - step * 4, 78 - step * 4), (255, 196, 110, 14))
+    gold, deep = (255, 214, 120, 255), (150, 80, 30, 255)
+    for side in (-1, 1):
+        upper = ellipse(240 + side * 36, 100, 40, 24, side * -0.55)
+        lower = ellipse(240 + side * 26, 138, 24, 17, side * 0.6)
+        c.paint(grown(union(upper, lower), 3), deep)
+        c.paint(upper, vertical((255, 236, 170, 255), (240, 160, 70, 255), 76, 124))
+        c.paint(lower, vertical((250, 190, 100, 255), (220, 120, 50, 255), 121, 155))
+        c.paint(ellipse(240 + side * 44, 96, 9, 9), deep)
+        c.paint(ellipse(240 + side * 44, 96, 5, 5), (255, 250, 220, 255))
+    c.paint(grown(ellipse(240, 118, 7, 30), 2), deep)
+    c.paint(ellipse(240, 118, 7, 30), vertical((120, 70, 40, 255), (70, 40, 25, 255), 88, 148))
+    for side in (-1, 1):
+        c.paint(capsule(240 + side * 3, 90, 240 + side * 18, 70, 2.5), deep)
+        c.paint(ellipse(240 + side * 19, 69, 3.5, 3.5), gold)
+    centred(c, text_picture("LUMOTH", 56, gold, (90, 40, 15, 255)), 240, 214)
+    c.paint(rounded_box(150, 246, 330, 249, 1.5), (255, 214, 120, 180))
+    centred(c, text_picture("灯蛾游戏", 24, (240, 230, 255, 255), (30, 20, 60, 255)), 240, 272)
+    return c
 
 
 
@@ -2679,11 +2709,14 @@ def build_breath_parts(out):
 # dragons, the shop's, the museum's entries, the battles' enemies), beyond the bodies, heads, clouds
 # and breaths drawn above. A part's costume 0 is "none": an empty picture, so that a dragon without
 # that part still finds its file. Parts 10 to 13 have no look in the sample.
+# The developer dragon maker offers, for every part, each costume from 0 up to the adult's first
+# missing one, on the adult and on the hatchling alike, and starts an eastern dragon in body 3: the
+# hatchlings carry every costume the adults have below that gap, and body 3 is drawn for both.
 PART_COSTUMES = {
-    "dragon": {0: [2, 50, 9], 1: [1, 39, 9], 2: [1, 2, 3, 16, 9], 3: [1, 2, 4, 7, 9], 6: [1, 2, 5, 18, 9],
+    "dragon": {0: [2, 3, 50, 9], 1: [1, 39, 9], 2: [1, 2, 3, 16, 9], 3: [1, 2, 4, 7, 9], 6: [1, 2, 5, 18, 9],
                7: [1, 2, 6, 9], 8: [1, 2, 7, 9], 9: [8, 9]},
-    "hatchling": {0: [1, 2], 1: [1, 2], 2: [1, 3, 16], 3: [1, 3, 7], 4: [1], 5: [1, 3], 6: [1, 3, 18],
-                  7: [1, 3], 8: [1, 3], 10: [1], 11: [1]},
+    "hatchling": {0: [1, 2, 3], 1: [1, 2], 2: [1, 2, 3, 16], 3: [1, 2, 3, 7], 4: [1], 5: [1, 3], 6: [1, 2, 3, 18],
+                  7: [1, 2, 3], 8: [1, 2, 3], 10: [1], 11: [1]},
 }
 PART_PALETTE = [(70, 165, 95, 255), (190, 95, 60, 255), (80, 120, 210, 255), (210, 170, 60, 255),
                 (160, 90, 200, 255), (60, 170, 170, 255), (220, 90, 140, 255), (120, 120, 130, 255),

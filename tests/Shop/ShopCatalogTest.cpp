@@ -3,6 +3,11 @@
 // path word, the day rollover, the info overlay, the exit, the scroll save and the limit table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "Network/NetworkUnit.h"
@@ -148,7 +153,8 @@ TEST_F(ShopCatalogTest, DragonBuffsShiftWithTheirCountAndTheRubyPrice) {
     EXPECT_EQ(Child(gold, "BuffDescUnit_ShopCatalog")->GetPosition().x, 50);
     EXPECT_EQ(Child(gold, "BuffUpDescUnit_ShopCatalog")->GetPosition().x, 81);
     EXPECT_FALSE(Child(gold, "BuffHarvestDescUnit_ShopCatalog")->IsRender());
-    EXPECT_EQ(Child(gold, "Buff2Unit_ShopCatalog")->GetPosition().x, buffX + 44 - 46);
+    EXPECT_EQ(Child(gold, "Buff2Unit_ShopCatalog")->GetPosition().x,
+              pattern->GetChild("Buff2Unit_ShopCatalog")->GetPosition().x - 46);
     const UIPanel* plain = Unit(0, 2022);
     for (const char* name : {"BuffDescUnit_ShopCatalog", "BuffUpDescUnit_ShopCatalog",
                              "BuffHarvestDescUnit_ShopCatalog", "Buff1Unit_ShopCatalog"}) {
@@ -156,6 +162,86 @@ TEST_F(ShopCatalogTest, DragonBuffsShiftWithTheirCountAndTheRubyPrice) {
     }
     EXPECT_EQ(Child(plain, "unit_classid"), nullptr) << "a dragon unit drops the field-object icon";
     EXPECT_FALSE(Child(plain, "InfoButton_ShopCatalog_2022")->IsRender());
+}
+
+// The box of a shown widget within its unit.
+UIRect BoxIn(const UIElement* unit, const char* name) {
+    const UIElement* widget = SceneManager::FindChildByName(unit, name, true);
+    return {widget->GetPosition().x, widget->GetPosition().y, widget->GetSize().width,
+            widget->GetSize().height};
+}
+
+bool Overlap(const UIRect& a, const UIRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The box of the n-th buff icon within its unit.
+UIRect IconBox(const UIElement* unit, int32_t n) {
+    const std::string slot = "Buff" + std::to_string(n) + "Unit_ShopCatalog";
+    const UIElement* holder = SceneManager::FindChildByName(unit, slot.c_str(), true);
+    UIRect box = BoxIn(holder, "part_image");
+    box.x += holder->GetPosition().x;
+    box.y += holder->GetPosition().y;
+    return box;
+}
+
+TEST_F(ShopCatalogTest, AGoldDragonsCaptionsSitOnTheRubyCardsRowsWithoutOverlap) {
+    OpenBuilt(0);
+    const char* const captions[] = {"unit_name", "BuffHarvestDescUnit_ShopCatalog",
+                                    "BuffDescUnit_ShopCatalog", "BuffUpDescUnit_ShopCatalog", "unit_price"};
+    // One to three marked parts: with four, the row is wider than a card.
+    for (const std::set<int32_t>& marked :
+         {std::set<int32_t>{1}, std::set<int32_t>{1, 4}, std::set<int32_t>{1, 4, 6}}) {
+        const auto count = static_cast<int32_t>(marked.size());
+        SCOPED_TRACE(count);
+        Store().shopItems.at(2001).mating_buff = marked;  // ruby price
+        Store().shopItems.at(2002).mating_buff = marked;  // gold price
+        shop->BuildCatalogTab(0);
+        const UIPanel* ruby = Unit(0, 2001);
+        const UIPanel* gold = Unit(0, 2002);
+        ASSERT_NE(ruby, nullptr);
+        ASSERT_NE(gold, nullptr);
+        for (const UIPanel* unit : {ruby, gold}) {
+            // No two shown captions share a pixel, none covers an icon, and each stays on its card.
+            std::vector<UIRect> boxes;
+            for (const char* name : captions)
+                if (Child(unit, name)->IsRender()) boxes.push_back(BoxIn(unit, name));
+            for (int32_t n = 1; n <= count; ++n) boxes.push_back(IconBox(unit, n));
+            for (size_t a = 0; a < boxes.size(); ++a) {
+                for (size_t b = a + 1; b < boxes.size(); ++b)
+                    EXPECT_FALSE(Overlap(boxes[a], boxes[b]))
+                        << unit->GetName() << " boxes " << a << " and " << b;
+            }
+            for (const char* name : captions) {
+                if (!Child(unit, name)->IsRender()) continue;
+                const UIRect box = BoxIn(unit, name);
+                EXPECT_GE(box.x, 0) << name;
+                EXPECT_LE(box.x + box.width, unit->GetSize().width) << name;
+            }
+        }
+        // The same rows as the ruby card: name, captions and price at the same heights.
+        for (const char* name : {"unit_name", "BuffDescUnit_ShopCatalog", "BuffUpDescUnit_ShopCatalog",
+                                 "unit_price", "price_icon_gold"})
+            EXPECT_EQ(BoxIn(gold, name).y, BoxIn(ruby, name).y) << name;
+        EXPECT_EQ(BoxIn(gold, "unit_name"), BoxIn(ruby, "unit_name"));
+        EXPECT_EQ(BoxIn(gold, "unit_price"), BoxIn(ruby, "unit_price"));
+        EXPECT_EQ(BoxIn(gold, "price_icon_gold"), BoxIn(ruby, "price_icon_cash"));
+    }
+    // The two marked parts of the sample's dragons: "交配 提升" is centred under them on both cards.
+    for (const int32_t id : {2001, 2002}) {
+        Store().shopItems.at(id).mating_buff = {1, 4};
+    }
+    shop->BuildCatalogTab(0);
+    for (const UIPanel* unit : {Unit(0, 2001), Unit(0, 2002)}) {
+        const UIRect first = IconBox(unit, 1);
+        const UIRect second = IconBox(unit, 2);
+        const int32_t left = std::min(first.x, second.x);
+        const int32_t right = std::max(first.x + first.width, second.x + second.width);
+        const UIRect desc = BoxIn(unit, "BuffDescUnit_ShopCatalog");
+        const UIRect up = BoxIn(unit, "BuffUpDescUnit_ShopCatalog");
+        const int32_t captionMiddle = (desc.x + up.x + up.width) / 2;
+        EXPECT_NEAR(captionMiddle, (left + right) / 2, 4) << unit->GetName();
+    }
 }
 
 TEST_F(ShopCatalogTest, PathWordScrollsToItsFirstRowLessTheMarginAndIsDropped) {

@@ -12,6 +12,7 @@
 #include "Graphics/SystemFontText.h"
 #include "Scene/GameScene/Common/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
+#include "Scene/GameScene/Startup/SceneLogo.h"
 #include "Scene/GameScene/Startup/SceneNoticePopup.h"
 #include "Scene/GameScene/Startup/ScenePatchDownload.h"
 #include "Scene/GameScene/Startup/ScenePrologue.h"
@@ -132,6 +133,19 @@ TEST_F(StartupRenderTest, Title) {
 TEST_F(StartupRenderTest, TitleMatchesGoldenImage) {
     ASSERT_NO_FATAL_FAILURE(ShowTitleWaitingForTap());
     EXPECT_TRUE(MatchesGoldenImage(Shot(), "startup/golden_title.png"));
+}
+// The publisher's logo once its fade-in has run, before the studio's logo takes over.
+TEST_F(StartupRenderTest, PublisherLogoMatchesGoldenImage) {
+    SceneManager::Get().ReplaceScene("Logo");
+    Step(0);
+    for (int i = 0; i < 60; ++i) {
+        now_ += 16;
+        SceneManager::Get().Update();
+    }
+    auto* logo = SceneManager::Get().GetScene<SceneLogo>("Logo");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->Step(), 1);
+    EXPECT_TRUE(MatchesGoldenImage(Shot(), "startup/golden_logo_publisher.png"));
 }
 // Step 4's second page; the picture switched to its second motion when the first ended.
 TEST_F(StartupRenderTest, Prologue) {
