@@ -1349,10 +1349,7 @@ def build_prologue_images(out):
         write(out, name + "_Export.xml", sprite_xml(name + ".png", images, None, motions))
     write_skip_sprite(out)
     write(out, "quintarro.png", publisher_logo().png())
-    studio = gradient(480, 320, (20, 60, 40), (60, 140, 90))
-    studio.ring(240, 160, 90, 10, (255, 230, 150, 255))
-    studio.disc(240, 160, 40, (255, 230, 150, 255))
-    write(out, "vesk studio.png", studio.png())
+    write(out, "vesk studio.png", studio_logo().png())
 
 
 def publisher_logo():
@@ -1378,6 +1375,51 @@ def publisher_logo():
     centred(c, text_picture("LUMOTH", 56, gold, (90, 40, 15, 255)), 240, 214)
     c.paint(rounded_box(150, 246, 330, 249, 1.5), (255, 214, 120, 180))
     centred(c, text_picture("灯蛾游戏", 24, (240, 230, 255, 255), (30, 20, 60, 255)), 240, 272)
+    return c
+
+
+def studio_logo():
+    """The studio's logo, 480 x 320 like the publisher's: our studio Pebblefern (石蕨工作室), a fern
+    frond uncurling from behind a smooth pebble above its name on a forest-green ground."""
+    c = gradient(480, 320, (12, 40, 44), (34, 88, 66))
+    for step in range(12):
+        c.paint(ellipse(240, 112, 96 - step * 4, 80 - step * 4), (200, 240, 190, 12))
+    ink = (20, 48, 34, 255)
+
+    def stem_at(t):
+        u = 1 - t
+        return u * u * 222 + 2 * u * t * 196 + t * t * 250, u * u * 132 + 2 * u * t * 50 + t * t * 34
+
+    # Pairs of leaflets along the stem, shrinking toward the tip.
+    leaves = []
+    for i in range(7):
+        t = 0.16 + i * 0.1
+        (px, py), (qx, qy) = stem_at(t), stem_at(t + 0.01)
+        along, size = math.atan2(qy - py, qx - px), 26 * (1 - t * 0.7)
+        for side in (-1, 1):
+            a = along + side * 0.95
+            leaves.append(ellipse(px + math.cos(a) * size * 0.9, py + math.sin(a) * size * 0.9, size, size * 0.28, a))
+    stem = [capsule(*stem_at(i / 20.0), *stem_at((i + 1) / 20.0), 4.0) for i in range(20)]
+    # The tip still rolled up: a spiral winding in from the stem's end.
+    ex, ey = stem_at(1.0)
+    curl = []
+    for i in range(39):
+        s0, s1 = i / 39.0, (i + 1) / 39.0
+        r0, r1 = 11 * (1 - s0 * 0.75), 11 * (1 - s1 * 0.75)
+        a0, a1 = math.pi / 2 + s0 * 2.2 * math.pi, math.pi / 2 + s1 * 2.2 * math.pi
+        curl.append(capsule(ex + 10 + r0 * math.cos(a0), ey + 11 + r0 * math.sin(a0),
+                            ex + 10 + r1 * math.cos(a1), ey + 11 + r1 * math.sin(a1), 4.0 * (1 - s1 * 0.4)))
+    frond = union(*(stem + curl + leaves))
+    c.paint(grown(frond, 2.5), ink)
+    c.paint(frond, vertical((170, 230, 120, 255), (70, 160, 80, 255), 30, 140))
+    pebble = ellipse(254, 150, 64, 40, -0.08)
+    c.paint(grown(pebble, 3), ink)
+    c.paint(pebble, vertical((210, 214, 200, 255), (120, 130, 124, 255), 110, 190))
+    c.paint(ellipse(230, 132, 26, 9, -0.25), (240, 244, 232, 150))
+    cream = (244, 236, 204, 255)
+    centred(c, text_picture("PEBBLEFERN", 48, cream, ink), 240, 222)
+    c.paint(rounded_box(160, 250, 320, 253, 1.5), (170, 230, 120, 200))
+    centred(c, text_picture("石蕨工作室", 24, cream, ink), 240, 276)
     return c
 
 

@@ -12,6 +12,7 @@
 #include "App/LocalizedTextTable.h"
 #include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "Shop/BuffRowBoxes.h"
 #include "Shop/ShopCatalogTestSupport.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
@@ -164,31 +165,8 @@ TEST_F(ShopCatalogTest, DragonBuffsShiftWithTheirCountAndTheRubyPrice) {
     EXPECT_FALSE(Child(plain, "InfoButton_ShopCatalog_2022")->IsRender());
 }
 
-// The box of a shown widget within its unit.
-UIRect BoxIn(const UIElement* unit, const char* name) {
-    const UIElement* widget = SceneManager::FindChildByName(unit, name, true);
-    return {widget->GetPosition().x, widget->GetPosition().y, widget->GetSize().width,
-            widget->GetSize().height};
-}
-
-bool Overlap(const UIRect& a, const UIRect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-// The box of the n-th buff icon within its unit.
-UIRect IconBox(const UIElement* unit, int32_t n) {
-    const std::string slot = "Buff" + std::to_string(n) + "Unit_ShopCatalog";
-    const UIElement* holder = SceneManager::FindChildByName(unit, slot.c_str(), true);
-    UIRect box = BoxIn(holder, "part_image");
-    box.x += holder->GetPosition().x;
-    box.y += holder->GetPosition().y;
-    return box;
-}
-
 TEST_F(ShopCatalogTest, AGoldDragonsCaptionsSitOnTheRubyCardsRowsWithoutOverlap) {
     OpenBuilt(0);
-    const char* const captions[] = {"unit_name", "BuffHarvestDescUnit_ShopCatalog",
-                                    "BuffDescUnit_ShopCatalog", "BuffUpDescUnit_ShopCatalog", "unit_price"};
     // One to three marked parts: with four, the row is wider than a card.
     for (const std::set<int32_t>& marked :
          {std::set<int32_t>{1}, std::set<int32_t>{1, 4}, std::set<int32_t>{1, 4, 6}}) {
@@ -201,24 +179,7 @@ TEST_F(ShopCatalogTest, AGoldDragonsCaptionsSitOnTheRubyCardsRowsWithoutOverlap)
         const UIPanel* gold = Unit(0, 2002);
         ASSERT_NE(ruby, nullptr);
         ASSERT_NE(gold, nullptr);
-        for (const UIPanel* unit : {ruby, gold}) {
-            // No two shown captions share a pixel, none covers an icon, and each stays on its card.
-            std::vector<UIRect> boxes;
-            for (const char* name : captions)
-                if (Child(unit, name)->IsRender()) boxes.push_back(BoxIn(unit, name));
-            for (int32_t n = 1; n <= count; ++n) boxes.push_back(IconBox(unit, n));
-            for (size_t a = 0; a < boxes.size(); ++a) {
-                for (size_t b = a + 1; b < boxes.size(); ++b)
-                    EXPECT_FALSE(Overlap(boxes[a], boxes[b]))
-                        << unit->GetName() << " boxes " << a << " and " << b;
-            }
-            for (const char* name : captions) {
-                if (!Child(unit, name)->IsRender()) continue;
-                const UIRect box = BoxIn(unit, name);
-                EXPECT_GE(box.x, 0) << name;
-                EXPECT_LE(box.x + box.width, unit->GetSize().width) << name;
-            }
-        }
+        for (const UIPanel* unit : {ruby, gold}) ExpectBuffRowApart(unit, count);
         // The same rows as the ruby card: name, captions and price at the same heights.
         for (const char* name : {"unit_name", "BuffDescUnit_ShopCatalog", "BuffUpDescUnit_ShopCatalog",
                                  "unit_price", "price_icon_gold"})
@@ -232,16 +193,7 @@ TEST_F(ShopCatalogTest, AGoldDragonsCaptionsSitOnTheRubyCardsRowsWithoutOverlap)
         Store().shopItems.at(id).mating_buff = {1, 4};
     }
     shop->BuildCatalogTab(0);
-    for (const UIPanel* unit : {Unit(0, 2001), Unit(0, 2002)}) {
-        const UIRect first = IconBox(unit, 1);
-        const UIRect second = IconBox(unit, 2);
-        const int32_t left = std::min(first.x, second.x);
-        const int32_t right = std::max(first.x + first.width, second.x + second.width);
-        const UIRect desc = BoxIn(unit, "BuffDescUnit_ShopCatalog");
-        const UIRect up = BoxIn(unit, "BuffUpDescUnit_ShopCatalog");
-        const int32_t captionMiddle = (desc.x + up.x + up.width) / 2;
-        EXPECT_NEAR(captionMiddle, (left + right) / 2, 4) << unit->GetName();
-    }
+    for (const UIPanel* unit : {Unit(0, 2001), Unit(0, 2002)}) ExpectCaptionPairCentredUnderIcons(unit);
 }
 
 TEST_F(ShopCatalogTest, PathWordScrollsToItsFirstRowLessTheMarginAndIsDropped) {
