@@ -225,6 +225,9 @@ FONTS = [
     ("NEWFONT_RED_36", "red36", 24, 36, (255, 60, 50, 255), "$,+-"),
     ("NEWFONT_DAILY_25", "daily", 17, 25, (255, 240, 200, 255), "rg"),
 ]
+# A font whose space is narrower than its digits: the calendar's day cards write the currency's icon,
+# a space and the amount ("g 2000") in a box only 86 wide, where a digit-wide gap would not fit.
+FONT_SPACES = {"NEWFONT_DAILY_25": 5}
 
 
 # The price fonts of the widgets that show a cost as minus the price: their "-" is the cost mark,
@@ -322,7 +325,8 @@ def build_ui_sheet(out):
             if image not in marker_pictures:
                 marker_pictures[image] = marker_icon(kind, w, h)
             glyphs.append('    <glyph CHAR="%s" IMAGE="%s"/>' % (ch, image))
-        fonts_xml.append('  <font NAME="%s" SPACING="-1">\n%s\n  </font>' % (name, "\n".join(glyphs)))
+        space = ' SPACE="%d"' % FONT_SPACES[name] if name in FONT_SPACES else ""
+        fonts_xml.append('  <font NAME="%s" SPACING="-1"%s>\n%s\n  </font>' % (name, space, "\n".join(glyphs)))
 
     button = Canvas(96, 40)
     button.rect(0, 0, 96, 40, (30, 90, 40, 255))
@@ -362,7 +366,8 @@ def build_ui_sheet(out):
                 place(price_digits[image], image)
             glyphs.append('    <glyph CHAR="%s" IMAGE="%s"/>' % (ch, image))
         glyphs.append('    <glyph CHAR="-" IMAGE="%s"/>' % marker_image_name(currency, 24, 36))
-        fonts_xml.append('  <font NAME="%s" SPACING="-1">\n%s\n  </font>' % (name, "\n".join(glyphs)))
+        space = ' SPACE="%d"' % FONT_SPACES[name] if name in FONT_SPACES else ""
+        fonts_xml.append('  <font NAME="%s" SPACING="-1"%s>\n%s\n  </font>' % (name, space, "\n".join(glyphs)))
 
     write(out, "ui_sheet.png", sheet.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlases>", '  <textures FILE="ui_sheet.png">']
@@ -1343,12 +1348,79 @@ def build_prologue_images(out):
             motions.append(("stand_01", [[("%s\\1" % name, -220, -450)], [("%s\\0" % name, -220, -450)]]))
         write(out, name + "_Export.xml", sprite_xml(name + ".png", images, None, motions))
     write_skip_sprite(out)
-    for name, colours in (("quintarro.png", ((30, 20, 60), (90, 60, 140))),
-                          ("vesk studio.png", ((20, 60, 40), (60, 140, 90)))):
-        logo = gradient(480, 320, colours[0], colours[1])
-        logo.ring(240, 160, 90, 10, (255, 230, 150, 255))
-        logo.disc(240, 160, 40, (255, 230, 150, 255))
-        write(out, name, logo.png())
+    write(out, "quintarro.png", publisher_logo().png())
+    write(out, "vesk studio.png", studio_logo().png())
+
+
+def publisher_logo():
+    """The publisher's logo, 480 x 320, stretched over the screen: our publisher Lumoth (灯蛾游戏), a
+    moth with lantern-lit wings circling a warm glow above its name on a night-blue ground."""
+    c = gradient(480, 320, (16, 18, 48), (44, 30, 84))
+    for step in range(12):
+        c.paint(ellipse(240, 116, 86 - step * 4, 78 - step * 4), (255, 196, 110, 14))
+    gold, deep = (255, 214, 120, 255), (150, 80, 30, 255)
+    for side in (-1, 1):
+        upper = ellipse(240 + side * 36, 100, 40, 24, side * -0.55)
+        lower = ellipse(240 + side * 26, 138, 24, 17, side * 0.6)
+        c.paint(grown(union(upper, lower), 3), deep)
+        c.paint(upper, vertical((255, 236, 170, 255), (240, 160, 70, 255), 76, 124))
+        c.paint(lower, vertical((250, 190, 100, 255), (220, 120, 50, 255), 121, 155))
+        c.paint(ellipse(240 + side * 44, 96, 9, 9), deep)
+        c.paint(ellipse(240 + side * 44, 96, 5, 5), (255, 250, 220, 255))
+    c.paint(grown(ellipse(240, 118, 7, 30), 2), deep)
+    c.paint(ellipse(240, 118, 7, 30), vertical((120, 70, 40, 255), (70, 40, 25, 255), 88, 148))
+    for side in (-1, 1):
+        c.paint(capsule(240 + side * 3, 90, 240 + side * 18, 70, 2.5), deep)
+        c.paint(ellipse(240 + side * 19, 69, 3.5, 3.5), gold)
+    centred(c, text_picture("LUMOTH", 56, gold, (90, 40, 15, 255)), 240, 214)
+    c.paint(rounded_box(150, 246, 330, 249, 1.5), (255, 214, 120, 180))
+    centred(c, text_picture("灯蛾游戏", 24, (240, 230, 255, 255), (30, 20, 60, 255)), 240, 272)
+    return c
+
+
+def studio_logo():
+    """The studio's logo, 480 x 320 like the publisher's: our studio Pebblefern (石蕨工作室), a fern
+    frond uncurling from behind a smooth pebble above its name on a forest-green ground."""
+    c = gradient(480, 320, (12, 40, 44), (34, 88, 66))
+    for step in range(12):
+        c.paint(ellipse(240, 112, 96 - step * 4, 80 - step * 4), (200, 240, 190, 12))
+    ink = (20, 48, 34, 255)
+
+    def stem_at(t):
+        u = 1 - t
+        return u * u * 222 + 2 * u * t * 196 + t * t * 250, u * u * 132 + 2 * u * t * 50 + t * t * 34
+
+    # Pairs of leaflets along the stem, shrinking toward the tip.
+    leaves = []
+    for i in range(7):
+        t = 0.16 + i * 0.1
+        (px, py), (qx, qy) = stem_at(t), stem_at(t + 0.01)
+        along, size = math.atan2(qy - py, qx - px), 26 * (1 - t * 0.7)
+        for side in (-1, 1):
+            a = along + side * 0.95
+            leaves.append(ellipse(px + math.cos(a) * size * 0.9, py + math.sin(a) * size * 0.9, size, size * 0.28, a))
+    stem = [capsule(*stem_at(i / 20.0), *stem_at((i + 1) / 20.0), 4.0) for i in range(20)]
+    # The tip still rolled up: a spiral winding in from the stem's end.
+    ex, ey = stem_at(1.0)
+    curl = []
+    for i in range(39):
+        s0, s1 = i / 39.0, (i + 1) / 39.0
+        r0, r1 = 11 * (1 - s0 * 0.75), 11 * (1 - s1 * 0.75)
+        a0, a1 = math.pi / 2 + s0 * 2.2 * math.pi, math.pi / 2 + s1 * 2.2 * math.pi
+        curl.append(capsule(ex + 10 + r0 * math.cos(a0), ey + 11 + r0 * math.sin(a0),
+                            ex + 10 + r1 * math.cos(a1), ey + 11 + r1 * math.sin(a1), 4.0 * (1 - s1 * 0.4)))
+    frond = union(*(stem + curl + leaves))
+    c.paint(grown(frond, 2.5), ink)
+    c.paint(frond, vertical((170, 230, 120, 255), (70, 160, 80, 255), 30, 140))
+    pebble = ellipse(254, 150, 64, 40, -0.08)
+    c.paint(grown(pebble, 3), ink)
+    c.paint(pebble, vertical((210, 214, 200, 255), (120, 130, 124, 255), 110, 190))
+    c.paint(ellipse(230, 132, 26, 9, -0.25), (240, 244, 232, 150))
+    cream = (244, 236, 204, 255)
+    centred(c, text_picture("PEBBLEFERN", 48, cream, ink), 240, 222)
+    c.paint(rounded_box(160, 250, 320, 253, 1.5), (170, 230, 120, 200))
+    centred(c, text_picture("石蕨工作室", 24, cream, ink), 240, 276)
+    return c
 
 
 
@@ -2679,11 +2751,14 @@ def build_breath_parts(out):
 # dragons, the shop's, the museum's entries, the battles' enemies), beyond the bodies, heads, clouds
 # and breaths drawn above. A part's costume 0 is "none": an empty picture, so that a dragon without
 # that part still finds its file. Parts 10 to 13 have no look in the sample.
+# The developer dragon maker offers, for every part, each costume from 0 up to the adult's first
+# missing one, on the adult and on the hatchling alike, and starts an eastern dragon in body 3: the
+# hatchlings carry every costume the adults have below that gap, and body 3 is drawn for both.
 PART_COSTUMES = {
-    "dragon": {0: [2, 50, 9], 1: [1, 39, 9], 2: [1, 2, 3, 16, 9], 3: [1, 2, 4, 7, 9], 6: [1, 2, 5, 18, 9],
+    "dragon": {0: [2, 3, 50, 9], 1: [1, 39, 9], 2: [1, 2, 3, 16, 9], 3: [1, 2, 4, 7, 9], 6: [1, 2, 5, 18, 9],
                7: [1, 2, 6, 9], 8: [1, 2, 7, 9], 9: [8, 9]},
-    "hatchling": {0: [1, 2], 1: [1, 2], 2: [1, 3, 16], 3: [1, 3, 7], 4: [1], 5: [1, 3], 6: [1, 3, 18],
-                  7: [1, 3], 8: [1, 3], 10: [1], 11: [1]},
+    "hatchling": {0: [1, 2, 3], 1: [1, 2], 2: [1, 2, 3, 16], 3: [1, 2, 3, 7], 4: [1], 5: [1, 3], 6: [1, 2, 3, 18],
+                  7: [1, 2, 3], 8: [1, 2, 3], 10: [1], 11: [1]},
 }
 PART_PALETTE = [(70, 165, 95, 255), (190, 95, 60, 255), (80, 120, 210, 255), (210, 170, 60, 255),
                 (160, 90, 200, 255), (60, 170, 170, 255), (220, 90, 140, 255), (120, 120, 130, 255),

@@ -139,7 +139,7 @@ TEST_F(FriendSearchScreen, RecommendationsAreAskedOnceAndRebuiltFromTheirCacheWh
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetTag(), "Unit_FriendSearch");
     EXPECT_EQ(first->GetChild("town_level")->GetText(), GetText("SceneFriendSearch.0001") + "4");
-    EXPECT_EQ(first->GetChild("town_name")->GetText(), "Ari");
+    EXPECT_EQ(first->GetChild("town_name")->GetText(), "阿瑞");
     EXPECT_EQ(Search().paging.cachedEntries.size(), 4u);
 
     Hide(SceneFriendSearch::kName);

@@ -53,8 +53,8 @@ TEST_F(PreloadTest, SamplePartSpritesMakeALayeredDragon) {
     // Load costumes until the first one missing, as the dragon maker does.
     int costume = 0;
     while (resources.GetPartSprite(0, costume, "western_dragon")) ++costume;
-    EXPECT_EQ(costume, 3);  // the sample's bodies 0, 1 and 2 (body 50 stands apart)
-    EXPECT_EQ(resources.GetCostumeCount("dragon", 0), 3);
+    EXPECT_EQ(costume, 4);  // the sample's bodies 0 to 3, 3 the eastern start (body 50 stands apart)
+    EXPECT_EQ(resources.GetCostumeCount("dragon", 0), 4);
     EXPECT_NE(resources.GetPartSprite(1, 0, "eastern_dragon"), nullptr);
 }
 

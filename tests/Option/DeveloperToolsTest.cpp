@@ -4,7 +4,10 @@
 // screens are committed goldens.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "App/AppConfig.h"
@@ -38,6 +41,7 @@
 #include "UI/Sprite.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
+#include "support/TempFolders.h"
 
 namespace developer_tools_test {
 
@@ -268,10 +272,11 @@ TEST_F(DeveloperTools, TheDragonMakerSendsTheChosenValues) {
     }
     EXPECT_EQ(SceneDragonDemo::SteppedPart("RightButtonPart9", "RightButtonPart"), 9);
 
-    // Eastern starts at 3 and 1; the sample bundle has no sprite for body 3, yet the line says 3.
+    // Eastern starts at 3 and 1, and the sample bundle draws body 3.
     Click(maker, "EasternDragonButton_DragonDemo");
     EXPECT_EQ(maker.DragonSpriteSet(), "eastern_dragon");
-    EXPECT_EQ(maker.AdultPreview()->GetLayers().GetLayerCostume(0), -1);
+    EXPECT_EQ(maker.AdultPreview()->GetLayers().GetLayerCostume(0), 3);
+    EXPECT_EQ(maker.HatchlingPreview()->GetLayers().GetLayerCostume(0), 3);
     Click(maker, "CreateDragonPanel_DragonDemo");
     ASSERT_EQ(CheatBodies().size(), 2u);
     EXPECT_EQ(CheatBodies().back().rfind(R"({"c":"dragon_new 1 0 3,1,0,0,0,0,0,0,0,0 )", 0), 0u)
@@ -385,6 +390,39 @@ protected:
         return MatchesGoldenImage(GlTestContext::DrawSceneStack(shot), golden);
     }
 };
+
+// Whatever the maker can put together, adult or hatchling, western or eastern, with every part
+// stepped through the costumes it counted or at the race's starting values, is drawn from files the
+// sample bundle has; the preload's search for the end of each run reads no missing file either. The
+// drawing context is needed: without it no part's texture loads and the maker counts none.
+TEST_F(DeveloperToolsRender, EveryDragonTheMakerOffersHasItsPartFilesInTheSampleBundle) {
+    testing::internal::CaptureStdout();
+    Alone(SceneDragonDemo::kName);
+    const std::string opening = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(opening.find("XML error"), std::string::npos) << opening;
+    const SceneDragonDemo& maker = Get<SceneDragonDemo>(SceneDragonDemo::kName);
+    const std::filesystem::path bundle = SourceAssetsFolder();
+    std::vector<std::string> missing;
+    for (const char* set : {"western_dragon", "eastern_dragon", "western_hatchling", "eastern_hatchling"}) {
+        for (int part = 0; part < SceneDragonDemo::kParts; ++part) {
+            // The race's starting value: an eastern dragon wears body 3 and head 1, all else 0.
+            const bool eastern = std::string_view(set).starts_with("eastern");
+            std::set<int32_t> values{eastern && part == 0 ? 3 : eastern && part == 1 ? 1 : 0};
+            EXPECT_GE(maker.PartCounts()[part], 1) << part;
+            for (int32_t value = 0; value < maker.PartCounts()[part]; ++value) values.insert(value);
+            for (const int32_t value : values) {
+                const std::string kind = SpriteResourceManager::KindOfSet(set, part);
+                for (const char* extension : {".xml", ".png"}) {
+                    const std::string file =
+                        SpriteResourceManager::PartFileName(kind, part, value, extension);
+                    if (!std::filesystem::is_regular_file(bundle / file)) missing.push_back(file);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+    EXPECT_GE(maker.PartCounts()[0], 4) << "the eastern body 3 is among the costumes the maker counts";
+}
 
 TEST_F(DeveloperToolsRender, Console) {
     Alone(SceneConsoleCommand::kName);

@@ -1,7 +1,9 @@
 // The preview of a treasure box's contents: its units and their names, the one- and two-row
 // layouts, the back panel from the shop and from the inventory, harvest texts, the hatchery gate
 // and what closing forgets, on the sample templates with reward groups the test writes.
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,9 @@
 #include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
+#include "Shop/BuffRowBoxes.h"
 #include "Shop/RewardScreensTestSupport.h"
+#include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"
@@ -291,6 +295,54 @@ TEST_F(LottoBoxGroupItemsTest, AnUnlistableBoxShowsTheBackPanelWithoutUnits) {
     ASSERT_NE(list().ListPanel(), nullptr);
     EXPECT_TRUE(Units().empty());
     EXPECT_TRUE(Visible(SceneLottoBoxGroupItems::kName, "ConfirmBuy"));
+}
+
+// A dragon entry's marked parts: their icons shown on the unit, with "收获 交配 提升" under them, no caption
+// over another or over an icon, as on the shop's dragon cards; a box sold for rubies (the shop's) and a held
+// box (no price) alike.
+TEST_F(LottoBoxGroupItemsTest, ADragonsMarkedPartsShowTheirIconsWithTheCaptionsApartBelow) {
+    const std::vector<TreasureBoxRewardGroupMasterRecord>& sample =
+        Store().treasureBoxRewardGroups.at(kBoxType);
+    const auto sampleDragon =
+        std::find_if(sample.begin(), sample.end(), [](const auto& e) { return e.kind == 13; });
+    ASSERT_NE(sampleDragon, sample.end());
+    ASSERT_FALSE(sampleDragon->mating_buffs.empty());
+    for (const int32_t position : sampleDragon->mating_buffs)
+        EXPECT_STRNE(MatingBuffIcon(position), "")
+            << "the sample's box dragon marks only parts that have an icon";
+    // One to three marked parts: with four, the row is wider than a unit.
+    for (const std::set<int32_t>& marked :
+         {std::set<int32_t>{1}, std::set<int32_t>{1, 4}, std::set<int32_t>{1, 4, 6}}) {
+        const auto count = static_cast<int32_t>(marked.size());
+        for (const bool fromShop : {true, false}) {
+            SCOPED_TRACE(testing::Message() << count << (fromShop ? " from the shop" : " held"));
+            TreasureBoxRewardGroupMasterRecord dragon = DragonEntry(14, "宝箱龙", true);
+            dragon.mating_buffs = marked;
+            Group({Entry(1, 6, 3001), dragon});
+            if (fromShop)
+                OpenFromShop();
+            else
+                OpenFromInventory();
+            ASSERT_EQ(Units().size(), 2u);
+            const UIElement* unit = Units()[1];
+            for (int32_t n = 1; n <= count; ++n) {
+                const std::string slot = "Buff" + std::to_string(n) + "Unit_ShopCatalog";
+                const UIElement* holder = SceneManager::FindChildByName(unit, slot.c_str(), true);
+                ASSERT_TRUE(holder->IsRender()) << slot;
+                const UIRect box = IconBox(unit, n);
+                EXPECT_GE(box.x, 0) << slot;
+                EXPECT_LE(box.x + box.width, unit->GetSize().width) << slot;
+            }
+            EXPECT_TRUE(SceneManager::FindChildByName(unit, "BuffDescUnit_ShopCatalog", true)->IsRender());
+            EXPECT_EQ(
+                SceneManager::FindChildByName(unit, "BuffHarvestDescUnit_ShopCatalog", true)->IsRender(),
+                fromShop)
+                << "the harvest bonus comes with a ruby price";
+            ExpectBuffRowApart(unit, count);
+            if (count == 2) ExpectCaptionPairCentredUnderIcons(unit);
+            Close();
+        }
+    }
 }
 
 }  // namespace

@@ -3,10 +3,16 @@
 // path word, the day rollover, the info overlay, the exit, the scroll save and the limit table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "Shop/BuffRowBoxes.h"
 #include "Shop/ShopCatalogTestSupport.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
@@ -148,7 +154,8 @@ TEST_F(ShopCatalogTest, DragonBuffsShiftWithTheirCountAndTheRubyPrice) {
     EXPECT_EQ(Child(gold, "BuffDescUnit_ShopCatalog")->GetPosition().x, 50);
     EXPECT_EQ(Child(gold, "BuffUpDescUnit_ShopCatalog")->GetPosition().x, 81);
     EXPECT_FALSE(Child(gold, "BuffHarvestDescUnit_ShopCatalog")->IsRender());
-    EXPECT_EQ(Child(gold, "Buff2Unit_ShopCatalog")->GetPosition().x, buffX + 44 - 46);
+    EXPECT_EQ(Child(gold, "Buff2Unit_ShopCatalog")->GetPosition().x,
+              pattern->GetChild("Buff2Unit_ShopCatalog")->GetPosition().x - 46);
     const UIPanel* plain = Unit(0, 2022);
     for (const char* name : {"BuffDescUnit_ShopCatalog", "BuffUpDescUnit_ShopCatalog",
                              "BuffHarvestDescUnit_ShopCatalog", "Buff1Unit_ShopCatalog"}) {
@@ -156,6 +163,37 @@ TEST_F(ShopCatalogTest, DragonBuffsShiftWithTheirCountAndTheRubyPrice) {
     }
     EXPECT_EQ(Child(plain, "unit_classid"), nullptr) << "a dragon unit drops the field-object icon";
     EXPECT_FALSE(Child(plain, "InfoButton_ShopCatalog_2022")->IsRender());
+}
+
+TEST_F(ShopCatalogTest, AGoldDragonsCaptionsSitOnTheRubyCardsRowsWithoutOverlap) {
+    OpenBuilt(0);
+    // One to three marked parts: with four, the row is wider than a card.
+    for (const std::set<int32_t>& marked :
+         {std::set<int32_t>{1}, std::set<int32_t>{1, 4}, std::set<int32_t>{1, 4, 6}}) {
+        const auto count = static_cast<int32_t>(marked.size());
+        SCOPED_TRACE(count);
+        Store().shopItems.at(2001).mating_buff = marked;  // ruby price
+        Store().shopItems.at(2002).mating_buff = marked;  // gold price
+        shop->BuildCatalogTab(0);
+        const UIPanel* ruby = Unit(0, 2001);
+        const UIPanel* gold = Unit(0, 2002);
+        ASSERT_NE(ruby, nullptr);
+        ASSERT_NE(gold, nullptr);
+        for (const UIPanel* unit : {ruby, gold}) ExpectBuffRowApart(unit, count);
+        // The same rows as the ruby card: name, captions and price at the same heights.
+        for (const char* name : {"unit_name", "BuffDescUnit_ShopCatalog", "BuffUpDescUnit_ShopCatalog",
+                                 "unit_price", "price_icon_gold"})
+            EXPECT_EQ(BoxIn(gold, name).y, BoxIn(ruby, name).y) << name;
+        EXPECT_EQ(BoxIn(gold, "unit_name"), BoxIn(ruby, "unit_name"));
+        EXPECT_EQ(BoxIn(gold, "unit_price"), BoxIn(ruby, "unit_price"));
+        EXPECT_EQ(BoxIn(gold, "price_icon_gold"), BoxIn(ruby, "price_icon_cash"));
+    }
+    // The two marked parts of the sample's dragons: "交配 提升" is centred under them on both cards.
+    for (const int32_t id : {2001, 2002}) {
+        Store().shopItems.at(id).mating_buff = {1, 4};
+    }
+    shop->BuildCatalogTab(0);
+    for (const UIPanel* unit : {Unit(0, 2001), Unit(0, 2002)}) ExpectCaptionPairCentredUnderIcons(unit);
 }
 
 TEST_F(ShopCatalogTest, PathWordScrollsToItsFirstRowLessTheMarginAndIsDropped) {

@@ -1,5 +1,6 @@
 // The start-up screens drawn headless, each frame saved to build/test-shots/<test>.png.
 #include <filesystem>
+#include <functional>
 
 #include "App/AppConfig.h"
 #include "App/Clock.h"
@@ -12,6 +13,7 @@
 #include "Graphics/SystemFontText.h"
 #include "Scene/GameScene/Common/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
+#include "Scene/GameScene/Startup/SceneLogo.h"
 #include "Scene/GameScene/Startup/SceneNoticePopup.h"
 #include "Scene/GameScene/Startup/ScenePatchDownload.h"
 #include "Scene/GameScene/Startup/ScenePrologue.h"
@@ -70,6 +72,14 @@ protected:
     void Step(int64_t ms) {
         now_ += ms;
         SceneManager::Get().ProcessCommands();
+    }
+
+    // Frames of 16 ms, each updating the scenes, until `frames` have run or `until` holds.
+    void RunFrames(int frames, const std::function<bool()>& until = {}) {
+        for (int i = 0; i < frames && !(until && until()); ++i) {
+            now_ += 16;
+            SceneManager::Get().Update();
+        }
     }
 
     // The title after its patch check and the login, waiting for the tap, its tap message in the
@@ -132,6 +142,28 @@ TEST_F(StartupRenderTest, Title) {
 TEST_F(StartupRenderTest, TitleMatchesGoldenImage) {
     ASSERT_NO_FATAL_FAILURE(ShowTitleWaitingForTap());
     EXPECT_TRUE(MatchesGoldenImage(Shot(), "startup/golden_title.png"));
+}
+// The publisher's logo once its fade-in has run, before the studio's logo takes over.
+TEST_F(StartupRenderTest, PublisherLogoMatchesGoldenImage) {
+    SceneManager::Get().ReplaceScene("Logo");
+    Step(0);
+    RunFrames(60);
+    auto* logo = SceneManager::Get().GetScene<SceneLogo>("Logo");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->Step(), 1);
+    EXPECT_TRUE(MatchesGoldenImage(Shot(), "startup/golden_logo_publisher.png"));
+}
+// The studio's logo once the publisher's has had its time and the second fade-in has run.
+TEST_F(StartupRenderTest, StudioLogoMatchesGoldenImage) {
+    SceneManager::Get().ReplaceScene("Logo");
+    Step(0);
+    auto* logo = SceneManager::Get().GetScene<SceneLogo>("Logo");
+    ASSERT_NE(logo, nullptr);
+    RunFrames(220, [logo] { return logo->Step() == 2; });
+    ASSERT_EQ(logo->Step(), 2);
+    RunFrames(60);
+    EXPECT_EQ(logo->Step(), 2);
+    EXPECT_TRUE(MatchesGoldenImage(Shot(), "startup/golden_logo_studio.png"));
 }
 // Step 4's second page; the picture switched to its second motion when the first ended.
 TEST_F(StartupRenderTest, Prologue) {

@@ -480,7 +480,7 @@ TEST_F(AuthRepliesTest, ResumeRefreshesTheOwnTown) {
     EXPECT_EQ(GetServerTimeMs(), 1700000600040LL);
     EXPECT_EQ(own.gold, 5200);
     EXPECT_EQ(own.dragons.size(), 4u);  // not cleared first
-    EXPECT_EQ(own.GetDragonData(13)->name, "Sprout");
+    EXPECT_EQ(own.GetDragonData(13)->name, "嫩芽");
     EXPECT_TRUE(own.GetDragonData(13)->npcRequest);
     EXPECT_EQ(own.GetFieldObjectData(4)->arbeitAccount, -1);  // no master data for help in this store
     EXPECT_EQ(own.GetFieldObjectData(404), nullptr);

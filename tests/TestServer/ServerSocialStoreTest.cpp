@@ -4,6 +4,7 @@
 // accept or claim is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <set>
@@ -457,5 +458,52 @@ TEST(ServerSocialStore, TheDailyBonusIsTakenOnceADayAndItsDayIsKept) {
     for (const char* again : {R"({"e":501,"d":1})", R"({"e":501,"d":2})"})
         EXPECT_EQ(session.Send("event", "receive_daily_bonus_straight", again)->GetInt("S"), -1) << again;
     EXPECT_EQ(LogIn(session, kSampleMember)->GetInt("T", kGoldSlot), gold);
+}
+// A name a player reads written in Latin letters ("Wren", "D4") stands out among the Chinese
+// names of the sample world.
+bool HasLatinLetter(const std::string& name) {
+    return std::any_of(name.begin(), name.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+TEST(ServerSocialStore, TheFriendsTheServerOffersAndTheirDragonsCarryChineseNames) {
+    RestartableStore store;
+    TestServer& server = store.Start();
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+    struct Offer {
+        const char* action;
+        const char* body;
+        const char* list;
+    };
+    const Offer offers[] = {{"recommend", R"({"p":1})", "LIST"},
+                            {"find", R"({"n":"a","p":1})", "LIST"},
+                            {"visitlist", R"({"p":1})", "VISIT_LIST"}};
+    for (const Offer& offer : offers) {
+        SCOPED_TRACE(offer.action);
+        const std::unique_ptr<PropertyTree> reply = session.Send("friend", offer.action, offer.body);
+        ASSERT_NE(reply, nullptr);
+        ASSERT_EQ(reply->GetInt("S"), 0);
+        const std::vector<const PropertyTree*> rows = Rows(*reply, offer.list);
+        ASSERT_FALSE(rows.empty());
+        for (const PropertyTree* row : rows) {
+            const PropertyTree* info = row->GetObject("TANDREL_INFO");
+            ASSERT_NE(info, nullptr);
+            const std::string nickname = info->GetString("NickName");
+            EXPECT_FALSE(nickname.empty());
+            EXPECT_FALSE(HasLatinLetter(nickname)) << nickname;
+            if (const PropertyTree* dragon = row->GetObject("MASTER_DRAGON"))
+                EXPECT_FALSE(HasLatinLetter(dragon->GetString("NAME"))) << dragon->GetString("NAME");
+        }
+    }
+    // The store seeds those players as accounts: one added is a friend of the same name.
+    const std::unique_ptr<PropertyTree> added = session.Send("friend", "add", Numbered("a", 30004));
+    ASSERT_NE(added, nullptr);
+    ASSERT_EQ(added->GetInt("S"), 0);
+    const PropertyTree* info = added->GetObject("D")->GetObject("FRIEND_INFO");
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->GetObject("TANDREL_INFO"), nullptr);
+    EXPECT_EQ(info->GetObject("TANDREL_INFO")->GetString("NickName"), "小雀");
 }
 }  // namespace server_social_store

@@ -30,10 +30,6 @@ TEST(DeveloperToolsScenario, AConsoleLineReachesTheServerAndTheMakerAndViewerOpe
     ScenarioDriver::Options options;
     options.devTools = true;
     ScenarioDriver game(options);
-    // The maker dresses its dragon in whatever costume numbers the developer steps to; the sample
-    // draws only some of them.
-    game.AllowLogFault("XML error : dragon_");
-    game.AllowLogFault("XML error : hatchling_");
     ASSERT_TRUE(DeveloperSwitch::IsOn());
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
 

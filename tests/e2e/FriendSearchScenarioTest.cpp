@@ -65,16 +65,16 @@ TEST(FriendSearchScenario, ATypedNameIsSearchedPagedAndAFoundPlayerAskedOnce) {
     const std::string status = R"("T":[5,120,5000,50,20,100,-1,1,0])";
     game.Server()->QueueReply("friend", "find",
                               R"({"S":0,"D":{)" + status + R"(,"MAX_PAGE":2,"LIST":[)" +
-                                  FoundRow(30004, 6, "Wren", 0) + "," + FoundRow(30005, 3, "Wrenna", 1) +
+                                  FoundRow(30004, 6, "小雀", 0) + "," + FoundRow(30005, 3, "小雀儿", 1) +
                                   "]}}");
     game.Server()->QueueReply("friend", "find",
                               R"({"S":0,"D":{)" + status + R"(,"MAX_PAGE":2,"PAGE":2,"LIST":[)" +
-                                  FoundRow(30006, 9, "Wrenly", 0) + "]}}");
+                                  FoundRow(30006, 9, "小雀子", 0) + "]}}");
     ASSERT_TRUE(game.Tap("InputPanel_FriendSearch"));
-    ASSERT_TRUE(game.TypeText("Wren"));
+    ASSERT_TRUE(game.TypeText("小雀"));
     ASSERT_TRUE(game.Tap("SearchButton_FriendSearch"));
     ASSERT_TRUE(game.WaitUntil([&] { return search.paging.shownCount == 3 && Idle(); }));
-    EXPECT_EQ(Sent(game, "friend/find"), (std::vector<std::string>{"Wren:1", "Wren:2"}));
+    EXPECT_EQ(Sent(game, "friend/find"), (std::vector<std::string>{"小雀:1", "小雀:2"}));
     for (const char* unit : {"Slot_FriendSearch_30004", "Slot_FriendSearch_30005", "Slot_FriendSearch_30006"})
         EXPECT_NE(game.FindWidget(unit), nullptr) << unit;
     EXPECT_EQ(game.FindWidget("Slot_FriendSearch_30001"), nullptr)
@@ -95,13 +95,13 @@ TEST(FriendSearchScenario, ATypedNameIsSearchedPagedAndAFoundPlayerAskedOnce) {
     };
     ASSERT_TRUE(game.WaitUntil(settled));
     EXPECT_EQ(Sent(game, "friend/add"), std::vector<std::string>{"30004"});
-    EXPECT_EQ(Sent(game, "friend/find").at(2), "Wren:1");
+    EXPECT_EQ(Sent(game, "friend/find").at(2), "小雀:1");
     ASSERT_TRUE(game.WaitForScene("Popup"));
     EXPECT_FALSE(game.SaveShot("FriendSearchScenario.Added").empty());
     ASSERT_NE(GameStateManager::Get().GetTown(30004), nullptr);
     EXPECT_TRUE(GameStateManager::Get().GetTown(30004)->isFriend);
     {
-        // The server keeps Wren among the player's friends.
+        // The server keeps 小雀 among the player's friends.
         StoreSession player{*game.Server()};
         ASSERT_NE(LogIn(player, TandrelManager::Get().memberNo), nullptr);
         ASSERT_EQ(player.account, GameStateManager::Get().ownAccountNo) << "the player's own account";

@@ -86,7 +86,7 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     ASSERT_NE(screen.searchPanel, nullptr);
     ASSERT_NE(screen.searchPanel->GetChild("Slot_FriendSearch_30004"), nullptr);
 
-    // Wren added with two quick taps: one request, and the visit offer answered "later".
+    // 小雀 added with two quick taps: one request, and the visit offer answered "later".
     ASSERT_TRUE(TapWidgetTwice(game, "Slot_FriendSearch_30004"));
     ASSERT_TRUE(game.WaitForScene("Popup"));
     EXPECT_EQ(CountRequests(game, "friend/add"), 1) << "two taps, one request";
@@ -96,7 +96,7 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     }
     EXPECT_FALSE(game.SaveShot("KakaoFriendScenario.Added").empty());
     ASSERT_NE(state.GetTown(30004), nullptr);
-    EXPECT_TRUE(state.GetTown(30004)->isFriend) << "Wren is a friend of the player";
+    EXPECT_TRUE(state.GetTown(30004)->isFriend) << "小雀 is a friend of the player";
     ASSERT_TRUE(game.Tap("Button_Popup_1"));
     ASSERT_TRUE(game.WaitForScene(SceneKakaoFriend::kName));
 
@@ -148,7 +148,7 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     EXPECT_EQ(state.GetMyTown()->hearts, hearts + 10) << "the sender's own reward";
     EXPECT_FALSE(game.SaveShot("KakaoFriendScenario.PresentReward").empty());
     {
-        // What the server now holds: Wren among the player's friends, the present in 米娅's box.
+        // What the server now holds: 小雀 among the player's friends, the present in 米娅's box.
         StoreSession player{*game.Server()}, friendMira{*game.Server()};
         // The queued login plays the sample account, whose member number is its own.
         ASSERT_NE(LogIn(player, state.ownAccountNo), nullptr);

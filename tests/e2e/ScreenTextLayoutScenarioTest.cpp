@@ -1,7 +1,8 @@
-// The texts of the screens a player meets on arrival and opens from the town's HUD, read from each
-// screen's widget tree once it has been drawn: no text wider than its box, none reaching past the
-// screen, no two drawn over each other. The screens are reached as a player reaches them, through
-// the production touch path from the sample login's title; each frame goes to build/test-shots/.
+// The texts of the screens a player meets on arrival (the daily calendar, the welcome gift) and
+// opens from the town's HUD, read from each screen's widget tree once it has been drawn: no text
+// wider than its box, none reaching past the screen, no two drawn over each other. The screens are
+// reached as a player reaches them, through the production touch path from the sample login's
+// title; each frame goes to build/test-shots/.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +45,9 @@ TEST(ScreenTextLayoutScenario, TheHudsScreensShowTheirTextsInsideTheirBoxesWitho
     game.Server()->QueueReply("auth", "login",
                               ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json")));
     ASSERT_TRUE(EnterField(game));
+    // The daily calendar comes first: each day card's amount stays inside its card.
+    ASSERT_TRUE(CloseArrivalScreensUntil(game, "DailyEventPopup"));
+    ExpectCleanTexts(game, "ScreenTextLayoutScenario.DailyEventPopup");
     ASSERT_TRUE(CloseArrivalScreensUntil(game, "EventRewardNoIcon"));
     ExpectCleanTexts(game, "ScreenTextLayoutScenario.EventRewardNoIcon");
     AnswerArrivalGreetings(game);

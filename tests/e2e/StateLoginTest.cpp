@@ -91,7 +91,7 @@ TEST_F(StateLoginE2E, LoginResumeAndWithdrawal) {
     ASSERT_TRUE(PumpNetworkIdle());
     EXPECT_EQ(Actions(server.Log()), (std::vector<std::string>{"auth/resume", "friend/visitlist"}));
     EXPECT_EQ(own.gold, 5200);
-    EXPECT_EQ(own.GetDragonData(13)->name, "Sprout");
+    EXPECT_EQ(own.GetDragonData(13)->name, "嫩芽");
     EXPECT_EQ(own.GetFieldObjectData(4)->arbeitAccount, 20002);
 
     ASSERT_EQ(RequestAuthWithdrawal(), 1);

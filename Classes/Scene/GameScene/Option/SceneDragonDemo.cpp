@@ -1,5 +1,6 @@
 #include "Scene/GameScene/Option/SceneDragonDemo.h"
 
+#include "App/FileUtil.h"
 #include "App/GameRandom.h"
 #include "App/Log.h"
 #include "Graphics/Camera.h"
@@ -60,11 +61,14 @@ void SceneDragonDemo::OnInit() {
 }
 
 // Every costume of every part from 0 up to the first missing one goes into the sprite cache once,
-// so the counts below see them.
+// so the counts below see them. The end of each run is found by looking for the file first: the
+// cache would log the absent costume as a broken file, and it is only where the sample stops.
 void SceneDragonDemo::PreloadParts() {
     SpriteResourceManager& cache = SpriteResourceManager::Get();
     for (int part = 0; part < kParts; ++part) {
+        const std::string kind = SpriteResourceManager::KindOfSet("western_dragon", part);
         for (int costume = 0; costume <= SpriteResourceManager::kMaxLoadableCostume; ++costume) {
+            if (!LoadResourceFile(SpriteResourceManager::PartFileName(kind, part, costume, ".xml"))) break;
             if (!cache.GetPartSprite(part, costume, "western_dragon")) break;
             LogPrintf("Demo Loading : (%d, %d)\n", part, costume);
         }
