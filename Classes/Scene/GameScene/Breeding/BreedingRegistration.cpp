@@ -3,8 +3,31 @@
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Breeding/ServerMessageHandlerMating.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
+
+namespace {
+
+// The town field opens the hatchery from the lair and the mating request from a dragon's menu.
+void RegisterBreedingHandoffs() {
+    FeatureScreenHandoffs::Breeding& breeding = FeatureScreenHandoffs::Get().breeding;
+    breeding.prepareHatchery = [](bool listAsked) {
+        SceneMatingResult& hatchery = SceneMatingResult::Get();
+        hatchery.reloadFlag = false;
+        hatchery.listAsked = listAsked;
+    };
+    breeding.setShownHatcheryTotal = [](int32_t total) {
+        SceneMatingResult& hatchery = SceneMatingResult::Get();
+        if (hatchery.IsShown()) hatchery.total = total;
+    };
+    breeding.setMatingTarget = [](int32_t dragonNo) {
+        SceneMatingRequest::Get().SetTargetDragonNo(dragonNo);
+    };
+}
+
+}  // namespace
 
 void RegisterBreedingFeature(FeatureParts parts) {
+    RegisterBreedingHandoffs();
     if (!parts.screens) return;
     SceneMatingRequest::Register();
     SceneMatingResult::Register();

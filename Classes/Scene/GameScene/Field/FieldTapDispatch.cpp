@@ -19,10 +19,10 @@
 #include "Graphics/Camera.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldBuffs.h"
@@ -118,10 +118,9 @@ void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
         if (own != nullptr && own->lairCount >= 1) {
             field_.SelectObject(kNoObjectId);
             // The hatchery waits for the list only when it was really asked for.
-            SceneMatingResult& hatchery = SceneMatingResult::Get();
-            hatchery.reloadFlag = false;
-            hatchery.listAsked = RequestLairList(1, "all") == 1;
-            OpenScene(SceneMatingResult::kSceneName);
+            const bool listAsked = RequestLairList(1, "all") == 1;
+            FeatureScreenHandoffs::Get().breeding.prepareHatchery(listAsked);
+            OpenScene("MatingResult");
             RemoveUserSetting("lair");
             if (RanchOnTileObjectInstance* lair = field_.objects.GetObjectById(field_.lairBuildingId)) {
                 if (lair->HasChildElement("LairBalloon")) lair->RemoveChildElement("LairBalloon");

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/FieldMarks.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
@@ -52,6 +52,5 @@ void FieldTownScreenCalls::SetPartsGradeInfo(int32_t grade, bool complete) {
 }
 
 void FieldTownScreenCalls::SetShownHatcheryTotal(int32_t total) {
-    SceneMatingResult& hatchery = SceneMatingResult::Get();
-    if (hatchery.IsShown()) hatchery.total = total;
+    FeatureScreenHandoffs::Get().breeding.setShownHatcheryTotal(total);
 }

@@ -15,7 +15,6 @@
 #include "Data/DataManager.h"
 #include "Graphics/Camera.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
@@ -310,7 +309,7 @@ void FieldDragonButtons::OnMateRequestClick(const std::string& /*name*/, int32_t
         if (dragon->noMatingReceipt) {
             ShowMessageByKey("SceneMainField.0092");
         } else {
-            SceneMatingRequest::Get().SetTargetDragonNo(dragon->number);
+            FeatureScreenHandoffs::Get().breeding.setMatingTarget(dragon->number);
             SceneManager::Get().OpenScene("MatingRequest");
         }
     }
