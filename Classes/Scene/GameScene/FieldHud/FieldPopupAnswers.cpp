@@ -22,7 +22,7 @@
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
@@ -89,7 +89,7 @@ void SetMasterDragon(SceneMainField& field, int32_t) {
 }
 
 void NewNameFirstError(SceneMainField&, int32_t) {
-    SceneDragonNewName::Get().SetRenameFirstDragonMode();
+    FeatureScreenHandoffs::Get().dragons.renameFirstDragon();
     SceneManager::Get().OpenScene("DragonNewName");
 }
 

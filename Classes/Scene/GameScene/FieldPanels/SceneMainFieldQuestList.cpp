@@ -11,7 +11,7 @@
 #include "Graphics/Camera.h"
 #include "Scene/GameScene/Common/QuestRewardTable.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/Quest/QuestConditionPicture.h"
@@ -102,7 +102,7 @@ void SceneMainField::OpenDragonNewNameAfterTalk() {
     constexpr float kLairX = 1470.0f, kLairY = 835.0f;
     constexpr int32_t kEaseSteps = 7;
     GetFieldCamera().Pan({kLairX, kLairY}, kEaseSteps, 1.0f / GetUIScaleY());
-    SceneDragonNewName::Get().SetRenameFirstDragonMode();
+    FeatureScreenHandoffs::Get().dragons.renameFirstDragon();
     SceneManager::Get().OpenScene("DragonNewName");
 }
 
