@@ -31,8 +31,6 @@
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
-#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -149,7 +147,7 @@ void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
     } else if (record->HasMasterTag("/moneytree/") && !record->IsHarvestReady()) {
         // The own tree tells who hung money on it; a ripe harvest is still collected first.
         field_.SelectObject(kNoObjectId);
-        OpenScene(SceneMoneyTreeBoard::kName);
+        OpenScene("MoneyTreeBoard");
         field_.CloseObjectMenu();
         return;
     } else if (record->HasMasterTag("/spread_lab/") &&
@@ -366,7 +364,7 @@ void FieldTapDispatch::OnFriendObjectTapped(int32_t objectNo) {
     if (record->HasMasterTag("/moneytree/")) {
         if (record->moneyTreeAccount == -1) {
             // The list hangs money on the tree it names: the tapped one, not the one set last.
-            SceneMoneyTreeList::Get().treeObjectNo = record->number;
+            FeatureScreenHandoffs::Get().gifts.setMoneyTree(record->number);
             SceneManager::Get().OpenScene("MoneyTreeList");
         } else if (record->moneyTreeAccount == own->accountNo) {
             SceneManager::Get().ShowPopup(::GetText("SceneMainField.0114"), ::GetText("SceneMainField.0115"),

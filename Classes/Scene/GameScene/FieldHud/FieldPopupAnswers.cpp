@@ -25,7 +25,6 @@
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
-#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
@@ -96,7 +95,7 @@ void NewNameFirstError(SceneMainField&, int32_t) {
 void ShowMoneyTreeList(SceneMainField& field, int32_t) {
     const FieldObjectData* tree = SelectedRecord(field);
     if (tree == nullptr) return;
-    SceneMoneyTreeList::Get().treeObjectNo = tree->number;
+    FeatureScreenHandoffs::Get().gifts.setMoneyTree(tree->number);
     SceneManager::Get().OpenScene("MoneyTreeList");
 }
 
