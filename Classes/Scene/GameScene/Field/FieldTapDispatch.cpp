@@ -31,7 +31,6 @@
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -188,7 +187,7 @@ void FieldTapDispatch::OnLaboratoryTapped(const FieldObjectData& record, const T
         SceneManager::Get().ShowOkPopup(::GetText("SceneMainField", 113), ::GetText("SceneManager", 2), "",
                                         "");
     } else {
-        ScenePartsTransfer::Get().labObjectNo = record.number;
+        FeatureScreenHandoffs::Get().museum.setTransferLab(record.number);
         OpenScene("PartsTransfer");
     }
     field_.CloseObjectMenu();

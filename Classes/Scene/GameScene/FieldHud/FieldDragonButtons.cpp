@@ -23,7 +23,6 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
-#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -351,7 +350,7 @@ void FieldDragonButtons::OnTransferUnlockClick(const std::string& /*name*/, int3
 void FieldDragonButtons::OnOpenTransferClick(const std::string& /*name*/, int32_t /*number*/) {
     const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
     if (FeatureManager::IsEnable(kTransferLabFeature) && object != nullptr && object->record != nullptr) {
-        ScenePartsTransfer::Get().labObjectNo = object->record->number;
+        FeatureScreenHandoffs::Get().museum.setTransferLab(object->record->number);
         SceneManager::Get().OpenScene("PartsTransfer");
     }
     field_.CloseObjectMenu();

@@ -16,13 +16,13 @@
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Common/NoticeManager.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/StartOfFieldFlags.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
-#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
@@ -210,7 +210,7 @@ bool FieldEventRunner::Play(const FieldEvent& event) {
     } else if (kind == "event_reward_no_icon") {
         PlayEventRewards(event);
     } else if (kind == "RetryTransfer") {
-        ScenePartsTransfer::Get().freshOpen = false;
+        FeatureScreenHandoffs::Get().museum.resumeTransfer();
         OpenRegisteredScene("PartsTransfer");
         OpenRegisteredScene("PartsTransferConfirm");
     } else if (kind == "popupmsg") {

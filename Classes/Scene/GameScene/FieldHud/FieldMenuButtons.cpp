@@ -13,11 +13,11 @@
 #include "Graphics/Camera.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -184,11 +184,11 @@ void FieldMenuButtons::OnMuseumClick(const std::string& /*name*/, int32_t /*numb
         return;
     }
     // The museum offers to end the transfer lab's cool-down; without a lab it offers nothing.
-    int32_t& labNo = SceneMuseumInfo::Get().labObjectNo;
-    labNo = -1;
+    int32_t labNo = -1;
     const RanchOnTileObjectInstance* lab = field_.objects.GetObjectById(field_.spreadLabId);
     if (field_.spreadLabId != kNoObjectId && lab != nullptr && lab->record != nullptr)
         labNo = lab->record->number;
+    FeatureScreenHandoffs::Get().museum.setMuseumLab(labNo);
     SceneManager::Get().OpenScene("Museum");
 }
 

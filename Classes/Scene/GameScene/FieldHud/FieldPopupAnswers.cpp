@@ -25,7 +25,6 @@
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
-#include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/FieldObjectData.h"
@@ -113,7 +112,7 @@ void UnlockTransfer(SceneMainField& field, int32_t objectNo) {
 
 // The museum's offer names the laboratory it was opened for.
 void UnlockTransferMuseumInfo(SceneMainField& field, int32_t) {
-    const int32_t labNo = SceneMuseumInfo::Get().labObjectNo;
+    const int32_t labNo = FeatureScreenHandoffs::Get().museum.museumLab();
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     const FieldObjectData* lab = labNo != -1 && shown != nullptr ? shown->GetFieldObjectData(labNo) : nullptr;
     if (lab != nullptr) field.MenuRequests().SendLabUnlock(*lab);
