@@ -70,6 +70,9 @@ public:
         // Whether the dialogue still waits for the account's first entry (it then starts later).
         std::function<bool()> talkAwaitsFirstEntry = [] { return false; };
         std::function<void(int32_t level)> setLevelUp = [](int32_t) {};
+
+        // Opens "NPCTalk" over whatever is on show with the quest's dialogue.
+        void OpenQuestTalk(int32_t questId, bool start) const;
     };
     struct Shop {
         // The page of the shop to open: the path word picks the goods (null keeps the last), the tab.

@@ -23,8 +23,6 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/StartOfFieldFlags.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
-#include "Scene/GameScene/Quest/SceneLevelUp.h"
-#include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -181,11 +179,9 @@ bool FieldEventRunner::Play(const FieldEvent& event) {
     const std::string& kind = event.kind;
     if (kind == "quest") {
         const int32_t questId = FieldNumber(event, 0);
-        SceneNPCTalk& talk = SceneNPCTalk::Get();
-        if (talk.firstEntry) {
-            talk.mode = 0;
-            talk.questId = questId;
-            talk.start = true;
+        const FeatureScreenHandoffs::Quest& talk = FeatureScreenHandoffs::Get().quest;
+        if (talk.talkAwaitsFirstEntry()) {
+            talk.setQuestTalk(questId, true);
             OpenRegisteredScene("NPCTalk");
             SetUserSettingIndexed("quest", questId, "1");
         } else {
@@ -229,7 +225,7 @@ void FieldEventRunner::PlayLevelUp(int32_t level) {
     const std::string text = std::to_string(level);
     if (GetUserSetting("levelup") == text) return;
     SetUserSetting("levelup", text);
-    SceneLevelUp::Get().level = level;
+    FeatureScreenHandoffs::Get().quest.setLevelUp(level);
     OpenRegisteredScene("LevelUp");
     field_.RefreshResourcePanel();
     // Quests that wait for a town level join the strip.

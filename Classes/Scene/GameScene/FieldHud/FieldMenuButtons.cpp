@@ -18,7 +18,6 @@
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
@@ -94,7 +93,7 @@ void FieldMenuButtons::OnQuestPanelClick(const std::string& /*name*/, int32_t /*
     if (panel == nullptr) return;
     const int32_t questId = panel->GetIntTag();
     if (questId != -1) {
-        SceneNPCTalk::OpenQuestTalk(questId, true);
+        FeatureScreenHandoffs::Get().quest.OpenQuestTalk(questId, true);
         SetUserSetting(QuestKey(questId), "1");
     } else if (GameStateManager::Get().questProgress.empty()) {
         ShowMessageText(::GetText("SceneMainField.0063"));
@@ -133,7 +132,7 @@ void FieldMenuButtons::OnQuestCompleteClick(const std::string& /*name*/, int32_t
         return;
     }
     field_.ShowSubPanel(EUGQuestInfo, false, false);
-    SceneNPCTalk::OpenQuestTalk(field_.openQuestId, false);
+    FeatureScreenHandoffs::Get().quest.OpenQuestTalk(field_.openQuestId, false);
     RemoveUserSetting(QuestKey(field_.openQuestId));
     field_.RefreshHelpPanels();
 }
@@ -146,7 +145,7 @@ void FieldMenuButtons::OnQuestSlotClick(const std::string& /*name*/, int32_t que
     if (field_.IsSubPanelShown(EUGQuestInfo)) return;
     const std::string mark = GetUserSetting(QuestKey(questId));
     if (mark == "n") {
-        SceneNPCTalk::OpenQuestTalk(questId, true);
+        FeatureScreenHandoffs::Get().quest.OpenQuestTalk(questId, true);
         SetUserSetting(QuestKey(questId), "1");
         return;
     }

@@ -25,7 +25,6 @@
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
-#include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -202,11 +201,7 @@ void UnlockQuestAccepted(SceneMainField& field, int32_t) {
 // The reward comes with the quest's finishing dialogue.
 void GetQuestReward(SceneMainField& field, int32_t) {
     field.ShowSubPanel(kQuestInfoPanel, false, false);
-    SceneNPCTalk& talk = SceneNPCTalk::Get();
-    talk.mode = 0;
-    talk.questId = field.openQuestId;
-    talk.start = false;
-    SceneManager::Get().OpenScene("NPCTalk");
+    FeatureScreenHandoffs::Get().quest.OpenQuestTalk(field.openQuestId, false);
     RemoveUserSettingIndexed("quest", field.openQuestId);
     field.RefreshHelpPanels();
 }
