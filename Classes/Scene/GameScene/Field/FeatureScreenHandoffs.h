@@ -77,7 +77,8 @@ public:
     struct Shop {
         // The page of the shop to open: the path word picks the goods (null keeps the last), the tab.
         std::function<void(const char* pathWord, int32_t tab)> setPage = [](const char*, int32_t) {};
-        // The text-only reward screen: the event's title, the reward names and the last reward.
+        // The text-only reward screen: the event's title, the reward names and the last reward (a
+        // list without rewards keeps the one shown before).
         std::function<void(const std::string& title, const std::vector<std::string>& rewardNames,
                            int32_t lastKind, int32_t lastId)>
             setEventRewards = [](const std::string&, const std::vector<std::string>&, int32_t, int32_t) {};

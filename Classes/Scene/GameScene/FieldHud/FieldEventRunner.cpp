@@ -23,7 +23,6 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/StartOfFieldFlags.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
-#include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -128,9 +127,9 @@ bool ReviewIsDue() {
 void PlayEventRewards(const FieldEvent& event) {
     TownObject* own = GameStateManager::Get().GetMyTown();
     const DataManager* store = GetDataManager();
-    SceneEventRewardNoIcon& screen = SceneEventRewardNoIcon::Get();
-    screen.title = FieldString(event, 0);
-    screen.rewardNames.clear();
+    std::vector<std::string> rewardNames;
+    int32_t lastKind = -1;
+    int32_t lastId = 0;
     const size_t present = event.fields.size() > kFirstRewardField
                                ? (event.fields.size() - kFirstRewardField) / kRewardFields
                                : 0;
@@ -140,10 +139,11 @@ void PlayEventRewards(const FieldEvent& event) {
         const int32_t kind = FieldNumber(event, at);
         const int32_t id = FieldNumber(event, at + 1);
         if (own != nullptr) own->ApplyRewardByKind(kind, id, FieldNumber(event, at + 2), -1);
-        screen.rewardNames.push_back(store ? store->GetObjectName(kind, id) : std::string());
-        screen.lastKind = kind;
-        screen.lastId = id;
+        rewardNames.push_back(store ? store->GetObjectName(kind, id) : std::string());
+        lastKind = kind;
+        lastId = id;
     }
+    FeatureScreenHandoffs::Get().shop.setEventRewards(FieldString(event, 0), rewardNames, lastKind, lastId);
     OpenRegisteredScene("EventRewardNoIcon");
 }
 

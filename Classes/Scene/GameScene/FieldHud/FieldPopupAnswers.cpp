@@ -25,7 +25,6 @@
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
-#include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -72,7 +71,11 @@ void OfferShop(const char* messageKey, const char* buttonKey, const char* shopCo
     AskField(::GetText(messageKey), ::GetText(buttonKey), shopCommand);
 }
 
-void OpenShop(const char* pathWord, int32_t tab) { SceneShopCatalog::OpenAt(pathWord, tab); }
+// Every stacked scene gives way to the shop.
+void OpenShop(const char* pathWord, int32_t tab) {
+    FeatureScreenHandoffs::Get().shop.setPage(pathWord, tab);
+    SceneManager::Get().ReplaceScene("ShopCatalog");
+}
 
 TownObject* OwnTown() { return GameStateManager::Get().GetMyTown(); }
 
