@@ -13,11 +13,11 @@
 #include "App/PropertyTree.h"
 #include "App/TextInputBridge.h"
 #include "Field/FieldTestSupport.h"
-#include "Scene/GameScene/Common/DragonScreenOrders.h"
 #include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
@@ -295,42 +295,16 @@ TEST_F(DragonNaming, RenamingTheFirstDragonOfATownWithoutDragonsSendsNothing) {
     EXPECT_EQ(LastRequest(body), "");
 }
 
-// The screens below the dragons' folder (the shop) open the naming screen through the orders the
-// dragons' registration fills; an order no screen has taken is said in the log and changes nothing.
-TEST_F(DragonNaming, OrdersFromBelowOpenTheNamingScreenInTheirModeOrAreLoggedWhenNoScreenTookThem) {
-    const DragonScreenOrders& orders = DragonScreenOrders::Get();
-    orders.RenameWithItem(3004, 12);
-    SceneManager::Get().ProcessCommands();
-    EXPECT_TRUE(Stacked(SceneDragonNewName::kSceneName));
-    EXPECT_EQ(Naming().mode, SceneDragonNewName::kRenameItemMode);
-    EXPECT_EQ(Naming().itemId, 3004);
-    EXPECT_EQ(Naming().dragonNo, 12);
-    SceneManager::Get().CloseScene(SceneDragonNewName::kSceneName, true);
-    orders.NameShopDragon(41);
+// The shop, below the dragons' folder, opens the naming screen through what the dragons' registration
+// filled: a bought dragon in the shop-dragon mode.
+TEST_F(DragonNaming, TheShopOpensTheNamingScreenForABoughtDragonInItsMode) {
+    SceneShopCatalog::Get().OpenShopDragonNaming(41);
     SceneManager::Get().ProcessCommands();
     EXPECT_TRUE(Stacked(SceneDragonNewName::kSceneName));
     EXPECT_EQ(Naming().mode, SceneDragonNewName::kShopDragonMode);
     EXPECT_EQ(Naming().itemId, 41);
     SceneManager::Get().CloseScene(SceneDragonNewName::kSceneName, true);
     Naming().Reset();
-
-    const DragonScreenOrders taken = orders;
-    DragonScreenOrders::Get() = DragonScreenOrders();
-    std::vector<std::string> logged;
-    SetLogObserver([&](std::string_view text) {
-        if (text.starts_with("Error : no ")) logged.emplace_back(text);
-    });
-    orders.NameShopDragon(41);
-    orders.RenameWithItem(3004, 12);
-    orders.AskMatingPartner(12);
-    SceneManager::Get().ProcessCommands();
-    SetLogObserver({});
-    DragonScreenOrders::Get() = taken;
-    EXPECT_EQ(logged, (std::vector<std::string>{"Error : no naming screen for shop row 41\n",
-                                                "Error : no naming screen for dragon 12\n",
-                                                "Error : no mating request for dragon 12\n"}));
-    EXPECT_FALSE(Stacked(SceneDragonNewName::kSceneName));
-    EXPECT_EQ(Naming().mode, SceneDragonNewName::kNoMode);
 }
 
 }  // namespace

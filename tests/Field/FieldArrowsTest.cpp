@@ -67,7 +67,7 @@ TEST_F(FieldArrowsTest, DragonArrowPointsAtAnIdleDragonOfTheRace) {
     RanchOnTileObjectInstance* western7 = AddDragon(7, 0);
     ASSERT_TRUE(eastern3 && western7);
     Phase("DragonArrow", "western");
-    Field().UpdateDragonArrows();
+    Field().Arrows().UpdateDragonArrows();
     EXPECT_TRUE(HasArrow(western7));
     EXPECT_FALSE(HasArrow(eastern3));
     const UIElement* arrow = Child(western7, "TutorialArrow");
@@ -77,15 +77,15 @@ TEST_F(FieldArrowsTest, DragonArrowPointsAtAnIdleDragonOfTheRace) {
 
     western7->DeleteAllChildren();
     Phase("DragonArrow", "eastern");
-    Field().UpdateDragonArrows();
+    Field().Arrows().UpdateDragonArrows();
     EXPECT_TRUE(HasArrow(eastern3));
     EXPECT_FALSE(HasArrow(western7));
 
     eastern3->DeleteAllChildren();
     Phase("DragonArrow", "western");
-    Field().UpdateDragonArrows();
+    Field().Arrows().UpdateDragonArrows();
     own_->dragons[7]->researchId = 12;  // dragon 7 leaves for a research: the other one is pointed at
-    Field().UpdateDragonArrows();
+    Field().Arrows().UpdateDragonArrows();
     EXPECT_TRUE(HasArrow(eastern3));
     EXPECT_TRUE(HasArrow(western7));
 }
@@ -97,11 +97,11 @@ TEST_F(FieldArrowsTest, ResearchFinishArrowWaitsForAnEndedResearch) {
     own_->dragons[3]->researchId = 12;
     own_->dragons[3]->researchEndMs = kNowMs + 1000;
     Phase("DragonArrow", "research_finish");
-    Field().UpdateDragonArrows();
+    Field().Arrows().UpdateDragonArrows();
     EXPECT_FALSE(HasArrow(away));
     EXPECT_FALSE(HasArrow(home));
     own_->dragons[3]->researchEndMs = kNowMs;
-    Field().UpdateDragonArrows();
+    Field().Arrows().UpdateDragonArrows();
     EXPECT_TRUE(HasArrow(away));
 }
 
@@ -109,10 +109,10 @@ TEST_F(FieldArrowsTest, SelectingADragonTakesEveryDragonArrowAway) {
     RanchOnTileObjectInstance* dragon = AddDragon(3, 0);
     ASSERT_NE(dragon, nullptr);
     Phase("DragonArrow", "western");
-    Field().UpdateDragonArrows();
+    Field().Arrows().UpdateDragonArrows();
     ASSERT_TRUE(HasArrow(dragon));
     Field().selectedDragonNo = 3;
-    Field().UpdateDragonArrows();
+    Field().Arrows().UpdateDragonArrows();
     EXPECT_FALSE(HasArrow(dragon));
 }
 
@@ -123,7 +123,7 @@ TEST_F(FieldArrowsTest, DragonArrowOfTheOwnTownIsIgnoredInAFriendsTown) {
     RanchOnTileObjectInstance* dragon = AddDragon(3, 0);
     State().towns[7002]->dragons[3] = std::make_unique<DragonData>(*own_->dragons[3]);
     Phase("DragonArrow", "not_master");
-    Field().UpdateDragonArrows();
+    Field().Arrows().UpdateDragonArrows();
     EXPECT_FALSE(HasArrow(dragon));
 }
 
@@ -135,10 +135,10 @@ TEST_F(FieldArrowsTest, HarvestArrowFollowsTheProducersReadiness) {
     RanchOnTileObjectInstance* producer = Place(300, {4, 4}, &record);
     ASSERT_NE(producer, nullptr);
     Phase("HarvestArrow", "");
-    Field().UpdateObjectArrows();
+    Field().Arrows().UpdateObjectArrows();
     EXPECT_TRUE(HasArrow(producer));
     record.lastHarvestMs = kNowMs;  // harvested
-    Field().UpdateObjectArrows();
+    Field().Arrows().UpdateObjectArrows();
     EXPECT_FALSE(HasArrow(producer));
 }
 
@@ -150,11 +150,11 @@ TEST_F(FieldArrowsTest, ObjectArrowPointsAtTheLowestNumberedTaggedObject) {
     RanchOnTileObjectInstance* firstObject = Place(600, {6, 6}, &first);
     ASSERT_TRUE(laterObject && firstObject);
     Phase("ObjectArrow", "/lair/");
-    Field().UpdateObjectArrows();
+    Field().Arrows().UpdateObjectArrows();
     EXPECT_TRUE(HasArrow(firstObject));
     EXPECT_FALSE(HasArrow(laterObject));
 
-    Field().RemoveObjectArrows();  // the tutorial moved on
+    Field().Arrows().RemoveObjectArrows();  // the tutorial moved on
     EXPECT_FALSE(HasArrow(firstObject));
 }
 
@@ -165,10 +165,10 @@ TEST_F(FieldArrowsTest, EditModeArrowLeavesWithTheTownEditMode) {
     ASSERT_NE(object, nullptr);
     Phase("ObjectEditModeArrow", "/lair/");
     Field().fieldMode = kFieldEditTown;
-    Field().UpdateObjectArrows();
+    Field().Arrows().UpdateObjectArrows();
     EXPECT_TRUE(HasArrow(object));
     Field().fieldMode = kFieldNormal;
-    Field().UpdateObjectArrows();
+    Field().Arrows().UpdateObjectArrows();
     EXPECT_FALSE(HasArrow(object));
 }
 

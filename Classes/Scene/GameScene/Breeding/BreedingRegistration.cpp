@@ -4,22 +4,32 @@
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Breeding/ServerMessageHandlerHatchery.h"
 #include "Scene/GameScene/Breeding/ServerMessageHandlerMating.h"
-#include "Scene/GameScene/Common/DragonScreenOrders.h"
-#include "UI/SceneManager.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 
 namespace {
-// The dragon list opens the mating request through this order (it sits below breeding's folder).
-void TakeMatingRequestOrder() {
-    DragonScreenOrders::Get().askMatingPartner = [](int32_t dragonNo) {
+
+// The town field opens the hatchery from the lair, and the field and the dragon list open the mating
+// request for a dragon.
+void RegisterBreedingHandoffs() {
+    FeatureScreenHandoffs::Breeding& breeding = FeatureScreenHandoffs::Get().breeding;
+    breeding.prepareHatchery = [](bool listAsked) {
+        SceneMatingResult& hatchery = SceneMatingResult::Get();
+        hatchery.reloadFlag = false;
+        hatchery.listAsked = listAsked;
+    };
+    breeding.setShownHatcheryTotal = [](int32_t total) {
+        SceneMatingResult& hatchery = SceneMatingResult::Get();
+        if (hatchery.IsShown()) hatchery.total = total;
+    };
+    breeding.setMatingTarget = [](int32_t dragonNo) {
         SceneMatingRequest::Get().SetTargetDragonNo(dragonNo);
-        SceneManager::Get().OpenScene(SceneMatingRequest::kSceneName);
     };
 }
+
 }  // namespace
 
 void RegisterBreedingFeature(FeatureParts parts) {
-    // Taken with the account hooks, which the test programs install too: they open this screen.
-    if (parts.accountHooks) TakeMatingRequestOrder();
+    RegisterBreedingHandoffs();
     if (!parts.screens) return;
     SceneMatingRequest::Register();
     SceneMatingResult::Register();

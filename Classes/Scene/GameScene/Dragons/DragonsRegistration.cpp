@@ -1,30 +1,28 @@
 #include "Scene/GameScene/Dragons/DragonsRegistration.h"
 
-#include "Scene/GameScene/Common/DragonScreenOrders.h"
 #include "Scene/GameScene/Dragons/DragonScenes.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerDragon.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
-#include "UI/SceneManager.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 
 namespace {
-// The shop opens the naming screen through these orders (it sits below the dragons' folder).
-void TakeDragonNamingOrders() {
-    DragonScreenOrders& orders = DragonScreenOrders::Get();
-    orders.nameShopDragon = [](int32_t shopId) {
-        SceneDragonNewName::Get().SetShopDragonMode(shopId);
-        SceneManager::Get().OpenScene(SceneDragonNewName::kSceneName);
-    };
-    orders.renameWithItem = [](int32_t itemOrShopId, int32_t dragonNo) {
+
+// The town field has the first dragon of the town named; the shop names a bought dragon and renames
+// one with a rename card.
+void RegisterDragonsHandoffs() {
+    FeatureScreenHandoffs::Dragons& dragons = FeatureScreenHandoffs::Get().dragons;
+    dragons.renameFirstDragon = [] { SceneDragonNewName::Get().SetRenameFirstDragonMode(); };
+    dragons.nameShopDragon = [](int32_t shopId) { SceneDragonNewName::Get().SetShopDragonMode(shopId); };
+    dragons.renameWithItem = [](int32_t itemOrShopId, int32_t dragonNo) {
         SceneDragonNewName::Get().SetRenameItemMode(itemOrShopId, dragonNo);
-        SceneManager::Get().OpenScene(SceneDragonNewName::kSceneName);
     };
 }
+
 }  // namespace
 
 void RegisterDragonsFeature(FeatureParts parts) {
-    // Taken with the account hooks, which the test programs install too: they open these screens.
-    if (parts.accountHooks) TakeDragonNamingOrders();
+    RegisterDragonsHandoffs();
     if (!parts.screens) return;
     RegisterDragonScenes();
     SceneDragonNewName::Register();

@@ -11,7 +11,7 @@
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Common/DragonScreenOrders.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
@@ -351,7 +351,8 @@ int32_t SceneDragonList::MsgProc(const std::string& name, int32_t event, UIEleme
     } else if (ListStartsWith(name, "Slot_DragonList")) {
         if (!IsFriendTown()) OpenDragonInfo(ListNumberAfter(name, 16));
     } else if (ListStartsWith(name, "MateRequest_DragonList")) {
-        DragonScreenOrders::Get().AskMatingPartner(ListNumberAfter(name, 23));
+        FeatureScreenHandoffs::Get().breeding.setMatingTarget(ListNumberAfter(name, 23));
+        SceneManager::Get().OpenScene("MatingRequest");
     } else if (name == kListTownTab) {
         SelectTab(0);
     } else if (name == kListInventoryTab) {

@@ -15,7 +15,7 @@ void RegisterFieldFeature(FeatureParts parts) {
     if (!parts.screens) return;
     SceneMainField::Register();
     RegisterFieldObjectIcons();
-    TutorialManager::Get().SetObjectArrowHider([] { SceneMainField::Get().RemoveObjectArrows(); });
+    TutorialManager::Get().SetObjectArrowHider([] { SceneMainField::Get().Arrows().RemoveObjectArrows(); });
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag,
                                                int32_t x, int32_t y) {

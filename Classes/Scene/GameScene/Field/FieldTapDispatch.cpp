@@ -19,10 +19,10 @@
 #include "Graphics/Camera.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldBuffs.h"
@@ -31,9 +31,6 @@
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
-#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
-#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -118,10 +115,9 @@ void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
         if (own != nullptr && own->lairCount >= 1) {
             field_.SelectObject(kNoObjectId);
             // The hatchery waits for the list only when it was really asked for.
-            SceneMatingResult& hatchery = SceneMatingResult::Get();
-            hatchery.reloadFlag = false;
-            hatchery.listAsked = RequestLairList(1, "all") == 1;
-            OpenScene(SceneMatingResult::kSceneName);
+            const bool listAsked = RequestLairList(1, "all") == 1;
+            FeatureScreenHandoffs::Get().breeding.prepareHatchery(listAsked);
+            OpenScene("MatingResult");
             RemoveUserSetting("lair");
             if (RanchOnTileObjectInstance* lair = field_.objects.GetObjectById(field_.lairBuildingId)) {
                 if (lair->HasChildElement("LairBalloon")) lair->RemoveChildElement("LairBalloon");
@@ -150,7 +146,7 @@ void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
     } else if (record->HasMasterTag("/moneytree/") && !record->IsHarvestReady()) {
         // The own tree tells who hung money on it; a ripe harvest is still collected first.
         field_.SelectObject(kNoObjectId);
-        OpenScene(SceneMoneyTreeBoard::kName);
+        OpenScene("MoneyTreeBoard");
         field_.CloseObjectMenu();
         return;
     } else if (record->HasMasterTag("/spread_lab/") &&
@@ -190,7 +186,7 @@ void FieldTapDispatch::OnLaboratoryTapped(const FieldObjectData& record, const T
     if (own == nullptr || own->dragons.size() < 2) {
         SceneManager::Get().ShowBox(OkNotice(::GetText("SceneMainField", 113)));
     } else {
-        ScenePartsTransfer::Get().labObjectNo = record.number;
+        FeatureScreenHandoffs::Get().museum.setTransferLab(record.number);
         OpenScene("PartsTransfer");
     }
     field_.CloseObjectMenu();
@@ -366,7 +362,7 @@ void FieldTapDispatch::OnFriendObjectTapped(int32_t objectNo) {
     if (record->HasMasterTag("/moneytree/")) {
         if (record->moneyTreeAccount == -1) {
             // The list hangs money on the tree it names: the tapped one, not the one set last.
-            SceneMoneyTreeList::Get().treeObjectNo = record->number;
+            FeatureScreenHandoffs::Get().gifts.setMoneyTree(record->number);
             SceneManager::Get().OpenScene("MoneyTreeList");
         } else if (record->moneyTreeAccount == own->accountNo) {
             SceneManager::Get().ShowBox({.message = ::GetText("SceneMainField.0114"),

@@ -2,13 +2,12 @@
 
 #include <utility>
 
-#include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/FieldMarks.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
 
 void FieldTownScreenCalls::AddFieldEvent(FieldEvent event) { FieldEventQueue::Get().Add(std::move(event)); }
 
@@ -48,10 +47,9 @@ void FieldTownScreenCalls::ProgressQuest(int32_t questId) { QuestMoments::Get().
 void FieldTownScreenCalls::CompleteQuest(int32_t questId) { QuestMoments::Get().Complete(questId); }
 
 void FieldTownScreenCalls::SetPartsGradeInfo(int32_t grade, bool complete) {
-    SceneDragonPartsGradeInfoPopup::Get().SetGradeInfo(grade, complete);
+    FeatureScreenHandoffs::Get().museum.setPartsGradeInfo(grade, complete);
 }
 
 void FieldTownScreenCalls::SetShownHatcheryTotal(int32_t total) {
-    SceneMatingResult& hatchery = SceneMatingResult::Get();
-    if (hatchery.IsShown()) hatchery.total = total;
+    FeatureScreenHandoffs::Get().breeding.setShownHatcheryTotal(total);
 }

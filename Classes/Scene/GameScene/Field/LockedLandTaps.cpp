@@ -7,8 +7,8 @@
 #include "App/LevelText.h"
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -19,7 +19,6 @@
 namespace {
 
 constexpr const char* kUnlockPanelGroup = "UtilityUI2";
-constexpr int32_t kLandTalkMode = 1;
 
 void PutBalloonText(UIElement& balloon, std::string_view name, const std::string& text) {
     if (UIElement* widget = SceneManager::FindChildByName(&balloon, name, true)) widget->SetText(text);
@@ -86,11 +85,7 @@ bool LockedLandTaps::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tap
     const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(tapped);
     const int32_t tappedClass = object && object->record ? object->record->masterObjectId : -1;
     if (result != 1 && tappedClass == row->rep_object_id) {
-        SceneNPCTalk& talk = SceneNPCTalk::Get();
-        talk.mode = kLandTalkMode;
-        talk.tileGroupKey = key;
-        talk.blockingGroupKey = blocking;
-        talk.lockReason = result;
+        FeatureScreenHandoffs::Get().quest.setLandTalk(key, blocking, result);
         SceneManager::Get().OpenScene("NPCTalk");
         return true;
     }

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "App/UserSettingsStore.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
@@ -26,7 +26,7 @@ void QuestMoments::Start(int32_t questId) {
     // Arrows that wait for the new quest appear now.
     guide.ShowTutorial(SceneMainField::kSceneName);
     if (guide.HasActionType("AutoAdvanceQuest", true)) {
-        SceneNPCTalk::OpenQuestTalk(questId, true);
+        FeatureScreenHandoffs::Get().quest.OpenQuestTalk(questId, true);
         SetUserSettingIndexed("quest", questId, "1");
         return;
     }
@@ -49,7 +49,7 @@ void QuestMoments::Complete(int32_t questId) {
     if (guide.HasActionType("JumpToEndQuest")) {
         // The tutorial goes straight on to the finish of its own quest, whatever is on show.
         const int32_t tutorialQuest = guide.GetTutorialId();
-        SceneNPCTalk::OpenQuestTalk(tutorialQuest, false);
+        FeatureScreenHandoffs::Get().quest.OpenQuestTalk(tutorialQuest, false);
         RemoveUserSettingIndexed("quest", tutorialQuest);
         field_.RefreshHelpPanels();
         return;

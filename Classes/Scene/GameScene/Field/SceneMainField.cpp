@@ -16,7 +16,6 @@
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
-#include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Scene/GameScene/Field/FieldArrows.h"
 #include "Scene/GameScene/Field/FieldCountdowns.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/FieldMarks.h"
@@ -51,7 +52,6 @@ class Sprite;
 
 struct QuestMasterRecord;
 class TownObject;
-struct TutorialAction;
 class UIPanel;
 class UIScrollablePanel;
 
@@ -147,13 +147,8 @@ public:
 
     // ---- Update steps ----------------------------------------------------------------------------
     bool IsIdleForScreenshot() const;
-    void UpdateDragonArrows();
-    void UpdateObjectArrows();
-    // Removes the arrow hung on every on-tile object (the tutorial's phase changed).
-    void RemoveObjectArrows();
-    // Hangs the action's arrow on the object unless it carries one.
-    void PlaceObjectArrow(RanchOnTileObjectInstance* object, const TutorialAction& action);
-    void UpdateHarvestArrows(const TownObject& town, const TutorialAction& action);
+    // The tutorial's arrows on the field's dragons and objects.
+    FieldArrows& Arrows() { return arrows_; }
 
     // ---- HUD: sub-panels, readouts, tooltips and marks --------------------------------------------
     FieldHud& Hud() { return *hud_; }
@@ -397,6 +392,7 @@ private:
     ResearchListPanel researchList_{*this};
     EnemyListPanel enemyList_{*this};
     FieldCountdowns countdowns_{*this};
+    FieldArrows arrows_{*this};
     std::unique_ptr<FieldBatchBook> batches_;
     std::unique_ptr<FieldPlacement> placement_;
     std::unique_ptr<TownEditMode> townEdit_;

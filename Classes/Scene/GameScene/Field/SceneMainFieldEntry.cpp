@@ -9,13 +9,13 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/AnimationLibrary.h"
@@ -68,7 +68,7 @@ void SceneMainField::OnInit() {
     SpawnNPCs();
     RefreshHudAndBalloons();
     // Whichever town is now on show, its wall is asked afresh when opened.
-    SceneMessageWall::Get().ClearEntries();
+    FeatureScreenHandoffs::Get().gifts.forgetMessageWall();
 
     AddEffectSprite("map_skyland", "skyland_00", 2010, 570, true, false, 1.0f);
     vesk::SoundManager::Get().PlayMusic("main_bgm_01");

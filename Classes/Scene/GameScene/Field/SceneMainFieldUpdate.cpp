@@ -60,8 +60,8 @@ void SceneMainField::OnUpdate() {
     if (SceneManager::Get().GetSceneNameFromTop(0) == kSceneName) eventRunner_.Run();
     if (!IsVisiting() && selectedDragonNo != -1) countdowns_.UpdateResearchCountdown();
     if (selectedObjectId != kNoObjectId) countdowns_.UpdateObjectCountdown();
-    UpdateDragonArrows();
-    UpdateObjectArrows();
+    arrows_.UpdateDragonArrows();
+    arrows_.UpdateObjectArrows();
     objects.UpdateObjects();
     Hud().ReopenCollectionPopup();
     Balloons().RefreshTournamentBalloon();

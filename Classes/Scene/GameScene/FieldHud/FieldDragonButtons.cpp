@@ -15,17 +15,14 @@
 #include "Data/DataManager.h"
 #include "Graphics/Camera.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Battle/BattleCombatantPair.h"
-#include "Scene/GameScene/Battle/SceneMissionBattle.h"
-#include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
-#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -90,8 +87,7 @@ bool PutSelectedDragonInCombat(SceneMainField& field, int32_t otherList) {
     const DragonData* dragon = shown ? shown->GetDragonData(field.selectedDragonNo) : nullptr;
     if (dragon == nullptr) return false;
     if (field.IsSubPanelShown(otherList)) field.ShowSubPanel(otherList, false, true);
-    BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot,
-                                   std::make_unique<BattleCombatant>(*dragon));
+    FeatureScreenHandoffs::Get().battle.putPlayerDragon(*dragon);
     return true;
 }
 
@@ -203,8 +199,9 @@ void FieldDragonButtons::OnMissionPanelClick(const std::string& /*name*/, int32_
 void FieldDragonButtons::OnEnemySlotClick(const std::string& /*name*/, int32_t position) {
     const DataManager* store = GetDataManager();
     TownObject* own = GameStateManager::Get().GetMyTown();
-    const BattleCombatant* player = BattleCombatantPair::Get().Player();
-    if (store == nullptr || own == nullptr || player == nullptr || position < 0 ||
+    FeatureScreenHandoffs::Battle& battle = FeatureScreenHandoffs::Get().battle;
+    const std::optional<FeatureScreenHandoffs::Battle::Fighter> player = battle.playerFighter();
+    if (store == nullptr || own == nullptr || !player || position < 0 ||
         static_cast<size_t>(position) >= store->battleEnemyIds.size())
         return;
     const int32_t enemyId = store->battleEnemyIds[static_cast<size_t>(position)];
@@ -214,8 +211,7 @@ void FieldDragonButtons::OnEnemySlotClick(const std::string& /*name*/, int32_t p
         ShowMessageByKey("SceneMainField.0054");
         return;
     }
-    BattleCombatantPair::Get().Set(BattleCombatantPair::kEnemySlot,
-                                   std::make_unique<BattleCombatant>(enemyId));
+    battle.putEnemy(enemyId);
     const CurrencyCheck costs[] = {
         {own->gold, enemy->try_gold, "SceneMainField.0055", "SceneMainField.0056", "GotoGoldShop"},
         {own->cash, enemy->try_cash, "SceneMainField.0057", "SceneMainField.0058", "GotoCashShop"},
@@ -224,7 +220,7 @@ void FieldDragonButtons::OnEnemySlotClick(const std::string& /*name*/, int32_t p
         {own->hearts, enemy->try_heart, "SceneMainField.0061", "SceneMainField.0062", "GotoHeartShop"},
     };
     if (!AllCovered(costs)) return;
-    SceneMissionBattle::Get().missionNo = position;
+    battle.setMission(position);
     SceneManager::Get().ReplaceScene("MissionBattle");
 }
 
@@ -314,7 +310,7 @@ void FieldDragonButtons::OnMateRequestClick(const std::string& /*name*/, int32_t
         if (dragon->noMatingReceipt) {
             ShowMessageByKey("SceneMainField.0092");
         } else {
-            SceneMatingRequest::Get().SetTargetDragonNo(dragon->number);
+            FeatureScreenHandoffs::Get().breeding.setMatingTarget(dragon->number);
             SceneManager::Get().OpenScene("MatingRequest");
         }
     }
@@ -356,7 +352,7 @@ void FieldDragonButtons::OnTransferUnlockClick(const std::string& /*name*/, int3
 void FieldDragonButtons::OnOpenTransferClick(const std::string& /*name*/, int32_t /*number*/) {
     const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
     if (FeatureManager::IsEnable(kTransferLabFeature) && object != nullptr && object->record != nullptr) {
-        ScenePartsTransfer::Get().labObjectNo = object->record->number;
+        FeatureScreenHandoffs::Get().museum.setTransferLab(object->record->number);
         SceneManager::Get().OpenScene("PartsTransfer");
     }
     field_.CloseObjectMenu();

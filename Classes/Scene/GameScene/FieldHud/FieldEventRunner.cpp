@@ -16,16 +16,13 @@
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Common/NoticeManager.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/StartOfFieldFlags.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
-#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
-#include "Scene/GameScene/Quest/SceneLevelUp.h"
-#include "Scene/GameScene/Quest/SceneNPCTalk.h"
-#include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -130,9 +127,9 @@ bool ReviewIsDue() {
 void PlayEventRewards(const FieldEvent& event) {
     TownObject* own = GameStateManager::Get().GetMyTown();
     const DataManager* store = GetDataManager();
-    SceneEventRewardNoIcon& screen = SceneEventRewardNoIcon::Get();
-    screen.title = FieldString(event, 0);
-    screen.rewardNames.clear();
+    std::vector<std::string> rewardNames;
+    int32_t lastKind = -1;
+    int32_t lastId = 0;
     const size_t present = event.fields.size() > kFirstRewardField
                                ? (event.fields.size() - kFirstRewardField) / kRewardFields
                                : 0;
@@ -142,10 +139,11 @@ void PlayEventRewards(const FieldEvent& event) {
         const int32_t kind = FieldNumber(event, at);
         const int32_t id = FieldNumber(event, at + 1);
         if (own != nullptr) own->ApplyRewardByKind(kind, id, FieldNumber(event, at + 2), -1);
-        screen.rewardNames.push_back(store ? store->GetObjectName(kind, id) : std::string());
-        screen.lastKind = kind;
-        screen.lastId = id;
+        rewardNames.push_back(store ? store->GetObjectName(kind, id) : std::string());
+        lastKind = kind;
+        lastId = id;
     }
+    FeatureScreenHandoffs::Get().shop.setEventRewards(FieldString(event, 0), rewardNames, lastKind, lastId);
     OpenRegisteredScene("EventRewardNoIcon");
 }
 
@@ -181,11 +179,9 @@ bool FieldEventRunner::Play(const FieldEvent& event) {
     const std::string& kind = event.kind;
     if (kind == "quest") {
         const int32_t questId = FieldNumber(event, 0);
-        SceneNPCTalk& talk = SceneNPCTalk::Get();
-        if (talk.firstEntry) {
-            talk.mode = 0;
-            talk.questId = questId;
-            talk.start = true;
+        const FeatureScreenHandoffs::Quest& talk = FeatureScreenHandoffs::Get().quest;
+        if (talk.talkAwaitsFirstEntry()) {
+            talk.setQuestTalk(questId, true);
             OpenRegisteredScene("NPCTalk");
             SetUserSettingIndexed("quest", questId, "1");
         } else {
@@ -210,7 +206,7 @@ bool FieldEventRunner::Play(const FieldEvent& event) {
     } else if (kind == "event_reward_no_icon") {
         PlayEventRewards(event);
     } else if (kind == "RetryTransfer") {
-        ScenePartsTransfer::Get().freshOpen = false;
+        FeatureScreenHandoffs::Get().museum.resumeTransfer();
         OpenRegisteredScene("PartsTransfer");
         OpenRegisteredScene("PartsTransferConfirm");
     } else if (kind == "popupmsg") {
@@ -229,7 +225,7 @@ void FieldEventRunner::PlayLevelUp(int32_t level) {
     const std::string text = std::to_string(level);
     if (GetUserSetting("levelup") == text) return;
     SetUserSetting("levelup", text);
-    SceneLevelUp::Get().level = level;
+    FeatureScreenHandoffs::Get().quest.setLevelUp(level);
     OpenRegisteredScene("LevelUp");
     field_.RefreshResourcePanel();
     // Quests that wait for a town level join the strip.

@@ -8,8 +8,8 @@
 #include "App/LocalizedTextTable.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
@@ -73,9 +73,7 @@ void FieldFriendButtons::OpenFriendScreen(int32_t tab) {
     field_.ShowSubPanel(EUGFriendBottom, true, true);
     field_.ShowSubPanel(EUGMain, true, true);
     field_.SetFriendListEditMode(false);
-    SceneKakaoFriend& friends = SceneKakaoFriend::Get();
-    friends.searchPaging.appending = false;
-    friends.currentTab = tab;
+    FeatureScreenHandoffs::Get().friends.setTab(tab);
     SceneManager::Get().OpenScene("KakaoFriend");
 }
 

@@ -13,12 +13,11 @@
 #include "Graphics/Camera.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "Scene/GameScene/Museum/SceneMuseumInfo.h"
-#include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
@@ -96,7 +95,7 @@ void FieldMenuButtons::OnQuestPanelClick(const std::string& /*name*/, int32_t /*
     if (panel == nullptr) return;
     const int32_t questId = panel->GetIntTag();
     if (questId != -1) {
-        SceneNPCTalk::OpenQuestTalk(questId, true);
+        FeatureScreenHandoffs::Get().quest.OpenQuestTalk(questId, true);
         SetUserSetting(QuestKey(questId), "1");
     } else if (GameStateManager::Get().questProgress.empty()) {
         ShowMessageText(::GetText("SceneMainField.0063"));
@@ -135,7 +134,7 @@ void FieldMenuButtons::OnQuestCompleteClick(const std::string& /*name*/, int32_t
         return;
     }
     field_.ShowSubPanel(EUGQuestInfo, false, false);
-    SceneNPCTalk::OpenQuestTalk(field_.openQuestId, false);
+    FeatureScreenHandoffs::Get().quest.OpenQuestTalk(field_.openQuestId, false);
     RemoveUserSetting(QuestKey(field_.openQuestId));
     field_.RefreshHelpPanels();
 }
@@ -148,7 +147,7 @@ void FieldMenuButtons::OnQuestSlotClick(const std::string& /*name*/, int32_t que
     if (field_.IsSubPanelShown(EUGQuestInfo)) return;
     const std::string mark = GetUserSetting(QuestKey(questId));
     if (mark == "n") {
-        SceneNPCTalk::OpenQuestTalk(questId, true);
+        FeatureScreenHandoffs::Get().quest.OpenQuestTalk(questId, true);
         SetUserSetting(QuestKey(questId), "1");
         return;
     }
@@ -186,11 +185,11 @@ void FieldMenuButtons::OnMuseumClick(const std::string& /*name*/, int32_t /*numb
         return;
     }
     // The museum offers to end the transfer lab's cool-down; without a lab it offers nothing.
-    int32_t& labNo = SceneMuseumInfo::Get().labObjectNo;
-    labNo = -1;
+    int32_t labNo = -1;
     const RanchOnTileObjectInstance* lab = field_.objects.GetObjectById(field_.spreadLabId);
     if (field_.spreadLabId != kNoObjectId && lab != nullptr && lab->record != nullptr)
         labNo = lab->record->number;
+    FeatureScreenHandoffs::Get().museum.setMuseumLab(labNo);
     SceneManager::Get().OpenScene("Museum");
 }
 

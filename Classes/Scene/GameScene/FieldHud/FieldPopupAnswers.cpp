@@ -22,13 +22,9 @@
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
-#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
-#include "Scene/GameScene/Museum/SceneMuseumInfo.h"
-#include "Scene/GameScene/Quest/SceneNPCTalk.h"
-#include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -78,7 +74,11 @@ void OfferShop(const char* messageKey, const char* buttonKey, const char* shopCo
     AskField(::GetText(messageKey), ::GetText(buttonKey), shopCommand);
 }
 
-void OpenShop(const char* pathWord, int32_t tab) { SceneShopCatalog::OpenAt(pathWord, tab); }
+// Every stacked scene gives way to the shop.
+void OpenShop(const char* pathWord, int32_t tab) {
+    FeatureScreenHandoffs::Get().shop.setPage(pathWord, tab);
+    SceneManager::Get().ReplaceScene("ShopCatalog");
+}
 
 TownObject* OwnTown() { return GameStateManager::Get().GetMyTown(); }
 
@@ -92,14 +92,14 @@ void SetMasterDragon(SceneMainField& field, int32_t) {
 }
 
 void NewNameFirstError(SceneMainField&, int32_t) {
-    SceneDragonNewName::Get().SetRenameFirstDragonMode();
+    FeatureScreenHandoffs::Get().dragons.renameFirstDragon();
     SceneManager::Get().OpenScene("DragonNewName");
 }
 
 void ShowMoneyTreeList(SceneMainField& field, int32_t) {
     const FieldObjectData* tree = SelectedRecord(field);
     if (tree == nullptr) return;
-    SceneMoneyTreeList::Get().treeObjectNo = tree->number;
+    FeatureScreenHandoffs::Get().gifts.setMoneyTree(tree->number);
     SceneManager::Get().OpenScene("MoneyTreeList");
 }
 
@@ -117,7 +117,7 @@ void UnlockTransfer(SceneMainField& field, int32_t objectNo) {
 
 // The museum's offer names the laboratory it was opened for.
 void UnlockTransferMuseumInfo(SceneMainField& field, int32_t) {
-    const int32_t labNo = SceneMuseumInfo::Get().labObjectNo;
+    const int32_t labNo = FeatureScreenHandoffs::Get().museum.museumLab();
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     const FieldObjectData* lab = labNo != -1 && shown != nullptr ? shown->GetFieldObjectData(labNo) : nullptr;
     if (lab != nullptr) field.MenuRequests().SendLabUnlock(*lab);
@@ -207,11 +207,7 @@ void UnlockQuestAccepted(SceneMainField& field, int32_t) {
 // The reward comes with the quest's finishing dialogue.
 void GetQuestReward(SceneMainField& field, int32_t) {
     field.ShowSubPanel(kQuestInfoPanel, false, false);
-    SceneNPCTalk& talk = SceneNPCTalk::Get();
-    talk.mode = 0;
-    talk.questId = field.openQuestId;
-    talk.start = false;
-    SceneManager::Get().OpenScene("NPCTalk");
+    FeatureScreenHandoffs::Get().quest.OpenQuestTalk(field.openQuestId, false);
     RemoveUserSettingIndexed("quest", field.openQuestId);
     field.RefreshHelpPanels();
 }

@@ -1,12 +1,13 @@
 #include "Scene/GameScene/FieldPanels/EnemyListPanel.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "App/LevelText.h"
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Battle/BattleCombatantPair.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
@@ -84,7 +85,8 @@ void StandEnemy(UIElement& unit, const MissionBattleEnemyMasterRecord& enemy) {
 }
 
 std::unique_ptr<UIElement> EnemyUnit(const MissionBattleEnemyMasterRecord& enemy, int32_t enemyId,
-                                     const BattleCombatant& fighter, const DragonData* dragon) {
+                                     const FeatureScreenHandoffs::Battle::Fighter& fighter,
+                                     const DragonData* dragon) {
     SceneManager& scenes = SceneManager::Get();
     if (fighter.level < enemy.min_level) {
         std::unique_ptr<UIElement> unit = scenes.CreateUIElement(kEnemyListGroup, "Unit_EnemyList_Disable");
@@ -116,9 +118,10 @@ void EnemyListPanel::Build() {
     UIPanel* subPanel = field_.GetSubPanel(EUGEnemyList);
     FieldStrip::Drop(subPanel, strip_);
     FieldStrip strip(kEnemyListGroup, "ScrollPanel_EnemyList");
-    const BattleCombatant* fighter = BattleCombatantPair::Get().Player();
+    const std::optional<FeatureScreenHandoffs::Battle::Fighter> fighter =
+        FeatureScreenHandoffs::Get().battle.playerFighter();
     DataManager* store = GetDataManager();
-    if (fighter != nullptr && store != nullptr) {
+    if (fighter && store != nullptr) {
         const TownObject* own = GameStateManager::Get().GetMyTown();
         const DragonData* dragon = own ? own->GetDragonData(fighter->number) : nullptr;
         for (size_t i = 0; i < store->battleEnemyIds.size(); ++i) {

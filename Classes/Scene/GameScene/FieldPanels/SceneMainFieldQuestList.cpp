@@ -9,13 +9,13 @@
 #include "App/ScreenMetrics.h"
 #include "App/StringUtil.h"
 #include "Graphics/Camera.h"
+#include "Scene/GameScene/Common/QuestRewardBoxes.h"
 #include "Scene/GameScene/Common/QuestRewardTable.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/Field/QuestConditionPicture.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
-#include "Scene/GameScene/Quest/QuestConditionPicture.h"
-#include "Scene/GameScene/Quest/QuestRewardBoxes.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
@@ -102,7 +102,7 @@ void SceneMainField::OpenDragonNewNameAfterTalk() {
     constexpr float kLairX = 1470.0f, kLairY = 835.0f;
     constexpr int32_t kEaseSteps = 7;
     GetFieldCamera().Pan({kLairX, kLairY}, kEaseSteps, 1.0f / GetUIScaleY());
-    SceneDragonNewName::Get().SetRenameFirstDragonMode();
+    FeatureScreenHandoffs::Get().dragons.renameFirstDragon();
     SceneManager::Get().OpenScene("DragonNewName");
 }
 

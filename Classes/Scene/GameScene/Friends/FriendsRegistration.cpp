@@ -2,6 +2,7 @@
 
 #include "Platform/TandrelViewController.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Friends/FriendsAccountHooks.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
@@ -9,6 +10,12 @@
 
 void RegisterFriendsFeature(FeatureParts parts) {
     if (parts.accountHooks) RegisterFriendsAccountHooks();
+    // The town field's friend list gives way to the friend screen on a tab.
+    FeatureScreenHandoffs::Get().friends.setTab = [](int32_t tab) {
+        SceneKakaoFriend& friends = SceneKakaoFriend::Get();
+        friends.searchPaging.appending = false;
+        friends.currentTab = tab;
+    };
     if (!parts.screens) return;
     ProfileImageManager::Get().Init();
     // Nothing opens the friend search screen in the game: the friend screen's search tab serves.

@@ -1,5 +1,6 @@
 #include "Scene/GameScene/Gifts/GiftsRegistration.h"
 
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Gifts/GiftsAccountHooks.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
@@ -12,8 +13,21 @@
 #include "Scene/GameScene/Gifts/ServerMessageHandlerMessageWall.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerMoneyTree.h"
 
+namespace {
+
+// The town field names the money tree the list hangs money on, and has the wall of the town it
+// leaves asked afresh.
+void RegisterGiftsHandoffs() {
+    FeatureScreenHandoffs::Gifts& gifts = FeatureScreenHandoffs::Get().gifts;
+    gifts.setMoneyTree = [](int32_t treeObjectNo) { SceneMoneyTreeList::Get().treeObjectNo = treeObjectNo; };
+    gifts.forgetMessageWall = [] { SceneMessageWall::Get().ClearEntries(); };
+}
+
+}  // namespace
+
 void RegisterGiftsFeature(FeatureParts parts) {
     if (parts.accountHooks) RegisterGiftsAccountHooks();
+    RegisterGiftsHandoffs();
     if (!parts.screens) return;
     SceneGiftbox::Register();
     SceneMoneyTreeList::Register();

@@ -1,13 +1,34 @@
 #include "Scene/GameScene/Museum/MuseumRegistration.h"
 
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Museum/MuseumAccountHooks.h"
+#include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
+#include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Museum/ServerMessageHandlerMuseum.h"
 #include "Scene/GameScene/Museum/ServerMessageHandlerTransfer.h"
 
+namespace {
+
+// The town field names the laboratory the transfer screen and the museum's offer are for, resumes a
+// transfer and tells the parts-grade popup what the player state reported.
+void RegisterMuseumHandoffs() {
+    FeatureScreenHandoffs::Museum& museum = FeatureScreenHandoffs::Get().museum;
+    museum.setTransferLab = [](int32_t labObjectNo) { ScenePartsTransfer::Get().labObjectNo = labObjectNo; };
+    museum.resumeTransfer = [] { ScenePartsTransfer::Get().freshOpen = false; };
+    museum.setMuseumLab = [](int32_t labObjectNo) { SceneMuseumInfo::Get().labObjectNo = labObjectNo; };
+    museum.museumLab = [] { return SceneMuseumInfo::Get().labObjectNo; };
+    museum.setPartsGradeInfo = [](int32_t grade, bool complete) {
+        SceneDragonPartsGradeInfoPopup::Get().SetGradeInfo(grade, complete);
+    };
+}
+
+}  // namespace
+
 void RegisterMuseumFeature(FeatureParts parts) {
     if (parts.accountHooks) RegisterMuseumAccountHooks();
+    RegisterMuseumHandoffs();
     if (!parts.screens) return;
     SceneMuseum::Register();
     ScenePartsTransfer::Register();

@@ -56,10 +56,14 @@ SceneShopCatalog& SceneShopCatalog::Get() { return KeptScene<SceneShopCatalog>::
 
 void SceneShopCatalog::Register() { KeptScene<SceneShopCatalog>::Register(kSceneName); }
 
-void SceneShopCatalog::OpenAt(const char* path, int32_t tab) {
+void SceneShopCatalog::SetPage(const char* path, int32_t tab) {
     SceneShopCatalog& shop = Get();
     if (path != nullptr) shop.pathWord = path;
     shop.startTab = tab;
+}
+
+void SceneShopCatalog::OpenAt(const char* path, int32_t tab) {
+    SetPage(path, tab);
     SceneManager::Get().ReplaceScene(kSceneName);
 }
 

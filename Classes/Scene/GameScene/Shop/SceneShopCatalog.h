@@ -29,8 +29,9 @@ public:
     // The registered scene (before start-up: an instance the scene manager takes over).
     static SceneShopCatalog& Get();
     static void Register();
-    // Writes the path word (null keeps the last one) and the tab, then every stacked scene gives
-    // way to the shop.
+    // Writes the path word (null keeps the last one) and the tab the shop opens on.
+    static void SetPage(const char* pathWord, int32_t tab);
+    // Sets the page, then every stacked scene gives way to the shop.
     static void OpenAt(const char* pathWord, int32_t tab);
     // Back to the state of a program start (tests, and a second start-up).
     void Reset();

@@ -9,7 +9,7 @@
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Common/DragonScreenOrders.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
@@ -203,7 +203,8 @@ void SceneShopCatalog::OfferCurrencyTab(int32_t currency, int firstKey) {
 }
 
 void SceneShopCatalog::OpenShopDragonNaming(int32_t shopId) {
-    DragonScreenOrders::Get().NameShopDragon(shopId);
+    FeatureScreenHandoffs::Get().dragons.nameShopDragon(shopId);
+    SceneManager::Get().OpenScene("DragonNewName");
 }
 
 int32_t SceneShopCatalog::HandlePopupCommand(const std::string& command) {

@@ -7,7 +7,7 @@
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Common/DragonScreenOrders.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
 #include "State/DragonData.h"
@@ -207,7 +207,8 @@ void SceneShopDragonSelect::Confirm() {
     const bool rename =
         !forceHatchling && (fromShop ? ShopRowTagged("/change_dragon_name/") : ItemEffect() == kRename);
     if (rename) {
-        DragonScreenOrders::Get().RenameWithItem(fromShop ? shopId : usableItemId, dragon->number);
+        FeatureScreenHandoffs::Get().dragons.renameWithItem(fromShop ? shopId : usableItemId, dragon->number);
+        SceneManager::Get().OpenScene("DragonNewName");
         return;
     }
     const std::string a1 = forceHatchling ? number : std::string();

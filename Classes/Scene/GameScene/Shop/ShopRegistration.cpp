@@ -1,12 +1,37 @@
 #include "Scene/GameScene/Shop/ShopRegistration.h"
 
+#include <string>
+#include <vector>
+
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Shop/RewardScenes.h"
+#include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
 #include "Scene/GameScene/Shop/ShopAccountHooks.h"
 
+namespace {
+
+// The town field picks the shop's page and fills the text-only reward screen of an event.
+void RegisterShopHandoffs() {
+    FeatureScreenHandoffs::Shop& shop = FeatureScreenHandoffs::Get().shop;
+    shop.setPage = SceneShopCatalog::SetPage;
+    shop.setEventRewards = [](const std::string& title, const std::vector<std::string>& rewardNames,
+                              int32_t lastKind, int32_t lastId) {
+        SceneEventRewardNoIcon& screen = SceneEventRewardNoIcon::Get();
+        screen.title = title;
+        screen.rewardNames = rewardNames;
+        if (rewardNames.empty()) return;
+        screen.lastKind = lastKind;
+        screen.lastId = lastId;
+    };
+}
+
+}  // namespace
+
 void RegisterShopFeature(FeatureParts parts) {
     if (parts.accountHooks) RegisterShopAccountHooks();
+    RegisterShopHandoffs();
     if (!parts.screens) return;
     SceneShopCatalog::Register();
     RegisterRewardScenes();

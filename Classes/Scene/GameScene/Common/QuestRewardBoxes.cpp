@@ -1,4 +1,4 @@
-#include "Scene/GameScene/Quest/QuestRewardBoxes.h"
+#include "Scene/GameScene/Common/QuestRewardBoxes.h"
 
 #include <memory>
 #include <vector>

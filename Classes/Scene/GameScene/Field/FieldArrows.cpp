@@ -1,6 +1,7 @@
-// The tutorial's arrows on things of the field that have no widget of their own: a dragon, a
-// building, every producer ready to harvest. The current phase's actions name the target; the
-// arrow hangs on the target's on-tile object as its child "TutorialArrow".
+#include "Scene/GameScene/Field/FieldArrows.h"
+
+#include <cstdint>
+#include <map>
 #include <vector>
 
 #include "App/Clock.h"
@@ -96,19 +97,21 @@ RanchOnTileObjectInstance* FirstTaggedObject(const RanchOnTileObjectManager& obj
 
 }  // namespace
 
-void SceneMainField::PlaceObjectArrow(RanchOnTileObjectInstance* object, const TutorialAction& action) {
+void FieldArrows::PlaceObjectArrow(RanchOnTileObjectInstance* object, const TutorialAction& action) {
     if (object == nullptr || object->HasChildElement(kArrow)) return;
     std::unique_ptr<UIElement> arrow = TutorialManager::CreateArrow(action);
     if (!arrow || dynamic_cast<UIPanel*>(arrow.get()) == nullptr) return;
-    if (action.type == "DragonArrow" || action.type == "ObjectArrow") arrow->SetParent(this);
+    if (action.type == "DragonArrow" || action.type == "ObjectArrow") arrow->SetParent(&field_);
     UIElement* placed = arrow.get();
     if (!object->AddChildElement(arrow)) return;
     placed->SetPosition(action.offsetX, action.offsetY);
     placed->SetTouchable(false);
 }
 
-void SceneMainField::UpdateDragonArrows() {
-    if (selectedDragonNo != -1) {
+void FieldArrows::UpdateDragonArrows() {
+    const std::map<int32_t, uint32_t>& dragonSprites = field_.dragonSprites;
+    const RanchOnTileObjectManager& objects = field_.objects;
+    if (field_.selectedDragonNo != -1) {
         for (const auto& [dragonNo, objectId] : dragonSprites) RemoveArrow(objects.GetObjectById(objectId));
         return;
     }
@@ -122,9 +125,10 @@ void SceneMainField::UpdateDragonArrows() {
     }
 }
 
-void SceneMainField::UpdateObjectArrows() {
-    if (selectedObjectId != kNoObjectId) {
-        RemoveArrow(objects.GetObjectById(selectedObjectId));
+void FieldArrows::UpdateObjectArrows() {
+    const RanchOnTileObjectManager& objects = field_.objects;
+    if (field_.selectedObjectId != kNoObjectId) {
+        RemoveArrow(objects.GetObjectById(field_.selectedObjectId));
         return;
     }
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
@@ -137,7 +141,7 @@ void SceneMainField::UpdateObjectArrows() {
             PlaceObjectArrow(FirstTaggedObject(objects, *town, action.subtype), action);
         } else if (action.type == "ObjectEditModeArrow") {
             RanchOnTileObjectInstance* target = FirstTaggedObject(objects, *town, action.subtype);
-            if (!friendTown && fieldMode == kFieldEditTown) {
+            if (!friendTown && field_.fieldMode == kFieldEditTown) {
                 PlaceObjectArrow(target, action);
             } else {
                 RemoveArrow(target);
@@ -148,12 +152,12 @@ void SceneMainField::UpdateObjectArrows() {
     }
 }
 
-void SceneMainField::UpdateHarvestArrows(const TownObject& town, const TutorialAction& action) {
+void FieldArrows::UpdateHarvestArrows(const TownObject& town, const TutorialAction& action) {
     std::vector<int32_t> numbers;
     town.ListFieldObjectsByTag("/harvestable/", numbers);
     for (const int32_t number : numbers) {
         const FieldObjectData* record = town.GetFieldObjectData(number);
-        RanchOnTileObjectInstance* object = objects.FindObjectByRecordNo(number);
+        RanchOnTileObjectInstance* object = field_.objects.FindObjectByRecordNo(number);
         if (record == nullptr || object == nullptr) continue;
         if (record->IsHarvestReady()) {
             PlaceObjectArrow(object, action);
@@ -163,6 +167,6 @@ void SceneMainField::UpdateHarvestArrows(const TownObject& town, const TutorialA
     }
 }
 
-void SceneMainField::RemoveObjectArrows() {
-    for (const auto& [id, object] : objects.Objects()) RemoveArrow(object.get());
+void FieldArrows::RemoveObjectArrows() {
+    for (const auto& [id, object] : field_.objects.Objects()) RemoveArrow(object.get());
 }

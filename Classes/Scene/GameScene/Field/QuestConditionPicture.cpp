@@ -1,4 +1,4 @@
-#include "Scene/GameScene/Quest/QuestConditionPicture.h"
+#include "Scene/GameScene/Field/QuestConditionPicture.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,0 +1,133 @@
+// What the town field hands the features' screens reaches those screens: each feature's registration
+// (run at the program's start as at the game's) fills its part of the handoffs, so the field, which
+// includes none of their headers, still sets up the screen it opens.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Scene/GameScene/Battle/BattleCombatant.h"
+#include "Scene/GameScene/Battle/BattleCombatantPair.h"
+#include "Scene/GameScene/Breeding/SceneMatingRequest.h"
+#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/Friends/SceneKakaoFriend.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
+#include "Scene/GameScene/Museum/SceneMuseumInfo.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "State/DragonData.h"
+
+namespace {
+
+FeatureScreenHandoffs& FieldHandoffs() { return FeatureScreenHandoffs::Get(); }
+
+struct HandoffCase {
+    const char* feature;
+    std::function<void()> hand;   // what the field does
+    std::function<void()> check;  // what the feature's screen then holds
+    std::function<void()> undo;   // the screen's state as the other tests expect it
+};
+
+std::vector<HandoffCase> HandoffCases() {
+    return {
+        {"Battle",
+         [] {
+             DragonData dragon;
+             dragon.number = 3;
+             dragon.level = 4;
+             FieldHandoffs().battle.putPlayerDragon(dragon);
+             FieldHandoffs().battle.putEnemy(77);
+         },
+         [] {
+             const std::optional<FeatureScreenHandoffs::Battle::Fighter> player =
+                 FieldHandoffs().battle.playerFighter();
+             ASSERT_TRUE(player.has_value());
+             EXPECT_EQ(player->number, 3);
+             EXPECT_EQ(player->level, 4);
+             ASSERT_NE(BattleCombatantPair::Get().Enemy(), nullptr);
+             EXPECT_EQ(BattleCombatantPair::Get().Enemy()->number, 77);
+         },
+         [] { BattleCombatantPair::Get().Clear(); }},
+        {"Breeding", [] { FieldHandoffs().breeding.setMatingTarget(12); },
+         [] { EXPECT_EQ(SceneMatingRequest::Get().targetDragonNo, 12); },
+         [] { SceneMatingRequest::Get().SetTargetDragonNo(-1); }},
+        {"Dragons", [] { FieldHandoffs().dragons.renameFirstDragon(); },
+         [] { EXPECT_EQ(SceneDragonNewName::Get().mode, SceneDragonNewName::kRenameFirstDragonMode); },
+         [] { SceneDragonNewName::Get().Reset(); }},
+        {"Dragons, a rename card", [] { FieldHandoffs().dragons.renameWithItem(3004, 12); },
+         [] {
+             const SceneDragonNewName& naming = SceneDragonNewName::Get();
+             EXPECT_EQ(naming.mode, SceneDragonNewName::kRenameItemMode);
+             EXPECT_EQ(naming.itemId, 3004);
+             EXPECT_EQ(naming.dragonNo, 12);
+         },
+         [] { SceneDragonNewName::Get().Reset(); }},
+        {"Friends", [] { FieldHandoffs().friends.setTab(2); },
+         [] { EXPECT_EQ(SceneKakaoFriend::Get().currentTab, 2); },
+         [] { SceneKakaoFriend::Get().currentTab = SceneKakaoFriend::kSearchTab; }},
+        {"Gifts", [] { FieldHandoffs().gifts.setMoneyTree(5); },
+         [] { EXPECT_EQ(SceneMoneyTreeList::Get().treeObjectNo, 5); },
+         [] { SceneMoneyTreeList::Get().treeObjectNo = -1; }},
+        {"Museum", [] { FieldHandoffs().museum.setMuseumLab(8); },
+         [] {
+             EXPECT_EQ(SceneMuseumInfo::Get().labObjectNo, 8);
+             EXPECT_EQ(FieldHandoffs().museum.museumLab(), 8);
+         },
+         [] { SceneMuseumInfo::Get().labObjectNo = -1; }},
+        {"Quest",
+         [] {
+             FieldHandoffs().quest.setLandTalk(4, 2, 3);
+             FieldHandoffs().quest.setQuestTalk(9, true);
+         },
+         [] {
+             const SceneNPCTalk& talk = SceneNPCTalk::Get();
+             EXPECT_EQ(talk.mode, SceneNPCTalk::kQuestMode);
+             EXPECT_EQ(talk.questId, 9);
+             EXPECT_TRUE(talk.start);
+             EXPECT_EQ(talk.tileGroupKey, 4);
+             EXPECT_EQ(talk.blockingGroupKey, 2);
+             EXPECT_EQ(talk.lockReason, 3);
+         },
+         [] { SceneNPCTalk::Get().Reset(); }},
+        {"Shop",
+         [] {
+             FieldHandoffs().shop.setPage("/gold/", 6);
+             FieldHandoffs().shop.setPage(nullptr, 1);  // keeps the path word
+         },
+         [] {
+             EXPECT_EQ(SceneShopCatalog::Get().pathWord, "/gold/");
+             EXPECT_EQ(SceneShopCatalog::Get().startTab, 1);
+         },
+         [] { SceneShopCatalog::Get().Reset(); }},
+    };
+}
+
+TEST(FeatureScreenHandoffsTest, EachFeatureRegistrationFillsWhatTheFieldHandsItsScreens) {
+    for (const HandoffCase& c : HandoffCases()) {
+        SCOPED_TRACE(c.feature);
+        c.hand();
+        c.check();
+        c.undo();
+    }
+}
+
+TEST(FeatureScreenHandoffsTest, AnEventWithoutRewardsKeepsTheLastRewardShown) {
+    SceneEventRewardNoIcon& screen = SceneEventRewardNoIcon::Get();
+    FieldHandoffs().shop.setEventRewards("Spring", {"Gold", "Ruby"}, 2, 40);
+    EXPECT_EQ(screen.title, "Spring");
+    EXPECT_EQ(screen.rewardNames, (std::vector<std::string>{"Gold", "Ruby"}));
+    FieldHandoffs().shop.setEventRewards("Summer", {}, -1, 0);
+    EXPECT_EQ(screen.title, "Summer");
+    EXPECT_TRUE(screen.rewardNames.empty());
+    EXPECT_EQ(screen.lastKind, 2);
+    EXPECT_EQ(screen.lastId, 40);
+    screen.title.clear();
+    screen.lastKind = -1;
+    screen.lastId = 0;
+}
+
+}  // namespace
