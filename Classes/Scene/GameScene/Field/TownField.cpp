@@ -26,11 +26,17 @@ void ReturnHome() { Field().ReturnHome(); }
 
 void EnterTownEdit() { Field().SetEditMode(kFieldEditTown); }
 
+bool IsEditingTown() { return Field().fieldMode == kFieldEditTown; }
+
+bool IsInEditMode() { return Field().fieldMode == kFieldMoveOne || Field().fieldMode == kFieldEditTown; }
+
 void ResetCameraOnEntry() { Field().cameraResetPending = true; }
 
 RanchOnTileObjectManager& Objects() { return Field().objects; }
 
 uint32_t GetDragonSpriteId(int32_t dragonNo) { return Field().GetDragonSpriteId(dragonNo); }
+
+uint32_t SelectedObjectId() { return Field().selectedObjectId; }
 
 int32_t SelectedDragonNo() { return Field().selectedDragonNo; }
 
@@ -55,6 +61,8 @@ void AddTournamentDragon(int32_t dragonNo) { Field().AddTournamentDragon(dragonN
 void RemoveTournamentDragon(int32_t dragonNo) { Field().RemoveTournamentDragon(dragonNo); }
 
 void ReturnDragonToSpot(int32_t dragonNo) { Field().ReturnDragonToSpot(dragonNo); }
+
+bool IsDragonInTournament(int32_t dragonNo) { return Field().IsDragonInTournament(dragonNo); }
 
 void RefreshResourcePanel() { Field().RefreshResourcePanel(); }
 

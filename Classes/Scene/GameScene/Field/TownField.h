@@ -30,6 +30,10 @@ void OnPopupResult(const std::string& command);
 void ReturnHome();
 // The whole town in edit mode (an inventory item taken out to be placed).
 void EnterTownEdit();
+// Whether the whole town is being edited.
+bool IsEditingTown();
+// Whether one object or the whole town is being moved (either edit mode).
+bool IsInEditMode();
 // The camera goes back to the home spot when the field is next entered.
 void ResetCameraOnEntry();
 
@@ -37,6 +41,7 @@ void ResetCameraOnEntry();
 RanchOnTileObjectManager& Objects();
 // The dragon's sprite object id; kNoObjectId when it has none.
 uint32_t GetDragonSpriteId(int32_t dragonNo);
+uint32_t SelectedObjectId();
 int32_t SelectedDragonNo();
 uint32_t SpreadLabId();
 void SetSpreadLabId(uint32_t objectId);
@@ -51,6 +56,8 @@ void MoveRewardsToField();
 void AddTournamentDragon(int32_t dragonNo);
 void RemoveTournamentDragon(int32_t dragonNo);
 void ReturnDragonToSpot(int32_t dragonNo);
+// Whether the own town's tournament holds the dragon (never while a friend's town is shown).
+bool IsDragonInTournament(int32_t dragonNo);
 
 // ---- HUD readouts and sub-panels ------------------------------------------------------------------
 void RefreshResourcePanel();
