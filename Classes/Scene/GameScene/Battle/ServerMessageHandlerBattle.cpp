@@ -16,7 +16,8 @@
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -69,7 +70,7 @@ bool IsPaidRewardKind(int32_t kind) { return kind != OBJECT_KIND_NO_REWARD && ki
 
 // A failed battle reply: both fighters go, and the town field comes back.
 int FailBattleReply(int status) {
-    SceneMissionBattle::Get().LeaveBattle(SceneMainField::kSceneName);
+    SceneMissionBattle::Get().LeaveBattle(kMainFieldSceneName);
     return status;
 }
 
@@ -190,11 +191,10 @@ int HandleMission19002(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     if (data == nullptr) return kDamagedReply;
     LogPrintf("COST_CASH -> %d\n", data->GetInt("COST_CASH"));
     if (TownObject* town = GameStateManager::Get().GetMyTown()) town->ApplyStatusArray(*data);
-    SceneMainField& field = SceneMainField::Get();
-    const int32_t selected = field.selectedDragonNo;
-    field.RefreshResourcePanel();
+    const int32_t selected = TownField::SelectedDragonNo();
+    TownField::RefreshResourcePanel();
     Net::CloseScene(kBattleLoading);
-    field.DragonMenu().Show(selected);
+    FieldDragonMenu::Get().Show(selected);
     return 0;
 }
 

@@ -19,7 +19,7 @@
 #include "Scene/GameScene/Common/HatcheryExpansion.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "State/GameStateManager.h"
 #include "State/TownName.h"
 #include "State/TownObject.h"
@@ -100,7 +100,7 @@ void SceneMatingResult::OnHide() {
     // The pages belong to this opening: a question answered after the close finds no egg to act on.
     // The index stays, as a reopening after a drop starts from it.
     pageList.clear();
-    if (SceneMainField* field = GetSceneMainField()) field->Balloons().RefreshLairBalloon();
+    if (TownField::IsHeld()) FieldBalloons::Get().RefreshLairBalloon();
 }
 
 void SceneMatingResult::BuildUI() {

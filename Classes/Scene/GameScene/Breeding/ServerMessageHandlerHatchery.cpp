@@ -17,7 +17,7 @@
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Common/HatcheryExpansion.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -80,8 +80,7 @@ int HandleLairDrop(ServerMessageHandler&, PropertyTree& reply) {
         TakeOccupiedLair(*own);
         hatchery.total = std::max(0, hatchery.total - 1);
     }
-    SceneMainField& field = SceneMainField::Get();
-    field.RefreshHelpPanels();
+    TownField::RefreshHelpPanels();
     Net::CloseScene(kHatcheryScene);
     if (own->lairCount >= 1) {
         if (hatchery.pageIndex >= hatchery.total) hatchery.pageIndex = std::max(0, hatchery.pageIndex - 1);
@@ -106,7 +105,7 @@ int HandleLairUnlock(ServerMessageHandler&, PropertyTree& reply) {
     // A lair gone from the town meanwhile gets no record: the hatch applies to the lair on show only.
     const int32_t lairNo = SceneMatingResult::Get().GetCurrentLairNo();
     if (lairNo != -1) own->GetOrAddLair(lairNo).completeTimeMs = GetServerTimeMs();
-    SceneMainField::Get().RefreshResourcePanel();
+    TownField::RefreshResourcePanel();
     Net::CloseScene("Loading");
     return 0;
 }
@@ -139,7 +138,7 @@ int HandleLairUpgrade(ServerMessageHandler&, PropertyTree& reply) {
     }
     if (SceneMatingResult::Get().IsShown()) Net::CloseScene(kHatcheryScene);
     if (SceneManager::Get().IsSceneShown("MatingRequest")) Net::CloseScene("MatingRequest");
-    SceneMainField::Get().RefreshResourcePanel();
+    TownField::RefreshResourcePanel();
     Net::CloseScene("Loading");
     return 0;
 }

@@ -21,7 +21,7 @@
 #include "Scene/GameScene/Breeding/BreedingRules.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -134,9 +134,8 @@ int HandleMatingRequest(ServerMessageHandler& handler, PropertyTree& reply) {
         popup->argument = argument;
     }
     Net::OpenScene(SceneCustomPopup::kName);
-    SceneMainField& field = SceneMainField::Get();
-    field.RefreshResourcePanel();
-    field.Balloons().RefreshLairBalloon();
+    TownField::RefreshResourcePanel();
+    FieldBalloons::Get().RefreshLairBalloon();
     SetUserSetting("lair", "n");
     vesk::SoundManager::Get().PlaySound("Sound_UI_036", false);
     return 0;

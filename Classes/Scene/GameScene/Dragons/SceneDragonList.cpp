@@ -15,7 +15,7 @@
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -83,7 +83,7 @@ std::string SceneDragonList::MatingCountText(int32_t remaining, int32_t limit) {
     return std::to_string(std::max(0, limit - remaining)) + "/" + std::to_string(limit);
 }
 
-bool SceneDragonList::IsFriendTown() const { return SceneMainField::Get().IsFriendFieldMode(); }
+bool SceneDragonList::IsFriendTown() const { return TownField::IsFriendFieldMode(); }
 
 void SceneDragonList::OnInit() { BuildUI(); }
 

@@ -10,7 +10,8 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -200,9 +201,8 @@ void SceneDragonNewName::HandHatchedDragonToField() {
         order.race = lair->race;
         order.hatchling = 0;
         order.costumeParts = lair->costume;
-        SceneMainField& field = SceneMainField::Get();
-        field.Placement().SetPendingPlacement(order);
-        field.RefreshResourcePanel();
+        FieldPlacement::Get().SetPendingPlacement(order);
+        TownField::RefreshResourcePanel();
         SceneManager::Get().CloseScene(kSceneName);
         SceneManager::Get().CloseScene("MatingResult");
     }
@@ -227,7 +227,7 @@ void SceneDragonNewName::HandBoughtDragonToField() {
         order.hatchling = row->dragon.hatchling ? 1 : 0;
         order.costumeParts = row->dragon.costume;
         FieldPlacement::Get().SetPendingPlacement(order);
-        SceneManager::Get().ReplaceScene(SceneMainField::kSceneName);
+        SceneManager::Get().ReplaceScene(kMainFieldSceneName);
     }
     CloseNamingKeyboard();
 }

@@ -16,7 +16,8 @@
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/AccountNotices.h"
 #include "State/DragonData.h"
@@ -78,7 +79,7 @@ int HandleDragonMaster(ServerMessageHandler&, PropertyTree& reply) {
     if (data == nullptr || own == nullptr) return kDamagedReply;
     if (DragonData* old = own->GetDragonData(own->GetMasterDragonNo())) old->isMaster = false;
     if (DragonData* chosen = own->GetDragonData(data->GetInt("DRAGON_NO"))) chosen->isMaster = true;
-    SceneMainField::Get().CloseDragonMenu();
+    TownField::CloseDragonMenu();
     ReopenDragonList();
     ShowDragonReplyMessage(DragonReplyText(2));
     return 0;
@@ -123,8 +124,7 @@ int HandleDragonEditName(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     const DragonRename asked = TakeDragonRename();
     if (status == kReplyNameRefused) {
-        Net::ShowOkPopup(DragonReplyText(3), DragonReplyText(4), SceneMainField::kSceneName,
-                         "NewNameFirstError");
+        Net::ShowOkPopup(DragonReplyText(3), DragonReplyText(4), kMainFieldSceneName, "NewNameFirstError");
         return 0;
     }
     if (status != 0) return status;
@@ -139,7 +139,6 @@ int HandleDragonGetDragonInven(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     const PropertyTree* data = reply.GetObject("D");
     if (status != 0 || data == nullptr) return status;
-    SceneMainField& field = SceneMainField::Get();
     const PropertyTree* info = data->GetObject("DRAGON_INFO");
     const PropertyTree* objectInfo = data->GetObject("FOBJECT_INFO");
     TownObject* own = dragon_screens::MyTown();
@@ -150,19 +149,19 @@ int HandleDragonGetDragonInven(ServerMessageHandler&, PropertyTree& reply) {
         int32_t townXp = 0;
         if (objectInfo == nullptr || own->ReadNewFieldObjectNumber(*objectInfo) < 1 || dragonNo < 1 ||
             !ReadPlacementTownXp(*data, 0, townXp)) {
-            field.Placement().EndPlacement();
-            field.Hud().RefreshMuseumIndicator();
+            FieldPlacement::Get().EndPlacement();
+            FieldHud::Get().RefreshMuseumIndicator();
             return kDamagedReply;
         }
         MoveDragonIntoTown(*own, *info, dragonNo);
         FieldObjectData* filed = FilePlacedDragonRecord(*own, *objectInfo, dragonNo);
-        field.Placement().CommitPlacedDragon(filed, true, townXp);
+        FieldPlacement::Get().CommitPlacedDragon(filed, true, townXp);
         PostAccountNotice(AccountNotice::TownDragonAdded);
     } else {
         // No dragon came: the preview has nothing to stand for.
-        field.Placement().EndPlacement();
+        FieldPlacement::Get().EndPlacement();
     }
-    field.Hud().RefreshMuseumIndicator();
+    FieldHud::Get().RefreshMuseumIndicator();
     return 0;
 }
 
@@ -178,8 +177,7 @@ int HandleDragonAddDragonInven(ServerMessageHandler&, PropertyTree& reply) {
     TownObject* own = dragon_screens::MyTown();
     if (status != 0 || data == nullptr || own == nullptr) return status;
     own->ApplyStatusArray(*data);
-    SceneMainField& field = SceneMainField::Get();
-    if (field.IsShown()) field.RefreshResourcePanel();
+    if (TownField::IsShown()) TownField::RefreshResourcePanel();
     own->dragonInventoryCount += 1;
     if (SceneDragonList* list = SceneDragonList::Find(); IsSceneShown(list)) list->RefreshInventoryList();
     return 0;

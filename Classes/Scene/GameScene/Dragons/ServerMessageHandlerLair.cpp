@@ -14,7 +14,8 @@
 #include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/AccountNotices.h"
 #include "State/AccountReset.h"
@@ -35,11 +36,11 @@ constexpr size_t kLairMessageLimit = 255;
 
 TownObject* OwnTown() { return GameStateManager::Get().GetMyTown(); }
 
-GridCell PendingCell(SceneMainField& field) {
-    if (const RanchOnTileObjectInstance* preview =
-            field.objects.GetObjectById(field.Placement().Order().previewObjectId))
+GridCell PendingCell() {
+    const PendingPlacement& order = FieldPlacement::Get().Order();
+    if (const RanchOnTileObjectInstance* preview = TownField::Objects().GetObjectById(order.previewObjectId))
         return preview->cell;
-    return {field.Placement().Order().targetX, field.Placement().Order().targetY};
+    return {order.targetX, order.targetY};
 }
 
 }  // namespace
@@ -53,17 +54,16 @@ void ShowDragonReplyMessage(const std::string& text) { ShowReplyMessage(text, kL
 FieldObjectData* FilePlacedDragonRecord(TownObject& own, const PropertyTree& objectRow, int32_t dragonNo) {
     const int32_t number = own.ReadNewFieldObjectNumber(objectRow);
     if (number < 1) return nullptr;
-    SceneMainField& field = SceneMainField::Get();
     auto record = std::make_unique<FieldObjectData>();
     record->Load(objectRow);
     record->number = number;
     record->masterObjectId = FieldObjectData::kDragonMasterObjectId;
     record->fromServerRow = true;
     record->dragonNo = dragonNo;
-    const GridCell cell = PendingCell(field);
+    const GridCell cell = PendingCell();
     record->posX = cell.x;
     record->posY = cell.y;
-    record->direction = field.Placement().Order().flipped;
+    record->direction = FieldPlacement::Get().Order().flipped;
     record->lastHarvestMs = GetServerTimeMs();
     record->harvestState = FieldObjectData::kHarvestNone;
     FieldObjectData* filed = record.get();
@@ -79,27 +79,26 @@ bool ReadPlacementTownXp(const PropertyTree& data, int32_t absent, int32_t& town
 int HandleLairPlace(ServerMessageHandler&, PropertyTree& reply) {
     CloseLoadingOnReturn closeLoading;
     const int32_t status = reply.GetInt("S");
-    SceneMainField& field = SceneMainField::Get();
     if (status == kLairPlaceRefused) {
         ShowDragonReplyMessage(DragonReplyText(0));
-        field.Placement().EndPlacement();
+        FieldPlacement::Get().EndPlacement();
         return 0;
     }
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = OwnTown();
     if (data == nullptr || own == nullptr) {
-        field.Placement().EndPlacement();
+        FieldPlacement::Get().EndPlacement();
         return kDamagedReply;
     }
     if (!data->HasKey("DRAGON_INFO")) {
-        field.Hud().RefreshMuseumIndicator();
+        FieldHud::Get().RefreshMuseumIndicator();
         return 0;
     }
     const PropertyTree* dragonInfo = data->GetObject("DRAGON_INFO");
     if (dragonInfo == nullptr) {
         PostAccountNotice(AccountNotice::TownDragonAdded);
-        field.Hud().RefreshMuseumIndicator();
+        FieldHud::Get().RefreshMuseumIndicator();
         return 0;
     }
     // Everything the town takes is checked before any of it is filed: a reply without the dragon's
@@ -109,7 +108,7 @@ int HandleLairPlace(ServerMessageHandler&, PropertyTree& reply) {
     int32_t townXp = 0;
     if (objectRow == nullptr || dragonNo < 1 || own->ReadNewFieldObjectNumber(*objectRow) < 1 ||
         !ReadPlacementTownXp(*data, kHatchTownXp, townXp)) {
-        field.Placement().EndPlacement();
+        FieldPlacement::Get().EndPlacement();
         return kDamagedReply;
     }
     if (own->dragons.count(dragonNo) == 0) {
@@ -117,12 +116,12 @@ int HandleLairPlace(ServerMessageHandler&, PropertyTree& reply) {
         dragon->Load(*dragonInfo);
         own->dragons[dragonNo] = std::move(dragon);
     }
-    const int32_t lairNo = field.Placement().Order().lairNo;
+    const int32_t lairNo = FieldPlacement::Get().Order().lairNo;
     if (lairNo != -1 && own->RemoveLair(lairNo)) TakeOccupiedLair(*own);
     FieldObjectData* record = FilePlacedDragonRecord(*own, *objectRow, dragonNo);
-    field.Placement().CommitPlacedDragon(record, true, townXp);
+    FieldPlacement::Get().CommitPlacedDragon(record, true, townXp);
     PostAccountNotice(AccountNotice::TownDragonAdded);
-    field.Hud().RefreshMuseumIndicator();
+    FieldHud::Get().RefreshMuseumIndicator();
     return 0;
 }
 

@@ -4,7 +4,7 @@
 #include "App/Sound/SoundManager.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -38,7 +38,7 @@ bool DragonSprite::IsAwayOnResearch() const {
 
 void DragonSprite::DrawLayer(bool land) {
     // A dragon has no ground picture; while the town is edited, dragons away at research vanish.
-    if (land || (SceneMainField::Get().fieldMode == kFieldEditTown && IsAwayOnResearch())) return;
+    if (land || (TownField::IsEditingTown() && IsAwayOnResearch())) return;
     if (sprite_ != nullptr) sprite_->Draw({0, 0});
 }
 
@@ -124,7 +124,7 @@ void DragonSprite::RefreshStatusBalloon(const DragonData& dragon) {
 
 bool DragonSprite::PutUpBalloon(const std::string& state, const DragonData& dragon) {
     // Mating results wait while the dragon is away at a tournament; the test repeats every step.
-    if (state == kMatingReceipt && SceneMainField::Get().IsDragonInTournament(dragon.number)) return false;
+    if (state == kMatingReceipt && TownField::IsDragonInTournament(dragon.number)) return false;
     std::unique_ptr<UIElement> widget = SceneManager::Get().CreateUIElement("UtilityUI", state);
     if (!widget) return false;
     widget->SetName(state);

@@ -6,7 +6,6 @@
 
 #include "App/Clock.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 
@@ -47,8 +46,6 @@ int Send(const Replaced& replaced, Builder builder, const Args&... args) {
 constexpr int64_t kBatchPauseMs = 1000;
 
 }  // namespace
-
-FieldBatchBook& FieldBatchBook::Get() { return SceneMainField::Get().Batches(); }
 
 void FieldBatchBook::AddHarvest(FieldBatchList HarvestBatch::*list, int32_t number) {
     const int64_t now = GetServerTimeMs();

@@ -1,11 +1,11 @@
 #include "Scene/GameScene/Field/FieldShareButtons.h"
 
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 
 void ShowFieldShareButtons() {
-    const Scene* field = SceneManager::Get().FindScene(SceneMainField::kSceneName);
+    const Scene* field = SceneManager::Get().FindScene(kMainFieldSceneName);
     if (!field) return;
     for (const char* name : {"ShareToWXF", "ShareToWXFC"}) {
         if (UIElement* button = SceneManager::FindChildByName(field, name, true)) button->SetRender(true);

@@ -6,7 +6,7 @@
 #include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/FieldMarks.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 
 void FieldTownScreenCalls::AddFieldEvent(FieldEvent event) { FieldEventQueue::Get().Add(std::move(event)); }
@@ -23,7 +23,7 @@ void FieldTownScreenCalls::SetNewDragonBallFlag(int32_t flag) {
     FieldMarks::Get().Set(FieldMarks::kNewDragonBall, flag != 0);
 }
 
-void FieldTownScreenCalls::UpdateCollectionNewMark() { SceneMainField::Get().UpdateCollectionNewMark(); }
+void FieldTownScreenCalls::UpdateCollectionNewMark() { TownField::UpdateCollectionNewMark(); }
 
 void FieldTownScreenCalls::DropObjectReward(int32_t objectNo, int32_t kind, int32_t id, int32_t count,
                                             int32_t flag) {
@@ -31,13 +31,11 @@ void FieldTownScreenCalls::DropObjectReward(int32_t objectNo, int32_t kind, int3
 }
 
 void FieldTownScreenCalls::QuestListChanged() {
-    SceneMainField& field = SceneMainField::Get();
-    if (field.IsShown()) field.BuildQuestScrollPanel();
+    if (TownField::IsShown()) TownField::BuildQuestScrollPanel();
 }
 
 void FieldTownScreenCalls::QuestArrived() {
-    SceneMainField& field = SceneMainField::Get();
-    if (field.IsShown()) field.RefreshHelpPanels();
+    if (TownField::IsShown()) TownField::RefreshHelpPanels();
 }
 
 void FieldTownScreenCalls::StartQuest(int32_t questId) { QuestMoments::Get().Start(questId); }

@@ -7,8 +7,8 @@
 #include "Graphics/QuadBatch.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/SpritedObject.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "State/MasterRows.h"
 #include "UI/Drawable.h"
 #include "UI/TextureImage.h"
@@ -49,10 +49,8 @@ RanchOnTileObjectInstance::Box ToBox(UIRect rect) {
 }  // namespace
 
 bool IsSelectedForEditing(uint32_t objectId) {
-    const SceneMainField& field = SceneMainField::Get();
-    return objectId != kNoObjectId && field.IsShown() &&
-           (field.fieldMode == kFieldMoveOne || field.fieldMode == kFieldEditTown) &&
-           field.selectedObjectId == objectId;
+    return objectId != kNoObjectId && TownField::IsShown() && TownField::IsInEditMode() &&
+           TownField::SelectedObjectId() == objectId;
 }
 
 const RC_TEXTURE* RanchOnTileObjectInstance::FindImagePiece(std::string_view name) {

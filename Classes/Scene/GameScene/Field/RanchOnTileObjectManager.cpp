@@ -10,8 +10,9 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/EffectSprite.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -399,7 +400,7 @@ EffectSprite* RanchOnTileObjectManager::AddEffectSprite(std::string_view spriteS
     added->scale = scale;
     if (Sprite* sprite = added->GetSprite()) {
         // The field hears when the motion ends (and removes a finished one-shot effect).
-        sprite->SetOwnerSceneName(SceneMainField::kSceneName);
+        sprite->SetOwnerSceneName(kMainFieldSceneName);
         sprite->SetPosition(position.x, position.y);
         sprite->SetFlipX(mirrored);
         sprite->Scale(scale);
@@ -497,7 +498,7 @@ void RanchOnTileObjectManager::DrawAllChildren(uint32_t lastId) {
 
 bool RanchOnTileObjectManager::SkipsDragonAtResearch(const RanchOnTileObjectInstance* object) {
     const auto* dragon = dynamic_cast<const DragonSprite*>(object);
-    if (dragon == nullptr || SceneMainField::Get().fieldMode != kFieldEditTown) return false;
+    if (dragon == nullptr || !TownField::IsEditingTown()) return false;
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     const DragonData* data = town != nullptr ? town->GetDragonData(dragon->dragonNo) : nullptr;
     return data != nullptr && data->researchId != -1;
@@ -515,7 +516,7 @@ uint32_t RanchOnTileObjectManager::PickFromList(const DrawList& list, UIPoint wo
 }
 
 uint32_t RanchOnTileObjectManager::PickObjectAt(UIPoint world) const {
-    const uint32_t selected = SceneMainField::Get().selectedObjectId;
+    const uint32_t selected = TownField::SelectedObjectId();
     if (IsSelectedForEditing(selected)) {
         const RanchOnTileObjectInstance* object = GetObjectById(selected);
         if (object != nullptr && (object->HitTestImage(world, false) || object->HitTestRect(world, false))) {

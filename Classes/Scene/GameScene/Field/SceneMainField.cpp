@@ -53,6 +53,16 @@ QuestMoments& QuestMoments::Get() { return SceneMainField::Get().Quests(); }
 
 MedalPanel& MedalPanel::Get() { return SceneMainField::Get().Medal(); }
 
+FieldBatchBook& FieldBatchBook::Get() { return SceneMainField::Get().Batches(); }
+
+FieldBalloons& FieldBalloons::Get() { return SceneMainField::Get().Balloons(); }
+
+FieldHud& FieldHud::Get() { return SceneMainField::Get().Hud(); }
+
+FieldEffects& FieldEffects::Get() { return SceneMainField::Get().Effects(); }
+
+FieldDragonMenu& FieldDragonMenu::Get() { return SceneMainField::Get().DragonMenu(); }
+
 SceneMainField::SceneMainField()
     : Scene(kSceneName),
       batches_(std::make_unique<FieldBatchBook>()),

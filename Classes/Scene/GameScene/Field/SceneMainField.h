@@ -17,6 +17,7 @@
 #include "Scene/GameScene/Field/FieldCountdowns.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/FieldMarks.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
@@ -60,7 +61,7 @@ enum FieldMode : int32_t { kFieldNormal = 0, kFieldMoveOne = 1, kFieldEditTown =
 
 class SceneMainField : public Scene {
 public:
-    static constexpr const char* kSceneName = "MainField";
+    static constexpr const char* kSceneName = kMainFieldSceneName;
 
     // The one instance. Before the scene manager takes it over (RegisterMainFieldScene), it is
     // held here, so nothing queued before start-up is lost.

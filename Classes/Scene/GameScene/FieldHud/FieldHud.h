@@ -16,6 +16,9 @@ class FieldHud {
 public:
     explicit FieldHud(SceneMainField& field) : field_(field) {}
 
+    // The town field's own (the field owns it).
+    static FieldHud& Get();
+
     // Every HUD template group, the sub-panels (slots 2 and 4 stay empty) and the quest reward
     // panel positions; which groups are built is decided by the visiting flag at that moment.
     void BuildUI();

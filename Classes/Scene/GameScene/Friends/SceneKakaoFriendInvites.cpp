@@ -12,7 +12,7 @@
 #include "Data/DataManager.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
@@ -153,6 +153,5 @@ void SceneKakaoFriend::OnInviteSent() {
     }
     if (!receiver.empty()) ReplaceAll(text, "<RECEIVER>", receiver);
     platform.SendInviteMessage(text);
-    if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
-        field->RefreshResourcePanel();
+    if (TownField::IsHeld() && TownField::IsShown()) TownField::RefreshResourcePanel();
 }

@@ -20,7 +20,9 @@
 #include "Network/ServerMessageHandler.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "State/DragonData.h"
@@ -47,13 +49,10 @@ SceneFriendSearch* ShownFriendSearch() {
 }
 
 // The field's friend list sub-panel is on show, so a reply may touch its panels.
-SceneMainField* ShownField() {
-    SceneMainField* field = GetSceneMainField();
-    return field != nullptr && field->IsShown() ? field : nullptr;
-}
+bool FieldShown() { return TownField::IsHeld() && TownField::IsShown(); }
 
-void HideLoadingSprite(SceneMainField& field) {
-    if (UIElement* loading = field.FindFriendListWidget("loading_sprite")) loading->SetRender(false);
+void HideLoadingSprite() {
+    if (UIElement* loading = TownField::FindFriendListWidget("loading_sprite")) loading->SetRender(false);
 }
 
 // The reply's social towns and profiles into the game state; the data object, or null.
@@ -156,7 +155,7 @@ int HandleFriendVisit(ServerMessageHandler&, PropertyTree& reply) {
     // The town on show visited again: its records are replaced below, so the field, which steps
     // on under "Loading" until it is built anew, lets go of them first.
     const TownObject* shown = state.GetCurrentTown();
-    if (shown != nullptr && shown == state.GetTown(account)) SceneMainField::Get().objects.ReleaseRecords();
+    if (shown != nullptr && shown == state.GetTown(account)) TownField::Objects().ReleaseRecords();
     state.visitedAccountNo = account;
     state.visiting = true;
     std::unique_ptr<TownObject>& slot = state.towns[account];
@@ -179,7 +178,7 @@ int HandleFriendVisit(ServerMessageHandler&, PropertyTree& reply) {
     LoadResearches(*data, town, state.TownSlot());
     LoadTileGroups(*data, town);
     ReadMatingCooldowns(*data, town);
-    SceneMainField::Get().cameraResetPending = true;
+    TownField::ResetCameraOnEntry();
     if (SceneLoading* loading = SceneManager::Get().GetSceneLoading()) loading->armed = true;
     return 0;
 }
@@ -189,13 +188,12 @@ int HandleFriendList(ServerMessageHandler&, PropertyTree& reply) {
     if (status != 0) return status;
     ReadSocialTowns(reply);
     GameStateManager& state = GameStateManager::Get();
-    SceneMainField* field = ShownField();
-    if (field == nullptr || state.friendListLoaded) return 0;
-    field->BuildFriendList(true);
-    field->LoadFriendProfileImages();
+    if (!FieldShown() || state.friendListLoaded) return 0;
+    TownField::BuildFriendList(true);
+    TownField::LoadFriendProfileImages();
     state.friendListLoaded = true;
-    HideLoadingSprite(*field);
-    TutorialManager::Get().ShowTutorial(SceneMainField::kSceneName);
+    HideLoadingSprite();
+    TutorialManager::Get().ShowTutorial(kMainFieldSceneName);
     if (SceneKakaoFriend* screen = ShownFriendScreen();
         screen != nullptr && screen->currentTab == SceneKakaoFriend::kFriendTab)
         screen->RefreshTab();
@@ -207,17 +205,16 @@ int HandleFriendVisitList(ServerMessageHandler&, PropertyTree& reply) {
     if (status != 0) return status;
     ReadSocialTowns(reply);
     GameStateManager& state = GameStateManager::Get();
-    SceneMainField* field = ShownField();
-    if (field == nullptr) return 0;
+    if (!FieldShown()) return 0;
     if (!state.visitorListLoaded) {
-        field->BuildVisitorList(true);
+        TownField::BuildVisitorList(true);
         state.visitorListLoaded = true;
-        HideLoadingSprite(*field);
+        HideLoadingSprite();
     } else {
-        field->RebuildVisitorList();
+        TownField::RebuildVisitorList();
     }
-    field->LoadFriendProfileImages();
-    TutorialManager::Get().ShowTutorial(SceneMainField::kSceneName);
+    TownField::LoadFriendProfileImages();
+    TutorialManager::Get().ShowTutorial(kMainFieldSceneName);
     return 0;
 }
 
@@ -249,7 +246,7 @@ void OfferFriendVisit(int32_t account) {
     SceneManager::Get().ShowBox({.message = FriendHandlerText(3),
                                  .splitMessage = true,
                                  .buttons = {{.text = FriendHandlerText(4),
-                                              .target = SceneMainField::kSceneName,
+                                              .target = kMainFieldSceneName,
                                               .command = "Slot_FriendList_" + std::to_string(account)},
                                              {.text = FriendHandlerText(5)}}});
 }
@@ -280,11 +277,11 @@ int HandleFriendAdd(ServerMessageHandler&, PropertyTree& reply) {
         SetUserSetting(FriendVisitKey(account), std::to_string(GetServerTimeMs()) + "_0");
     }
     if (SceneFriendSearch* search = ShownFriendSearch()) {
-        if (SceneMainField* main = GetSceneMainField()) main->CloseFriendPopup();
+        if (TownField::IsHeld()) TownField::CloseFriendPopup();
         // The search screen's list changed: its new request keeps "Loading" open.
         if (!search->RestartList()) Net::CloseScene("Loading");
     } else if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && account != -1) {
-        if (SceneMainField* main = GetSceneMainField()) main->CloseFriendPopup();
+        if (TownField::IsHeld()) TownField::CloseFriendPopup();
         if (screen->currentTab == SceneKakaoFriend::kFriendTab) {
             screen->friendListLoaded = false;
             screen->MarkFriendEntry(account, true);
@@ -297,13 +294,13 @@ int HandleFriendAdd(ServerMessageHandler&, PropertyTree& reply) {
     } else {
         Net::CloseScene("Loading");
     }
-    if (SceneMainField* field = ShownField()) {
+    if (FieldShown()) {
         if (state.friendListLoaded) {
-            field->CloseFriendPopup();
-            field->LoadFriendProfileImages();
+            TownField::CloseFriendPopup();
+            TownField::LoadFriendProfileImages();
         }
         // A new friend may change what the town's objects offer.
-        field->Balloons().RefreshObjectBalloons();
+        FieldBalloons::Get().RefreshObjectBalloons();
     }
     if (account != -1) OfferFriendVisit(account);
     return 0;
@@ -313,8 +310,8 @@ namespace {
 
 // The friend a removal reply answers, taken out of the field's queue of removals: the account its
 // request named, or the oldest removal when the request is not known. -1 when none is waiting.
-int32_t TakeAnsweredRemoval(SceneMainField& field, int64_t asked) {
-    std::deque<int32_t>& queue = field.friendsBeingRemoved;
+int32_t TakeAnsweredRemoval(int64_t asked) {
+    std::deque<int32_t>& queue = TownField::FriendsBeingRemoved();
     const auto named = std::ranges::find(queue, asked);
     if (asked >= 0 && named != queue.end()) {
         queue.erase(named);
@@ -329,9 +326,8 @@ int32_t TakeAnsweredRemoval(SceneMainField& field, int64_t asked) {
 }  // namespace
 
 int HandleFriendRemove(ServerMessageHandler& handler, PropertyTree& reply) {
-    SceneMainField& field = SceneMainField::Get();
     // A refused removal leaves the queue too, so the next reply acts on the friend it answers.
-    const int32_t account = TakeAnsweredRemoval(field, handler.AnsweredRequestNumber("a"));
+    const int32_t account = TakeAnsweredRemoval(handler.AnsweredRequestNumber("a"));
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     ApplyOwnStatus(reply.GetObject("D"));
@@ -341,9 +337,9 @@ int HandleFriendRemove(ServerMessageHandler& handler, PropertyTree& reply) {
         SceneKakaoFriend::Get().ClearFriendMark(account);
         RemoveUserSetting(FriendVisitKey(account));
     }
-    field.CloseFriendPopup();
-    field.LoadFriendProfileImages();
-    field.SetFriendListEditMode(true);
+    TownField::CloseFriendPopup();
+    TownField::LoadFriendProfileImages();
+    TownField::SetFriendListEditMode(true);
     // Both search screens ask the server again when next shown: the marks changed.
     SceneFriendSearch::Get().paging.loaded = false;
     SceneKakaoFriend::Get().searchPaging.loaded = false;
@@ -355,7 +351,7 @@ int HandleFriendArbeitBatch(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     ApplyOwnStatus(reply.GetObject("D"));
-    if (SceneMainField* field = GetSceneMainField()) field->RefreshHelpPanels();
+    if (TownField::IsHeld()) TownField::RefreshHelpPanels();
     return 0;
 }
 
@@ -388,7 +384,7 @@ int HandleFriendKakaoInvite(ServerMessageHandler&, PropertyTree& reply) {
         if (lairs != nullptr && lairs->HasKey("LAIR_LIST") && own != nullptr) {
             own->LoadLairList(*lairs, false);
             SetUserSetting("lair", "n");
-            if (SceneMainField* field = GetSceneMainField()) field->Balloons().RefreshLairBalloon();
+            if (TownField::IsHeld()) FieldBalloons::Get().RefreshLairBalloon();
         }
     }
     if (data != nullptr && data->HasKey("EVENT_INVITE_COUNT")) {
@@ -423,7 +419,7 @@ bool ApplyPresentRewards(const PropertyTree& data) {
     }
     SceneKakaoFriend::Get().pendingRewardEvents.push_back(text);
     if (own != nullptr) own->ApplyStatusArray(data);
-    if (SceneMainField* field = GetSceneMainField()) field->RefreshResourcePanel();
+    if (TownField::IsHeld()) TownField::RefreshResourcePanel();
     return true;
 }
 
@@ -558,8 +554,7 @@ int HandleFriendKakaoInviteList(ServerMessageHandler&, PropertyTree& reply) {
 
 TandrelViewController::FriendsLoadedSteps ScreenStepsAfterFriendsLoaded() {
     return {[] {
-                if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
-                    field->LoadFriendProfileImages();
+                if (FieldShown()) TownField::LoadFriendProfileImages();
             },
             [] { SceneKakaoFriend::Get().ClearFriendData(); },
             [] {

@@ -10,7 +10,7 @@
 #include "App/TextInputBridge.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -246,7 +246,7 @@ void SceneMessageWall::TapVisit(int32_t accountNo) {
         CloseWallKeyboard();
         vesk::SoundManager::Get().PlaySound("Sound_UI_006", false);
         SceneManager::Get().CloseScene(kName);
-        SceneMainField::Get().ReturnHome();
+        TownField::ReturnHome();
         return;
     }
     // The wall's owner wrote it: that town is already on show.

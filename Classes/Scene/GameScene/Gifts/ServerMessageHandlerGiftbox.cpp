@@ -10,7 +10,7 @@
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -50,8 +50,7 @@ void ApplyNestedReward(const PropertyTree& holder, const PropertyTree& data, con
     if (own != nullptr) own->ApplyRewardByKind(kind, refId, count, -1);
     if (refId == 1 && count >= 1) TrackReward(reason, count);
     if (own != nullptr) own->ApplyStatusArray(data);
-    SceneMainField& field = SceneMainField::Get();
-    if (field.IsShown()) field.RefreshResourcePanel();
+    if (TownField::IsShown()) TownField::RefreshResourcePanel();
 }
 
 void ApplyPresentLairs(const PropertyTree& present) {
@@ -59,7 +58,7 @@ void ApplyPresentLairs(const PropertyTree& present) {
     if (lairs == nullptr || !lairs->HasKey("LAIR_LIST")) return;
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->LoadLairList(*lairs, true);
     SetUserSetting("lair", "n");
-    SceneMainField::Get().Balloons().RefreshLairBalloon();
+    FieldBalloons::Get().RefreshLairBalloon();
 }
 }  // namespace giftbox_replies
 

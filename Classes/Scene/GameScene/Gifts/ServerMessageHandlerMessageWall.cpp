@@ -12,7 +12,7 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerStatus.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -66,8 +66,7 @@ int HandleMsgWallList(ServerMessageHandler&, PropertyTree& reply) {
     if (highest != -1 && SceneMessageWall::IsOwnWall()) MarkSeen(highest);
     wall.BuildEntryUnits();
     Net::CloseScene("Loading");
-    SceneMainField& field = SceneMainField::Get();
-    if (field.IsShown()) field.RefreshResourcePanel();
+    if (TownField::IsShown()) TownField::RefreshResourcePanel();
     return 0;
 }
 

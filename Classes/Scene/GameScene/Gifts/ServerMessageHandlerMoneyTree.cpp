@@ -10,7 +10,7 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerStatus.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "State/FieldObjectData.h"
@@ -20,8 +20,7 @@
 namespace money_tree_replies {
 void ApplyOwnStatus(const PropertyTree& data) {
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->ApplyStatusArray(data);
-    SceneMainField& field = SceneMainField::Get();
-    if (field.IsShown()) field.RefreshResourcePanel();
+    if (TownField::IsShown()) TownField::RefreshResourcePanel();
 }
 }  // namespace money_tree_replies
 

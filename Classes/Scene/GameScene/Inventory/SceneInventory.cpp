@@ -5,7 +5,7 @@
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Inventory/SceneInventoryPopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellCompletePopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellPopup.h"
@@ -72,8 +72,7 @@ void SceneInventory::BuildUI() {
     if (!FeatureManager::IsEnable(kPresentInventoryFeature)) {
         UIElement* panel = GetChild("InventoryPanel_Inventory");
         // The HUD's button stands inside one of its sub-panels, not directly under the field.
-        const UIElement* button =
-            SceneManager::FindChildByName(&SceneMainField::Get(), "InventoryPanel_MainField", true);
+        const UIElement* button = TownField::FindWidget("InventoryPanel_MainField");
         if (panel != nullptr && button != nullptr) {
             const UIPoint at = button->GetAbsolutePosition();
             const UIPoint origin = GetAbsolutePosition();

@@ -14,7 +14,8 @@
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
@@ -50,8 +51,7 @@ bool IsShown(const char* scene) { return SceneManager::Get().IsSceneShown(scene)
 TownObject* MyTown() { return GameStateManager::Get().GetMyTown(); }
 
 void RefreshShownField() {
-    SceneMainField& field = SceneMainField::Get();
-    if (field.IsShown()) field.RefreshResourcePanel();
+    if (TownField::IsShown()) TownField::RefreshResourcePanel();
 }
 
 // ---- inven/use's effects -----------------------------------------------------------------------
@@ -83,9 +83,8 @@ std::string ApplyUseEffect(TownObject& own, const std::string& kind, const Prope
         const int32_t dragonNo = data->GetInt("DRAGON_NO");
         if (DragonData* dragon = own.GetDragonData(dragonNo)) {
             dragon->forcedHatchling = true;
-            SceneMainField& field = SceneMainField::Get();
-            field.Effects().RefreshDragonSpriteSet(dragonNo);
-            field.Hud().RefreshMuseumIndicator();
+            FieldEffects::Get().RefreshDragonSpriteSet(dragonNo);
+            FieldHud::Get().RefreshMuseumIndicator();
         }
         return InvenText(3);
     }
@@ -155,26 +154,25 @@ int HandleInvenPlace(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status == kRefused) ShowMessage(InvenText(0));
     if (status != 0) return status == kRefused ? 0 : status;
-    SceneMainField& field = SceneMainField::Get();
     const PropertyTree* data = reply.GetObject("D");
     const PropertyTree* info = data ? data->GetObject("FOBJECT_INFO") : nullptr;
     TownObject* own = MyTown();
     const int32_t number = info && own ? own->ReadNewFieldObjectNumber(*info) : -1;
     if (number < 1) {
         // Nothing to set down: the object stays stored and the field leaves the placement.
-        field.Placement().EndPlacement();
+        FieldPlacement::Get().EndPlacement();
         return kDamagedReply;
     }
     auto record = std::make_unique<FieldObjectData>();
     record->Load(*info);
     const bool laboratory = record->HasMasterTag("/spread_lab/");
     own->fieldObjects[number] = std::move(record);
-    own->UseInventoryItemData(field.Placement().Order().masterObjectId);
-    field.Placement().CommitPurchasedObject(number, -1);
-    const RanchOnTileObjectInstance* placed = field.objects.FindObjectByRecordNo(number);
+    own->UseInventoryItemData(FieldPlacement::Get().Order().masterObjectId);
+    FieldPlacement::Get().CommitPurchasedObject(number, -1);
+    const RanchOnTileObjectInstance* placed = TownField::Objects().FindObjectByRecordNo(number);
     if (placed != nullptr && laboratory) {
-        field.spreadLabId = placed->id;
-        field.Hud().RefreshMuseumIndicator();
+        TownField::SetSpreadLabId(placed->id);
+        FieldHud::Get().RefreshMuseumIndicator();
     }
     return 0;
 }
@@ -247,7 +245,7 @@ int HandleInvenListEditMode(ServerMessageHandler&, PropertyTree& reply) {
     using namespace inven_replies;
     const int32_t status = LoadListedInventory(reply);
     // Town edit opens either way: without the list its store buttons still work from the counts known.
-    SceneMainField::Get().SetEditMode(kFieldEditTown);
+    TownField::EnterTownEdit();
     return status;
 }
 

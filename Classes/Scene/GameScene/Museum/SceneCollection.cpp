@@ -13,7 +13,7 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "State/MasterRows.h"
@@ -96,7 +96,7 @@ SceneCollection::~SceneCollection() { KeptScene<SceneCollection>::Forget(this); 
 void SceneCollection::Register() { KeptScene<SceneCollection>::Register(kName); }
 
 void SceneCollection::OnInit() {
-    SceneMainField::Get().Balloons().RefreshCollectionBalloon();
+    FieldBalloons::Get().RefreshCollectionBalloon();
     BuildUI();
     vesk::SoundManager::Get().PlaySound("Sound_UI_005", false);
 }
@@ -329,7 +329,7 @@ void SceneCollection::OnHide() {
     if (m_pIndicator) m_pIndicator->Clear();
     m_pIndicator.reset();
     m_pList = nullptr;
-    SceneMainField::Get().UpdateCollectionNewMark();
+    TownField::UpdateCollectionNewMark();
 }
 
 int32_t SceneCollection::MsgProc(const std::string& name, int32_t event, UIElement*) {
@@ -450,7 +450,6 @@ bool SceneCollection::SetCollectionReward(bool keepItems) {
 }
 
 void SceneCollection::RefreshField() const {
-    SceneMainField& field = SceneMainField::Get();
-    field.Balloons().RefreshLairBalloon();
-    field.UpdateCollectionNewMark();
+    FieldBalloons::Get().RefreshLairBalloon();
+    TownField::UpdateCollectionNewMark();
 }

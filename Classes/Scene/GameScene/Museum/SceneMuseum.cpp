@@ -7,7 +7,8 @@
 #include "App/Sound/SoundManager.h"
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
@@ -57,8 +58,7 @@ void SceneMuseum::OnInit() {
 }
 
 void SceneMuseum::OnHide() {
-    if (auto* field = SceneManager::Get().GetScene<SceneMainField>(SceneMainField::kSceneName))
-        field->Hud().RefreshMuseumIndicator();
+    if (TownField::IsHeld()) FieldHud::Get().RefreshMuseumIndicator();
 }
 
 void SceneMuseum::OnDraw(UIPoint offset) { DrawTiledBackground("mu_24.png", "2-museum\\mu_24.png", offset); }
@@ -203,7 +203,7 @@ int32_t SceneMuseum::MsgProc(const std::string& name, int32_t event, UIElement*)
 
 int32_t SceneMuseum::HandlePopupCommand(const std::string& command) {
     if (command != "exit_museum") return 0;
-    SceneManager::Get().ReplaceScene(SceneMainField::kSceneName);
+    SceneManager::Get().ReplaceScene(kMainFieldSceneName);
     return 1;
 }
 

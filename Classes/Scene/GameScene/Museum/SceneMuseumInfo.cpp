@@ -10,7 +10,9 @@
 #include "Data/DataTownView.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
@@ -291,8 +293,7 @@ void SceneMuseumInfo::OpenLaboratory() {
         SceneManager::Get().ShowBox(OkNotice(museum_info::InfoText(4)));
         return;
     }
-    SceneMainField& field = SceneMainField::Get();
-    const RanchOnTileObjectInstance* lab = field.objects.GetObjectById(field.spreadLabId);
+    const RanchOnTileObjectInstance* lab = TownField::Objects().GetObjectById(TownField::SpreadLabId());
     if (lab == nullptr || lab->record == nullptr) return;
     SceneManager& manager = SceneManager::Get();
     manager.CloseScene(kName);
@@ -315,7 +316,7 @@ void SceneMuseumInfo::OfferUnlock() {
         {.message = InfoText(affordable ? 2 : 0),
          .splitMessage = true,
          .buttons = {{.text = InfoText(affordable ? 3 : 1),
-                      .target = SceneMainField::kSceneName,
+                      .target = kMainFieldSceneName,
                       .command = affordable ? "UnlockTransferMuseumInfo" : "GotoCashShop"},
                      {.text = ::GetText("SceneManager.0001")}}});
 }

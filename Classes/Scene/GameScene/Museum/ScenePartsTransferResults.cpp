@@ -11,7 +11,8 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Museum/PartsTransferRules.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Museum/ScenePartsTransferConfirm.h"
@@ -263,11 +264,10 @@ void ScenePartsTransfer::ShowSpreadCompletePopup(bool success) {
 }
 
 void ScenePartsTransfer::RefreshBaseDragonFieldSprite() {
-    SceneMainField& field = SceneMainField::Get();
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const DragonData* base = own != nullptr ? own->GetDragonData(baseDragonNo) : nullptr;
-    auto* sprite =
-        dynamic_cast<DragonSprite*>(field.objects.GetObjectById(field.GetDragonSpriteId(baseDragonNo)));
+    auto* sprite = dynamic_cast<DragonSprite*>(
+        TownField::Objects().GetObjectById(TownField::GetDragonSpriteId(baseDragonNo)));
     if (sprite == nullptr || base == nullptr) return;
     DragonSprite::SetDragon(sprite, *base);
     // The moved part may change the sprite set (a cloud, a grown body): dress the whole set again

@@ -12,7 +12,7 @@
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
 #include "Scene/GameScene/Museum/SceneMuseumCompletePopup.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
@@ -97,8 +97,7 @@ int HandleReward(PropertyTree& reply, Reward which) {
                 own->ApplyRewardByKind(reward.kind, reward.id, reward.count, -1);
             }
         }
-        SceneMainField& field = SceneMainField::Get();
-        if (field.IsShown()) field.RefreshResourcePanel();
+        if (TownField::IsShown()) TownField::RefreshResourcePanel();
         Net::CloseScene(kLoading);
         Net::OpenScene(which == Reward::kEntry ? SceneMuseumReward::kName : SceneMuseumCompletePopup::kName);
     }

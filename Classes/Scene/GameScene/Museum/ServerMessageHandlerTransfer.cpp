@@ -6,7 +6,8 @@
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Platform/Analytics.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
@@ -19,13 +20,11 @@ namespace transfer_replies {
 constexpr const char* kLoading = "Loading";
 
 void ShowField() {
-    SceneMainField& field = SceneMainField::Get();
-    if (field.IsShown()) field.RefreshResourcePanel();
+    if (TownField::IsShown()) TownField::RefreshResourcePanel();
 }
 
 void RefreshMuseumIndicator() {
-    SceneMainField& field = SceneMainField::Get();
-    if (field.IsShown()) field.Hud().RefreshMuseumIndicator();
+    if (TownField::IsShown()) FieldHud::Get().RefreshMuseumIndicator();
 }
 
 // The base dragon after the transfer; a dragon the town does not hold means the client has lost
@@ -53,7 +52,7 @@ void ApplyCooldown(const PropertyTree& data) {
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (FieldObjectData* lab = own != nullptr ? own->GetFieldObjectData(labNo) : nullptr)
         lab->labCooldownEndSec = FieldObjectData::LabCooldownFrom(data.GetDouble("SPREAD_LAB_COOLTIME"));
-    RanchOnTileObjectInstance* standing = SceneMainField::Get().objects.FindObjectByRecordNo(labNo);
+    RanchOnTileObjectInstance* standing = TownField::Objects().FindObjectByRecordNo(labNo);
     if (standing != nullptr && standing->HasChildElement("TransferBalloon"))
         standing->RemoveChildElement("TransferBalloon");
 }
@@ -70,7 +69,7 @@ void RemoveConsumedDragon() {
     if (own == nullptr || dragonNo < 0) return;
     for (const auto& [number, record] : own->fieldObjects) {
         if (record && record->dragonNo == dragonNo) {
-            SceneMainField::Get().RemoveSoldObject(true, number);
+            TownField::RemoveSoldObject(true, number);
             return;
         }
     }
@@ -154,10 +153,9 @@ int HandleSpreadUnlock(ServerMessageHandler&, PropertyTree& reply) {
     if (FieldObjectData* lab = own != nullptr ? own->GetFieldObjectData(data->GetInt("FOBJECT_NO")) : nullptr)
         lab->labCooldownEndSec = -1;
     ApplyStatus(*data);
-    SceneMainField& field = SceneMainField::Get();
-    if (field.IsShown()) {
-        field.RefreshResourcePanel();
-        field.CloseObjectMenu();
+    if (TownField::IsShown()) {
+        TownField::RefreshResourcePanel();
+        TownField::CloseObjectMenu();
     }
     return 0;
 }

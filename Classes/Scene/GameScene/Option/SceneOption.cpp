@@ -6,7 +6,7 @@
 #include "App/Sound/SoundManager.h"
 #include "App/UserSettingsStore.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Option/SceneCredit.h"
 #include "Scene/GameScene/Option/SceneReview.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
@@ -72,8 +72,7 @@ void SceneOption::FollowFieldOptionPanel() {
     UIElement* panel = GetChild("OptionPanel_Option");
     if (panel == nullptr) return;
     // Before the field built its HUD (opened from the title) the panel keeps its own place.
-    const UIElement* fieldPanel =
-        SceneManager::FindChildByName(&SceneMainField::Get(), "OptionPanel_MainField", true);
+    const UIElement* fieldPanel = TownField::FindWidget("OptionPanel_MainField");
     if (fieldPanel == nullptr) return;
     const UIPoint at = fieldPanel->GetAbsolutePosition();
     panel->SetPosition(at.x, at.y);

@@ -1,6 +1,6 @@
 #include "Scene/GameScene/Option/SceneReview.h"
 
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "UI/SceneManager.h"
 
 SceneReview::SceneReview() : Scene(kName) {}
@@ -22,6 +22,6 @@ int32_t SceneReview::MsgProc(const std::string& name, int32_t event, UIElement*)
                                                         : nullptr;
     if (answer == nullptr) return 0;
     SceneManager::Get().CloseScene(kName);
-    SceneMainField::Get().OnPopupResult(answer);
+    TownField::OnPopupResult(answer);
     return 1;
 }

@@ -8,7 +8,7 @@
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -33,7 +33,7 @@ int HandleDevQuestReset(ServerMessageHandler&, PropertyTree& reply) {
     SceneManager::Get().CloseScene("QuestList");
     GameStateManager::Get().questProgress.clear();
     dev_replies::ShowDone(0);
-    SceneMainField::Get().Balloons().RefreshLairBalloon();
+    FieldBalloons::Get().RefreshLairBalloon();
     return 0;
 }
 
@@ -66,7 +66,7 @@ int HandleDevCheat(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     if (!dev_replies::ApplyStatus(reply)) return 0;
-    SceneMainField::Get().RefreshResourcePanel();
+    TownField::RefreshResourcePanel();
     SceneManager::Get().CloseScene("ConsoleCommand");
     dev_replies::ShowDone(2);
     return 0;

@@ -10,7 +10,7 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/MasterRows.h"
@@ -42,9 +42,9 @@ void SceneLevelUp::OnInit() {
     openTimeMs = GetTimeMs();
     wingStarted = false;
     Build();
-    if (SceneMainField* field = GetSceneMainField()) {
-        field->Balloons().RefreshObjectBalloons();
-        field->Hud().RefreshMuseumIndicator();
+    if (TownField::IsHeld()) {
+        FieldBalloons::Get().RefreshObjectBalloons();
+        FieldHud::Get().RefreshMuseumIndicator();
     }
     vesk::SoundManager::Get().PlaySound("Sound_UI_018", false);
 }
@@ -120,5 +120,5 @@ int32_t SceneLevelUp::MsgProc(const std::string& name, int32_t event, UIElement*
 
 void SceneLevelUp::OnHide() {
     RewardItemList::Get().Clear();
-    if (SceneMainField* field = GetSceneMainField()) TownRewardManager::Get().MoveRewardsToField(*field);
+    TownField::MoveRewardsToField();
 }

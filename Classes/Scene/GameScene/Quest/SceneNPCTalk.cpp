@@ -12,7 +12,8 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Quest/NPCTalkScript.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
@@ -103,12 +104,11 @@ void SceneNPCTalk::OnInit() {
         widgetsBuilt = true;
         BuildUI();
     }
-    SceneMainField* field = GetSceneMainField();
-    if (field == nullptr) return;
-    field->CloseDragonMenu();
-    if (field->IsSubPanelShown(EUGFriendList)) {
-        field->ShowSubPanel(EUGFriendList, false, false);
-        field->ShowSubPanel(EUGMain, true, true);
+    if (!TownField::IsHeld()) return;
+    TownField::CloseDragonMenu();
+    if (TownField::IsSubPanelShown(EUGFriendList)) {
+        TownField::ShowSubPanel(EUGFriendList, false, false);
+        TownField::ShowSubPanel(EUGMain, true, true);
     }
 }
 
@@ -144,7 +144,7 @@ void SceneNPCTalk::BuildPages() {
 }
 
 void SceneNPCTalk::BuildUI() {
-    if (SceneMainField* field = GetSceneMainField()) field->Balloons().RefreshObjectBalloons();
+    if (TownField::IsHeld()) FieldBalloons::Get().RefreshObjectBalloons();
     SceneManager& scenes = SceneManager::Get();
     AddChild(scenes.CreateUIElement("BackScreen", "Background_BackScreen"));
     scenes.BuildUITemplate(kSceneName, this);
@@ -249,15 +249,14 @@ void SceneNPCTalk::EndDialogue() {
 void SceneNPCTalk::EndStartDialogue() {
     SetUserSettingIndexed("quest", questId, "1");
     SceneManager::Get().CloseScene(kSceneName);
-    SceneMainField* field = GetSceneMainField();
-    if (field == nullptr) return;
+    if (!TownField::IsHeld()) return;
     TutorialManager& guide = TutorialManager::Get();
     if (guide.HasActionType("JumpToChangeDragonName")) {
-        field->OpenDragonNewNameAfterTalk();
+        TownField::OpenDragonNewNameAfterTalk();
         return;
     }
-    field->OpenQuestInfo(questId);
-    guide.ShowTutorial(SceneMainField::kSceneName);
+    TownField::OpenQuestInfo(questId);
+    guide.ShowTutorial(kMainFieldSceneName);
 }
 
 void SceneNPCTalk::EndFinishDialogue() {

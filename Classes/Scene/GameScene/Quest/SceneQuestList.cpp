@@ -15,7 +15,7 @@
 #include "Scene/GameScene/Common/QuestRewardBoxes.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/QuestConditionPicture.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -153,7 +153,7 @@ void SceneQuestList::FinishWithCash() {
     const int32_t price = GameStateManager::Get().QuestCashFinishPrice(shownQuestId);
     if (price < 0) return;
     // The unlock reply names no quest: it finishes the field's kept quest, which is this one now.
-    if (SceneMainField* field = GetSceneMainField()) field->openQuestId = shownQuestId;
+    if (TownField::IsHeld()) TownField::SetOpenQuestId(shownQuestId);
     // "Loading" covers the list until the reply, so a second tap cannot pay a second time.
     if (RequestQuestUnlock(shownQuestId, CURRENCY_CASH, price) == 1) SceneManager::Get().OpenScene("Loading");
 }
@@ -184,7 +184,7 @@ void SceneQuestList::Page(int32_t direction) {
     // Only a quest that is done (or paid for) plays its finish script: that script's end takes the
     // quest off the open quests and claims its reward.
     SceneNPCTalk::OpenQuestTalk(neighbourId, state != "c" && state != "unlock");
-    if (SceneMainField* field = GetSceneMainField()) field->Balloons().RefreshLairBalloon();
+    if (TownField::IsHeld()) FieldBalloons::Get().RefreshLairBalloon();
 }
 
 void SceneQuestList::ResetQuestsForDeveloper() {

@@ -11,7 +11,8 @@
 #include "Scene/GameScene/Common/QuestRewardTable.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/QuestMoments.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Quest/QuestLookup.h"
 #include "State/GameStateManager.h"
@@ -133,21 +134,20 @@ void SceneQuestReward::OnDraw(UIPoint /*offset*/) {
 void SceneQuestReward::RequestRewardAndStartNext() {
     RequestQuestReward(questId);
     SceneManager::Get().CloseScene(kName);
-    SceneMainField* field = GetSceneMainField();
-    if (field == nullptr) return;
-    field->Balloons().RefreshLairBalloon();
+    if (!TownField::IsHeld()) return;
+    FieldBalloons::Get().RefreshLairBalloon();
     // The follow-up is looked for with the level the quest's own XP brings, before any reply.
     const int32_t next = QuestLookup::FindFollowUpQuest(questId);
     if (next >= 0) {
-        field->Quests().Start(next);
+        QuestMoments::Get().Start(next);
         return;
     }
     GameStateManager::Get().questProgress.erase(questId);
-    field->BuildQuestScrollPanel();
+    TownField::BuildQuestScrollPanel();
     TutorialManager::Get().RemoveTutorialArrows(questId);
 }
 
 void SceneQuestReward::OnHide() {
     RewardItemList::Get().Clear();
-    if (SceneMainField* field = GetSceneMainField()) TownRewardManager::Get().MoveRewardsToField(*field);
+    TownField::MoveRewardsToField();
 }

@@ -13,7 +13,7 @@
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
@@ -75,20 +75,19 @@ int HandleQuestReward(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const PropertyTree* reward = data->GetObject("REWARD");
     if (reward != nullptr && !RewardWithinBounds(*reward)) return ServerStatus::DamagedReply;
     own->ApplyStatusArray(*data);
-    SceneMainField* field = GetSceneMainField();
-    if (field != nullptr) field->RefreshResourcePanel();
+    const bool fieldHeld = TownField::IsHeld();
+    if (fieldHeld) TownField::RefreshResourcePanel();
     // Without REWARD the quest pays only what its status array carried.
     if (reward != nullptr) AddQuestRewardItems(*own, *reward);
-    if (field != nullptr) field->Balloons().RefreshLairBalloon();
+    if (fieldHeld) FieldBalloons::Get().RefreshLairBalloon();
     return 0;
 }
 
 int HandleQuestUnlock(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     SceneManager& scenes = SceneManager::Get();
-    SceneMainField* field = GetSceneMainField();
     // The reply names no quest: the request went out for the field's kept quest.
-    const int32_t questId = field != nullptr ? field->openQuestId : -1;
+    const int32_t questId = TownField::IsHeld() ? TownField::OpenQuestId() : -1;
     if (status == 0 && questId != -1) {
         const PropertyTree* data = reply.GetObject("D");
         TownObject* own = GameStateManager::Get().GetMyTown();
@@ -96,11 +95,11 @@ int HandleQuestUnlock(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
             own->ApplyStatusArray(*data);
             ReportCashFinish(*data, questId);
         }
-        field->ShowSubPanel(EUGQuestInfo, false, false);
+        TownField::ShowSubPanel(EUGQuestInfo, false, false);
         SceneNPCTalk::OpenQuestTalk(questId, false);
         SetUserSettingIndexed("quest", questId, "unlock");
-        field->BuildQuestScrollPanel();
-        field->RefreshResourcePanel();
+        TownField::BuildQuestScrollPanel();
+        TownField::RefreshResourcePanel();
     }
     scenes.CloseScene("Loading");
     return status;

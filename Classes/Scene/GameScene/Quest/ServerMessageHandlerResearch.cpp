@@ -19,7 +19,8 @@
 #include "Scene/GameScene/Field/FieldBuffs.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -68,15 +69,14 @@ void ReportCashReward(const TreasureReward& reward, const char* reason) {
 
 void RefreshTown(TownObject& own, const PropertyTree& data) {
     own.ApplyStatusArray(data);
-    SceneMainField::Get().RefreshResourcePanel();
+    TownField::RefreshResourcePanel();
 }
 
 // The research's gold, hearts and town XP, each raised by its buff, drop at the dragon's home from
 // where its sprite stands. The town's amounts come with the reply's status array, not from here.
 void DropResearchRewards(const DragonData& dragon, const FieldObjectData& home) {
-    SceneMainField& field = SceneMainField::Get();
     const RanchOnTileObjectInstance* sprite =
-        field.objects.GetObjectById(field.GetDragonSpriteId(dragon.number));
+        TownField::Objects().GetObjectById(TownField::GetDragonSpriteId(dragon.number));
     const UIPoint from =
         sprite != nullptr && sprite->mainImage ? sprite->mainImage->GetPosition() : UIPoint{};
     const ResearchMasterRecord* research = FindMasterRow(&DataManager::researches, dragon.researchId);
@@ -102,15 +102,15 @@ void DropResearchRewards(const DragonData& dragon, const FieldObjectData& home) 
 // The dragon's research is over: its rewards drop at home, it leaves its trail point and the
 // field's dragon menu closes.
 void EndResearchOfDragon(TownObject& own, DragonData& dragon) {
-    SceneMainField& field = SceneMainField::Get();
     if (const FieldObjectData* home = own.GetFieldObjectOfDragon(dragon.number)) {
         DropResearchRewards(dragon, *home);
-        field.Effects().ShowHarvestEffect(field.GetDragonSpriteId(field.selectedDragonNo), dragon.number,
-                                          true, false);
+        FieldEffects::Get().ShowHarvestEffect(TownField::GetDragonSpriteId(TownField::SelectedDragonNo()),
+                                              dragon.number, true, false);
     }
-    if (ResearchTrailTable::Get().ReleaseDragon(dragon.number, 0)) field.ReturnDragonToSpot(dragon.number);
+    if (ResearchTrailTable::Get().ReleaseDragon(dragon.number, 0))
+        TownField::ReturnDragonToSpot(dragon.number);
     dragon.researchId = -1;
-    field.CloseDragonMenu();
+    TownField::CloseDragonMenu();
 }
 }  // namespace
 
@@ -127,7 +127,7 @@ int HandleResearchStart(ServerMessageHandler& context, PropertyTree& reply) {
     DragonData* dragon = asked >= 0 && asked <= std::numeric_limits<int32_t>::max()
                              ? own->GetDragonData(static_cast<int32_t>(asked))
                              : nullptr;
-    if (dragon != nullptr && dragon->number == SceneMainField::Get().selectedDragonNo) {
+    if (dragon != nullptr && dragon->number == TownField::SelectedDragonNo()) {
         const int64_t seconds =
             ResearchTrailTable::Get().TakeAnsweredStartSeconds(dragon->number, dragon->researchId);
         dragon->researchEndMs = GetServerTimeMs() + seconds * kMsPerSecond;

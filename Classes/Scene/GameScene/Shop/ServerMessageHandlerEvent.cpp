@@ -6,7 +6,7 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneTreasureCompletePopup.h"
 #include "State/GameStateManager.h"
@@ -21,7 +21,7 @@ int HandleEventReceiveDailyBonusStraight(ServerMessageHandler&, PropertyTree& re
     const PropertyTree* data = reply.GetObject("D");
     if (data == nullptr) return kDamagedReply;
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->ApplyStatusArray(*data);
-    SceneMainField::Get().RefreshResourcePanel();
+    TownField::RefreshResourcePanel();
     const DailyEventData::DayReward* today = SceneDailyEventPopup::Get().GetTodayReward();
     const DailyEventData::DayReward entry = today != nullptr ? *today : DailyEventData::DayReward{};
     Net::CloseScene("Loading");

@@ -19,7 +19,8 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
@@ -82,8 +83,7 @@ void ReportCashPurchase(int32_t currency, int32_t amount, const std::string& nam
 }
 
 void RefreshShownField() {
-    SceneMainField& field = SceneMainField::Get();
-    if (field.IsShown()) field.RefreshResourcePanel();
+    if (TownField::IsShown()) TownField::RefreshResourcePanel();
 }
 
 // The purchase counts against the row the reply names (the buy may have started outside the shop).
@@ -204,14 +204,13 @@ int HandleShopBuyNPlace(ServerMessageHandler&, PropertyTree& reply) {
     if (record->HasMasterTag("/research/")) ResearchTrailTable::Get().AddBuilding(number, 0);
     own->fieldObjects[number] = std::move(record);
     own->ApplyStatusArray(*data);
-    SceneMainField& field = SceneMainField::Get();
-    field.RefreshResourcePanel();
-    field.Placement().CommitPurchasedObject(number, -1);
+    TownField::RefreshResourcePanel();
+    FieldPlacement::Get().CommitPurchasedObject(number, -1);
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
     own->ApplyCurrencySpent(currency, amount, number);
     ReportCashPurchase(currency, amount, ItemName(data->GetInt("SHOP_ID")));
-    ShowTutorial(SceneMainField::kSceneName);
+    ShowTutorial(kMainFieldSceneName);
     CountLimitedPurchase(*data);
     return 0;
 }
@@ -219,10 +218,9 @@ int HandleShopBuyNPlace(ServerMessageHandler&, PropertyTree& reply) {
 int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
     CloseLoadingOnReturn closeLoading;
     const int32_t status = reply.GetInt("S");
-    SceneMainField& field = SceneMainField::Get();
     if (status != 0) {
         if (!ShowPopupForStatus(kDragonPopups, status)) return status;
-        if (status == -9) field.Placement().EndPlacement();
+        if (status == -9) FieldPlacement::Get().EndPlacement();
         return 0;
     }
     const PropertyTree* data = reply.GetObject("D");
@@ -232,7 +230,7 @@ int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t dragonNo = dragonInfo && own ? own->ReadNewDragonNumber(*dragonInfo) : -1;
     const int32_t lairNo = lairInfo && own ? own->ReadNewFieldObjectNumber(*lairInfo) : -1;
     if (dragonNo < 1 || lairNo < 1) {
-        field.Hud().RefreshMuseumIndicator();
+        FieldHud::Get().RefreshMuseumIndicator();
         return AbandonPlacement();
     }
     auto dragon = std::make_unique<DragonData>();
@@ -240,8 +238,8 @@ int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
     own->dragons[dragonNo] = std::move(dragon);
     own->fieldObjects[lairNo] = LoadFieldObject(*lairInfo);
     own->ApplyStatusArray(*data);
-    field.RefreshResourcePanel();
-    field.Placement().CommitPurchasedObject(lairNo, dragonNo);
+    TownField::RefreshResourcePanel();
+    FieldPlacement::Get().CommitPurchasedObject(lairNo, dragonNo);
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
     own->ApplyCurrencySpent(currency, amount, lairNo);
@@ -250,10 +248,10 @@ int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
         std::printf("买了一只：%s", name.c_str());
         ReportCashPurchase(currency, amount, name);
     }
-    ShowTutorial(SceneMainField::kSceneName);
+    ShowTutorial(kMainFieldSceneName);
     CountLimitedPurchase(*data);
     PostAccountNotice(AccountNotice::TownDragonAdded);
-    field.Hud().RefreshMuseumIndicator();
+    FieldHud::Get().RefreshMuseumIndicator();
     return 0;
 }
 

@@ -7,7 +7,6 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/TownObject.h"
 
 namespace treasure_box {
@@ -44,7 +43,7 @@ void AddReward(TownObject& own, const PropertyTree& element, const char* reportR
     if (lairs != nullptr) {
         own.LoadLairList(*lairs, false);
         SetUserSetting("lair", "n");
-        SceneMainField::Get().Balloons().RefreshLairBalloon();
+        FieldBalloons::Get().RefreshLairBalloon();
     }
     const PropertyTree* first = lairs ? lairs->GetObject("LAIR_LIST", 0) : nullptr;
     if (first != nullptr) {

@@ -10,7 +10,7 @@
 #include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -137,7 +137,7 @@ void SceneTournamentReward::OnDraw(UIPoint /*offset*/) {
 }
 
 void SceneTournamentReward::OnHide() {
-    if (SceneMainField* field = GetSceneMainField()) TownRewardManager::Get().MoveRewardsToField(*field);
+    TownField::MoveRewardsToField();
     ClearRewards();
 }
 

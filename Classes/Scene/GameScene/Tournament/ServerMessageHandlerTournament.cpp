@@ -7,7 +7,7 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Tournament/SceneTournamentList.h"
 #include "Scene/GameScene/Tournament/SceneTournamentReward.h"
 #include "State/GameStateManager.h"
@@ -37,7 +37,7 @@ void PayTournamentReward(TownObject& own, const TournamentReward& reward) {
 
 void ApplyTournamentStatus(TownObject& own, const PropertyTree& data) {
     own.ApplyStatusArray(data);
-    if (SceneMainField* field = GetSceneMainField()) field->RefreshResourcePanel();
+    if (TownField::IsHeld()) TownField::RefreshResourcePanel();
 }
 
 // A record that cannot stand is a damaged reply; a missing one is read as absent.
@@ -95,9 +95,9 @@ int HandleTournamentStart(ServerMessageHandler& /*handler*/, PropertyTree& reply
         return 0;
     }
     *record = entry;
-    if (SceneMainField* field = GetSceneMainField()) {
-        field->AddTournamentDragon(record->enteredDragonNo);
-        field->Balloons().RefreshTournamentBalloon();
+    if (TownField::IsHeld()) {
+        TownField::AddTournamentDragon(record->enteredDragonNo);
+        FieldBalloons::Get().RefreshTournamentBalloon();
     }
     SceneManager::Get().CloseScene(SceneTournamentList::kName);
     SceneManager::Get().ShowBox(OkNotice(GetText("ServerMessageHandlerTournament.0000")));
@@ -130,10 +130,10 @@ int HandleTournamentFinish(ServerMessageHandler& /*handler*/, PropertyTree& repl
     TournamentRecord& record = *own->tournament;
     popup.dragonNo = record.enteredDragonNo;
     popup.rank = record.dragonRank;
-    SceneMainField* field = GetSceneMainField();
-    if (field != nullptr) field->RemoveTournamentDragon(record.enteredDragonNo);
+    const bool fieldHeld = TownField::IsHeld();
+    if (fieldHeld) TownField::RemoveTournamentDragon(record.enteredDragonNo);
     record = nextTournament != nullptr ? next : TournamentRecord{};
-    if (field != nullptr) field->Balloons().RefreshTournamentBalloon();
+    if (fieldHeld) FieldBalloons::Get().RefreshTournamentBalloon();
     for (const TournamentReward& treasure : treasures) {
         if (IsShownTournamentKind(treasure.kind)) PayTournamentReward(*own, treasure);
     }

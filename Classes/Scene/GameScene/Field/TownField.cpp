@@ -1,0 +1,103 @@
+#include "Scene/GameScene/Field/TownField.h"
+
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "UI/SceneManager.h"
+
+namespace TownField {
+
+namespace {
+
+SceneMainField& Field() { return SceneMainField::Get(); }
+
+}  // namespace
+
+bool IsHeld() { return GetSceneMainField() != nullptr; }
+
+bool IsShown() { return Field().IsShown(); }
+
+bool IsFriendFieldMode() { return Field().IsFriendFieldMode(); }
+
+UIElement* FindWidget(std::string_view name) { return SceneManager::FindChildByName(&Field(), name, true); }
+
+void OnPopupResult(const std::string& command) { Field().OnPopupResult(command); }
+
+void ReturnHome() { Field().ReturnHome(); }
+
+void EnterTownEdit() { Field().SetEditMode(kFieldEditTown); }
+
+bool IsEditingTown() { return Field().fieldMode == kFieldEditTown; }
+
+bool IsInEditMode() { return Field().fieldMode == kFieldMoveOne || Field().fieldMode == kFieldEditTown; }
+
+void ResetCameraOnEntry() { Field().cameraResetPending = true; }
+
+RanchOnTileObjectManager& Objects() { return Field().objects; }
+
+uint32_t GetDragonSpriteId(int32_t dragonNo) { return Field().GetDragonSpriteId(dragonNo); }
+
+uint32_t SelectedObjectId() { return Field().selectedObjectId; }
+
+int32_t SelectedDragonNo() { return Field().selectedDragonNo; }
+
+uint32_t SpreadLabId() { return Field().spreadLabId; }
+
+void SetSpreadLabId(uint32_t objectId) { Field().spreadLabId = objectId; }
+
+void CloseObjectMenu() { Field().CloseObjectMenu(); }
+
+void CloseDragonMenu() { Field().CloseDragonMenu(); }
+
+void RemoveSoldObject(bool success, int32_t objectNo) { Field().RemoveSoldObject(success, objectNo); }
+
+void UpdateCollectionNewMark() { Field().UpdateCollectionNewMark(); }
+
+void MoveRewardsToField() {
+    if (SceneMainField* field = GetSceneMainField()) TownRewardManager::Get().MoveRewardsToField(*field);
+}
+
+void AddTournamentDragon(int32_t dragonNo) { Field().AddTournamentDragon(dragonNo); }
+
+void RemoveTournamentDragon(int32_t dragonNo) { Field().RemoveTournamentDragon(dragonNo); }
+
+void ReturnDragonToSpot(int32_t dragonNo) { Field().ReturnDragonToSpot(dragonNo); }
+
+bool IsDragonInTournament(int32_t dragonNo) { return Field().IsDragonInTournament(dragonNo); }
+
+void RefreshResourcePanel() { Field().RefreshResourcePanel(); }
+
+void ShowSubPanel(int32_t index, bool show, bool animate) { Field().ShowSubPanel(index, show, animate); }
+
+bool IsSubPanelShown(int32_t index) { return Field().IsSubPanelShown(index); }
+
+void RefreshHelpPanels() { Field().RefreshHelpPanels(); }
+
+void BuildQuestScrollPanel() { Field().BuildQuestScrollPanel(); }
+
+void OpenQuestInfo(int32_t questId) { Field().OpenQuestInfo(questId); }
+
+int32_t OpenQuestId() { return Field().openQuestId; }
+
+void SetOpenQuestId(int32_t questId) { Field().openQuestId = questId; }
+
+void OpenDragonNewNameAfterTalk() { Field().OpenDragonNewNameAfterTalk(); }
+
+UISize FitPictureSize(UISize size, int32_t side) { return SceneMainField::FitPictureSize(size, side); }
+
+void BuildFriendList(bool shown) { Field().BuildFriendList(shown); }
+
+void BuildVisitorList(bool shown) { Field().BuildVisitorList(shown); }
+
+void RebuildVisitorList() { Field().RebuildVisitorList(); }
+
+void CloseFriendPopup() { Field().CloseFriendPopup(); }
+
+void SetFriendListEditMode(bool on) { Field().SetFriendListEditMode(on); }
+
+void LoadFriendProfileImages() { Field().LoadFriendProfileImages(); }
+
+UIElement* FindFriendListWidget(std::string_view name) { return Field().FindFriendListWidget(name); }
+
+std::deque<int32_t>& FriendsBeingRemoved() { return Field().friendsBeingRemoved; }
+
+}  // namespace TownField
