@@ -12,6 +12,7 @@
 #include "Scene/GameScene/Field/TownRewardObject.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -41,7 +42,7 @@ protected:
 
     void Build(bool visiting) {
         // As leaving the field does: the list panels go with the sub-panels they live in.
-        Field().ForgetFriendLists();
+        Field().FriendList().ForgetFriendLists();
         Field().DeleteAllChildren();
         Field().Hud().ForgetSubPanels();
         State().visiting = visiting;

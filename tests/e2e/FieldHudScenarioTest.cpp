@@ -18,6 +18,7 @@
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -197,7 +198,7 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
 // The first unit of the quest column whose quest has been told already (a new quest's unit opens
 // its dialogue instead of the information); 0 when there is none.
 int32_t ToldQuestOnShow() {
-    for (const int32_t questId : SceneMainField::Get().questIdsShown)
+    for (const int32_t questId : SceneMainField::Get().QuestStrip().QuestIdsShown())
         if (GetUserSetting("quest_" + std::to_string(questId)) != "n") return questId;
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "State/AccountNotices.h"
 #include "State/AccountReset.h"
 #include "State/DragonData.h"
@@ -191,7 +192,7 @@ int HandleLairDrop(ServerMessageHandler&, PropertyTree& reply) {
         hatchery.total = std::max(0, hatchery.total - 1);
     }
     SceneMainField& field = SceneMainField::Get();
-    field.RefreshHelpPanels();
+    field.SidePanels().RefreshHelpPanels();
     Net::CloseScene(kHatcheryScene);
     if (own->lairCount >= 1) {
         if (hatchery.pageIndex >= hatchery.total) hatchery.pageIndex = std::max(0, hatchery.pageIndex - 1);

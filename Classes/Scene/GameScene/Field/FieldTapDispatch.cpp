@@ -31,6 +31,8 @@
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
@@ -355,7 +357,7 @@ void FieldTapDispatch::CollectMatingReceipt(DragonData& dragon) {
                     Buffed(dragon.receiptGold, "harvest_mating_acquire_gold_rate_up"));
     dragon.receiptCount = dragon.receiptHearts = dragon.receiptGold = 0;
     field_.RefreshResourcePanel();
-    field_.RefreshHelpPanels();
+    field_.SidePanels().RefreshHelpPanels();
 }
 
 void FieldTapDispatch::OnFriendObjectTapped(int32_t objectNo) {
@@ -408,8 +410,8 @@ void FieldTapDispatch::HelpAtFriendObject(FieldObjectData& record) {
     }
     vesk::SoundManager::Get().PlaySound("Sound_UI_023", false);
     if (own->arbeitPoints < 1) {
-        field_.RefreshHelpPanels();
-        field_.CloseFriendPopup();
+        field_.SidePanels().RefreshHelpPanels();
+        field_.FriendList().CloseFriendPopup();
     }
     if (const ArbeitMasterRecord* row = FindMasterRow(&DataManager::arbeits, record.masterObjectId)) {
         const std::pair<int32_t, int32_t> rewards[] = {{CURRENCY_GOLD, row->reward_from_gold},
@@ -428,7 +430,7 @@ void FieldTapDispatch::HelpAtFriendObject(FieldObjectData& record) {
     field_.Effects().ShowHarvestEffect(field_.selectedObjectId, record.number, false, false);
     --host->arbeitRemainCount;
     --host->arbeitRemainObjects;
-    field_.RefreshHelpPanels();
+    field_.SidePanels().RefreshHelpPanels();
 }
 
 void FieldTapDispatch::ShowWorkerMenu(const FieldObjectData& record) {

@@ -18,6 +18,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -250,5 +251,5 @@ void FieldTouchInput::CloseFriendList() {
     field_.ShowSubPanel(EUGFriendList, false, true);
     field_.ShowSubPanel(EUGMain, true, true);
     field_.ShowSubPanel(EUGFriendBottom, true, true);
-    field_.friendListEditMode = false;
+    field_.FriendList().ForgetEditMode();
 }

@@ -8,6 +8,8 @@
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
 
 void FieldTownScreenCalls::AddFieldEvent(FieldEvent event) { FieldEventQueue::Get().Add(std::move(event)); }
@@ -33,12 +35,12 @@ void FieldTownScreenCalls::DropObjectReward(int32_t objectNo, int32_t kind, int3
 
 void FieldTownScreenCalls::QuestListChanged() {
     SceneMainField& field = SceneMainField::Get();
-    if (field.IsShown()) field.BuildQuestScrollPanel();
+    if (field.IsShown()) field.QuestStrip().BuildQuestScrollPanel();
 }
 
 void FieldTownScreenCalls::QuestArrived() {
     SceneMainField& field = SceneMainField::Get();
-    if (field.IsShown()) field.RefreshHelpPanels();
+    if (field.IsShown()) field.SidePanels().RefreshHelpPanels();
 }
 
 void FieldTownScreenCalls::StartQuest(int32_t questId) { QuestMoments::Get().Start(questId); }

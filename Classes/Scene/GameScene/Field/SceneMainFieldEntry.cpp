@@ -15,6 +15,10 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldProfileImages.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -97,11 +101,11 @@ void SceneMainField::ResetVisitState() {
     selectedDragonNo = -1;
     selectedObjectId = kNoObjectId;
     spreadLabId = collectionBuildingId = tournamentBuildingId = lairBuildingId = mailboxId = kNoObjectId;
-    openQuestId = -1;
+    questInfo_->SetOpenQuestId(-1);
     selectedTileGroup = -1;
     upgradingObjectId = kNoObjectId;
     touch_->ForgetPress();
-    friendListEditMode = false;
+    friendList_->ForgetEditMode();
     batches_->ForgetOpenings();
     Hud().ForgetSubPanels();
 }
@@ -119,7 +123,7 @@ void SceneMainField::ShowHudGroups() {
 
 void SceneMainField::RefreshHudAndBalloons() {
     RefreshResourcePanel();
-    RefreshHelpPanels();
+    sidePanels_->RefreshHelpPanels();
     Balloons().RefreshLairBalloon();
     Balloons().CreateCollectionBalloon();
     Hud().AnimateCollectionPopup(1, false);
@@ -151,7 +155,7 @@ void SceneMainField::PlayIntro() {
 
 void SceneMainField::OnShow() {
     RequestFriendList(1);
-    LoadFriendProfileImages();
+    profileImages_->LoadFriendProfileImages();
 }
 
 void SceneMainField::OnSuspend() { vesk::SoundManager::Get().StopMusic(); }
@@ -159,5 +163,5 @@ void SceneMainField::OnSuspend() { vesk::SoundManager::Get().StopMusic(); }
 void SceneMainField::OnResume() {
     vesk::SoundManager::Get().PlayMusic("main_bgm_01");
     lastTouchTimeMs = -1;
-    LoadFriendProfileImages();
+    profileImages_->LoadFriendProfileImages();
 }

@@ -22,6 +22,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/StartOfFieldFlags.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
@@ -190,7 +191,7 @@ bool FieldEventRunner::Play(const FieldEvent& event) {
             SetUserSettingIndexed("quest", questId, "1");
         } else {
             SetUserSettingIndexed("quest", questId, "n");
-            field_.BuildQuestScrollPanel();
+            field_.QuestStrip().BuildQuestScrollPanel();
         }
     } else if (kind == "questprogress") {
         field_.Quests().Progress(FieldNumber(event, 0));
@@ -233,7 +234,7 @@ void FieldEventRunner::PlayLevelUp(int32_t level) {
     OpenRegisteredScene("LevelUp");
     field_.RefreshResourcePanel();
     // Quests that wait for a town level join the strip.
-    field_.BuildQuestScrollPanel();
+    field_.QuestStrip().BuildQuestScrollPanel();
     // The feed price follows the selected dragon's own level, not the town's.
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const DragonData* dragon =

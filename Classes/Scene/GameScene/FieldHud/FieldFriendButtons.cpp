@@ -9,6 +9,7 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneLoading.h"
@@ -35,12 +36,12 @@ void FieldFriendButtons::OnFriendListOpenClick(const std::string& /*name*/, int3
     field_.ShowSubPanel(EUGFriendBottom, false, true);
     field_.ShowSubPanel(EUGMain, false, true);
     if (field_.RemoveChild(SceneMainField::kUnlockTilePanelName)) field_.selectedTileGroup = -1;
-    field_.SwitchFriendListTab(SceneMainField::kFriendsTab);
+    field_.FriendList().SwitchFriendListTab(FieldFriendList::kFriendsTab);
 }
 
 void FieldFriendButtons::OnFriendTabClick(const std::string& name, int32_t /*number*/) {
-    field_.SwitchFriendListTab(name == "VisitorsListTab_Bottom" ? SceneMainField::kVisitorsTab
-                                                                : SceneMainField::kFriendsTab);
+    field_.FriendList().SwitchFriendListTab(name == "VisitorsListTab_Bottom" ? FieldFriendList::kVisitorsTab
+                                                                             : FieldFriendList::kFriendsTab);
 }
 
 void FieldFriendButtons::OnBackHomeClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -72,7 +73,7 @@ void FieldFriendButtons::OpenFriendScreen(int32_t tab) {
     field_.ShowSubPanel(EUGFriendList, false, true);
     field_.ShowSubPanel(EUGFriendBottom, true, true);
     field_.ShowSubPanel(EUGMain, true, true);
-    field_.SetFriendListEditMode(false);
+    field_.FriendList().SetFriendListEditMode(false);
     SceneKakaoFriend& friends = SceneKakaoFriend::Get();
     friends.searchPaging.appending = false;
     friends.currentTab = tab;
@@ -80,7 +81,7 @@ void FieldFriendButtons::OpenFriendScreen(int32_t tab) {
 }
 
 void FieldFriendButtons::OnFriendEditClick(const std::string& name, int32_t /*number*/) {
-    field_.SetFriendListEditMode(name == "RemoveFriendButton_FriendList");
+    field_.FriendList().SetFriendListEditMode(name == "RemoveFriendButton_FriendList");
 }
 
 // The whole name is the answer's command: it carries the helper's account.

@@ -17,6 +17,9 @@
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
@@ -108,40 +111,41 @@ void FieldMenuButtons::OnQuestCashFinishClick(const std::string& /*name*/, int32
 }
 
 void FieldMenuButtons::OnQuestInfoCloseClick(const std::string& /*name*/, int32_t /*number*/) {
-    field_.openQuestId = -1;
+    field_.QuestInfo().SetOpenQuestId(-1);
     field_.ShowSubPanel(EUGQuestInfo, false, true);
-    field_.BuildQuestScrollPanel();
-    if (field_.questScrollPanel == nullptr) return;
+    field_.QuestStrip().BuildQuestScrollPanel();
+    const UIPanel* strip = field_.QuestStrip().Panel();
+    if (strip == nullptr) return;
     for (const auto& [questId, progress] : GameStateManager::Get().questProgress) {
-        UIElement* unit = SceneManager::FindChildByName(field_.questScrollPanel,
-                                                        "Slot_Quest_" + std::to_string(questId), true);
+        UIElement* unit = SceneManager::FindChildByName(strip, "Slot_Quest_" + std::to_string(questId), true);
         if (unit == nullptr) continue;
         if (UIElement* icon = SceneManager::FindChildByName(unit, "npc_icon", true)) icon->SetRender(true);
         if (UIElement* dimmed = SceneManager::FindChildByName(unit, "npc_icon_disable", true))
             dimmed->SetRender(false);
-        field_.SetQuestEventImage(unit, questId, true);
+        FieldQuestStrip::SetQuestEventImage(unit, questId, true);
     }
 }
 
 void FieldMenuButtons::OnQuestCompleteClick(const std::string& /*name*/, int32_t /*number*/) {
     std::string kinds;
     DataManager* store = GetDataManager();
-    if (store != nullptr && !store->CheckQuestRewardOverflow(field_.openQuestId, kinds)) {
+    if (store != nullptr && !store->CheckQuestRewardOverflow(field_.QuestInfo().OpenQuestId(), kinds)) {
         AskFieldWithConfirmKey(
             FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0066"), kinds, kinds),
             "SceneMainField.0067", "GetQuestReward");
         return;
     }
     field_.ShowSubPanel(EUGQuestInfo, false, false);
-    SceneNPCTalk::OpenQuestTalk(field_.openQuestId, false);
-    RemoveUserSetting(QuestKey(field_.openQuestId));
-    field_.RefreshHelpPanels();
+    const int32_t questId = field_.QuestInfo().OpenQuestId();
+    SceneNPCTalk::OpenQuestTalk(questId, false);
+    RemoveUserSetting(QuestKey(questId));
+    field_.SidePanels().RefreshHelpPanels();
 }
 
 void FieldMenuButtons::OnQuestSlotClick(const std::string& /*name*/, int32_t questId) {
-    if (questId != field_.openQuestId) {
-        field_.openQuestId = questId;
-        field_.BuildQuestList();
+    if (questId != field_.QuestInfo().OpenQuestId()) {
+        field_.QuestInfo().SetOpenQuestId(questId);
+        field_.QuestInfo().BuildQuestList();
     }
     if (field_.IsSubPanelShown(EUGQuestInfo)) return;
     const std::string mark = GetUserSetting(QuestKey(questId));
@@ -152,7 +156,7 @@ void FieldMenuButtons::OnQuestSlotClick(const std::string& /*name*/, int32_t que
     }
     if (mark == "p") {
         SetUserSetting(QuestKey(questId), "1");
-        field_.RefreshHelpPanels();
+        field_.SidePanels().RefreshHelpPanels();
     }
     field_.ShowSubPanel(EUGQuestInfo, true, true);
 }

@@ -25,6 +25,9 @@
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
@@ -167,14 +170,14 @@ void SellFieldObject(SceneMainField& field, int32_t objectNo) {
 
 void RemoveFriend(SceneMainField& field, int32_t accountNo) {
     if (RequestFriendRemove(accountNo) != 1) return;
-    field.friendsBeingRemoved.push_back(accountNo);
+    field.FriendList().NoteRemoval(accountNo);
     SceneManager::Get().OpenScene("Loading");
 }
 
 // Finishing the selected quest with cash; `checkOverflow` first warns when rewards would be lost.
 void UnlockQuest(const SceneMainField& field, bool checkOverflow, const char* messageKey,
                  const char* buttonKey) {
-    const int32_t questId = field.openQuestId;
+    const int32_t questId = field.QuestInfo().OpenQuestId();
     const int32_t price = GameStateManager::Get().QuestCashFinishPrice(questId);
     const TownObject* own = OwnTown();
     if (price < 0 || own == nullptr) return;
@@ -206,11 +209,11 @@ void GetQuestReward(SceneMainField& field, int32_t) {
     field.ShowSubPanel(kQuestInfoPanel, false, false);
     SceneNPCTalk& talk = SceneNPCTalk::Get();
     talk.mode = 0;
-    talk.questId = field.openQuestId;
+    talk.questId = field.QuestInfo().OpenQuestId();
     talk.start = false;
     SceneManager::Get().OpenScene("NPCTalk");
-    RemoveUserSettingIndexed("quest", field.openQuestId);
-    field.RefreshHelpPanels();
+    RemoveUserSettingIndexed("quest", field.QuestInfo().OpenQuestId());
+    field.SidePanels().RefreshHelpPanels();
 }
 
 void GotoReview(SceneMainField&, int32_t) {
@@ -238,7 +241,7 @@ void AddHelperAsFriend(SceneMainField&, int32_t accountNo) {
 // visit unless that town is already on show.
 void FriendListUnit(SceneMainField& field, int32_t accountNo) {
     const GameStateManager& state = GameStateManager::Get();
-    if (field.friendListEditMode) {
+    if (field.FriendList().IsEditMode()) {
         if (state.npcTowns.contains(accountNo)) return;
         const TownObject* town = state.GetTown(accountNo);
         AskField(FormatText(::GetText("SceneMainField.0106"),

@@ -21,6 +21,10 @@
 #include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldProfileImages.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
+#include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "State/DragonData.h"
@@ -53,7 +57,8 @@ SceneMainField* ShownField() {
 }
 
 void HideLoadingSprite(SceneMainField& field) {
-    if (UIElement* loading = field.FindFriendListWidget("loading_sprite")) loading->SetRender(false);
+    if (UIElement* loading = field.FriendList().FindFriendListWidget("loading_sprite"))
+        loading->SetRender(false);
 }
 
 // The reply's social towns and profiles into the game state; the data object, or null.
@@ -191,8 +196,8 @@ int HandleFriendList(ServerMessageHandler&, PropertyTree& reply) {
     GameStateManager& state = GameStateManager::Get();
     SceneMainField* field = ShownField();
     if (field == nullptr || state.friendListLoaded) return 0;
-    field->BuildFriendList(true);
-    field->LoadFriendProfileImages();
+    field->FriendList().BuildFriendList(true);
+    field->ProfileImages().LoadFriendProfileImages();
     state.friendListLoaded = true;
     HideLoadingSprite(*field);
     TutorialManager::Get().ShowTutorial(SceneMainField::kSceneName);
@@ -210,13 +215,13 @@ int HandleFriendVisitList(ServerMessageHandler&, PropertyTree& reply) {
     SceneMainField* field = ShownField();
     if (field == nullptr) return 0;
     if (!state.visitorListLoaded) {
-        field->BuildVisitorList(true);
+        field->VisitorList().BuildVisitorList(true);
         state.visitorListLoaded = true;
         HideLoadingSprite(*field);
     } else {
-        field->RebuildVisitorList();
+        field->VisitorList().RebuildVisitorList();
     }
-    field->LoadFriendProfileImages();
+    field->ProfileImages().LoadFriendProfileImages();
     TutorialManager::Get().ShowTutorial(SceneMainField::kSceneName);
     return 0;
 }
@@ -280,11 +285,11 @@ int HandleFriendAdd(ServerMessageHandler&, PropertyTree& reply) {
         SetUserSetting(FriendVisitKey(account), std::to_string(GetServerTimeMs()) + "_0");
     }
     if (SceneFriendSearch* search = ShownFriendSearch()) {
-        if (SceneMainField* main = GetSceneMainField()) main->CloseFriendPopup();
+        if (SceneMainField* main = GetSceneMainField()) main->FriendList().CloseFriendPopup();
         // The search screen's list changed: its new request keeps "Loading" open.
         if (!search->RestartList()) Net::CloseScene("Loading");
     } else if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && account != -1) {
-        if (SceneMainField* main = GetSceneMainField()) main->CloseFriendPopup();
+        if (SceneMainField* main = GetSceneMainField()) main->FriendList().CloseFriendPopup();
         if (screen->currentTab == SceneKakaoFriend::kFriendTab) {
             screen->friendListLoaded = false;
             screen->MarkFriendEntry(account, true);
@@ -299,8 +304,8 @@ int HandleFriendAdd(ServerMessageHandler&, PropertyTree& reply) {
     }
     if (SceneMainField* field = ShownField()) {
         if (state.friendListLoaded) {
-            field->CloseFriendPopup();
-            field->LoadFriendProfileImages();
+            field->FriendList().CloseFriendPopup();
+            field->ProfileImages().LoadFriendProfileImages();
         }
         // A new friend may change what the town's objects offer.
         field->Balloons().RefreshObjectBalloons();
@@ -309,29 +314,10 @@ int HandleFriendAdd(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-namespace {
-
-// The friend a removal reply answers, taken out of the field's queue of removals: the account its
-// request named, or the oldest removal when the request is not known. -1 when none is waiting.
-int32_t TakeAnsweredRemoval(SceneMainField& field, int64_t asked) {
-    std::deque<int32_t>& queue = field.friendsBeingRemoved;
-    const auto named = std::ranges::find(queue, asked);
-    if (asked >= 0 && named != queue.end()) {
-        queue.erase(named);
-        return static_cast<int32_t>(asked);
-    }
-    if (queue.empty()) return -1;
-    const int32_t oldest = queue.front();
-    queue.pop_front();
-    return oldest;
-}
-
-}  // namespace
-
 int HandleFriendRemove(ServerMessageHandler& handler, PropertyTree& reply) {
     SceneMainField& field = SceneMainField::Get();
     // A refused removal leaves the queue too, so the next reply acts on the friend it answers.
-    const int32_t account = TakeAnsweredRemoval(field, handler.AnsweredRequestNumber("a"));
+    const int32_t account = field.FriendList().TakeAnsweredRemoval(handler.AnsweredRequestNumber("a"));
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     ApplyOwnStatus(reply.GetObject("D"));
@@ -341,9 +327,9 @@ int HandleFriendRemove(ServerMessageHandler& handler, PropertyTree& reply) {
         SceneKakaoFriend::Get().ClearFriendMark(account);
         RemoveUserSetting(FriendVisitKey(account));
     }
-    field.CloseFriendPopup();
-    field.LoadFriendProfileImages();
-    field.SetFriendListEditMode(true);
+    field.FriendList().CloseFriendPopup();
+    field.ProfileImages().LoadFriendProfileImages();
+    field.FriendList().SetFriendListEditMode(true);
     // Both search screens ask the server again when next shown: the marks changed.
     SceneFriendSearch::Get().paging.loaded = false;
     SceneKakaoFriend::Get().searchPaging.loaded = false;
@@ -355,7 +341,7 @@ int HandleFriendArbeitBatch(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     ApplyOwnStatus(reply.GetObject("D"));
-    if (SceneMainField* field = GetSceneMainField()) field->RefreshHelpPanels();
+    if (SceneMainField* field = GetSceneMainField()) field->SidePanels().RefreshHelpPanels();
     return 0;
 }
 
@@ -559,7 +545,7 @@ int HandleFriendKakaoInviteList(ServerMessageHandler&, PropertyTree& reply) {
 TandrelViewController::FriendsLoadedSteps ScreenStepsAfterFriendsLoaded() {
     return {[] {
                 if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
-                    field->LoadFriendProfileImages();
+                    field->ProfileImages().LoadFriendProfileImages();
             },
             [] { SceneKakaoFriend::Get().ClearFriendData(); },
             [] {

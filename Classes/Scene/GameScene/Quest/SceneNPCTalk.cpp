@@ -14,6 +14,7 @@
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "Scene/GameScene/Quest/NPCTalkScript.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
@@ -253,10 +254,10 @@ void SceneNPCTalk::EndStartDialogue() {
     if (field == nullptr) return;
     TutorialManager& guide = TutorialManager::Get();
     if (guide.HasActionType("JumpToChangeDragonName")) {
-        field->OpenDragonNewNameAfterTalk();
+        FieldQuestInfo::OpenDragonNewNameAfterTalk();
         return;
     }
-    field->OpenQuestInfo(questId);
+    field->QuestInfo().OpenQuestInfo(questId);
     guide.ShowTutorial(SceneMainField::kSceneName);
 }
 

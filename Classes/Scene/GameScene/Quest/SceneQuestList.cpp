@@ -14,6 +14,7 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "Scene/GameScene/Quest/QuestConditionPicture.h"
 #include "Scene/GameScene/Quest/QuestRewardBoxes.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
@@ -152,7 +153,7 @@ void SceneQuestList::FinishWithCash() {
     const int32_t price = GameStateManager::Get().QuestCashFinishPrice(shownQuestId);
     if (price < 0) return;
     // The unlock reply names no quest: it finishes the field's kept quest, which is this one now.
-    if (SceneMainField* field = GetSceneMainField()) field->openQuestId = shownQuestId;
+    if (SceneMainField* field = GetSceneMainField()) field->QuestInfo().SetOpenQuestId(shownQuestId);
     // "Loading" covers the list until the reply, so a second tap cannot pay a second time.
     if (RequestQuestUnlock(shownQuestId, CURRENCY_CASH, price) == 1) SceneManager::Get().OpenScene("Loading");
 }

@@ -13,6 +13,7 @@
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "Scene/GameScene/Quest/QuestLookup.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -143,7 +144,7 @@ void SceneQuestReward::RequestRewardAndStartNext() {
         return;
     }
     GameStateManager::Get().questProgress.erase(questId);
-    field->BuildQuestScrollPanel();
+    field->QuestStrip().BuildQuestScrollPanel();
     TutorialManager::Get().RemoveTutorialArrows(questId);
 }
 

@@ -15,6 +15,8 @@
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
 #include "State/AccountReset.h"
@@ -88,7 +90,7 @@ int HandleQuestUnlock(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     SceneManager& scenes = SceneManager::Get();
     SceneMainField* field = GetSceneMainField();
     // The reply names no quest: the request went out for the field's kept quest.
-    const int32_t questId = field != nullptr ? field->openQuestId : -1;
+    const int32_t questId = field != nullptr ? field->QuestInfo().OpenQuestId() : -1;
     if (status == 0 && questId != -1) {
         const PropertyTree* data = reply.GetObject("D");
         TownObject* own = GameStateManager::Get().GetMyTown();
@@ -99,7 +101,7 @@ int HandleQuestUnlock(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
         field->ShowSubPanel(EUGQuestInfo, false, false);
         SceneNPCTalk::OpenQuestTalk(questId, false);
         SetUserSettingIndexed("quest", questId, "unlock");
-        field->BuildQuestScrollPanel();
+        field->QuestStrip().BuildQuestScrollPanel();
         field->RefreshResourcePanel();
     }
     scenes.CloseScene("Loading");
