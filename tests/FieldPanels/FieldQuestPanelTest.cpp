@@ -18,6 +18,7 @@
 #include "Graphics/SystemFontText.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
@@ -92,15 +93,15 @@ protected:
     // its dialogue); information left open is closed with its exit button first.
     void OpenQuestInfo(int32_t questId) const {
         if (GetUserSettingIndexed("quest", questId) == "n") SetUserSettingIndexed("quest", questId, "1");
-        if (Field().IsSubPanelShown(EUGQuestInfo))
+        if (Field().Hud().IsSubPanelShown(EUGQuestInfo))
             Field().MsgProc("ExitButton_QuestList", kEventClick, nullptr);
         Field().MsgProc("Slot_Quest_" + std::to_string(questId), kEventClick, nullptr);
-        ASSERT_TRUE(Field().IsSubPanelShown(EUGQuestInfo));
+        ASSERT_TRUE(Field().Hud().IsSubPanelShown(EUGQuestInfo));
         ASSERT_EQ(Field().QuestInfo().OpenQuestId(), questId);
     }
 
     UIElement* QuestInfo(std::string_view panel, std::string_view child = {}) const {
-        UIElement* found = Field().GetSubPanel(EUGQuestInfo)->GetChild(panel);
+        UIElement* found = Field().Hud().GetSubPanel(EUGQuestInfo)->GetChild(panel);
         return child.empty() || found == nullptr ? found : SceneManager::FindChildByName(found, child, true);
     }
 };
@@ -284,6 +285,7 @@ TEST_F(FieldQuestPanel, HelpTokensAreTheSmallerCountAndTheHostUnitShowsWhetherIt
         const std::string label = std::to_string(c.playerPoints) + "/" + std::to_string(c.hostCount);
         for (int32_t k = 1; k <= 3; ++k) {
             const UIElement* token = Field()
+                                         .Hud()
                                          .GetSubPanel(EUGFriendLeft)
                                          ->GetChild("HelpPanel" + std::to_string(k) + "_FriendField");
             ASSERT_NE(token, nullptr);

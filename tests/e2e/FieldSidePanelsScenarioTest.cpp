@@ -9,6 +9,7 @@
 
 #include "App/UserSettingsStore.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
@@ -58,16 +59,16 @@ TEST(FieldSidePanelsScenario, TheFriendListOpensPagesAndSwitchesToTheVisitors) {
     SetUserSetting("quest_" + std::to_string(questId), "1");
     ASSERT_TRUE(game.Tap(quest));
     ASSERT_TRUE(game.StepFrames(20));
-    EXPECT_TRUE(field->IsSubPanelShown(EUGQuestInfo));
+    EXPECT_TRUE(field->Hud().IsSubPanelShown(EUGQuestInfo));
     EXPECT_EQ(field->QuestInfo().OpenQuestId(), questId);
     game.SaveShot("FieldSidePanelsScenario.QuestInfo");
     ASSERT_TRUE(game.Tap("ExitButton_QuestList"));
     ASSERT_TRUE(game.StepFrames(20));
-    EXPECT_FALSE(field->IsSubPanelShown(EUGQuestInfo));
+    EXPECT_FALSE(field->Hud().IsSubPanelShown(EUGQuestInfo));
 
     // The friend list opens from the HUD.
     ASSERT_TRUE(game.Tap("FriendPanel_MainField"));
-    ASSERT_TRUE(field->IsSubPanelShown(EUGFriendList));
+    ASSERT_TRUE(field->Hud().IsSubPanelShown(EUGFriendList));
     // The reply fills the strip with the account's friends.
     ASSERT_TRUE(game.WaitUntil([&] { return GameStateManager::Get().friendListLoaded; }));
     EXPECT_TRUE(HasUnit(field->FriendList().Panel(), 20013));

@@ -12,6 +12,7 @@
 #include "Graphics/RCTexture.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
@@ -86,7 +87,7 @@ TEST(QuestScenario, ANewQuestOfTheStripTellsItsStartPageByPage) {
     ASSERT_TRUE(game.StepFrames(20));
     EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "1");
     EXPECT_EQ(field.QuestInfo().OpenQuestId(), 4002);
-    EXPECT_TRUE(field.IsSubPanelShown(EUGQuestInfo));
+    EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGQuestInfo));
     game.SaveShot("QuestScenario.StartTold");
 }
 

@@ -31,6 +31,7 @@
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
@@ -289,10 +290,10 @@ void FieldTapDispatch::OnOwnDragonTapped(int32_t dragonNo) {
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     DragonData* dragon = shown ? shown->GetDragonData(dragonNo) : nullptr;
     if (dragon == nullptr) return;
-    if (field_.IsSubPanelShown(EUGResearchList)) {
-        field_.ShowSubPanel(EUGResearchList, false, true);
-    } else if (field_.IsSubPanelShown(EUGEnemyList)) {
-        field_.ShowSubPanel(EUGEnemyList, false, true);
+    if (field_.Hud().IsSubPanelShown(EUGResearchList)) {
+        field_.Hud().ShowSubPanel(EUGResearchList, false, true);
+    } else if (field_.Hud().IsSubPanelShown(EUGEnemyList)) {
+        field_.Hud().ShowSubPanel(EUGEnemyList, false, true);
     }
     const int64_t now = GetServerTimeMs();
     if (dragon->receiptCount < 1 && (dragon->researchId == -1 || now < dragon->researchEndMs)) {

@@ -110,14 +110,6 @@ int32_t SceneMainField::MsgProc(const std::string& name, int32_t event, UIElemen
 
 void SceneMainField::OnPopupResult(const std::string& command) { popupAnswers_->Answer(command); }
 
-void SceneMainField::ShowSubPanel(int32_t index, bool show, bool animate) {
-    hud_->ShowSubPanel(index, show, animate);
-}
-
-UIPanel* SceneMainField::GetSubPanel(int32_t index) const { return hud_->GetSubPanel(index); }
-
-bool SceneMainField::IsSubPanelShown(int32_t index) const { return hud_->IsSubPanelShown(index); }
-
 void SceneMainField::RefreshResourcePanel() { hud_->RefreshResourcePanel(); }
 
 void SceneMainField::OnImageLoaded(int64_t account, const std::string& image, int32_t tag) {

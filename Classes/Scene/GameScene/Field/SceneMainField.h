@@ -163,10 +163,7 @@ public:
     // ---- HUD: sub-panels, readouts, tooltips and marks --------------------------------------------
     FieldHud& Hud() { return *hud_; }
     const FieldHud& Hud() const { return *hud_; }
-    // The HUD's sub-panels and readouts, which many screens and replies use.
-    void ShowSubPanel(int32_t index, bool show, bool animate);
-    UIPanel* GetSubPanel(int32_t index) const;
-    bool IsSubPanelShown(int32_t index) const;
+    // The HUD's readouts, which many screens and replies refresh; its sub-panels are the HUD's own.
     void RefreshResourcePanel();
 
     // ---- The field's mode and selection -----------------------------------------------------------

@@ -115,9 +115,9 @@ void SceneMainField::ShowHudGroups() {
     static constexpr int32_t kOwnGroups[] = {EUGMain, EUGQuestPanel, EUGTaskbar, EUGLeftSideMenu,
                                              EUGRightSideMenu};
     if (GameStateManager::Get().visiting) {
-        for (int32_t group : kFriendGroups) ShowSubPanel(group, true, false);
+        for (int32_t group : kFriendGroups) hud_->ShowSubPanel(group, true, false);
     } else {
-        for (int32_t group : kOwnGroups) ShowSubPanel(group, true, false);
+        for (int32_t group : kOwnGroups) hud_->ShowSubPanel(group, true, false);
     }
 }
 

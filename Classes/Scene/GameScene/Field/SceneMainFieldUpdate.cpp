@@ -75,7 +75,8 @@ void SceneMainField::OnUpdate() {
 bool SceneMainField::IsIdleForScreenshot() const {
     if (lastTouchTimeMs == -1 || GetTimeMs() < lastTouchTimeMs + kScreenshotIdleMs) return false;
     if (IsVisiting() || SceneManager::Get().StackSize() != 1 || fieldMode != kFieldNormal) return false;
-    if (friendList_->IsEditMode() || IsSubPanelShown(EUGFriendList) || IsSubPanelShown(EUGQuestInfo))
+    if (friendList_->IsEditMode() || hud_->IsSubPanelShown(EUGFriendList) ||
+        hud_->IsSubPanelShown(EUGQuestInfo))
         return false;
     LogPrintf("截屏界面\n");
     return true;

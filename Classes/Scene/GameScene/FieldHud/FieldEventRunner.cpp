@@ -21,6 +21,7 @@
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/StartOfFieldFlags.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
@@ -278,7 +279,7 @@ void FieldEventRunner::ShowRewardEffect(int32_t kind, int32_t id, int32_t amount
         added->SetPosition(at.x, at.y - lift);
         return;
     }
-    const UIPanel* bar = field_.GetSubPanel(EUGTaskbar);
+    const UIPanel* bar = field_.Hud().GetSubPanel(EUGTaskbar);
     auto* panel = look->hudPanel && bar ? dynamic_cast<UIPanel*>(bar->GetChild(look->hudPanel)) : nullptr;
     if (panel == nullptr) return;
     const UIPoint at = widget->GetPosition();

@@ -9,6 +9,7 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "State/GameStateManager.h"
@@ -32,9 +33,9 @@ void FieldFriendButtons::OnFriendListOpenClick(const std::string& /*name*/, int3
     } else if (field_.selectedObjectId != kNoObjectId) {
         field_.CloseObjectMenu();
     }
-    field_.ShowSubPanel(EUGFriendList, true, true);
-    field_.ShowSubPanel(EUGFriendBottom, false, true);
-    field_.ShowSubPanel(EUGMain, false, true);
+    field_.Hud().ShowSubPanel(EUGFriendList, true, true);
+    field_.Hud().ShowSubPanel(EUGFriendBottom, false, true);
+    field_.Hud().ShowSubPanel(EUGMain, false, true);
     if (field_.RemoveChild(SceneMainField::kUnlockTilePanelName)) field_.selectedTileGroup = -1;
     field_.FriendList().SwitchFriendListTab(FieldFriendList::kFriendsTab);
 }
@@ -70,9 +71,9 @@ void FieldFriendButtons::OnFriendSearchClick(const std::string& /*name*/, int32_
 
 // The friend list gives way to the friend screen on the tab, its search starting afresh.
 void FieldFriendButtons::OpenFriendScreen(int32_t tab) {
-    field_.ShowSubPanel(EUGFriendList, false, true);
-    field_.ShowSubPanel(EUGFriendBottom, true, true);
-    field_.ShowSubPanel(EUGMain, true, true);
+    field_.Hud().ShowSubPanel(EUGFriendList, false, true);
+    field_.Hud().ShowSubPanel(EUGFriendBottom, true, true);
+    field_.Hud().ShowSubPanel(EUGMain, true, true);
     field_.FriendList().SetFriendListEditMode(false);
     SceneKakaoFriend& friends = SceneKakaoFriend::Get();
     friends.searchPaging.appending = false;

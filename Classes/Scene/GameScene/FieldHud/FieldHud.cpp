@@ -338,7 +338,7 @@ void BuildFriendListGroup(SceneMainField& field) {
             const UIPoint at = remove->GetAbsolutePosition();
             remove->SetPosition(at.x - kRemoveFriendShift, at.y);
         }
-        if (UIPanel* bar = field.GetSubPanel(EUGTaskbar))
+        if (UIPanel* bar = field.Hud().GetSubPanel(EUGTaskbar))
             AddElement(*bar, kUtility2, "AvatarPanel_FriendList");
     }
     field.FriendList().BuildFriendList(true);
@@ -392,7 +392,7 @@ void BuildSharedGroups(SceneMainField& field) {
     for (const FieldMarks::Mark mark :
          {FieldMarks::kNewItem, FieldMarks::kNewGift, FieldMarks::kNewDragonBall})
         field.Marks().ReadStored(mark);
-    UIPanel* main = field.GetSubPanel(EUGMain);
+    UIPanel* main = field.Hud().GetSubPanel(EUGMain);
     if (main == nullptr) return;
     if (!FeatureManager::IsEnable(2)) CloseUpMenuWithoutGiftBox(*main);
     if (!GameStateManager::Get().constants.museumEnabled)

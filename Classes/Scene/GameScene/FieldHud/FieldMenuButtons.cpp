@@ -91,7 +91,7 @@ void FieldMenuButtons::OnDragonListClick(const std::string& /*name*/, int32_t /*
 }
 
 void FieldMenuButtons::OnQuestPanelClick(const std::string& /*name*/, int32_t /*number*/) {
-    UIPanel* holder = field_.GetSubPanel(2);
+    UIPanel* holder = field_.Hud().GetSubPanel(2);
     const UIElement* panel =
         holder ? SceneManager::FindChildByName(holder, "QuestPanel_MainField", true) : nullptr;
     if (panel == nullptr) return;
@@ -112,7 +112,7 @@ void FieldMenuButtons::OnQuestCashFinishClick(const std::string& /*name*/, int32
 
 void FieldMenuButtons::OnQuestInfoCloseClick(const std::string& /*name*/, int32_t /*number*/) {
     field_.QuestInfo().SetOpenQuestId(-1);
-    field_.ShowSubPanel(EUGQuestInfo, false, true);
+    field_.Hud().ShowSubPanel(EUGQuestInfo, false, true);
     field_.QuestStrip().BuildQuestScrollPanel();
     const UIPanel* strip = field_.QuestStrip().Panel();
     if (strip == nullptr) return;
@@ -135,7 +135,7 @@ void FieldMenuButtons::OnQuestCompleteClick(const std::string& /*name*/, int32_t
             "SceneMainField.0067", "GetQuestReward");
         return;
     }
-    field_.ShowSubPanel(EUGQuestInfo, false, false);
+    field_.Hud().ShowSubPanel(EUGQuestInfo, false, false);
     const int32_t questId = field_.QuestInfo().OpenQuestId();
     SceneNPCTalk::OpenQuestTalk(questId, false);
     RemoveUserSetting(QuestKey(questId));
@@ -147,7 +147,7 @@ void FieldMenuButtons::OnQuestSlotClick(const std::string& /*name*/, int32_t que
         field_.QuestInfo().SetOpenQuestId(questId);
         field_.QuestInfo().BuildQuestList();
     }
-    if (field_.IsSubPanelShown(EUGQuestInfo)) return;
+    if (field_.Hud().IsSubPanelShown(EUGQuestInfo)) return;
     const std::string mark = GetUserSetting(QuestKey(questId));
     if (mark == "n") {
         SceneNPCTalk::OpenQuestTalk(questId, true);
@@ -158,7 +158,7 @@ void FieldMenuButtons::OnQuestSlotClick(const std::string& /*name*/, int32_t que
         SetUserSetting(QuestKey(questId), "1");
         field_.SidePanels().RefreshHelpPanels();
     }
-    field_.ShowSubPanel(EUGQuestInfo, true, true);
+    field_.Hud().ShowSubPanel(EUGQuestInfo, true, true);
 }
 
 void FieldMenuButtons::OnInventoryClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -260,7 +260,7 @@ void FieldMenuButtons::OnEventPanelClick(const std::string& /*name*/, int32_t /*
 }
 
 void FieldMenuButtons::OnShareClick(const std::string& name, int32_t /*number*/) {
-    if (UIPanel* bar = field_.GetSubPanel(EUGScreenShotBottom)) {
+    if (UIPanel* bar = field_.Hud().GetSubPanel(EUGScreenShotBottom)) {
         for (const char* button : {"ShareToWXF", "ShareToWXFC"})
             if (UIElement* widget = SceneManager::FindChildByName(bar, button, true))
                 widget->SetRender(false);

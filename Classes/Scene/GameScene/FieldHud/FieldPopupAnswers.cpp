@@ -24,6 +24,7 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
@@ -206,7 +207,7 @@ void UnlockQuestAccepted(SceneMainField& field, int32_t) {
 
 // The reward comes with the quest's finishing dialogue.
 void GetQuestReward(SceneMainField& field, int32_t) {
-    field.ShowSubPanel(kQuestInfoPanel, false, false);
+    field.Hud().ShowSubPanel(kQuestInfoPanel, false, false);
     SceneNPCTalk& talk = SceneNPCTalk::Get();
     talk.mode = 0;
     talk.questId = field.QuestInfo().OpenQuestId();

@@ -13,6 +13,7 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "Scene/GameScene/Quest/NPCTalkScript.h"
@@ -107,9 +108,9 @@ void SceneNPCTalk::OnInit() {
     SceneMainField* field = GetSceneMainField();
     if (field == nullptr) return;
     field->CloseDragonMenu();
-    if (field->IsSubPanelShown(EUGFriendList)) {
-        field->ShowSubPanel(EUGFriendList, false, false);
-        field->ShowSubPanel(EUGMain, true, true);
+    if (field->Hud().IsSubPanelShown(EUGFriendList)) {
+        field->Hud().ShowSubPanel(EUGFriendList, false, false);
+        field->Hud().ShowSubPanel(EUGMain, true, true);
     }
 }
 

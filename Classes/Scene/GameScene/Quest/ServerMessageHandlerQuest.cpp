@@ -14,6 +14,7 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
@@ -98,7 +99,7 @@ int HandleQuestUnlock(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
             own->ApplyStatusArray(*data);
             ReportCashFinish(*data, questId);
         }
-        field->ShowSubPanel(EUGQuestInfo, false, false);
+        field->Hud().ShowSubPanel(EUGQuestInfo, false, false);
         SceneNPCTalk::OpenQuestTalk(questId, false);
         SetUserSettingIndexed("quest", questId, "unlock");
         field->QuestStrip().BuildQuestScrollPanel();
