@@ -131,7 +131,7 @@ TEST_F(FieldDragonMenuTest, OwnMenuShowsLevelGrowthAndTheFeedPrice) {
     EXPECT_EQ(fill->GetSize().width, 106) << "180 x (0.56 / 1.12 + 0.09)";
     EXPECT_EQ(feed->GetChild("heart_count")->GetText(), "-30");
     EXPECT_EQ(feed->GetColor(), (UIColor{50, 50, 50, 50})) << "29 hearts do not pay 30";
-    EXPECT_TRUE(Field().IsSubPanelShown(EUGDragonSelect));
+    EXPECT_TRUE(Field().Hud().IsSubPanelShown(EUGDragonSelect));
 
     dragon_->level = 5;
     Field().DragonMenu().Show(kDragonNo);

@@ -440,7 +440,7 @@ TEST_F(FieldEditPanel, SellingAsksFirstExceptForFloorPieces) {
 TEST_F(FieldEditPanel, ModesShowTheirPanels) {
     Field().Hud().BuildUI();
     Own().nickname = "米娅";
-    UIPanel* top = Field().GetSubPanel(EUGEditTop);
+    UIPanel* top = Field().Hud().GetSubPanel(EUGEditTop);
     ASSERT_NE(top, nullptr);
     auto title = std::make_unique<UIPanel>("TitlePanel_EditScene");
     title->AddChild(std::make_unique<UIStatic>("title_text"));
@@ -460,9 +460,9 @@ TEST_F(FieldEditPanel, ModesShowTheirPanels) {
     ASSERT_EQ(Field().TownEdit().StoredObjects().size(), 1u);
 
     Field().SetEditMode(kFieldEditTown);
-    EXPECT_TRUE(Field().IsSubPanelShown(EUGEditTop));
-    EXPECT_TRUE(Field().IsSubPanelShown(EUGEditBottom));
-    EXPECT_FALSE(Field().IsSubPanelShown(EUGMain));
+    EXPECT_TRUE(Field().Hud().IsSubPanelShown(EUGEditTop));
+    EXPECT_TRUE(Field().Hud().IsSubPanelShown(EUGEditBottom));
+    EXPECT_FALSE(Field().Hud().IsSubPanelShown(EUGMain));
     EXPECT_EQ(SceneManager::FindChildByName(top, "title_text", true)->GetText(), "米娅" + FieldText(107));
     EXPECT_TRUE(Field().TownEdit().StoredObjects().empty()) << "stores belong to one visit of town edit";
     EXPECT_EQ(Field().TownEdit().Moves().size(), 1u) << "moves wait for their reply";
@@ -470,16 +470,16 @@ TEST_F(FieldEditPanel, ModesShowTheirPanels) {
 
     Field().SetEditMode(kFieldNormal);
     Field().SetEditMode(kFieldScreenshot);
-    EXPECT_TRUE(Field().IsSubPanelShown(EUGScreenShot));
-    EXPECT_TRUE(Field().IsSubPanelShown(EUGScreenShotBottom));
-    EXPECT_FALSE(Field().IsSubPanelShown(EUGMain));
+    EXPECT_TRUE(Field().Hud().IsSubPanelShown(EUGScreenShot));
+    EXPECT_TRUE(Field().Hud().IsSubPanelShown(EUGScreenShotBottom));
+    EXPECT_FALSE(Field().Hud().IsSubPanelShown(EUGMain));
     EXPECT_EQ(Field().lastTouchTimeMs, -1);
 
     Field().SetEditMode(kFieldNormal);
     for (const int32_t shown : {EUGMain, EUGTaskbar, EUGLeftSideMenu, EUGRightSideMenu})
-        EXPECT_TRUE(Field().IsSubPanelShown(shown)) << shown;
-    EXPECT_FALSE(Field().IsSubPanelShown(EUGScreenShot));
-    EXPECT_FALSE(Field().IsSubPanelShown(EUGEditTop));
+        EXPECT_TRUE(Field().Hud().IsSubPanelShown(shown)) << shown;
+    EXPECT_FALSE(Field().Hud().IsSubPanelShown(EUGScreenShot));
+    EXPECT_FALSE(Field().Hud().IsSubPanelShown(EUGEditTop));
 }
 
 TEST_F(FieldEditPanel, APlacementPreviewGetsThePanelWithoutSaleAndTheTutorialsArrow) {

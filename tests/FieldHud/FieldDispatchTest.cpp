@@ -8,6 +8,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/GameStateManager.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
@@ -163,7 +164,7 @@ TEST_F(FieldDispatch, PressesAndMovesAreTakenAndOnlyKnownClicks) {
     EXPECT_EQ(Click("ScrollPanel_VisitorList"), 0);
     EXPECT_EQ(Click("NewsPanel_MainField"), 1);
     EXPECT_EQ(Click("RemoveFriendButton_FriendList"), 1);
-    EXPECT_TRUE(Field().friendListEditMode) << "the handler ran";
+    EXPECT_TRUE(Field().FriendList().IsEditMode()) << "the handler ran";
 }
 
 // The three ways of asking for town edit reach it through town edit's own handler.
@@ -202,16 +203,16 @@ TEST_F(FieldDispatch, ANameTheTutorialBlocksShowsItsTextAndRunsNoHandler) {
     tutorial.SetTutorial(600, 0);
 
     EXPECT_EQ(Click("RemoveFriendButton_FriendList"), 1);
-    EXPECT_FALSE(Field().friendListEditMode);
+    EXPECT_FALSE(Field().FriendList().IsEditMode());
     const PopupRequest* popup = SceneManager::Get().GetScenePopup()->Current();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->message, "Feed your dragon first");
     ASSERT_EQ(popup->buttons.size(), 1u);
     EXPECT_TRUE(popup->buttons[0].command.empty());
 
-    Field().friendListEditMode = true;
+    Field().FriendList().SetFriendListEditMode(true);
     EXPECT_EQ(Click("ConfirmFriendEditButton_FriendList"), 1);
-    EXPECT_FALSE(Field().friendListEditMode) << "a name the step does not block runs";
+    EXPECT_FALSE(Field().FriendList().IsEditMode()) << "a name the step does not block runs";
 }
 
 TEST_F(FieldDispatch, EnemyListOffsetsAreKeptPerSelectedDragon) {

@@ -12,6 +12,7 @@
 #include "Scene/GameScene/Field/TownRewardObject.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -41,7 +42,7 @@ protected:
 
     void Build(bool visiting) {
         // As leaving the field does: the list panels go with the sub-panels they live in.
-        Field().ForgetFriendLists();
+        Field().FriendList().ForgetFriendLists();
         Field().DeleteAllChildren();
         Field().Hud().ForgetSubPanels();
         State().visiting = visiting;
@@ -67,25 +68,25 @@ TEST_F(FieldHud, EachTownBuildsItsOwnSubPanelsAndAnUnbuiltOneIgnoresShowing) {
         Build(c.visiting);
         for (int32_t index = 0; index < kFieldSubPanelCount; ++index) {
             const bool absent = std::find(c.absent.begin(), c.absent.end(), index) != c.absent.end();
-            EXPECT_EQ(Field().GetSubPanel(index) == nullptr, absent) << "index " << index;
+            EXPECT_EQ(Field().Hud().GetSubPanel(index) == nullptr, absent) << "index " << index;
         }
         for (int32_t index : c.absent) {
-            Field().ShowSubPanel(index, true, false);
-            EXPECT_FALSE(Field().IsSubPanelShown(index)) << "index " << index;
+            Field().Hud().ShowSubPanel(index, true, false);
+            EXPECT_FALSE(Field().Hud().IsSubPanelShown(index)) << "index " << index;
         }
-        const UIPanel* group = Field().GetSubPanel(c.buttonGroup);
+        const UIPanel* group = Field().Hud().GetSubPanel(c.buttonGroup);
         ASSERT_NE(group, nullptr);
         EXPECT_NE(group->GetChild(c.builtButton), nullptr);
         // The own town's quest button opens the quest list: it carries no quest of its own.
-        if (const UIPanel* quest = Field().GetSubPanel(EUGQuestPanel)) {
+        if (const UIPanel* quest = Field().Hud().GetSubPanel(EUGQuestPanel)) {
             ASSERT_NE(quest->GetChild("QuestPanel_MainField"), nullptr);
             EXPECT_EQ(quest->GetChild("QuestPanel_MainField")->GetIntTag(), -1);
         }
         // The task bar holds the level panel in both towns; the main group never does.
-        const UIPanel* bar = Field().GetSubPanel(EUGTaskbar);
+        const UIPanel* bar = Field().Hud().GetSubPanel(EUGTaskbar);
         ASSERT_NE(bar, nullptr);
         EXPECT_NE(bar->GetChild("LevelPanel_MainField"), nullptr);
-        if (const UIPanel* main = Field().GetSubPanel(EUGMain)) {
+        if (const UIPanel* main = Field().Hud().GetSubPanel(EUGMain)) {
             EXPECT_EQ(main->GetChild("LevelPanel_MainField"), nullptr);
             EXPECT_EQ(main->GetChild("DemoButton_MainField"), nullptr);
         }
@@ -131,7 +132,7 @@ TEST_F(FieldHud, FriendTownShowsItsNameLevelAndTheAddButtonOnlyForAStranger) {
         SCOPED_TRACE(isFriend ? "friend" : "stranger");
         State().towns[7007]->isFriend = isFriend;
         Build(true);
-        const UIElement* top = Field().GetSubPanel(EUGFriend);
+        const UIElement* top = Field().Hud().GetSubPanel(EUGFriend);
         ASSERT_NE(top, nullptr);
         EXPECT_EQ(SceneManager::FindChildByName(top, "town_name", true)->GetText(), "Neighbour");
         EXPECT_EQ(SceneManager::FindChildByName(top, "level", true)->GetText(), "12");
@@ -147,7 +148,7 @@ TEST_F(FieldHud, ATownWithoutANicknameGoesByOneFallbackNameOnBothPlates) {
     State().towns[7007]->nickname.clear();
     own_->nickname.clear();
     Build(true);
-    const UIElement* top = Field().GetSubPanel(EUGFriend);
+    const UIElement* top = Field().Hud().GetSubPanel(EUGFriend);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(SceneManager::FindChildByName(top, "town_name", true)->GetText(), fallback);
     Build(false);
@@ -159,8 +160,8 @@ TEST_F(FieldHud, ATownWithoutANicknameGoesByOneFallbackNameOnBothPlates) {
 TEST_F(FieldHud, QuestInfoLaysOneBackScreenAndTakesItAway) {
     Build(false);
     ShowField();
-    Field().ShowSubPanel(EUGQuestInfo, true, false);
-    Field().ShowSubPanel(EUGQuestInfo, true, false);
+    Field().Hud().ShowSubPanel(EUGQuestInfo, true, false);
+    Field().Hud().ShowSubPanel(EUGQuestInfo, true, false);
     std::vector<UIElement*> children;
     Field().GetChildren(children);
     EXPECT_EQ(
@@ -168,9 +169,9 @@ TEST_F(FieldHud, QuestInfoLaysOneBackScreenAndTakesItAway) {
                       [](const UIElement* child) { return child->GetName() == "Background_BackScreen"; }),
         1);
     EXPECT_EQ(children.back()->GetName(), "EUGLeftSideMenu");
-    Field().ShowSubPanel(EUGQuestInfo, false, false);
+    Field().Hud().ShowSubPanel(EUGQuestInfo, false, false);
     EXPECT_EQ(Field().GetChild("Background_BackScreen"), nullptr);
-    EXPECT_FALSE(Field().IsSubPanelShown(EUGQuestInfo));
+    EXPECT_FALSE(Field().Hud().IsSubPanelShown(EUGQuestInfo));
 }
 
 // The fill of a gauge's part 1 as a share of its track.

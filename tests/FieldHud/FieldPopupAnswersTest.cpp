@@ -20,6 +20,8 @@
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
@@ -70,8 +72,8 @@ protected:
         AddFixtureRows();
         SceneManager::Get().OpenScene(SceneMainField::kSceneName);
         SceneManager::Get().ProcessCommands();
-        NetworkUnit::Get().Clear();    // the friend list the showing asked for is not an answer's
-        Field().openQuestId = kQuest;  // entering forgets the quest picked last
+        NetworkUnit::Get().Clear();  // the friend list the showing asked for is not an answer's
+        Field().QuestInfo().SetOpenQuestId(kQuest);  // entering forgets the quest picked last
     }
 
     void TearDown() override {
@@ -81,9 +83,8 @@ protected:
         SceneMoneyTreeList::Get().treeObjectNo = -1;
         SceneDragonNewName::Get().Reset();
         SceneNPCTalk::Get().Reset();
-        Field().friendListEditMode = false;
-        Field().friendsBeingRemoved.clear();
-        Field().openQuestId = -1;
+        Field().FriendList().ForgetFriendLists();
+        Field().QuestInfo().SetOpenQuestId(-1);
         FieldSceneTest::TearDown();
     }
 
@@ -212,8 +213,8 @@ TEST_F(FieldPopupAnswers, EachAnswerQueuesItsRequestAndOpensItsScreen) {
          [this] { return std::to_string(HasKeptChild(placed_.at(kLab), "EditModePanel_MainField")); }, "0"},
         {"RemoveFriend;20002", nullptr, R"(friend/remove {"a":20002})", "Loading",
          [this] {
-             return Field().friendsBeingRemoved.size() == 1
-                        ? std::to_string(Field().friendsBeingRemoved.front())
+             return Field().FriendList().PendingRemovals().size() == 1
+                        ? std::to_string(Field().FriendList().PendingRemovals().front())
                         : "";
          },
          "20002"},
@@ -269,9 +270,11 @@ TEST_F(FieldPopupAnswers, EachAnswerQueuesItsRequestAndOpensItsScreen) {
         {"AddButton_ArbeitMenuExtended;20002", nullptr, R"(friend/add {"a":20002})", "Loading"},
         {"Slot_FriendList_20002", nullptr, R"(friend/visit {"a":20002})", "Loading",
          [] { return std::to_string(SceneManager::Get().GetSceneLoading()->visit); }, "1"},
-        {"Slot_FriendList_20002", [this] { Field().friendListEditMode = true; }, "", "Popup", Asked,
+        {"Slot_FriendList_20002", [this] { Field().FriendList().SetFriendListEditMode(true); }, "", "Popup",
+         Asked,
          FormatText(GetText("SceneMainField.0106"), "米娅") + " | 确定 -> MainField:RemoveFriend;20002"},
-        {"Slot_FriendList_20003", [this] { Field().friendListEditMode = true; }, "", "MainField", Asked, ""},
+        {"Slot_FriendList_20003", [this] { Field().FriendList().SetFriendListEditMode(true); }, "",
+         "MainField", Asked, ""},
         {"Slot_FriendList_20002",
          [this] {
              State().visitedAccountNo = kFriend;

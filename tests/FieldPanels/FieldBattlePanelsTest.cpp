@@ -113,7 +113,7 @@ TEST_F(BattlePanelsTest, ResearchStripOpensAndLocksUnitsByTownLevelInOneSequence
 
     UIScrollablePanel* strip = Field().ResearchList().Strip();
     ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(strip->GetParent(), Field().GetSubPanel(EUGResearchList));
+    EXPECT_EQ(strip->GetParent(), Field().Hud().GetSubPanel(EUGResearchList));
     UIElement* first = Unit(strip, "Slot_Research_1");
     UIElement* locked = Unit(strip, "Slot_Disabled_Research_2");
     UIElement* third = Unit(strip, "Slot_Research_3");
@@ -153,7 +153,7 @@ TEST_F(BattlePanelsTest, ResearchStripKeepsItsScrollAcrossRebuildsAndEmptyTableE
     EXPECT_EQ(rebuilt->GetScrollOffset().x, 240);
     // The earlier strip is gone from the sub-panel: one strip at a time.
     std::vector<UIElement*> children;
-    Field().GetSubPanel(EUGResearchList)->GetChildren(children);
+    Field().Hud().GetSubPanel(EUGResearchList)->GetChildren(children);
     int32_t strips = 0;
     for (UIElement* child : children) strips += child->GetName() == "ScrollPanel_ResearchList" ? 1 : 0;
     EXPECT_EQ(strips, 1);

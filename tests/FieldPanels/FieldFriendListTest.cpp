@@ -21,6 +21,8 @@
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "State/AccountReset.h"
@@ -51,7 +53,7 @@ protected:
     }
 
     void TearDown() override {
-        Field().ForgetFriendLists();
+        Field().FriendList().ForgetFriendLists();
         FieldSceneTest::TearDown();
     }
 
@@ -112,16 +114,17 @@ TEST_F(FieldFriendListTest, FriendsComeInTheirOrderWithTheirMarksAndHelpMarks) {
     AddFriend(32, 9, Visit(kNowMs - 25 * kHourMs, 0));  // a day and more: no longer new
     AddTown(40).level = 99;                             // not a friend
 
-    using Entry = SceneMainField::FriendListEntry;
-    const std::vector<std::pair<int32_t, SceneMainField::FriendMark>> expected = {
-        {9, SceneMainField::kNoFriendMark},    {5, SceneMainField::kNoFriendMark},
-        {31, SceneMainField::kNewFriendMark},  {30, SceneMainField::kNewFriendMark},
-        {20, SceneMainField::kBestFriendMark}, {22, SceneMainField::kBestFriendMark},
-        {21, SceneMainField::kBestFriendMark}, {24, SceneMainField::kNoFriendMark},
-        {32, SceneMainField::kNoFriendMark},   {23, SceneMainField::kNoFriendMark},
+    using Entry = FieldFriendList::FriendListEntry;
+    const std::vector<std::pair<int32_t, FieldFriendList::FriendMark>> expected = {
+        {9, FieldFriendList::kNoFriendMark},    {5, FieldFriendList::kNoFriendMark},
+        {31, FieldFriendList::kNewFriendMark},  {30, FieldFriendList::kNewFriendMark},
+        {20, FieldFriendList::kBestFriendMark}, {22, FieldFriendList::kBestFriendMark},
+        {21, FieldFriendList::kBestFriendMark}, {24, FieldFriendList::kNoFriendMark},
+        {32, FieldFriendList::kNoFriendMark},   {23, FieldFriendList::kNoFriendMark},
     };
-    std::vector<std::pair<int32_t, SceneMainField::FriendMark>> order;
-    for (const Entry& entry : Field().OrderFriendList()) order.emplace_back(entry.account, entry.mark);
+    std::vector<std::pair<int32_t, FieldFriendList::FriendMark>> order;
+    for (const Entry& entry : Field().FriendList().OrderFriendList())
+        order.emplace_back(entry.account, entry.mark);
     EXPECT_EQ(order, expected);
 
     // Help marks: friends by their counts; NPC towns only while the player may help there.
@@ -131,9 +134,9 @@ TEST_F(FieldFriendListTest, FriendsComeInTheirOrderWithTheirMarksAndHelpMarks) {
     State().GetTown(22)->arbeitRemainObjects = 2;
     State().GetTown(9)->arbeitRemainCount = State().GetTown(9)->arbeitRemainObjects = 2;
     own->npcTownHelpFlag = 0;
-    Field().CloseFriendPopup();
+    Field().FriendList().CloseFriendPopup();
 
-    const UIScrollablePanel* panel = Field().friendListPanel;
+    const UIScrollablePanel* panel = Field().FriendList().Panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->IsRender());
     const UIElement* voro = Unit(panel, 9);
@@ -155,39 +158,39 @@ TEST_F(FieldFriendListTest, FriendsComeInTheirOrderWithTheirMarksAndHelpMarks) {
     EXPECT_FALSE(Shows(voro, "arbeit_image") || Shows(voro, "arbeit_disable_image"));
 
     // Edit mode: remove marks on friends, the backing only on NPC towns; the buttons swap.
-    Field().SetFriendListEditMode(true);
+    Field().FriendList().SetFriendListEditMode(true);
     EXPECT_TRUE(Shows(best, "remove_icon"));
     EXPECT_TRUE(Shows(voro, "remove_back"));
     EXPECT_FALSE(Shows(voro, "remove_icon"));
-    EXPECT_TRUE(Field().FindFriendListWidget("ConfirmFriendEditButton_FriendList")->IsRender());
-    EXPECT_FALSE(Field().FindFriendListWidget("RemoveFriendButton_FriendList")->IsRender());
+    EXPECT_TRUE(Field().FriendList().FindFriendListWidget("ConfirmFriendEditButton_FriendList")->IsRender());
+    EXPECT_FALSE(Field().FriendList().FindFriendListWidget("RemoveFriendButton_FriendList")->IsRender());
 }
 
 TEST_F(FieldFriendListTest, EachTabAsksForItsListOnceWhileItsReplyIsAwaited) {
     State().friendListLoaded = true;
     own->arbeitPoints = 2147483647;
     const size_t before = NetworkUnit::Get().Queued().size();
-    const UIElement* loading = Field().FindFriendListWidget("loading_sprite");
+    const UIElement* loading = Field().FriendList().FindFriendListWidget("loading_sprite");
     ASSERT_NE(loading, nullptr);
-    Field().SwitchFriendListTab(SceneMainField::kVisitorsTab);
+    Field().FriendList().SwitchFriendListTab(FieldFriendList::kVisitorsTab);
     EXPECT_TRUE(loading->IsRender());
-    EXPECT_EQ(Field().FindFriendListWidget("remain_count")->GetText(), "2147483647 / 30");
-    Field().SwitchFriendListTab(
-        SceneMainField::kVisitorsTab);  // the reply is still awaited: nothing more is asked
+    EXPECT_EQ(Field().FriendList().FindFriendListWidget("remain_count")->GetText(), "2147483647 / 30");
+    Field().FriendList().SwitchFriendListTab(
+        FieldFriendList::kVisitorsTab);  // the reply is still awaited: nothing more is asked
     const auto& queued = NetworkUnit::Get().Queued();
     ASSERT_EQ(queued.size(), before + 1);
     EXPECT_EQ(queued.back().messageId, ProtocolId::FriendVisitList);
-    Field().SwitchFriendListTab(SceneMainField::kFriendsTab);  // the friends tab has its list
+    Field().FriendList().SwitchFriendListTab(FieldFriendList::kFriendsTab);  // the friends tab has its list
     EXPECT_FALSE(loading->IsRender());
     EXPECT_EQ(queued.size(), before + 1);
 
     // The visit list arrived: the tab shows the built panel and asks nothing more.
     State().visitorListLoaded = true;
-    Field().BuildVisitorList(false);
-    Field().SwitchFriendListTab(SceneMainField::kVisitorsTab);
-    EXPECT_FALSE(Field().FindFriendListWidget("loading_sprite")->IsRender());
-    EXPECT_TRUE(Field().visitorListPanel->IsRender());
-    EXPECT_FALSE(Field().friendListPanel->IsRender());
+    Field().VisitorList().BuildVisitorList(false);
+    Field().FriendList().SwitchFriendListTab(FieldFriendList::kVisitorsTab);
+    EXPECT_FALSE(Field().FriendList().FindFriendListWidget("loading_sprite")->IsRender());
+    EXPECT_TRUE(Field().VisitorList().Panel()->IsRender());
+    EXPECT_FALSE(Field().FriendList().Panel()->IsRender());
     EXPECT_EQ(NetworkUnit::Get().Queued().size(), before + 1);
 }
 
@@ -215,18 +218,18 @@ TEST_F(FieldFriendListTest, AnAnnouncedPictureReachesEachPlaceThatShowsItsAccoun
                           {77, 12, false, false, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.account);
-        Field().CloseFriendPopup();
-        Field().RebuildVisitorList();
+        Field().FriendList().CloseFriendPopup();
+        Field().VisitorList().RebuildVisitorList();
         UIElement* ownPicture =
-            Field().FindFriendListWidget("Background_FriendList")->GetChild("profile_image");
+            Field().FriendList().FindFriendListWidget("Background_FriendList")->GetChild("profile_image");
         ownPicture->SetRender(true);
         record.workerPicture.clear();
         record.workerPictureChanged = false;
 
         Field().OnImageLoaded(c.account, picture, c.tag);
         EXPECT_EQ(!ownPicture->IsRender(), c.own);
-        EXPECT_EQ(shows(Unit(Field().friendListPanel, 20)), c.friendUnit);
-        EXPECT_EQ(shows(Unit(Field().visitorListPanel, 21)), c.visitorUnit);
+        EXPECT_EQ(shows(Unit(Field().FriendList().Panel(), 20)), c.friendUnit);
+        EXPECT_EQ(shows(Unit(Field().VisitorList().Panel(), 21)), c.visitorUnit);
         EXPECT_EQ(record.workerPicture == picture && record.workerPictureChanged, c.fieldObject);
     }
 }
@@ -264,8 +267,8 @@ TEST_F(FriendHelpTest, TheLastHelpSendsTheHelpsAtOnceAndTheListLosesItsHelpMarks
     own->arbeitPoints = 1;
     const std::string picture = MakeServerProfileImageKey("G:1234");
     TandrelManager::Get().profileImageUrl = picture;
-    Field().BuildFriendList(true);
-    ASSERT_TRUE(Shows(Unit(Field().friendListPanel, kHost), "arbeit_image"));
+    Field().FriendList().BuildFriendList(true);
+    ASSERT_TRUE(Shows(Unit(Field().FriendList().Panel(), kHost), "arbeit_image"));
 
     Field().Taps().OnFriendObjectTapped(kObjectNo);
     EXPECT_EQ(own->arbeitPoints, 0);
@@ -273,9 +276,9 @@ TEST_F(FriendHelpTest, TheLastHelpSendsTheHelpsAtOnceAndTheListLosesItsHelpMarks
     EXPECT_EQ(sent, (std::vector<std::string>{"20 4,0"})) << "no second left to wait for";
     EXPECT_EQ(own->hearts, 120);
     EXPECT_EQ(host->arbeitRemainCount, 1);
-    ASSERT_NE(Field().friendListPanel, nullptr);
-    EXPECT_TRUE(Field().friendListPanel->IsRender()) << "the list is built again as it was shown";
-    EXPECT_FALSE(Shows(Unit(Field().friendListPanel, kHost), "arbeit_image"));
+    ASSERT_NE(Field().FriendList().Panel(), nullptr);
+    EXPECT_TRUE(Field().FriendList().Panel()->IsRender()) << "the list is built again as it was shown";
+    EXPECT_FALSE(Shows(Unit(Field().FriendList().Panel(), kHost), "arbeit_image"));
     EXPECT_EQ(ProfileImageManager::Get().accountUrls[own->accountNo], picture);
 }
 
@@ -322,21 +325,21 @@ TEST_F(FieldFriendListTest, AUserSwitchLeavesNoFriendOrVisitorOfTheFirstAccount)
     AddFriend(20, 4);
     AddNpc(9, "VORO");
     AddVisitor(21, true);
-    Field().CloseFriendPopup();
-    Field().BuildVisitorList(true);
-    ASSERT_NE(Unit(Field().visitorListPanel, 21), nullptr);
+    Field().FriendList().CloseFriendPopup();
+    Field().VisitorList().BuildVisitorList(true);
+    ASSERT_NE(Unit(Field().VisitorList().Panel(), 21), nullptr);
 
     ForgetAccountState();
-    EXPECT_EQ(Field().friendListPanel, nullptr);
-    EXPECT_EQ(Field().visitorListPanel, nullptr);
-    EXPECT_EQ(Field().FindFriendListWidget("ScrollPanel_FriendList"), nullptr);
+    EXPECT_EQ(Field().FriendList().Panel(), nullptr);
+    EXPECT_EQ(Field().VisitorList().Panel(), nullptr);
+    EXPECT_EQ(Field().FriendList().FindFriendListWidget("ScrollPanel_FriendList"), nullptr);
     // The next player's lists, built from what the state still holds, show none of them.
-    Field().BuildFriendList(true);
-    Field().BuildVisitorList(true);
-    EXPECT_EQ(Unit(Field().friendListPanel, 20), nullptr);
-    EXPECT_EQ(Unit(Field().friendListPanel, 9), nullptr);
-    EXPECT_EQ(Unit(Field().visitorListPanel, 21), nullptr);
-    EXPECT_NE(Field().visitorListPanel->GetChild("NoVisitorUnit_FriendList"), nullptr);
+    Field().FriendList().BuildFriendList(true);
+    Field().VisitorList().BuildVisitorList(true);
+    EXPECT_EQ(Unit(Field().FriendList().Panel(), 20), nullptr);
+    EXPECT_EQ(Unit(Field().FriendList().Panel(), 9), nullptr);
+    EXPECT_EQ(Unit(Field().VisitorList().Panel(), 21), nullptr);
+    EXPECT_NE(Field().VisitorList().Panel()->GetChild("NoVisitorUnit_FriendList"), nullptr);
 }
 
 TEST_F(FieldFriendListTest, AFriendsBareMoneyTreeOpensTheListForTheTappedTree) {

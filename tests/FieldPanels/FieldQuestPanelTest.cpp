@@ -18,7 +18,12 @@
 #include "Graphics/SystemFontText.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/FieldEvent.h"
 #include "State/GameStateManager.h"
@@ -58,7 +63,7 @@ protected:
     // The strip's units from top to bottom, as quest ids.
     std::vector<int32_t> Strip() const {
         std::vector<int32_t> ids;
-        const UIPanel* strip = SceneMainField::Get().questScrollPanel;
+        const UIPanel* strip = SceneMainField::Get().QuestStrip().Panel();
         if (strip == nullptr) return ids;
         std::vector<UIElement*> units;
         strip->GetChildren(units);
@@ -71,7 +76,8 @@ protected:
 
     // The balloon a unit shows: "new", "progress", "complete" or "" for none.
     std::string Balloon(int32_t questId) const {
-        const UIElement* unit = Field().questScrollPanel->GetChild("Slot_Quest_" + std::to_string(questId));
+        const UIElement* unit =
+            Field().QuestStrip().Panel()->GetChild("Slot_Quest_" + std::to_string(questId));
         if (unit == nullptr) return "no unit";
         std::string shown;
         for (const char* balloon : {"new", "progress", "complete"}) {
@@ -87,15 +93,15 @@ protected:
     // its dialogue); information left open is closed with its exit button first.
     void OpenQuestInfo(int32_t questId) const {
         if (GetUserSettingIndexed("quest", questId) == "n") SetUserSettingIndexed("quest", questId, "1");
-        if (Field().IsSubPanelShown(EUGQuestInfo))
+        if (Field().Hud().IsSubPanelShown(EUGQuestInfo))
             Field().MsgProc("ExitButton_QuestList", kEventClick, nullptr);
         Field().MsgProc("Slot_Quest_" + std::to_string(questId), kEventClick, nullptr);
-        ASSERT_TRUE(Field().IsSubPanelShown(EUGQuestInfo));
-        ASSERT_EQ(Field().openQuestId, questId);
+        ASSERT_TRUE(Field().Hud().IsSubPanelShown(EUGQuestInfo));
+        ASSERT_EQ(Field().QuestInfo().OpenQuestId(), questId);
     }
 
     UIElement* QuestInfo(std::string_view panel, std::string_view child = {}) const {
-        UIElement* found = Field().GetSubPanel(EUGQuestInfo)->GetChild(panel);
+        UIElement* found = Field().Hud().GetSubPanel(EUGQuestInfo)->GetChild(panel);
         return child.empty() || found == nullptr ? found : SceneManager::FindChildByName(found, child, true);
     }
 };
@@ -126,7 +132,7 @@ TEST_F(FieldQuestPanel, StripPutsCompleteThenNewThenTheRestEachByQuestOrder) {
     // Equal orders within a group: the higher quest id first.
     store.quests[4003].quest_order = store.quests[4002].quest_order;
     SetUserSettingIndexed("quest", 4002, "1");
-    Field().BuildQuestScrollPanel();
+    Field().QuestStrip().BuildQuestScrollPanel();
     EXPECT_EQ(Strip(), (std::vector<int32_t>{4001, 4003, 4002}));
 }
 
@@ -164,7 +170,7 @@ TEST_F(FieldQuestPanel, ReplayedQuestAndLevelUpEventsRebuildTheStrip) {
         RemoveUserSetting("levelup");
         GameStateManager::Get().questProgress.erase(4003);
         RemoveUserSettingIndexed("quest", 4003);
-        Field().BuildQuestScrollPanel();
+        Field().QuestStrip().BuildQuestScrollPanel();
         ASSERT_EQ(Balloon(4003), "no unit");
         GameStateManager::Get().questProgress[4003] = {0, 0};
         if (!c.openedByTheEvent) SetUserSettingIndexed("quest", 4003, "n");
@@ -213,8 +219,8 @@ TEST_F(FieldQuestPanel, QuestInformationShowsCountsPriceAndTheWayOn) {
         }
     }
     // The selected quest's unit keeps its portrait; the others are greyed.
-    const UIElement* selected = Field().questScrollPanel->GetChild("Slot_Quest_4002");
-    const UIElement* other = Field().questScrollPanel->GetChild("Slot_Quest_4001");
+    const UIElement* selected = Field().QuestStrip().Panel()->GetChild("Slot_Quest_4002");
+    const UIElement* other = Field().QuestStrip().Panel()->GetChild("Slot_Quest_4001");
     ASSERT_TRUE(selected && other);
     EXPECT_TRUE(selected->GetChild("npc_icon")->IsRender());
     EXPECT_TRUE(other->GetChild("npc_icon_disable")->IsRender());
@@ -260,24 +266,26 @@ TEST_F(FieldQuestPanel, HelpTokensAreTheSmallerCountAndTheHostUnitShowsWhetherIt
     CloseFieldScene();
     OpenFieldScene();
     // The host's unit in the friend list, as the list builds it.
-    auto list = std::make_unique<UIScrollablePanel>("ScrollPanel_FriendList");
-    auto unit = std::make_unique<UIPanel>("Slot_FriendList_" + std::to_string(kHost));
+    UIScrollablePanel* list = Field().FriendList().Panel();
+    ASSERT_NE(list, nullptr);
+    const std::string slot = "Slot_FriendList_" + std::to_string(kHost);
+    list->RemoveChild(slot);
+    auto unit = std::make_unique<UIPanel>(slot);
     unit->AddChild(std::make_unique<UIPanel>("arbeit_image"));
     unit->AddChild(std::make_unique<UIPanel>("arbeit_disable_image"));
     list->AddChild(std::move(unit));
-    Field().friendListPanel = list.get();
-    Field().GetSubPanel(EUGFriendList)->AddChild(std::move(list));
-    const UIElement* host = Field().friendListPanel->GetChild("Slot_FriendList_" + std::to_string(kHost));
+    const UIElement* host = list->GetChild(slot);
 
     for (const auto& c : cases) {
         OwnTown().arbeitPoints = c.playerPoints;
         friendTown.arbeitRemainCount = c.hostCount;
         friendTown.arbeitRemainObjects = c.hostObjects;
         friendTown.nickname = c.nickname;
-        Field().RefreshHelpPanels();
+        Field().SidePanels().RefreshHelpPanels();
         const std::string label = std::to_string(c.playerPoints) + "/" + std::to_string(c.hostCount);
         for (int32_t k = 1; k <= 3; ++k) {
             const UIElement* token = Field()
+                                         .Hud()
                                          .GetSubPanel(EUGFriendLeft)
                                          ->GetChild("HelpPanel" + std::to_string(k) + "_FriendField");
             ASSERT_NE(token, nullptr);

@@ -16,6 +16,7 @@
 #include "Network/NetworkServices.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
@@ -365,7 +366,7 @@ TEST_F(FriendSearchScreen, ARemovalAndAnAccountChangeForgetTheList) {
     EXPECT_EQ(Input().Text(TextField::FriendSearch), "");
 
     Search().paging.loaded = true;
-    Field().friendsBeingRemoved.push_back(40001);
+    Field().FriendList().NoteRemoval(40001);
     server.QueueReply("friend", "remove", R"({"S":0,"D":{)" + std::string(kStatus) + "}}");
     ASSERT_EQ(RequestFriendRemove(40001), 1);
     Answer();

@@ -11,6 +11,7 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -286,7 +287,7 @@ TEST_F(FriendVisitTest, EachRemovalReplyActsOnTheAccountItsRequestNamed) {
         server.QueueReply("friend", "remove", c.second);
         Field().OnPopupResult("RemoveFriend;20002");
         Field().OnPopupResult("RemoveFriend;20003");
-        ASSERT_EQ(Field().friendsBeingRemoved.size(), 2u);
+        ASSERT_EQ(Field().FriendList().PendingRemovals().size(), 2u);
 
         const std::vector<ServerLogEntry> sent = SendQueued();
         ASSERT_EQ(sent.size(), 2u);
@@ -298,7 +299,8 @@ TEST_F(FriendVisitTest, EachRemovalReplyActsOnTheAccountItsRequestNamed) {
             EXPECT_EQ(GameStateManager::Get().GetTown(account)->isFriend, !removed);
             EXPECT_EQ(GetUserSetting("friend_" + std::to_string(account)), removed ? "" : "1699990000000_4");
         }
-        EXPECT_TRUE(Field().friendsBeingRemoved.empty()) << "a refused removal leaves the queue too";
+        EXPECT_TRUE(Field().FriendList().PendingRemovals().empty())
+            << "a refused removal leaves the queue too";
         server.Clear();
         SceneManager::Get().ProcessCommands();
     }

@@ -6,6 +6,7 @@
 #include "Quest/QuestTestSupport.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
@@ -151,7 +152,7 @@ TEST_F(NPCTalkTest, TheEndOfAStartDialogueMarksTheQuestToldAndShowsItsInformatio
     SceneManager::Get().ProcessCommands();
     EXPECT_EQ(Top(), kBase);
     EXPECT_EQ(GetUserSettingIndexed("quest", 7001), "1");
-    EXPECT_EQ(SceneMainField::Get().openQuestId, 7001);
+    EXPECT_EQ(SceneMainField::Get().QuestInfo().OpenQuestId(), 7001);
     EXPECT_TRUE(State().questProgress.contains(7001)) << "a told quest stays open";
 }
 
@@ -172,7 +173,7 @@ TEST_F(NPCTalkTest, TheEndOfAStartDialogueOpensTheFirstDragonsRenameWhenTheTutor
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
         SceneDragonNewName::Get().Reset();
-        SceneMainField::Get().openQuestId = -1;
+        SceneMainField::Get().QuestInfo().SetOpenQuestId(-1);
         AddQuest(kQuest, "", "1", "", 5).start_npc_script = "A|B";
         State().questProgress = {{kQuest, {0, 0}}};
         SetUserSettingIndexed("quest", kQuest, "n");
@@ -191,7 +192,8 @@ TEST_F(NPCTalkTest, TheEndOfAStartDialogueOpensTheFirstDragonsRenameWhenTheTutor
         EXPECT_EQ(Top(), c.rename ? "DragonNewName" : kBase);
         EXPECT_EQ(SceneDragonNewName::Get().mode,
                   c.rename ? SceneDragonNewName::kRenameFirstDragonMode : SceneDragonNewName::kNoMode);
-        EXPECT_EQ(SceneMainField::Get().openQuestId, c.rename ? -1 : kQuest) << "the quest information";
+        EXPECT_EQ(SceneMainField::Get().QuestInfo().OpenQuestId(), c.rename ? -1 : kQuest)
+            << "the quest information";
         if (Top() != kBase) {
             SceneManager::Get().CloseScene(Top());
             SceneManager::Get().ProcessCommands();

@@ -6,6 +6,7 @@
 #include "Network/NetworkUnit.h"
 #include "Quest/QuestTestSupport.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
 #include "State/GameStateManager.h"
@@ -137,7 +138,7 @@ TEST_F(QuestSceneTest, CashFinishSendsItsOwnQuestOnceAndKeepsTheFieldOnIt) {
     AddQuest(7002, "Harvest", "5", "3", 7);
     State().questProgress = {{7001, {5, 0}}, {7002, {0, 0}}};
     // The field's information group was last opened for another quest.
-    SceneMainField::Get().openQuestId = 7002;
+    SceneMainField::Get().QuestInfo().SetOpenQuestId(7002);
     Open(SceneQuestList::kSceneName);
     ASSERT_EQ(list->shownQuestId, 7001);
     EXPECT_EQ(Click(*list, "CashFinishPanel_QuestList"), 1);
@@ -145,7 +146,8 @@ TEST_F(QuestSceneTest, CashFinishSendsItsOwnQuestOnceAndKeepsTheFieldOnIt) {
     const QueuedPacket& sent = NetworkUnit::Get().Queued().front();
     EXPECT_EQ(sent.messageId, 10001);
     EXPECT_EQ(sent.body, R"({"n":7001,"t":1,"a":3})");
-    EXPECT_EQ(SceneMainField::Get().openQuestId, 7001) << "the reply finishes the quest the list paid for";
+    EXPECT_EQ(SceneMainField::Get().QuestInfo().OpenQuestId(), 7001)
+        << "the reply finishes the quest the list paid for";
     SceneManager::Get().ProcessCommands();
     EXPECT_EQ(Top(), "Loading") << "the loading screen takes the second tap";
 }

@@ -6,6 +6,7 @@
 #include "Platform/AnalyticsLog.h"
 #include "Quest/QuestTestSupport.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
@@ -91,7 +92,7 @@ TEST_F(QuestRepliesTest, QuestRewardPaysWhatItsReplyLists) {
 
 TEST_F(QuestRepliesTest, QuestUnlockPlaysTheKeptQuestsFinishAndMarksItPaid) {
     AnalyticsLog::Get().Clear();
-    SceneMainField::Get().openQuestId = 4002;
+    SceneMainField::Get().QuestInfo().SetOpenQuestId(4002);
     State().questProgress = {{4002, {0, 0}}};
     SetUserSettingIndexed("quest", 4002, "1");
     Open("Loading");
@@ -113,7 +114,7 @@ TEST_F(QuestRepliesTest, QuestUnlockPlaysTheKeptQuestsFinishAndMarksItPaid) {
 }
 
 TEST_F(QuestRepliesTest, QuestUnlockWithoutDataStillPlaysTheFinish) {
-    SceneMainField::Get().openQuestId = 4002;
+    SceneMainField::Get().QuestInfo().SetOpenQuestId(4002);
     town->cash = 50;
     EXPECT_EQ(Unlock(R"({"S":0})"), 0);
     SceneManager::Get().ProcessCommands();
@@ -123,7 +124,7 @@ TEST_F(QuestRepliesTest, QuestUnlockWithoutDataStillPlaysTheFinish) {
 }
 
 TEST_F(QuestRepliesTest, ARefusedUnlockChangesNothingAndClosesTheLoadingScreen) {
-    SceneMainField::Get().openQuestId = 4002;
+    SceneMainField::Get().QuestInfo().SetOpenQuestId(4002);
     SetUserSettingIndexed("quest", 4002, "1");
     town->cash = 50;
     Open("Loading");

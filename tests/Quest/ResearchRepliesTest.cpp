@@ -18,6 +18,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
@@ -124,7 +125,7 @@ TEST_F(ResearchReplies, PickingTheDragonAgainBeforeTheStartReplyKeepsItsDuration
 // none for it.
 TEST_F(ResearchReplies, ADragonAwayAtTheTournamentIsOfferedNoResearch) {
     auto researchButton = [this] {
-        const UIPanel* bar = Field().GetSubPanel(EUGDragonSelect);
+        const UIPanel* bar = Field().Hud().GetSubPanel(EUGDragonSelect);
         return bar != nullptr ? SceneManager::FindChildByName(bar, "ResearchPanel_MainField", true) : nullptr;
     };
     OwnTown().tournament = std::make_unique<TournamentRecord>();
@@ -140,7 +141,7 @@ TEST_F(ResearchReplies, ADragonAwayAtTheTournamentIsOfferedNoResearch) {
         EXPECT_EQ(researchButton()->IsRender(), !entered);
         if (entered) {
             Field().Clicks().Dragons().OnResearchPanelClick("ResearchPanel_MainField", 0);
-            EXPECT_FALSE(Field().IsSubPanelShown(EUGResearchList)) << "no research list opens for it";
+            EXPECT_FALSE(Field().Hud().IsSubPanelShown(EUGResearchList)) << "no research list opens for it";
         }
         Field().selectedDragonNo = kHomeDragon;
         server.Clear();

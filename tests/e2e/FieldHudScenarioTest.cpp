@@ -18,6 +18,8 @@
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -197,7 +199,7 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
 // The first unit of the quest column whose quest has been told already (a new quest's unit opens
 // its dialogue instead of the information); 0 when there is none.
 int32_t ToldQuestOnShow() {
-    for (const int32_t questId : SceneMainField::Get().questIdsShown)
+    for (const int32_t questId : SceneMainField::Get().QuestStrip().QuestIdsShown())
         if (GetUserSetting("quest_" + std::to_string(questId)) != "n") return questId;
     return 0;
 }
@@ -226,19 +228,19 @@ TEST(FieldHudScenario, HudButtonsOpenASubPanelAndCloseItAgain) {
     for (const SubPanelToggle& toggle : toggles) {
         SCOPED_TRACE(toggle.shot);
         ASSERT_TRUE(game.StepFrames(30));
-        ASSERT_FALSE(field.IsSubPanelShown(toggle.subPanel));
+        ASSERT_FALSE(field.Hud().IsSubPanelShown(toggle.subPanel));
         ASSERT_TRUE(game.Tap(toggle.openButton));
-        ASSERT_TRUE(game.WaitUntil([&] { return field.IsSubPanelShown(toggle.subPanel); }));
+        ASSERT_TRUE(game.WaitUntil([&] { return field.Hud().IsSubPanelShown(toggle.subPanel); }));
         ASSERT_TRUE(game.StepFrames(30));  // the sub-panel slides in
         EXPECT_NE(game.FindWidget(toggle.closeButton), nullptr);
-        EXPECT_EQ(field.IsSubPanelShown(EUGMain), !toggle.hidesHud);
+        EXPECT_EQ(field.Hud().IsSubPanelShown(EUGMain), !toggle.hidesHud);
         EXPECT_FALSE(game.SaveShot(std::string("FieldHudScenario.") + toggle.shot + "Open").empty());
 
         ASSERT_TRUE(game.Tap(toggle.closeButton));
-        ASSERT_TRUE(game.WaitUntil([&] { return !field.IsSubPanelShown(toggle.subPanel); }));
+        ASSERT_TRUE(game.WaitUntil([&] { return !field.Hud().IsSubPanelShown(toggle.subPanel); }));
         ASSERT_TRUE(game.StepFrames(30));  // and out again
         EXPECT_EQ(game.FindWidget(toggle.closeButton), nullptr);
-        EXPECT_TRUE(field.IsSubPanelShown(EUGMain));
+        EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGMain));
         EXPECT_EQ(field.fieldMode, kFieldNormal);
         EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), SceneMainField::kSceneName);
         EXPECT_FALSE(game.SaveShot(std::string("FieldHudScenario.") + toggle.shot + "Closed").empty());

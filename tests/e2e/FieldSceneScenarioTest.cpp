@@ -147,11 +147,11 @@ TEST(FieldSceneScenario, TheTapOnTheTitleOpensTheSampleTownAtTheHomeView) {
     EXPECT_FALSE(ShowsLandImage(field.objects.FindObjectByRecordNo(11), "field/roadns.png"));
 
     // The own HUD groups are up and read the own town.
-    EXPECT_TRUE(field.IsSubPanelShown(EUGMain));
-    EXPECT_TRUE(field.IsSubPanelShown(EUGTaskbar));
-    EXPECT_FALSE(field.IsSubPanelShown(EUGFriendBottom));
-    EXPECT_TRUE(field.IsSubPanelShown(EUGQuestPanel)) << "the quest button";
-    EXPECT_EQ(field.GetSubPanel(4), nullptr);
+    EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGMain));
+    EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGTaskbar));
+    EXPECT_FALSE(field.Hud().IsSubPanelShown(EUGFriendBottom));
+    EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGQuestPanel)) << "the quest button";
+    EXPECT_EQ(field.Hud().GetSubPanel(4), nullptr);
     ASSERT_NE(game.FindWidget("money"), nullptr);
     EXPECT_EQ(game.FindWidget("money")->GetText(), "5,000");
     EXPECT_EQ(game.FindWidget("Level")->GetText(), "5");

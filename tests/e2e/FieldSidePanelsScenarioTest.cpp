@@ -9,6 +9,11 @@
 
 #include "App/UserSettingsStore.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
@@ -27,7 +32,7 @@ int RequestsFor(const TestServer& server, const std::string& action) {
 // The first unit of the quest strip, or an empty name when the strip shows none.
 std::string FirstQuestUnit(const SceneMainField& field) {
     std::vector<UIElement*> units;
-    if (field.questScrollPanel != nullptr) field.questScrollPanel->GetChildren(units);
+    if (field.QuestStrip().Panel() != nullptr) field.QuestStrip().Panel()->GetChildren(units);
     for (const UIElement* unit : units) {
         if (unit->GetName().rfind("Slot_Quest_", 0) == 0) return unit->GetName();
     }
@@ -54,19 +59,19 @@ TEST(FieldSidePanelsScenario, TheFriendListOpensPagesAndSwitchesToTheVisitors) {
     SetUserSetting("quest_" + std::to_string(questId), "1");
     ASSERT_TRUE(game.Tap(quest));
     ASSERT_TRUE(game.StepFrames(20));
-    EXPECT_TRUE(field->IsSubPanelShown(EUGQuestInfo));
-    EXPECT_EQ(field->openQuestId, questId);
+    EXPECT_TRUE(field->Hud().IsSubPanelShown(EUGQuestInfo));
+    EXPECT_EQ(field->QuestInfo().OpenQuestId(), questId);
     game.SaveShot("FieldSidePanelsScenario.QuestInfo");
     ASSERT_TRUE(game.Tap("ExitButton_QuestList"));
     ASSERT_TRUE(game.StepFrames(20));
-    EXPECT_FALSE(field->IsSubPanelShown(EUGQuestInfo));
+    EXPECT_FALSE(field->Hud().IsSubPanelShown(EUGQuestInfo));
 
     // The friend list opens from the HUD.
     ASSERT_TRUE(game.Tap("FriendPanel_MainField"));
-    ASSERT_TRUE(field->IsSubPanelShown(EUGFriendList));
+    ASSERT_TRUE(field->Hud().IsSubPanelShown(EUGFriendList));
     // The reply fills the strip with the account's friends.
     ASSERT_TRUE(game.WaitUntil([&] { return GameStateManager::Get().friendListLoaded; }));
-    EXPECT_TRUE(HasUnit(field->friendListPanel, 20013));
+    EXPECT_TRUE(HasUnit(field->FriendList().Panel(), 20013));
     EXPECT_EQ(game.FindWidget("loading_sprite"), nullptr);
     ASSERT_TRUE(game.StepFrames(5));
     game.SaveShot("FieldSidePanelsScenario.FriendList");
@@ -74,15 +79,15 @@ TEST(FieldSidePanelsScenario, TheFriendListOpensPagesAndSwitchesToTheVisitors) {
     // A drag to the left pages the strip on; the offset is remembered for the next build.
     ASSERT_TRUE(game.Drag(700, 560, 100, 560));
     ASSERT_TRUE(game.StepFrames(40));
-    EXPECT_GT(field->friendListPanel->GetScrollOffset().x, 300);
-    EXPECT_GT(field->friendListScroll, 300);
+    EXPECT_GT(field->FriendList().Panel()->GetScrollOffset().x, 300);
+    EXPECT_GT(field->FriendList().Scroll(), 300);
     game.SaveShot("FieldSidePanelsScenario.FriendListPaged");
 
     ASSERT_TRUE(game.Tap("VisitorsListTab_Bottom"));
-    ASSERT_TRUE(game.WaitUntil([&] { return HasUnit(field->visitorListPanel, 30004); }));
+    ASSERT_TRUE(game.WaitUntil([&] { return HasUnit(field->VisitorList().Panel(), 30004); }));
     ASSERT_TRUE(game.StepFrames(5));
-    EXPECT_TRUE(field->visitorListPanel->IsRender());
-    EXPECT_FALSE(field->friendListPanel->IsRender());
+    EXPECT_TRUE(field->VisitorList().Panel()->IsRender());
+    EXPECT_FALSE(field->FriendList().Panel()->IsRender());
     EXPECT_NE(game.FindWidget("VisitorsListTab_Top"), nullptr);
     game.SaveShot("FieldSidePanelsScenario.Visitors");
 

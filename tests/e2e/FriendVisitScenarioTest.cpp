@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/ResearchTrailTable.h"
@@ -39,8 +40,8 @@ TEST(FriendVisitScenario, AFriendsSlotShowsTheFriendsTownAfterTheVisitWait) {
     const std::string slot = "Slot_FriendList_" + std::to_string(kScenarioFriend);
     // The friend list's reply first: the login's list already names the friend.
     ASSERT_TRUE(game.WaitUntil([&] {
-        return state.friendListLoaded && field->friendListPanel != nullptr &&
-               field->friendListPanel->GetChild(slot) != nullptr;
+        return state.friendListLoaded && field->FriendList().Panel() != nullptr &&
+               field->FriendList().Panel()->GetChild(slot) != nullptr;
     }));
     // The last friend sits at the far end of the strip.
     ASSERT_TRUE(game.Drag(700, 560, 100, 560));

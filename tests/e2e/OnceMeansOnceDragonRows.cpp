@@ -18,6 +18,7 @@
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -224,7 +225,9 @@ std::vector<Row> DragonRows() {
                  << "the research slot lies under the button's edge";
              return true;
          },
-         [] { return Idle() && GetSceneMainField()->IsSubPanelShown(EUGResearchList) && !OnResearch(); },
+         [] {
+             return Idle() && GetSceneMainField()->Hud().IsSubPanelShown(EUGResearchList) && !OnResearch();
+         },
          Gold,
          0,
          nullptr,

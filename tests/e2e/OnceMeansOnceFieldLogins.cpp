@@ -11,6 +11,7 @@
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -74,7 +75,8 @@ bool VisitFriend(ScenarioDriver& game, int32_t friendAccountNo) {
     if (!game.Tap("FriendPanel_MainField")) return false;
     const std::string slot = "Slot_FriendList_" + std::to_string(friendAccountNo);
     if (!game.WaitUntil([&] {
-            return field.friendListPanel != nullptr && field.friendListPanel->GetChild(slot) != nullptr;
+            return field.FriendList().Panel() != nullptr &&
+                   field.FriendList().Panel()->GetChild(slot) != nullptr;
         }))
         return false;
     // A friend far down the list sits at the far end of the strip.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Gifts/SceneGiftPopup.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
@@ -126,7 +127,7 @@ bool OpenFriendTab(ScenarioDriver& game) {
 int32_t FirstRemovableFriend() {
     const SceneMainField* field = GetSceneMainField();
     const GameStateManager& state = GameStateManager::Get();
-    for (const int32_t account : NumberedUnits(field->friendListPanel, "Slot_FriendList_", true)) {
+    for (const int32_t account : NumberedUnits(field->FriendList().Panel(), "Slot_FriendList_", true)) {
         if (IsFriend(account) && !state.npcTowns.contains(account)) return account;
     }
     return -1;
@@ -248,28 +249,27 @@ std::vector<Row> FriendRows() {
     // The removal asked by a double tap on the friend's slot in edit mode is asked once; its yes
     // twice removes once. Friends counted, so one friend fewer is a charge of one.
     auto removed = std::make_shared<int32_t>(-1);
-    rows.push_back({"Slot_FriendList_<friend> in edit mode, then Button_Popup_0", "MainField (friend list)",
-                    "friend/remove",
-                    [removed](ScenarioDriver& game) {
-                        GameStateManager& state = GameStateManager::Get();
-                        const SceneMainField& field = *GetSceneMainField();
-                        state.friendListLoaded = false;
-                        if (!game.Tap("FriendPanel_MainField") || !game.WaitUntil([&] {
-                                return state.friendListLoaded && field.friendListPanel != nullptr && Idle();
-                            }) ||
-                            !game.Tap("RemoveFriendButton_FriendList") || !game.StepFrames(2))
-                            return false;
-                        return field.friendListEditMode && (*removed = FirstRemovableFriend()) != -1;
-                    },
-                    [removed](ScenarioDriver& game, DoubleTap form) {
-                        const std::string slot = "Slot_FriendList_" + std::to_string(*removed);
-                        if (!TapWidgetTwice(game, slot.c_str(), form) || !game.WaitForScene("Popup", 60))
-                            return false;
-                        EXPECT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), 1u) << "one question";
-                        return game.StepFrames(10) && TapWidgetTwice(game, "Button_Popup_0", form);
-                    },
-                    [removed] { return OnTop(SceneMainField::kSceneName) && !IsFriend(*removed); }, Friends,
-                    1});
+    rows.push_back(
+        {"Slot_FriendList_<friend> in edit mode, then Button_Popup_0", "MainField (friend list)",
+         "friend/remove",
+         [removed](ScenarioDriver& game) {
+             GameStateManager& state = GameStateManager::Get();
+             const SceneMainField& field = *GetSceneMainField();
+             state.friendListLoaded = false;
+             if (!game.Tap("FriendPanel_MainField") || !game.WaitUntil([&] {
+                     return state.friendListLoaded && field.FriendList().Panel() != nullptr && Idle();
+                 }) ||
+                 !game.Tap("RemoveFriendButton_FriendList") || !game.StepFrames(2))
+                 return false;
+             return field.FriendList().IsEditMode() && (*removed = FirstRemovableFriend()) != -1;
+         },
+         [removed](ScenarioDriver& game, DoubleTap form) {
+             const std::string slot = "Slot_FriendList_" + std::to_string(*removed);
+             if (!TapWidgetTwice(game, slot.c_str(), form) || !game.WaitForScene("Popup", 60)) return false;
+             EXPECT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), 1u) << "one question";
+             return game.StepFrames(10) && TapWidgetTwice(game, "Button_Popup_0", form);
+         },
+         [removed] { return OnTop(SceneMainField::kSceneName) && !IsFriend(*removed); }, Friends, 1});
     return rows;
 }
 

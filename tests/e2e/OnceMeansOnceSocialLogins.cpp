@@ -12,6 +12,7 @@
 #include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
@@ -141,8 +142,8 @@ bool VisitLastFriend(ScenarioDriver& game) {
     const std::string slot = "Slot_FriendList_" + std::to_string(kLastFriend);
     // The friend list's reply first: the login's list already names the friend.
     if (!game.WaitUntil([&] {
-            return state.friendListLoaded && field->friendListPanel != nullptr &&
-                   field->friendListPanel->GetChild(slot) != nullptr;
+            return state.friendListLoaded && field->FriendList().Panel() != nullptr &&
+                   field->FriendList().Panel()->GetChild(slot) != nullptr;
         }))
         return false;
     // The last friend sits at the far end of the strip.

@@ -12,7 +12,10 @@
 #include "Graphics/RCTexture.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
@@ -72,7 +75,7 @@ TEST(QuestScenario, ANewQuestOfTheStripTellsItsStartPageByPage) {
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     SceneMainField& field = SceneMainField::Get();
     SetUserSettingIndexed("quest", 4002, "n");
-    field.BuildQuestScrollPanel();
+    field.QuestStrip().BuildQuestScrollPanel();
     ASSERT_TRUE(game.StepFrames(5));
     ASSERT_TRUE(game.Tap("Slot_Quest_4002"));
     ASSERT_TRUE(game.WaitForScene(SceneNPCTalk::kSceneName));
@@ -92,8 +95,8 @@ TEST(QuestScenario, ANewQuestOfTheStripTellsItsStartPageByPage) {
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     ASSERT_TRUE(game.StepFrames(20));
     EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "1");
-    EXPECT_EQ(field.openQuestId, 4002);
-    EXPECT_TRUE(field.IsSubPanelShown(EUGQuestInfo));
+    EXPECT_EQ(field.QuestInfo().OpenQuestId(), 4002);
+    EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGQuestInfo));
     game.SaveShot("QuestScenario.StartTold");
 }
 

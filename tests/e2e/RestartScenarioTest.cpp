@@ -16,6 +16,7 @@
 #include "App/TextInputBridge.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -149,7 +150,8 @@ void VisitElin(ScenarioDriver& game) {
     ASSERT_TRUE(game.Tap("FriendPanel_MainField"));
     const std::string slot = "Slot_FriendList_" + std::to_string(kElin);
     ASSERT_TRUE(game.WaitUntil([&] {
-        return field->friendListPanel != nullptr && field->friendListPanel->GetChild(slot) != nullptr;
+        return field->FriendList().Panel() != nullptr &&
+               field->FriendList().Panel()->GetChild(slot) != nullptr;
     }));
     ASSERT_TRUE(game.StepFrames(40));
     if (!game.Tap(slot)) {

@@ -6,6 +6,7 @@
 
 #include "App/Clock.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
@@ -24,8 +25,8 @@ TEST(ScreenshotModeScenario, AScreenClosedAfterALongStayLeavesTheHudForTheWholeW
 
     ASSERT_TRUE(game.StepFrames(2));
     EXPECT_EQ(field.fieldMode, kFieldNormal) << "12 s in the bag are not idle time on the field";
-    EXPECT_TRUE(field.IsSubPanelShown(EUGMain)) << "the HUD stays";
-    EXPECT_FALSE(field.IsSubPanelShown(EUGScreenShot));
+    EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGMain)) << "the HUD stays";
+    EXPECT_FALSE(field.Hud().IsSubPanelShown(EUGScreenShot));
     EXPECT_FALSE(game.SaveShot("ScreenshotModeScenario.BackFromTheBag").empty());
     ASSERT_TRUE(game.WaitUntil([&] { return GetTimeMs() >= back + 9500; }, 1000));
     EXPECT_EQ(field.fieldMode, kFieldNormal);
@@ -33,7 +34,7 @@ TEST(ScreenshotModeScenario, AScreenClosedAfterALongStayLeavesTheHudForTheWholeW
     // Left untouched on the field for ten seconds, the screenshot view comes as it always did.
     ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldScreenshot; }, 60));
     EXPECT_GE(GetTimeMs(), back + 10000);
-    EXPECT_TRUE(field.IsSubPanelShown(EUGScreenShot)) << "the share buttons take the HUD's place";
-    EXPECT_FALSE(field.IsSubPanelShown(EUGMain));
+    EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGScreenShot)) << "the share buttons take the HUD's place";
+    EXPECT_FALSE(field.Hud().IsSubPanelShown(EUGMain));
     EXPECT_FALSE(game.SaveShot("ScreenshotModeScenario.ScreenshotView").empty());
 }

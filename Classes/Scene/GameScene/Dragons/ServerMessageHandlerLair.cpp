@@ -17,6 +17,7 @@
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "State/AccountNotices.h"
 #include "State/AccountReset.h"
 #include "State/DragonData.h"

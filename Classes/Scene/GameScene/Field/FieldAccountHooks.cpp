@@ -14,6 +14,8 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/StartOfFieldFlags.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldProfileImages.h"
 #include "State/AccountNotices.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
@@ -44,7 +46,7 @@ void ObserveAccountNotices() {
     });
     ObserveAccountNotice(AccountNotice::FriendProfilesLoaded, [](const std::string&) {
         if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
-            field->LoadFriendProfileImages();
+            field->ProfileImages().LoadFriendProfileImages();
     });
     ObserveAccountNotice(AccountNotice::TownResumed, [](const std::string&) { RefreshShownFieldHud(); });
     ObserveAccountNotice(AccountNotice::CashCredited, [](const std::string&) { RefreshShownFieldHud(); });
@@ -87,7 +89,7 @@ void RegisterFieldAccountHooks() {
     RegisterLoginReplyPart(LoginReplyPart::EventPresents, LoadEventPresents);
     AddAccountStateForgetter([] {
         SceneMainField::Get().ForgetAccount();
-        SceneMainField::Get().ForgetFriendLists();
+        SceneMainField::Get().FriendList().ForgetFriendLists();
         TownRewardManager::Get().ClearRewards();
     });
     ObserveAccountNotices();

@@ -17,6 +17,7 @@
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
@@ -265,10 +266,10 @@ void FieldBalloons::CloseDragonMenu() {
         entry == field_.dragonSprites.end() ? nullptr : field_.objects.GetObjectById(entry->second);
     if (dragon != nullptr) {
         for (const int32_t list : {EUGResearchList, EUGEnemyList}) {
-            if (!field_.IsSubPanelShown(list)) continue;
-            field_.ShowSubPanel(list, false, true);
-            field_.ShowSubPanel(EUGTaskbar, true, true);
-            field_.ShowSubPanel(EUGMain, true, true);
+            if (!field_.Hud().IsSubPanelShown(list)) continue;
+            field_.Hud().ShowSubPanel(list, false, true);
+            field_.Hud().ShowSubPanel(EUGTaskbar, true, true);
+            field_.Hud().ShowSubPanel(EUGMain, true, true);
             const UIPoint at = dragon->mainImage ? dragon->mainImage->GetPosition() : UIPoint{};
             GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 150)}, 15,
                                  field_.focusZoom);
@@ -279,11 +280,11 @@ void FieldBalloons::CloseDragonMenu() {
     field_.Batches().FlushDragonHeartBatch();
     field_.selectedDragonNo = -1;
     field_.selectedObjectId = kNoObjectId;
-    if (field_.IsSubPanelShown(EUGDragonSelect)) {
-        field_.ShowSubPanel(EUGDragonSelect, false, true);
-        field_.ShowSubPanel(EUGMain, true, true);
+    if (field_.Hud().IsSubPanelShown(EUGDragonSelect)) {
+        field_.Hud().ShowSubPanel(EUGDragonSelect, false, true);
+        field_.Hud().ShowSubPanel(EUGMain, true, true);
     }
-    field_.ShowSubPanel(EUGFriendBottom, true, true);
+    field_.Hud().ShowSubPanel(EUGFriendBottom, true, true);
 }
 
 void FieldBalloons::ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t classId, GridCell at,

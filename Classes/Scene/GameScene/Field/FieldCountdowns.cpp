@@ -56,7 +56,7 @@ std::string TimeText(int64_t seconds, const char* hourKey, const char* minuteKey
 void FieldCountdowns::UpdateEnergyReadout() {
     if (GameStateManager::Get().visiting) return;
     TownObject* own = GameStateManager::Get().GetMyTown();
-    const UIPanel* taskbar = field_.GetSubPanel(EUGTaskbar);
+    const UIPanel* taskbar = field_.Hud().GetSubPanel(EUGTaskbar);
     if (own == nullptr || taskbar == nullptr) return;
     const int32_t energy = own->GetCurrentEnergy();
     const int32_t maximum = own->GetMaxEnergy();

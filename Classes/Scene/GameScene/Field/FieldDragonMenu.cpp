@@ -12,6 +12,7 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
@@ -66,11 +67,11 @@ void FieldDragonMenu::Show(int32_t dragonNo) {
     if (field_.Batches().Harvests().opened != -1) field_.Batches().FlushHarvestBatch();
     int32_t researchBuilding = 0;
     if (!ResearchTrailTable::Get().GetDragonBuilding(dragonNo, researchBuilding, 0)) {
-        field_.ShowSubPanel(EUGDragonSelect, true, true);
-        field_.ShowSubPanel(EUGMain, false, true);
+        field_.Hud().ShowSubPanel(EUGDragonSelect, true, true);
+        field_.Hud().ShowSubPanel(EUGMain, false, true);
         if (!state.visiting) PrepareFeedButton(*dragon);
         // A dragon away at the tournament is offered no research.
-        if (const UIPanel* bar = field_.GetSubPanel(EUGDragonSelect)) {
+        if (const UIPanel* bar = field_.Hud().GetSubPanel(EUGDragonSelect)) {
             if (UIElement* research = Find(*bar, "ResearchPanel_MainField"))
                 research->SetRender(!field_.IsDragonInTournament(dragonNo));
         }
@@ -92,7 +93,7 @@ void FieldDragonMenu::Show(int32_t dragonNo) {
 }
 
 void FieldDragonMenu::PrepareFeedButton(const DragonData& dragon) {
-    const UIPanel* panel = field_.GetSubPanel(EUGDragonSelect);
+    const UIPanel* panel = field_.Hud().GetSubPanel(EUGDragonSelect);
     UIElement* button = panel ? Find(*panel, "FeedButton_MainField") : nullptr;
     if (button == nullptr) return;
     UIElement* price = Find(*button, "heart_count");

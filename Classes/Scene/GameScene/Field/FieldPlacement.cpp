@@ -22,6 +22,7 @@
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -286,7 +287,7 @@ void FieldPlacement::CommitPlacedDragon(FieldObjectData* record, bool success, i
     }
     EndPlacement();
     field_.RefreshResourcePanel();
-    field_.RefreshHelpPanels();
+    field_.SidePanels().RefreshHelpPanels();
     field_.Balloons().RefreshLairBalloon();
 }
 

@@ -31,6 +31,9 @@
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -282,10 +285,10 @@ void FieldTapDispatch::OnOwnDragonTapped(int32_t dragonNo) {
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     DragonData* dragon = shown ? shown->GetDragonData(dragonNo) : nullptr;
     if (dragon == nullptr) return;
-    if (field_.IsSubPanelShown(EUGResearchList)) {
-        field_.ShowSubPanel(EUGResearchList, false, true);
-    } else if (field_.IsSubPanelShown(EUGEnemyList)) {
-        field_.ShowSubPanel(EUGEnemyList, false, true);
+    if (field_.Hud().IsSubPanelShown(EUGResearchList)) {
+        field_.Hud().ShowSubPanel(EUGResearchList, false, true);
+    } else if (field_.Hud().IsSubPanelShown(EUGEnemyList)) {
+        field_.Hud().ShowSubPanel(EUGEnemyList, false, true);
     }
     const int64_t now = GetServerTimeMs();
     if (dragon->receiptCount < 1 && (dragon->researchId == -1 || now < dragon->researchEndMs)) {
@@ -350,7 +353,7 @@ void FieldTapDispatch::CollectMatingReceipt(DragonData& dragon) {
                     Buffed(dragon.receiptGold, "harvest_mating_acquire_gold_rate_up"));
     dragon.receiptCount = dragon.receiptHearts = dragon.receiptGold = 0;
     field_.RefreshResourcePanel();
-    field_.RefreshHelpPanels();
+    field_.SidePanels().RefreshHelpPanels();
 }
 
 void FieldTapDispatch::OnFriendObjectTapped(int32_t objectNo) {
@@ -406,8 +409,8 @@ void FieldTapDispatch::HelpAtFriendObject(FieldObjectData& record) {
     }
     vesk::SoundManager::Get().PlaySound("Sound_UI_023", false);
     if (own->arbeitPoints < 1) {
-        field_.RefreshHelpPanels();
-        field_.CloseFriendPopup();
+        field_.SidePanels().RefreshHelpPanels();
+        field_.FriendList().CloseFriendPopup();
     }
     if (const ArbeitMasterRecord* row = FindMasterRow(&DataManager::arbeits, record.masterObjectId)) {
         const std::pair<int32_t, int32_t> rewards[] = {{CURRENCY_GOLD, row->reward_from_gold},
@@ -426,7 +429,7 @@ void FieldTapDispatch::HelpAtFriendObject(FieldObjectData& record) {
     field_.Effects().ShowHarvestEffect(field_.selectedObjectId, record.number, false, false);
     --host->arbeitRemainCount;
     --host->arbeitRemainObjects;
-    field_.RefreshHelpPanels();
+    field_.SidePanels().RefreshHelpPanels();
 }
 
 void FieldTapDispatch::ShowWorkerMenu(const FieldObjectData& record) {

@@ -18,6 +18,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -104,8 +105,8 @@ void FieldTouchInput::OnTouchMove(int32_t touchId, UIPoint screen, int32_t trave
     dragging_ = true;
     if (field_.fieldMode == kFieldNormal) {
         if (field_.RemoveChild(SceneMainField::kUnlockTilePanelName)) field_.selectedTileGroup = -1;
-        if (field_.selectedDragonNo != -1 && !field_.IsSubPanelShown(EUGEnemyList) &&
-            !field_.IsSubPanelShown(EUGResearchList)) {
+        if (field_.selectedDragonNo != -1 && !field_.Hud().IsSubPanelShown(EUGEnemyList) &&
+            !field_.Hud().IsSubPanelShown(EUGResearchList)) {
             field_.CloseDragonMenu();
         } else if (field_.selectedObjectId != kNoObjectId) {
             field_.CloseObjectMenu();
@@ -246,9 +247,9 @@ void FieldTouchInput::CloseWhatTheTapLeaves(uint32_t tapped) {
 }
 
 void FieldTouchInput::CloseFriendList() {
-    if (!field_.IsSubPanelShown(EUGFriendList)) return;
-    field_.ShowSubPanel(EUGFriendList, false, true);
-    field_.ShowSubPanel(EUGMain, true, true);
-    field_.ShowSubPanel(EUGFriendBottom, true, true);
-    field_.friendListEditMode = false;
+    if (!field_.Hud().IsSubPanelShown(EUGFriendList)) return;
+    field_.Hud().ShowSubPanel(EUGFriendList, false, true);
+    field_.Hud().ShowSubPanel(EUGMain, true, true);
+    field_.Hud().ShowSubPanel(EUGFriendBottom, true, true);
+    field_.FriendList().ForgetEditMode();
 }

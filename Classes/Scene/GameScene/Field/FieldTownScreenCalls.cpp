@@ -8,6 +8,8 @@
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 
 void FieldTownScreenCalls::AddFieldEvent(FieldEvent event) { FieldEventQueue::Get().Add(std::move(event)); }
 

@@ -11,6 +11,7 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "UI/UIItemBox.h"
 #include "UI/UIPanel.h"
 #include "UI/UIPanelImage.h"
@@ -68,7 +69,7 @@ std::unique_ptr<UIElement> ConditionPicture(const std::string& image) {
     if (piece == nullptr) piece = TextureManager::GetSpriteTexture(image);
     picture->SetImageName(image);
     picture->SetTexture(piece, false, false, true);
-    const UISize fitted = TownField::FitPictureSize(picture->GetSize(), kPictureSide);
+    const UISize fitted = FieldQuestInfo::FitPictureSize(picture->GetSize(), kPictureSide);
     picture->SetSize(fitted.width, fitted.height);
     picture->SetPosition(kPictureCentre.x - fitted.width / 2, kPictureCentre.y - fitted.height / 2);
     return picture;

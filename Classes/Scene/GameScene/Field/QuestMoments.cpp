@@ -5,6 +5,8 @@
 #include "App/UserSettingsStore.h"
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
@@ -21,7 +23,7 @@ void QuestMoments::Start(int32_t questId) {
         return;
     }
     SetUserSettingIndexed("quest", questId, "n");
-    field_.BuildQuestScrollPanel();
+    field_.QuestStrip().BuildQuestScrollPanel();
     TutorialManager& guide = TutorialManager::Get();
     // Arrows that wait for the new quest appear now.
     guide.ShowTutorial(SceneMainField::kSceneName);
@@ -39,7 +41,7 @@ void QuestMoments::Progress(int32_t questId) {
     if (Deferred()) {
         Defer("questprogress", questId);
     } else {
-        field_.BuildQuestScrollPanel();
+        field_.QuestStrip().BuildQuestScrollPanel();
     }
 }
 
@@ -51,12 +53,12 @@ void QuestMoments::Complete(int32_t questId) {
         const int32_t tutorialQuest = guide.GetTutorialId();
         FeatureScreenHandoffs::Get().quest.OpenQuestTalk(tutorialQuest, false);
         RemoveUserSettingIndexed("quest", tutorialQuest);
-        field_.RefreshHelpPanels();
+        field_.SidePanels().RefreshHelpPanels();
         return;
     }
     if (Deferred()) {
         Defer("questcomplete", questId);
     } else {
-        field_.BuildQuestScrollPanel();
+        field_.QuestStrip().BuildQuestScrollPanel();
     }
 }

@@ -16,6 +16,12 @@
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldProfileImages.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
+#include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "State/GameStateManager.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
@@ -73,6 +79,12 @@ SceneMainField::SceneMainField()
       lockedLand_(std::make_unique<LockedLandTaps>(*this)),
       menuRequests_(std::make_unique<FieldMenuRequests>(*this)),
       hud_(std::make_unique<FieldHud>(*this)),
+      visitorList_(std::make_unique<FieldVisitorList>(*hud_)),
+      friendList_(std::make_unique<FieldFriendList>(*hud_, *visitorList_)),
+      questStrip_(std::make_unique<FieldQuestStrip>(*this, *hud_)),
+      questInfo_(std::make_unique<FieldQuestInfo>(*hud_, *questStrip_)),
+      sidePanels_(std::make_unique<FieldSidePanels>(*hud_, *questStrip_, *questInfo_, *friendList_)),
+      profileImages_(std::make_unique<FieldProfileImages>(*hud_, *friendList_, *visitorList_)),
       balloons_(std::make_unique<FieldBalloons>(*this)),
       clicks_(std::make_unique<FieldClickDispatch>(*this)),
       popupAnswers_(std::make_unique<FieldPopupAnswers>(*this)),
@@ -107,15 +119,11 @@ int32_t SceneMainField::MsgProc(const std::string& name, int32_t event, UIElemen
 
 void SceneMainField::OnPopupResult(const std::string& command) { popupAnswers_->Answer(command); }
 
-void SceneMainField::ShowSubPanel(int32_t index, bool show, bool animate) {
-    hud_->ShowSubPanel(index, show, animate);
-}
-
-UIPanel* SceneMainField::GetSubPanel(int32_t index) const { return hud_->GetSubPanel(index); }
-
-bool SceneMainField::IsSubPanelShown(int32_t index) const { return hud_->IsSubPanelShown(index); }
-
 void SceneMainField::RefreshResourcePanel() { hud_->RefreshResourcePanel(); }
+
+void SceneMainField::OnImageLoaded(int64_t account, const std::string& image, int32_t tag) {
+    if (IsShown()) profileImages_->OnImageLoaded(account, image, tag);
+}
 
 void SceneMainField::CloseObjectMenu() { balloons_->CloseObjectMenu(); }
 
@@ -137,7 +145,8 @@ void SceneMainField::Reset() {
     savedCameraX = 1420;
     savedCameraY = 650;
     savedZoom = 1.0f;
-    friendListScroll = visitorListScroll = 0;
+    friendList_->ForgetScroll();
+    visitorList_->ForgetScroll();
     researchList_.ForgetScroll();
     enemyList_.ForgetScrolls();
     batches_->Clear();

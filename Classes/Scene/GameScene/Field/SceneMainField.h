@@ -5,7 +5,6 @@
 // before the scene manager exists, and the scene manager shows it under the name "MainField".
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,6 +43,12 @@ class FieldClickDispatch;
 class FieldDragonMenu;
 class FieldEffects;
 class FieldHud;
+class FieldFriendList;
+class FieldQuestInfo;
+class FieldQuestStrip;
+class FieldProfileImages;
+class FieldSidePanels;
+class FieldVisitorList;
 class FieldPopupAnswers;
 class FieldObjectData;
 class TownObject;
@@ -154,10 +159,7 @@ public:
     // ---- HUD: sub-panels, readouts, tooltips and marks --------------------------------------------
     FieldHud& Hud() { return *hud_; }
     const FieldHud& Hud() const { return *hud_; }
-    // The HUD's sub-panels and readouts, which many screens and replies use.
-    void ShowSubPanel(int32_t index, bool show, bool animate);
-    UIPanel* GetSubPanel(int32_t index) const;
-    bool IsSubPanelShown(int32_t index) const;
+    // The HUD's readouts, which many screens and replies refresh; its sub-panels are the HUD's own.
     void RefreshResourcePanel();
 
     // ---- The field's mode and selection -----------------------------------------------------------
@@ -165,8 +167,10 @@ public:
     void SelectObject(uint32_t objectId);
 
     // ---- Side panels -----------------------------------------------------------------------------
-    void RefreshHelpPanels();
-    void LoadFriendProfileImages();
+    // The quest and help panels as the quest and help state changes.
+    FieldSidePanels& SidePanels() { return *sidePanels_; }
+    // Which profile pictures the field asks for and where they go.
+    FieldProfileImages& ProfileImages() { return *profileImages_; }
 
     // ---- Touches -----------------------------------------------------------------------------------
     // The scene manager's touch hooks, handed to the touch input.
@@ -198,12 +202,6 @@ public:
     RanchOnTileObjectManager objects;
 
     int32_t fieldMode = kFieldNormal;
-    int32_t friendListScroll = 0;
-    int32_t visitorListScroll = 0;
-    std::array<int32_t, 2> questRewardPanelX{};
-    UIScrollablePanel* friendListPanel = nullptr;
-    UIScrollablePanel* visitorListPanel = nullptr;
-    UIPanel* questScrollPanel = nullptr;
     float minimumZoom = 0.4f;
     float focusZoom = 1.0f;
     int32_t savedCameraX = 1420;
@@ -215,7 +213,6 @@ public:
     uint32_t collectionBuildingId = kNoObjectId;
     uint32_t tournamentBuildingId = kNoObjectId;
     uint32_t spreadLabId = kNoObjectId;
-    int32_t openQuestId = -1;
     uint32_t selectedObjectId = kNoObjectId;
     uint32_t upgradingObjectId = kNoObjectId;
     int32_t selectedDragonNo = -1;
@@ -227,10 +224,6 @@ public:
     std::vector<uint32_t> leafObjects;
     std::vector<NPCSprite*> npcs;               // owned by the object manager
     std::map<uint32_t, EffectSprite*> effects;  // owned by the object manager
-    bool friendListEditMode = false;
-    // The accounts of the friend/remove requests sent, oldest first: each reply acts on the oldest.
-    std::deque<int32_t> friendsBeingRemoved;
-    std::vector<int32_t> questIdsShown;
 
     // ---- Collection marks ------------------------------------------------------------------------
     // The collection building's balloon and the stored count of completable collections.
@@ -276,75 +269,22 @@ public:
     FieldDragonMenu& DragonMenu() { return *dragonMenu_; }
     FieldEffects& Effects() { return *effects_; }
 
-    // ---- quests16: quest strip, quest information and help panels -------------------------------
-    // The quest strip of the own town, rebuilt whole from the open quests and their marks; the
-    // strip panel is made by the first build and kept. Nothing while a friend's town is on show.
-    void BuildQuestScrollPanel();
-    // The event picture of a strip unit: only event quests show it, lit when the flag is set.
-    void SetQuestEventImage(UIElement* unit, int32_t questId, bool lit);
-    // Fills the quest information group for the selected quest (openQuestId) and greys the strip
-    // units of the other quests.
-    void BuildQuestList();
-    // Keeps the quest as the selected one and shows its information group (after its start
-    // dialogue).
-    void OpenQuestInfo(int32_t questId);
-    // After the tutorial's first quest talk: the camera eases to the first dragon's lair and the
-    // rename of the first dragon opens.
-    void OpenDragonNewNameAfterTalk();
-    // The elements of the "QuestList" group that only the quest list scene shows; the
-    // information group drops them.
-    static void DropQuestListPageWidgets(UIPanel& group);
-    // The strip's order: quests marked "c", then "n", then the rest; within each group by
-    // "quest_order", equal orders by descending quest id. Quests without a master row are left out.
-    static std::vector<int32_t> QuestStripOrder();
-    // A condition's count "done/required"; a text of 8 characters or more is split, the done count
-    // on the upper line and "/required" on the lower.
-    struct QuestCountLines {
-        std::string upper;
-        std::string lower;
-    };
-    static QuestCountLines SplitQuestCount(int32_t done, int32_t required);
-    // The cash price of finishing a quest: the full price times the share of conditions unmet.
-    static int32_t QuestCashPrice(int32_t fullPrice, int32_t total, int32_t met);
-    // A picture's size fitted into a square of that side, keeping its proportions.
-    static UISize FitPictureSize(UISize size, int32_t side);
-    UIPanel* QuestInfoGroup();
-    void MarkSelectedQuestUnit();
-    void PlaceQuestRewards(UIPanel& group, const QuestMasterRecord& quest);
-    void ShowQuestButtons(UIPanel& group, const QuestMasterRecord& quest, int32_t total, int32_t met);
-    // How many helps the player can still give in the town on show: the smaller of the two
-    // counts, none when the player has none left.
-    static int32_t UsableHelps(int32_t playerPoints, int32_t hostCount);
-    void ShowHelpTokens(int32_t usable);
-    // The host's unit in the friend list: a help mark while helps can be given there.
-    void ShowHostHelpMark(const TownObject& own, const TownObject& host);
+    // ---- Quest strip, quest information and help panels -----------------------------------------
+    // The quest strip of the own town.
+    FieldQuestStrip& QuestStrip() { return *questStrip_; }
+    const FieldQuestStrip& QuestStrip() const { return *questStrip_; }
+    // The quest information group and the selected quest.
+    FieldQuestInfo& QuestInfo() { return *questInfo_; }
+    const FieldQuestInfo& QuestInfo() const { return *questInfo_; }
 
-    // ---- friends16: friend and visitor lists, profile pictures ----------------------------------
-    // Marks a friend unit carries; NPC units and the other friends carry none.
-    enum FriendMark : int32_t { kNoFriendMark = 0, kNewFriendMark = 1, kBestFriendMark = 2 };
-    // The friend list sub-panel's two tabs.
-    enum FriendListTab : int32_t { kFriendsTab = 0, kVisitorsTab = 1 };
-    struct FriendListEntry {
-        int32_t account = -1;
-        FriendMark mark = kNoFriendMark;
-    };
-    // The order of the friend list: the "VORO" town, the other NPC towns, new friends (newest
-    // first), then the rest by visits, level and account; entries may still lack a town.
-    std::vector<FriendListEntry> OrderFriendList() const;
-    void BuildFriendList(bool shown);
-    // Drops the friend list panel and builds it again, shown as the old one was (after a change
-    // of friends, or of the helps the player has left).
-    void CloseFriendPopup();
-    void SetFriendListEditMode(bool on);
-    void SwitchFriendListTab(int32_t tab);
-    void BuildVisitorList(bool shown);
-    void RebuildVisitorList();
-    void RefreshRemainArbeitPanel();
+    // ---- Friend and visitor lists, profile pictures ---------------------------------------------
+    // The friend list sub-panel: its friend tab, edit mode, removals and tabs.
+    FieldFriendList& FriendList() { return *friendList_; }
+    const FieldFriendList& FriendList() const { return *friendList_; }
+    // The visitor tab of the friend list sub-panel.
+    FieldVisitorList& VisitorList() { return *visitorList_; }
+    const FieldVisitorList& VisitorList() const { return *visitorList_; }
     void OnImageLoaded(int64_t account, const std::string& image, int32_t tag) override;
-    // Drops both list panels and what they remember (another player's lists must not show).
-    void ForgetFriendLists();
-    // The friend list sub-panel's widget of that name, or null.
-    UIElement* FindFriendListWidget(std::string_view name) const;
 
     // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------
     static constexpr int32_t kHomeCameraX = 1420;
@@ -402,6 +342,12 @@ private:
     std::unique_ptr<LockedLandTaps> lockedLand_;
     std::unique_ptr<FieldMenuRequests> menuRequests_;
     std::unique_ptr<FieldHud> hud_;
+    std::unique_ptr<FieldVisitorList> visitorList_;
+    std::unique_ptr<FieldFriendList> friendList_;
+    std::unique_ptr<FieldQuestStrip> questStrip_;
+    std::unique_ptr<FieldQuestInfo> questInfo_;
+    std::unique_ptr<FieldSidePanels> sidePanels_;
+    std::unique_ptr<FieldProfileImages> profileImages_;
     std::unique_ptr<FieldBalloons> balloons_;
     std::unique_ptr<FieldClickDispatch> clicks_;
     std::unique_ptr<FieldPopupAnswers> popupAnswers_;

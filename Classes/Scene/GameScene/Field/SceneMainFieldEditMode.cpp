@@ -45,29 +45,29 @@ void SceneMainField::SetEditMode(int32_t mode) {
 void SceneMainField::EnterNormalMode(int32_t previous) {
     if (npcs.empty()) SpawnNPCs();
     if (GameStateManager::Get().visiting) {
-        for (const int32_t group : kFriendHud) ShowSubPanel(group, true, true);
+        for (const int32_t group : kFriendHud) hud_->ShowSubPanel(group, true, true);
     } else {
         Hud().CloseAllSubPanels();
-        for (const int32_t group : kOwnHud) ShowSubPanel(group, true, true);
+        for (const int32_t group : kOwnHud) hud_->ShowSubPanel(group, true, true);
     }
     const bool fromScreenshot = previous == kFieldScreenshot;
-    ShowSubPanel(EUGScreenShot, false, fromScreenshot);
-    ShowSubPanel(EUGScreenShotBottom, false, fromScreenshot);
+    hud_->ShowSubPanel(EUGScreenShot, false, fromScreenshot);
+    hud_->ShowSubPanel(EUGScreenShotBottom, false, fromScreenshot);
     Clicks().ShowDeveloperButtons();  // only while the developer switch is on
 }
 
 void SceneMainField::EnterScreenshotMode() {
     if (GameStateManager::Get().visiting) {
-        for (const int32_t group : kFriendHud) ShowSubPanel(group, false, true);
+        for (const int32_t group : kFriendHud) hud_->ShowSubPanel(group, false, true);
     } else {
-        for (const int32_t group : kOwnHud) ShowSubPanel(group, false, true);
+        for (const int32_t group : kOwnHud) hud_->ShowSubPanel(group, false, true);
         for (const int32_t group : kOwnOverlays) {
-            if (IsSubPanelShown(group)) ShowSubPanel(group, false, true);
+            if (hud_->IsSubPanelShown(group)) hud_->ShowSubPanel(group, false, true);
         }
     }
-    ShowSubPanel(EUGFriendList, false, false);
-    ShowSubPanel(EUGScreenShot, true, true);
-    ShowSubPanel(EUGScreenShotBottom, true, true);
+    hud_->ShowSubPanel(EUGFriendList, false, false);
+    hud_->ShowSubPanel(EUGScreenShot, true, true);
+    hud_->ShowSubPanel(EUGScreenShotBottom, true, true);
     Clicks().ShowDeveloperButtons(false);
     if (RemoveChild("UnlockTilePanel")) selectedTileGroup = -1;
     Hud().SwitchToolTip(kNoToolTip);

@@ -16,6 +16,10 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldProfileImages.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/AnimationLibrary.h"
@@ -97,11 +101,11 @@ void SceneMainField::ResetVisitState() {
     selectedDragonNo = -1;
     selectedObjectId = kNoObjectId;
     spreadLabId = collectionBuildingId = tournamentBuildingId = lairBuildingId = mailboxId = kNoObjectId;
-    openQuestId = -1;
+    questInfo_->SetOpenQuestId(-1);
     selectedTileGroup = -1;
     upgradingObjectId = kNoObjectId;
     touch_->ForgetPress();
-    friendListEditMode = false;
+    friendList_->ForgetEditMode();
     batches_->ForgetOpenings();
     Hud().ForgetSubPanels();
 }
@@ -111,15 +115,15 @@ void SceneMainField::ShowHudGroups() {
     static constexpr int32_t kOwnGroups[] = {EUGMain, EUGQuestPanel, EUGTaskbar, EUGLeftSideMenu,
                                              EUGRightSideMenu};
     if (GameStateManager::Get().visiting) {
-        for (int32_t group : kFriendGroups) ShowSubPanel(group, true, false);
+        for (int32_t group : kFriendGroups) hud_->ShowSubPanel(group, true, false);
     } else {
-        for (int32_t group : kOwnGroups) ShowSubPanel(group, true, false);
+        for (int32_t group : kOwnGroups) hud_->ShowSubPanel(group, true, false);
     }
 }
 
 void SceneMainField::RefreshHudAndBalloons() {
     RefreshResourcePanel();
-    RefreshHelpPanels();
+    sidePanels_->RefreshHelpPanels();
     Balloons().RefreshLairBalloon();
     Balloons().CreateCollectionBalloon();
     Hud().AnimateCollectionPopup(1, false);
@@ -151,7 +155,7 @@ void SceneMainField::PlayIntro() {
 
 void SceneMainField::OnShow() {
     RequestFriendList(1);
-    LoadFriendProfileImages();
+    profileImages_->LoadFriendProfileImages();
 }
 
 void SceneMainField::OnSuspend() { vesk::SoundManager::Get().StopMusic(); }
@@ -159,5 +163,5 @@ void SceneMainField::OnSuspend() { vesk::SoundManager::Get().StopMusic(); }
 void SceneMainField::OnResume() {
     vesk::SoundManager::Get().PlayMusic("main_bgm_01");
     lastTouchTimeMs = -1;
-    LoadFriendProfileImages();
+    profileImages_->LoadFriendProfileImages();
 }

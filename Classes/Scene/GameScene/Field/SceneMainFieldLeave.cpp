@@ -9,7 +9,10 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
 
@@ -20,9 +23,9 @@ void SceneMainField::OnHide() {
     batches_->FlushOpenBatches();
     vesk::SoundManager::Get().StopMusic();
     SceneManager::Get().EndAllTouches();
-    FieldStrip::Drop(GetSubPanel(EUGFriendList), friendListPanel);
-    FieldStrip::Drop(GetSubPanel(EUGFriendList), visitorListPanel);
-    FieldStrip::Drop(GetSubPanel(EUGLeftSideMenu), questScrollPanel);
+    friendList_->Drop();
+    visitorList_->Drop();
+    questStrip_->Drop();
     researchList_.Drop();
     enemyList_.Drop();
     // Reward objects go with the field; drops filed meanwhile are made at its next draw.

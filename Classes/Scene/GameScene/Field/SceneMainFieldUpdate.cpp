@@ -10,6 +10,7 @@
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 
@@ -74,7 +75,9 @@ void SceneMainField::OnUpdate() {
 bool SceneMainField::IsIdleForScreenshot() const {
     if (lastTouchTimeMs == -1 || GetTimeMs() < lastTouchTimeMs + kScreenshotIdleMs) return false;
     if (IsVisiting() || SceneManager::Get().StackSize() != 1 || fieldMode != kFieldNormal) return false;
-    if (friendListEditMode || IsSubPanelShown(EUGFriendList) || IsSubPanelShown(EUGQuestInfo)) return false;
+    if (friendList_->IsEditMode() || hud_->IsSubPanelShown(EUGFriendList) ||
+        hud_->IsSubPanelShown(EUGQuestInfo))
+        return false;
     LogPrintf("截屏界面\n");
     return true;
 }

@@ -180,7 +180,7 @@ void TownEditMode::EnterMoveOneMode() {
     EaseCameraToNaturalZoom();
     field_.RemoveNPCs();
     field_.Hud().CloseAllSubPanels();
-    field_.ShowSubPanel(EUGTaskbar, true, false);
+    field_.Hud().ShowSubPanel(EUGTaskbar, true, false);
     HangMoveOnePanel();
 }
 
@@ -188,10 +188,10 @@ void TownEditMode::EnterTownEditMode() {
     EaseCameraToNaturalZoom();
     field_.RemoveNPCs();
     field_.Hud().CloseAllSubPanels();
-    field_.ShowSubPanel(EUGEditTop, true, true);
-    field_.ShowSubPanel(EUGEditBottom, true, true);
+    field_.Hud().ShowSubPanel(EUGEditTop, true, true);
+    field_.Hud().ShowSubPanel(EUGEditBottom, true, true);
     const TownObject* own = GameStateManager::Get().GetMyTown();
-    UIPanel* top = field_.GetSubPanel(EUGEditTop);
+    UIPanel* top = field_.Hud().GetSubPanel(EUGEditTop);
     UIElement* title = top ? SceneManager::FindChildByName(top, "TitlePanel_EditScene", true) : nullptr;
     UIElement* text = title ? SceneManager::FindChildByName(title, "title_text", true) : nullptr;
     if (text != nullptr && own != nullptr)

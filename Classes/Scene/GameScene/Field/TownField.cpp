@@ -2,6 +2,13 @@
 
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldProfileImages.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
+#include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "UI/SceneManager.h"
 
 namespace TownField {
@@ -66,38 +73,42 @@ bool IsDragonInTournament(int32_t dragonNo) { return Field().IsDragonInTournamen
 
 void RefreshResourcePanel() { Field().RefreshResourcePanel(); }
 
-void ShowSubPanel(int32_t index, bool show, bool animate) { Field().ShowSubPanel(index, show, animate); }
+void ShowSubPanel(int32_t index, bool show, bool animate) {
+    Field().Hud().ShowSubPanel(index, show, animate);
+}
 
-bool IsSubPanelShown(int32_t index) { return Field().IsSubPanelShown(index); }
+bool IsSubPanelShown(int32_t index) { return Field().Hud().IsSubPanelShown(index); }
 
-void RefreshHelpPanels() { Field().RefreshHelpPanels(); }
+void RefreshHelpPanels() { Field().SidePanels().RefreshHelpPanels(); }
 
-void BuildQuestScrollPanel() { Field().BuildQuestScrollPanel(); }
+void BuildQuestScrollPanel() { Field().QuestStrip().BuildQuestScrollPanel(); }
 
-void OpenQuestInfo(int32_t questId) { Field().OpenQuestInfo(questId); }
+void OpenQuestInfo(int32_t questId) { Field().QuestInfo().OpenQuestInfo(questId); }
 
-int32_t OpenQuestId() { return Field().openQuestId; }
+int32_t OpenQuestId() { return Field().QuestInfo().OpenQuestId(); }
 
-void SetOpenQuestId(int32_t questId) { Field().openQuestId = questId; }
+void SetOpenQuestId(int32_t questId) { Field().QuestInfo().SetOpenQuestId(questId); }
 
-void OpenDragonNewNameAfterTalk() { Field().OpenDragonNewNameAfterTalk(); }
+void OpenDragonNewNameAfterTalk() { FieldQuestInfo::OpenDragonNewNameAfterTalk(); }
 
-UISize FitPictureSize(UISize size, int32_t side) { return SceneMainField::FitPictureSize(size, side); }
+UISize FitPictureSize(UISize size, int32_t side) { return FieldQuestInfo::FitPictureSize(size, side); }
 
-void BuildFriendList(bool shown) { Field().BuildFriendList(shown); }
+void BuildFriendList(bool shown) { Field().FriendList().BuildFriendList(shown); }
 
-void BuildVisitorList(bool shown) { Field().BuildVisitorList(shown); }
+void BuildVisitorList(bool shown) { Field().VisitorList().BuildVisitorList(shown); }
 
-void RebuildVisitorList() { Field().RebuildVisitorList(); }
+void RebuildVisitorList() { Field().VisitorList().RebuildVisitorList(); }
 
-void CloseFriendPopup() { Field().CloseFriendPopup(); }
+void CloseFriendPopup() { Field().FriendList().CloseFriendPopup(); }
 
-void SetFriendListEditMode(bool on) { Field().SetFriendListEditMode(on); }
+void SetFriendListEditMode(bool on) { Field().FriendList().SetFriendListEditMode(on); }
 
-void LoadFriendProfileImages() { Field().LoadFriendProfileImages(); }
+void LoadFriendProfileImages() { Field().ProfileImages().LoadFriendProfileImages(); }
 
-UIElement* FindFriendListWidget(std::string_view name) { return Field().FindFriendListWidget(name); }
+UIElement* FindFriendListWidget(std::string_view name) {
+    return Field().FriendList().FindFriendListWidget(name);
+}
 
-std::deque<int32_t>& FriendsBeingRemoved() { return Field().friendsBeingRemoved; }
+int32_t TakeAnsweredRemoval(int64_t asked) { return Field().FriendList().TakeAnsweredRemoval(asked); }
 
 }  // namespace TownField

@@ -5,7 +5,6 @@
 // Every call acts on the field's one instance (SceneMainField::Get()); where a caller must not make
 // or touch the field before the scene manager holds it, it asks IsHeld() first.
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 
@@ -84,7 +83,8 @@ void SetFriendListEditMode(bool on);
 void LoadFriendProfileImages();
 // The friend list sub-panel's widget of that name, or null.
 UIElement* FindFriendListWidget(std::string_view name);
-// The accounts of the friend/remove requests sent, oldest first.
-std::deque<int32_t>& FriendsBeingRemoved();
+// The friend a removal reply answers, taken out of the removals waiting: the account the request
+// named, else the oldest; -1 when none is waiting.
+int32_t TakeAnsweredRemoval(int64_t asked);
 
 }  // namespace TownField

@@ -11,6 +11,8 @@
 #include "App/StringUtil.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIScrollablePanel.h"
@@ -140,8 +142,6 @@ int32_t ReadNumber(std::string_view name, size_t at) {
     return static_cast<int32_t>(value);
 }
 
-int32_t HorizontalOffset(const UIScrollablePanel* list) { return list ? list->GetScrollOffset().x : 0; }
-
 }  // namespace
 
 FieldClickDispatch::Handler FieldClickDispatch::FindHandler(std::string_view name, int32_t& number) {
@@ -172,10 +172,8 @@ FieldClickDispatch::FieldClickDispatch(SceneMainField& field)
 
 int32_t FieldClickDispatch::OnWidgetEvent(const std::string& name, int32_t event) {
     if (event == kEventMove) {
-        if (name == "ScrollPanel_FriendList")
-            field_.friendListScroll = HorizontalOffset(field_.friendListPanel);
-        if (name == "ScrollPanel_VisitorList")
-            field_.visitorListScroll = HorizontalOffset(field_.visitorListPanel);
+        if (name == "ScrollPanel_FriendList") field_.FriendList().NoteScroll();
+        if (name == "ScrollPanel_VisitorList") field_.VisitorList().NoteScroll();
         if (name == "ScrollPanel_ResearchList") field_.ResearchList().NoteScroll();
         if (name == "ScrollPanel_EnemyList") field_.EnemyList().NoteScroll();
         return 1;

@@ -22,6 +22,7 @@
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -86,7 +87,7 @@ bool PutSelectedDragonInCombat(SceneMainField& field, int32_t otherList) {
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     const DragonData* dragon = shown ? shown->GetDragonData(field.selectedDragonNo) : nullptr;
     if (dragon == nullptr) return false;
-    if (field.IsSubPanelShown(otherList)) field.ShowSubPanel(otherList, false, true);
+    if (field.Hud().IsSubPanelShown(otherList)) field.Hud().ShowSubPanel(otherList, false, true);
     FeatureScreenHandoffs::Get().battle.putPlayerDragon(*dragon);
     return true;
 }
@@ -104,7 +105,7 @@ void FieldDragonButtons::OnFeedClick(const std::string& /*name*/, int32_t /*numb
     if (row == nullptr || own->hearts < row->heart_eat_cnt) return;
     if (!field_.Batches().AddDragonHeart(dragon->number, row->heart_earn_xp)) return;
     vesk::SoundManager::Get().PlaySound("Sound_UI_029", false);
-    UIElement* feedButton = FindBelow(field_.GetSubPanel(EUGDragonSelect), "FeedButton_MainField");
+    UIElement* feedButton = FindBelow(field_.Hud().GetSubPanel(EUGDragonSelect), "FeedButton_MainField");
     SetSpriteMotion(FindBelow(feedButton, "button_sprite"), "mana2");
 
     const auto entry = field_.dragonSprites.find(dragon->number);
@@ -189,9 +190,9 @@ void FieldDragonButtons::FocusSelectedDragon() {
 void FieldDragonButtons::OnMissionPanelClick(const std::string& /*name*/, int32_t /*number*/) {
     if (field_.selectedDragonNo == -1 || !PutSelectedDragonInCombat(field_, EUGResearchList)) return;
     field_.EnemyList().Build();
-    field_.ShowSubPanel(EUGEnemyList, true, true);
-    field_.ShowSubPanel(EUGDragonSelect, false, true);
-    field_.ShowSubPanel(2, false, true);
+    field_.Hud().ShowSubPanel(EUGEnemyList, true, true);
+    field_.Hud().ShowSubPanel(EUGDragonSelect, false, true);
+    field_.Hud().ShowSubPanel(2, false, true);
     FocusSelectedDragon();
 }
 
@@ -233,11 +234,11 @@ void FieldDragonButtons::OnResearchPanelClick(const std::string& /*name*/, int32
     }
     if (!PutSelectedDragonInCombat(field_, EUGEnemyList)) return;
     field_.ResearchList().Build();
-    field_.ShowSubPanel(EUGResearchList, true, true);
-    field_.ShowSubPanel(EUGDragonSelect, false, true);
-    field_.ShowSubPanel(EUGMain, true, true);
-    field_.ShowSubPanel(EUGFriendBottom, true, true);
-    field_.ShowSubPanel(2, true, true);
+    field_.Hud().ShowSubPanel(EUGResearchList, true, true);
+    field_.Hud().ShowSubPanel(EUGDragonSelect, false, true);
+    field_.Hud().ShowSubPanel(EUGMain, true, true);
+    field_.Hud().ShowSubPanel(EUGFriendBottom, true, true);
+    field_.Hud().ShowSubPanel(2, true, true);
     FocusSelectedDragon();
 }
 

@@ -22,7 +22,9 @@
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/StartOfFieldFlags.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -186,7 +188,7 @@ bool FieldEventRunner::Play(const FieldEvent& event) {
             SetUserSettingIndexed("quest", questId, "1");
         } else {
             SetUserSettingIndexed("quest", questId, "n");
-            field_.BuildQuestScrollPanel();
+            field_.QuestStrip().BuildQuestScrollPanel();
         }
     } else if (kind == "questprogress") {
         field_.Quests().Progress(FieldNumber(event, 0));
@@ -229,7 +231,7 @@ void FieldEventRunner::PlayLevelUp(int32_t level) {
     OpenRegisteredScene("LevelUp");
     field_.RefreshResourcePanel();
     // Quests that wait for a town level join the strip.
-    field_.BuildQuestScrollPanel();
+    field_.QuestStrip().BuildQuestScrollPanel();
     // The feed price follows the selected dragon's own level, not the town's.
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const DragonData* dragon =
@@ -273,7 +275,7 @@ void FieldEventRunner::ShowRewardEffect(int32_t kind, int32_t id, int32_t amount
         added->SetPosition(at.x, at.y - lift);
         return;
     }
-    const UIPanel* bar = field_.GetSubPanel(EUGTaskbar);
+    const UIPanel* bar = field_.Hud().GetSubPanel(EUGTaskbar);
     auto* panel = look->hudPanel && bar ? dynamic_cast<UIPanel*>(bar->GetChild(look->hudPanel)) : nullptr;
     if (panel == nullptr) return;
     const UIPoint at = widget->GetPosition();

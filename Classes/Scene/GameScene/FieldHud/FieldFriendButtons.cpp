@@ -10,6 +10,8 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
@@ -31,16 +33,16 @@ void FieldFriendButtons::OnFriendListOpenClick(const std::string& /*name*/, int3
     } else if (field_.selectedObjectId != kNoObjectId) {
         field_.CloseObjectMenu();
     }
-    field_.ShowSubPanel(EUGFriendList, true, true);
-    field_.ShowSubPanel(EUGFriendBottom, false, true);
-    field_.ShowSubPanel(EUGMain, false, true);
+    field_.Hud().ShowSubPanel(EUGFriendList, true, true);
+    field_.Hud().ShowSubPanel(EUGFriendBottom, false, true);
+    field_.Hud().ShowSubPanel(EUGMain, false, true);
     if (field_.RemoveChild(SceneMainField::kUnlockTilePanelName)) field_.selectedTileGroup = -1;
-    field_.SwitchFriendListTab(SceneMainField::kFriendsTab);
+    field_.FriendList().SwitchFriendListTab(FieldFriendList::kFriendsTab);
 }
 
 void FieldFriendButtons::OnFriendTabClick(const std::string& name, int32_t /*number*/) {
-    field_.SwitchFriendListTab(name == "VisitorsListTab_Bottom" ? SceneMainField::kVisitorsTab
-                                                                : SceneMainField::kFriendsTab);
+    field_.FriendList().SwitchFriendListTab(name == "VisitorsListTab_Bottom" ? FieldFriendList::kVisitorsTab
+                                                                             : FieldFriendList::kFriendsTab);
 }
 
 void FieldFriendButtons::OnBackHomeClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -69,16 +71,16 @@ void FieldFriendButtons::OnFriendSearchClick(const std::string& /*name*/, int32_
 
 // The friend list gives way to the friend screen on the tab, its search starting afresh.
 void FieldFriendButtons::OpenFriendScreen(int32_t tab) {
-    field_.ShowSubPanel(EUGFriendList, false, true);
-    field_.ShowSubPanel(EUGFriendBottom, true, true);
-    field_.ShowSubPanel(EUGMain, true, true);
-    field_.SetFriendListEditMode(false);
+    field_.Hud().ShowSubPanel(EUGFriendList, false, true);
+    field_.Hud().ShowSubPanel(EUGFriendBottom, true, true);
+    field_.Hud().ShowSubPanel(EUGMain, true, true);
+    field_.FriendList().SetFriendListEditMode(false);
     FeatureScreenHandoffs::Get().friends.setTab(tab);
     SceneManager::Get().OpenScene("KakaoFriend");
 }
 
 void FieldFriendButtons::OnFriendEditClick(const std::string& name, int32_t /*number*/) {
-    field_.SetFriendListEditMode(name == "RemoveFriendButton_FriendList");
+    field_.FriendList().SetFriendListEditMode(name == "RemoveFriendButton_FriendList");
 }
 
 // The whole name is the answer's command: it carries the helper's account.

@@ -20,6 +20,10 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 #include "State/GameStateManager.h"
 #include "State/TownName.h"
@@ -222,18 +226,20 @@ void BuildOwnTownGroups(SceneMainField& field) {
     }
     UIPanel& questInfo = NewSubPanel(field, EUGQuestInfo);
     scenes.BuildUITemplate("QuestList", &questInfo);
-    SceneMainField::DropQuestListPageWidgets(questInfo);
+    FieldQuestInfo::DropQuestListPageWidgets(questInfo);
     for (int32_t slot = 0; slot < 2; ++slot) {
         UIPanel* reward = dynamic_cast<UIPanel*>(
             field_hud::Below(&questInfo, slot == 0 ? "Reward1Panel_QuestList" : "Reward2Panel_QuestList"));
         if (reward == nullptr) continue;
-        field.questRewardPanelX[slot] = reward->GetPosition().x;
+        field.QuestInfo().KeepRewardPanelX(slot, reward->GetPosition().x);
         for (const char* child : {"reward_image", "money_count", "item_back", "item_count"})
             reward->RemoveChild(child);
     }
-    if (field.questScrollPanel == nullptr) {
+    if (field.QuestStrip().Panel() == nullptr) {
         UIPanel& column = NewSubPanel(field, EUGLeftSideMenu);
-        AddListPanel(column, kMainGroup, "QuestScrollPanel_MainField", field.questScrollPanel);
+        UIPanel* strip = nullptr;
+        AddListPanel(column, kMainGroup, "QuestScrollPanel_MainField", strip);
+        field.QuestStrip().Keep(strip);
     }
     // The quest button carries no quest of its own (-1): it opens the quest list.
     if (UIElement* quests = AddElement(NewSubPanel(field, EUGQuestPanel), kMainGroup, "QuestPanel_MainField"))
@@ -332,11 +338,11 @@ void BuildFriendListGroup(SceneMainField& field) {
             const UIPoint at = remove->GetAbsolutePosition();
             remove->SetPosition(at.x - kRemoveFriendShift, at.y);
         }
-        if (UIPanel* bar = field.GetSubPanel(EUGTaskbar))
+        if (UIPanel* bar = field.Hud().GetSubPanel(EUGTaskbar))
             AddElement(*bar, kUtility2, "AvatarPanel_FriendList");
     }
-    field.BuildFriendList(true);
-    if (field.visitorListPanel == nullptr) field.RebuildVisitorList();
+    field.FriendList().BuildFriendList(true);
+    if (field.VisitorList().Panel() == nullptr) field.VisitorList().RebuildVisitorList();
 }
 
 void BuildScreenshotGroups(SceneMainField& field) {
@@ -380,13 +386,13 @@ void CloseUpMenuWithoutGiftBox(UIPanel& main) {
 void BuildSharedGroups(SceneMainField& field) {
     AddElement(NewSubPanel(field, EUGEditTop), "EditScene", "TitlePanel_EditScene");
     AddElement(NewSubPanel(field, EUGEditBottom), "EditScene", "ClosePanel_EditScene");
-    if (field.friendListPanel == nullptr) BuildFriendListGroup(field);
+    if (field.FriendList().Panel() == nullptr) BuildFriendListGroup(field);
     BuildScreenshotGroups(field);
     field.Hud().ResetCollectionPopup();
     for (const FieldMarks::Mark mark :
          {FieldMarks::kNewItem, FieldMarks::kNewGift, FieldMarks::kNewDragonBall})
         field.Marks().ReadStored(mark);
-    UIPanel* main = field.GetSubPanel(EUGMain);
+    UIPanel* main = field.Hud().GetSubPanel(EUGMain);
     if (main == nullptr) return;
     if (!FeatureManager::IsEnable(2)) CloseUpMenuWithoutGiftBox(*main);
     if (!GameStateManager::Get().constants.museumEnabled)
@@ -479,13 +485,13 @@ void FieldHud::ShowQuestInfoOverField() {
         AddElement(field_, "BackScreen", "Background_BackScreen");
     for (const char* name : {"Background_BackScreen", "EUGQuestInfo", "EUGLeftSideMenu"})
         field_.MoveChildToEnd(name);
-    ShowQuestColumnMarks(field_.questScrollPanel, true);
+    ShowQuestColumnMarks(field_.QuestStrip().Panel(), true);
 }
 
 void FieldHud::HideQuestInfo(bool animate) {
     field_.RemoveChild("Background_BackScreen");
     field_.MoveChildToEnd("EUGFriendList");
-    ShowQuestColumnMarks(field_.questScrollPanel, false);
+    ShowQuestColumnMarks(field_.QuestStrip().Panel(), false);
     if (!animate) return;
     TutorialManager& tutorial = TutorialManager::Get();
     if (!tutorial.HasScript(tutorial.GetTutorialId())) return;

@@ -218,7 +218,7 @@ void FieldHud::SetToolTipVisible(int32_t toolTip, bool visible) {
 }
 
 void SceneMainField::RefreshFeedButton(int32_t dragonLevel) {
-    const UIPanel* bar = GetSubPanel(EUGDragonSelect);
+    const UIPanel* bar = hud_->GetSubPanel(EUGDragonSelect);
     UIElement* button = bar ? bar->GetChild("FeedButton_MainField") : nullptr;
     const DataManager* store = GetDataManager();
     if (button == nullptr || store == nullptr) return;

@@ -18,6 +18,9 @@
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
@@ -89,7 +92,7 @@ void FieldMenuButtons::OnDragonListClick(const std::string& /*name*/, int32_t /*
 }
 
 void FieldMenuButtons::OnQuestPanelClick(const std::string& /*name*/, int32_t /*number*/) {
-    UIPanel* holder = field_.GetSubPanel(2);
+    UIPanel* holder = field_.Hud().GetSubPanel(2);
     const UIElement* panel =
         holder ? SceneManager::FindChildByName(holder, "QuestPanel_MainField", true) : nullptr;
     if (panel == nullptr) return;
@@ -109,42 +112,43 @@ void FieldMenuButtons::OnQuestCashFinishClick(const std::string& /*name*/, int32
 }
 
 void FieldMenuButtons::OnQuestInfoCloseClick(const std::string& /*name*/, int32_t /*number*/) {
-    field_.openQuestId = -1;
-    field_.ShowSubPanel(EUGQuestInfo, false, true);
-    field_.BuildQuestScrollPanel();
-    if (field_.questScrollPanel == nullptr) return;
+    field_.QuestInfo().SetOpenQuestId(-1);
+    field_.Hud().ShowSubPanel(EUGQuestInfo, false, true);
+    field_.QuestStrip().BuildQuestScrollPanel();
+    const UIPanel* strip = field_.QuestStrip().Panel();
+    if (strip == nullptr) return;
     for (const auto& [questId, progress] : GameStateManager::Get().questProgress) {
-        UIElement* unit = SceneManager::FindChildByName(field_.questScrollPanel,
-                                                        "Slot_Quest_" + std::to_string(questId), true);
+        UIElement* unit = SceneManager::FindChildByName(strip, "Slot_Quest_" + std::to_string(questId), true);
         if (unit == nullptr) continue;
         if (UIElement* icon = SceneManager::FindChildByName(unit, "npc_icon", true)) icon->SetRender(true);
         if (UIElement* dimmed = SceneManager::FindChildByName(unit, "npc_icon_disable", true))
             dimmed->SetRender(false);
-        field_.SetQuestEventImage(unit, questId, true);
+        FieldQuestStrip::SetQuestEventImage(unit, questId, true);
     }
 }
 
 void FieldMenuButtons::OnQuestCompleteClick(const std::string& /*name*/, int32_t /*number*/) {
     std::string kinds;
     DataManager* store = GetDataManager();
-    if (store != nullptr && !store->CheckQuestRewardOverflow(field_.openQuestId, kinds)) {
+    if (store != nullptr && !store->CheckQuestRewardOverflow(field_.QuestInfo().OpenQuestId(), kinds)) {
         AskFieldWithConfirmKey(
             FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0066"), kinds, kinds),
             "SceneMainField.0067", "GetQuestReward");
         return;
     }
-    field_.ShowSubPanel(EUGQuestInfo, false, false);
-    FeatureScreenHandoffs::Get().quest.OpenQuestTalk(field_.openQuestId, false);
-    RemoveUserSetting(QuestKey(field_.openQuestId));
-    field_.RefreshHelpPanels();
+    field_.Hud().ShowSubPanel(EUGQuestInfo, false, false);
+    const int32_t questId = field_.QuestInfo().OpenQuestId();
+    FeatureScreenHandoffs::Get().quest.OpenQuestTalk(questId, false);
+    RemoveUserSetting(QuestKey(questId));
+    field_.SidePanels().RefreshHelpPanels();
 }
 
 void FieldMenuButtons::OnQuestSlotClick(const std::string& /*name*/, int32_t questId) {
-    if (questId != field_.openQuestId) {
-        field_.openQuestId = questId;
-        field_.BuildQuestList();
+    if (questId != field_.QuestInfo().OpenQuestId()) {
+        field_.QuestInfo().SetOpenQuestId(questId);
+        field_.QuestInfo().BuildQuestList();
     }
-    if (field_.IsSubPanelShown(EUGQuestInfo)) return;
+    if (field_.Hud().IsSubPanelShown(EUGQuestInfo)) return;
     const std::string mark = GetUserSetting(QuestKey(questId));
     if (mark == "n") {
         FeatureScreenHandoffs::Get().quest.OpenQuestTalk(questId, true);
@@ -153,9 +157,9 @@ void FieldMenuButtons::OnQuestSlotClick(const std::string& /*name*/, int32_t que
     }
     if (mark == "p") {
         SetUserSetting(QuestKey(questId), "1");
-        field_.RefreshHelpPanels();
+        field_.SidePanels().RefreshHelpPanels();
     }
-    field_.ShowSubPanel(EUGQuestInfo, true, true);
+    field_.Hud().ShowSubPanel(EUGQuestInfo, true, true);
 }
 
 void FieldMenuButtons::OnInventoryClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -257,7 +261,7 @@ void FieldMenuButtons::OnEventPanelClick(const std::string& /*name*/, int32_t /*
 }
 
 void FieldMenuButtons::OnShareClick(const std::string& name, int32_t /*number*/) {
-    if (UIPanel* bar = field_.GetSubPanel(EUGScreenShotBottom)) {
+    if (UIPanel* bar = field_.Hud().GetSubPanel(EUGScreenShotBottom)) {
         for (const char* button : {"ShareToWXF", "ShareToWXFC"})
             if (UIElement* widget = SceneManager::FindChildByName(bar, button, true))
                 widget->SetRender(false);

@@ -14,6 +14,7 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -143,7 +144,7 @@ int32_t FieldMenuRequests::StartResearch(int32_t buildingNo, int32_t researchId)
     field_.PlaceDragonSprites();
     dragon->researchEndMs =
         GetServerTimeMs() + trail.TakeStartSeconds(dragon->number, researchId) * kMsPerSecond;
-    field_.ShowSubPanel(EUGResearchList, false, true);
+    field_.Hud().ShowSubPanel(EUGResearchList, false, true);
     // The sprites were seated again: the dragon's object is looked up anew.
     const RanchOnTileObjectInstance* walker =
         field_.objects.GetObjectById(field_.GetDragonSpriteId(dragon->number));

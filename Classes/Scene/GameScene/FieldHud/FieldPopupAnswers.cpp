@@ -24,7 +24,11 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -170,14 +174,14 @@ void SellFieldObject(SceneMainField& field, int32_t objectNo) {
 
 void RemoveFriend(SceneMainField& field, int32_t accountNo) {
     if (RequestFriendRemove(accountNo) != 1) return;
-    field.friendsBeingRemoved.push_back(accountNo);
+    field.FriendList().NoteRemoval(accountNo);
     SceneManager::Get().OpenScene("Loading");
 }
 
 // Finishing the selected quest with cash; `checkOverflow` first warns when rewards would be lost.
 void UnlockQuest(const SceneMainField& field, bool checkOverflow, const char* messageKey,
                  const char* buttonKey) {
-    const int32_t questId = field.openQuestId;
+    const int32_t questId = field.QuestInfo().OpenQuestId();
     const int32_t price = GameStateManager::Get().QuestCashFinishPrice(questId);
     const TownObject* own = OwnTown();
     if (price < 0 || own == nullptr) return;
@@ -206,10 +210,11 @@ void UnlockQuestAccepted(SceneMainField& field, int32_t) {
 
 // The reward comes with the quest's finishing dialogue.
 void GetQuestReward(SceneMainField& field, int32_t) {
-    field.ShowSubPanel(kQuestInfoPanel, false, false);
-    FeatureScreenHandoffs::Get().quest.OpenQuestTalk(field.openQuestId, false);
-    RemoveUserSettingIndexed("quest", field.openQuestId);
-    field.RefreshHelpPanels();
+    field.Hud().ShowSubPanel(kQuestInfoPanel, false, false);
+    const int32_t questId = field.QuestInfo().OpenQuestId();
+    FeatureScreenHandoffs::Get().quest.OpenQuestTalk(questId, false);
+    RemoveUserSettingIndexed("quest", questId);
+    field.SidePanels().RefreshHelpPanels();
 }
 
 void GotoReview(SceneMainField&, int32_t) {
@@ -237,7 +242,7 @@ void AddHelperAsFriend(SceneMainField&, int32_t accountNo) {
 // visit unless that town is already on show.
 void FriendListUnit(SceneMainField& field, int32_t accountNo) {
     const GameStateManager& state = GameStateManager::Get();
-    if (field.friendListEditMode) {
+    if (field.FriendList().IsEditMode()) {
         if (state.npcTowns.contains(accountNo)) return;
         const TownObject* town = state.GetTown(accountNo);
         AskField(FormatText(::GetText("SceneMainField.0106"),

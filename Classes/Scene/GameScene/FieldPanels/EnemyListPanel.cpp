@@ -9,6 +9,7 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "State/DragonData.h"
@@ -115,7 +116,7 @@ std::string EnemyListPanel::EnemyMedalImage(int32_t medals) {
 }
 
 void EnemyListPanel::Build() {
-    UIPanel* subPanel = field_.GetSubPanel(EUGEnemyList);
+    UIPanel* subPanel = field_.Hud().GetSubPanel(EUGEnemyList);
     FieldStrip::Drop(subPanel, strip_);
     FieldStrip strip(kEnemyListGroup, "ScrollPanel_EnemyList");
     const std::optional<FeatureScreenHandoffs::Battle::Fighter> fighter =
@@ -142,7 +143,7 @@ void EnemyListPanel::Build() {
     TutorialManager::Get().ShowTutorial(SceneMainField::kSceneName);
 }
 
-void EnemyListPanel::Drop() { FieldStrip::Drop(field_.GetSubPanel(EUGEnemyList), strip_); }
+void EnemyListPanel::Drop() { FieldStrip::Drop(field_.Hud().GetSubPanel(EUGEnemyList), strip_); }
 
 void EnemyListPanel::NoteScroll() {
     if (field_.selectedDragonNo != -1)

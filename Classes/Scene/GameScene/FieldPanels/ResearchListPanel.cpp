@@ -7,6 +7,7 @@
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/FieldBuffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "State/GameStateManager.h"
@@ -55,7 +56,7 @@ ResearchDuration ResearchListPanel::SplitResearchTime(int32_t seconds) {
 }
 
 void ResearchListPanel::Build() {
-    UIPanel* subPanel = field_.GetSubPanel(EUGResearchList);
+    UIPanel* subPanel = field_.Hud().GetSubPanel(EUGResearchList);
     FieldStrip::Drop(subPanel, strip_);
     FieldStrip strip("ResearchList", "ScrollPanel_ResearchList");
     const TownObject* own = GameStateManager::Get().GetMyTown();
@@ -71,6 +72,6 @@ void ResearchListPanel::Build() {
     TutorialManager::Get().ShowTutorial(SceneMainField::kSceneName);
 }
 
-void ResearchListPanel::Drop() { FieldStrip::Drop(field_.GetSubPanel(EUGResearchList), strip_); }
+void ResearchListPanel::Drop() { FieldStrip::Drop(field_.Hud().GetSubPanel(EUGResearchList), strip_); }
 
 void ResearchListPanel::NoteScroll() { scroll_ = strip_ ? strip_->GetScrollOffset().x : 0; }

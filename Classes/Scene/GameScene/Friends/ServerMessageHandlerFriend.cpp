@@ -306,28 +306,9 @@ int HandleFriendAdd(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-namespace {
-
-// The friend a removal reply answers, taken out of the field's queue of removals: the account its
-// request named, or the oldest removal when the request is not known. -1 when none is waiting.
-int32_t TakeAnsweredRemoval(int64_t asked) {
-    std::deque<int32_t>& queue = TownField::FriendsBeingRemoved();
-    const auto named = std::ranges::find(queue, asked);
-    if (asked >= 0 && named != queue.end()) {
-        queue.erase(named);
-        return static_cast<int32_t>(asked);
-    }
-    if (queue.empty()) return -1;
-    const int32_t oldest = queue.front();
-    queue.pop_front();
-    return oldest;
-}
-
-}  // namespace
-
 int HandleFriendRemove(ServerMessageHandler& handler, PropertyTree& reply) {
     // A refused removal leaves the queue too, so the next reply acts on the friend it answers.
-    const int32_t account = TakeAnsweredRemoval(handler.AnsweredRequestNumber("a"));
+    const int32_t account = TownField::TakeAnsweredRemoval(handler.AnsweredRequestNumber("a"));
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     ApplyOwnStatus(reply.GetObject("D"));

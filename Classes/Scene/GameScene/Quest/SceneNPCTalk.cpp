@@ -14,6 +14,7 @@
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldSceneName.h"
 #include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Quest/NPCTalkScript.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"

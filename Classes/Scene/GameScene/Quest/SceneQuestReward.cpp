@@ -14,6 +14,7 @@
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "Scene/GameScene/Quest/QuestLookup.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"

@@ -1,11 +1,14 @@
-// The town field's side panels: the help tokens of a friend's town.
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
+
 #include <algorithm>
 #include <string>
 
 #include "App/StringUtil.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "State/GameStateManager.h"
 #include "State/TownName.h"
 #include "State/TownObject.h"
@@ -21,33 +24,31 @@ std::string HelpTokenName(int32_t k) { return "HelpPanel" + std::to_string(k) + 
 
 }  // namespace
 
-int32_t SceneMainField::UsableHelps(int32_t playerPoints, int32_t hostCount) {
+int32_t FieldSidePanels::UsableHelps(int32_t playerPoints, int32_t hostCount) {
     if (playerPoints > hostCount) return hostCount;
     return std::max(playerPoints, 0);
 }
 
-// On the own town the quest panels follow the quest state; in a friend's town the three help
-// tokens and the friend's unit in the friend list follow the help counts.
-void SceneMainField::RefreshHelpPanels() {
+void FieldSidePanels::RefreshHelpPanels() {
     GameStateManager& state = GameStateManager::Get();
     if (!state.visiting) {
-        BuildQuestScrollPanel();
-        BuildQuestList();
+        questStrip_.BuildQuestScrollPanel();
+        questInfo_.BuildQuestList();
         return;
     }
     const TownObject* own = state.GetMyTown();
     const TownObject* host = state.GetCurrentTown();
-    UIElement* count = Hud().FindHudWidget("arbeit_count");
+    UIElement* count = hud_.FindHudWidget("arbeit_count");
     if (own != nullptr && count != nullptr) count->SetText(FormatNumberWithCommas(own->arbeitPoints, -1));
-    UIElement* name = Hud().FindHudWidget("friend_name");
+    UIElement* name = hud_.FindHudWidget("friend_name");
     if (host != nullptr && name != nullptr) name->SetText(ShownTownName(host->nickname));
     if (own == nullptr || host == nullptr) return;
     ShowHelpTokens(UsableHelps(own->arbeitPoints, host->arbeitRemainCount));
     ShowHostHelpMark(*own, *host);
 }
 
-void SceneMainField::ShowHelpTokens(int32_t usable) {
-    UIPanel* group = GetSubPanel(EUGFriendLeft);
+void FieldSidePanels::ShowHelpTokens(int32_t usable) {
+    UIPanel* group = hud_.GetSubPanel(EUGFriendLeft);
     if (group == nullptr) return;
     TextureManager::GetSpriteTexture(kHelpTokenPicture);
     for (int32_t k = 1; k <= kHelpTokens; ++k) {
@@ -62,10 +63,9 @@ void SceneMainField::ShowHelpTokens(int32_t usable) {
     }
 }
 
-void SceneMainField::ShowHostHelpMark(const TownObject& own, const TownObject& host) {
-    UIElement* unit = friendListPanel
-                          ? friendListPanel->GetChild("Slot_FriendList_" + std::to_string(host.accountNo))
-                          : nullptr;
+void FieldSidePanels::ShowHostHelpMark(const TownObject& own, const TownObject& host) {
+    const UIScrollablePanel* list = friendList_.Panel();
+    UIElement* unit = list ? list->GetChild("Slot_FriendList_" + std::to_string(host.accountNo)) : nullptr;
     if (unit == nullptr) return;
     UIElement* mark = unit->GetChild("arbeit_image");
     UIElement* spent = unit->GetChild("arbeit_disable_image");

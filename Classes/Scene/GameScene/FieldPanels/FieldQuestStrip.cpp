@@ -1,6 +1,5 @@
-// The quest strip of the own town: one unit per open quest, in the order the player should look
-// at them (ready to complete, then new, then the rest), each with its NPC's portrait and the
-// balloon of its quest mark.
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -11,8 +10,8 @@
 #include "App/UserSettingsStore.h"
 #include "Graphics/TextureManager.h"
 #include "Platform/Analytics.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "UI/AnimationLibrary.h"
@@ -24,6 +23,8 @@
 
 namespace {
 
+// The strip and its units are elements of the field's own template group.
+constexpr const char* kFieldGroup = "MainField";
 constexpr const char* kStripName = "QuestScrollPanel_MainField";
 constexpr const char* kUnitName = "QuestUnitPanel_MainField";
 constexpr const char* kEventImage = "2_quest\\event.png";
@@ -66,7 +67,7 @@ void ReportQuestMark(int32_t questId, const std::string& mark) {
     }
 }
 
-void FillQuestUnit(SceneMainField& field, UIPanel& unit, int32_t questId, const QuestNpcMasterRecord& npc) {
+void FillQuestUnit(UIPanel& unit, int32_t questId, const QuestNpcMasterRecord& npc) {
     LoadPortraits(npc);
     ShowPicture(unit, "npc_icon", npc.icon, true);
     ShowPicture(unit, "npc_icon_disable", npc.disable_icon, false);
@@ -79,7 +80,7 @@ void FillQuestUnit(SceneMainField& field, UIPanel& unit, int32_t questId, const 
     eventImage->SetPosition(0, 0);
     eventImage->SetSize(kEventImageSide, kEventImageSide);
     unit.AddChild(std::move(eventImage));
-    field.SetQuestEventImage(&unit, questId, true);
+    FieldQuestStrip::SetQuestEventImage(&unit, questId, true);
 
     PlayBalloonAnimation(unit, "new_icon", "BallonHoverRight");
     PlayBalloonAnimation(unit, "progress_icon", "BallonHoverRightDisappear");
@@ -100,7 +101,7 @@ void FillQuestUnit(SceneMainField& field, UIPanel& unit, int32_t questId, const 
 
 }  // namespace
 
-std::vector<int32_t> SceneMainField::QuestStripOrder() {
+std::vector<int32_t> FieldQuestStrip::QuestStripOrder() {
     // Highest id first, then a stable sort by order: equal orders keep descending ids.
     std::vector<std::pair<int32_t, int32_t>> byOrder;  // (quest_order, id)
     const auto& open = GameStateManager::Get().questProgress;
@@ -127,42 +128,42 @@ std::vector<int32_t> SceneMainField::QuestStripOrder() {
     return order;
 }
 
-void SceneMainField::BuildQuestScrollPanel() {
+void FieldQuestStrip::BuildQuestScrollPanel() {
     if (GameStateManager::Get().visiting) return;
-    UIPanel* column = GetSubPanel(EUGLeftSideMenu);
+    UIPanel* column = hud_.GetSubPanel(EUGLeftSideMenu);
     if (column == nullptr) return;
     SceneManager& scenes = SceneManager::Get();
     // A strip left from a column the HUD has rebuilt since is gone with that column.
-    if (column->GetChild(kStripName) != questScrollPanel) questScrollPanel = nullptr;
+    if (column->GetChild(kStripName) != panel_) panel_ = nullptr;
     // The balloons, badges and event pictures of the units.
     TextureManager::GetSpriteTexture(kEventImage);
-    if (questScrollPanel == nullptr) {
-        std::unique_ptr<UIElement> created = scenes.CreateUIElement(kSceneName, kStripName);
+    if (panel_ == nullptr) {
+        std::unique_ptr<UIElement> created = scenes.CreateUIElement(kFieldGroup, kStripName);
         auto* strip = dynamic_cast<UIScrollablePanel*>(created.get());
         if (strip == nullptr) return;
-        questScrollPanel = strip;
+        panel_ = strip;
         column->AddChild(std::move(created));
         // The friend list slides in above the quest strip.
-        BringChildToFront("EUGFriendList");
+        field_.BringChildToFront("EUGFriendList");
     } else {
-        questScrollPanel->Unload();
-        questScrollPanel->DeleteAllChildren();
+        panel_->Unload();
+        panel_->DeleteAllChildren();
     }
-    auto* strip = static_cast<UIScrollablePanel*>(questScrollPanel);
+    auto* strip = static_cast<UIScrollablePanel*>(panel_);
     strip->SetContentBounds(0, 0, 0, 0);
     strip->SetClipping(true);
     strip->SetClipFullWidth(true);
 
-    questIdsShown = QuestStripOrder();
+    questIdsShown_ = QuestStripOrder();
     int32_t units = 0;
-    for (int32_t questId : questIdsShown) {
+    for (int32_t questId : questIdsShown_) {
         const QuestMasterRecord* quest = QuestRow(questId);
         const QuestNpcMasterRecord* npc = FindMasterRow(&DataManager::questNpcs, quest->require_quest_npc_id);
         if (npc == nullptr) continue;
-        std::unique_ptr<UIElement> unit = scenes.CreateUIElement(kSceneName, kUnitName);
+        std::unique_ptr<UIElement> unit = scenes.CreateUIElement(kFieldGroup, kUnitName);
         auto* panel = dynamic_cast<UIPanel*>(unit.get());
         if (panel == nullptr) continue;
-        FillQuestUnit(*this, *panel, questId, *npc);
+        FillQuestUnit(*panel, questId, *npc);
         unit->SetPosition(0, static_cast<int32_t>(static_cast<float>(units) * unit->GetHeight()));
         strip->AddChild(std::move(unit), true);
         ++units;
@@ -172,7 +173,7 @@ void SceneMainField::BuildQuestScrollPanel() {
     strip->SetContentBounds(bounds.x, bounds.y, kStripContentRight, bounds.y + bounds.height);
 }
 
-void SceneMainField::SetQuestEventImage(UIElement* unit, int32_t questId, bool lit) {
+void FieldQuestStrip::SetQuestEventImage(UIElement* unit, int32_t questId, bool lit) {
     auto* picture = unit ? dynamic_cast<UIPanelImage*>(unit->GetChild("image_event")) : nullptr;
     if (picture == nullptr) return;
     const QuestMasterRecord* quest = QuestRow(questId);
@@ -182,3 +183,18 @@ void SceneMainField::SetQuestEventImage(UIElement* unit, int32_t questId, bool l
     }
     picture->SetImageName(lit ? kEventImage : kEventImageDim);
 }
+
+void FieldQuestStrip::MarkSelectedQuestUnit(int32_t selectedQuestId) {
+    const UIPanel* column = hud_.GetSubPanel(EUGLeftSideMenu);
+    if (panel_ == nullptr || column == nullptr || column->GetChild(panel_->GetName()) != panel_) return;
+    for (const auto& [questId, counts] : GameStateManager::Get().questProgress) {
+        UIElement* unit = panel_->GetChild("Slot_Quest_" + std::to_string(questId));
+        if (unit == nullptr) continue;
+        const bool lit = selectedQuestId == -1 || questId == selectedQuestId;
+        ShowChildIfPresent(unit, "npc_icon", lit);
+        ShowChildIfPresent(unit, "npc_icon_disable", !lit);
+        SetQuestEventImage(unit, questId, lit);
+    }
+}
+
+void FieldQuestStrip::Drop() { FieldStrip::Drop(hud_.GetSubPanel(EUGLeftSideMenu), panel_); }

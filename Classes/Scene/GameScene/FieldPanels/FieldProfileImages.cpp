@@ -1,13 +1,13 @@
-// Profile pictures on the town field: which pictures the field asks for, and where an announced
-// picture goes (the HUD, the visited town's name plate, the friend and visitor units, the portrait
-// kept on a field object).
+#include "Scene/GameScene/FieldPanels/FieldProfileImages.h"
+
 #include <string>
 
 #include "App/Log.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -48,7 +48,7 @@ void SetUnitPicture(const UIScrollablePanel* panel, int64_t account, const std::
 
 }  // namespace
 
-void SceneMainField::LoadFriendProfileImages() {
+void FieldProfileImages::LoadFriendProfileImages() const {
     const GameStateManager& state = GameStateManager::Get();
     if (state.visiting) {
         const TownObject* shown = state.GetCurrentTown();
@@ -73,25 +73,24 @@ void SceneMainField::LoadFriendProfileImages() {
     for (const auto& visitor : state.visitorTowns) RequestPicture(visitor->accountNo, kNoTag);
 }
 
-void SceneMainField::OnImageLoaded(int64_t account, const std::string& image, int32_t tag) {
-    if (!IsShown()) return;
+void FieldProfileImages::OnImageLoaded(int64_t account, const std::string& image, int32_t tag) const {
     // The picture's name stays out of the log: it carries the player's platform id.
     LogPrintf("MainField:Profile Image Loaded : %lld. %d\n", static_cast<long long>(account), tag);
     const GameStateManager& state = GameStateManager::Get();
-    if (GetSubPanel(EUGFriendList) != nullptr && account == state.ownAccountNo) {
-        const UIElement* background = FindFriendListWidget("Background_FriendList");
+    if (hud_.GetSubPanel(EUGFriendList) != nullptr && account == state.ownAccountNo) {
+        const UIElement* background = friends_.FindFriendListWidget("Background_FriendList");
         if (UIElement* own = SceneManager::FindChildByName(background, "profile_image", true))
             own->SetRender(false);
-        const UIElement* level = Hud().FindHudWidget("LevelPanel_MainField");
+        const UIElement* level = hud_.FindHudWidget("LevelPanel_MainField");
         SetPicture(SceneManager::FindChildByName(level, "profile_image", true), image, kHudPictureSize);
     }
-    if (state.visiting && account == state.visitedAccountNo && GetSubPanel(EUGFriend) != nullptr) {
+    if (state.visiting && account == state.visitedAccountNo && hud_.GetSubPanel(EUGFriend) != nullptr) {
         const UIElement* plate =
-            SceneManager::FindChildByName(GetSubPanel(EUGFriend), "TownName_FriendField", true);
+            SceneManager::FindChildByName(hud_.GetSubPanel(EUGFriend), "TownName_FriendField", true);
         SetPicture(SceneManager::FindChildByName(plate, "profile_image", true), image, kTownNamePictureSize);
     }
-    SetUnitPicture(friendListPanel, account, image);
-    SetUnitPicture(visitorListPanel, account, image);
+    SetUnitPicture(friends_.Panel(), account, image);
+    SetUnitPicture(visitors_.Panel(), account, image);
     if (tag == kNoTag) return;
     const TownObject* shown = state.GetCurrentTown();
     if (FieldObjectData* record = shown ? shown->GetFieldObjectData(tag) : nullptr) {

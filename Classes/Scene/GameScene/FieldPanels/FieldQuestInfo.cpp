@@ -1,5 +1,5 @@
-// The quest information group: the selected quest's texts, its one or two conditions with their
-// counts, up to two rewards, and the way on (complete, close, or finish for cash with its price).
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -15,7 +15,9 @@
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/QuestConditionPicture.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
@@ -43,7 +45,7 @@ void SetTextOf(const UIElement* parent, std::string_view name, const std::string
 bool ShowConditionCount(UIPanel& panel, int32_t done, int32_t required) {
     const bool met = done >= required;
     ShowChildIfPresent(&panel, "cond_complete", met);
-    const SceneMainField::QuestCountLines lines = SceneMainField::SplitQuestCount(done, required);
+    const FieldQuestInfo::QuestCountLines lines = FieldQuestInfo::SplitQuestCount(done, required);
     SetTextOf(&panel, "progress_count_up", lines.upper);
     SetTextOf(&panel, "progress_count", lines.lower);
     panel.BringChildToFront("progress_count");
@@ -51,20 +53,41 @@ bool ShowConditionCount(UIPanel& panel, int32_t done, int32_t required) {
     return met;
 }
 
+void ShowQuestButtons(UIPanel& group, const QuestMasterRecord& quest, int32_t total, int32_t met) {
+    UIElement* complete = group.GetChild("CompleteButton_QuestList");
+    UIElement* ok = group.GetChild("OKButton_QuestList");
+    UIElement* cash = group.GetChild("CashFinishPanel_QuestList");
+    if (complete == nullptr || ok == nullptr || cash == nullptr) return;
+    const bool done = met >= total;
+    complete->SetRender(done);
+    ok->SetRender(!done);
+    cash->SetRender(!done && quest.is_unlock);
+    if (done) return;
+    const int32_t completeX = complete->GetPosition().x;
+    if (!quest.is_unlock) {
+        ok->SetPosition(completeX, ok->GetPosition().y);
+        return;
+    }
+    const int32_t cashX = cash->GetPosition().x;
+    ok->SetPosition(cashX + (cashX + completeX) / 2, ok->GetPosition().y);
+    SetTextOf(cash, "unlock_cost",
+              std::to_string(-FieldQuestInfo::QuestCashPrice(quest.unlock_currency_amount, total, met)));
+}
+
 }  // namespace
 
-SceneMainField::QuestCountLines SceneMainField::SplitQuestCount(int32_t done, int32_t required) {
+FieldQuestInfo::QuestCountLines FieldQuestInfo::SplitQuestCount(int32_t done, int32_t required) {
     const std::string text = std::to_string(done) + "/" + std::to_string(required);
     if (text.size() < kTwoLineCount) return {"", text};
     return {std::to_string(done), "/" + std::to_string(required)};
 }
 
-int32_t SceneMainField::QuestCashPrice(int32_t fullPrice, int32_t total, int32_t met) {
+int32_t FieldQuestInfo::QuestCashPrice(int32_t fullPrice, int32_t total, int32_t met) {
     if (total <= 0) return 0;
     return static_cast<int32_t>(static_cast<int64_t>(fullPrice) * (total - met) / total);
 }
 
-UISize SceneMainField::FitPictureSize(UISize size, int32_t side) {
+UISize FieldQuestInfo::FitPictureSize(UISize size, int32_t side) {
     if (size.width >= size.height && size.width > side) return {side, size.height * side / size.width};
     if (size.height > size.width && size.height > side) return {size.width * side / size.height, side};
     return size;
@@ -72,8 +95,8 @@ UISize SceneMainField::FitPictureSize(UISize size, int32_t side) {
 
 // The HUD build puts the "QuestList" elements into the group; a group built without them gets
 // them here, once, with the reward slots' places kept.
-UIPanel* SceneMainField::QuestInfoGroup() {
-    UIPanel* group = GetSubPanel(EUGQuestInfo);
+UIPanel* FieldQuestInfo::QuestInfoGroup() {
+    UIPanel* group = hud_.GetSubPanel(EUGQuestInfo);
     if (group == nullptr || group->GetChild("Background_QuestList") != nullptr) return group;
     SceneManager& scenes = SceneManager::Get();
     UITemplateStore& templates = UITemplateStore::Get();
@@ -86,19 +109,19 @@ UIPanel* SceneMainField::QuestInfoGroup() {
     for (size_t slot = 0; slot < std::size(kRewardPanels); ++slot) {
         auto* panel = dynamic_cast<UIPanel*>(group->GetChild(kRewardPanels[slot]));
         if (panel == nullptr) continue;
-        questRewardPanelX[slot] = panel->GetPosition().x;
+        rewardPanelX_[slot] = panel->GetPosition().x;
     }
     DropQuestRewardLeftovers(*group);
     return group;
 }
 
-void SceneMainField::OpenQuestInfo(int32_t questId) {
-    openQuestId = questId;
+void FieldQuestInfo::OpenQuestInfo(int32_t questId) {
+    openQuestId_ = questId;
     BuildQuestList();
-    ShowSubPanel(EUGQuestInfo, true, true);
+    hud_.ShowSubPanel(EUGQuestInfo, true, true);
 }
 
-void SceneMainField::OpenDragonNewNameAfterTalk() {
+void FieldQuestInfo::OpenDragonNewNameAfterTalk() {
     constexpr float kLairX = 1470.0f, kLairY = 835.0f;
     constexpr int32_t kEaseSteps = 7;
     GetFieldCamera().Pan({kLairX, kLairY}, kEaseSteps, 1.0f / GetUIScaleY());
@@ -106,17 +129,17 @@ void SceneMainField::OpenDragonNewNameAfterTalk() {
     SceneManager::Get().OpenScene("DragonNewName");
 }
 
-void SceneMainField::DropQuestListPageWidgets(UIPanel& group) {
+void FieldQuestInfo::DropQuestListPageWidgets(UIPanel& group) {
     for (const char* name : kQuestListPageOnly) group.RemoveChild(name);
 }
 
-void SceneMainField::BuildQuestList() {
-    MarkSelectedQuestUnit();
+void FieldQuestInfo::BuildQuestList() {
+    strip_.MarkSelectedQuestUnit(openQuestId_);
     UIPanel* group = QuestInfoGroup();
-    const QuestMasterRecord* quest = FindMasterRow(&DataManager::quests, openQuestId);
+    const QuestMasterRecord* quest = FindMasterRow(&DataManager::quests, openQuestId_);
     if (group == nullptr || quest == nullptr) return;
     const auto& open = GameStateManager::Get().questProgress;
-    const auto found = open.find(openQuestId);
+    const auto found = open.find(openQuestId_);
     const std::vector<int32_t> counts = found == open.end() ? std::vector<int32_t>{} : found->second;
 
     UIElement* background = group->GetChild("Background_QuestList");
@@ -141,46 +164,10 @@ void SceneMainField::BuildQuestList() {
                                      : field_hud::Below(background, "reward_back_image");
     UIElement* firstBacking = field_hud::Below(group->GetChild(kConditionPanels[0]), "back_image");
     if (below != nullptr && firstBacking != nullptr) firstBacking->SetHeight(below->GetSize().height);
-    PlaceQuestRewards(*group, *quest);
+    PlaceQuestRewardBoxes(*group, *quest, rewardPanelX_);
     ShowQuestButtons(*group, *quest, std::max(total, 1), met);
 }
 
-void SceneMainField::MarkSelectedQuestUnit() {
-    const UIPanel* column = GetSubPanel(EUGLeftSideMenu);
-    if (questScrollPanel == nullptr || column == nullptr ||
-        column->GetChild(questScrollPanel->GetName()) != questScrollPanel)
-        return;
-    for (const auto& [questId, counts] : GameStateManager::Get().questProgress) {
-        UIElement* unit = questScrollPanel->GetChild("Slot_Quest_" + std::to_string(questId));
-        if (unit == nullptr) continue;
-        const bool lit = openQuestId == -1 || questId == openQuestId;
-        ShowChildIfPresent(unit, "npc_icon", lit);
-        ShowChildIfPresent(unit, "npc_icon_disable", !lit);
-        SetQuestEventImage(unit, questId, lit);
-    }
-}
-
-void SceneMainField::PlaceQuestRewards(UIPanel& group, const QuestMasterRecord& quest) {
-    PlaceQuestRewardBoxes(group, quest, questRewardPanelX);
-}
-
-void SceneMainField::ShowQuestButtons(UIPanel& group, const QuestMasterRecord& quest, int32_t total,
-                                      int32_t met) {
-    UIElement* complete = group.GetChild("CompleteButton_QuestList");
-    UIElement* ok = group.GetChild("OKButton_QuestList");
-    UIElement* cash = group.GetChild("CashFinishPanel_QuestList");
-    if (complete == nullptr || ok == nullptr || cash == nullptr) return;
-    const bool done = met >= total;
-    complete->SetRender(done);
-    ok->SetRender(!done);
-    cash->SetRender(!done && quest.is_unlock);
-    if (done) return;
-    const int32_t completeX = complete->GetPosition().x;
-    if (!quest.is_unlock) {
-        ok->SetPosition(completeX, ok->GetPosition().y);
-        return;
-    }
-    const int32_t cashX = cash->GetPosition().x;
-    ok->SetPosition(cashX + (cashX + completeX) / 2, ok->GetPosition().y);
-    SetTextOf(cash, "unlock_cost", std::to_string(-QuestCashPrice(quest.unlock_currency_amount, total, met)));
+void FieldQuestInfo::KeepRewardPanelX(int32_t slot, int32_t x) {
+    if (slot >= 0 && static_cast<size_t>(slot) < rewardPanelX_.size()) rewardPanelX_[slot] = x;
 }

@@ -1,5 +1,6 @@
-// The town field's friend list: the order of the friend and NPC towns with their marks, the units
-// of the friend panel, the edit mode that removes friends, and the sub-panel's taps.
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -8,12 +9,14 @@
 
 #include "App/Clock.h"
 #include "App/StringUtil.h"
+#include "App/TextFormat.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Network/RequestBuilders.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -74,7 +77,7 @@ bool GoesBeforeByVisits(const FriendCandidate& a, const FriendCandidate& b) {
 }
 
 // The NPC entries: the first NPC town called exactly "VORO" opens the list, the others follow.
-void AppendNpcEntries(std::vector<SceneMainField::FriendListEntry>& order) {
+void AppendNpcEntries(std::vector<FieldFriendList::FriendListEntry>& order) {
     const GameStateManager& state = GameStateManager::Get();
     int32_t voro = -1;
     for (const int32_t account : state.npcTowns) {
@@ -83,11 +86,11 @@ void AppendNpcEntries(std::vector<SceneMainField::FriendListEntry>& order) {
             town->nickname != kVoroNickname)
             continue;
         voro = account;
-        order.push_back({account, SceneMainField::kNoFriendMark});
+        order.push_back({account, FieldFriendList::kNoFriendMark});
         break;
     }
     for (const int32_t account : state.npcTowns) {
-        if (account != voro) order.push_back({account, SceneMainField::kNoFriendMark});
+        if (account != voro) order.push_back({account, FieldFriendList::kNoFriendMark});
     }
 }
 
@@ -108,7 +111,7 @@ bool IsListedTown(const TownObject* town, int32_t account) {
 
 }  // namespace
 
-std::vector<SceneMainField::FriendListEntry> SceneMainField::OrderFriendList() const {
+std::vector<FieldFriendList::FriendListEntry> FieldFriendList::OrderFriendList() {
     const GameStateManager& state = GameStateManager::Get();
     std::vector<FriendListEntry> order;
     AppendNpcEntries(order);
@@ -133,12 +136,12 @@ std::vector<SceneMainField::FriendListEntry> SceneMainField::OrderFriendList() c
     return order;
 }
 
-void SceneMainField::BuildFriendList(bool shown) {
+void FieldFriendList::BuildFriendList(bool shown) {
     SceneManager& scenes = SceneManager::Get();
-    if (friendListPanel == nullptr)
-        friendListPanel = CreateListPanel(GetSubPanel(EUGFriendList), "ScrollPanel_FriendList");
-    if (friendListPanel == nullptr) return;
-    UIScrollablePanel& panel = *friendListPanel;
+    if (panel_ == nullptr)
+        panel_ = CreateListPanel(hud_.GetSubPanel(EUGFriendList), "ScrollPanel_FriendList");
+    if (panel_ == nullptr) return;
+    UIScrollablePanel& panel = *panel_;
     ClearListPanel(panel);
     const GameStateManager& state = GameStateManager::Get();
     const std::vector<FriendListEntry> order = OrderFriendList();
@@ -175,18 +178,18 @@ void SceneMainField::BuildFriendList(bool shown) {
         }
         ++placed;
     }
-    FinishListPanel(panel, shown, friendListScroll);
+    FinishListPanel(panel, shown, scroll_);
 }
 
-void SceneMainField::CloseFriendPopup() {
-    BuildFriendList(FieldStrip::Drop(GetSubPanel(EUGFriendList), friendListPanel));
+void FieldFriendList::CloseFriendPopup() {
+    BuildFriendList(FieldStrip::Drop(hud_.GetSubPanel(EUGFriendList), panel_));
 }
 
-void SceneMainField::SetFriendListEditMode(bool on) {
-    friendListEditMode = on;
+void FieldFriendList::SetFriendListEditMode(bool on) {
+    editMode_ = on;
     const GameStateManager& state = GameStateManager::Get();
     std::vector<UIElement*> units;
-    if (friendListPanel != nullptr) friendListPanel->GetChildren(units);
+    if (panel_ != nullptr) panel_->GetChildren(units);
     const size_t prefixLength = std::string_view(kFriendUnitPrefix).size();
     for (UIElement* unit : units) {
         if (dynamic_cast<UIPanel*>(unit) == nullptr || unit->GetChild("remove_back") == nullptr) continue;
@@ -204,6 +207,72 @@ void SceneMainField::SetFriendListEditMode(bool on) {
         confirm->SetRender(on);
 }
 
-UIElement* SceneMainField::FindFriendListWidget(std::string_view name) const {
-    return SceneManager::FindChildByName(GetSubPanel(EUGFriendList), name, true);
+UIElement* FieldFriendList::FindFriendListWidget(std::string_view name) const {
+    return SceneManager::FindChildByName(hud_.GetSubPanel(EUGFriendList), name, true);
+}
+
+void FieldFriendList::SwitchFriendListTab(int32_t tab) {
+    SetFriendListEditMode(false);
+    const GameStateManager& state = GameStateManager::Get();
+    UIElement* loading = FindFriendListWidget("loading_sprite");
+    if (tab == kFriendsTab || tab == kVisitorsTab) {
+        const bool loaded = tab == kVisitorsTab ? state.visitorListLoaded : state.friendListLoaded;
+        if (loaded) {
+            ShowIfPresent(loading, false);
+        } else {
+            // The sprite marks a list request under way, whichever tab asked.
+            if (loading != nullptr && loading->IsRender()) return;
+            const int queued = tab == kVisitorsTab ? RequestFriendVisitList() : RequestFriendList(1);
+            // Only a queued request has a reply to end the wait; otherwise the next tap asks again.
+            ShowIfPresent(loading, queued == 1);
+        }
+    }
+    ShowIfPresent(panel_, tab == kFriendsTab);
+    ShowIfPresent(visitors_.Panel(), tab == kVisitorsTab && state.visitorListLoaded);
+    ShowIfPresent(FindFriendListWidget("RemoveFriendButton_FriendList"), tab == kFriendsTab);
+    ShowIfPresent(FindFriendListWidget("FriendsListTab_Top"), tab == kFriendsTab);
+    ShowIfPresent(FindFriendListWidget("VisitorsListTab_Top"), tab == kVisitorsTab);
+    ShowIfPresent(FindFriendListWidget("FriendsListTab_Bottom"), tab != kFriendsTab);
+    ShowIfPresent(FindFriendListWidget("VisitorsListTab_Bottom"), tab != kVisitorsTab);
+    ShowIfPresent(FindFriendListWidget("FriendList_BG"), tab == kFriendsTab);
+    ShowIfPresent(FindFriendListWidget("VisitorList_BG"), tab == kVisitorsTab);
+    RefreshRemainArbeitPanel();
+}
+
+void FieldFriendList::RefreshRemainArbeitPanel() {
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    const std::string count = FormatText("%d / 30", own != nullptr ? own->arbeitPoints : 0);
+    UIElement* panel = FindFriendListWidget("RemainArbeitPanel_FriendList");
+    UIElement* text = SceneManager::FindChildByName(panel, "remain_count", true);
+    if (panel != nullptr && text != nullptr) {
+        panel->SetRender(true);
+        text->SetText(count);
+    }
+    const UIElement* background = FindFriendListWidget("Background_FriendList");
+    for (const char* mark : {"remain_arbeit", "NewImage_FriendList_0_1_2_3", "NewImage_FriendList_0_1_2"})
+        ShowIfPresent(SceneManager::FindChildByName(background, mark, true), false);
+}
+
+void FieldFriendList::ForgetFriendLists() {
+    Drop();
+    visitors_.Forget();
+    scroll_ = 0;
+    editMode_ = false;
+    removals_.clear();
+}
+
+void FieldFriendList::Drop() { FieldStrip::Drop(hud_.GetSubPanel(EUGFriendList), panel_); }
+
+void FieldFriendList::NoteScroll() { scroll_ = panel_ ? panel_->GetScrollOffset().x : 0; }
+
+int32_t FieldFriendList::TakeAnsweredRemoval(int64_t asked) {
+    const auto named = std::ranges::find(removals_, asked);
+    if (asked >= 0 && named != removals_.end()) {
+        removals_.erase(named);
+        return static_cast<int32_t>(asked);
+    }
+    if (removals_.empty()) return -1;
+    const int32_t oldest = removals_.front();
+    removals_.pop_front();
+    return oldest;
 }

@@ -1,0 +1,57 @@
+#pragma once
+// The quest information group over the town field: the selected quest's texts, its one or two
+// conditions with their counts, up to two rewards, and the way on (complete, close, or finish for
+// cash with its price). The selected quest is kept here for the buttons and replies that act on it.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "UI/UIGeometry.h"
+
+class FieldHud;
+class FieldQuestStrip;
+class UIPanel;
+
+class FieldQuestInfo final {
+public:
+    FieldQuestInfo(::FieldHud& hud, FieldQuestStrip& strip) : hud_(hud), strip_(strip) {}
+
+    // The selected quest; -1 when none is.
+    int32_t OpenQuestId() const { return openQuestId_; }
+    void SetOpenQuestId(int32_t questId) { openQuestId_ = questId; }
+    // Fills the quest information group for the selected quest and greys the strip units of the
+    // other quests.
+    void BuildQuestList();
+    // Keeps the quest as the selected one and shows its information group (after its start
+    // dialogue).
+    void OpenQuestInfo(int32_t questId);
+    // Where the HUD's build found the reward slot; the rewards are placed from there.
+    void KeepRewardPanelX(int32_t slot, int32_t x);
+
+    // After the tutorial's first quest talk: the camera eases to the first dragon's lair and the
+    // rename of the first dragon opens.
+    static void OpenDragonNewNameAfterTalk();
+    // The elements of the "QuestList" group that only the quest list scene shows; the
+    // information group drops them.
+    static void DropQuestListPageWidgets(UIPanel& group);
+    // A condition's count "done/required"; a text of 8 characters or more is split, the done count
+    // on the upper line and "/required" on the lower.
+    struct QuestCountLines {
+        std::string upper;
+        std::string lower;
+    };
+    static QuestCountLines SplitQuestCount(int32_t done, int32_t required);
+    // The cash price of finishing a quest: the full price times the share of conditions unmet.
+    static int32_t QuestCashPrice(int32_t fullPrice, int32_t total, int32_t met);
+    // A picture's size fitted into a square of that side, keeping its proportions.
+    static UISize FitPictureSize(UISize size, int32_t side);
+
+private:
+    // The information group, given the "QuestList" elements once when the HUD built it without.
+    UIPanel* QuestInfoGroup();
+
+    ::FieldHud& hud_;
+    FieldQuestStrip& strip_;
+    int32_t openQuestId_ = -1;
+    std::array<int32_t, 2> rewardPanelX_{};
+};

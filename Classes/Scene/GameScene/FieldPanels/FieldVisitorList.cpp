@@ -1,0 +1,59 @@
+#include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
+
+#include <memory>
+#include <string>
+
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldStrip.h"
+#include "Scene/GameScene/FieldPanels/FriendListUnits.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
+#include "UI/UIScrollablePanel.h"
+
+void FieldVisitorList::BuildVisitorList(bool shown) {
+    if (panel_ == nullptr)
+        panel_ = CreateListPanel(hud_.GetSubPanel(EUGFriendList), "ScrollPanel_VisitorList");
+    if (panel_ == nullptr) return;
+    UIScrollablePanel& panel = *panel_;
+    ClearListPanel(panel);
+    SceneManager& scenes = SceneManager::Get();
+    int32_t index = 0;
+    for (const std::unique_ptr<TownObject>& visitor : GameStateManager::Get().visitorTowns) {
+        std::unique_ptr<UIElement> unit = scenes.CreateUIElement(kFriendListGroup, "Unit_FriendList2");
+        if (unit == nullptr) continue;
+        FillUnitHeader(*unit, *visitor, "SceneMainField.0002");
+        StandUnitDragon(*unit, *visitor);
+        ShowUnitHelpMark(*unit, *visitor, true);
+        PlaceListUnit(*unit, index, visitor->accountNo);
+        ShowChildIfPresent(unit.get(), "img_newfriend", false);
+        ShowChildIfPresent(unit.get(), "img_bestfriend", false);
+        ShowChildIfPresent(unit.get(), "kakaofriend", IsPlatformFriend(*visitor));
+        ShowChildIfPresent(unit.get(), "img_ismyfriend", visitor->isFriend);
+        ShowChildIfPresent(unit.get(), "img_isnotmyfriend", !visitor->isFriend);
+        panel.AddChild(std::move(unit), true);
+        ++index;
+    }
+    if (index == 0) {
+        if (std::unique_ptr<UIElement> none =
+                scenes.CreateUIElement(kFriendListGroup, "NoVisitorUnit_FriendList")) {
+            none->SetPosition(0, 0);
+            panel.AddChild(std::move(none), true);
+        }
+    }
+    FinishListPanel(panel, shown, scroll_);
+}
+
+void FieldVisitorList::RebuildVisitorList() {
+    BuildVisitorList(FieldStrip::Drop(hud_.GetSubPanel(EUGFriendList), panel_));
+}
+
+void FieldVisitorList::Drop() { FieldStrip::Drop(hud_.GetSubPanel(EUGFriendList), panel_); }
+
+void FieldVisitorList::Forget() {
+    Drop();
+    scroll_ = 0;
+}
+
+void FieldVisitorList::NoteScroll() { scroll_ = panel_ ? panel_->GetScrollOffset().x : 0; }

@@ -1,0 +1,34 @@
+#pragma once
+// The visitor tab of the town field's friend list: one unit per town that visited the player
+// (whether a friend or not), or the "no visitor" unit. Rebuilt from scratch each time, where the
+// player last left it scrolled.
+#include <cstdint>
+
+class FieldHud;
+class UIScrollablePanel;
+
+class FieldVisitorList final {
+public:
+    explicit FieldVisitorList(::FieldHud& hud) : hud_(hud) {}
+
+    // Fills the visitor panel of the friend list sub-panel (made by the first build) from the
+    // visitor towns; shown gives the panel's render flag.
+    void BuildVisitorList(bool shown);
+    // Drops the visitor panel and builds it again, shown as the old one was.
+    void RebuildVisitorList();
+    // The panel leaves its sub-panel and is forgotten (another player's list must not show).
+    void Drop();
+    // Drop, and the next build opens at the start of the list.
+    void Forget();
+    // The player scrolled the panel: the next build opens where it was left.
+    void NoteScroll();
+    UIScrollablePanel* Panel() const { return panel_; }
+    int32_t Scroll() const { return scroll_; }
+    // Back to the start (the field's reset).
+    void ForgetScroll() { scroll_ = 0; }
+
+private:
+    ::FieldHud& hud_;
+    UIScrollablePanel* panel_ = nullptr;
+    int32_t scroll_ = 0;
+};
