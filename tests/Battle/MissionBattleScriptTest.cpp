@@ -109,15 +109,18 @@ TEST(MissionBattleScript, TheTurnCountIsBoundedBeforeTheTurnsAreRead) {
         for (size_t i = 0; i < c.turns; ++i) body += ",\"TURN_" + std::to_string(i) + "\":{}";
         PropertyTree tree;
         ASSERT_TRUE(tree.Parse("{" + body + "}"));
+        const auto countStart = std::chrono::steady_clock::now();
         EXPECT_EQ(tree.CountKeys("TURN_"), static_cast<int32_t>(c.turns));
+        const auto counted = std::chrono::steady_clock::now() - countStart;
         MissionBattleScript script;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(script.Read(tree), c.readable);
         const auto spent = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(script.turns.size(), c.readable ? c.turns : 0u) << "a refused script keeps no turn";
-        // Listing and sorting a million keys took most of a second; counting them takes milliseconds.
+        // Listing and sorting a million keys takes about a hundred times as long as counting them; a
+        // refusal that only counts stays within a few counts, however loaded or instrumented the run.
         if (!c.readable) {
-            EXPECT_LT(spent, std::chrono::milliseconds(250));
+            EXPECT_LT(spent, 10 * counted + std::chrono::milliseconds(50));
         }
     }
 }
