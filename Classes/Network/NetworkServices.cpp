@@ -37,11 +37,6 @@ void ShowBox(PopupRequest box) {
     SceneManager::Get().ShowBox(std::move(box));
 }
 
-void ShowOkPopup(const std::string& message, const std::string& button, const std::string& targetScene,
-                 const std::string& command) {
-    ShowBox({.message = message, .buttons = {{.text = button, .target = targetScene, .command = command}}});
-}
-
 void ShowCommonAlert(const std::string& text) {
     if (S().showCommonAlert) return S().showCommonAlert(text);
     SceneManager& scenes = SceneManager::Get();

@@ -40,8 +40,6 @@ void OpenScene(const std::string& scene);
 void CloseScene(const std::string& scene);
 void ReplaceScene(const std::string& scene);
 void ShowBox(PopupRequest box);
-void ShowOkPopup(const std::string& message, const std::string& button, const std::string& targetScene,
-                 const std::string& command);
 void ShowCommonAlert(const std::string& text);
 void ReportAnalytics(const std::string& name, const AnalyticsParams& params);
 void PlatformLogout();
