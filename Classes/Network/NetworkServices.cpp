@@ -1,5 +1,7 @@
 #include "Network/NetworkServices.h"
 
+#include <utility>
+
 #include "App/Log.h"
 #include "UI/SceneCommonAlert.h"
 #include "UI/SceneManager.h"
@@ -30,11 +32,9 @@ void ReplaceScene(const std::string& scene) {
     SceneManager::Get().ReplaceScene(scene);
 }
 
-void ShowOkPopup(const std::string& message, const std::string& button, const std::string& targetScene,
-                 const std::string& command) {
-    if (S().showOkPopup) return S().showOkPopup(message, button, targetScene, command);
-    SceneManager::Get().ShowBox(
-        {.message = message, .buttons = {{.text = button, .target = targetScene, .command = command}}});
+void ShowBox(PopupRequest box) {
+    if (S().showBox) return S().showBox(box);
+    SceneManager::Get().ShowBox(std::move(box));
 }
 
 void ShowCommonAlert(const std::string& text) {

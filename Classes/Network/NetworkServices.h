@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "UI/PopupRequest.h"
+
 using AnalyticsParams = std::map<std::string, std::string>;
 
 struct NetworkServices {
@@ -18,9 +20,7 @@ struct NetworkServices {
     std::function<void(const std::string& scene)> openScene;
     std::function<void(const std::string& scene, bool atOnce)> closeScene;
     std::function<void(const std::string& scene)> replaceScene;
-    std::function<void(const std::string& message, const std::string& button, const std::string& targetScene,
-                       const std::string& command)>
-        showOkPopup;
+    std::function<void(const PopupRequest& box)> showBox;
     // Stores the text as the common alert's message, then opens the alert.
     std::function<void(const std::string& text)> showCommonAlert;
 
@@ -39,8 +39,7 @@ namespace Net {
 void OpenScene(const std::string& scene);
 void CloseScene(const std::string& scene);
 void ReplaceScene(const std::string& scene);
-void ShowOkPopup(const std::string& message, const std::string& button, const std::string& targetScene,
-                 const std::string& command);
+void ShowBox(PopupRequest box);
 void ShowCommonAlert(const std::string& text);
 void ReportAnalytics(const std::string& name, const AnalyticsParams& params);
 void PlatformLogout();

@@ -24,7 +24,7 @@ struct CloseLoadingOnReturn {
 
 // A handler's own message in a one-button popup without an answer, cut to the bytes its buffer held.
 inline void ShowReplyMessage(const std::string& text, size_t maxBytes) {
-    Net::ShowOkPopup(CutUtf8(text, maxBytes), GetText("SceneManager.0002"), "", "");
+    Net::ShowBox(OkNotice(CutUtf8(text, maxBytes)));
 }
 
 // A reply list of more rows than the bound, or one that is no array, is damaged (a missing list

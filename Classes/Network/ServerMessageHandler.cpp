@@ -100,8 +100,10 @@ void ServerMessageHandler::HandleRequestFailure(int64_t errorCode, uint64_t pack
     NetworkUnit::Get().RemovePending(packetId);
     const std::string message = FormatTextLimited(127, GetText(TextKey("ServerMessageHandler", 0)),
                                                   static_cast<long long>(errorCode));
-    Net::ShowOkPopup(message, GetText(TextKey("ServerMessageHandler", 1)), ScreenOf(ScreenRole::Title),
-                     "NetworkRetry;" + std::to_string(messageId));
+    Net::ShowBox({.message = message,
+                  .buttons = {{.text = GetText(TextKey("ServerMessageHandler", 1)),
+                               .target = ScreenOf(ScreenRole::Title),
+                               .command = "NetworkRetry;" + std::to_string(messageId)}}});
 }
 
 int64_t ServerMessageHandler::AnsweredRequestNumber(std::string_view key) const {

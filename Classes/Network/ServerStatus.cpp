@@ -15,7 +15,10 @@ constexpr size_t kAlertTextLimit = 1023;
 std::string Text(int index) { return GetText(TextKey("ServerMessageHandler", index)); }
 
 void TitlePopup(int messageIndex, const char* command) {
-    Net::ShowOkPopup(Text(messageIndex), Text(messageIndex + 1), ScreenOf(ScreenRole::Title), command);
+    Net::ShowBox(
+        {.message = Text(messageIndex),
+         .buttons = {
+             {.text = Text(messageIndex + 1), .target = ScreenOf(ScreenRole::Title), .command = command}}});
 }
 
 std::string ServerMessageText(PropertyTree& reply) {
@@ -41,8 +44,7 @@ void ReactToServerStatus(int32_t status, PropertyTree& reply) {
         TitlePopup(6, "SessionExpireRelogin");
     } else if (status == PlatformLogoutA || status == PlatformLogoutB) {
         Net::PlatformLogout();
-        Net::ShowOkPopup(FormatTextLimited(kPopupTextLimit, Text(12), status),
-                         GetText(TextKey("SceneManager", 2)), "", "");
+        Net::ShowBox(OkNotice(FormatTextLimited(kPopupTextLimit, Text(12), status)));
     } else if (status >= ServerMessageFirst && status <= ServerMessageLast) {
         Net::ShowCommonAlert(FormatTextLimited(kAlertTextLimit, Text(14), ServerMessageText(reply), status));
     } else {

@@ -69,7 +69,7 @@ void RefreshHud() {
 }
 
 void ApplySuccess(const BillingReplyRules& rules, const PropertyTree* data, const std::string& orderId) {
-    Net::ShowOkPopup(GetText(rules.successKey), GetText("SceneManager.0002"), "", "");
+    Net::ShowBox(OkNotice(GetText(rules.successKey)));
     ApplySentStatus(data);
     SettleOrder(rules, orderId);
     RefreshHud();
@@ -93,7 +93,7 @@ int HandleBillingReply(const BillingReplyRules& rules, PropertyTree& reply) {
         if (!replyOrder.empty()) TandrelManager::Get().DeletePendingPurchase(replyOrder);
         return 0;
     }
-    Net::ShowOkPopup(FormatText(GetText(rules.errorKey), status), GetText("SceneManager.0002"), "", "");
+    Net::ShowBox(OkNotice(FormatText(GetText(rules.errorKey), status)));
     return 0;
 }
 }  // namespace

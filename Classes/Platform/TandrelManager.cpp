@@ -99,7 +99,7 @@ std::string TandrelManager::ServiceAbsentText(const std::string& service) {
 }
 
 void TandrelManager::ShowServiceAbsent(const std::string& service) {
-    Net::ShowOkPopup(ServiceAbsentText(service), "确定", "", "");
+    Net::ShowBox({.message = ServiceAbsentText(service), .buttons = {{.text = "确定"}}});
 }
 
 int TandrelManager::ShowOption() {

@@ -81,8 +81,8 @@ bool TandrelManager::OnPurchaseResult(const std::string& productId, bool gift, c
         // A gift's confirmation allows one purchase per opening: after a failure it goes, so no OK
         // that can do nothing stays behind the failure popup.
         if (gift) Net::CloseScene("CustomPopup");
-        Net::ShowOkPopup(FormatTextLimited(kFailureMessageBytes, GetText("TandrelManager.0012"), detail),
-                         GetText("SceneManager.0002"), "", "");
+        Net::ShowBox(
+            OkNotice(FormatTextLimited(kFailureMessageBytes, GetText("TandrelManager.0012"), detail)));
         return true;
     }
     LogPrintf("钻石购买成功 : %lld, %s\n", static_cast<long long>(result.errorCode),

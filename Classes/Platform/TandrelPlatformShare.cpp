@@ -63,7 +63,7 @@ bool TandrelPlatformIOS::postWXShare(int target, const std::string& shareId) {
     if (share_ && share_->IsInstalled()) {
         sendContent(thumbnail, shareId, target);
     } else {
-        Net::ShowOkPopup("您尚未安装“微信”，请安装后使用该功能！", "确定", "", "");
+        Net::ShowBox({.message = "您尚未安装“微信”，请安装后使用该功能！", .buttons = {{.text = "确定"}}});
     }
     EndShare();
     return !thumbnail.Empty();

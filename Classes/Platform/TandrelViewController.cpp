@@ -30,14 +30,18 @@ void ReportLoginFailure(int64_t code) {
 
 // The failures after which the player can type another nickname.
 void ShowNicknameFailure(const char* message, int64_t code) {
-    Net::ShowOkPopup(message, "确定", ScreenOf(ScreenRole::Title), "ReEnterNickName");
+    Net::ShowBox(
+        {.message = message,
+         .buttons = {{.text = "确定", .target = ScreenOf(ScreenRole::Title), .command = "ReEnterNickName"}}});
     ReportLoginFailure(code);
 }
 
 // The failures that end the application once the player read them.
 void ShowFatalLoginFailure(const char* message, int64_t code) {
     Net::CloseScene("Loading");
-    Net::ShowOkPopup(message, "确定", ScreenOf(ScreenRole::Title), "QuitApplication");
+    Net::ShowBox(
+        {.message = message,
+         .buttons = {{.text = "确定", .target = ScreenOf(ScreenRole::Title), .command = "QuitApplication"}}});
     ReportLoginFailure(code);
 }
 }  // namespace
@@ -69,7 +73,7 @@ void TandrelViewController::afterLoginPlatformDid(const PlatformNotification& no
             // A player whose stored identity was lost to a damaged keychain is asked for a name as
             // a new player: the platform says why, so the lost town is not a silent mystery.
             if (TandrelPlatformIOS::sharedInstance().KeychainDamaged())
-                Net::ShowOkPopup(kIdentityLostText, "确定", "", "");
+                Net::ShowBox({.message = kIdentityLostText, .buttons = {{.text = "确定"}}});
             return;
         case kLoginCreateFailed:
             return ShowNicknameFailure("创建昵称失败，昵称已存在。", code);

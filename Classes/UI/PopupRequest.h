@@ -11,6 +11,8 @@ struct PopupButton {
     std::string target{};
     std::string command{};
     std::string name{};  // empty: "Button_Popup_OK" when alone, else "Button_Popup_0", "Button_Popup_1"
+
+    bool operator==(const PopupButton&) const = default;
 };
 
 struct PopupRequest {
@@ -20,6 +22,8 @@ struct PopupRequest {
     bool splitMessage = false;  // ";" divides the message into the main and the second text
     std::vector<PopupButton> buttons{};
     std::string extra{};
+
+    bool operator==(const PopupRequest&) const = default;
 };
 
 // The box most screens show: a message the player only reads, and one button with the standard OK

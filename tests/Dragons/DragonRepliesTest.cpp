@@ -305,8 +305,8 @@ TEST_F(DragonReplies, TheRenameSetsTheNameOnlyWhenTheServerTookIt) {
     SendQueued();
     EXPECT_EQ(first.name, old);
     ASSERT_EQ(recorder.popups.size(), 1u);
-    EXPECT_EQ(recorder.popups[0].target, "MainField");
-    EXPECT_EQ(recorder.popups[0].command, "NewNameFirstError");
+    EXPECT_EQ(recorder.popups[0].buttons.at(0).target, "MainField");
+    EXPECT_EQ(recorder.popups[0].buttons.at(0).command, "NewNameFirstError");
     EXPECT_TRUE(recorder.alerts.empty());
     server.QueueReply("dragon", "editname", R"({"S":-2})");
     ASSERT_EQ(SendDragonRename(11, "Flint"), 1);

@@ -80,7 +80,7 @@ TEST_F(FieldReplies, StatusesAnsweredWithTheirOwnPopup) {
         }
         ASSERT_EQ(recorder.popups.size(), 1u);
         EXPECT_EQ(recorder.popups[0].message, GetText(c.popupKey));
-        EXPECT_EQ(recorder.popups[0].button, GetText("SceneManager.0002"));
+        EXPECT_EQ(recorder.popups[0].buttons.at(0).text, GetText("SceneManager.0002"));
         EXPECT_TRUE(recorder.alerts.empty());
     }
     // A refused sale keeps the object.

@@ -373,7 +373,7 @@ void FieldShownOnServerTest::SendProtocolToSceneManager() {
     services.openScene = nullptr;
     services.closeScene = nullptr;
     services.replaceScene = nullptr;
-    services.showOkPopup = nullptr;
+    services.showBox = nullptr;
     services.showCommonAlert = nullptr;
 }
 

@@ -119,17 +119,52 @@ TEST_F(DispatchFixture, EveryStatusReaction) {
         int status;
         std::string reply;
         std::vector<std::string> calls;
-        RecordedPopup popup;
+        PopupRequest popup;
         std::string alert;
     } cases[] = {
-        {-8889, "", {"close Loading", "replace Title", "popup"}, {"update", "go", "Title", "GotoUpdate"}, ""},
-        {-8888, "", {"close Loading", "popup"}, {"patch", "relog", "Title", "ReloginForPatch"}, ""},
-        {-8887, "", {"close Loading", "popup"}, {"patch", "relog", "Title", "ReloginForPatch"}, ""},
-        {-9993, "", {"close Loading", "popup"}, {"expired", "again", "Title", "SessionExpireRelogin"}, ""},
-        {-8000, "", {"close Loading", "popup"}, {"maint", "quit", "Title", "QuitApplication"}, ""},
-        {-6, "", {"close Loading", "popup"}, {"closed", "bye", "Title", "QuitApplication"}, ""},
-        {-9992, "", {"close Loading", "logout", "popup"}, {"out -9992", "OK", "", ""}, ""},
-        {-9991, "", {"close Loading", "logout", "popup"}, {"out -9991", "OK", "", ""}, ""},
+        {-8889,
+         "",
+         {"close Loading", "replace Title", "popup"},
+         {.message = "update", .buttons = {{.text = "go", .target = "Title", .command = "GotoUpdate"}}},
+         ""},
+        {-8888,
+         "",
+         {"close Loading", "popup"},
+         {.message = "patch",
+          .buttons = {{.text = "relog", .target = "Title", .command = "ReloginForPatch"}}},
+         ""},
+        {-8887,
+         "",
+         {"close Loading", "popup"},
+         {.message = "patch",
+          .buttons = {{.text = "relog", .target = "Title", .command = "ReloginForPatch"}}},
+         ""},
+        {-9993,
+         "",
+         {"close Loading", "popup"},
+         {.message = "expired",
+          .buttons = {{.text = "again", .target = "Title", .command = "SessionExpireRelogin"}}},
+         ""},
+        {-8000,
+         "",
+         {"close Loading", "popup"},
+         {.message = "maint", .buttons = {{.text = "quit", .target = "Title", .command = "QuitApplication"}}},
+         ""},
+        {-6,
+         "",
+         {"close Loading", "popup"},
+         {.message = "closed", .buttons = {{.text = "bye", .target = "Title", .command = "QuitApplication"}}},
+         ""},
+        {-9992,
+         "",
+         {"close Loading", "logout", "popup"},
+         {.message = "out -9992", .buttons = {{.text = "OK"}}},
+         ""},
+        {-9991,
+         "",
+         {"close Loading", "logout", "popup"},
+         {.message = "out -9991", .buttons = {{.text = "OK"}}},
+         ""},
         {-7500, R"(,"D":{"MSG":"Full"})", {"close Loading", "alert"}, {}, "msg Full (-7500)"},
         {-7000, R"(,"D":{})", {"close Loading", "alert"}, {}, "msg  (-7000)"},
         {-7999, "", {"close Loading", "alert"}, {}, "msg server says (-7999)"},
@@ -140,12 +175,9 @@ TEST_F(DispatchFixture, EveryStatusReaction) {
         NetworkRecorder caseRecorder;
         Dispatch(ProtocolId::FriendList, "{\"S\":" + std::to_string(c.status) + c.reply + "}");
         EXPECT_EQ(caseRecorder.calls, c.calls) << c.status;
-        if (!c.popup.command.empty() || !c.popup.message.empty()) {
+        if (!c.popup.message.empty()) {
             ASSERT_EQ(caseRecorder.popups.size(), 1u) << c.status;
-            EXPECT_EQ(caseRecorder.popups[0].message, c.popup.message) << c.status;
-            EXPECT_EQ(caseRecorder.popups[0].button, c.popup.button) << c.status;
-            EXPECT_EQ(caseRecorder.popups[0].target, c.popup.target) << c.status;
-            EXPECT_EQ(caseRecorder.popups[0].command, c.popup.command) << c.status;
+            EXPECT_EQ(caseRecorder.popups[0], c.popup) << c.status;
         }
         if (!c.alert.empty()) {
             EXPECT_EQ(caseRecorder.alerts, std::vector<std::string>{c.alert}) << c.status;
@@ -169,10 +201,10 @@ TEST_F(DispatchFixture, AlertTextIsCutOnACharacterBoundary) {
 TEST_F(DispatchFixture, TransportFailureOffersTheRetry) {
     ServerMessageHandler::Get().HandleRequestFailure(7, 0, ProtocolId::FriendList);
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"close Loading", "popup"}));
-    EXPECT_EQ(recorder.popups[0].message, "net 7");
-    EXPECT_EQ(recorder.popups[0].button, "retry");
-    EXPECT_EQ(recorder.popups[0].target, "Title");
-    EXPECT_EQ(recorder.popups[0].command, "NetworkRetry;6000");
+    EXPECT_EQ(
+        recorder.popups[0],
+        (PopupRequest{.message = "net 7",
+                      .buttons = {{.text = "retry", .target = "Title", .command = "NetworkRetry;6000"}}}));
 }
 
 TEST_F(DispatchFixture, StoredRepliesAreMatchedWithThePendingRequest) {
@@ -289,7 +321,7 @@ TEST_F(DispatchFixture, AReplyPastTheSizeBoundIsRefusedAsDamagedWithoutBeingPars
             EXPECT_EQ(dispatched, 0);
             EXPECT_TRUE(trace.empty()) << "no handler runs";
             ASSERT_EQ(recorder.popups.size(), 1u);
-            EXPECT_EQ(recorder.popups[0].command, "NetworkRetry;6000");
+            EXPECT_EQ(recorder.popups[0].buttons.at(0).command, "NetworkRetry;6000");
             ASSERT_EQ(recorder.events.size(), 1u);
             EXPECT_EQ(recorder.events[0].name, "访问服务端失败");
             EXPECT_EQ(recorder.events[0].params.at("ErrorInfo"),

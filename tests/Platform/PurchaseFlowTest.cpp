@@ -76,7 +76,7 @@ TEST_F(PurchaseFlowTest, StoreAnswersEndInTheirResultCodes) {
         EXPECT_FALSE(TandrelPlatformIOS::sharedInstance().PurchaseUnderWay());
         ASSERT_EQ(Recorder().popups.size(), 1u);
         EXPECT_EQ(Recorder().popups[0].message, FormatText(GetText("TandrelManager.0012"), c.detail));
-        EXPECT_EQ(Recorder().popups[0].button, GetText("SceneManager.0002"));
+        EXPECT_EQ(Recorder().popups[0].buttons.at(0).text, GetText("SceneManager.0002"));
         const std::vector<std::string> failures = AnalyticsWith("购买失败");
         ASSERT_EQ(failures.size(), 1u);
         EXPECT_NE(failures[0].find("\"ErrorCode\":\"" + std::to_string(c.code) + "\""), std::string::npos)

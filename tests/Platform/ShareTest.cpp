@@ -175,7 +175,7 @@ TEST_F(ShareTest, WithoutTheMessagingApplicationAPopupShowsAndTheButtonsComeBack
     EXPECT_TRUE(share_->sent.empty());
     ASSERT_EQ(bed_->recorder.popups.size(), 1u);
     EXPECT_EQ(bed_->recorder.popups[0].message, "您尚未安装“微信”，请安装后使用该功能！");
-    EXPECT_EQ(bed_->recorder.popups[0].button, "确定");
+    EXPECT_EQ(bed_->recorder.popups[0].buttons.at(0).text, "确定");
     EXPECT_TRUE(ShareButtonsShown());
 }
 

@@ -56,15 +56,14 @@ TEST_F(TandrelManagerTest, PagesAreRecordedNotOpened) {
     EXPECT_EQ(platform.lastOpenedUrl, "https://store.example/app");
     platform.configInfo["ACTIVITY_IP"] = "http://events.example/";
     std::vector<std::string> notices;
-    auto& showOkPopup = NetworkServices::Get().showOkPopup;
-    const auto saved = showOkPopup;
-    showOkPopup = [&notices](const std::string& message, const std::string&, const std::string&,
-                             const std::string&) { notices.push_back(message); };
+    auto& showBox = NetworkServices::Get().showBox;
+    const auto saved = showBox;
+    showBox = [&notices](const PopupRequest& box) { notices.push_back(box.message); };
     EXPECT_EQ(platform.ShowEvent(), 0);
     EXPECT_EQ(platform.lastOpenedUrl, "http://events.example/");
     // Neither the events page nor the profile screen exists here: the platform says so itself.
     EXPECT_EQ(platform.ShowProfile(), 0);
-    showOkPopup = saved;
+    showBox = saved;
     EXPECT_EQ(notices, (std::vector<std::string>{TandrelManager::ServiceAbsentText("活动页面"),
                                                  TandrelManager::ServiceAbsentText("个人资料")}));
     EXPECT_EQ(platform.GetConfigInfo("MISSING"), "");

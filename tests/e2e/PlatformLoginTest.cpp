@@ -189,8 +189,8 @@ TEST_F(PlatformLoginE2E, ResultCodesBecomePopupsAndReports) {
         EXPECT_EQ(code, c.code);
         ASSERT_EQ(bed->recorder.popups.size(), 1u);
         EXPECT_EQ(bed->recorder.popups[0].message, c.message);
-        EXPECT_EQ(bed->recorder.popups[0].target, "Title");
-        EXPECT_EQ(bed->recorder.popups[0].command, c.command);
+        EXPECT_EQ(bed->recorder.popups[0].buttons.at(0).target, "Title");
+        EXPECT_EQ(bed->recorder.popups[0].buttons.at(0).command, c.command);
         EXPECT_NE(LastEventLine().find("\"ErrorNo\":\"" + std::to_string(c.code) + "\""), std::string::npos)
             << LastEventLine();
         EXPECT_EQ(bed->KeychainItem("LoginId"), std::nullopt);
@@ -283,7 +283,7 @@ TEST_F(PlatformLoginE2E, AReplyAfterTheTimeoutIsNoReply) {
     EXPECT_LT(waited.count(), kReplyAfterMs - 100);
     ASSERT_EQ(bed->recorder.popups.size(), 1u);
     EXPECT_EQ(bed->recorder.popups[0].message, "登录错误");
-    EXPECT_EQ(bed->recorder.popups[0].command, "QuitApplication");
+    EXPECT_EQ(bed->recorder.popups[0].buttons.at(0).command, "QuitApplication");
     EXPECT_EQ(TandrelManager::Get().memberNo, -1);
     // The late reply changes nothing; the next attempt gets its own answer.
     EXPECT_EQ(Login(), kLoginOk);

@@ -131,7 +131,7 @@ TEST_F(ProtocolE2E, SecureAddressRefusesAnUntrustedCertificate) {
     ASSERT_TRUE(PumpNetworkIdle());
     EXPECT_TRUE(handled.empty());
     ASSERT_EQ(recorder.popups.size(), 1u);
-    EXPECT_EQ(recorder.popups[0].command, "NetworkRetry;1002");
+    EXPECT_EQ(recorder.popups[0].buttons.at(0).command, "NetworkRetry;1002");
     EXPECT_TRUE(server.Log().empty());
 }
 
@@ -170,7 +170,7 @@ TEST_F(ProtocolE2E, StatusReactionsFromTheServer) {
             EXPECT_EQ(caseRecorder.alerts, std::vector<std::string>{c.alert}) << c.fault;
         } else {
             ASSERT_EQ(caseRecorder.popups.size(), 1u) << c.fault;
-            EXPECT_EQ(caseRecorder.popups[0].command, c.command) << c.fault;
+            EXPECT_EQ(caseRecorder.popups[0].buttons.at(0).command, c.command) << c.fault;
         }
     }
 }
@@ -188,8 +188,8 @@ TEST_F(ProtocolE2E, TransportFailuresOfferTheRetryAndTheQueueMovesOn) {
         RequestFriendRecommend();
         ASSERT_TRUE(PumpNetworkIdle()) << fault;
         ASSERT_EQ(caseRecorder.popups.size(), 1u) << fault;
-        EXPECT_EQ(caseRecorder.popups[0].command, "NetworkRetry;6000");
-        EXPECT_EQ(caseRecorder.popups[0].target, "Title");
+        EXPECT_EQ(caseRecorder.popups[0].buttons.at(0).command, "NetworkRetry;6000");
+        EXPECT_EQ(caseRecorder.popups[0].buttons.at(0).target, "Title");
         EXPECT_EQ(caseRecorder.calls.front(), "close Loading");
         ASSERT_FALSE(caseRecorder.events.empty());
         const RecordedEvent& event = caseRecorder.events[0];
@@ -212,7 +212,7 @@ TEST_F(ProtocolE2E, ConnectionRefusedOffersTheRetry) {
     RequestShopLimitList();
     ASSERT_TRUE(PumpNetworkIdle());
     ASSERT_EQ(recorder.popups.size(), 1u);
-    EXPECT_EQ(recorder.popups[0].command, "NetworkRetry;5005");
+    EXPECT_EQ(recorder.popups[0].buttons.at(0).command, "NetworkRetry;5005");
 }
 
 TEST_F(ProtocolE2E, DamagedRepliesNeverReachAHandler) {
@@ -229,7 +229,7 @@ TEST_F(ProtocolE2E, DamagedRepliesNeverReachAHandler) {
         ASSERT_FALSE(caseRecorder.events.empty()) << fault;
         EXPECT_EQ(caseRecorder.events[0].name, "访问服务端失败") << fault;
         ASSERT_EQ(caseRecorder.popups.size(), 1u) << fault;
-        EXPECT_EQ(caseRecorder.popups[0].command, "NetworkRetry;6000") << fault;
+        EXPECT_EQ(caseRecorder.popups[0].buttons.at(0).command, "NetworkRetry;6000") << fault;
     }
 }
 

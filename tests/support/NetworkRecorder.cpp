@@ -1,5 +1,7 @@
 #include "support/NetworkRecorder.h"
 
+#include <ostream>
+
 #include "App/EngineHooks.h"
 #include "Network/NetworkServices.h"
 #include "Network/NetworkUnit.h"
@@ -7,6 +9,15 @@
 #include "Network/ServerMessageHandler.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
+
+void PrintTo(const PopupRequest& box, std::ostream* out) {
+    *out << "{" << box.layout << " \"" << box.title << "\" \"" << box.message << "\""
+         << (box.splitMessage ? " split" : "");
+    for (const PopupButton& button : box.buttons)
+        *out << " [\"" << button.text << "\" " << button.target << " " << button.command << " " << button.name
+             << "]";
+    *out << " extra \"" << box.extra << "\"}";
+}
 
 namespace {
 void ResetProtocol() {
@@ -27,10 +38,9 @@ NetworkRecorder::NetworkRecorder() {
     s.openScene = [this](const std::string& scene) { calls.push_back("open " + scene); };
     s.closeScene = [this](const std::string& scene, bool) { calls.push_back("close " + scene); };
     s.replaceScene = [this](const std::string& scene) { calls.push_back("replace " + scene); };
-    s.showOkPopup = [this](const std::string& message, const std::string& button, const std::string& target,
-                           const std::string& command) {
+    s.showBox = [this](const PopupRequest& box) {
         calls.push_back("popup");
-        popups.push_back({message, button, target, command});
+        popups.push_back(box);
     };
     s.showCommonAlert = [this](const std::string& text) {
         calls.push_back("alert");

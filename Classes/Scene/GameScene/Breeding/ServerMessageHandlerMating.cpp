@@ -101,8 +101,7 @@ void FillMatingCompletePopup(SceneCustomPopup& popup) {
 int HandleMatingRequest(ServerMessageHandler& handler, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status >= kFirstOwnRefusal && status <= kLastOwnRefusal) {
-        Net::ShowOkPopup(::GetText("ServerMessageHandlerMating", -status - 1), ::GetText("SceneManager.0002"),
-                         "", "");
+        Net::ShowBox(OkNotice(::GetText("ServerMessageHandlerMating", -status - 1)));
         Net::CloseScene("Loading");
         return 0;
     }

@@ -124,7 +124,10 @@ int HandleDragonEditName(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     const DragonRename asked = TakeDragonRename();
     if (status == kReplyNameRefused) {
-        Net::ShowOkPopup(DragonReplyText(3), DragonReplyText(4), kMainFieldSceneName, "NewNameFirstError");
+        Net::ShowBox({.message = DragonReplyText(3),
+                      .buttons = {{.text = DragonReplyText(4),
+                                   .target = kMainFieldSceneName,
+                                   .command = "NewNameFirstError"}}});
         return 0;
     }
     if (status != 0) return status;

@@ -40,7 +40,7 @@ void ApplyStatus(const PropertyTree& data) {
     if (TownObject* own = MyTown()) own->ApplyStatusArray(data);
 }
 
-void ShowOwnPopup(const char* key) { Net::ShowOkPopup(GetText(key), GetText("SceneManager.0002"), "", ""); }
+void ShowOwnPopup(const char* key) { Net::ShowBox(OkNotice(GetText(key))); }
 
 template <size_t N>
 bool ShowPopupForStatus(const StatusPopup (&table)[N], int32_t status) {

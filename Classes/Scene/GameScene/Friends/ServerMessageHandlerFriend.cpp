@@ -78,9 +78,7 @@ constexpr size_t kInviteFailureTextBytes = 299;
 
 std::string FriendHandlerText(int index) { return GetText(TextKey("ServerMessageHandlerFriend", index)); }
 
-void ShowFriendMessage(const std::string& text) {
-    Net::ShowOkPopup(text, GetText("SceneManager.0002"), "", "");
-}
+void ShowFriendMessage(const std::string& text) { Net::ShowBox(OkNotice(text)); }
 
 // "prefix;kind;id;count;" of a {OBJECT_KIND, REF_ID, CNT} object.
 std::string RewardFields(const PropertyTree& reward) {

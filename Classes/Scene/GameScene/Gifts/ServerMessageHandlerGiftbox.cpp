@@ -29,8 +29,7 @@ constexpr const char* kFriendGiftReason = "好友送礼";
 constexpr int32_t kDamagedGiftReply = ServerStatus::DamagedReply;
 
 void ShowGiftboxMessage(int index) {
-    Net::ShowOkPopup(CutUtf8(GetText("ServerMessageHandlerGiftbox", index), kPopupLimit),
-                     GetText("SceneManager.0002"), "", "");
+    Net::ShowBox(OkNotice(CutUtf8(GetText("ServerMessageHandlerGiftbox", index), kPopupLimit)));
 }
 
 // A page past the bounds a tab keeps is damaged: nothing of it is shown.

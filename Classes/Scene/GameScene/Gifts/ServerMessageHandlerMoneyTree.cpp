@@ -42,7 +42,7 @@ int HandleMoneyTreeHang(ServerMessageHandler&, PropertyTree& reply) {
     ApplyOwnStatus(*data);
     Net::CloseScene(SceneMoneyTreeList::kName);
     Net::CloseScene("Loading");
-    Net::ShowOkPopup(GetText("ServerMessageHandlerMoneyTree", 0), GetText("SceneManager.0002"), "", "");
+    Net::ShowBox(OkNotice(GetText("ServerMessageHandlerMoneyTree", 0)));
     return 0;
 }
 

@@ -42,9 +42,7 @@ constexpr const char* kBoxReason = "礼包赠送";
 
 std::string InvenText(int index) { return GetText(TextKey("ServerMessageHandlerInventory", index)); }
 
-void ShowMessage(const std::string& text) {
-    Net::ShowOkPopup(CutUtf8(text, kUseMessageLimit), GetText("SceneManager.0002"), "", "");
-}
+void ShowMessage(const std::string& text) { Net::ShowBox(OkNotice(CutUtf8(text, kUseMessageLimit))); }
 
 bool IsShown(const char* scene) { return SceneManager::Get().IsSceneShown(scene); }
 

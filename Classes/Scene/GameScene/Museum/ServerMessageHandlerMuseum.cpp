@@ -63,8 +63,7 @@ void RefreshShownMuseum() {
 bool ShowOwnFailure(int32_t status, Reward which) {
     if (status > -1 || status < -3) return false;
     const int first = static_cast<int>(which);
-    Net::ShowOkPopup(GetText(TextKey("ServerMessageHandlerMuseum", first - 1 - status)),
-                     GetText("SceneManager.0002"), "", "");
+    Net::ShowBox(OkNotice(GetText(TextKey("ServerMessageHandlerMuseum", first - 1 - status))));
     return true;
 }
 
