@@ -35,9 +35,16 @@ void EnterTownEdit() { Field().SetEditMode(kFieldEditTown); }
 
 bool IsEditingTown() { return Field().fieldMode == kFieldEditTown; }
 
+FieldMode Mode() { return static_cast<FieldMode>(Field().fieldMode); }
+
 bool IsInEditMode() { return Field().fieldMode == kFieldMoveOne || Field().fieldMode == kFieldEditTown; }
 
 void ResetCameraOnEntry() { Field().cameraResetPending = true; }
+
+void ForgetAccount() {
+    Field().ForgetAccount();
+    Field().FriendList().ForgetFriendLists();
+}
 
 RanchOnTileObjectManager& Objects() { return Field().objects; }
 
