@@ -72,6 +72,10 @@ bool LockedLandTaps::TapsObjectBeforeLand(uint32_t tapped, UIPoint field, bool h
     return hitObjectWidget || object->HitTestImage(field, false) || object->HitTestImage(field, true);
 }
 
+void LockedLandTaps::CloseBalloon() {
+    if (field_.RemoveChild(TownField::kUnlockTilePanelName)) selectedTileGroup_ = -1;
+}
+
 bool LockedLandTaps::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tapped) {
     const int32_t key = LockedTileGroupAt(field);
     // With a balloon up, the tap goes on and its press has closed the balloon.

@@ -28,6 +28,8 @@ public:
     // stands on open land and is drawn at the point (its picture, or `hitObjectWidget`: its
     // balloon took the touch).
     bool TapsObjectBeforeLand(uint32_t tapped, UIPoint field, bool hitObjectWidget) const;
+    // The unlock balloon closes, and its land is no longer chosen.
+    void CloseBalloon();
 
 private:
     Scene& field_;

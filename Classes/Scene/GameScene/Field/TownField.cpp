@@ -1,5 +1,6 @@
 #include "Scene/GameScene/Field/TownField.h"
 
+#include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
@@ -61,6 +62,8 @@ void SetSpreadLabId(uint32_t objectId) { Field().spreadLabId = objectId; }
 void CloseObjectMenu() { Field().CloseObjectMenu(); }
 
 void CloseDragonMenu() { Field().CloseDragonMenu(); }
+
+void CloseUnlockTilePanel() { Field().LockedLand().CloseBalloon(); }
 
 void RemoveSoldObject(bool success, int32_t objectNo) { Field().RemoveSoldObject(success, objectNo); }
 

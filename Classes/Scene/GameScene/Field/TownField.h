@@ -61,6 +61,8 @@ uint32_t SpreadLabId();
 void SetSpreadLabId(uint32_t objectId);
 void CloseObjectMenu();
 void CloseDragonMenu();
+// The locked land's unlock balloon closes and its land is no longer chosen.
+void CloseUnlockTilePanel();
 void RemoveSoldObject(bool success, int32_t objectNo);
 void UpdateCollectionNewMark();
 // The rewards a screen over the field collected fly onto the field (only while it is held).

@@ -176,7 +176,7 @@ FieldClickDispatch::FieldClickDispatch(SceneMainField& field, FieldHud& hud, Fie
       visitorList_(visitorList),
       researchList_(researchList),
       enemyList_(enemyList),
-      groups_{FieldMenuButtons(field), FieldFriendButtons(field), FieldDragonButtons(field)} {}
+      groups_{FieldMenuButtons(field), FieldFriendButtons(hud, friendList), FieldDragonButtons(field)} {}
 
 int32_t FieldClickDispatch::OnWidgetEvent(const std::string& name, int32_t event) {
     if (event == kEventMove) {
