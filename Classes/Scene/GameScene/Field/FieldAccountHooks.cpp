@@ -8,11 +8,12 @@
 #include "Platform/TandrelPlatformIOS.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/FieldMarks.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
 #include "Scene/GameScene/Field/FieldShareButtons.h"
 #include "Scene/GameScene/Field/FieldTownScreenCalls.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/StartOfFieldFlags.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldProfileImages.h"
@@ -31,8 +32,7 @@ constexpr int32_t kPresentInventoryFeature = 2;
 // The field's HUD shows the own town's "T" values; only a field on show is refreshed (it refreshes
 // itself when it opens).
 void RefreshShownFieldHud() {
-    if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
-        field->RefreshResourcePanel();
+    if (TownField::IsHeld() && TownField::IsShown()) TownField::RefreshResourcePanel();
 }
 
 void ObserveAccountNotices() {
@@ -45,8 +45,7 @@ void ObserveAccountNotices() {
         FieldEventQueue::Get().Add({"popupmsg", {text}});
     });
     ObserveAccountNotice(AccountNotice::FriendProfilesLoaded, [](const std::string&) {
-        if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
-            field->ProfileImages().LoadFriendProfileImages();
+        if (TownField::IsHeld() && TownField::IsShown()) TownField::LoadFriendProfileImages();
     });
     ObserveAccountNotice(AccountNotice::TownResumed, [](const std::string&) { RefreshShownFieldHud(); });
     ObserveAccountNotice(AccountNotice::CashCredited, [](const std::string&) { RefreshShownFieldHud(); });
@@ -88,12 +87,11 @@ void RegisterFieldAccountHooks() {
     RegisterLoginReplyPart(LoginReplyPart::FirstQuest, StartFirstQuest);
     RegisterLoginReplyPart(LoginReplyPart::EventPresents, LoadEventPresents);
     AddAccountStateForgetter([] {
-        SceneMainField::Get().ForgetAccount();
-        SceneMainField::Get().FriendList().ForgetFriendLists();
+        TownField::ForgetAccount();
         TownRewardManager::Get().ClearRewards();
     });
     ObserveAccountNotices();
     TownScreenCalls::Install(std::make_unique<FieldTownScreenCalls>());
-    SetScreenOfRole(ScreenRole::TownField, SceneMainField::kSceneName);
+    SetScreenOfRole(ScreenRole::TownField, kMainFieldSceneName);
     TandrelPlatformIOS::SetShareEndedCall(ShowFieldShareButtons);
 }

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "App/Clock.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "State/GameStateManager.h"
 #include "State/ResearchTrailTable.h"
+#include "UI/Scene.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIPanel.h"
 
@@ -109,9 +111,9 @@ void FieldArrows::PlaceObjectArrow(RanchOnTileObjectInstance* object, const Tuto
 }
 
 void FieldArrows::UpdateDragonArrows() {
-    const std::map<int32_t, uint32_t>& dragonSprites = field_.dragonSprites;
-    const RanchOnTileObjectManager& objects = field_.objects;
-    if (field_.selectedDragonNo != -1) {
+    const std::map<int32_t, uint32_t>& dragonSprites = dragonSprites_;
+    const RanchOnTileObjectManager& objects = objects_;
+    if (TownField::SelectedDragonNo() != -1) {
         for (const auto& [dragonNo, objectId] : dragonSprites) RemoveArrow(objects.GetObjectById(objectId));
         return;
     }
@@ -126,9 +128,9 @@ void FieldArrows::UpdateDragonArrows() {
 }
 
 void FieldArrows::UpdateObjectArrows() {
-    const RanchOnTileObjectManager& objects = field_.objects;
-    if (field_.selectedObjectId != kNoObjectId) {
-        RemoveArrow(objects.GetObjectById(field_.selectedObjectId));
+    const RanchOnTileObjectManager& objects = objects_;
+    if (TownField::SelectedObjectId() != kNoObjectId) {
+        RemoveArrow(objects.GetObjectById(TownField::SelectedObjectId()));
         return;
     }
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
@@ -141,7 +143,7 @@ void FieldArrows::UpdateObjectArrows() {
             PlaceObjectArrow(FirstTaggedObject(objects, *town, action.subtype), action);
         } else if (action.type == "ObjectEditModeArrow") {
             RanchOnTileObjectInstance* target = FirstTaggedObject(objects, *town, action.subtype);
-            if (!friendTown && field_.fieldMode == kFieldEditTown) {
+            if (!friendTown && TownField::Mode() == kFieldEditTown) {
                 PlaceObjectArrow(target, action);
             } else {
                 RemoveArrow(target);
@@ -157,7 +159,7 @@ void FieldArrows::UpdateHarvestArrows(const TownObject& town, const TutorialActi
     town.ListFieldObjectsByTag("/harvestable/", numbers);
     for (const int32_t number : numbers) {
         const FieldObjectData* record = town.GetFieldObjectData(number);
-        RanchOnTileObjectInstance* object = field_.objects.FindObjectByRecordNo(number);
+        RanchOnTileObjectInstance* object = objects_.FindObjectByRecordNo(number);
         if (record == nullptr || object == nullptr) continue;
         if (record->IsHarvestReady()) {
             PlaceObjectArrow(object, action);
@@ -168,5 +170,5 @@ void FieldArrows::UpdateHarvestArrows(const TownObject& town, const TutorialActi
 }
 
 void FieldArrows::RemoveObjectArrows() {
-    for (const auto& [id, object] : field_.objects.Objects()) RemoveArrow(object.get());
+    for (const auto& [id, object] : objects_.Objects()) RemoveArrow(object.get());
 }

@@ -2,14 +2,22 @@
 // The tutorial's arrows on things of the field that have no widget of their own: a dragon, a
 // building, every producer ready to harvest. The current phase's actions name the target; the
 // arrow hangs on the target's on-tile object as its child "TutorialArrow".
+#include <cstdint>
+#include <map>
+
 class RanchOnTileObjectInstance;
-class SceneMainField;
+class RanchOnTileObjectManager;
+class Scene;
 class TownObject;
 struct TutorialAction;
 
 class FieldArrows final {
 public:
-    explicit FieldArrows(SceneMainField& field) : field_(field) {}
+    // The arrows hang on the field's objects; a dragon's object is found by its number in
+    // `dragonSprites`, an arrow of the field's own belongs to the field scene.
+    FieldArrows(Scene& field, RanchOnTileObjectManager& objects,
+                const std::map<int32_t, uint32_t>& dragonSprites)
+        : field_(field), objects_(objects), dragonSprites_(dragonSprites) {}
 
     void UpdateDragonArrows();
     void UpdateObjectArrows();
@@ -21,5 +29,7 @@ private:
     void PlaceObjectArrow(RanchOnTileObjectInstance* object, const TutorialAction& action);
     void UpdateHarvestArrows(const TownObject& town, const TutorialAction& action);
 
-    SceneMainField& field_;
+    Scene& field_;
+    RanchOnTileObjectManager& objects_;
+    const std::map<int32_t, uint32_t>& dragonSprites_;
 };

@@ -12,7 +12,8 @@
 #include "Data/HarvestMasterRecord.h"
 #include "Data/ResearchMasterRecord.h"
 #include "Scene/GameScene/Field/FieldBuffs.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
@@ -56,7 +57,7 @@ std::string TimeText(int64_t seconds, const char* hourKey, const char* minuteKey
 void FieldCountdowns::UpdateEnergyReadout() {
     if (GameStateManager::Get().visiting) return;
     TownObject* own = GameStateManager::Get().GetMyTown();
-    const UIPanel* taskbar = field_.Hud().GetSubPanel(EUGTaskbar);
+    const UIPanel* taskbar = FieldHud::Get().GetSubPanel(EUGTaskbar);
     if (own == nullptr || taskbar == nullptr) return;
     const int32_t energy = own->GetCurrentEnergy();
     const int32_t maximum = own->GetMaxEnergy();
@@ -84,11 +85,11 @@ void FieldCountdowns::UpdateEnergyReadout() {
 
 void FieldCountdowns::UpdateResearchCountdown() {
     const GameStateManager& state = GameStateManager::Get();
-    const int32_t dragonNo = field_.selectedDragonNo;
+    const int32_t dragonNo = TownField::SelectedDragonNo();
     if (dragonNo == -1 || state.visiting) return;
     const TownObject* town = state.GetCurrentTown();
     const DragonData* dragon = town ? town->GetDragonData(dragonNo) : nullptr;
-    const RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
+    const RanchOnTileObjectInstance* selected = objects_.GetObjectById(TownField::SelectedObjectId());
     const UIElement* balloon = selected ? selected->GetChildElement("DragonBalloon") : nullptr;
     if (dragon == nullptr || balloon == nullptr || dragon->researchId == -1) return;
     UIElement* info = Child(balloon, "Research_Info_Panel");
@@ -121,8 +122,9 @@ void FieldCountdowns::UpdateResearchCountdown() {
 }
 
 void FieldCountdowns::UpdateObjectCountdown() {
-    RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
-    if (field_.selectedObjectId == kNoObjectId || selected == nullptr || selected->record == nullptr) return;
+    RanchOnTileObjectInstance* selected = objects_.GetObjectById(TownField::SelectedObjectId());
+    if (TownField::SelectedObjectId() == kNoObjectId || selected == nullptr || selected->record == nullptr)
+        return;
     const FieldObjectData& record = *selected->record;
     if (record.harvestState != FieldObjectData::kHarvestNone) {
         if (const UIElement* balloon = selected->GetChildElement("ObjectBalloon")) {

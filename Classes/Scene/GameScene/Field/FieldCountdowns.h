@@ -3,12 +3,13 @@
 // readout, the research countdown of an open dragon balloon, and the harvest and transfer
 // countdowns of an open object balloon with their prices to finish at once.
 class FieldObjectData;
-class SceneMainField;
+class RanchOnTileObjectManager;
 class UIElement;
 
 class FieldCountdowns final {
 public:
-    explicit FieldCountdowns(SceneMainField& field) : field_(field) {}
+    // The balloons are looked up on the field's objects.
+    explicit FieldCountdowns(RanchOnTileObjectManager& objects) : objects_(objects) {}
 
     void UpdateEnergyReadout();
     void UpdateResearchCountdown();
@@ -18,5 +19,5 @@ private:
     void UpdateHarvestBalloon(const FieldObjectData& record, const UIElement& balloon);
     void UpdateTransferBalloon(const FieldObjectData& record, const UIElement& balloon);
 
-    SceneMainField& field_;
+    RanchOnTileObjectManager& objects_;
 };

@@ -11,7 +11,9 @@
 #include "Graphics/Camera.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldCountdowns.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "State/DragonData.h"
@@ -19,6 +21,7 @@
 #include "State/MasterRows.h"
 #include "State/ResearchTrailTable.h"
 #include "State/TownObject.h"
+#include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "UI/TutorialManager.h"
@@ -46,7 +49,7 @@ void PlayBoxMotion(UIElement* widget, std::string_view motion) {
 
 const char* MenuElement(bool friendTown, const DragonData& dragon) {
     if (friendTown) return "FriendDragonBalloon";
-    return dragon.researchId == -1 ? "SimpleDragonBalloon" : SceneMainField::kDragonBalloonName;
+    return dragon.researchId == -1 ? "SimpleDragonBalloon" : TownField::kDragonBalloonName;
 }
 
 // Growth toward the next level as the gauge shows it: never quite empty, never quite full.
@@ -64,23 +67,23 @@ void FieldDragonMenu::Show(int32_t dragonNo) {
     const TownObject* town = state.GetCurrentTown();
     const DragonData* dragon = town ? town->GetDragonData(dragonNo) : nullptr;
     if (dragon == nullptr) return;
-    if (field_.Batches().Harvests().opened != -1) field_.Batches().FlushHarvestBatch();
+    if (FieldBatchBook::Get().Harvests().opened != -1) FieldBatchBook::Get().FlushHarvestBatch();
     int32_t researchBuilding = 0;
     if (!ResearchTrailTable::Get().GetDragonBuilding(dragonNo, researchBuilding, 0)) {
-        field_.Hud().ShowSubPanel(EUGDragonSelect, true, true);
-        field_.Hud().ShowSubPanel(EUGMain, false, true);
+        FieldHud::Get().ShowSubPanel(EUGDragonSelect, true, true);
+        FieldHud::Get().ShowSubPanel(EUGMain, false, true);
         if (!state.visiting) PrepareFeedButton(*dragon);
         // A dragon away at the tournament is offered no research.
-        if (const UIPanel* bar = field_.Hud().GetSubPanel(EUGDragonSelect)) {
+        if (const UIPanel* bar = FieldHud::Get().GetSubPanel(EUGDragonSelect)) {
             if (UIElement* research = Find(*bar, "ResearchPanel_MainField"))
-                research->SetRender(!field_.IsDragonInTournament(dragonNo));
+                research->SetRender(!TownField::IsDragonInTournament(dragonNo));
         }
     }
-    field_.selectedDragonNo = dragonNo;
-    field_.selectedObjectId = field_.GetDragonSpriteId(dragonNo);
-    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
+    selectedDragonNo_ = dragonNo;
+    selectedObjectId_ = TownField::GetDragonSpriteId(dragonNo);
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(selectedObjectId_);
     if (object == nullptr) return;
-    const UIElement* menu = object->GetChildElement(SceneMainField::kDragonBalloonName);
+    const UIElement* menu = object->GetChildElement(TownField::kDragonBalloonName);
     if (menu == nullptr) menu = Build(*object, *dragon);
     if (menu == nullptr) return;
     FillTexts(*menu, *dragon);
@@ -88,12 +91,12 @@ void FieldDragonMenu::Show(int32_t dragonNo) {
     if (object->mainImage) {
         const UIPoint at = object->mainImage->GetAbsolutePosition();
         GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - kCameraLift)},
-                             kCameraFrames, field_.focusZoom);
+                             kCameraFrames, focusZoom_);
     }
 }
 
 void FieldDragonMenu::PrepareFeedButton(const DragonData& dragon) {
-    const UIPanel* panel = field_.Hud().GetSubPanel(EUGDragonSelect);
+    const UIPanel* panel = FieldHud::Get().GetSubPanel(EUGDragonSelect);
     UIElement* button = panel ? Find(*panel, "FeedButton_MainField") : nullptr;
     if (button == nullptr) return;
     UIElement* price = Find(*button, "heart_count");
@@ -117,7 +120,7 @@ UIElement* FieldDragonMenu::Build(RanchOnTileObjectInstance& object, const Drago
     SceneManager& scenes = SceneManager::Get();
     std::unique_ptr<UIElement> widget = scenes.CreateUIElement(kMenuGroup, MenuElement(friendTown, dragon));
     if (!widget) return nullptr;
-    widget->SetName(SceneMainField::kDragonBalloonName);
+    widget->SetName(TownField::kDragonBalloonName);
     if (UIElement* levelUp = Find(*widget, "levelup_sprite")) levelUp->SetRender(false);
     if (auto* stars = dynamic_cast<UIPanel*>(Find(*widget, "StarParent")); stars != nullptr && friendTown) {
         std::unique_ptr<UIElement> ranked = scenes.CreateUIElement("UtilityUI3", "RankedStarsPanel");
@@ -138,7 +141,7 @@ UIElement* FieldDragonMenu::Build(RanchOnTileObjectInstance& object, const Drago
         if (auto* gauge = dynamic_cast<UIGauge*>(Find(*menu, "dragonexp_gauge")))
             gauge->SetAmount(1, GrowthGaugeAmount(dragon));
     } else {
-        field_.Countdowns().UpdateResearchCountdown();
+        countdowns_.UpdateResearchCountdown();
     }
     return menu;
 }

@@ -6,12 +6,23 @@
 
 class DragonData;
 class RanchOnTileObjectInstance;
-class SceneMainField;
+class FieldCountdowns;
+class RanchOnTileObjectManager;
+class Scene;
 class UIElement;
 
 class FieldDragonMenu {
 public:
-    explicit FieldDragonMenu(SceneMainField& field) : field_(field) {}
+    // The menu hangs on the dragon's object of the field scene; opening it selects the dragon and
+    // its object, and the camera eases in to the field's focus zoom.
+    FieldDragonMenu(Scene& field, RanchOnTileObjectManager& objects, int32_t& selectedDragonNo,
+                    uint32_t& selectedObjectId, const float& focusZoom, FieldCountdowns& countdowns)
+        : field_(field),
+          objects_(objects),
+          selectedDragonNo_(selectedDragonNo),
+          selectedObjectId_(selectedObjectId),
+          focusZoom_(focusZoom),
+          countdowns_(countdowns) {}
 
     // The town field's own (the field owns it).
     static FieldDragonMenu& Get();
@@ -26,5 +37,10 @@ private:
     static void FillTexts(const UIElement& menu, const DragonData& dragon);
     static void PlaceArrows(const UIElement& menu);
 
-    SceneMainField& field_;
+    Scene& field_;
+    RanchOnTileObjectManager& objects_;
+    int32_t& selectedDragonNo_;
+    uint32_t& selectedObjectId_;
+    const float& focusZoom_;
+    FieldCountdowns& countdowns_;
 };

@@ -8,11 +8,14 @@
 #include "App/GameRandom.h"
 #include "App/Sound/SoundManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/MedalPanel.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "UI/UIPanel.h"
@@ -51,8 +54,8 @@ void FieldEffects::ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon
     const std::string name = std::string("HarvestEffect_") + (dragon ? "Dragon_" : "") + std::to_string(key);
     const std::string motion = variant ? "balloon_02" : "balloon_01";
     const RanchOnTileObjectInstance* target =
-        dragon ? field_.objects.GetObjectById(field_.GetDragonSpriteId(recordNo))
-               : field_.objects.FindObjectByRecordNo(recordNo);
+        dragon ? TownField::Objects().GetObjectById(TownField::GetDragonSpriteId(recordNo))
+               : TownField::Objects().FindObjectByRecordNo(recordNo);
     if (target == nullptr) return;
     const UIPoint anchor = target->GetBalloonAnchor();
     if (UIElement* panel = field_.GetChild(name)) {
@@ -78,7 +81,7 @@ void FieldEffects::ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon
 void FieldEffects::OnAnimationEnd(Drawable* animated) {
     auto* sprite = dynamic_cast<Sprite*>(animated);
     if (sprite == nullptr) return;
-    field_.Medal().OnAnimationFinished(*sprite);
+    MedalPanel::Get().OnAnimationFinished(*sprite);
     const std::string ended = sprite->GetCurrentMotion().name;
     if (ended == "dragon_levelup2_dummy") {
         CompleteDragonGrowth();
@@ -91,8 +94,8 @@ void FieldEffects::OnAnimationEnd(Drawable* animated) {
 void FieldEffects::CompleteDragonGrowth() {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     DragonData* dragon = own ? own->GetDragonData(growingDragonNo_) : nullptr;
-    auto* sprite =
-        dynamic_cast<DragonSprite*>(field_.objects.GetObjectById(field_.GetDragonSpriteId(growingDragonNo_)));
+    auto* sprite = dynamic_cast<DragonSprite*>(
+        TownField::Objects().GetObjectById(TownField::GetDragonSpriteId(growingDragonNo_)));
     if (dragon != nullptr && sprite != nullptr && sprite->GetSprite() != nullptr) {
         dragon->hatchlingByLevel = false;
         DragonSprite::SetDragon(sprite, *dragon);
@@ -108,14 +111,14 @@ void FieldEffects::CompleteDragonGrowth() {
         vesk::SoundManager::Get().PlaySound("Sound_UI_037", false);
     }
     growingDragonNo_ = -1;
-    field_.Hud().RefreshMuseumIndicator();
+    FieldHud::Get().RefreshMuseumIndicator();
 }
 
 void FieldEffects::RefreshDragonSpriteSet(int32_t dragonNo) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const DragonData* dragon = own ? own->GetDragonData(dragonNo) : nullptr;
-    auto* sprite =
-        dynamic_cast<DragonSprite*>(field_.objects.GetObjectById(field_.GetDragonSpriteId(dragonNo)));
+    auto* sprite = dynamic_cast<DragonSprite*>(
+        TownField::Objects().GetObjectById(TownField::GetDragonSpriteId(dragonNo)));
     Sprite* body = sprite ? sprite->GetSprite() : nullptr;
     if (dragon == nullptr || body == nullptr) return;
     const std::string motion = body->GetCurrentMotion().name;

@@ -5,11 +5,12 @@
 #include <cstdint>
 
 class Drawable;
-class SceneMainField;
+class Scene;
 
 class FieldEffects {
 public:
-    explicit FieldEffects(SceneMainField& field) : field_(field) {}
+    // The effect panels are the field scene's own children.
+    explicit FieldEffects(Scene& field) : field_(field) {}
 
     // The town field's own (the field owns it).
     static FieldEffects& Get();
@@ -30,6 +31,6 @@ public:
 private:
     void CompleteDragonGrowth();
 
-    SceneMainField& field_;
+    Scene& field_;
     int32_t growingDragonNo_ = -1;
 };

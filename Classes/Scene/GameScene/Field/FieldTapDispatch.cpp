@@ -28,6 +28,7 @@
 #include "Scene/GameScene/Field/FieldBuffs.h"
 #include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
+#include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -52,7 +53,7 @@ void OpenScene(const char* name) { SceneManager::Get().OpenScene(name); }
 }  // namespace
 
 void FieldTapDispatch::TapObject(uint32_t tapped) {
-    if (field_.RemoveChild(SceneMainField::kUnlockTilePanelName)) field_.selectedTileGroup = -1;
+    field_.LockedLand().CloseBalloon();
     RanchOnTileObjectInstance* object = field_.objects.GetObjectById(tapped);
     if (object == nullptr) return;
     object->PlayTouchSound();

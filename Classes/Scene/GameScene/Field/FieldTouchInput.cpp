@@ -70,7 +70,7 @@ void FieldTouchInput::OnTouchPress(int32_t touchId, UIPoint screen, int32_t trav
         touchOwnedByUi_ = true;
         return;
     }
-    if (field_.RemoveChild(SceneMainField::kUnlockTilePanelName)) field_.selectedTileGroup = -1;
+    field_.LockedLand().CloseBalloon();
     dragging_ = false;
     // The balloons and panels hung on objects see the press too: a release clicks only what the
     // same touch pressed.
@@ -104,7 +104,7 @@ void FieldTouchInput::OnTouchMove(int32_t touchId, UIPoint screen, int32_t trave
     if (!moved) return;
     dragging_ = true;
     if (field_.fieldMode == kFieldNormal) {
-        if (field_.RemoveChild(SceneMainField::kUnlockTilePanelName)) field_.selectedTileGroup = -1;
+        field_.LockedLand().CloseBalloon();
         if (field_.selectedDragonNo != -1 && !field_.Hud().IsSubPanelShown(EUGEnemyList) &&
             !field_.Hud().IsSubPanelShown(EUGResearchList)) {
             field_.CloseDragonMenu();

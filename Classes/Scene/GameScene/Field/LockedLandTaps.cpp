@@ -8,11 +8,13 @@
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
+#include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 
@@ -64,25 +66,29 @@ int32_t LockedLandTaps::LockedTileGroupOfCell(GridCell cell) const {
 }
 
 bool LockedLandTaps::TapsObjectBeforeLand(uint32_t tapped, UIPoint field, bool hitObjectWidget) const {
-    const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(tapped);
+    const RanchOnTileObjectInstance* object = objects_.GetObjectById(tapped);
     if (object == nullptr || LockedTileGroupOfCell(object->cell) != -1) return false;
     // A finger only near a picture, on nothing drawn, is on the land.
     return hitObjectWidget || object->HitTestImage(field, false) || object->HitTestImage(field, true);
 }
 
+void LockedLandTaps::CloseBalloon() {
+    if (field_.RemoveChild(TownField::kUnlockTilePanelName)) selectedTileGroup_ = -1;
+}
+
 bool LockedLandTaps::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tapped) {
     const int32_t key = LockedTileGroupAt(field);
     // With a balloon up, the tap goes on and its press has closed the balloon.
-    if (key == -1 || field_.GetChild(SceneMainField::kUnlockTilePanelName) != nullptr) return false;
+    if (key == -1 || field_.GetChild(TownField::kUnlockTilePanelName) != nullptr) return false;
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, key);
     int32_t blocking = -1;
     const int32_t result = shown->CheckTileGroupUnlock(key, blocking, 0);
     if (result == 0) {
-        field_.selectedTileGroup = -1;
+        selectedTileGroup_ = -1;
         return true;
     }
-    const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(tapped);
+    const RanchOnTileObjectInstance* object = objects_.GetObjectById(tapped);
     const int32_t tappedClass = object && object->record ? object->record->masterObjectId : -1;
     if (result != 1 && tappedClass == row->rep_object_id) {
         FeatureScreenHandoffs::Get().quest.setLandTalk(key, blocking, result);
@@ -91,8 +97,8 @@ bool LockedLandTaps::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tap
     }
     std::unique_ptr<UIElement> balloon = BuildLandBalloon(*row, result);
     if (!balloon) return true;
-    field_.selectedTileGroup = key;
-    balloon->SetName(SceneMainField::kUnlockTilePanelName);
+    selectedTileGroup_ = key;
+    balloon->SetName(TownField::kUnlockTilePanelName);
     balloon->SetPosition(hud.x, hud.y);
     balloon->SetParent(&field_);
     field_.AddChild(std::move(balloon));

@@ -7,11 +7,14 @@
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "UI/UIGeometry.h"
 
-class SceneMainField;
+class RanchOnTileObjectManager;
+class Scene;
 
 class LockedLandTaps final {
 public:
-    explicit LockedLandTaps(SceneMainField& field) : field_(field) {}
+    // The unlock balloon is the field scene's child; the land it offers is kept in `selectedTileGroup`.
+    LockedLandTaps(Scene& field, RanchOnTileObjectManager& objects, int32_t& selectedTileGroup)
+        : field_(field), objects_(objects), selectedTileGroup_(selectedTileGroup) {}
 
     // Its unlock balloon at the finger, or the townsperson's talk; false when the tap goes on to
     // the object under it.
@@ -25,7 +28,11 @@ public:
     // stands on open land and is drawn at the point (its picture, or `hitObjectWidget`: its
     // balloon took the touch).
     bool TapsObjectBeforeLand(uint32_t tapped, UIPoint field, bool hitObjectWidget) const;
+    // The unlock balloon closes, and its land is no longer chosen.
+    void CloseBalloon();
 
 private:
-    SceneMainField& field_;
+    Scene& field_;
+    RanchOnTileObjectManager& objects_;
+    int32_t& selectedTileGroup_;
 };

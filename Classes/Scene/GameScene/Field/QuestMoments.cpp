@@ -4,17 +4,17 @@
 
 #include "App/UserSettingsStore.h"
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
-#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
+#include "Scene/GameScene/Field/FieldEventQueue.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
 
-bool QuestMoments::Deferred() const { return GameStateManager::Get().visiting || !field_.IsShown(); }
+bool QuestMoments::Deferred() const { return GameStateManager::Get().visiting || !TownField::IsShown(); }
 
 void QuestMoments::Defer(const char* kind, int32_t questId) {
-    field_.EventQueue().Add({kind, {std::to_string(questId)}});
+    FieldEventQueue::Get().Add({kind, {std::to_string(questId)}});
 }
 
 void QuestMoments::Start(int32_t questId) {
@@ -23,10 +23,10 @@ void QuestMoments::Start(int32_t questId) {
         return;
     }
     SetUserSettingIndexed("quest", questId, "n");
-    field_.QuestStrip().BuildQuestScrollPanel();
+    TownField::BuildQuestScrollPanel();
     TutorialManager& guide = TutorialManager::Get();
     // Arrows that wait for the new quest appear now.
-    guide.ShowTutorial(SceneMainField::kSceneName);
+    guide.ShowTutorial(kMainFieldSceneName);
     if (guide.HasActionType("AutoAdvanceQuest", true)) {
         FeatureScreenHandoffs::Get().quest.OpenQuestTalk(questId, true);
         SetUserSettingIndexed("quest", questId, "1");
@@ -41,7 +41,7 @@ void QuestMoments::Progress(int32_t questId) {
     if (Deferred()) {
         Defer("questprogress", questId);
     } else {
-        field_.QuestStrip().BuildQuestScrollPanel();
+        TownField::BuildQuestScrollPanel();
     }
 }
 
@@ -53,12 +53,12 @@ void QuestMoments::Complete(int32_t questId) {
         const int32_t tutorialQuest = guide.GetTutorialId();
         FeatureScreenHandoffs::Get().quest.OpenQuestTalk(tutorialQuest, false);
         RemoveUserSettingIndexed("quest", tutorialQuest);
-        field_.SidePanels().RefreshHelpPanels();
+        TownField::RefreshHelpPanels();
         return;
     }
     if (Deferred()) {
         Defer("questcomplete", questId);
     } else {
-        field_.QuestStrip().BuildQuestScrollPanel();
+        TownField::BuildQuestScrollPanel();
     }
 }

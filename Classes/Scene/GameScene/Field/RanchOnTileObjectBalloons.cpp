@@ -8,7 +8,7 @@
 #include "Data/HarvestMasterRecord.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -160,8 +160,7 @@ void RanchOnTileObjectInstance::UpdateFriendTownBalloons() {
         RemoveChildElement(kArbeitOccupied);
         return;
     }
-    const SceneMainField* field = GetSceneMainField();
-    if (field == nullptr || field->selectedObjectId != id) {
+    if (!TownField::IsHeld() || TownField::SelectedObjectId() != id) {
         for (const char* menu : {kArbeitMenu, kArbeitMenuExtended}) {
             if (UIElement* open = GetChildElement(menu)) open->SetRender(false);
             RemoveChildElement(menu);
@@ -187,15 +186,14 @@ void RanchOnTileObjectInstance::UpdateFriendTownBalloons() {
 }
 
 void RanchOnTileObjectInstance::UpdateChildVisibility() {
-    const SceneMainField* field = GetSceneMainField();
-    if (field == nullptr || !field->IsShown()) return;
-    const int32_t mode = field->fieldMode;
+    if (!TownField::IsHeld() || !TownField::IsShown()) return;
+    const int32_t mode = TownField::Mode();
     const bool editing = mode == kFieldMoveOne || mode == kFieldEditTown || mode == kFieldScreenshot;
     for (auto child = children_.rbegin(); child != children_.rend(); ++child) {
         UIElement* widget = child->second.get();
         if (widget == nullptr || widget->GetLifeTime() >= 1) continue;
         const bool keptWhileEditing =
-            child->first == SceneMainField::kEditPanelName || child->first == TutorialManager::kArrowName;
+            child->first == TownField::kEditPanelName || child->first == TutorialManager::kArrowName;
         widget->SetRender(keptWhileEditing ? mode != kFieldScreenshot : !editing);
     }
 }

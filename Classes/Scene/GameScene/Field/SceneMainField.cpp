@@ -76,7 +76,7 @@ SceneMainField::SceneMainField()
       townEdit_(std::make_unique<TownEditMode>(*this)),
       touch_(std::make_unique<FieldTouchInput>(*this)),
       taps_(std::make_unique<FieldTapDispatch>(*this)),
-      lockedLand_(std::make_unique<LockedLandTaps>(*this)),
+      lockedLand_(std::make_unique<LockedLandTaps>(*this, objects, selectedTileGroup)),
       menuRequests_(std::make_unique<FieldMenuRequests>(*this)),
       hud_(std::make_unique<FieldHud>(*this)),
       visitorList_(std::make_unique<FieldVisitorList>(*hud_)),
@@ -86,9 +86,11 @@ SceneMainField::SceneMainField()
       sidePanels_(std::make_unique<FieldSidePanels>(*hud_, *questStrip_, *questInfo_, *friendList_)),
       profileImages_(std::make_unique<FieldProfileImages>(*hud_, *friendList_, *visitorList_)),
       balloons_(std::make_unique<FieldBalloons>(*this)),
-      clicks_(std::make_unique<FieldClickDispatch>(*this)),
+      clicks_(std::make_unique<FieldClickDispatch>(*this, *hud_, *friendList_, *visitorList_, researchList_,
+                                                   enemyList_)),
       popupAnswers_(std::make_unique<FieldPopupAnswers>(*this)),
-      dragonMenu_(std::make_unique<FieldDragonMenu>(*this)),
+      dragonMenu_(std::make_unique<FieldDragonMenu>(*this, objects, selectedDragonNo, selectedObjectId,
+                                                    focusZoom, countdowns_)),
       effects_(std::make_unique<FieldEffects>(*this)) {
     KeptScene<SceneMainField>::Keep(this);
 }

@@ -21,6 +21,7 @@
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
 #include "Scene/GameScene/Field/StartOfFieldFlags.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldEventRunner.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/FieldPanels/EnemyListPanel.h"
@@ -60,9 +61,6 @@ struct QuestMasterRecord;
 class TownObject;
 class UIPanel;
 class UIScrollablePanel;
-
-// FieldMode: 0 normal, 1 move one selected object, 2 edit the whole town, 3 screenshot.
-enum FieldMode : int32_t { kFieldNormal = 0, kFieldMoveOne = 1, kFieldEditTown = 2, kFieldScreenshot = 3 };
 
 class SceneMainField : public Scene {
 public:
@@ -234,11 +232,11 @@ public:
     uint32_t GetDragonSpriteId(int32_t dragonNo) const;
 
     // ---- Names of widgets hung on objects -------------------------------------------------------
-    static constexpr const char* kEditPanelName = "EditModePanel_MainField";
+    static constexpr const char* kEditPanelName = TownField::kEditPanelName;
     // The dragon's menu balloon and the locked land's unlock panel, children of what they belong to.
-    static constexpr const char* kDragonBalloonName = "DragonBalloon";
-    static constexpr const char* kUnlockTilePanelName = "UnlockTilePanel";
-    static constexpr const char* kCollectionBalloonName = "CollectionBalloon";
+    static constexpr const char* kDragonBalloonName = TownField::kDragonBalloonName;
+    static constexpr const char* kUnlockTilePanelName = TownField::kUnlockTilePanelName;
+    static constexpr const char* kCollectionBalloonName = TownField::kCollectionBalloonName;
     // The HUD and field of the normal and the screenshot mode; only SetEditMode calls them.
     void EnterNormalMode(int32_t previous);
     void EnterScreenshotMode();
@@ -327,13 +325,13 @@ private:
     FieldEventQueue eventQueue_;
     StartOfFieldFlags startFlags_;
     FieldMarks marks_{*this};
-    QuestMoments quests_{*this};
+    QuestMoments quests_;
     FieldEventRunner eventRunner_{*this};
     MedalPanel medal_{*this};
     ResearchListPanel researchList_{*this};
     EnemyListPanel enemyList_{*this};
-    FieldCountdowns countdowns_{*this};
-    FieldArrows arrows_{*this};
+    FieldCountdowns countdowns_{objects};
+    FieldArrows arrows_{*this, objects, dragonSprites};
     std::unique_ptr<FieldBatchBook> batches_;
     std::unique_ptr<FieldPlacement> placement_;
     std::unique_ptr<TownEditMode> townEdit_;

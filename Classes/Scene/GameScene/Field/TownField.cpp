@@ -1,5 +1,6 @@
 #include "Scene/GameScene/Field/TownField.h"
 
+#include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
@@ -35,9 +36,16 @@ void EnterTownEdit() { Field().SetEditMode(kFieldEditTown); }
 
 bool IsEditingTown() { return Field().fieldMode == kFieldEditTown; }
 
+FieldMode Mode() { return static_cast<FieldMode>(Field().fieldMode); }
+
 bool IsInEditMode() { return Field().fieldMode == kFieldMoveOne || Field().fieldMode == kFieldEditTown; }
 
 void ResetCameraOnEntry() { Field().cameraResetPending = true; }
+
+void ForgetAccount() {
+    Field().ForgetAccount();
+    Field().FriendList().ForgetFriendLists();
+}
 
 RanchOnTileObjectManager& Objects() { return Field().objects; }
 
@@ -54,6 +62,8 @@ void SetSpreadLabId(uint32_t objectId) { Field().spreadLabId = objectId; }
 void CloseObjectMenu() { Field().CloseObjectMenu(); }
 
 void CloseDragonMenu() { Field().CloseDragonMenu(); }
+
+void CloseUnlockTilePanel() { Field().LockedLand().CloseBalloon(); }
 
 void RemoveSoldObject(bool success, int32_t objectNo) { Field().RemoveSoldObject(success, objectNo); }
 

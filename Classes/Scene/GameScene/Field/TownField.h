@@ -13,7 +13,17 @@
 class RanchOnTileObjectManager;
 class UIElement;
 
+// FieldMode: 0 normal, 1 move one selected object, 2 edit the whole town, 3 screenshot.
+enum FieldMode : int32_t { kFieldNormal = 0, kFieldMoveOne = 1, kFieldEditTown = 2, kFieldScreenshot = 3 };
+
 namespace TownField {
+
+// ---- Names of widgets hung on the field and its objects ---------------------------------------------
+inline constexpr const char* kEditPanelName = "EditModePanel_MainField";
+// The dragon's menu balloon and the locked land's unlock panel, children of what they belong to.
+inline constexpr const char* kDragonBalloonName = "DragonBalloon";
+inline constexpr const char* kUnlockTilePanelName = "UnlockTilePanel";
+inline constexpr const char* kCollectionBalloonName = "CollectionBalloon";
 
 // ---- The scene ------------------------------------------------------------------------------------
 // Whether the scene manager holds the field (false before its start-up).
@@ -33,8 +43,13 @@ void EnterTownEdit();
 bool IsEditingTown();
 // Whether one object or the whole town is being moved (either edit mode).
 bool IsInEditMode();
+// The field's mode: normal, moving one object, editing the town, or the screenshot.
+FieldMode Mode();
 // The camera goes back to the home spot when the field is next entered.
 void ResetCameraOnEntry();
+// The player's queued events, start-of-field marks and friend lists are forgotten (another
+// player logs in, or this one leaves).
+void ForgetAccount();
 
 // ---- The field's objects and selection --------------------------------------------------------------
 RanchOnTileObjectManager& Objects();
@@ -46,6 +61,8 @@ uint32_t SpreadLabId();
 void SetSpreadLabId(uint32_t objectId);
 void CloseObjectMenu();
 void CloseDragonMenu();
+// The locked land's unlock balloon closes and its land is no longer chosen.
+void CloseUnlockTilePanel();
 void RemoveSoldObject(bool success, int32_t objectNo);
 void UpdateCollectionNewMark();
 // The rewards a screen over the field collected fly onto the field (only while it is held).

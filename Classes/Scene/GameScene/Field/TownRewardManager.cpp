@@ -8,8 +8,8 @@
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -35,7 +35,7 @@ int32_t SaturatedSum(int32_t a, int32_t b) {
 }
 
 // The layer the field's reward objects live in, made on first use above everything the field shows.
-UIPanel& RewardLayer(SceneMainField& owner) {
+UIPanel& RewardLayer(Scene& owner) {
     if (auto* layer = dynamic_cast<UIPanel*>(owner.GetChild(TownRewardManager::kLayerName))) return *layer;
     auto layer = std::make_unique<UIPanel>(TownRewardManager::kLayerName);
     UIPanel& made = *layer;
@@ -44,7 +44,7 @@ UIPanel& RewardLayer(SceneMainField& owner) {
 }
 
 // The layer of the field's count texts, made on first use under every other widget of the field.
-UIPanel& CountLayer(SceneMainField& owner) {
+UIPanel& CountLayer(Scene& owner) {
     if (auto* layer = dynamic_cast<UIPanel*>(owner.GetChild(TownRewardManager::kCountLayerName)))
         return *layer;
     auto layer = std::make_unique<UIPanel>(TownRewardManager::kCountLayerName);
@@ -94,7 +94,7 @@ void TownRewardManager::QueueReward(UIPoint at, int32_t kind, int32_t id, int32_
     queued_.push_back({-1, kind, id, count, flag, at});
 }
 
-void TownRewardManager::UpdateTownRewardObject(SceneMainField& owner) {
+void TownRewardManager::UpdateTownRewardObject(Scene& owner) {
     if (owner_ != nullptr && owner_ != &owner) Clear();
     owner_ = &owner;
     SettlePopupRewards(owner);
@@ -107,16 +107,16 @@ void TownRewardManager::UpdateTownRewardObject(SceneMainField& owner) {
     MakeQueuedObjects(owner);
 }
 
-bool TownRewardManager::MakeObject(SceneMainField& owner, UIPanel& panel, UIPanel& countPanel,
-                                   const Drop& drop, UIPoint at) {
+bool TownRewardManager::MakeObject(Scene& owner, UIPanel& panel, UIPanel& countPanel, const Drop& drop,
+                                   UIPoint at) {
     const std::optional<RewardFlight> flight =
         TownRewardObject::FlightFor(drop.kind, drop.id, GameStateManager::Get().visiting);
     if (!flight) {
         LogPrintf("Error : %s - %d\n", "UpdateTownRewardObject", drop.kind);
         return false;
     }
-    auto object = std::make_unique<TownRewardObject>(index_, panel, countPanel, owner, at, drop.kind, drop.id,
-                                                     drop.count, drop.flag != 0, *flight);
+    auto object = std::make_unique<TownRewardObject>(index_, panel, countPanel, FieldHud::Get(), at,
+                                                     drop.kind, drop.id, drop.count, drop.flag != 0, *flight);
     // An object still flying under a reused index takes its widgets with it first.
     std::unique_ptr<TownRewardObject>& slot = objects_[kObjectPrefix + std::to_string(index_)];
     if (slot) slot->RemoveWidgets();
@@ -125,7 +125,7 @@ bool TownRewardManager::MakeObject(SceneMainField& owner, UIPanel& panel, UIPane
     return true;
 }
 
-void TownRewardManager::MakeDropObjects(SceneMainField& owner) {
+void TownRewardManager::MakeDropObjects(Scene& owner) {
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     std::vector<Drop> drops;
     drops.swap(drops_);
@@ -140,7 +140,7 @@ void TownRewardManager::MakeDropObjects(SceneMainField& owner) {
     }
 }
 
-void TownRewardManager::MakeQueuedObjects(SceneMainField& owner) {
+void TownRewardManager::MakeQueuedObjects(Scene& owner) {
     std::vector<Drop> queued;
     queued.swap(queued_);
     for (const Drop& drop : queued) {
@@ -157,7 +157,7 @@ void TownRewardManager::MakeQueuedObjects(SceneMainField& owner) {
     }
 }
 
-void TownRewardManager::SettlePopupRewards(SceneMainField& owner) {
+void TownRewardManager::SettlePopupRewards(Scene& owner) {
     if (popupNames_.empty()) return;
     const bool popupOpen = SceneManager::Get().IsOnStack(popupScene_);
     std::vector<std::string> kept;
@@ -177,7 +177,7 @@ void TownRewardManager::SettlePopupRewards(SceneMainField& owner) {
     if (popupNames_.empty()) popupScene_.clear();
 }
 
-void TownRewardManager::MoveRewardsToField(SceneMainField& target) {
+void TownRewardManager::MoveRewardsToField(Scene& target) {
     UIPanel& layer = RewardLayer(target);
     UIPanel& counts = CountLayer(target);
     for (const std::string& name : popupNames_) {
@@ -204,7 +204,7 @@ void TownRewardManager::Clear() {
     index_ = 0;
 }
 
-void TownRewardManager::ForgetOwner(const SceneMainField* owner) {
+void TownRewardManager::ForgetOwner(const Scene* owner) {
     if (owner_ != owner) return;
     // The scenes are being destroyed, each with its widgets: nothing is detached from them.
     for (auto& [name, object] : objects_) object->ForgetWidgets();

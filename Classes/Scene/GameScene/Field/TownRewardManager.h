@@ -10,7 +10,7 @@
 
 #include "UI/UIGeometry.h"
 
-class SceneMainField;
+class Scene;
 class TownRewardObject;
 class UIPanel;
 
@@ -45,16 +45,16 @@ public:
     // popup) at the field's next drawn frame. Dragon XP (kind 12) is never shown.
     void QueueReward(UIPoint at, int32_t kind, int32_t id, int32_t count, int32_t flag);
     // The rewards made on a popup go on with their drop and flight on the field, as they are.
-    void MoveRewardsToField(SceneMainField& target);
+    void MoveRewardsToField(Scene& target);
     // The per-frame step of the field: moves the reward objects, removes finished ones, then makes
     // the objects of the waiting drops and of the queued rewards (on the top-most scene; once that
     // scene has left the stack its rewards move onto the field). A drop whose object is gone from the town on
     // show, or whose kind no HUD widget counts, is discarded (logged), never made half set up.
-    void UpdateTownRewardObject(SceneMainField& owner);
+    void UpdateTownRewardObject(Scene& owner);
     // Removes every reward object and its widgets; the running index restarts. Waiting drops stay.
     void Clear();
     // The field is going away: its reward objects go with it (their widgets go with their panels).
-    void ForgetOwner(const SceneMainField* owner);
+    void ForgetOwner(const Scene* owner);
     // Forgets waiting drops, queued rewards and reward objects (another account).
     void ClearRewards();
     // Removes the named reward object and its widgets; the number removed (0 or 1).
@@ -67,13 +67,13 @@ public:
     int32_t RunningIndex() const { return index_; }
 
 private:
-    void MakeDropObjects(SceneMainField& owner);
-    void MakeQueuedObjects(SceneMainField& owner);
+    void MakeDropObjects(Scene& owner);
+    void MakeQueuedObjects(Scene& owner);
     // Rewards made on a popup that has closed: still held, they move onto the field; released
     // with the popup's widgets, they are forgotten.
-    void SettlePopupRewards(SceneMainField& owner);
+    void SettlePopupRewards(Scene& owner);
     // Files a new reward object under the running index; false when no HUD widget counts the kind.
-    bool MakeObject(SceneMainField& owner, UIPanel& panel, UIPanel& countPanel, const Drop& drop, UIPoint at);
+    bool MakeObject(Scene& owner, UIPanel& panel, UIPanel& countPanel, const Drop& drop, UIPoint at);
 
     std::vector<Drop> drops_;
     std::vector<Drop> queued_;
@@ -81,5 +81,5 @@ private:
     std::string popupScene_;  // the scene the rewards of popupNames_ were made on
     std::map<std::string, std::unique_ptr<TownRewardObject>> objects_;
     int32_t index_ = 0;
-    const SceneMainField* owner_ = nullptr;
+    const Scene* owner_ = nullptr;
 };

@@ -11,7 +11,6 @@
 #include "Graphics/GraphicFont.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
@@ -110,9 +109,9 @@ std::string TownRewardObject::CountText(int32_t kind, int32_t id, int32_t count)
     return "+" + std::to_string(count) + " " + look->glyph;
 }
 
-TownRewardObject::TownRewardObject(int32_t index, UIPanel& panel, UIPanel& countPanel,
-                                   const SceneMainField& hud, UIPoint at, int32_t kind, int32_t id,
-                                   int32_t count, bool atOnce, const RewardFlight& flight)
+TownRewardObject::TownRewardObject(int32_t index, UIPanel& panel, UIPanel& countPanel, const FieldHud& hud,
+                                   UIPoint at, int32_t kind, int32_t id, int32_t count, bool atOnce,
+                                   const RewardFlight& flight)
     : kind_(kind),
       id_(id),
       count_(count),
@@ -170,7 +169,7 @@ void TownRewardObject::SetState(int32_t state) {
 }
 
 void TownRewardObject::StartDrop() {
-    if (kind_ == 4) SceneMainField::Get().Hud().RefreshCollectionPopup();
+    if (kind_ == 4) FieldHud::Get().RefreshCollectionPopup();
     item_->Show();
     duration_ = 500 + Random(300);
     const int32_t r = Random(10);
@@ -235,7 +234,7 @@ void TownRewardObject::StartArrive() {
 }
 
 UIPoint TownRewardObject::GetFlightTarget() {
-    if (const UIElement* widget = hud_->Hud().FindHudWidget(flight_.widget)) {
+    if (const UIElement* widget = hud_->FindHudWidget(flight_.widget)) {
         const UIPoint at = widget->GetAbsolutePosition();
         target_ = {at.x + flight_.offset.x, at.y + flight_.offset.y};
     }

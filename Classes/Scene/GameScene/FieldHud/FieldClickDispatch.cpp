@@ -9,10 +9,11 @@
 #include "App/DeveloperSwitch.h"
 #include "App/LocalizedTextTable.h"
 #include "App/StringUtil.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/EnemyListPanel.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
+#include "Scene/GameScene/FieldPanels/ResearchListPanel.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIScrollablePanel.h"
@@ -164,22 +165,29 @@ bool FieldClickDispatch::IsDeveloperButton(std::string_view name) {
 void FieldClickDispatch::ShowDeveloperButtons(bool show) {
     const bool on = show && DeveloperSwitch::IsOn();
     for (std::string_view button : kDeveloperButtons)
-        if (UIElement* widget = field_.Hud().FindHudWidget(button)) widget->SetRender(on);
+        if (UIElement* widget = hud_.FindHudWidget(button)) widget->SetRender(on);
 }
 
-FieldClickDispatch::FieldClickDispatch(SceneMainField& field)
-    : field_(field), groups_{FieldMenuButtons(field), FieldFriendButtons(field), FieldDragonButtons(field)} {}
+FieldClickDispatch::FieldClickDispatch(SceneMainField& field, FieldHud& hud, FieldFriendList& friendList,
+                                       FieldVisitorList& visitorList, ResearchListPanel& researchList,
+                                       EnemyListPanel& enemyList)
+    : hud_(hud),
+      friendList_(friendList),
+      visitorList_(visitorList),
+      researchList_(researchList),
+      enemyList_(enemyList),
+      groups_{FieldMenuButtons(field), FieldFriendButtons(hud, friendList), FieldDragonButtons(field)} {}
 
 int32_t FieldClickDispatch::OnWidgetEvent(const std::string& name, int32_t event) {
     if (event == kEventMove) {
-        if (name == "ScrollPanel_FriendList") field_.FriendList().NoteScroll();
-        if (name == "ScrollPanel_VisitorList") field_.VisitorList().NoteScroll();
-        if (name == "ScrollPanel_ResearchList") field_.ResearchList().NoteScroll();
-        if (name == "ScrollPanel_EnemyList") field_.EnemyList().NoteScroll();
+        if (name == "ScrollPanel_FriendList") friendList_.NoteScroll();
+        if (name == "ScrollPanel_VisitorList") visitorList_.NoteScroll();
+        if (name == "ScrollPanel_ResearchList") researchList_.NoteScroll();
+        if (name == "ScrollPanel_EnemyList") enemyList_.NoteScroll();
         return 1;
     }
     if (event != kEventClick) return 1;
-    field_.Hud().CloseToolTip();
+    hud_.CloseToolTip();
     if (TutorialManager::Get().BlockDisabledUI(name, ::GetText("SceneManager.0002"))) return 1;
     // A developer button does nothing at all, not even take the click, while the switch is off.
     if (IsDeveloperButton(name) && !DeveloperSwitch::IsOn()) return 0;

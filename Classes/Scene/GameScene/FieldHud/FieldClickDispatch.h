@@ -12,6 +12,11 @@
 #include "Scene/GameScene/FieldHud/FieldFriendButtons.h"
 #include "Scene/GameScene/FieldHud/FieldMenuButtons.h"
 
+class EnemyListPanel;
+class FieldFriendList;
+class FieldHud;
+class FieldVisitorList;
+class ResearchListPanel;
 class SceneMainField;
 
 class FieldClickDispatch {
@@ -19,7 +24,11 @@ public:
     // A click handler: the widget's name and the number a numbered name carries (0 for the others).
     using Handler = void (*)(FieldClickDispatch& dispatch, const std::string& name, int32_t number);
 
-    explicit FieldClickDispatch(SceneMainField& field);
+    // The button groups act on the field; the dispatch itself closes the HUD's tooltip and notes
+    // the side lists' scroll offsets.
+    FieldClickDispatch(SceneMainField& field, FieldHud& hud, FieldFriendList& friendList,
+                       FieldVisitorList& visitorList, ResearchListPanel& researchList,
+                       EnemyListPanel& enemyList);
 
     // The scene's widget event hook: 1 when the event is taken.
     int32_t OnWidgetEvent(const std::string& name, int32_t event);
@@ -51,6 +60,10 @@ private:
         using type = Group;
     };
 
-    SceneMainField& field_;
+    FieldHud& hud_;
+    FieldFriendList& friendList_;
+    FieldVisitorList& visitorList_;
+    ResearchListPanel& researchList_;
+    EnemyListPanel& enemyList_;
     std::tuple<FieldMenuButtons, FieldFriendButtons, FieldDragonButtons> groups_;
 };

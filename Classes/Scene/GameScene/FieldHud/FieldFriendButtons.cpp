@@ -9,7 +9,10 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldMarks.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/GameStateManager.h"
@@ -28,25 +31,25 @@ void OpenVisitLoading(int queued) {
 }  // namespace
 
 void FieldFriendButtons::OnFriendListOpenClick(const std::string& /*name*/, int32_t /*number*/) {
-    if (field_.selectedDragonNo != -1) {
-        field_.CloseDragonMenu();
-    } else if (field_.selectedObjectId != kNoObjectId) {
-        field_.CloseObjectMenu();
+    if (TownField::SelectedDragonNo() != -1) {
+        TownField::CloseDragonMenu();
+    } else if (TownField::SelectedObjectId() != kNoObjectId) {
+        TownField::CloseObjectMenu();
     }
-    field_.Hud().ShowSubPanel(EUGFriendList, true, true);
-    field_.Hud().ShowSubPanel(EUGFriendBottom, false, true);
-    field_.Hud().ShowSubPanel(EUGMain, false, true);
-    if (field_.RemoveChild(SceneMainField::kUnlockTilePanelName)) field_.selectedTileGroup = -1;
-    field_.FriendList().SwitchFriendListTab(FieldFriendList::kFriendsTab);
+    hud_.ShowSubPanel(EUGFriendList, true, true);
+    hud_.ShowSubPanel(EUGFriendBottom, false, true);
+    hud_.ShowSubPanel(EUGMain, false, true);
+    TownField::CloseUnlockTilePanel();
+    friendList_.SwitchFriendListTab(FieldFriendList::kFriendsTab);
 }
 
 void FieldFriendButtons::OnFriendTabClick(const std::string& name, int32_t /*number*/) {
-    field_.FriendList().SwitchFriendListTab(name == "VisitorsListTab_Bottom" ? FieldFriendList::kVisitorsTab
-                                                                             : FieldFriendList::kFriendsTab);
+    friendList_.SwitchFriendListTab(name == "VisitorsListTab_Bottom" ? FieldFriendList::kVisitorsTab
+                                                                     : FieldFriendList::kFriendsTab);
 }
 
 void FieldFriendButtons::OnBackHomeClick(const std::string& /*name*/, int32_t /*number*/) {
-    field_.ReturnHome();
+    TownField::ReturnHome();
 }
 
 void FieldFriendButtons::OnAddVisitedFriendClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -57,7 +60,7 @@ void FieldFriendButtons::OnAddVisitedFriendClick(const std::string& /*name*/, in
 
 void FieldFriendButtons::OnRubyGiftClick(const std::string& /*name*/, int32_t /*number*/) {
     SceneManager::Get().OpenScene("RubyGiftList");
-    field_.Marks().Set(FieldMarks::kNewDragonBall, false);
+    FieldMarks::Get().Set(FieldMarks::kNewDragonBall, false);
 }
 
 void FieldFriendButtons::OnAvatarClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -71,26 +74,26 @@ void FieldFriendButtons::OnFriendSearchClick(const std::string& /*name*/, int32_
 
 // The friend list gives way to the friend screen on the tab, its search starting afresh.
 void FieldFriendButtons::OpenFriendScreen(int32_t tab) {
-    field_.Hud().ShowSubPanel(EUGFriendList, false, true);
-    field_.Hud().ShowSubPanel(EUGFriendBottom, true, true);
-    field_.Hud().ShowSubPanel(EUGMain, true, true);
-    field_.FriendList().SetFriendListEditMode(false);
+    hud_.ShowSubPanel(EUGFriendList, false, true);
+    hud_.ShowSubPanel(EUGFriendBottom, true, true);
+    hud_.ShowSubPanel(EUGMain, true, true);
+    friendList_.SetFriendListEditMode(false);
     FeatureScreenHandoffs::Get().friends.setTab(tab);
     SceneManager::Get().OpenScene("KakaoFriend");
 }
 
 void FieldFriendButtons::OnFriendEditClick(const std::string& name, int32_t /*number*/) {
-    field_.FriendList().SetFriendListEditMode(name == "RemoveFriendButton_FriendList");
+    friendList_.SetFriendListEditMode(name == "RemoveFriendButton_FriendList");
 }
 
 // The whole name is the answer's command: it carries the helper's account.
 void FieldFriendButtons::OnAddWorkerClick(const std::string& name, int32_t /*number*/) {
-    SceneManager::Get().ShowBox({.message = ::GetText("SceneMainField.0093"),
-                                 .splitMessage = true,
-                                 .buttons = {{.text = ::GetText("SceneMainField.0094"),
-                                              .target = SceneMainField::kSceneName,
-                                              .command = name},
-                                             {.text = ::GetText("SceneManager.0001")}}});
+    SceneManager::Get().ShowBox(
+        {.message = ::GetText("SceneMainField.0093"),
+         .splitMessage = true,
+         .buttons = {
+             {.text = ::GetText("SceneMainField.0094"), .target = kMainFieldSceneName, .command = name},
+             {.text = ::GetText("SceneManager.0001")}}});
 }
 
 // Unlike a friend's slot, this visits even the town already on show.
@@ -99,5 +102,5 @@ void FieldFriendButtons::OnVisitWorkerClick(const std::string& /*name*/, int32_t
 }
 
 void FieldFriendButtons::OnFriendSlotClick(const std::string& name, int32_t /*number*/) {
-    field_.OnPopupResult(name);
+    TownField::OnPopupResult(name);
 }

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string>
 
-class SceneMainField;
+class FieldFriendList;
+class FieldHud;
 
 class FieldFriendButtons {
 public:
-    explicit FieldFriendButtons(SceneMainField& field) : field_(field) {}
+    // The buttons open and close the HUD's sub-panels and act on its friend list.
+    FieldFriendButtons(FieldHud& hud, FieldFriendList& friendList) : hud_(hud), friendList_(friendList) {}
 
     // A friend's slot is answered as the popup command of the same name: a visit, or in edit mode
     // the question whether to remove that friend.
@@ -28,5 +30,6 @@ public:
     void OpenFriendScreen(int32_t tab);
 
 private:
-    SceneMainField& field_;
+    FieldHud& hud_;
+    FieldFriendList& friendList_;
 };

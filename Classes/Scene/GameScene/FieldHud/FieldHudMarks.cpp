@@ -1,6 +1,6 @@
 // The HUD's marks: the museum mark, the town name and the collection notice's show-again.
 #include "Data/DataManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "State/GameStateManager.h"
@@ -12,14 +12,14 @@
 namespace {
 
 // The indicator child of a menu button found anywhere below the scene; nothing when either is missing.
-void ShowIndicator(const UIElement& field, std::string_view button, std::string_view indicator, bool show) {
-    ShowIfPresent(field_hud::Below(field_hud::Below(&field, button), indicator), show);
+void ShowIndicator(std::string_view button, std::string_view indicator, bool show) {
+    ShowIfPresent(field_hud::Below(TownField::FindWidget(button), indicator), show);
 }
 
 }  // namespace
 
 void FieldHud::ShowNewMuseumIndicator(bool show) {
-    ShowIndicator(field_, "MuseumPanel_MainField", "NewMuseumIndicator", show);
+    ShowIndicator("MuseumPanel_MainField", "NewMuseumIndicator", show);
 }
 
 // The museum's rewards are counted only once the town is old enough for the museum.
@@ -32,7 +32,7 @@ void FieldHud::RefreshMuseumIndicator() {
 }
 
 void FieldHud::RefreshTownName() {
-    if (!field_.IsShown() || field_.IsFriendFieldMode()) return;
+    if (!TownField::IsShown() || TownField::IsFriendFieldMode()) return;
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const UIPanel* bar = GetSubPanel(EUGTaskbar);
     UIElement* level = bar ? bar->GetChild("LevelPanel_MainField") : nullptr;

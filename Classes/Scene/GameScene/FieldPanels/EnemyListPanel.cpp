@@ -8,7 +8,8 @@
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
@@ -116,7 +117,7 @@ std::string EnemyListPanel::EnemyMedalImage(int32_t medals) {
 }
 
 void EnemyListPanel::Build() {
-    UIPanel* subPanel = field_.Hud().GetSubPanel(EUGEnemyList);
+    UIPanel* subPanel = FieldHud::Get().GetSubPanel(EUGEnemyList);
     FieldStrip::Drop(subPanel, strip_);
     FieldStrip strip(kEnemyListGroup, "ScrollPanel_EnemyList");
     const std::optional<FeatureScreenHandoffs::Battle::Fighter> fighter =
@@ -137,15 +138,15 @@ void EnemyListPanel::Build() {
         }
     }
     strip_ = strip.PlaceIn(field_, subPanel);
-    const auto saved = scrolls_.find(field_.selectedDragonNo);
+    const auto saved = scrolls_.find(TownField::SelectedDragonNo());
     if (strip_ != nullptr && saved != scrolls_.end())
         strip_->SetScrollOffset(saved->second, strip_->GetScrollOffset().y);
-    TutorialManager::Get().ShowTutorial(SceneMainField::kSceneName);
+    TutorialManager::Get().ShowTutorial(kMainFieldSceneName);
 }
 
-void EnemyListPanel::Drop() { FieldStrip::Drop(field_.Hud().GetSubPanel(EUGEnemyList), strip_); }
+void EnemyListPanel::Drop() { FieldStrip::Drop(FieldHud::Get().GetSubPanel(EUGEnemyList), strip_); }
 
 void EnemyListPanel::NoteScroll() {
-    if (field_.selectedDragonNo != -1)
-        scrolls_[field_.selectedDragonNo] = strip_ ? strip_->GetScrollOffset().x : 0;
+    if (TownField::SelectedDragonNo() != -1)
+        scrolls_[TownField::SelectedDragonNo()] = strip_ ? strip_->GetScrollOffset().x : 0;
 }

@@ -6,12 +6,13 @@
 #include <map>
 #include <string>
 
-class SceneMainField;
+class Scene;
 class UIScrollablePanel;
 
 class EnemyListPanel final {
 public:
-    explicit EnemyListPanel(SceneMainField& field) : field_(field) {}
+    // The scene the strip is placed in.
+    explicit EnemyListPanel(Scene& field) : field_(field) {}
 
     // Builds the enemy strip for the dragon in the player's battle slot into its sub-panel.
     void Build();
@@ -30,7 +31,7 @@ public:
     static std::string EnemyMedalImage(int32_t medals);
 
 private:
-    SceneMainField& field_;
+    Scene& field_;
     UIScrollablePanel* strip_ = nullptr;
     std::map<int32_t, int32_t> scrolls_;  // dragon number → scroll offset
 };

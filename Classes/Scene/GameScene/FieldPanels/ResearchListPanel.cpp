@@ -6,7 +6,8 @@
 #include "App/LocalizedTextTable.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/FieldBuffs.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
@@ -56,7 +57,7 @@ ResearchDuration ResearchListPanel::SplitResearchTime(int32_t seconds) {
 }
 
 void ResearchListPanel::Build() {
-    UIPanel* subPanel = field_.Hud().GetSubPanel(EUGResearchList);
+    UIPanel* subPanel = FieldHud::Get().GetSubPanel(EUGResearchList);
     FieldStrip::Drop(subPanel, strip_);
     FieldStrip strip("ResearchList", "ScrollPanel_ResearchList");
     const TownObject* own = GameStateManager::Get().GetMyTown();
@@ -69,9 +70,9 @@ void ResearchListPanel::Build() {
     }
     strip_ = strip.PlaceIn(field_, subPanel);
     if (strip_ != nullptr) strip_->SetScrollOffset(scroll_, 0);
-    TutorialManager::Get().ShowTutorial(SceneMainField::kSceneName);
+    TutorialManager::Get().ShowTutorial(kMainFieldSceneName);
 }
 
-void ResearchListPanel::Drop() { FieldStrip::Drop(field_.Hud().GetSubPanel(EUGResearchList), strip_); }
+void ResearchListPanel::Drop() { FieldStrip::Drop(FieldHud::Get().GetSubPanel(EUGResearchList), strip_); }
 
 void ResearchListPanel::NoteScroll() { scroll_ = strip_ ? strip_->GetScrollOffset().x : 0; }

@@ -4,7 +4,7 @@
 // each time it opens, where the player last left it scrolled.
 #include <cstdint>
 
-class SceneMainField;
+class Scene;
 class UIScrollablePanel;
 
 // A duration as the research list shows it: the amount in its unit and the unit's text key.
@@ -15,7 +15,8 @@ struct ResearchDuration {
 
 class ResearchListPanel final {
 public:
-    explicit ResearchListPanel(SceneMainField& field) : field_(field) {}
+    // The scene the strip is placed in.
+    explicit ResearchListPanel(Scene& field) : field_(field) {}
 
     // Builds the research strip from scratch into its sub-panel (the caller shows the sub-panel).
     void Build();
@@ -33,7 +34,7 @@ public:
     static ResearchDuration SplitResearchTime(int32_t seconds);
 
 private:
-    SceneMainField& field_;
+    Scene& field_;
     UIScrollablePanel* strip_ = nullptr;
     int32_t scroll_ = 0;
 };
