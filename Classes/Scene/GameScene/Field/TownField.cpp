@@ -101,8 +101,6 @@ void SetOpenQuestId(int32_t questId) { Field().QuestInfo().SetOpenQuestId(questI
 
 void OpenDragonNewNameAfterTalk() { FieldQuestInfo::OpenDragonNewNameAfterTalk(); }
 
-UISize FitPictureSize(UISize size, int32_t side) { return FieldQuestInfo::FitPictureSize(size, side); }
-
 void BuildFriendList(bool shown) { Field().FriendList().BuildFriendList(shown); }
 
 void BuildVisitorList(bool shown) { Field().VisitorList().BuildVisitorList(shown); }

@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "UI/UIGeometry.h"
-
 class RanchOnTileObjectManager;
 class UIElement;
 
@@ -88,8 +86,6 @@ void OpenQuestInfo(int32_t questId);
 int32_t OpenQuestId();
 void SetOpenQuestId(int32_t questId);
 void OpenDragonNewNameAfterTalk();
-// A picture's size fitted into a square of that side, keeping its proportions.
-UISize FitPictureSize(UISize size, int32_t side);
 
 // ---- Friend and visitor lists -------------------------------------------------------------------------
 void BuildFriendList(bool shown);
