@@ -125,6 +125,38 @@ TEST(MissionDesk, AFinishIsAcceptedOnlyForDroppedTurnsOfTheScriptItSent) {
     EXPECT_EQ(DeskKeys(some->GetObject("D")->GetObject("HITDROP")), std::vector<std::string>{"8"});
 }
 
+// The client takes every "E" as its whole buff list: a finish that left the buffs out would end
+// the ones the server still charges and grants by.
+TEST(MissionDesk, AWonOrLostFinishSaysTheBuffsTheLoginAnnounced) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> login = LogInReply(session, kSampleMember);
+    ASSERT_NE(login, nullptr);
+    const auto buffNames = [](const PropertyTree* events) {
+        std::vector<std::string> names;
+        for (int i = 0, size = events ? events->GetArraySize("BUFF") : 0; i < size; ++i)
+            names.push_back(events->GetObject("BUFF", i)->GetString("NAME"));
+        return names;
+    };
+    const std::vector<std::string> announced = buffNames(login->GetObject("E"));
+    ASSERT_FALSE(announced.empty()) << "the sample login announces buffs";
+    const struct {
+        const char* name;
+        int32_t enemy;
+        const char* hits;
+    } cases[] = {{"a won fight", 6001, "3,5,8"}, {"a lost fight", 6003, ""}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(session.Send("mission", "start", DeskStartBody("", c.enemy))->GetInt("S"), 0) << c.name;
+        const auto finish = session.Send(
+            "mission", "finish",
+            R"({"n":13,"m":0,"e":)" + std::to_string(c.enemy) + R"(,"s":0,"h":")" + c.hits + "\"}");
+        ASSERT_EQ(finish->GetInt("S"), 0) << c.name;
+        EXPECT_EQ(buffNames(finish->GetObject("E")), announced) << c.name;
+        EXPECT_TRUE(finish->GetObject("E")->HasKey("TREASURE")) << c.name << ": the fixture's events stay";
+    }
+}
+
 TEST(MissionDesk, AQueuedStartReplyIsTheScriptTheFinishIsCheckedAgainst) {
     TestServer server;
     ASSERT_TRUE(server.Running());

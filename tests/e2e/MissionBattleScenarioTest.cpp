@@ -19,6 +19,7 @@
 #include "Scene/GameScene/Common/RewardItem.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "State/Buff.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -75,6 +76,13 @@ bool TapDropOfTurn(ScenarioDriver& game, int32_t turn) {
     return game.TapAt(at.x, at.y);
 }
 
+// The buffs the client holds, by name.
+std::vector<std::string> BuffNames() {
+    std::vector<std::string> names;
+    for (const Buff& buff : GameStateManager::Get().buffs) names.push_back(buff.name);
+    return names;
+}
+
 }  // namespace
 
 TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinishesOnceAndReturns) {
@@ -93,6 +101,8 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
                                    "battle/enemy_strip.png"));
     const TownObject& own = *GameStateManager::Get().GetMyTown();
     const int32_t goldBefore = own.gold, cashBefore = own.cash;
+    const std::vector<std::string> buffsBefore = BuffNames();
+    ASSERT_FALSE(buffsBefore.empty()) << "the login announces buffs";
     ASSERT_TRUE(ChooseFirstEnemy(game));
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), SceneMissionBattle::kSceneName);
     const std::string popupShot = game.SaveShot("MissionBattleScenario.StartItems");
@@ -147,6 +157,8 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     ASSERT_EQ(fighterLevel, 1) << "the sample's hatchling fights";
     EXPECT_EQ(fighter->level, 2) << "level 1 is completed by 10 XP";
     EXPECT_EQ(fighter->xp, fighterXp + 30 - 10);
+    // The finish's events replace the buff list: the buffs the server still applies are kept.
+    EXPECT_EQ(BuffNames(), buffsBefore);
 
     // The boxes: the first touch opens them all; OK collects them and the field follows.
     SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();

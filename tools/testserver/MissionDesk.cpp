@@ -193,9 +193,9 @@ std::string MissionDesk::FinishReply(int account, const std::string& body) {
                            data, "REWARD")) if (!Pay(account, prize)) return StatusOnlyReply(kMissionRefused);
     const cJSON* medal = cJSON_GetObjectItemCaseSensitive(data, "REWARD_MEDAL");
     if (cJSON_IsObject(medal) && !Pay(account, medal)) return StatusOnlyReply(kMissionRefused);
+    cJSON* events = cJSON_GetObjectItemCaseSensitive(reply.get(), "E");
     const cJSON* treasure = nullptr;
-    cJSON_ArrayForEach(treasure, cJSON_GetObjectItemCaseSensitive(
-                                     cJSON_GetObjectItemCaseSensitive(reply.get(), "E"), "TREASURE")) {
+    cJSON_ArrayForEach(treasure, cJSON_GetObjectItemCaseSensitive(events, "TREASURE")) {
         if (!Pay(account, cJSON_GetObjectItemCaseSensitive(treasure, "REWARD")))
             return StatusOnlyReply(kMissionRefused);
     }
@@ -209,6 +209,11 @@ std::string MissionDesk::FinishReply(int account, const std::string& body) {
     // The battle counts for the quests on its enemy: fought, and won.
     QuestCounter(store_).Count(account, "Mission", enemy);
     if (won) QuestCounter(store_).Count(account, "MissionWinEnemy", enemy);
+    if (!cJSON_IsObject(events)) {
+        cJSON_DeleteItemFromObjectCaseSensitive(reply.get(), "E");
+        events = cJSON_AddObjectToObject(reply.get(), "E");
+    }
+    buffs_.Announce(account, events);
     ledger_.PutStatus(account, data);
     return PrintJson(reply.get());
 }
