@@ -400,7 +400,8 @@ def sprite_xml(texture, images, touch, motions):
         lines.append('  <Motion NAME="%s">' % name)
         for pieces in frames:
             lines.append("    <Frame>")
-            lines += ['      <Piece IMAGE="%s" X="%d" Y="%d"/>' % p for p in pieces]
+            lines += ['      <Piece IMAGE="%s" X="%d" Y="%d"/>' % p if len(p) == 3 else
+                      '      <Piece IMAGE="%s" X="%d" Y="%d" SX="%g" SY="%g"/>' % (p + (p[3],)) for p in pieces]
             lines.append("    </Frame>")
         lines.append("  </Motion>")
     lines += ["</Resource>", ""]
@@ -435,6 +436,14 @@ def build_effect(out):
 
 DRAGON_CLOUD_LIFT = 14
 BREATH_MOTION = "combat_attack_breath_02"
+# The battle is a close-up: a fighter's combat motions draw its field-sized pieces at this scale, about
+# the sprite's foot, so the fighters stand well above the crowd of spectators (drawn smaller still).
+BATTLE_FIGURE_SCALE = 2.0
+
+
+def battle_piece(name, x, y):
+    """A piece of a combat motion: at the field offset (x, y), drawn at the battle's scale."""
+    return (name, int(round(x * BATTLE_FIGURE_SCALE)), int(round(y * BATTLE_FIGURE_SCALE)), BATTLE_FIGURE_SCALE)
 
 
 def dragon_body_picture(colour, step):
@@ -482,7 +491,7 @@ def combat_motions(pose):
     (14 frames: impact at 11), recoils, emotions, death and victory, and the empty motions that only
     time the battle's sounds."""
     def moved(dx, dy):
-        return [(name, x + int(dx), y + int(dy)) for name, x, y in pose]
+        return [battle_piece(name, x + int(dx), y + int(dy)) for name, x, y in pose]
     lunge = [0, 4, 8, 14, 20, 26, 30, 34, 36, 38, 40, 44, 48, 50, 24, 8]
     rear = [(0, 0), (-2, -2), (-4, -5), (-6, -8), (-8, -10), (-8, -12), (-6, -12), (-2, -10), (2, -6), (6, -3),
             (10, 0), (12, 0), (6, 0), (2, 0)]
@@ -2743,7 +2752,7 @@ def build_breath_parts(out):
         images = [("%s\\%d" % (base, i), i * 49, 0, 48, 24) for i in range(4)]
         write(out, base + ".png", sheet.png())
         steps = [None, None, None, None, 0, 1, 2, 3]
-        breath = [[("%s\\%d" % (base, k), 28, -60)] if k is not None else [] for k in steps]
+        breath = [[battle_piece("%s\\%d" % (base, k), 28, -60)] if k is not None else [] for k in steps]
         write(out, base + ".xml", sprite_xml(base + ".png", images, None, [(BREATH_MOTION, breath)]))
 
 
@@ -2851,7 +2860,7 @@ def build_dragon_costume_parts(out):
             piece = "%s\\0" % base
             if breath:
                 steps = [None, None, None, None, 0, 0, 0, 0]
-                motions = [(BREATH_MOTION, [[(piece, ox, oy)] if k is not None else [] for k in steps])]
+                motions = [(BREATH_MOTION, [[battle_piece(piece, ox, oy)] if k is not None else [] for k in steps])]
             else:
                 stand = [[(piece, ox, oy)]]
                 walk = [[(piece, ox, oy - (i % 2))] for i in range(4)]
@@ -3540,41 +3549,112 @@ def open_chest_picture(wood, band, glow, step):
 # picture's scale: a picture as large as the view at that scale is one tile, so nothing repeats.
 BATTLE_VIEW = (1024, 720)
 
+# The arena's stands, in view pixels from the view's top (the screen starts 30 below it): a strip of
+# sky over the back wall, then tiers whose seats the two crowds of spectators stand on, rows starting
+# some 60 pixels apart from about 175 down, the front barrier hung with banners, and the floor the
+# fighters stand on, three quarters down the view.
+BATTLE_SKY_END = 44
+BATTLE_WALL_END = 70
+BATTLE_TIER_LEDGES = (124, 182, 240, 298, 356)
+BATTLE_BARRIER_END = 424
+BATTLE_SEAT_DEPTH = 16
+
 
 def battle_scene_background(scale, sky_top, sky_bottom, far, near, cave):
-    """A whole battle backdrop for drawing at `scale`: sky (or cave roof), far hills, a line of trees
-    (or rocks), and the arena's floor where the fighters stand, three quarters down the view."""
+    """A whole battle backdrop for drawing at `scale`: a strip of sky (or cave roof) over the back
+    wall of the arena's stands, tiers of seats packed with a painted crowd, where the spectators
+    stand, the barrier in front of them hung with banners, and the arena's floor below."""
     w, h = int(math.ceil(BATTLE_VIEW[0] / scale)) + 2, int(math.ceil(BATTLE_VIEW[1] / scale)) + 2
     c = Canvas(w, h)
-    ground_top, ground = 0.64, shade(near, 1.15)
+    k = 1.0 / scale  # view pixels to picture pixels
+    stone = mix_colour((150, 142, 128, 255), far, 0.3)
+    ground = shade(near, 1.15)
     floor = shade(ground, 1.25)
-
-    def mix(a, b, t):
-        t = max(0.0, min(1.0, t))
-        return [int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3)] + [255]
-    per_px = 1.0 / h
-    for x in range(w):
-        u = x / float(w)
-        far_top = 0.40 + 0.05 * math.sin(2 * math.pi * 2 * u + 1.0) + 0.025 * math.sin(2 * math.pi * 5 * u)
-        tooth = abs((u * 26.0) % 1.0 - 0.5) * 2.0  # 0 at a tree's tip, 1 between two trees
-        near_top = 0.55 + 0.02 * math.sin(2 * math.pi * 3 * u + 2.0) - (0.0 if cave else 0.09 * (1.0 - tooth))
-        if cave:
-            near_top += 0.03 * tooth
-        roof = 0.06 + 0.10 * (1.0 - abs((u * 17.0) % 1.0 - 0.5) * 2.0) ** 2 if cave else -1.0
-        for y in range(h):
-            v = y / float(h)
-            colour = mix(sky_top, sky_bottom, v / 0.55)
-            colour = mix(colour, shade(far, 1.1), (v - far_top) / per_px + 0.5)
-            colour = mix(colour, shade(near, 0.8), (v - near_top) / per_px + 0.5)
-            if v >= ground_top - per_px:
-                colour = mix(colour, mix(ground, shade(ground, 0.7), (v - ground_top) / (1.0 - ground_top)),
-                             (v - ground_top) / per_px + 0.5)
-                ring = ((u - 0.5) / 0.46) ** 2 + ((v - 0.79) / 0.12) ** 2
-                colour = mix(colour, floor, (1.0 - ring) * 40.0)
-            if cave:
-                colour = mix(colour, shade(far, 0.7), (roof - v) / per_px + 0.5)
-            c.pixels[y * w + x] = colour
+    rail = mix_colour((150, 100, 60, 255), near, 0.2)
+    for y in range(h):
+        sy = (y + 0.5) * scale
+        for x in range(w):
+            sx = (x + 0.5) * scale
+            c.pixels[y * w + x] = list(battle_stand_colour(sx, sy, sky_top, sky_bottom, stone, rail, ground,
+                                                           floor, cave))
+    battle_crowd(c, k, stone)
+    battle_banners(c, k, w)
     return c
+
+
+def mix_colour(a, b, t):
+    t = max(0.0, min(1.0, t))
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3)) + (255,)
+
+
+def battle_stand_colour(sx, sy, sky_top, sky_bottom, stone, rail, ground, floor, cave):
+    """The colour at view pixel (sx, sy) of the stands' rows of stone, before crowd and banners."""
+    if cave:
+        # Rock teeth hang from the roof over the stands.
+        tooth = 1.0 - abs((sx / 60.0) % 1.0 - 0.5) * 2.0
+        if sy < 8 + 30 * tooth * tooth:
+            return shade(stone, 0.45)
+    if sy < BATTLE_SKY_END - (0 if (sx // 36) % 2 else 10):  # the back wall's battlements
+        return mix_colour(sky_top, sky_bottom, sy / float(BATTLE_SKY_END))
+    if sy < BATTLE_WALL_END:
+        return shade(stone, 0.62 if sy > BATTLE_WALL_END - 6 else 0.78)
+    if sy < BATTLE_TIER_LEDGES[-1]:
+        ledge = min(l for l in BATTLE_TIER_LEDGES if sy < l)
+        depth = ledge - sy  # 0 at the seat's front edge
+        if depth < 2.5:
+            return shade(stone, 1.22)  # the edge catches the light
+        if depth < BATTLE_SEAT_DEPTH:
+            return shade(stone, 1.05 - 0.15 * depth / BATTLE_SEAT_DEPTH)
+        # The riser of the tier: darker toward the seat above it, which shades it.
+        rise = (depth - BATTLE_SEAT_DEPTH) / float(58 - BATTLE_SEAT_DEPTH)
+        return shade(stone, 0.66 + 0.12 * (1.0 - rise))
+    if sy < BATTLE_TIER_LEDGES[-1] + 10:
+        return shade(rail, 1.2 if sy < BATTLE_TIER_LEDGES[-1] + 3 else 1.0)  # the barrier's rail
+    if sy < BATTLE_BARRIER_END:
+        plank = 0.92 if int(sx // 48) % 2 else 0.85
+        return shade(stone, plank * (0.75 if sy > BATTLE_BARRIER_END - 8 else 0.9))
+    v = (sy - BATTLE_BARRIER_END) / float(BATTLE_VIEW[1] - BATTLE_BARRIER_END)
+    colour = mix_colour(shade(ground, 0.8), shade(ground, 0.7), v)
+    colour = mix_colour(colour, ground, v * 4.0)
+    ring = ((sx / BATTLE_VIEW[0] - 0.5) / 0.46) ** 2 + ((sy - 548) / 100.0) ** 2
+    return mix_colour(colour, floor, (1.0 - ring) * 12.0)
+
+
+def battle_crowd(c, k, stone):
+    """The crowd painted on every tier behind the spectators: heads and shoulders in muted colours,
+    standing on each tier's seat, placed by a fixed sequence so every run draws the same crowd."""
+    clothes = [(190, 70, 60, 255), (70, 110, 180, 255), (210, 170, 70, 255), (90, 150, 90, 255),
+               (150, 90, 160, 255), (200, 120, 60, 255), (110, 110, 120, 255)]
+    skins = [(235, 200, 160, 255), (200, 150, 110, 255), (150, 105, 75, 255), (245, 215, 185, 255)]
+    seed = 20261215
+    for ledge in BATTLE_TIER_LEDGES:
+        feet = ledge - BATTLE_SEAT_DEPTH + 3
+        x = 6.0
+        while x < BATTLE_VIEW[0]:
+            seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+            cloth = mix_colour(clothes[seed % len(clothes)], stone, 0.55)
+            skin = mix_colour(skins[(seed >> 8) % len(skins)], stone, 0.45)
+            tall = 25 + (seed >> 12) % 6
+            lean = ((seed >> 16) % 5) - 2
+            c.paint(rounded_box((x - 8) * k, (feet - tall + 9) * k, (x + 8) * k, feet * k, 5 * k), cloth)
+            c.paint(ellipse((x + lean * 0.5) * k, (feet - tall + 4) * k, 5.5 * k, 6 * k), skin)
+            if (seed >> 20) % 6 == 0:  # a raised arm, cheering
+                c.paint(capsule((x + 6) * k, (feet - tall + 12) * k, (x + 11) * k, (feet - tall - 2) * k, 3.5 * k),
+                        cloth)
+            x += 19 + (seed >> 24) % 6
+
+
+def battle_banners(c, k, w):
+    """Banners hung from the barrier's rail, red and gold by turns, each with a pale diamond."""
+    top, bottom = BATTLE_TIER_LEDGES[-1] + 10, BATTLE_BARRIER_END - 6
+    for i, cx in enumerate(range(64, BATTLE_VIEW[0], 128)):
+        colour = (180, 50, 45, 255) if i % 2 == 0 else (205, 160, 50, 255)
+        cloth = polygon([((cx - 18) * k, top * k), ((cx + 18) * k, top * k), ((cx + 18) * k, bottom * k),
+                         (cx * k, (bottom - 12) * k), ((cx - 18) * k, bottom * k)])
+        outlined(c, cloth, colour, k)
+        mid = (top + bottom - 10) / 2.0
+        c.paint(polygon([(cx * k, (mid - 10) * k), ((cx + 8) * k, mid * k), (cx * k, (mid + 10) * k),
+                         ((cx - 8) * k, mid * k)]), (245, 235, 205, 255))
 
 
 def open_frame(size, radius, rim_width, outline, rim):
