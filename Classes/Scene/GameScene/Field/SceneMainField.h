@@ -16,6 +16,7 @@
 #include "Scene/GameScene/Field/FieldCountdowns.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/FieldMarks.h"
+#include "Scene/GameScene/Field/FieldSceneCalls.h"
 #include "Scene/GameScene/Field/FieldSceneName.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
@@ -62,7 +63,7 @@ class TownObject;
 class UIPanel;
 class UIScrollablePanel;
 
-class SceneMainField : public Scene {
+class SceneMainField : public Scene, public FieldSceneCalls {
 public:
     static constexpr const char* kSceneName = kMainFieldSceneName;
 
@@ -137,11 +138,11 @@ public:
 
     // ---- Populating ------------------------------------------------------------------------------
     void PlaceFieldObjects();
-    void PlaceDragonSprites();
+    void PlaceDragonSprites() override;
     void SpawnNPCs();
     void RemoveNPCs();
     void AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x, int32_t y, bool loop,
-                         bool flip, float scale);
+                         bool flip, float scale) override;
 
     // ---- Balloons and menus ----------------------------------------------------------------------
     FieldBalloons& Balloons() { return *balloons_; }
@@ -161,8 +162,8 @@ public:
     void RefreshResourcePanel();
 
     // ---- The field's mode and selection -----------------------------------------------------------
-    void SetEditMode(int32_t mode);
-    void SelectObject(uint32_t objectId);
+    void SetEditMode(int32_t mode) override;
+    void SelectObject(uint32_t objectId) override;
 
     // ---- Side panels -----------------------------------------------------------------------------
     // The quest and help panels as the quest and help state changes.
@@ -229,7 +230,7 @@ public:
     void ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable);
 
     // The dragon's sprite object id; kNoObjectId when it has none (0 is a real object's id).
-    uint32_t GetDragonSpriteId(int32_t dragonNo) const;
+    uint32_t GetDragonSpriteId(int32_t dragonNo) const override;
 
     // ---- Names of widgets hung on objects -------------------------------------------------------
     static constexpr const char* kEditPanelName = TownField::kEditPanelName;
@@ -246,9 +247,10 @@ public:
     void RemoveTournamentDragon(int32_t dragonNo);
     void ReturnDragonToSpot(int32_t dragonNo);
     // Whether the own town's tournament holds the dragon (never while a friend's town is shown).
-    bool IsDragonInTournament(int32_t dragonNo) const;
+    bool IsDragonInTournament(int32_t dragonNo) const override;
     // Frees the dragon's cells and stands a keeper of the class on its home record's spot.
-    void KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectInstance* sprite, int32_t keeperClass);
+    void KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectInstance* sprite,
+                        int32_t keeperClass) override;
     // Takes the keeper off a returning dragon's spot and stands the dragon there again; the
     // dragon's object, or null when there was nothing to undo.
     RanchOnTileObjectInstance* BringDragonHome(int32_t dragonNo, bool keeperAtOnce);
@@ -333,12 +335,10 @@ private:
     FieldCountdowns countdowns_{objects};
     FieldArrows arrows_{*this, objects, dragonSprites};
     std::unique_ptr<FieldBatchBook> batches_;
-    std::unique_ptr<FieldPlacement> placement_;
     std::unique_ptr<TownEditMode> townEdit_;
     std::unique_ptr<FieldTouchInput> touch_;
     std::unique_ptr<FieldTapDispatch> taps_;
     std::unique_ptr<LockedLandTaps> lockedLand_;
-    std::unique_ptr<FieldMenuRequests> menuRequests_;
     std::unique_ptr<FieldHud> hud_;
     std::unique_ptr<FieldVisitorList> visitorList_;
     std::unique_ptr<FieldFriendList> friendList_;
@@ -347,6 +347,8 @@ private:
     std::unique_ptr<FieldSidePanels> sidePanels_;
     std::unique_ptr<FieldProfileImages> profileImages_;
     std::unique_ptr<FieldBalloons> balloons_;
+    std::unique_ptr<FieldPlacement> placement_;
+    std::unique_ptr<FieldMenuRequests> menuRequests_;
     std::unique_ptr<FieldClickDispatch> clicks_;
     std::unique_ptr<FieldPopupAnswers> popupAnswers_;
     std::unique_ptr<FieldDragonMenu> dragonMenu_;
