@@ -98,7 +98,7 @@ SceneMainField::SceneMainField()
           FieldMenuRequests::Targets{.objects = objects,
                                      .selectedObjectId = selectedObjectId,
                                      .selectedDragonNo = selectedDragonNo,
-                                     .upgradingObjectId = upgradingObjectId,
+                                     .upgradingObjectId = upgradingObjectId_,
                                      .focusZoom = focusZoom,
                                      .hud = *hud_,
                                      .balloons = *balloons_,
@@ -168,9 +168,9 @@ uint32_t SceneMainField::GetDragonSpriteId(int32_t dragonNo) const {
 void SceneMainField::Reset() {
     ForgetAccount();
     cameraResetPending = true;
-    savedCameraX = 1420;
-    savedCameraY = 650;
-    savedZoom = 1.0f;
+    savedCameraX_ = 1420;
+    savedCameraY_ = 650;
+    savedZoom_ = 1.0f;
     friendList_->ForgetScroll();
     visitorList_->ForgetScroll();
     researchList_.ForgetScroll();

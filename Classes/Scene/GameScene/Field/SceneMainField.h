@@ -197,15 +197,12 @@ public:
     void ReplaceUpgradedObject(bool success, const PropertyTree& row);
 
     // ---- World -----------------------------------------------------------------------------------
-    RanchZeus tileMap;
     RanchOnTileObjectManager objects;
 
     int32_t fieldMode = kFieldNormal;
-    float minimumZoom = 0.4f;
     float focusZoom = 1.0f;
-    int32_t savedCameraX = 1420;
-    int32_t savedCameraY = 650;
-    float savedZoom = 1.0f;
+    // The camera's zoom floor, set on entering for the screen's scale.
+    float MinimumZoom() const { return minimumZoom_; }
     std::map<int32_t, uint32_t> dragonSprites;  // dragon number → object id
     uint32_t lairBuildingId = kNoObjectId;
     uint32_t mailboxId = kNoObjectId;
@@ -213,14 +210,17 @@ public:
     uint32_t tournamentBuildingId = kNoObjectId;
     uint32_t spreadLabId = kNoObjectId;
     uint32_t selectedObjectId = kNoObjectId;
-    uint32_t upgradingObjectId = kNoObjectId;
+    // The object whose upgrade request is out; kNoObjectId when none.
+    uint32_t UpgradingObjectId() const { return upgradingObjectId_; }
     int32_t selectedDragonNo = -1;
     bool cameraResetPending = true;
-    int64_t entryTimeMs = 0;
+    // When the field was last entered; touches right after it are ignored.
+    int64_t EntryTimeMs() const { return entryTimeMs_; }
     // The last accepted release, moved on while another scene is over the field; -1 when cleared.
     int64_t lastTouchTimeMs = -1;
     int32_t selectedTileGroup = -1;
-    std::vector<uint32_t> leafObjects;
+    // The bushes and rocks of opened lands still to clear, one a frame.
+    const std::vector<uint32_t>& LeafObjects() const { return leafObjects_; }
     std::vector<NPCSprite*> npcs;               // owned by the object manager
     std::map<uint32_t, EffectSprite*> effects;  // owned by the object manager
 
@@ -323,6 +323,16 @@ private:
     void DrawSelectedFootprint();
     void DrawTileGroupHighlight();
     static bool IsAwayOrEntered(const TownObject& town, const TownObject& own, const FieldObjectData& record);
+
+    RanchZeus tileMap_;
+    float minimumZoom_ = 0.4f;
+    // The camera kept while the field is away, for the next entering.
+    int32_t savedCameraX_ = kHomeCameraX;
+    int32_t savedCameraY_ = kHomeCameraY;
+    float savedZoom_ = 1.0f;
+    uint32_t upgradingObjectId_ = kNoObjectId;
+    int64_t entryTimeMs_ = 0;
+    std::vector<uint32_t> leafObjects_;
 
     FieldEventQueue eventQueue_;
     StartOfFieldFlags startFlags_;

@@ -62,10 +62,10 @@ void LoadFieldTextures() {
 
 void SceneMainField::OnInit() {
     LoadFieldTextures();
-    tileMap.LoadMap(TownObject::kFieldCells, TownObject::kFieldCells, 0, 0);
+    tileMap_.LoadMap(TownObject::kFieldCells, TownObject::kFieldCells, 0, 0);
     objects.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
     focusZoom = 1.0f / GetUIScaleY();
-    minimumZoom = 0.4f / GetUIScaleY();
+    minimumZoom_ = 0.4f / GetUIScaleY();
     PlaceFieldCamera();
     GetUICamera().SetPosition({Camera::ScreenWidth() / 2, Camera::ScreenHeight() / 2}, false);
     ResetVisitState();
@@ -87,22 +87,22 @@ void SceneMainField::OnInit() {
     vesk::SoundManager::Get().PlayMusic("main_bgm_01");
     if (startFlags_.IntroPending()) PlayIntro();
     lastTouchTimeMs = -1;
-    entryTimeMs = GetTimeMs();
+    entryTimeMs_ = GetTimeMs();
     cameraResetPending = false;
 }
 
 void SceneMainField::PlaceFieldCamera() {
     Camera& camera = GetFieldCamera();
-    const UISize map = tileMap.GetMapPixelSize();
+    const UISize map = tileMap_.GetMapPixelSize();
     camera.SetBounds({kBoundsSide, 0, map.width - kBoundsSide, map.height - kBoundsBottom});
     if (cameraResetPending) {
-        savedCameraX = kHomeCameraX;
-        savedCameraY = kHomeCameraY;
+        savedCameraX_ = kHomeCameraX;
+        savedCameraY_ = kHomeCameraY;
     }
-    camera.SetPosition({savedCameraX, savedCameraY}, false);
-    camera.SetZoom(savedZoom);
+    camera.SetPosition({savedCameraX_, savedCameraY_}, false);
+    camera.SetZoom(savedZoom_);
     if (camera.GetSavedView().x == 0) camera.SaveView();
-    camera.SetZoomLimits(minimumZoom, camera.GetMaxZoom());
+    camera.SetZoomLimits(minimumZoom_, camera.GetMaxZoom());
 }
 
 void SceneMainField::ResetVisitState() {
@@ -112,7 +112,7 @@ void SceneMainField::ResetVisitState() {
     spreadLabId = collectionBuildingId = tournamentBuildingId = lairBuildingId = mailboxId = kNoObjectId;
     questInfo_->SetOpenQuestId(-1);
     selectedTileGroup = -1;
-    upgradingObjectId = kNoObjectId;
+    upgradingObjectId_ = kNoObjectId;
     touch_->ForgetPress();
     friendList_->ForgetEditMode();
     batches_->ForgetOpenings();
@@ -155,10 +155,10 @@ void SceneMainField::PlayIntro() {
     AnimationLibrary::ApplyNamedAnimation(added, "MainFieldFadeOut");
 
     Camera& camera = GetFieldCamera();
-    const float cx = static_cast<float>(savedCameraX);
-    const float cy = static_cast<float>(savedCameraY);
+    const float cx = static_cast<float>(savedCameraX_);
+    const float cy = static_cast<float>(savedCameraY_);
     camera.Pan({cx + 500.0f, cy - 200.0f}, 0, 0.0f);
-    camera.Pan({cx + 50.0f, cy}, kIntroSweepFrames, savedZoom);
+    camera.Pan({cx + 50.0f, cy}, kIntroSweepFrames, savedZoom_);
     startFlags_.SetIntroPending(false);
 }
 
@@ -205,10 +205,10 @@ void SceneMainField::OnRelease() {
     objects.RemoveAllObjects();
     npcs.clear();
     dragonSprites.clear();
-    tileMap.Clear();
+    tileMap_.Clear();
     const Camera& camera = GetFieldCamera();
     const IntPoint centre = camera.GetPosition();
-    savedCameraX = centre.x;
-    savedCameraY = centre.y;
-    savedZoom = camera.GetZoom();
+    savedCameraX_ = centre.x;
+    savedCameraY_ = centre.y;
+    savedZoom_ = camera.GetZoom();
 }
