@@ -148,7 +148,7 @@ TEST_F(FieldOrders, ABuildingsPaidRequestGoesOutOnceWhileUnansweredAndAnotherBui
     Click("HarvestUpgrade_UtilityUI");
     Click("HarvestUpgrade_UtilityUI");
     EXPECT_EQ(QueuedOf(ProtocolId::FieldUpgrade), 1) << "a double tap pays once";
-    EXPECT_EQ(Field().upgradingObjectId, mine);
+    EXPECT_EQ(Field().UpgradingObjectId(), mine);
     SelectRecord(kSecondMineNo);
     Click("HarvestUpgrade_UtilityUI");
     EXPECT_EQ(QueuedOf(ProtocolId::FieldUpgrade), 2) << "the second building's upgrade is not dropped";

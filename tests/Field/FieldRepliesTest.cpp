@@ -267,7 +267,7 @@ TEST_F(FieldReplies, TileGroupUnlockClearsTheLandsOwnObjectsAndPlacesTheReplysOb
     EXPECT_EQ(OwnTown().GetFieldObjectData(-90), nullptr);
     EXPECT_EQ(Field().objects.GetObjectById(bush->id), bush);
     EXPECT_EQ(bush->record, nullptr);
-    EXPECT_EQ(std::count(Field().leafObjects.begin(), Field().leafObjects.end(), bush->id), 1);
+    EXPECT_EQ(std::count(Field().LeafObjects().begin(), Field().LeafObjects().end(), bush->id), 1);
     // The reply's object stands, bound to its record; the land's balloon is gone.
     const FieldObjectData* placed = OwnTown().GetFieldObjectData(40);
     ASSERT_NE(placed, nullptr);

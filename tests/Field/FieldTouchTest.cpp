@@ -72,7 +72,7 @@ TEST_F(FieldTouch, PinchStepsAreRefusedBeyondTheirLimits) {
     WaitOutEntryGuard();
     Camera& camera = GetFieldCamera();
     for (const auto& c : cases) {
-        camera.SetZoom(Field().minimumZoom + c.startZoomAboveMinimum);
+        camera.SetZoom(Field().MinimumZoom() + c.startZoomAboveMinimum);
         const float before = camera.GetZoom();
         TouchInput::Main().Begin(1, 400, 320, now);
         TouchInput::Main().Begin(2, 560, 320, now);

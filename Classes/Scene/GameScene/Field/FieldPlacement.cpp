@@ -17,10 +17,14 @@
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldSceneCalls.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
 #include "Scene/GameScene/Field/FreeSpotSearch.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
+#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "State/DragonData.h"
@@ -106,8 +110,6 @@ bool ShopOrderContinues(const ShopMasterRecord* shop, int32_t classId) {
 
 }  // namespace
 
-FieldPlacement& FieldPlacement::Get() { return SceneMainField::Get().Placement(); }
-
 void FieldPlacement::SetPendingPlacement(const PendingPlacement& order) {
     order_.kind = order.kind;
     order_.shopId = order.shopId;
@@ -137,9 +139,9 @@ void FieldPlacement::PlacePendingObject(GridCell start, int32_t direction) {
         origin, direction, field_.objects.GetGridSize(),
         [&](GridCell cell) { return field_.objects.CanPlaceFootprint(cell, footprint, true, true); });
     if (!spot) {
-        field_.SelectObject(kNoObjectId);
+        field_.scene.SelectObject(kNoObjectId);
         order_.kind = PendingPlacement::kNothing;
-        field_.SetEditMode(kFieldNormal);
+        field_.scene.SetEditMode(kFieldNormal);
         SceneManager::Get().ShowBox(OkNotice(::GetText("SceneMainField", 108)));
         return;
     }
@@ -177,20 +179,20 @@ void FieldPlacement::EnterMoveMode(uint32_t previewId) {
     // (a stale id may by now name a committed building) and the order is put back afterwards.
     PendingPlacement order = order_;
     order_.previewObjectId = kNoObjectId;
-    field_.CloseObjectMenu();
-    field_.CloseDragonMenu();
+    field_.balloons.CloseObjectMenu();
+    field_.balloons.CloseDragonMenu();
     order_ = std::move(order);
     // The preview is selected first, so the switch hangs the edit panel on it.
-    field_.SelectObject(previewId);
-    field_.SetEditMode(kFieldMoveOne);
+    field_.scene.SelectObject(previewId);
+    field_.scene.SetEditMode(kFieldMoveOne);
 }
 
 void FieldPlacement::ConnectFloorPreview(RanchOnTileObjectInstance* preview, GridCell cell) {
     const int32_t classId = order_.masterObjectId;
-    field_.Balloons().ApplyFloorImage(preview, classId, cell, nullptr);
+    field_.balloons.ApplyFloorImage(preview, classId, cell, nullptr);
     for (const FloorNeighbour& neighbour : FloorNeighbours(classId, cell)) {
         if (RanchOnTileObjectInstance* piece = field_.objects.FindObjectByRecordNo(neighbour.recordNo))
-            field_.Balloons().ApplyFloorImage(piece, classId, neighbour.at, &cell);
+            field_.balloons.ApplyFloorImage(piece, classId, neighbour.at, &cell);
     }
 }
 
@@ -245,7 +247,7 @@ int32_t FieldPlacement::ConfirmPendingPlacement() {
             SceneManager::Get().ShowBox({.message = ::GetText("SceneMainField", 45),
                                          .splitMessage = true,
                                          .buttons = {{.text = ::GetText("SceneMainField", 46),
-                                                      .target = SceneMainField::kSceneName,
+                                                      .target = kMainFieldSceneName,
                                                       .command = "GotoShopLair"},
                                                      {.text = ::GetText("SceneManager", 1)}}});
             return 0;
@@ -255,9 +257,9 @@ int32_t FieldPlacement::ConfirmPendingPlacement() {
 }
 
 void FieldPlacement::EndPlacement() {
-    field_.CloseObjectMenu();
-    field_.TownEdit().ForgetEditedObject();
-    field_.SetEditMode(kFieldNormal);
+    field_.balloons.CloseObjectMenu();
+    field_.townEdit.ForgetEditedObject();
+    field_.scene.SetEditMode(kFieldNormal);
 }
 
 RanchOnTileObjectInstance* FieldPlacement::BindPreview(FieldObjectData& record, int32_t dragonNo) {
@@ -270,8 +272,8 @@ RanchOnTileObjectInstance* FieldPlacement::BindPreview(FieldObjectData& record, 
     }
     // The preview took no cells while it was dragged; standing now, it takes them as its kind does.
     field_.objects.PlaceObject(preview->cell, preview);
-    if (preview->HasChildElement(SceneMainField::kEditPanelName))
-        preview->RemoveChildElement(SceneMainField::kEditPanelName);
+    if (preview->HasChildElement(TownField::kEditPanelName))
+        preview->RemoveChildElement(TownField::kEditPanelName);
     // Ending the order must not take the object that now stands for the record.
     order_.previewObjectId = kNoObjectId;
     return preview;
@@ -286,9 +288,9 @@ void FieldPlacement::CommitPlacedDragon(FieldObjectData* record, bool success, i
         TownRewardManager::Get().AddRewardForObject(record->number, RewardItemList::kTownXp, -1, townXp, 1);
     }
     EndPlacement();
-    field_.RefreshResourcePanel();
-    field_.SidePanels().RefreshHelpPanels();
-    field_.Balloons().RefreshLairBalloon();
+    field_.hud.RefreshResourcePanel();
+    field_.sidePanels.RefreshHelpPanels();
+    field_.balloons.RefreshLairBalloon();
 }
 
 void FieldPlacement::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {
@@ -304,12 +306,12 @@ void FieldPlacement::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {
         if (building) {
             // At the building's anchor on the ground, where the leaf and upgrade effects play too.
             const UIPoint at = placed->GetBasePoint();
-            field_.AddEffectSprite("effect_general", "building_effect", at.x, at.y, false, false, 1.0f);
+            field_.scene.AddEffectSprite("effect_general", "building_effect", at.x, at.y, false, false, 1.0f);
         }
     }
-    field_.SelectObject(kNoObjectId);
-    field_.TownEdit().ForgetEditedObject();
-    field_.RefreshResourcePanel();
+    field_.scene.SelectObject(kNoObjectId);
+    field_.townEdit.ForgetEditedObject();
+    field_.hud.RefreshResourcePanel();
     const TownObject* own = GameStateManager::Get().GetMyTown();
     bool again = placed != nullptr && !dragon;
     if (order_.kind == 3) again = again && own != nullptr && HoldsItem(*own, order_.masterObjectId);

@@ -3,17 +3,37 @@
 // preview in the move mode until the player confirms its spot; the order's request goes out, and
 // its reply binds the placed record to the preview.
 #include <cstdint>
+#include <map>
 
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 
+class FieldBalloons;
+class FieldHud;
 class FieldObjectData;
+class FieldSceneCalls;
+class FieldSidePanels;
 class RanchOnTileObjectInstance;
-class SceneMainField;
+class RanchOnTileObjectManager;
+class TownEditMode;
 
 class FieldPlacement final {
 public:
-    explicit FieldPlacement(SceneMainField& field) : field_(field) {}
+    // What the placement reads and changes: the field's objects, its mode and its dragons' sprites
+    // (held by reference), the scene's mode and selection, the town edit (its object in hand), the
+    // balloons, the HUD's readouts and the help panels.
+    struct Targets {
+        RanchOnTileObjectManager& objects;
+        const int32_t& fieldMode;
+        std::map<int32_t, uint32_t>& dragonSprites;
+        FieldSceneCalls& scene;
+        TownEditMode& townEdit;
+        FieldBalloons& balloons;
+        FieldHud& hud;
+        FieldSidePanels& sidePanels;
+    };
+
+    explicit FieldPlacement(const Targets& targets) : field_(targets) {}
 
     // The town field's placement (the field owns it).
     static FieldPlacement& Get();
@@ -50,6 +70,6 @@ private:
     // The next preview of the same order next to the cell just placed; a floor continues its line.
     void ContinuePlacement(const RanchOnTileObjectInstance& placed);
 
-    SceneMainField& field_;
+    Targets field_;
     PendingPlacement order_;
 };

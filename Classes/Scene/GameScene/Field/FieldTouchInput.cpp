@@ -62,7 +62,7 @@ UIPoint FieldTouchInput::GetOffsetOutsideRect(UIRect rect, UIPoint point) {
 }
 
 void FieldTouchInput::OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel) {
-    if (GetTimeMs() < field_.entryTimeMs + kEntryGuardMs) return;
+    if (GetTimeMs() < field_.EntryTimeMs() + kEntryGuardMs) return;
     const UIPoint field = ToField(screen);
     field_.AddEffectSprite("effect_general", "leaf_01", field.x, field.y, false, false, 1.0f);
     const UIPoint hud = SceneManager::ScreenToUI(screen);
@@ -84,7 +84,7 @@ void FieldTouchInput::OnTouchPress(int32_t touchId, UIPoint screen, int32_t trav
 }
 
 void FieldTouchInput::OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel) {
-    if (GetTimeMs() < field_.entryTimeMs + kEntryGuardMs) return;
+    if (GetTimeMs() < field_.EntryTimeMs() + kEntryGuardMs) return;
     if (touchOwnedByUi_ &&
         (field_.OfferTouchToWidgets(touchId, SceneManager::ScreenToUI(screen), kTouchMove, travel) & 1)) {
         dragging_ = true;
@@ -144,7 +144,7 @@ void FieldTouchInput::PanOrPinch(int32_t touchId) {
     const int32_t after = Manhattan(a.position, b.position);
     const auto change = static_cast<float>((after - before) * kPinchZoomPerPixel);
     if (!(change > -kPinchStepLimit && change < kPinchStepLimit) ||
-        camera.GetZoom() + change < field_.minimumZoom)
+        camera.GetZoom() + change < field_.MinimumZoom())
         return;
     LogPrintf("changed cam dist = %f\n", camera.GetZoom());
     const int32_t w = Camera::ScreenWidth(), h = Camera::ScreenHeight();
@@ -174,7 +174,7 @@ void FieldTouchInput::DragSelectedObject(UIPoint screen, bool clamp) {
 }
 
 void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel) {
-    if (GetTimeMs() < field_.entryTimeMs + kEntryGuardMs) return;
+    if (GetTimeMs() < field_.EntryTimeMs() + kEntryGuardMs) return;
     touchOwnedByUi_ = false;
     field_.lastTouchTimeMs = GetTimeMs();
     const UIPoint hud = SceneManager::ScreenToUI(screen);

@@ -63,6 +63,8 @@ FieldBatchBook& FieldBatchBook::Get() { return SceneMainField::Get().Batches(); 
 
 FieldBalloons& FieldBalloons::Get() { return SceneMainField::Get().Balloons(); }
 
+FieldPlacement& FieldPlacement::Get() { return SceneMainField::Get().Placement(); }
+
 FieldHud& FieldHud::Get() { return SceneMainField::Get().Hud(); }
 
 FieldEffects& FieldEffects::Get() { return SceneMainField::Get().Effects(); }
@@ -72,12 +74,10 @@ FieldDragonMenu& FieldDragonMenu::Get() { return SceneMainField::Get().DragonMen
 SceneMainField::SceneMainField()
     : Scene(kSceneName),
       batches_(std::make_unique<FieldBatchBook>()),
-      placement_(std::make_unique<FieldPlacement>(*this)),
       townEdit_(std::make_unique<TownEditMode>(*this)),
       touch_(std::make_unique<FieldTouchInput>(*this)),
       taps_(std::make_unique<FieldTapDispatch>(*this)),
       lockedLand_(std::make_unique<LockedLandTaps>(*this, objects, selectedTileGroup)),
-      menuRequests_(std::make_unique<FieldMenuRequests>(*this)),
       hud_(std::make_unique<FieldHud>(*this)),
       visitorList_(std::make_unique<FieldVisitorList>(*hud_)),
       friendList_(std::make_unique<FieldFriendList>(*hud_, *visitorList_)),
@@ -86,9 +86,33 @@ SceneMainField::SceneMainField()
       sidePanels_(std::make_unique<FieldSidePanels>(*hud_, *questStrip_, *questInfo_, *friendList_)),
       profileImages_(std::make_unique<FieldProfileImages>(*hud_, *friendList_, *visitorList_)),
       balloons_(std::make_unique<FieldBalloons>(*this)),
+      placement_(std::make_unique<FieldPlacement>(FieldPlacement::Targets{.objects = objects,
+                                                                          .fieldMode = fieldMode,
+                                                                          .dragonSprites = dragonSprites,
+                                                                          .scene = *this,
+                                                                          .townEdit = *townEdit_,
+                                                                          .balloons = *balloons_,
+                                                                          .hud = *hud_,
+                                                                          .sidePanels = *sidePanels_})),
+      menuRequests_(std::make_unique<FieldMenuRequests>(
+          FieldMenuRequests::Targets{.objects = objects,
+                                     .selectedObjectId = selectedObjectId,
+                                     .selectedDragonNo = selectedDragonNo,
+                                     .upgradingObjectId = upgradingObjectId_,
+                                     .focusZoom = focusZoom,
+                                     .hud = *hud_,
+                                     .balloons = *balloons_,
+                                     .scene = *this})),
       clicks_(std::make_unique<FieldClickDispatch>(*this, *hud_, *friendList_, *visitorList_, researchList_,
                                                    enemyList_)),
-      popupAnswers_(std::make_unique<FieldPopupAnswers>(*this)),
+      popupAnswers_(
+          std::make_unique<FieldPopupAnswers>(FieldPopupAnswers::Targets{.objects = objects,
+                                                                         .selectedObjectId = selectedObjectId,
+                                                                         .selectedDragonNo = selectedDragonNo,
+                                                                         .menuRequests = *menuRequests_,
+                                                                         .friendList = *friendList_,
+                                                                         .questInfo = *questInfo_,
+                                                                         .sidePanels = *sidePanels_})),
       dragonMenu_(std::make_unique<FieldDragonMenu>(*this, objects, selectedDragonNo, selectedObjectId,
                                                     focusZoom, countdowns_)),
       effects_(std::make_unique<FieldEffects>(*this)) {
@@ -144,9 +168,9 @@ uint32_t SceneMainField::GetDragonSpriteId(int32_t dragonNo) const {
 void SceneMainField::Reset() {
     ForgetAccount();
     cameraResetPending = true;
-    savedCameraX = 1420;
-    savedCameraY = 650;
-    savedZoom = 1.0f;
+    savedCameraX_ = 1420;
+    savedCameraY_ = 650;
+    savedZoom_ = 1.0f;
     friendList_->ForgetScroll();
     visitorList_->ForgetScroll();
     researchList_.ForgetScroll();

@@ -16,6 +16,7 @@
 #include "Scene/GameScene/Field/FieldCountdowns.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/FieldMarks.h"
+#include "Scene/GameScene/Field/FieldSceneCalls.h"
 #include "Scene/GameScene/Field/FieldSceneName.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
@@ -62,7 +63,7 @@ class TownObject;
 class UIPanel;
 class UIScrollablePanel;
 
-class SceneMainField : public Scene {
+class SceneMainField : public Scene, public FieldSceneCalls {
 public:
     static constexpr const char* kSceneName = kMainFieldSceneName;
 
@@ -137,11 +138,11 @@ public:
 
     // ---- Populating ------------------------------------------------------------------------------
     void PlaceFieldObjects();
-    void PlaceDragonSprites();
+    void PlaceDragonSprites() override;
     void SpawnNPCs();
     void RemoveNPCs();
     void AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x, int32_t y, bool loop,
-                         bool flip, float scale);
+                         bool flip, float scale) override;
 
     // ---- Balloons and menus ----------------------------------------------------------------------
     FieldBalloons& Balloons() { return *balloons_; }
@@ -161,8 +162,8 @@ public:
     void RefreshResourcePanel();
 
     // ---- The field's mode and selection -----------------------------------------------------------
-    void SetEditMode(int32_t mode);
-    void SelectObject(uint32_t objectId);
+    void SetEditMode(int32_t mode) override;
+    void SelectObject(uint32_t objectId) override;
 
     // ---- Side panels -----------------------------------------------------------------------------
     // The quest and help panels as the quest and help state changes.
@@ -196,15 +197,12 @@ public:
     void ReplaceUpgradedObject(bool success, const PropertyTree& row);
 
     // ---- World -----------------------------------------------------------------------------------
-    RanchZeus tileMap;
     RanchOnTileObjectManager objects;
 
     int32_t fieldMode = kFieldNormal;
-    float minimumZoom = 0.4f;
     float focusZoom = 1.0f;
-    int32_t savedCameraX = 1420;
-    int32_t savedCameraY = 650;
-    float savedZoom = 1.0f;
+    // The camera's zoom floor, set on entering for the screen's scale.
+    float MinimumZoom() const { return minimumZoom_; }
     std::map<int32_t, uint32_t> dragonSprites;  // dragon number → object id
     uint32_t lairBuildingId = kNoObjectId;
     uint32_t mailboxId = kNoObjectId;
@@ -212,14 +210,17 @@ public:
     uint32_t tournamentBuildingId = kNoObjectId;
     uint32_t spreadLabId = kNoObjectId;
     uint32_t selectedObjectId = kNoObjectId;
-    uint32_t upgradingObjectId = kNoObjectId;
+    // The object whose upgrade request is out; kNoObjectId when none.
+    uint32_t UpgradingObjectId() const { return upgradingObjectId_; }
     int32_t selectedDragonNo = -1;
     bool cameraResetPending = true;
-    int64_t entryTimeMs = 0;
+    // When the field was last entered; touches right after it are ignored.
+    int64_t EntryTimeMs() const { return entryTimeMs_; }
     // The last accepted release, moved on while another scene is over the field; -1 when cleared.
     int64_t lastTouchTimeMs = -1;
     int32_t selectedTileGroup = -1;
-    std::vector<uint32_t> leafObjects;
+    // The bushes and rocks of opened lands still to clear, one a frame.
+    const std::vector<uint32_t>& LeafObjects() const { return leafObjects_; }
     std::vector<NPCSprite*> npcs;               // owned by the object manager
     std::map<uint32_t, EffectSprite*> effects;  // owned by the object manager
 
@@ -229,7 +230,7 @@ public:
     void ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable);
 
     // The dragon's sprite object id; kNoObjectId when it has none (0 is a real object's id).
-    uint32_t GetDragonSpriteId(int32_t dragonNo) const;
+    uint32_t GetDragonSpriteId(int32_t dragonNo) const override;
 
     // ---- Names of widgets hung on objects -------------------------------------------------------
     static constexpr const char* kEditPanelName = TownField::kEditPanelName;
@@ -246,9 +247,10 @@ public:
     void RemoveTournamentDragon(int32_t dragonNo);
     void ReturnDragonToSpot(int32_t dragonNo);
     // Whether the own town's tournament holds the dragon (never while a friend's town is shown).
-    bool IsDragonInTournament(int32_t dragonNo) const;
+    bool IsDragonInTournament(int32_t dragonNo) const override;
     // Frees the dragon's cells and stands a keeper of the class on its home record's spot.
-    void KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectInstance* sprite, int32_t keeperClass);
+    void KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectInstance* sprite,
+                        int32_t keeperClass) override;
     // Takes the keeper off a returning dragon's spot and stands the dragon there again; the
     // dragon's object, or null when there was nothing to undo.
     RanchOnTileObjectInstance* BringDragonHome(int32_t dragonNo, bool keeperAtOnce);
@@ -322,6 +324,16 @@ private:
     void DrawTileGroupHighlight();
     static bool IsAwayOrEntered(const TownObject& town, const TownObject& own, const FieldObjectData& record);
 
+    RanchZeus tileMap_;
+    float minimumZoom_ = 0.4f;
+    // The camera kept while the field is away, for the next entering.
+    int32_t savedCameraX_ = kHomeCameraX;
+    int32_t savedCameraY_ = kHomeCameraY;
+    float savedZoom_ = 1.0f;
+    uint32_t upgradingObjectId_ = kNoObjectId;
+    int64_t entryTimeMs_ = 0;
+    std::vector<uint32_t> leafObjects_;
+
     FieldEventQueue eventQueue_;
     StartOfFieldFlags startFlags_;
     FieldMarks marks_{*this};
@@ -333,12 +345,10 @@ private:
     FieldCountdowns countdowns_{objects};
     FieldArrows arrows_{*this, objects, dragonSprites};
     std::unique_ptr<FieldBatchBook> batches_;
-    std::unique_ptr<FieldPlacement> placement_;
     std::unique_ptr<TownEditMode> townEdit_;
     std::unique_ptr<FieldTouchInput> touch_;
     std::unique_ptr<FieldTapDispatch> taps_;
     std::unique_ptr<LockedLandTaps> lockedLand_;
-    std::unique_ptr<FieldMenuRequests> menuRequests_;
     std::unique_ptr<FieldHud> hud_;
     std::unique_ptr<FieldVisitorList> visitorList_;
     std::unique_ptr<FieldFriendList> friendList_;
@@ -347,6 +357,8 @@ private:
     std::unique_ptr<FieldSidePanels> sidePanels_;
     std::unique_ptr<FieldProfileImages> profileImages_;
     std::unique_ptr<FieldBalloons> balloons_;
+    std::unique_ptr<FieldPlacement> placement_;
+    std::unique_ptr<FieldMenuRequests> menuRequests_;
     std::unique_ptr<FieldClickDispatch> clicks_;
     std::unique_ptr<FieldPopupAnswers> popupAnswers_;
     std::unique_ptr<FieldDragonMenu> dragonMenu_;

@@ -123,7 +123,7 @@ void SceneMainField::OnDraw(UIPoint offset) {
     RemoveFinishedEffects();
     ClearOneLeafObject();
     DrawSky(offset);
-    tileMap.Draw(-1);
+    tileMap_.Draw(-1);
     DrawRocksAndGrass(offset);
     if (fieldMode == kFieldMoveOne || fieldMode == kFieldEditTown) DrawEditGrids();
     // The objects and the land highlight blend with source factor one (their colour is added,
@@ -155,14 +155,14 @@ void SceneMainField::RemoveFinishedEffects() {
 void SceneMainField::ClearOneLeafObject() {
     // Ids whose object is already gone are dropped first, so the list empties and a stale id is
     // never picked over and over.
-    std::erase_if(leafObjects, [this](uint32_t id) { return objects.GetObjectById(id) == nullptr; });
-    if (leafObjects.empty()) return;
-    const size_t pick = static_cast<size_t>(GameRand()) % leafObjects.size();
-    const uint32_t id = leafObjects[pick];
+    std::erase_if(leafObjects_, [this](uint32_t id) { return objects.GetObjectById(id) == nullptr; });
+    if (leafObjects_.empty()) return;
+    const size_t pick = static_cast<size_t>(GameRand()) % leafObjects_.size();
+    const uint32_t id = leafObjects_[pick];
     const UIPoint base = objects.GetObjectById(id)->GetBasePoint();
     AddEffectSprite("effect_general", "leaf_01", base.x, base.y, false, GameRand() % 2 == 0, 1.0f);
     objects.RemoveObject(id, false);
-    leafObjects.erase(leafObjects.begin() + static_cast<std::ptrdiff_t>(pick));
+    leafObjects_.erase(leafObjects_.begin() + static_cast<std::ptrdiff_t>(pick));
 }
 
 void SceneMainField::DrawEditGrids() {

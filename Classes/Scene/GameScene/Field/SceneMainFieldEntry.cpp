@@ -1,5 +1,7 @@
-// Entering the town field: textures and map once, the field camera, the per-visit reset, the HUD,
-// the world, the music and a new player's intro.
+// Entering and leaving the town field. Entering: textures and map once, the field camera, the
+// per-visit reset, the HUD, the world, the music and a new player's intro. Leaving: what the player
+// did in the last second is sent, the per-visit panels and the world are given back, and the camera
+// is kept for the next entering.
 #include <memory>
 
 #include "App/Clock.h"
@@ -7,6 +9,7 @@
 #include "App/Sound/SoundManager.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
+#include "Graphics/SpriteResourceManager.h"
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
@@ -14,16 +17,22 @@
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldProfileImages.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
+#include "Scene/GameScene/FieldPanels/FieldStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/AnimationLibrary.h"
+#include "UI/SceneManager.h"
 #include "UI/UIPanelImage9Pieces.h"
+#include "UI/UIScrollablePanel.h"
 
 namespace {
 
@@ -53,10 +62,10 @@ void LoadFieldTextures() {
 
 void SceneMainField::OnInit() {
     LoadFieldTextures();
-    tileMap.LoadMap(TownObject::kFieldCells, TownObject::kFieldCells, 0, 0);
+    tileMap_.LoadMap(TownObject::kFieldCells, TownObject::kFieldCells, 0, 0);
     objects.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
     focusZoom = 1.0f / GetUIScaleY();
-    minimumZoom = 0.4f / GetUIScaleY();
+    minimumZoom_ = 0.4f / GetUIScaleY();
     PlaceFieldCamera();
     GetUICamera().SetPosition({Camera::ScreenWidth() / 2, Camera::ScreenHeight() / 2}, false);
     ResetVisitState();
@@ -78,22 +87,22 @@ void SceneMainField::OnInit() {
     vesk::SoundManager::Get().PlayMusic("main_bgm_01");
     if (startFlags_.IntroPending()) PlayIntro();
     lastTouchTimeMs = -1;
-    entryTimeMs = GetTimeMs();
+    entryTimeMs_ = GetTimeMs();
     cameraResetPending = false;
 }
 
 void SceneMainField::PlaceFieldCamera() {
     Camera& camera = GetFieldCamera();
-    const UISize map = tileMap.GetMapPixelSize();
+    const UISize map = tileMap_.GetMapPixelSize();
     camera.SetBounds({kBoundsSide, 0, map.width - kBoundsSide, map.height - kBoundsBottom});
     if (cameraResetPending) {
-        savedCameraX = kHomeCameraX;
-        savedCameraY = kHomeCameraY;
+        savedCameraX_ = kHomeCameraX;
+        savedCameraY_ = kHomeCameraY;
     }
-    camera.SetPosition({savedCameraX, savedCameraY}, false);
-    camera.SetZoom(savedZoom);
+    camera.SetPosition({savedCameraX_, savedCameraY_}, false);
+    camera.SetZoom(savedZoom_);
     if (camera.GetSavedView().x == 0) camera.SaveView();
-    camera.SetZoomLimits(minimumZoom, camera.GetMaxZoom());
+    camera.SetZoomLimits(minimumZoom_, camera.GetMaxZoom());
 }
 
 void SceneMainField::ResetVisitState() {
@@ -103,7 +112,7 @@ void SceneMainField::ResetVisitState() {
     spreadLabId = collectionBuildingId = tournamentBuildingId = lairBuildingId = mailboxId = kNoObjectId;
     questInfo_->SetOpenQuestId(-1);
     selectedTileGroup = -1;
-    upgradingObjectId = kNoObjectId;
+    upgradingObjectId_ = kNoObjectId;
     touch_->ForgetPress();
     friendList_->ForgetEditMode();
     batches_->ForgetOpenings();
@@ -146,10 +155,10 @@ void SceneMainField::PlayIntro() {
     AnimationLibrary::ApplyNamedAnimation(added, "MainFieldFadeOut");
 
     Camera& camera = GetFieldCamera();
-    const float cx = static_cast<float>(savedCameraX);
-    const float cy = static_cast<float>(savedCameraY);
+    const float cx = static_cast<float>(savedCameraX_);
+    const float cy = static_cast<float>(savedCameraY_);
     camera.Pan({cx + 500.0f, cy - 200.0f}, 0, 0.0f);
-    camera.Pan({cx + 50.0f, cy}, kIntroSweepFrames, savedZoom);
+    camera.Pan({cx + 50.0f, cy}, kIntroSweepFrames, savedZoom_);
     startFlags_.SetIntroPending(false);
 }
 
@@ -164,4 +173,42 @@ void SceneMainField::OnResume() {
     vesk::SoundManager::Get().PlayMusic("main_bgm_01");
     lastTouchTimeMs = -1;
     profileImages_->LoadFriendProfileImages();
+}
+
+void SceneMainField::OnHide() {
+    TextureManager::ClearPackedAtlases(1);
+    TextureManager::ClearPackedAtlases(2);
+    SpriteResourceManager::Get().UnloadSpriteKind("friend");
+    batches_->FlushOpenBatches();
+    vesk::SoundManager::Get().StopMusic();
+    SceneManager::Get().EndAllTouches();
+    friendList_->Drop();
+    visitorList_->Drop();
+    questStrip_->Drop();
+    researchList_.Drop();
+    enemyList_.Drop();
+    // Reward objects go with the field; drops filed meanwhile are made at its next draw.
+    TownRewardManager::Get().Clear();
+    // The effects themselves stay with the object manager until the release.
+    effects.clear();
+}
+
+void SceneMainField::OnRelease() {
+    // The reward objects' widgets live in the reward layer, a child deleted just below; a release
+    // without a hide first (the scene manager shutting down) must not leave them pointing into it.
+    TownRewardManager::Get().Clear();
+    Scene::OnRelease();
+    // The sub-panels were children: their pointers must not outlive them (the HUD refreshes that
+    // replies trigger while the field is closed then find no panel instead of freed memory).
+    Hud().ForgetSubPanels();
+    medal_.ForgetWidget();
+    objects.RemoveAllObjects();
+    npcs.clear();
+    dragonSprites.clear();
+    tileMap_.Clear();
+    const Camera& camera = GetFieldCamera();
+    const IntPoint centre = camera.GetPosition();
+    savedCameraX_ = centre.x;
+    savedCameraY_ = centre.y;
+    savedZoom_ = camera.GetZoom();
 }

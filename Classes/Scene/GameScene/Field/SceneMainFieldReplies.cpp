@@ -77,7 +77,7 @@ void SceneMainField::ClearTileGroupObjects(TownObject& own, int32_t groupId) {
             standing->record = nullptr;
             const int32_t classId = standing->classId;
             if (classId == kLeafClassA || classId == kLeafClassB) {
-                leafObjects.push_back(standing->id);
+                leafObjects_.push_back(standing->id);
             } else {
                 const UIPoint base = standing->GetBasePoint();
                 AddEffectSprite("effect_general", "leaf_01", base.x, base.y, false, GameRand() % 2 == 0,
@@ -164,7 +164,7 @@ void SceneMainField::ReplaceUpgradedObject(bool success, const PropertyTree& row
             AddEffectSprite("effect_general", "dragon_levelup2", base.x, base.y - kUpgradeEffectRise, false,
                             false, 1.0f);
         }
-        upgradingObjectId = kNoObjectId;
+        upgradingObjectId_ = kNoObjectId;
     }
     // The tint stays with the object that had it; only the choice is forgotten.
     selectedObjectId = kNoObjectId;

@@ -12,7 +12,10 @@
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldSceneCalls.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
@@ -68,7 +71,7 @@ void FieldMenuRequests::ShowCurrencyShortPopup(int32_t currency, int32_t firstTe
     SceneManager::Get().ShowBox({.message = ::GetText("SceneMainField", text),
                                  .splitMessage = true,
                                  .buttons = {{.text = ::GetText("SceneMainField", text + 1),
-                                              .target = SceneMainField::kSceneName,
+                                              .target = kMainFieldSceneName,
                                               .command = kAnswers[currency]},
                                              {.text = ::GetText("SceneManager", 1)}}});
 }
@@ -130,7 +133,7 @@ int32_t FieldMenuRequests::SendResearchUnlock() {
 // starts nothing: the menu closes with the first start, so a quick second tap finds no dragon at all.
 int32_t FieldMenuRequests::StartResearch(int32_t buildingNo, int32_t researchId) {
     DragonData* dragon = OwnDragon(field_.selectedDragonNo);
-    if (dragon == nullptr || dragon->researchId != -1 || field_.IsDragonInTournament(dragon->number) ||
+    if (dragon == nullptr || dragon->researchId != -1 || field_.scene.IsDragonInTournament(dragon->number) ||
         Unanswered(ProtocolId::ResearchStart, "dn", dragon->number))
         return 0;
     const int queued = RequestResearchStart(dragon->number, buildingNo, researchId);
@@ -139,20 +142,21 @@ int32_t FieldMenuRequests::StartResearch(int32_t buildingNo, int32_t researchId)
     dragon->researchId = researchId;
     ResearchTrailTable& trail = ResearchTrailTable::Get();
     if (trail.AssignDragon(dragon->number, buildingNo, 0) != 0)
-        field_.KeepDragonSpot(*dragon, field_.objects.GetObjectById(field_.GetDragonSpriteId(dragon->number)),
-                              FieldObjectData::kResearchKeeperObjectId);
-    field_.PlaceDragonSprites();
+        field_.scene.KeepDragonSpot(
+            *dragon, field_.objects.GetObjectById(field_.scene.GetDragonSpriteId(dragon->number)),
+            FieldObjectData::kResearchKeeperObjectId);
+    field_.scene.PlaceDragonSprites();
     dragon->researchEndMs =
         GetServerTimeMs() + trail.TakeStartSeconds(dragon->number, researchId) * kMsPerSecond;
-    field_.Hud().ShowSubPanel(EUGResearchList, false, true);
+    field_.hud.ShowSubPanel(EUGResearchList, false, true);
     // The sprites were seated again: the dragon's object is looked up anew.
     const RanchOnTileObjectInstance* walker =
-        field_.objects.GetObjectById(field_.GetDragonSpriteId(dragon->number));
+        field_.objects.GetObjectById(field_.scene.GetDragonSpriteId(dragon->number));
     if (walker != nullptr && walker->mainImage != nullptr) {
         const UIPoint at = walker->mainImage->GetPosition();
         GetFieldCamera().SetPosition({at.x, at.y - kCameraAboveDragon}, true);
         GetFieldCamera().SetZoom(field_.focusZoom);
     }
-    field_.CloseDragonMenu();
+    field_.balloons.CloseDragonMenu();
     return queued;
 }

@@ -8,12 +8,29 @@
 // research start changes the town only once its request is queued.
 #include <cstdint>
 
+class FieldBalloons;
+class FieldSceneCalls;
+class FieldHud;
 class FieldObjectData;
-class SceneMainField;
+class RanchOnTileObjectManager;
 
 class FieldMenuRequests final {
 public:
-    explicit FieldMenuRequests(SceneMainField& field) : field_(field) {}
+    // What the requests read and change: the field's objects and selections (held by reference,
+    // read as a request is made), the object whose upgrade is asked, the zoom on a dragon, the HUD,
+    // the balloons (the dragon menu closes) and the scene (the dragons' places).
+    struct Targets {
+        RanchOnTileObjectManager& objects;
+        const uint32_t& selectedObjectId;
+        const int32_t& selectedDragonNo;
+        uint32_t& upgradingObjectId;
+        const float& focusZoom;
+        FieldHud& hud;
+        FieldBalloons& balloons;
+        FieldSceneCalls& scene;
+    };
+
+    explicit FieldMenuRequests(const Targets& targets) : field_(targets) {}
 
     // The harvest and transfer unlocks are of the own building whose number their question names
     // (the tap on the balloon's button may already have closed the menu and its choice), the
@@ -39,5 +56,5 @@ private:
     // The record of the selected object; null when none is selected or it has no record.
     FieldObjectData* SelectedRecord() const;
 
-    SceneMainField& field_;
+    Targets field_;
 };

@@ -23,7 +23,8 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
@@ -38,6 +39,8 @@
 #include "UI/SceneManager.h"
 
 namespace {
+
+using Targets = FieldPopupAnswers::Targets;
 
 constexpr int32_t kQuestInfoPanel = 6;
 constexpr size_t kOverflowMessageBytes = 299;
@@ -70,7 +73,7 @@ void AskField(const std::string& message, const std::string& button, const std::
     SceneManager::Get().ShowBox(
         {.message = message,
          .splitMessage = true,
-         .buttons = {{.text = button, .target = SceneMainField::kSceneName, .command = command},
+         .buttons = {{.text = button, .target = kMainFieldSceneName, .command = command},
                      {.text = ::GetText("SceneManager.0001")}}});
 }
 
@@ -86,21 +89,21 @@ void OpenShop(const char* pathWord, int32_t tab) {
 
 TownObject* OwnTown() { return GameStateManager::Get().GetMyTown(); }
 
-const FieldObjectData* SelectedRecord(const SceneMainField& field) {
+const FieldObjectData* SelectedRecord(const Targets& field) {
     const RanchOnTileObjectInstance* object = field.objects.GetObjectById(field.selectedObjectId);
     return object != nullptr ? object->record : nullptr;
 }
 
-void SetMasterDragon(SceneMainField& field, int32_t) {
+void SetMasterDragon(const Targets& field, int32_t) {
     OpenLoadingIfQueued(RequestDragonMaster(field.selectedDragonNo));
 }
 
-void NewNameFirstError(SceneMainField&, int32_t) {
+void NewNameFirstError(const Targets&, int32_t) {
     FeatureScreenHandoffs::Get().dragons.renameFirstDragon();
     SceneManager::Get().OpenScene("DragonNewName");
 }
 
-void ShowMoneyTreeList(SceneMainField& field, int32_t) {
+void ShowMoneyTreeList(const Targets& field, int32_t) {
     const FieldObjectData* tree = SelectedRecord(field);
     if (tree == nullptr) return;
     FeatureScreenHandoffs::Get().gifts.setMoneyTree(tree->number);
@@ -109,26 +112,24 @@ void ShowMoneyTreeList(SceneMainField& field, int32_t) {
 
 // The cash unlocks are priced again as the answer arrives; a wait that has ended meanwhile sends
 // nothing.
-void UnlockResearch(SceneMainField& field, int32_t) { field.MenuRequests().SendResearchUnlock(); }
+void UnlockResearch(const Targets& field, int32_t) { field.menuRequests.SendResearchUnlock(); }
 
-void UnlockHarvest(SceneMainField& field, int32_t objectNo) {
-    field.MenuRequests().SendHarvestUnlock(objectNo);
-}
+void UnlockHarvest(const Targets& field, int32_t objectNo) { field.menuRequests.SendHarvestUnlock(objectNo); }
 
-void UnlockTransfer(SceneMainField& field, int32_t objectNo) {
-    field.MenuRequests().SendTransferUnlock(objectNo);
+void UnlockTransfer(const Targets& field, int32_t objectNo) {
+    field.menuRequests.SendTransferUnlock(objectNo);
 }
 
 // The museum's offer names the laboratory it was opened for.
-void UnlockTransferMuseumInfo(SceneMainField& field, int32_t) {
+void UnlockTransferMuseumInfo(const Targets& field, int32_t) {
     const int32_t labNo = FeatureScreenHandoffs::Get().museum.museumLab();
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     const FieldObjectData* lab = labNo != -1 && shown != nullptr ? shown->GetFieldObjectData(labNo) : nullptr;
-    if (lab != nullptr) field.MenuRequests().SendLabUnlock(*lab);
+    if (lab != nullptr) field.menuRequests.SendLabUnlock(*lab);
 }
 
 // After a refused move or edit the relogin reloads the town, so the field matches the server again.
-void Relogin(SceneMainField&, int32_t) {
+void Relogin(const Targets&, int32_t) {
     const TandrelManager& platform = TandrelManager::Get();
     OpenLoadingIfQueued(RequestAuthRelogin(platform.memberNo, platform.nickname));
 }
@@ -140,7 +141,7 @@ bool LandUnlockUnanswered(int32_t groupId) {
 }
 
 // The listed price is always weighed against gold, whatever currency the row names.
-void TileUnlock(SceneMainField&, int32_t groupId) {
+void TileUnlock(const Targets&, int32_t groupId) {
     const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, groupId);
     const TownObject* own = OwnTown();
     if (row == nullptr || own == nullptr || LandUnlockUnanswered(groupId)) return;
@@ -151,7 +152,7 @@ void TileUnlock(SceneMainField&, int32_t groupId) {
     OpenLoadingIfQueued(RequestTileGroupUnlock(groupId, row->currency_type, row->currency_amount));
 }
 
-void TileCashUnlock(SceneMainField&, int32_t groupId) {
+void TileCashUnlock(const Targets&, int32_t groupId) {
     const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, groupId);
     const TownObject* own = OwnTown();
     if (row == nullptr || own == nullptr || LandUnlockUnanswered(groupId)) return;
@@ -163,7 +164,7 @@ void TileCashUnlock(SceneMainField&, int32_t groupId) {
 }
 
 // The sale's reply removes the object; its move-and-sell panel goes at once.
-void SellFieldObject(SceneMainField& field, int32_t objectNo) {
+void SellFieldObject(const Targets& field, int32_t objectNo) {
     if (RequestShopSell(objectNo) != 1) return;
     if (RanchOnTileObjectInstance* object = field.objects.FindObjectByRecordNo(objectNo)) {
         if (object->HasChildElement("EditModePanel_MainField"))
@@ -172,16 +173,15 @@ void SellFieldObject(SceneMainField& field, int32_t objectNo) {
     SceneManager::Get().OpenScene("Loading");
 }
 
-void RemoveFriend(SceneMainField& field, int32_t accountNo) {
+void RemoveFriend(const Targets& field, int32_t accountNo) {
     if (RequestFriendRemove(accountNo) != 1) return;
-    field.FriendList().NoteRemoval(accountNo);
+    field.friendList.NoteRemoval(accountNo);
     SceneManager::Get().OpenScene("Loading");
 }
 
 // Finishing the selected quest with cash; `checkOverflow` first warns when rewards would be lost.
-void UnlockQuest(const SceneMainField& field, bool checkOverflow, const char* messageKey,
-                 const char* buttonKey) {
-    const int32_t questId = field.QuestInfo().OpenQuestId();
+void UnlockQuest(const Targets& field, bool checkOverflow, const char* messageKey, const char* buttonKey) {
+    const int32_t questId = field.questInfo.OpenQuestId();
     const int32_t price = GameStateManager::Get().QuestCashFinishPrice(questId);
     const TownObject* own = OwnTown();
     if (price < 0 || own == nullptr) return;
@@ -200,24 +200,24 @@ void UnlockQuest(const SceneMainField& field, bool checkOverflow, const char* me
     OpenLoadingIfQueued(RequestQuestUnlock(questId, CURRENCY_CASH, price));
 }
 
-void UnlockQuestChecked(SceneMainField& field, int32_t) {
+void UnlockQuestChecked(const Targets& field, int32_t) {
     UnlockQuest(field, true, "SceneMainField.0100", "SceneMainField.0101");
 }
 
-void UnlockQuestAccepted(SceneMainField& field, int32_t) {
+void UnlockQuestAccepted(const Targets& field, int32_t) {
     UnlockQuest(field, false, "SceneMainField.0104", "SceneMainField.0105");
 }
 
 // The reward comes with the quest's finishing dialogue.
-void GetQuestReward(SceneMainField& field, int32_t) {
-    field.Hud().ShowSubPanel(kQuestInfoPanel, false, false);
-    const int32_t questId = field.QuestInfo().OpenQuestId();
+void GetQuestReward(const Targets& field, int32_t) {
+    FieldHud::Get().ShowSubPanel(kQuestInfoPanel, false, false);
+    const int32_t questId = field.questInfo.OpenQuestId();
     FeatureScreenHandoffs::Get().quest.OpenQuestTalk(questId, false);
     RemoveUserSettingIndexed("quest", questId);
-    field.SidePanels().RefreshHelpPanels();
+    field.sidePanels.RefreshHelpPanels();
 }
 
-void GotoReview(SceneMainField&, int32_t) {
+void GotoReview(const Targets&, int32_t) {
     TandrelManager::Get().OpenStoreReview(true);
     SceneManager::Get().CloseScene("Review");
     RemoveUserSetting("review_delay");
@@ -225,7 +225,7 @@ void GotoReview(SceneMainField&, int32_t) {
 }
 
 // The deferred "review" event reads both settings to decide when to ask again.
-void DelayReview(SceneMainField&, int32_t) {
+void DelayReview(const Targets&, int32_t) {
     const std::string delayed = GetUserSetting("review_delay");
     // Counted in 64 bits: a stored count of INT32_MAX stays there instead of wrapping.
     const int64_t next = int64_t{ParseDecimalOr(delayed, 0)} + 1;
@@ -234,15 +234,15 @@ void DelayReview(SceneMainField&, int32_t) {
     SetUserSettingInt("review_delay_time", static_cast<int32_t>(GetServerTimeMs() / kMsPerSecond));
 }
 
-void AddHelperAsFriend(SceneMainField&, int32_t accountNo) {
+void AddHelperAsFriend(const Targets&, int32_t accountNo) {
     OpenLoadingIfQueued(RequestFriendAdd(accountNo));
 }
 
 // A friend or visitor unit: in edit mode the removal question (never for an NPC town), else a
 // visit unless that town is already on show.
-void FriendListUnit(SceneMainField& field, int32_t accountNo) {
+void FriendListUnit(const Targets& field, int32_t accountNo) {
     const GameStateManager& state = GameStateManager::Get();
-    if (field.FriendList().IsEditMode()) {
+    if (field.friendList.IsEditMode()) {
         if (state.npcTowns.contains(accountNo)) return;
         const TownObject* town = state.GetTown(accountNo);
         AskField(FormatText(::GetText("SceneMainField.0106"),
@@ -257,9 +257,9 @@ void FriendListUnit(SceneMainField& field, int32_t accountNo) {
     SceneManager::Get().OpenScene("Loading");
 }
 
-void ConfirmExpandInven(SceneMainField&, int32_t) { OpenLoadingIfQueued(RequestDragonAddDragonInven()); }
+void ConfirmExpandInven(const Targets&, int32_t) { OpenLoadingIfQueued(RequestDragonAddDragonInven()); }
 
-using Answer = void (*)(SceneMainField& field, int32_t number);
+using Answer = void (*)(const Targets& field, int32_t number);
 
 struct PopupAnswer {
     std::string_view word;
@@ -269,12 +269,12 @@ struct PopupAnswer {
 
 constexpr PopupAnswer kAnswers[] = {
     {"SetMasterDragon", false, SetMasterDragon},
-    {"GotoEnergyShop", false, [](SceneMainField&, int32_t) { OpenShop("/energy/", 5); }},
-    {"GotoHeartShop", false, [](SceneMainField&, int32_t) { OpenShop("/heart/", 5); }},
-    {"GotoCashShop", false, [](SceneMainField&, int32_t) { OpenShop("/ruby/", 6); }},
-    {"GotoGoldShop", false, [](SceneMainField&, int32_t) { OpenShop("/gold/", 6); }},
-    {"GotoBuildingShop", false, [](SceneMainField&, int32_t) { OpenShop(nullptr, 1); }},
-    {"GotoShopLair", false, [](SceneMainField&, int32_t) { OpenShop("/dragon_slot_up/", 5); }},
+    {"GotoEnergyShop", false, [](const Targets&, int32_t) { OpenShop("/energy/", 5); }},
+    {"GotoHeartShop", false, [](const Targets&, int32_t) { OpenShop("/heart/", 5); }},
+    {"GotoCashShop", false, [](const Targets&, int32_t) { OpenShop("/ruby/", 6); }},
+    {"GotoGoldShop", false, [](const Targets&, int32_t) { OpenShop("/gold/", 6); }},
+    {"GotoBuildingShop", false, [](const Targets&, int32_t) { OpenShop(nullptr, 1); }},
+    {"GotoShopLair", false, [](const Targets&, int32_t) { OpenShop("/dragon_slot_up/", 5); }},
     {"NewNameFirstError", false, NewNameFirstError},
     {"ShowMoneyTreeList", false, ShowMoneyTreeList},
     {"UnlockResearch", false, UnlockResearch},
@@ -303,7 +303,7 @@ bool FieldPopupAnswers::Answer(std::string_view command) {
     for (const PopupAnswer& entry : kAnswers) {
         const bool matches = entry.prefix ? StartsWithWord(command, entry.word) : command == entry.word;
         if (!matches) continue;
-        entry.answer(field_, entry.prefix ? NumberAfter(command, entry.word) : 0);
+        entry.answer(targets_, entry.prefix ? NumberAfter(command, entry.word) : 0);
         return true;
     }
     return false;

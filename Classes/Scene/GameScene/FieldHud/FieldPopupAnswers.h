@@ -1,13 +1,31 @@
 #pragma once
 // The town field's answers to its questions: each popup button aimed at "MainField" carries a
 // command, an exact word or a prefix word, one separator and a number.
+#include <cstdint>
 #include <string_view>
 
-class SceneMainField;
+class FieldFriendList;
+class FieldMenuRequests;
+class FieldQuestInfo;
+class FieldSidePanels;
+class RanchOnTileObjectManager;
 
 class FieldPopupAnswers {
 public:
-    explicit FieldPopupAnswers(SceneMainField& field) : field_(field) {}
+    // What the answers act on: the field's objects and its selections (read as an answer arrives,
+    // so they are held by reference), the menus' requests, the friend list and the quest and help
+    // panels.
+    struct Targets {
+        const RanchOnTileObjectManager& objects;
+        const uint32_t& selectedObjectId;
+        const int32_t& selectedDragonNo;
+        FieldMenuRequests& menuRequests;
+        FieldFriendList& friendList;
+        FieldQuestInfo& questInfo;
+        FieldSidePanels& sidePanels;
+    };
+
+    explicit FieldPopupAnswers(const Targets& targets) : targets_(targets) {}
 
     // Acts on the player's answer to one of the field's questions (also a tapped friend or visitor
     // list unit, which the button handler forwards, and the store-review screen's two answers).
@@ -16,5 +34,5 @@ public:
     bool Answer(std::string_view command);
 
 private:
-    SceneMainField& field_;
+    Targets targets_;
 };

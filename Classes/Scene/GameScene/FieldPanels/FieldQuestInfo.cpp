@@ -21,6 +21,7 @@
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
+#include "UI/UIPanel.h"
 #include "UI/UITemplateStore.h"
 
 namespace {

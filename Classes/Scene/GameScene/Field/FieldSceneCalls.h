@@ -1,0 +1,34 @@
+#pragma once
+// What the town field's parts ask of the scene that owns them: its mode, its selection, an effect
+// played on the field, and the dragons' places (the sprite standing for a dragon, whether the own
+// town's tournament holds it, keeping its home spot while it is away, seating the sprites again).
+// The field scene implements it, so a part handed it needs not the scene's header.
+#include <cstdint>
+#include <string_view>
+
+class DragonData;
+class RanchOnTileObjectInstance;
+
+class FieldSceneCalls {
+public:
+    // A FieldMode; the HUD and the field follow it.
+    virtual void SetEditMode(int32_t mode) = 0;
+    // The selected object changes (kNoObjectId: none); only the selected one is tinted.
+    virtual void SelectObject(uint32_t objectId) = 0;
+    virtual void AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x, int32_t y,
+                                 bool loop, bool flip, float scale) = 0;
+
+    // The dragon's sprite object id; kNoObjectId when it has none (0 is a real object's id).
+    virtual uint32_t GetDragonSpriteId(int32_t dragonNo) const = 0;
+    // Whether the own town's tournament holds the dragon (never while a friend's town is shown).
+    virtual bool IsDragonInTournament(int32_t dragonNo) const = 0;
+    // Frees the dragon's cells and stands a keeper of the class on its home record's spot.
+    virtual void KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectInstance* sprite,
+                                int32_t keeperClass) = 0;
+    // Every dragon of the town on show stands again where its state puts it.
+    virtual void PlaceDragonSprites() = 0;
+
+protected:
+    // Not owned through this view.
+    ~FieldSceneCalls() = default;
+};
