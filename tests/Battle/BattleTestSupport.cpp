@@ -5,6 +5,7 @@
 
 #include "App/Clock.h"
 #include "App/ScreenMetrics.h"
+#include "Graphics/GraphicsPreload.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Scene/GameScene/Battle/BattleCombatant.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
@@ -15,6 +16,7 @@
 #include "State/TownObject.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
+#include "support/GlTestContext.h"
 
 std::string MotionSpriteXml(const std::vector<std::pair<std::string, int>>& motions) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Resource>\n";
@@ -29,9 +31,17 @@ std::string MotionSpriteXml(const std::vector<std::pair<std::string, int>>& moti
 void BattleSceneTest::SetUp() {
     StateTest::SetUp();
     SetTimeSource([this] { return now; });
+    // The fighters' and backgrounds' sprite files are registered by name at start-up and the UI
+    // sheet (the minimap's dots) is loaded then, which needs their pictures, so a context; without
+    // one the battle looks for its sprites as part files instead.
+    const bool drawable = GlTestContext::Ensure(kDesignScreenWidth, kDesignScreenHeight);
     SetScreenSize(kDesignScreenWidth, kDesignScreenHeight);
     InitScreenMetrics();
     ASSERT_TRUE(LoadSampleScreens({}));
+    if (drawable) {
+        ASSERT_GT(PreloadStartupImages(), 0);
+        ASSERT_GT(LoadSpriteAnimations(), 0);
+    }
     RegisterNeighbourScreens();
     SceneMissionBattle::Register();
     RegisterBattleReplyHandlers();

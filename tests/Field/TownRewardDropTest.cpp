@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "App/Clock.h"
 #include "Field/FieldTestSupport.h"
+#include "Graphics/GraphicFont.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
@@ -20,6 +22,7 @@
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIPanel.h"
+#include "support/GlTestContext.h"
 #include "support/TextLayoutCheck.h"
 
 namespace {
@@ -148,6 +151,14 @@ UIRect CountBox(const UIElement& count) {
     return box;
 }
 
+// Where a count's figures are drawn: the extent of its shown text alone.
+UIRect FiguresBox(const UIElement& count) {
+    const std::vector<ShownText> texts = ShownTexts(count);
+    if (texts.empty()) return {};
+    const ShownText& text = texts.front();
+    return {text.x0, text.y0, text.x1 - text.x0, text.y1 - text.y0};
+}
+
 bool Overlap(const UIRect& a, const UIRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
@@ -212,6 +223,82 @@ TEST_F(TownRewardDrops, AFlyingIconNeverCoversItsCount) {
         Field().RemoveChild(c.target);
     }
     State().visiting = false;
+}
+
+// The counts measured in their graphic fonts, as the game draws them.
+class TownRewardCounts : public TownRewardDrops {
+protected:
+    void SetUp() override {
+        TownRewardDrops::SetUp();
+        if (HasFatalFailure()) return;
+        REQUIRE_GL_CONTEXT();
+        ASSERT_GT(LoadGameFonts(), 0);
+    }
+    void TearDown() override {
+        TownRewardDrops::TearDown();
+        GlTestContext::ResetGraphics();
+    }
+};
+
+// One touch paying several rewards (a harvest's gold and town XP) drops them at one spot: however
+// they bounce, the counts they leave are drawn apart, never one figure over another.
+TEST_F(TownRewardCounts, TheCountsOfOneTouchStandApart) {
+    struct Reward {
+        int32_t kind, id, count;
+    };
+    struct TouchCase {
+        const char* label;
+        unsigned seed;
+        std::vector<Reward> rewards;
+    };
+    const TouchCase cases[] = {
+        {"a harvest's gold and town XP", 7, {{5, 0, 20}, {11, 0, 5}}},
+        {"the same, another bounce", 12, {{5, 0, 20}, {11, 0, 5}}},
+        {"gold, rubies and town XP", 3, {{5, 0, 241}, {5, 1, 5}, {11, 0, 50}}},
+        {"gold and rubies, a third bounce", 29, {{5, 0, 200}, {5, 1, 5}}},
+    };
+    for (const auto& [widget, at] : {std::pair{"MoneyPanel_MainField", UIPoint{500, -400}},
+                                     std::pair{"CashPanel_MainField", UIPoint{-600, -300}},
+                                     std::pair{"LevelPanel_MainField", UIPoint{10, -400}}}) {
+        auto target = std::make_unique<UIPanel>(widget);
+        target->SetPosition(at.x, at.y);
+        target->SetSize(60, 40);
+        Field().AddChild(std::move(target));
+    }
+    for (const TouchCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        TownRewardManager& rewards = TownRewardManager::Get();
+        rewards.ClearRewards();
+        std::srand(c.seed);
+        for (const Reward& reward : c.rewards)
+            rewards.AddRewardForObject(7, reward.kind, reward.id, reward.count, 1);
+        Frame();
+        ASSERT_EQ(rewards.Objects().size(), c.rewards.size());
+        const auto allFlying = [&rewards] {
+            for (const auto& [name, object] : rewards.Objects())
+                if (object->State() < TownRewardObject::kFly) return false;
+            return true;
+        };
+        while (!allFlying()) {
+            Frame();
+            ASSERT_LT(now, 1700000000000LL + 100000);
+        }
+        std::vector<const UIElement*> counts;
+        for (const auto& [name, object] : rewards.Objects()) {
+            ASSERT_NE(object->CountWidget(), nullptr) << name;
+            counts.push_back(object->CountWidget());
+        }
+        for (size_t i = 0; i < counts.size(); ++i) {
+            for (size_t j = i + 1; j < counts.size(); ++j) {
+                const UIRect a = FiguresBox(*counts[i]), b = FiguresBox(*counts[j]);
+                ASSERT_GT(a.width, 0);
+                ASSERT_GT(b.width, 0);
+                EXPECT_FALSE(Overlap(a, b))
+                    << counts[i]->GetName() << " at (" << a.x << "," << a.y << ") and "
+                    << counts[j]->GetName() << " at (" << b.x << "," << b.y << ")";
+            }
+        }
+    }
 }
 
 TEST_F(TownRewardDrops, HidingTheFieldRemovesObjectsButKeepsWaitingDrops) {

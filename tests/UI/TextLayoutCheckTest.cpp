@@ -111,4 +111,25 @@ TEST_F(TextLayoutCheckTest, HiddenClippedAwayAndCoveredTextsAreNotShown) {
     EXPECT_EQ(ShownTexts(root).front().path, "root/shown");
 }
 
+// A notice parked beside the screen until it slides in is not seen; once any of it comes onto the
+// screen while it does not fit, it reaches past the edge.
+TEST_F(TextLayoutCheckTest, OnlyATextPartlyOnTheScreenReachesPastIt) {
+    struct Case {
+        const char* what;
+        UIRect box;
+        bool fault;
+    } cases[] = {
+        {"parked right of the screen", {kWidth, 40, 100, 24}, false},
+        {"parked above the screen", {10, -60, 100, 24}, false},
+        {"its first letter on the screen", {kWidth - 10, 40, 100, 24}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UIPanel root("root");
+        root.SetSize(kWidth, kHeight);
+        AddText(root, "notice", "收藏", c.box);
+        EXPECT_EQ(!FaultsAfterDrawing(root).empty(), c.fault);
+    }
+}
+
 }  // namespace

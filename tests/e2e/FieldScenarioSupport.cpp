@@ -259,7 +259,7 @@ bool ObjectPanelButtonPoint(const RanchOnTileObjectInstance& object, std::string
     const UIElement* panel = object.GetChildElement(panelName);
     const UIElement* target = panel ? SceneManager::FindChildByName(panel, button, true) : nullptr;
     if (target == nullptr || !target->IsRender()) return false;
-    const UIPoint anchor = object.GetBalloonAnchor();
+    const UIPoint anchor = object.ChildAnchor(*panel, object.GetBalloonAnchor());  // where it is drawn
     const UIPoint at = target->GetAbsolutePosition();
     x = anchor.x + at.x + target->GetSize().width / 2;
     y = anchor.y + at.y + target->GetSize().height / 2;

@@ -66,7 +66,7 @@ bool ObjectButtonRect(const RanchOnTileObjectInstance& object, const char* panel
     const UIElement* panel = object.GetChildElement(panelName);
     const UIElement* target = panel ? SceneManager::FindChildByName(panel, button, true) : nullptr;
     if (target == nullptr || !target->IsRender()) return false;
-    const UIPoint anchor = object.GetBalloonAnchor();
+    const UIPoint anchor = object.ChildAnchor(*panel, object.GetBalloonAnchor());  // where it is drawn
     const UIPoint at = target->GetAbsolutePosition();
     rect = {anchor.x + at.x, anchor.y + at.y, target->GetSize().width, target->GetSize().height};
     return true;

@@ -1,6 +1,8 @@
 // The client's protocol against the real local test server on loopback ports.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "App/AppConfig.h"
 #include "App/DeviceInfo.h"
 #include "App/LocalizedTextTable.h"
@@ -22,10 +24,8 @@ struct ProtocolE2E : ::testing::Test {
     std::vector<std::pair<int32_t, std::string>> handled;  // message id, reply text seen by the handler
 
     void SetUp() override {
-        TempFolders::Write(
-            folders.Bundle() + "/lang.csv",
-            "key,zh-Hans\nServerMessageHandler.0000,net %lld\nServerMessageHandler.0001,retry\n"
-            "ServerMessageHandler.0014,msg %s (%d)\nServerMessageHandler.0015,error %d\n");
+        // The popups and alerts of the statuses read the sample bundle's texts, as the player does.
+        std::filesystem::copy_file(SourceAssetsFolder() + "/lang.csv", folders.Bundle() + "/lang.csv");
         ReloadTexts();
     }
 
@@ -152,9 +152,9 @@ TEST_F(ProtocolE2E, StatusReactionsFromTheServer) {
         {"status=-6", "QuitApplication", ""},
         {"status=-9992", "", ""},
         {"status=-9991", "", ""},
-        {"status=-7500&msg=Full", "", "msg Full (-7500)"},
-        {"status=-7500&msg=-", "", "msg  (-7500)"},
-        {"status=-1", "", "error -1"},
+        {"status=-7500&msg=Full", "", "Full（-7500）"},
+        {"status=-7500&msg=-", "", "（-7500）"},
+        {"status=-1", "", "请求失败（错误 -1）。"},
     };
     for (const Case& c : cases) {
         NetworkRecorder caseRecorder;

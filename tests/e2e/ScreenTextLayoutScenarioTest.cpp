@@ -9,9 +9,15 @@
 #include <vector>
 
 #include "App/ScreenMetrics.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/DragonData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/MissionBattleScenarioSupport.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -79,6 +85,57 @@ TEST(ScreenTextLayoutScenario, TheHudsScreensShowTheirTextsInsideTheirBoxesWitho
         ASSERT_TRUE(game.Tap(screen.close));
         ASSERT_TRUE(BackToField(game));
     }
+}
+
+// A text's drawn box met a panel's box.
+bool Overlaps(const ShownText& text, const UIElement& panel) {
+    const UIPoint at = panel.GetAbsolutePosition();
+    return text.x0 < at.x + panel.GetSize().width && at.x < text.x1 &&
+           text.y0 < at.y + panel.GetSize().height && at.y < text.y1;
+}
+
+// The first dragon at home stands at the top of the town, where the camera cannot lift it: its menu
+// is read as drawn, beside the HUD's top bar, and the enemy list it opens is read as a screen.
+TEST(ScreenTextLayoutScenario, TheDragonMenuClearsTheTopBarAndTheEnemyListItOpensReadsClean) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(OpenADragonMenu(game));
+    ASSERT_TRUE(game.StepFrames(30));  // the camera's move towards the dragon is over
+    ASSERT_FALSE(game.SaveShot("ScreenTextLayoutScenario.DragonMenu").empty());
+    SceneMainField& field = *GetSceneMainField();
+    RanchOnTileObjectInstance* dragon = field.objects.GetObjectById(field.selectedObjectId);
+    ASSERT_NE(dragon, nullptr);
+    const UIElement* menu = dragon->GetChildElement(SceneMainField::kDragonBalloonName);
+    ASSERT_NE(menu, nullptr);
+    // The menu is drawn at its anchor: its texts' boxes move with it onto the screen.
+    const UIPoint at = dragon->ChildAnchor(*menu, dragon->GetBalloonAnchor());
+    std::vector<ShownText> texts = ShownTexts(*menu);
+    const DragonData* shown = GameStateManager::Get().GetMyTown()->GetDragonData(field.selectedDragonNo);
+    ASSERT_NE(shown, nullptr);
+    bool named = false;
+    for (ShownText& text : texts) {
+        text.x0 += at.x;
+        text.x1 += at.x;
+        text.y0 += at.y;
+        text.y1 += at.y;
+        named = named || text.text == shown->ShownName();
+        EXPECT_GE(text.x0, 0) << text.text;
+        EXPECT_LE(text.x1, ScreenWidth()) << text.text;
+        for (const char* bar : {"LevelPanel_MainField", "ResourcePanel_MainField"}) {
+            const UIElement* panel = game.FindWidget(bar);
+            ASSERT_NE(panel, nullptr) << bar;
+            EXPECT_FALSE(Overlaps(text, *panel))
+                << "\"" << text.text << "\" at (" << text.x0 << "," << text.y0 << ") lies under " << bar;
+        }
+    }
+    EXPECT_TRUE(named) << "the menu names its dragon";
+
+    // The list takes the menu's place in the frame of the tap: no menu is drawn over the field.
+    ASSERT_TRUE(game.Tap("MissionPanel_MainField"));
+    ASSERT_TRUE(game.WaitUntil([&] { return game.FindWidget("slot_enemylist_0") != nullptr; }, 60));
+    const UIElement* left = dragon->GetChildElement(SceneMainField::kDragonBalloonName);
+    EXPECT_TRUE(left == nullptr || !left->IsRender()) << "the menu stays drawn over the enemy list";
+    ExpectCleanTexts(game, "ScreenTextLayoutScenario.EnemyList");
 }
 
 }  // namespace

@@ -113,7 +113,12 @@ std::vector<ShownText> ShownTexts(const UIElement& root) {
 
 std::vector<std::string> TextLayoutFaults(const UIElement& root, int screenWidth, int screenHeight,
                                           int slack) {
-    const std::vector<ShownText> texts = ShownTexts(root);
+    // A text wholly outside the screen is parked there (a notice waiting to slide in): the player
+    // sees none of it, so it can neither reach past the screen nor cover another text.
+    std::vector<ShownText> texts = ShownTexts(root);
+    std::erase_if(texts, [&](const ShownText& t) {
+        return t.x1 <= 0 || t.y1 <= 0 || t.x0 >= screenWidth || t.y0 >= screenHeight;
+    });
     std::vector<std::string> faults;
     auto describe = [](const ShownText& t) { return t.path + " \"" + t.text + "\""; };
     for (const ShownText& t : texts) {

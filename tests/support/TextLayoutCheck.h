@@ -22,7 +22,7 @@ struct ShownText {
 std::vector<ShownText> ShownTexts(const UIElement& root);
 
 // One line per fault, naming the texts; empty when the texts are laid out cleanly on a screen of
-// the given size. Two extents overlap when they share more than `slack` pixels both ways (glyph
-// boxes carry blank space above and below the letters).
+// the given size; a text wholly outside the screen is parked there and not counted. Two extents overlap when
+// they share more than `slack` pixels both ways (glyph boxes carry blank space above and below the letters).
 std::vector<std::string> TextLayoutFaults(const UIElement& root, int screenWidth, int screenHeight,
                                           int slack = 2);

@@ -116,7 +116,10 @@ void SceneAdventureMain::PlayWidgetMotion(UIElement* box, const char* motion) {
 void SceneAdventureMain::SetWidgetImage(UIElement* widget, const std::string& image) {
     auto* picture = dynamic_cast<UIPanelImage*>(widget);
     if (picture == nullptr) return;
-    picture->SetTexture(TextureManager::GetSpriteTexture(image), false, false, true);
+    // The minimap's dots live on the UI sheet, filed under its prefix, which only GetTexture tries.
+    RC_TEXTURE* texture = TextureManager::GetTexture(image);
+    if (texture == nullptr) texture = TextureManager::GetSpriteTexture(image);
+    picture->SetTexture(texture, false, false, true);
     picture->SetImageName(image);
 }
 

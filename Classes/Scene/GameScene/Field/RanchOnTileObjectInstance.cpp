@@ -106,15 +106,16 @@ void RanchOnTileObjectInstance::DrawChildren() {
     if (children_.empty()) return;
     const UIPoint anchor = GetBalloonAnchor();
     for (auto& [name, child] : children_) {
-        child->Draw(anchor);
+        child->Draw(ChildAnchor(*child, anchor));
         child->UpdateAnimations();
     }
 }
 
 bool RanchOnTileObjectInstance::TouchChildren(int32_t touchId, UIPoint point, int32_t phase) {
     const UIPoint anchor = GetBalloonAnchor();
-    const UIPoint local{point.x - anchor.x, point.y - anchor.y};
     for (auto& [name, child] : children_) {
+        const UIPoint at = ChildAnchor(*child, anchor);
+        const UIPoint local{point.x - at.x, point.y - at.y};
         if ((child->OnTouch(touchId, local, phase, 0) & 1) != 0) return true;
     }
     return false;

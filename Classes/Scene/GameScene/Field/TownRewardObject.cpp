@@ -80,6 +80,37 @@ int32_t CountLineHeight(int32_t kind, int32_t id) {
 
 // Whole points, truncated, as the widgets take them.
 int32_t Whole(float v) { return static_cast<int32_t>(v); }
+
+// The screen box of a count text with its top-left at `at`: as wide as its figures, as high as
+// its graphic font draws a line (a figure is taller than its box).
+UIRect CountBoxAt(const UIElement& text, UIPoint at) {
+    const auto* label = dynamic_cast<const UIStatic*>(text.GetChild("txt_count"));
+    const int32_t width = label != nullptr ? label->GetTextWidth() : text.GetSize().width;
+    const GraphicFont* font = label != nullptr ? GraphicFont::Find(label->GetFontName()) : nullptr;
+    const int32_t height = std::max(text.GetSize().height, font != nullptr ? font->GetLineHeight() : 0);
+    return {at.x, at.y, width, height};
+}
+
+bool IsCountText(const UIElement& widget) {
+    const std::string& name = widget.GetName();
+    return name.starts_with("pnl_town_reward_") && name.ends_with("_count");
+}
+
+bool Overlap(const UIRect& a, const UIRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The boxes of the count texts already standing in the panel.
+std::vector<UIRect> StandingCounts(const UIPanel& panel) {
+    std::vector<UIElement*> children;
+    panel.GetChildren(children);
+    std::vector<UIRect> boxes;
+    for (const UIElement* child : children) {
+        if (child->IsRender() && IsCountText(*child))
+            boxes.push_back(CountBoxAt(*child, child->GetPosition()));
+    }
+    return boxes;
+}
 }  // namespace
 
 std::optional<RewardFlight> TownRewardObject::FlightFor(int32_t kind, int32_t id, bool friendTown) {
@@ -214,7 +245,17 @@ void TownRewardObject::PlaceCount(UIElement& text, UIPoint target) const {
     const int32_t left = Whole(x_) - width / 2;
     const bool upwards = static_cast<float>(target.y) <= y_;
     const int32_t top = upwards ? Whole(y_ + h_ / 2) + kCountGap : Whole(y_ - h_ / 2) - kCountGap - height;
-    text.SetPosition(left, top);
+    // One touch paying several rewards lands them side by side: a count that would cover one still
+    // standing moves on past it, further from its icon's path, until it stands clear of them all.
+    UIRect box = CountBoxAt(text, {left, top});
+    const std::vector<UIRect> standing = StandingCounts(*countPanel_);
+    for (size_t moves = 0; moves <= standing.size(); ++moves) {
+        const auto hit = std::find_if(standing.begin(), standing.end(),
+                                      [&box](const UIRect& other) { return Overlap(box, other); });
+        if (hit == standing.end()) break;
+        box.y = upwards ? hit->y + hit->height + kCountGap : hit->y - kCountGap - box.height;
+    }
+    text.SetPosition(box.x, box.y);
 }
 
 void TownRewardObject::StartArrive() {

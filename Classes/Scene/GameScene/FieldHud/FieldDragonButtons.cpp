@@ -180,8 +180,12 @@ void FieldDragonButtons::OnSetMasterClick(const std::string& /*name*/, int32_t /
 void FieldDragonButtons::FocusSelectedDragon() {
     RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
     if (selected == nullptr) return;
-    if (selected->HasChildElement(SceneMainField::kDragonBalloonName))
+    // The menu goes with the next step; it is no longer drawn from this frame on, so the list
+    // never opens under a menu it replaced.
+    if (UIElement* menu = selected->GetChildElement(SceneMainField::kDragonBalloonName)) {
+        menu->SetRender(false);
         selected->RemoveChildElement(SceneMainField::kDragonBalloonName);
+    }
     const UIPoint at = selected->mainImage ? selected->mainImage->GetPosition() : UIPoint{};
     GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 50)}, 10,
                          field_.focusZoom / 1.2f);
