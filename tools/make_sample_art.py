@@ -921,6 +921,8 @@ PEOPLE = {
 
 RED, BLUE, GREEN, GOLD = (220, 60, 50, 255), (70, 120, 220, 255), (80, 170, 80, 255), (245, 190, 50, 255)
 WOOD, PURPLE, TEAL = (170, 110, 60, 255), (150, 90, 210, 255), (60, 170, 170, 255)
+# The ruby currency's colour wherever it is pictured (HUD, drops, rewards), so a player knows it at a glance.
+RUBY = (230, 40, 70, 255)
 
 
 def picture_sets():
@@ -1135,7 +1137,7 @@ def xp_star(c, k, colour):
 
 def medal_reward_icons():
     """The reward icons of the "2_icon" folder: gold, energy, town experience, cash, heart."""
-    icons = [(coins, GOLD), (bolt, TEAL), (xp_star, (250, 210, 60, 255)), (gem, PURPLE), (heart, RED)]
+    icons = [(coins, GOLD), (bolt, TEAL), (xp_star, (250, 210, 60, 255)), (gem, RUBY), (heart, RED)]
     rewards = []
     for i, (draw, colour) in enumerate(icons):
         c = Canvas(66, 69)
@@ -1463,7 +1465,7 @@ def field_balloon_pictures():
         (bubble(64, 64, (255, 250, 235, 255)), "ui\\balloon_bubble"),
         (bubble(64, 64, (255, 225, 150, 255)), "ui\\balloon_bubble_new"),
         (small_icon(coins, (250, 200, 40, 255)), "ui\\icon_gold"),
-        (small_icon(gem, (230, 40, 70, 255)), "ui\\icon_cash"),
+        (small_icon(gem, RUBY), "ui\\icon_cash"),
         (small_icon(bolt, (90, 200, 250, 255)), "ui\\icon_energy"),
         (small_icon(egg, (200, 170, 230, 255)), "ui\\icon_egg"),
         (small_icon(flask, (120, 220, 140, 255)), "ui\\icon_transfer"),
@@ -1949,7 +1951,7 @@ def arrival_pictures():
     """What a reward drop turns into as it reaches its HUD panel, by the panel it flies to."""
     return [
         ("ani_coin.png", small_icon(coins, (250, 200, 40, 255))),
-        ("ani_cash.png", small_icon(gem, (230, 40, 70, 255))),
+        ("ani_cash.png", small_icon(gem, RUBY)),
         ("ani_energy.png", small_icon(bolt, (90, 200, 250, 255))),
         ("ani_meat.png", heart_icon()),
         ("home.png", hud_icon(house, (240, 230, 200, 255), (60, 110, 180, 255))),

@@ -12,6 +12,9 @@
 #include "App/ResourceFolders.h"
 #include "Data/CsvTableReader.h"
 #include "Graphics/GraphicsPreload.h"
+#include "Graphics/QuadBatch.h"
+#include "Graphics/RCTexture.h"
+#include "Graphics/RgbaImage.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Graphics/TextureManager.h"
 #include "support/GlTestContext.h"
@@ -230,6 +233,52 @@ TEST_F(BundleImagesTest, EveryNeighbourPictureOfAConnectedFloorPieceResolves) {
         }
     }
     EXPECT_EQ(checked, 16 * static_cast<int>(connected.size()));
+}
+
+// The mean colour of the lit pixels (any channel above 40) of a box of the frame.
+struct MeanColour {
+    int red = 0, green = 0, blue = 0, count = 0;
+};
+
+MeanColour MeanOfLitPixels(const RgbaImage& frame, int x0, int y0, int size) {
+    long sums[3] = {0, 0, 0};
+    MeanColour mean;
+    for (int y = y0; y < y0 + size && y < frame.height; ++y) {
+        for (int x = x0; x < x0 + size && x < frame.width; ++x) {
+            const uint8_t* pixel = frame.Row(y) + static_cast<size_t>(x) * 4;
+            if (pixel[0] <= 40 && pixel[1] <= 40 && pixel[2] <= 40) continue;
+            for (int channel = 0; channel < 3; ++channel) sums[channel] += pixel[channel];
+            ++mean.count;
+        }
+    }
+    if (mean.count == 0) return mean;
+    mean.red = static_cast<int>(sums[0] / mean.count);
+    mean.green = static_cast<int>(sums[1] / mean.count);
+    mean.blue = static_cast<int>(sums[2] / mean.count);
+    return mean;
+}
+
+// A ruby dropped on the field or listed as a reward is pictured in the colour of the HUD's ruby, so
+// a player knows which counter it adds to.
+TEST_F(BundleImagesTest, TheRubyRewardPictureHasTheHudsRubyColour) {
+    PreloadStartupImages();
+    const RC_TEXTURE* hud = TextureManager::GetTexture("icon_cash");
+    const RC_TEXTURE* reward = TextureManager::GetSpriteTexture("2_icon\\item_reward_3.png");
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(reward, nullptr);
+    GlTestContext::ClearFrame(0xFF000000u);
+    hud->Draw(0, 0);
+    reward->Draw(100, 0);
+    QuadBatch::Get().Flush();
+    const RgbaImage frame = GlTestContext::ReadFrame();
+    const MeanColour hudRuby = MeanOfLitPixels(frame, 0, 0, 90);
+    const MeanColour rewardRuby = MeanOfLitPixels(frame, 100, 0, 90);
+    ASSERT_GT(hudRuby.count, 100);
+    ASSERT_GT(rewardRuby.count, 100);
+    EXPECT_GT(rewardRuby.red, rewardRuby.blue + 40) << "the reward ruby reads red, not purple";
+    EXPECT_NEAR(rewardRuby.red, hudRuby.red, 45);
+    EXPECT_NEAR(rewardRuby.green, hudRuby.green, 45);
+    EXPECT_NEAR(rewardRuby.blue, hudRuby.blue, 45);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(FieldSidePanelsScenario, TheFriendListOpensPagesAndSwitchesToTheVisitors) {
     ASSERT_TRUE(game.WaitUntil([&] { return GameStateManager::Get().friendListLoaded; }));
     EXPECT_TRUE(HasUnit(field->FriendList().Panel(), 20013));
     EXPECT_EQ(game.FindWidget("loading_sprite"), nullptr);
-    ASSERT_TRUE(game.StepFrames(5));
+    ASSERT_TRUE(game.StepFrames(30));  // the HUD's buttons have slid away under the strip
     game.SaveShot("FieldSidePanelsScenario.FriendList");
 
     // A drag to the left pages the strip on; the offset is remembered for the next build.

@@ -42,6 +42,31 @@ int32_t Held(int32_t itemId) {
     return found == own->items.end() ? 0 : found->second->count;
 }
 
+// The inventory's chest covers the HUD button that opened it, wherever the HUD has put that button.
+void ExpectChestOnTheHudsButton(const SceneInventory& inventory) {
+    const UIElement* hudButton =
+        SceneManager::FindChildByName(GetSceneMainField(), "InventoryPanel_MainField", true);
+    const UIElement* chest = inventory.GetChild("InventoryPanel_Inventory");
+    ASSERT_NE(hudButton, nullptr);
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(chest->GetAbsolutePosition(), hudButton->GetAbsolutePosition());
+}
+
+// With the present inventory on (the server's own login) the HUD keeps its gift box and the chest
+// keeps its own place, which is the HUD's full-row button: not over the level panel.
+TEST(InventoryScenario, WithTheGiftBoxOnTheChestStillCoversTheHudsButton) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    const UIElement* giftBox =
+        SceneManager::FindChildByName(GetSceneMainField(), "GiftboxPanel_MainField", true);
+    ASSERT_TRUE(giftBox != nullptr && giftBox->IsRender()) << "the HUD shows its gift box";
+    ASSERT_TRUE(game.Tap("InventoryPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
+    ASSERT_TRUE(game.StepFrames(3));
+    EXPECT_FALSE(game.SaveShot("InventoryScenario.InventoryWithGiftBox").empty());
+    ExpectChestOnTheHudsButton(*GetSceneInventory());
+}
+
 TEST(InventoryScenario, AnEnergyPackIsUsedOnceAndAStoredBuildingIsResoldAtUnitTimesCount) {
     ScenarioDriver game;
     ASSERT_NE(game.Server(), nullptr);
@@ -55,12 +80,7 @@ TEST(InventoryScenario, AnEnergyPackIsUsedOnceAndAStoredBuildingIsResoldAtUnitTi
     SceneInventory& inventory = *GetSceneInventory();
     // Without the present inventory the chest stands where the HUD's button was tapped, although
     // that button lives inside a HUD sub-panel.
-    const UIElement* hudButton =
-        SceneManager::FindChildByName(GetSceneMainField(), "InventoryPanel_MainField", true);
-    const UIElement* chest = inventory.GetChild("InventoryPanel_Inventory");
-    ASSERT_NE(hudButton, nullptr);
-    ASSERT_NE(chest, nullptr);
-    EXPECT_EQ(chest->GetAbsolutePosition(), hudButton->GetAbsolutePosition());
+    ExpectChestOnTheHudsButton(inventory);
     TownObject& own = *GameStateManager::Get().GetMyTown();
 
     // The energy pack: asked first, then used through the server.

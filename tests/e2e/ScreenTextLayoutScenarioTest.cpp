@@ -5,9 +5,11 @@
 // title; each frame goes to build/test-shots/.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "App/LocalizedTextTable.h"
 #include "App/ScreenMetrics.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -15,6 +17,7 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/Scene.h"
+#include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/MissionBattleScenarioSupport.h"
@@ -136,6 +139,50 @@ TEST(ScreenTextLayoutScenario, TheDragonMenuClearsTheTopBarAndTheEnemyListItOpen
     const UIElement* left = dragon->GetChildElement(SceneMainField::kDragonBalloonName);
     EXPECT_TRUE(left == nullptr || !left->IsRender()) << "the menu stays drawn over the enemy list";
     ExpectCleanTexts(game, "ScreenTextLayoutScenario.EnemyList");
+}
+
+struct PopupCase {
+    const char* label;
+    const char* scene;
+    std::function<void()> open;
+};
+
+// The longest question the game asks in a box (the battle's skip refused for want of rubies) keeps
+// inside each box layout's frame, and the laboratory's help box says what it helps with.
+TEST(ScreenTextLayoutScenario, PopupBoxesKeepALongQuestionInsideTheirFrames) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    const std::string question = ::GetText("SceneMissionBattle", 2);
+    ASSERT_FALSE(question.empty());
+    const std::vector<PopupButton> answers = {{.text = "购买宝石"}, {.text = "取消"}};
+    const PopupCase cases[] = {
+        {"NormalPopup", "Popup",
+         [&] { SceneManager::Get().ShowBox({.message = question, .buttons = answers}); }},
+        {"WarningPopup", "Popup",
+         [&] {
+             SceneManager::Get().ShowBox(
+                 {.layout = "WarningPopup", .title = "提示", .message = question, .buttons = answers});
+         }},
+        {"TransferPopup", "Popup",
+         [&] {
+             SceneManager::Get().ShowBox(
+                 {.layout = "TransferPopup", .message = question, .buttons = answers});
+         }},
+        {"TransferHelp", SceneCustomPopup::kName,
+         [] {
+             SceneManager::Get().GetSceneCustomPopup()->kind = "TransferHelp";
+             SceneManager::Get().OpenScene(SceneCustomPopup::kName);
+         }},
+    };
+    for (const PopupCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.open();
+        ASSERT_TRUE(game.WaitForScene(c.scene));
+        ASSERT_TRUE(game.StepFrames(20));  // past the box's opening scale
+        ExpectCleanTexts(game, std::string("ScreenTextLayoutScenario.Popup") + c.label);
+        SceneManager::Get().CloseScene(c.scene);
+        ASSERT_TRUE(BackToField(game));
+    }
 }
 
 }  // namespace

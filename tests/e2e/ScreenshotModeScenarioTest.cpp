@@ -36,5 +36,7 @@ TEST(ScreenshotModeScenario, AScreenClosedAfterALongStayLeavesTheHudForTheWholeW
     EXPECT_GE(GetTimeMs(), back + 10000);
     EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGScreenShot)) << "the share buttons take the HUD's place";
     EXPECT_FALSE(field.Hud().IsSubPanelShown(EUGMain));
+    ASSERT_TRUE(game.StepFrames(40));  // the HUD slides away before the view is shown
+    EXPECT_EQ(field.fieldMode, kFieldScreenshot);
     EXPECT_FALSE(game.SaveShot("ScreenshotModeScenario.ScreenshotView").empty());
 }
