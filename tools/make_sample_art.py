@@ -2629,7 +2629,9 @@ def mirrored(canvas):
 
 
 def shine_picture(size, step):
-    """Rays around a bright centre, turned a little further each step."""
+    """Rays around a warm glow, turned a little further each step. Titles, levels and rewards are
+    written over the shine, so it stays a see-through gold: no ray or centre is light enough to
+    wash out the pale title or the orange level drawn on top of it."""
     c = Canvas(size, size)
     m = size / 2.0
     rays = []
@@ -2637,8 +2639,8 @@ def shine_picture(size, step):
         a = k * math.pi / 4 + step * 0.12
         rays.append(polygon([(m, m), (m + math.cos(a - 0.12) * m, m + math.sin(a - 0.12) * m),
                              (m + math.cos(a + 0.12) * m, m + math.sin(a + 0.12) * m)]))
-    c.paint(union(*rays), (255, 245, 170, 150))
-    c.paint(ellipse(m, m, size * 0.16, size * 0.16), (255, 255, 230, 230))
+    c.paint(union(*rays), (255, 200, 60, 90))
+    c.paint(ellipse(m, m, size * 0.2, size * 0.2), (255, 205, 70, 60))
     return c
 
 
