@@ -158,6 +158,14 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     TestServer& server = *game.Server();
     ASSERT_TRUE(game.Tap("InventoryPanel_MainField"));
     ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
+    // The server's login turns the present inventory on: the HUD keeps its bag button beside the gift
+    // box, and the inventory's chest stands on that button, not on the HUD's level badge.
+    const UIElement* hudButton =
+        SceneManager::FindChildByName(GetSceneMainField(), "InventoryPanel_MainField", true);
+    const UIElement* chest = GetSceneInventory()->GetChild("InventoryPanel_Inventory");
+    ASSERT_NE(hudButton, nullptr);
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(chest->GetAbsolutePosition(), hudButton->GetAbsolutePosition());
     server.QueueReply(
         "inven", "use",
         R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
