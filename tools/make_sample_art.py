@@ -2026,17 +2026,22 @@ def build_shop_pictures(out):
 
 
 # The museum's part rows: per part code a dim icon (part not fitting), a bright one ("_2", fitting;
-# the shop's buff icons already give some of these) and a small label bar ("_3").
+# the shop's buff icons already give some of these) and a small label with the part's name ("_3").
 MUSEUM_PART_COLOURS = {"04": RED, "05": (200, 90, 60, 255), "06": BLUE, "07": GREEN, "10": (120, 200, 230, 255),
                        "12": (200, 120, 200, 255), "09": (150, 200, 90, 255), "11": (170, 110, 220, 255),
                        "08": GOLD}
+# The part each code stands for, named as the laboratory's part buttons name it.
+MUSEUM_PART_NAMES = {"04": "身体", "05": "头", "06": "眼睛", "07": "爪子", "10": "云", "12": "花纹", "09": "尾巴",
+                     "11": "翅膀", "08": "嘴"}
 SHOP_BUFF_CODES = {"05", "10", "09", "11", "08"}
 
 
-def part_label(colour):
-    c = Canvas(40, 14)
-    c.paint(rounded_box(0, 0, 40, 14, 5), shade(colour, 0.5))
-    c.paint(rounded_box(4, 5, 36, 9, 2), (255, 250, 235, 255))
+def part_label(colour, name):
+    """The part's name in light letters on a small pill of the part's colour."""
+    word = text_picture(name, 13, (255, 250, 235, 255))
+    c = Canvas(max(40, word.width + 14), 18)
+    c.paint(rounded_box(0, 0, c.width, 18, 6), shade(colour, 0.5))
+    centred(c, word, c.width / 2.0, 9)
     return c
 
 
@@ -2047,7 +2052,7 @@ def museum_part_icons():
         if code not in SHOP_BUFF_CODES:
             icons.append((buff_icon(colour, lambda c: c.paint(ellipse(23.5, 23.5, 6, 6), (255, 255, 255, 255))),
                           "2_spread\\s_icon_%s_2.png" % code))
-        icons.append((part_label(colour), "2_spread\\s_icon_%s_3.png" % code))
+        icons.append((part_label(colour, MUSEUM_PART_NAMES[code]), "2_spread\\s_icon_%s_3.png" % code))
     return icons
 
 
@@ -2640,7 +2645,9 @@ def mirrored(canvas):
 
 
 def shine_picture(size, step):
-    """Rays around a bright centre, turned a little further each step."""
+    """Rays around a warm glow, turned a little further each step. Titles, levels and rewards are
+    written over the shine, so it stays a see-through gold: no ray or centre is light enough to
+    wash out the pale title or the orange level drawn on top of it."""
     c = Canvas(size, size)
     m = size / 2.0
     rays = []
@@ -2648,8 +2655,8 @@ def shine_picture(size, step):
         a = k * math.pi / 4 + step * 0.12
         rays.append(polygon([(m, m), (m + math.cos(a - 0.12) * m, m + math.sin(a - 0.12) * m),
                              (m + math.cos(a + 0.12) * m, m + math.sin(a + 0.12) * m)]))
-    c.paint(union(*rays), (255, 245, 170, 150))
-    c.paint(ellipse(m, m, size * 0.16, size * 0.16), (255, 255, 230, 230))
+    c.paint(union(*rays), (255, 200, 60, 90))
+    c.paint(ellipse(m, m, size * 0.2, size * 0.2), (255, 205, 70, 60))
     return c
 
 

@@ -9,6 +9,8 @@
 #include "State/DragonData.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/Sprite.h"
+#include "UI/UISpriteBox.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 
@@ -78,6 +80,23 @@ TEST_F(DragonListRenderTest, GrowthScreen) {
         }
     }
     EXPECT_GT(letters, 200) << "the offer's text is drawn";
+    // The dragon stands on its island: its feet reach the island's grass, neither hovering above it
+    // nor sunk below its rim.
+    auto* dragon = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(grow, "dragon_sprite", true));
+    auto* island = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(grow, "island", true));
+    ASSERT_NE(dragon, nullptr);
+    ASSERT_NE(island, nullptr);
+    const SpriteRect body = dragon->GetSprite().GetLayers().GetFrameBounds("stand_00", 0);
+    const SpriteRect ground = island->GetSprite().GetLayers().GetFrameBounds("dragon_levelup2_island", 0);
+    ASSERT_FALSE(body.IsEmpty());
+    ASSERT_FALSE(ground.IsEmpty());
+    const int feet = dragon->GetAbsolutePosition().y + dragon->spriteOffset.y +
+                     static_cast<int>(static_cast<float>(body.bottom) * dragon->spriteScale);
+    const int grass = island->GetAbsolutePosition().y + island->spriteOffset.y +
+                      static_cast<int>(static_cast<float>(ground.top) * island->spriteScale);
+    // The grass is the island's top 20 pixels.
+    EXPECT_GE(feet, grass);
+    EXPECT_LE(feet, grass + 20);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
 #include "App/UserSettingsStore.h"
 #include "Graphics/Camera.h"
@@ -29,6 +30,7 @@
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
+#include "support/TextLayoutCheck.h"
 
 namespace collection_scenario {
 
@@ -53,6 +55,24 @@ TEST(CollectionScenario, TheBookPaysACompletableSetOnceAndTheOptionsStopTheMusic
     ASSERT_TRUE(OpenCollectionBook(game));
     ASSERT_TRUE(game.StepFrames(3));
     EXPECT_TRUE(BookShotMatches(game, "CollectionScenario.Collection", "museum/collection_book.png"));
+    // Every held/needed count stays inside its label, the four-figure amounts of a currency item too,
+    // and no two texts of the book meet.
+    for (const std::string& fault : TextLayoutFaults(SceneCollection::Get(), ScreenWidth(), ScreenHeight()))
+        ADD_FAILURE() << fault;
+    for (const ShownText& shown : ShownTexts(SceneCollection::Get())) {
+        const size_t cut = shown.path.rfind("/txt_item_");
+        if (cut == std::string::npos) continue;
+        // The label is the count's sibling in the same set's unit.
+        const std::string unitName =
+            shown.path.substr(shown.path.rfind('/', cut - 1) + 1, cut - shown.path.rfind('/', cut - 1) - 1);
+        const UIElement* unit = SceneManager::FindChildByName(&SceneCollection::Get(), unitName, true);
+        ASSERT_NE(unit, nullptr) << unitName;
+        const UIElement* back = unit->GetChild("img_item_bg_" + shown.path.substr(cut + 10));
+        ASSERT_NE(back, nullptr) << shown.path;
+        const UIPoint at = back->GetAbsolutePosition();
+        EXPECT_GE(shown.x0, at.x) << shown.text;
+        EXPECT_LE(shown.x1, at.x + back->GetSize().width) << shown.text;
+    }
 
     // The garden set: two petals, one leaf, three seeds, and the town holds them; tapped twice.
     const int32_t petals = HeldCollectionItem(8001), leaves = HeldCollectionItem(8002),

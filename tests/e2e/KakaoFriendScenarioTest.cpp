@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "Graphics/RgbaImage.h"
 #include "Platform/LocalGameService.h"
@@ -64,10 +65,17 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     ASSERT_NE(screen.searchPanel, nullptr);
     EXPECT_NE(screen.searchPanel->GetChild("Slot_FriendSearch_30001"), nullptr);
     EXPECT_FALSE(game.SaveShot("KakaoFriendScenario.Recommended").empty());
+    // The empty search field asks for a name; what is typed then takes the hint's place.
+    const UIElement* field = game.FindWidget("InputPanel_KakaoFriend");
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->GetChild("txt_input"), nullptr);
+    EXPECT_EQ(field->GetChild("txt_input")->GetText(), ::GetText("SceneFriendSearch", 6));
 
     // A name typed into the search field and searched: page 1 of that name.
     ASSERT_TRUE(game.Tap("InputPanel_KakaoFriend"));
     ASSERT_TRUE(game.TypeText("Wr"));
+    ASSERT_TRUE(game.StepFrames(1));
+    EXPECT_EQ(field->GetChild("txt_input")->GetText(), "Wr");
     ASSERT_TRUE(game.Tap("SearchButton_KakaoFriend"));
     // The two players found fill less than the strip, so the search's second page follows at once.
     ASSERT_TRUE(game.WaitUntil([&] {

@@ -3,6 +3,7 @@
 // raises the level the server keeps, and the popup, the HUD and the energy cap follow it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -53,6 +54,22 @@ const TownRewardObject* FlyingCurrency(int32_t id) {
     return nullptr;
 }
 
+// Pixels of the frame inside the popup widget's box that are nearly white: where a pale or orange text
+// drawn there would wash out.
+int NearWhitePixels(const RgbaImage& frame, std::string_view name) {
+    const UIElement* widget = SceneManager::FindChildByName(&SceneLevelUp::Get(), name, true);
+    if (widget == nullptr) return -1;
+    const UIPoint at = widget->GetAbsolutePosition();
+    int found = 0;
+    for (int y = std::max(0, at.y); y < std::min(frame.height, at.y + widget->GetSize().height); ++y) {
+        for (int x = std::max(0, at.x); x < std::min(frame.width, at.x + widget->GetSize().width); ++x) {
+            const uint8_t* p = frame.Row(y) + static_cast<size_t>(x) * 4;
+            found += std::min({p[0], p[1], p[2]}) >= 200 ? 1 : 0;
+        }
+    }
+    return found;
+}
+
 int RewardReports(const std::string& reason) {
     int found = 0;
     for (const std::string& line : AnalyticsLog::Get().Lines())
@@ -84,7 +101,10 @@ TEST(LevelUpScenario, ThePopupGreetsTheArrival) {
     EXPECT_EQ(wing->GetCurrentMotion().name, SceneLevelUp::kWingOpen);
     const std::string shot = game.SaveShot("LevelUpScenario.Wings");
     ASSERT_FALSE(shot.empty());
-    EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(shot), shot), "ui/level_up_wings.png"));
+    const RgbaImage frame = DecodeImage(ReadWholeFile(shot), shot);
+    EXPECT_TRUE(MatchesGoldenImage(frame, "ui/level_up_wings.png"));
+    // The shine glows behind the title and the level number without a light spot under either.
+    for (const char* name : {"txt_title", "level"}) EXPECT_EQ(NearWhitePixels(frame, name), 0) << name;
     ASSERT_TRUE(
         game.WaitUntil([&] { return wing->GetCurrentMotion().name == SceneLevelUp::kWingRepeat; }, 60));
 

@@ -68,6 +68,25 @@ TEST(MuseumScenario, TheMuseumOpensAnEntrysDetailAndPaysAReadyEntryOnce) {
     EXPECT_TRUE(ShotMatches(game, "MuseumScenario.MuseumInfo", "museum/museum_info_101.png"));
     EXPECT_EQ(SceneMuseumInfo::Get().m_iMuseumId, kEntry);
     EXPECT_EQ(SceneMuseumInfo::Get().m_lstMyDragons.front(), 11) << "赤焰 fits the body";
+    // The laboratory's button (here cooling down) belongs to the detail: it stands inside its frame,
+    // not over the museum's own bar and exit underneath.
+    {
+        const UIElement* frame = game.FindWidget("pnl_museum_info");
+        ASSERT_NE(frame, nullptr);
+        const UIPoint corner = frame->GetAbsolutePosition();
+        int shown = 0;
+        for (const char* name : {"btn_parts_transfer_enable", "btn_parts_transfer_disble"}) {
+            const UIElement* button = game.FindWidget(name);
+            if (button == nullptr) continue;  // the one not shown
+            ++shown;
+            const UIPoint at = button->GetAbsolutePosition();
+            EXPECT_GE(at.x, corner.x) << name;
+            EXPECT_GE(at.y, corner.y) << name;
+            EXPECT_LE(at.x + button->GetSize().width, corner.x + frame->GetSize().width) << name;
+            EXPECT_LE(at.y + button->GetSize().height, corner.y + frame->GetSize().height) << name;
+        }
+        EXPECT_EQ(shown, 1);
+    }
     ASSERT_TRUE(game.Tap("MyRightButton_MuseumInfo"));
     ASSERT_TRUE(game.Tap("CloseButton_MuseumInfo"));
     ASSERT_TRUE(game.WaitForScene(SceneMuseum::kName));

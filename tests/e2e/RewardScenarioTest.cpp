@@ -23,7 +23,9 @@
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
+#include "UI/Sprite.h"
 #include "UI/UIElement.h"
+#include "UI/UISpriteBox.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/EventsLogin.h"
 #include "support/InventoryCells.h"
@@ -158,6 +160,14 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     TestServer& server = *game.Server();
     ASSERT_TRUE(game.Tap("InventoryPanel_MainField"));
     ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
+    // The server's login turns the present inventory on: the HUD keeps its bag button beside the gift
+    // box, and the inventory's chest stands on that button, not on the HUD's level badge.
+    const UIElement* hudButton =
+        SceneManager::FindChildByName(GetSceneMainField(), "InventoryPanel_MainField", true);
+    const UIElement* chest = GetSceneInventory()->GetChild("InventoryPanel_Inventory");
+    ASSERT_NE(hudButton, nullptr);
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(chest->GetAbsolutePosition(), hudButton->GetAbsolutePosition());
     server.QueueReply(
         "inven", "use",
         R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
@@ -172,6 +182,18 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     EXPECT_EQ(CountRequests(game, "inven/use"), 1) << "yes tapped twice, one opening";
     ASSERT_NE(game.FindWidget("pnl_item_0"), nullptr);
     game.SaveShot("RewardScenario.treasure_rewards");
+    // The popup's sparkle plays over its middle, above the rewards, not off to one side.
+    {
+        auto* sparkle = dynamic_cast<UISpriteBox*>(game.FindWidget("ani_popup"));
+        const UIElement* panel = game.FindWidget("pnl_TreasureCompletePopup");
+        ASSERT_NE(sparkle, nullptr);
+        ASSERT_NE(panel, nullptr);
+        const SpriteRect shape = sparkle->GetSprite().GetLayers().GetFrameBounds("popup", 0);
+        ASSERT_FALSE(shape.IsEmpty());
+        const int middle =
+            sparkle->GetAbsolutePosition().x + sparkle->spriteOffset.x + (shape.left + shape.right) / 2;
+        EXPECT_NEAR(middle, panel->GetAbsolutePosition().x + panel->GetSize().width / 2, 4);
+    }
     ASSERT_TRUE(TapAndWaitGone(game, "btn_ok"));
 
     // A keyless box: its contents first, then the popup without a question.

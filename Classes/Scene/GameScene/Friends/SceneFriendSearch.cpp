@@ -138,9 +138,12 @@ void SceneFriendSearch::ShowTypedText() {
     const UIElement* field = GetChild(friend_search::kInputPanel);
     UIElement* text = field != nullptr ? field->GetChild("txt_input") : nullptr;
     if (text == nullptr) return;
-    const std::string& typed = friend_search::Input().Text(TextField::FriendSearch);
-    const std::string shown = typed.empty() ? ::GetText("SceneFriendSearch", 6) : typed;
+    const std::string shown = SearchFieldText(friend_search::Input().Text(TextField::FriendSearch));
     if (text->GetText() != shown) text->SetText(shown);
+}
+
+std::string SceneFriendSearch::SearchFieldText(const std::string& typed) {
+    return typed.empty() ? ::GetText("SceneFriendSearch", 6) : typed;
 }
 
 void SceneFriendSearch::AskRecommendations() {

@@ -46,6 +46,8 @@ public:
     void ForgetSearch();
     // An account change: nothing of the previous player's search stays.
     void ClearSearchData();
+    // What a friend-search field shows: the name as typed so far, or, before any, the hint to type one.
+    static std::string SearchFieldText(const std::string& typed);
 
     UIScrollablePanel* listPanel = nullptr;
     // The text of the current search; sent again with every further page.

@@ -11,6 +11,7 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
+#include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
@@ -111,11 +112,12 @@ void SceneKakaoFriend::UpdateCountdown() {
 
 void SceneKakaoFriend::UpdateSearchText() {
     TextInputBridge& input = TextInputBridge::Get();
-    // The field's text drawn in the input box as it is typed.
+    // The field's text drawn in the input box as it is typed; an empty field asks for a name, as the
+    // friend search screen's does.
     UIElement* box = searchTabPanel != nullptr ? searchTabPanel->GetChild("InputPanel_KakaoFriend") : nullptr;
     if (UIElement* shown = box != nullptr ? box->GetChild("txt_input") : nullptr) {
-        if (shown->GetText() != input.Text(TextField::FriendSearch))
-            shown->SetText(input.Text(TextField::FriendSearch));
+        const std::string text = SceneFriendSearch::SearchFieldText(input.Text(TextField::FriendSearch));
+        if (shown->GetText() != text) shown->SetText(text);
     }
     if (!input.CheckInputText()) return;
     const std::optional<std::string> typed = input.GetInputText(TextField::FriendSearch);

@@ -235,6 +235,14 @@ void SceneCollection::FillRequiredItem(UIElement& unit, int32_t slot, int32_t ki
     text->SetSize(width, size.height);
     // The box grows to the left: its right edge stays.
     text->SetPosition(at.x - origin.x + size.width - width, at.y - origin.y);
+    // The dark label under the count grows with it, so a long count is not written past its edge.
+    if (background != nullptr) {
+        const UISize label = background->GetSize();
+        const UIPoint labelAt = background->GetAbsolutePosition();
+        const int32_t grown = label.width + width - size.width;
+        background->SetSize(grown, label.height);
+        background->SetPosition(labelAt.x - origin.x + label.width - grown, labelAt.y - origin.y);
+    }
 }
 
 std::string SceneCollection::RequiredItemIcon(int32_t kind, int32_t refId) {
