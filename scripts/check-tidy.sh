@@ -20,6 +20,8 @@ for entry in commands:
             skip = False
         elif arg == "-include" and i + 1 < len(args) and "cmake_pch" in args[i + 1]:
             skip = True
+        elif "zero-as-null-pointer-constant" in arg:
+            pass  # gcc's alone: clang 14 takes a defaulted operator<=> for a 0 pointer (CMakeLists.txt)
         elif "cmake_pch" not in arg and not arg.startswith("-Winvalid-pch"):
             out.append(arg)
     entry = dict(entry, command=" ".join(shlex.quote(a) for a in out))

@@ -8,7 +8,10 @@ export LD_PRELOAD="$PWD/${DT_SANITIZER_BUILD:-build-asan}/libdt_keep_modules_loa
 # block's bounds; the leak checker's tracer then scans a made-up range and dies at exit ("Tracer
 # caught signal 11"), now and then, after a test has passed. Static TLS, where all of our own
 # thread-locals live, is still scanned.
-export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1:intercept_tls_get_addr=0"
+# malloc_context_size=5: each allocation and release records its caller's stack for a later report,
+# 30 frames by default; five (the allocating function and four callers) name the place, and the
+# end-to-end tests ran in about a fifth less time. A finding's own stack is still printed whole.
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1:intercept_tls_get_addr=0:malloc_context_size=5"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 # The GL driver renders on the calling thread: fewer threads for the leak checker to stop at exit.
