@@ -104,6 +104,34 @@ TEST_F(DragonScreensTest, TabsShowTheirListAndTheInventoryTabCountsStoredDragons
     EXPECT_EQ(Child(list->GetChild("ExpandDragonInven"), "expand_cost")->GetText(), "10");
 }
 
+TEST_F(DragonScreensTest, AStoredDragonsButtonReadsAsPlacingItWhileATownDragonsShowsItsBall) {
+    AddDragon(*town, 3);
+    AddDragon(*town, 9, true);
+    Open(SceneDragonList::kSceneName);
+    struct Case {
+        UIScrollablePanel* tab;
+        const char* unit;
+        bool stored;
+    };
+    const Case cases[] = {{list->TownListPanel(), "Slot_DragonList_3", false},
+                          {list->InventoryListPanel(), "InvenSlot_DragonList_9", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        UIElement* unit = c.tab->GetChild(c.unit);
+        ASSERT_NE(unit, nullptr);
+        // Found by their layout names, whatever the list renamed them to.
+        const UIElement* change = unit->GetChild("ChangeButton_DragonList");
+        const UIElement* place = unit->GetChild("PlaceDragon");
+        ASSERT_TRUE(change != nullptr && place != nullptr);
+        EXPECT_TRUE(change->IsRender());
+        EXPECT_EQ(Child(change, "dragonball_image")->IsRender(), !c.stored);
+        EXPECT_EQ(place->IsRender(), c.stored);
+        EXPECT_FALSE(place->GetText().empty());
+        // A stored dragon's button passes its tap to the card, which places the dragon.
+        EXPECT_EQ(change->IsTouchable(), !c.stored);
+    }
+}
+
 TEST_F(DragonScreensTest, OneMoreSlotAsksWhenTheRubiesAreThereOffersTheShopOtherwiseAndStopsAtTheMaximum) {
     struct Case {
         int32_t capacity;

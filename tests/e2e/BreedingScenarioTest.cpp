@@ -34,6 +34,7 @@
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
+#include "support/WidgetBoxes.h"
 
 namespace {
 
@@ -102,6 +103,22 @@ TEST(BreedingScenario, AMatingWithARestingPartnerIsRefusedAndTheHatcherysEggsHat
     ASSERT_NE(own, partner);
     EXPECT_NE(game.FindWidget("RequestButton_MatingRequest"), nullptr);
     EXPECT_FALSE(game.SaveShot("BreedingScenario.MatingRequest").empty());
+    {
+        // The help button stands inside the window, clear of the tip bars (the second one shows with
+        // a parts-grade hint) and of every other button the screen can show.
+        const UIElement* help = game.FindWidget("btn_help");
+        ASSERT_NE(help, nullptr);
+        const UIRect helpBox = ScreenBox(*help);
+        EXPECT_TRUE(BoxInside(helpBox, ScreenBox(*game.FindWidget("Background_MatingRequest")), 16));
+        for (const char* name :
+             {"img_bg_tip_0", "img_bg_tip_1", "RequestButton_MatingRequest", "UnlockButton_MatingRequest",
+              "btn_parts_grade", "CancelButton_MatingRequest", "CloseButton_MatingRequest",
+              "MyDragonPanel_MatingRequest", "FriendDragonPanel_MatingRequest"}) {
+            const UIElement* other = SceneManager::FindChildByName(&screen, name, true);
+            ASSERT_NE(other, nullptr) << name;
+            EXPECT_FALSE(BoxesMeet(helpBox, ScreenBox(*other))) << "the help button lies over " << name;
+        }
+    }
 
     // The partner rests for two hours yet (the sample's stamp moved to the login): the server
     // refuses the mating, and nothing of it happens.

@@ -5,9 +5,12 @@
 // Every confirmation that pays or happens once is tapped twice and sent once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "App/LocalizedTextTable.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
@@ -18,11 +21,15 @@
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIScrollablePanel.h"
+#include "UI/UISpriteBox.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"
+#include "support/GlTestContext.h"
 #include "support/ScenarioDriver.h"
 #include "support/TestServer.h"
+#include "support/TextLayoutCheck.h"
 #include "support/TownNumbers.h"
+#include "support/WidgetBoxes.h"
 
 namespace {
 
@@ -43,6 +50,58 @@ int32_t HeldBalls(int32_t ballId) {
 
 bool ListShown() { return SceneManager::Get().GetSceneNameFromTop(0) == SceneDragonList::kSceneName; }
 
+// Every dragon card of the list stands its dragon inside the card's frame, as far from the left
+// edge as from the right; returns how many cards were looked at.
+int ExpectDragonsCentredInTheirCards(UIScrollablePanel& list) {
+    constexpr int32_t kCardBorder = 16;
+    std::vector<UIElement*> cards;
+    list.GetChildren(cards);
+    int looked = 0;
+    for (UIElement* card : cards) {
+        if (card->GetTag() != "Unit_DragonList") continue;
+        auto* box = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(card, "unit_dragon", true));
+        const UIRect drawn = box != nullptr ? DrawnSpriteColumns(*box) : UIRect{};
+        if (drawn.width <= 0) {
+            ADD_FAILURE() << card->GetName() << " shows no dragon";
+            continue;
+        }
+        const UIRect frame = ScreenBox(*card);
+        const int32_t left = drawn.x - frame.x;
+        const int32_t right = frame.x + frame.width - (drawn.x + drawn.width);
+        EXPECT_GE(left, kCardBorder) << card->GetName();
+        EXPECT_GE(right, kCardBorder) << card->GetName();
+        EXPECT_NEAR(left, right, 2) << card->GetName() << " stands off the card's middle";
+        ++looked;
+    }
+    return looked;
+}
+
+// A count badge reads when most of its box is dark and its digits are light on it.
+void ExpectDarkBadgeWithLightDigits(const RgbaImage& frame, const UIElement& digits) {
+    const UIRect box = ScreenBox(digits);
+    int dark = 0;
+    int light = 0;
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        for (int x = box.x; x < box.x + box.width; ++x) {
+            const uint32_t pixel = GlTestContext::PixelAt(frame, x, y);
+            const uint32_t r = pixel & 0xFF, g = (pixel >> 8) & 0xFF, b = (pixel >> 16) & 0xFF;
+            if (std::max({r, g, b}) < 110) ++dark;
+            if (std::min({r, g, b}) > 200) ++light;
+        }
+    }
+    EXPECT_GT(dark * 2, box.width * box.height)
+        << "the badge under \"" << digits.GetText() << "\" is not dark";
+    EXPECT_GE(light, 10) << "no light digits on the badge";
+}
+
+// The texts a player reads in the named widget (drawn and not covered).
+std::vector<std::string> ReadTexts(const UIElement* widget) {
+    std::vector<std::string> read;
+    if (widget == nullptr) return read;
+    for (const ShownText& text : ShownTexts(*widget)) read.push_back(text.text);
+    return read;
+}
+
 TEST(DragonScenario, ABallChangeFromTheInformationScreenIsSentOnceAndTheListReopens) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
@@ -50,6 +109,9 @@ TEST(DragonScenario, ABallChangeFromTheInformationScreenIsSentOnceAndTheListReop
     ASSERT_TRUE(game.WaitForScene(SceneDragonList::kSceneName));
     ASSERT_TRUE(game.StepFrames(2));
     EXPECT_FALSE(game.SaveShot("DragonScenario.TownTab").empty());
+    // Western and eastern grown dragons and a hatchling alike stand in the middle of their cards.
+    EXPECT_EQ(ExpectDragonsCentredInTheirCards(*SceneDragonList::Find()->TownListPanel()),
+              static_cast<int>(Own().dragons.size()));
 
     // The login held the balls already: the information screen opens without asking for them.
     ASSERT_TRUE(game.Tap("Slot_DragonList_12"));
@@ -59,6 +121,21 @@ TEST(DragonScenario, ABallChangeFromTheInformationScreenIsSentOnceAndTheListReop
     ASSERT_EQ(before, 2);
     ASSERT_TRUE(ChooseDragonBall(game, 7001));
     EXPECT_FALSE(game.SaveShot("DragonScenario.Info").empty());
+    {
+        // 返回 stands inside the window's frame, and the count of the ball held twice reads.
+        const UIElement* window = game.FindWidget("Background_DragonInfo");
+        const UIElement* back = game.FindWidget("BackButton_DragonInfo");
+        ASSERT_TRUE(window != nullptr && back != nullptr);
+        EXPECT_TRUE(BoxInside(ScreenBox(*back), ScreenBox(*window), 16)) << "返回 lies on the window's frame";
+        const std::vector<int32_t>& kinds = Own().dragonBallIdList;
+        const auto position = std::find(kinds.begin(), kinds.end(), 7001) - kinds.begin();
+        const UIElement* unit = game.FindWidget("btn_dragon_ball_" + std::to_string(position));
+        ASSERT_NE(unit, nullptr);
+        const UIElement* count = SceneManager::FindChildByName(unit, "txt_num", true);
+        ASSERT_TRUE(count != nullptr && count->IsRender());
+        EXPECT_EQ(count->GetText(), "2");
+        ExpectDarkBadgeWithLightDigits(game.DrawnFrame(), *count);
+    }
     ASSERT_TRUE(game.Tap("btn_change_ball"));
     ASSERT_TRUE(game.WaitForScene("Popup"));
     ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));
@@ -86,6 +163,22 @@ TEST(DragonScenario, AStoredDragonIsPlacedFromTheInventoryTabAndStandsOnTheField
     ASSERT_TRUE(game.WaitUntil([] { return SceneDragonList::Find()->CurrentTab() == 1; }, 10));
     ASSERT_TRUE(game.StepFrames(2));
     EXPECT_FALSE(game.SaveShot("DragonScenario.InventoryTab").empty());
+    SceneDragonList& list = *SceneDragonList::Find();
+    EXPECT_EQ(ExpectDragonsCentredInTheirCards(*list.InventoryListPanel()), 1);
+    // The stored dragon's button says what it does, and a free slot reads the same on both tabs.
+    const std::vector<std::string> stored = ReadTexts(game.FindWidget("InvenSlot_DragonList_14"));
+    EXPECT_NE(std::find(stored.begin(), stored.end(), "放置"), stored.end()) << "a blank button on the card";
+    const std::string free = ::GetText("SceneDragonList.0008");
+    const std::pair<UIScrollablePanel*, size_t> tabs[] = {
+        {list.TownListPanel(), Own().dragons.size()},
+        {list.InventoryListPanel(), Own().inventoryDragons.size()}};
+    for (const auto& [tab, firstFree] : tabs) {
+        const UIElement* empty = tab->GetChild("EmptySlot_DragonList_" + std::to_string(firstFree));
+        ASSERT_NE(empty, nullptr) << tab->GetName();
+        const UIElement* text = SceneManager::FindChildByName(empty, "NewText_DragonList", true);
+        ASSERT_NE(text, nullptr) << tab->GetName();
+        EXPECT_EQ(text->GetText(), free) << tab->GetName();
+    }
 
     // One more slot, its confirmation tapped twice: bought once.
     const int32_t slots = Own().dragonInventoryCount;
@@ -103,7 +196,8 @@ TEST(DragonScenario, AStoredDragonIsPlacedFromTheInventoryTabAndStandsOnTheField
     EXPECT_NE(SceneDragonList::Find()->InventoryListPanel()->GetChild(lastEmpty), nullptr)
         << "one more empty unit";
 
-    ASSERT_TRUE(game.Tap("InvenSlot_DragonList_14"));
+    // The labelled button is what a player taps to place the dragon.
+    ASSERT_TRUE(game.Tap("PlaceDragon_14"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     SceneMainField& field = *GetSceneMainField();
     ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));

@@ -5,10 +5,12 @@
 // charged and moved.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "App/LocalizedTextTable.h"
 #include "Graphics/RgbaImage.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
@@ -24,6 +26,7 @@
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
+#include "support/WidgetBoxes.h"
 
 namespace transfer_scenario {
 
@@ -66,6 +69,14 @@ void ReachConfirmation(ScenarioDriver& game, bool shots) {
     ASSERT_TRUE(game.Tap("SelectPart_00"));
     ASSERT_TRUE(game.StepFrames(2));
     EXPECT_EQ(game.FindWidget("required_gold")->GetText(), "1,000");
+    // 赤焰 has no cloud to give: the row keeps that slot as an empty frame, not a hole.
+    for (int part = 0; part < 9; ++part) {
+        const std::string slot = "SelectPart_0" + std::to_string(part);
+        int shown = 0;
+        for (const std::string& name : {slot, "Forbidden" + slot, "Empty" + slot})
+            shown += game.FindWidget(name) != nullptr ? 1 : 0;
+        EXPECT_GE(shown, 1) << "nothing drawn in the part row's slot " << part;
+    }
     if (shots) {
         EXPECT_TRUE(ShotMatches(game, "PartsTransferScenario.Chosen", "transfer/parts_transfer_chosen.png"));
     }
@@ -97,12 +108,28 @@ void ExpectConfirmationLayout() {
     }
 }
 
+// The chance of success reads as such, its label and then its percent on one line, on the first try
+// as on the retry offer.
+void ExpectLabelledChance(ScenarioDriver& game, int32_t percent) {
+    const UIElement* label = game.FindWidget("total_font");
+    const UIElement* value = game.FindWidget("success_percent");
+    ASSERT_NE(label, nullptr) << "a bare percent";
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(label->GetText(), ::GetText("ScenePartsTransferConfirm.0008"));
+    EXPECT_EQ(value->GetText(), std::to_string(percent) + "%");
+    const UIRect left = ScreenBox(*label);
+    const UIRect right = ScreenBox(*value);
+    EXPECT_LE(left.x + left.width, right.x) << "the label stands before the percent";
+    EXPECT_LT(std::abs((left.y + left.height / 2) - (right.y + right.height / 2)), 6) << "on one line";
+}
+
 TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneRequest) {
     ScenarioDriver game;
     ReachConfirmation(game, true);
     if (HasFatalFailure()) return;
     EXPECT_TRUE(ShotMatches(game, "PartsTransferScenario.Confirm", "transfer/parts_transfer_confirm.png"));
     ExpectConfirmationLayout();
+    ExpectLabelledChance(game, 42);  // 30% for the grade and level, 12% from the active buff
 
     // The server's own desk answers: the base takes the body, the laboratory cools down for the
     // body's band (600 s).
@@ -166,6 +193,7 @@ TEST(PartsTransferScenario, AFailedFirstTryFlashesIntoTheRetryOffer) {
     EXPECT_FALSE(SoundPlayedSince(sounds, "Sound_UI_018"));
     ASSERT_TRUE(game.WaitUntil([&] { return !flash->IsRender(); }, 120)) << "the flash ends with its motion";
     EXPECT_FALSE(game.SaveShot("PartsTransferScenario.RetryOffer").empty());
+    ExpectLabelledChance(game, 52);  // the first try's 42% and the retry's 10%
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->GetDragonData(11), nullptr) << "the resource is consumed";
     EXPECT_EQ(CountRequests(game, "spread/spread"), 1);
     EXPECT_EQ(CountRequests(game, "spread/retry"), 0);

@@ -133,6 +133,10 @@ std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dra
         UIElement* ball = ChildNamed(change, "dragonball_image");
         if (inventory) {
             ShowOrHideIfPresent(ball, false);
+            // A stored dragon has no ball to change: its button carries the place label instead, and
+            // a tap on it is the unit's tap, which places the dragon, rather than a button that
+            // does nothing.
+            if (change != nullptr) change->SetTouchable(false);
         } else {
             dragon_screens::ShowBallImage(ball, dragon.ballId);
         }
@@ -147,6 +151,9 @@ std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dra
     } else if (dragon.race == 0) {
         MoveBy(picture, 22, -6);
     }
+    // The sample art's foot points are not the middle of the dragons drawn, so the nudges across
+    // would leave a dragon against the card's frame: it is centred on what is drawn instead.
+    dragon_screens::CentreSpriteAcross(picture, unit->GetWidth());
     ShowOrHideIfPresent(unit->GetChild("icon_force_hatchling"), !friendTown && dragon.forcedHatchling);
     if (UIElement* name = unit->GetChild("unit_name")) {
         name->SetText(LevelText(dragon.level) + " " + dragon.ShownName());
@@ -164,6 +171,7 @@ std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dra
     ShowOrHideIfPresent(unit->GetChild("FriendStarParent_UnitDragonList"), friendTown);
     ShowOrHideIfPresent(unit->GetChild("StarParent_UnitDragonList"), !friendTown);
     ShowOrHideIfPresent(unit->GetChild("master_dragon"), !inventory && dragon.isMaster);
+    ShowOrHideIfPresent(unit->GetChild("PlaceDragon"), inventory);
     if (inventory) {
         if (unit->GetChild("PlaceDragon") != nullptr) {
             unit->BringChildToFront("PlaceDragon");
@@ -193,17 +201,15 @@ void SceneDragonList::AddUnit(UIScrollablePanel& panel, std::unique_ptr<UIElemen
     panel.AddChild(std::move(unit), true);
 }
 
-void SceneDragonList::AddEmptyUnits(UIScrollablePanel& panel, int32_t index, int32_t capacity,
-                                    bool withNewText) {
+void SceneDragonList::AddEmptyUnits(UIScrollablePanel& panel, int32_t index, int32_t capacity) {
     for (; index < ListBounded(capacity); ++index) {
         std::unique_ptr<UIElement> unit = SceneManager::Get().CreateUIElement(kListTemplate, kListEmptyUnit);
         if (!unit) return;
         unit->SetRender(true);
         unit->SetName(ListNumbered("EmptySlot_DragonList_", index));
         unit->SetTag(kListEmptyUnit);
-        if (withNewText) {
-            if (UIElement* text = unit->GetChild("NewText_DragonList")) text->SetText(ListText(8));
-        }
+        // A free slot reads the same on both tabs.
+        if (UIElement* text = unit->GetChild("NewText_DragonList")) text->SetText(ListText(8));
         AddUnit(panel, std::move(unit), index);
     }
 }
@@ -222,7 +228,7 @@ void SceneDragonList::BuildTownList() {
         if (!it->second) continue;
         AddUnit(*panel, MakeDragonUnit(*it->second, friendTown, false), index++);
     }
-    if (!friendTown) AddEmptyUnits(*panel, index, town->maxDragon, false);
+    if (!friendTown) AddEmptyUnits(*panel, index, town->maxDragon);
     townListPanel_ = panel;
     AddChild(std::move(made));
 }
@@ -242,7 +248,7 @@ void SceneDragonList::BuildInventoryList() {
         if (!it->second) continue;
         AddUnit(*panel, MakeDragonUnit(*it->second, false, true), index++);
     }
-    AddEmptyUnits(*panel, index, town->dragonInventoryCount, true);
+    AddEmptyUnits(*panel, index, town->dragonInventoryCount);
     inventoryListPanel_ = panel;
     AddChild(std::move(made));
 }

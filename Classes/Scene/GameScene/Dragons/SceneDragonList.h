@@ -62,7 +62,7 @@ private:
     bool IsFriendTown() const;
     std::unique_ptr<UIElement> MakeDragonUnit(const DragonData& dragon, bool friendTown, bool inventory);
     void AddUnit(UIScrollablePanel& panel, std::unique_ptr<UIElement> unit, int32_t index);
-    void AddEmptyUnits(UIScrollablePanel& panel, int32_t index, int32_t capacity, bool withNewText);
+    void AddEmptyUnits(UIScrollablePanel& panel, int32_t index, int32_t capacity);
     void ShowRemoveMarks(UIElement& unit, bool show);
     void OpenDragonInfo(int32_t dragonNo);
     void TapInventoryUnit(const std::string& name);

@@ -140,7 +140,9 @@ void ScenePartsTransferConfirm::RefreshCenterPanels() {
     const bool retry = !firstTry;
     ShowIfPresent(FindIn(this, "desc"), !retry);
     ShowIfPresent(FindIn(this, "failed_desc"), retry);
-    ShowIfPresent(FindIn(this, "total_font"), retry);
+    // The chance is labelled on the first try as on the retry offer: a bare percent under the
+    // warning that the material dragon goes reads as anything but the chance of success.
+    ShowIfPresent(FindIn(this, "total_font"), true);
     ShowIfPresent(FindIn(this, "CenterPanel_SpreadConfirm"), !retry);
     ShowIfPresent(FindIn(this, "CenterRetryPanel_SpreadConfirm"), retry);
     ShowIfPresent(FindIn(this, "ProceedButton_SpreadConfirm"), !retry);
