@@ -13,6 +13,7 @@
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIPanelImage.h"
+#include "UI/UISpriteBox.h"
 
 namespace {
 
@@ -91,6 +92,50 @@ TEST_F(QuestSceneTest, ConditionCardsShowTheirPictures) {
             int count = 0;
             for (const UIElement* child : children) count += child->GetName() == pictures[i] ? 1 : 0;
             EXPECT_EQ(count, 1);
+        }
+        SceneManager::Get().CloseScene(SceneQuestList::kSceneName);
+        SceneManager::Get().ProcessCommands();
+    }
+}
+
+// A "defeat" condition shows the enemy it names, standing as on the enemy list; an enemy the
+// bundle does not know leaves the card without a picture rather than with a stranger's.
+TEST_F(QuestSceneTest, ADefeatConditionShowsItsEnemy) {
+    struct Case {
+        const char* enemy;
+        const char* set;  // nullptr: no figure
+        float scale;
+        UIPoint offset;
+    };
+    const Case cases[] = {
+        {"6001", "monster_slime", 1.0f, {0, 0}},
+        {"6002", "monster_goblin", 1.2f, {0, -10}},  // a larger enemy drawn higher
+        {"6003", "eastern_dragon", 1.0f, {-15, 0}},  // a grown eastern dragon, drawn to the left
+        {"9999", nullptr, 0.0f, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.enemy);
+        QuestMasterRecord& quest = AddQuest(7001, "MissionWinEnemy", "5", "2", 7);
+        quest.condition_param2[1] = c.enemy;
+        State().questProgress = {{7001, {1, 0}}};
+        list->Reset();
+        Open(SceneQuestList::kSceneName);
+        ASSERT_EQ(Top(), SceneQuestList::kSceneName);
+        const UIElement* card = Widget(*list, "Cond2Panel_QuestList");
+        ASSERT_NE(card, nullptr);
+        auto* figure = dynamic_cast<UISpriteBox*>(card->GetChild("Cond2_Image_QuestList"));
+        if (c.set == nullptr) {
+            EXPECT_EQ(card->GetChild("Cond2_Image_QuestList"), nullptr);
+        } else {
+            ASSERT_NE(figure, nullptr) << "the enemy stands on the card";
+            const Sprite& sprite = figure->GetSprite();
+            EXPECT_EQ(sprite.GetLayers().GetSetName(), c.set);
+            EXPECT_FLOAT_EQ(figure->spriteScale, c.scale);
+            EXPECT_EQ(figure->spriteOffset, c.offset);
+            EXPECT_LT(figure->GetPosition().x,
+                      Widget(*list, "Cond2Panel_QuestList", "cond_title")->GetPosition().x)
+                << "the figure stands left of the texts";
+            EXPECT_LE(figure->GetPosition().y, card->GetSize().height) << "its feet on the card";
         }
         SceneManager::Get().CloseScene(SceneQuestList::kSceneName);
         SceneManager::Get().ProcessCommands();

@@ -11,6 +11,8 @@ class UIElement;
 // The box of a widget within its unit.
 UIRect BoxIn(const UIElement* unit, const char* name);
 bool Overlap(const UIRect& a, const UIRect& b);
+// The box of a widget, found at any depth, in its unit's coordinates.
+UIRect BoxInUnit(const UIElement* unit, const char* name);
 // The box of the n-th marked-part icon within its unit.
 UIRect IconBox(const UIElement* unit, int32_t n);
 // No two shown captions (and the unit's name and price, where it has them) share a pixel, none
@@ -18,3 +20,6 @@ UIRect IconBox(const UIElement* unit, int32_t n);
 void ExpectBuffRowApart(const UIElement* unit, int32_t icons);
 // With two marked parts, "交配 提升" stands centred under the two icons.
 void ExpectCaptionPairCentredUnderIcons(const UIElement* unit);
+// A ruby dragon's harvest caption "收获" is shown with its own icon, centred under it and clear of
+// the `icons` marked-part icons and of the other captions.
+void ExpectHarvestCaptionUnderItsIcon(const UIElement* unit, int32_t icons);

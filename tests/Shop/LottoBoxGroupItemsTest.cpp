@@ -339,6 +339,7 @@ TEST_F(LottoBoxGroupItemsTest, ADragonsMarkedPartsShowTheirIconsWithTheCaptionsA
                 fromShop)
                 << "the harvest bonus comes with a ruby price";
             ExpectBuffRowApart(unit, count);
+            if (fromShop) ExpectHarvestCaptionUnderItsIcon(unit, count);
             if (count == 2) ExpectCaptionPairCentredUnderIcons(unit);
             Close();
         }

@@ -114,6 +114,46 @@ TEST_F(ShopCatalogTest, LockedRowsCarryTheirOverlayAndStoreRowsNever) {
     EXPECT_EQ(Child(Unit(6, 2009), "gold_given")->GetText(), "^+10000");
 }
 
+TEST_F(ShopCatalogTest, ALockedUnitsRequirementStandsClearOfItsPicture) {
+    for (auto& [id, row] : Store().shopItems) row.required_town_level = 99;
+    for (const int32_t tab : {0, 1, 2}) {
+        SCOPED_TRACE(tab);
+        OpenBuilt(tab);
+        std::vector<UIElement*> children;
+        shop->GetTabPanel(tab)->GetChildren(children);
+        int32_t checked = 0;
+        for (const UIElement* overlay : children) {
+            if (overlay->GetName().find("DisableUnit_ShopCatalog") == std::string::npos) continue;
+            const auto unit = std::find_if(children.begin(), children.end(), [&](const UIElement* c) {
+                return c != overlay && c->GetPosition() == overlay->GetPosition();
+            });
+            ASSERT_NE(unit, children.end());
+            SCOPED_TRACE((*unit)->GetName());
+            EXPECT_EQ(Child(overlay, "req_level")->GetText(), "Lv.99");
+            int32_t pictureBottom = 0;
+            for (const char* picture : {"unit_image", "unit_classid", "unit_dragon"}) {
+                const UIElement* shown = Child(*unit, picture);
+                if (shown == nullptr || !shown->IsRender()) continue;
+                pictureBottom =
+                    std::max(pictureBottom, BoxIn(*unit, picture).y + BoxIn(*unit, picture).height);
+            }
+            ASSERT_GT(pictureBottom, 0) << "a locked unit still shows what it sells";
+            const UIRect plate = BoxInUnit(overlay, "req_plate");
+            EXPECT_GE(plate.y, pictureBottom) << "the requirement's plate leaves the picture free";
+            EXPECT_LE(plate.y + plate.height, overlay->GetSize().height);
+            for (const char* text : {"txt_locked", "req_level"}) {
+                const UIRect box = BoxInUnit(overlay, text);
+                EXPECT_GE(box.y, plate.y) << text;
+                EXPECT_LE(box.y + box.height, plate.y + plate.height) << text;
+                EXPECT_GE(box.x, plate.x) << text;
+                EXPECT_LE(box.x + box.width, plate.x + plate.width) << text;
+            }
+            ++checked;
+        }
+        EXPECT_GT(checked, 0) << "every row of the tab is locked";
+    }
+}
+
 TEST_F(ShopCatalogTest, HarvestTimesInWholeHoursMinutesOrSeconds) {
     struct Case {
         int32_t cooltime;
@@ -180,6 +220,9 @@ TEST_F(ShopCatalogTest, AGoldDragonsCaptionsSitOnTheRubyCardsRowsWithoutOverlap)
         ASSERT_NE(ruby, nullptr);
         ASSERT_NE(gold, nullptr);
         for (const UIPanel* unit : {ruby, gold}) ExpectBuffRowApart(unit, count);
+        ExpectHarvestCaptionUnderItsIcon(ruby, count);
+        EXPECT_FALSE(Child(gold, "BuffHarvestDescUnit_ShopCatalog")->IsRender())
+            << "no harvest bonus for gold";
         // The same rows as the ruby card: name, captions and price at the same heights.
         for (const char* name : {"unit_name", "BuffDescUnit_ShopCatalog", "BuffUpDescUnit_ShopCatalog",
                                  "unit_price", "price_icon_gold"})

@@ -23,6 +23,7 @@
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
+#include "UI/UISpriteBox.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
 
@@ -132,6 +133,12 @@ TEST(QuestScenario, TheHudOpensTheListWhoseCashFinishPaysOnceForTwoTaps) {
     }));
     EXPECT_EQ(list.shownQuestId, 4002);
     EXPECT_EQ(game.FindWidget("progress_count")->GetText(), "0 / 1");
+    // "击败史莱姆" shows the slime, drawn from the sample art.
+    auto* enemy = dynamic_cast<UISpriteBox*>(game.FindWidget("Cond2_Image_QuestList"));
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(enemy->GetSprite().GetLayers().GetSetName(), "monster_slime");
+    EXPECT_EQ(enemy->GetSprite().GetCurrentMotion().name, "stand_00");
+    EXPECT_GT(enemy->GetSprite().GetCurrentMotion().frameCount, 0);
     game.SaveShot("QuestScenario.ListSecondQuest");
     // The paging arrows stand clear of the field's quest strip beside the list and of the page's cards.
     const UIElement* strip = SceneManager::FindChildByName(SceneManager::Get().FindScene("MainField"),

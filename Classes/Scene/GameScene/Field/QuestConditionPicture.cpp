@@ -6,15 +6,18 @@
 #include <string>
 
 #include "App/StringUtil.h"
+#include "Data/DataManager.h"
 #include "Data/QuestMasterRecord.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/FieldPanels/EnemyStand.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "UI/UIItemBox.h"
 #include "UI/UIPanel.h"
 #include "UI/UIPanelImage.h"
+#include "UI/UISpriteBox.h"
 
 namespace quest_condition_picture {
 
@@ -63,6 +66,19 @@ std::unique_ptr<UIElement> ConditionIcon(int32_t classId) {
     return box;
 }
 
+// The enemy a "defeat" condition names (its second parameter), standing as on the enemy list;
+// null when the bundle has no such enemy.
+std::unique_ptr<UIElement> EnemyFigure(const std::string& enemyId) {
+    const DataManager* data = GetDataManager();
+    if (data == nullptr) return nullptr;
+    const auto enemy = data->battleEnemies.find(ReadCount(enemyId));
+    if (enemy == data->battleEnemies.end()) return nullptr;
+    auto box = std::make_unique<UISpriteBox>();
+    box->SetPosition(kAnimatedPicturePlace.x, kAnimatedPicturePlace.y);
+    StandEnemy(*box, enemy->second);
+    return box;
+}
+
 std::unique_ptr<UIElement> ConditionPicture(const std::string& image) {
     auto picture = std::make_unique<UIPanelImage>();
     const RC_TEXTURE* piece = TextureManager::GetTexture(image);
@@ -77,18 +93,23 @@ std::unique_ptr<UIElement> ConditionPicture(const std::string& image) {
 
 }  // namespace quest_condition_picture
 
-// Replaces the condition's picture: an object icon for the icon kinds (unless the image names a
-// png), a picture otherwise; an icon of an unknown class adds nothing.
+// Replaces the condition's picture: the enemy for a "defeat" condition, an object icon for the
+// other icon kinds (unless the image names a png), a picture otherwise; an icon of an unknown
+// class adds nothing.
 void PutQuestConditionPicture(UIPanel& panel, int32_t index, const QuestMasterRecord& quest) {
     using namespace quest_condition_picture;
     const std::string& kind = quest.condition_type[index];
     const std::string& image = quest.condition_image[index];
     panel.RemoveChild(kConditionPictures[index]);
+    const bool named = image.find("png") != std::string::npos;
     std::unique_ptr<UIElement> picture;
-    if (IsIconKind(kind) && image.find("png") == std::string::npos) {
-        picture = ConditionIcon(ConditionClassId(kind, image, quest.condition_param2[index]));
-    } else {
-        picture = ConditionPicture(image);
+    // An enemy is no field object: its number is no object class, and the enemy list's figure is
+    // what the player will meet.
+    if (kind == "MissionWinEnemy" && !named) picture = EnemyFigure(quest.condition_param2[index]);
+    if (!picture) {
+        picture = IsIconKind(kind) && !named
+                      ? ConditionIcon(ConditionClassId(kind, image, quest.condition_param2[index]))
+                      : ConditionPicture(image);
     }
     if (!picture) return;
     picture->SetName(kConditionPictures[index]);

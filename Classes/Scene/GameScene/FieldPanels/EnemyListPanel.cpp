@@ -1,6 +1,5 @@
 #include "Scene/GameScene/FieldPanels/EnemyListPanel.h"
 
-#include <array>
 #include <optional>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldPanels/EnemyStand.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
@@ -61,31 +61,6 @@ void ShowMedal(UIElement& unit, const DragonData* dragon, int32_t enemyId) {
     image->SetImageName(name);
 }
 
-void StandEnemy(UIElement& unit, const MissionBattleEnemyMasterRecord& enemy) {
-    auto* box = dynamic_cast<UISpriteBox*>(unit.GetChild("ani_enemy"));
-    if (box == nullptr) return;
-    box->spriteScale = enemy.scale;
-    box->spriteOffset.y += enemy.offset_y;
-    std::array<int, SpriteLayers::kCostumeLayers> parts{};
-    std::string set;
-    if (enemy.type == 0) {
-        set = GetDragonSpriteSet(enemy.race == 0 ? 0 : 1, enemy.hatchling);
-        if (!enemy.hatchling) box->spriteOffset.x -= enemy.race == 0 ? 5 : 15;
-        for (int layer = 0; layer < 10 && layer < static_cast<int>(parts.size()); ++layer)
-            parts[layer] = enemy.costume[layer];
-    } else if (enemy.type == 1) {
-        set = enemy.sprite;
-        for (int layer = 0; layer < 4 && layer < static_cast<int>(parts.size()); ++layer)
-            parts[layer] = enemy.costume[layer];
-    } else {
-        return;
-    }
-    Sprite& sprite = box->GetSprite();
-    sprite.SetSpriteSet(set);
-    sprite.SetParts(parts, set);
-    sprite.SetMotion("stand_00");
-}
-
 std::unique_ptr<UIElement> EnemyUnit(const MissionBattleEnemyMasterRecord& enemy, int32_t enemyId,
                                      const FeatureScreenHandoffs::Battle::Fighter& fighter,
                                      const DragonData* dragon) {
@@ -105,7 +80,7 @@ std::unique_ptr<UIElement> EnemyUnit(const MissionBattleEnemyMasterRecord& enemy
     field_hud::SetChildTextOf(*unit, "txt_enemy_name", enemy.name);
     field_hud::SetChildTextOf(*unit, "txt_currency", "! " + std::to_string(enemy.try_energy));
     ShowMedal(*unit, dragon, enemyId);
-    StandEnemy(*unit, enemy);
+    if (auto* box = dynamic_cast<UISpriteBox*>(unit->GetChild("ani_enemy"))) StandEnemy(*box, enemy);
     return unit;
 }
 
