@@ -578,11 +578,12 @@ def gradient(w, h, top, bottom):
 def build_startup_images(out):
     write(out, "bg_title.png", gradient(960, 640, (40, 80, 160), (150, 200, 120)).png())
     write(out, "bg_title_02.png", worded_title_logo().png())
-    write(out, "black.png", Canvas(8, 8, (0, 0, 0, 255)).png())
+    # The title's strip along the bottom edge: its cover picture is cropped to the screen at any
+    # shape, so nothing shows through there and the strip is left clear instead of laying a black
+    # band over the meadow.
+    write(out, "black.png", Canvas(8, 8).png())
     write(out, "touchscreen.png", worded_tap_message().png())
-    loading = Canvas(64, 64)
-    loading.ring(32, 32, 30, 6, (255, 255, 255, 255))
-    write(out, "loadingres.png", loading.png())
+    write(out, "loadingres.png", stage_image("loadingres").png())
     login = Canvas(128, 48, (250, 200, 40, 255))
     login.rect(4, 4, 120, 40, (255, 230, 120, 255))
     write(out, "loginplatform.png", login.png())
@@ -1228,27 +1229,42 @@ def battle_play_pictures():
     ] + items
 
 
-def stage_image(kind):
-    """One stage pictogram of the patch progress panel, 48 x 32, white on a dark pill."""
-    c = Canvas(48, 32)
-    c.rect(2, 2, 44, 28, (30, 30, 40, 200))
+# The patch panel's stage words, one per message image: what the work is doing, in words a player
+# reads, with the stage's pictogram before them.
+PATCH_STAGE_WORDS = {"update": "检查更新", "downloading": "正在下载", "zip": "正在解压", "loading": "正在载入",
+                     "loadingres": "准备资源"}
+
+
+def stage_pictogram(kind):
+    """The pictogram of one patch stage, 32 x 32, white on clear."""
+    c = Canvas(32, 32)
     white = (255, 255, 255, 255)
     if kind == "update":  # a magnifier: checking
-        c.ring(20, 14, 9, 3, white)
+        c.ring(13, 13, 8, 3, white)
         for i in range(8):
-            c.rect(26 + i, 20 + i, 3, 3, white)
+            c.rect(18 + i, 18 + i, 3, 3, white)
     elif kind == "downloading":  # an arrow into a tray
-        c.rect(22, 5, 4, 12, white)
+        c.rect(14, 4, 4, 12, white)
         for i in range(7):
-            c.rect(17 + i, 14 + i, 14 - 2 * i, 1, white)
-        c.rect(10, 24, 28, 3, white)
+            c.rect(9 + i, 13 + i, 14 - 2 * i, 1, white)
+        c.rect(4, 24, 24, 3, white)
     elif kind == "zip":  # a box with a zipper
-        c.rect(12, 6, 24, 20, white)
+        c.rect(5, 5, 22, 22, white)
         for i in range(5):
-            c.rect(22, 7 + 4 * i, 4, 2, (30, 30, 40, 255))
-    else:  # loading: a ring
-        c.ring(24, 16, 11, 3, white)
-        c.rect(22, 3, 4, 6, (30, 30, 40, 200))
+            c.rect(14, 6 + 4 * i, 4, 2, (30, 30, 40, 255))
+    else:  # loading: a ring with a gap
+        c.ring(16, 16, 10, 3, white)
+        c.rect(14, 4, 4, 6, (0, 0, 0, 0))
+    return c
+
+
+def stage_image(kind):
+    """One stage message of the patch progress panel, 144 x 32: the stage's pictogram and its word,
+    light on a dark pill, so it reads on the title's sky and meadow alike."""
+    c = Canvas(144, 32)
+    c.paint(rounded_box(0, 0, 144, 32, 14), (20, 30, 60, 200))
+    centred(c, stage_pictogram(kind), 22, 16)
+    centred(c, text_picture(PATCH_STAGE_WORDS[kind], 20, (255, 240, 160, 255), (20, 20, 40, 255)), 88, 16)
     return c
 
 

@@ -65,9 +65,12 @@ void UIStatic::Draw(UIPoint offset) {
     if (!layout) return;
     const int32_t x = AlignedX(at.x, boxWidth, layout->GetWidth(), align_);
     if ((outline_ & 0xFFu) != 0) {
+        // The ring is kept as 0xRRGGBBAA; the text layer takes the drawing order of UIColor.
+        const UIColor ring{static_cast<uint8_t>(outline_ >> 24), static_cast<uint8_t>(outline_ >> 16),
+                           static_cast<uint8_t>(outline_ >> 8), static_cast<uint8_t>(outline_)};
         for (const auto& [dx, dy] :
              {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}})
-            layout->Draw(x + dx, at.y + dy, outline_);
+            layout->Draw(x + dx, at.y + dy, UIDrawing::ToRgba(ring));
     }
     layout->Draw(x, at.y, UIDrawing::ToRgba(GetColor()));
     drawnHeight_ = layout->GetHeight();

@@ -126,6 +126,8 @@ TEST_F(StartupRenderTest, PatchDownload) {
     // The panel's dark strip with the percent text on it.
     const uint32_t strip = GlTestContext::PixelAt(frame, 335, 600);
     EXPECT_TRUE(AnyPixelDiffers(frame, 560, 566, 610, 598, strip)) << "the percent text is drawn";
+    // The stage is said in words before its pictogram and the dots, not by an icon alone.
+    EXPECT_TRUE(AnyPixelDiffers(frame, 300, 566, 380, 598, strip)) << "the stage's words are drawn";
 }
 
 TEST_F(StartupRenderTest, Title) {
@@ -136,6 +138,9 @@ TEST_F(StartupRenderTest, Title) {
     EXPECT_TRUE(AnyPixelDiffers(frame, 12, 10, 300, 34, sky)) << "the version line";
     EXPECT_TRUE(AnyPixelDiffers(frame, 352, 500, 608, 532, sky)) << "the tap message";
     EXPECT_TRUE(AnyPixelDiffers(frame, 320, 120, 640, 260, sky)) << "the logo";
+    // The meadow reaches the bottom edge: no black band runs along it.
+    for (int y = kHeight - 12; y < kHeight; ++y)
+        EXPECT_NE(GlTestContext::PixelAt(frame, 100, y), 0xFF000000u) << "row " << y;
 }
 
 // The whole title screen against its golden image: fixed clock and versions, the tap message shown.

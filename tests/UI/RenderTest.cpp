@@ -159,6 +159,28 @@ TEST_F(RenderTest, NinePiecePanelTextAndClippedScrollPanel) {
     return ::testing::AssertionSuccess();
 }
 
+// A text's outline is drawn in the colour it was given (0xRRGGBBAA): a dark brown ring, not a
+// translucent red one that tints light letters pink.
+TEST_F(RenderTest, OutlinedTextRingsItsLettersInTheGivenColour) {
+    auto* text = dynamic_cast<UIStatic*>(Recording("Field")->GetChild("txt_hello"));
+    ASSERT_NE(text, nullptr);
+    text->SetOutlineColor(0x3C2614FFu);  // (60, 38, 20), opaque
+    const RgbaImage frame = DrawFrame();
+    int ring = 0;
+    int reddish = 0;
+    for (int y = 190; y < 230; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const uint32_t pixel = At(frame, x, y);
+            ring += pixel == 0xFF14263Cu ? 1 : 0;
+            const int r = static_cast<int>(pixel & 0xFFu);
+            const int g = static_cast<int>((pixel >> 8) & 0xFFu);
+            reddish += r > g + 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ring, 20) << "the ring's pixels carry the outline colour";
+    EXPECT_EQ(reddish, 0) << "no letter is rimmed in red";
+}
+
 TEST_F(RenderTest, StretchedNinePieceTakesNoColourAcrossItsBorderLines) {
     // The panel at (10, 10), 120 x 40, border 6 stretches a 4-texel middle to 108 x 28 pixels.
     const RgbaImage frame = DrawFrame();

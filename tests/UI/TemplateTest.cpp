@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
@@ -211,5 +212,38 @@ TEST_F(TemplateTest, EveryStockPopupIsCentredOnTheDesignWidth) {
             EXPECT_EQ(2 * element->GetInt("x") + element->GetInt("width"), kDesignScreenWidth)
                 << popup.group << " " << element->GetString("name");
         }
+    }
+}
+
+// The game's own question popups share one look: a navy frame with the gold border behind
+// everything else, and the stock buttons on it. A second style (a flat box, a bare panel) reads
+// as a different game's dialog.
+TEST_F(TemplateTest, TheGamesQuestionPopupsShareTheOneFrameAndItsButtons) {
+    ResourceFolders::Get().SetBundle(SourceAssetsFolder());
+    ASSERT_TRUE(UITemplateStore::Get().Load());
+    const struct {
+        const char* group;
+        std::vector<std::string> buttons;
+    } popups[] = {
+        {"NormalPopup", {"btn_single", "btn_left", "btn_right"}},
+        {"CommonAlert", {"btn_ok"}},
+        {"LoginPopup", {"LoginButton_LoginPopup", "CloseButton_LoginPopup"}},
+        {"SwitchUserAlert", {"btn_yes", "btn_no"}},
+    };
+    UITemplateStore& store = UITemplateStore::Get();
+    for (const auto& popup : popups) {
+        ASSERT_EQ(store.ElementCount(0, popup.group), 2) << popup.group;
+        const PropertyTree* frame = store.ElementAt(0, popup.group, 1);
+        ASSERT_NE(frame, nullptr) << popup.group;
+        EXPECT_EQ(frame->GetString("type"), "image9") << popup.group;
+        EXPECT_EQ(frame->GetString("image"), "popup_frame") << popup.group;
+        std::vector<std::string> found;
+        for (int32_t i = 0; i < frame->GetArraySize("children"); ++i) {
+            const PropertyTree* child = frame->GetObject("children", i);
+            if (child == nullptr || !child->GetBool("button")) continue;
+            found.push_back(child->GetString("name"));
+            EXPECT_EQ(child->GetString("image"), "button_frame") << popup.group << " " << found.back();
+        }
+        EXPECT_EQ(found, popup.buttons) << popup.group;
     }
 }

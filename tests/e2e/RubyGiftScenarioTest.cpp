@@ -4,6 +4,8 @@
 // reaches the game server or the pending purchases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceSocialLogins.h"
+#include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
@@ -29,6 +32,23 @@
 namespace ruby_gift_scenario {
 
 constexpr int32_t kFriend = 20013;  // the last friend of the fixture's list, whom the visit reply shows
+
+// The relative luminance of a colour's channel and the contrast of two colours, as the usual
+// legibility rule for text measures them (4.5 and more reads well at small sizes).
+double Linear(uint8_t channel) {
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const UIColor& colour) {
+    return 0.2126 * Linear(colour.r) + 0.7152 * Linear(colour.g) + 0.0722 * Linear(colour.b);
+}
+
+double ContrastRatio(const UIColor& a, const UIColor& b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 TEST(RubyGiftScenario, APackChosenForAFriendWithAMessageEndsInTheStoresFailureOnce) {
     ScenarioDriver game;
@@ -58,8 +78,21 @@ TEST(RubyGiftScenario, APackChosenForAFriendWithAMessageEndsInTheStoresFailureOn
     ASSERT_TRUE(game.StepFrames(2));
     const std::string listShot = game.SaveShot("RubyGiftScenario.List");
     ASSERT_FALSE(listShot.empty());
-    EXPECT_TRUE(
-        MatchesGoldenImage(DecodeImage(ReadWholeFile(listShot), listShot), "gifts/ruby_gift_list.png"));
+    const RgbaImage listFrame = DecodeImage(ReadWholeFile(listShot), listShot);
+    EXPECT_TRUE(MatchesGoldenImage(listFrame, "gifts/ruby_gift_list.png"));
+    // The pack's name, amount and price read against their card: the letters' colour stands well
+    // apart from the card's at the free end of each box.
+    for (const char* name : {"name", "amount", "price"}) {
+        const UIElement* text = first->GetChild(name);
+        ASSERT_NE(text, nullptr) << name;
+        const UIPoint at = text->GetAbsolutePosition();
+        const uint32_t card = GlTestContext::PixelAt(listFrame, at.x + text->GetSize().width - 4,
+                                                     at.y + text->GetSize().height / 2);
+        const UIColor letters = text->GetColor();
+        const UIColor back{static_cast<uint8_t>(card & 0xFFu), static_cast<uint8_t>((card >> 8) & 0xFFu),
+                           static_cast<uint8_t>((card >> 16) & 0xFFu), 255};
+        EXPECT_GE(ContrastRatio(letters, back), 4.5) << name << " on its card";
+    }
 
     ASSERT_TRUE(game.Tap("BuyButton_RubyGiftList_2013"));
     ASSERT_TRUE(game.WaitForScene(SceneRubyGiftMessage::kName));

@@ -19,6 +19,7 @@
 #include "UI/Scene.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
+#include "UI/UIPanel.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/MissionBattleScenarioSupport.h"
 #include "support/ScenarioDriver.h"
@@ -38,6 +39,30 @@ void ExpectCleanTexts(ScenarioDriver& game, const std::string& shot) {
     EXPECT_FALSE(texts.empty()) << top->GetName() << " shows no text: the check would see nothing";
     for (const std::string& fault : TextLayoutFaults(*top, ScreenWidth(), ScreenHeight()))
         ADD_FAILURE() << top->GetName() << ": " << fault;
+}
+
+// Every button the popup puts on its own level stands wholly inside its frame: a button out on
+// the dimmed screen below reads as one of that screen's and lies over its buttons.
+void ExpectButtonsInsideFrame(const Scene& popup, const std::string& frameName) {
+    const UIElement* frame = SceneManager::FindChildByName(&popup, frameName, true);
+    ASSERT_NE(frame, nullptr) << frameName;
+    const UIPoint at = frame->GetAbsolutePosition();
+    const UISize size = frame->GetSize();
+    std::vector<UIElement*> children;
+    popup.GetChildren(children);
+    int32_t buttons = 0;
+    for (const UIElement* child : children) {
+        const auto* button = dynamic_cast<const UIPanel*>(child);
+        if (button == nullptr || !button->IsButton() || !button->IsRender()) continue;
+        ++buttons;
+        const UIPoint corner = button->GetAbsolutePosition();
+        EXPECT_TRUE(corner.x >= at.x && corner.y >= at.y &&
+                    corner.x + button->GetSize().width <= at.x + size.width &&
+                    corner.y + button->GetSize().height <= at.y + size.height)
+            << popup.GetName() << ": " << button->GetName() << " at (" << corner.x << "," << corner.y
+            << ") lies outside " << frameName;
+    }
+    EXPECT_GT(buttons, 0) << popup.GetName() << " has no button beside its frame: the check saw nothing";
 }
 
 struct HudScreen {
@@ -78,10 +103,12 @@ TEST(ScreenTextLayoutScenario, TheHudsScreensShowTheirTextsInsideTheirBoxesWitho
         if (std::string(screen.scene) == "Option") {
             ASSERT_TRUE(game.Tap("ToggleMusicPanel_Option"));  // the switch's off word
             ExpectCleanTexts(game, "ScreenTextLayoutScenario.OptionMusicOff");
+            ExpectButtonsInsideFrame(*SceneManager::Get().GetTopScene(), "Background_Option");
             ASSERT_TRUE(game.Tap("ToggleMusicPanel_Option"));
             ASSERT_TRUE(game.Tap("CreditButton_Option"));
             ASSERT_TRUE(game.WaitForScene("Credit"));
             ExpectCleanTexts(game, "ScreenTextLayoutScenario.Credit");
+            ExpectButtonsInsideFrame(*SceneManager::Get().GetTopScene(), "img_frame");
             ASSERT_TRUE(game.Tap("ConfirmPanel_Credit"));
             ASSERT_TRUE(game.WaitForScene("Option"));
         }
