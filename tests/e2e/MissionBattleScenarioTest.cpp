@@ -133,8 +133,14 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
          TextLayoutFaults(*SceneMissionBattleSetItem::Find(), ScreenWidth(), ScreenHeight()))
         ADD_FAILURE() << fault;
 
-    // An item ticked, then start twice: one request.
+    // An item ticked, then start twice: one request. The ticked tile's description stands in the
+    // comment line.
     ASSERT_TRUE(game.Tap("btn_item_0"));
+    ASSERT_TRUE(game.StepFrames(2));
+    EXPECT_FALSE(game.SaveShot("MissionBattleScenario.StartItemTicked").empty());
+    const UIElement* comment = game.FindWidget("txt_comment");
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(comment->GetText(), startItems.begin()->second.description);
     const UIElement* startButton = game.FindWidget("btn_start");
     ASSERT_NE(startButton, nullptr);
     const UIPoint startAt{startButton->GetAbsolutePosition().x + startButton->GetSize().width / 2,
