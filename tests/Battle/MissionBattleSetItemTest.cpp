@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "App/LocalizedTextTable.h"
@@ -32,19 +35,96 @@ TEST_F(MissionBattleSetItemTest, TheItemIndexIsTheWholeNumberAfterThePrefix) {
         EXPECT_EQ(SceneMissionBattleSetItem::ItemIndexOf(name), index) << name;
 }
 
-TEST_F(MissionBattleSetItemTest, PricesShowTheFirstCurrencyAndNeverHearts) {
+TEST_F(MissionBattleSetItemTest, PricesShowTheFirstCurrencyTheItemCosts) {
     struct Case {
         int32_t gold, cash, energy, heart;
         const char* text;
     };
     for (const Case& c : {Case{300, 5, 0, 0, "g 300"}, Case{0, 5, 2, 0, "c 5"}, Case{0, 0, 2, 0, "e 2"},
-                          Case{0, 0, 0, 3, ""}, Case{0, 0, 0, 0, ""}}) {
+                          Case{0, 0, 2, 3, "e 2"}, Case{0, 0, 0, 3, "m 3"}, Case{0, 0, 0, 0, ""}}) {
         MissionBattleStartItemMasterRecord row;
         row.try_gold = c.gold;
         row.try_cash = c.cash;
         row.try_energy = c.energy;
         row.try_heart = c.heart;
         EXPECT_EQ(SceneMissionBattleSetItem::PriceText(row), c.text);
+    }
+}
+
+TEST_F(MissionBattleSetItemTest, AnItemsTitleIsItsDescriptionUpToTheColon) {
+    const std::pair<const char*, const char*> cases[] = {{"奖励宝箱：胜利后多得一个宝箱", "奖励宝箱"},
+                                                         {"Shield: blocks a blow", "Shield"},
+                                                         {"必胜：直接赢得：这场战斗", "必胜"},
+                                                         {"没有说明", "没有说明"},
+                                                         {"", ""}};
+    for (const auto& [description, title] : cases) {
+        MissionBattleStartItemMasterRecord row;
+        row.description = description;
+        EXPECT_EQ(SceneMissionBattleSetItem::ItemTitle(row), title) << description;
+    }
+}
+
+// The popup's tiles for tables of several sizes: every tile of a row inside the popup, rows centred
+// and spread, nothing over the comment or the start button, the popup on the screen.
+TEST_F(MissionBattleSetItemTest, TheTilesAreSpreadOverThePopupInCentredRows) {
+    struct Case {
+        int32_t items;
+        int32_t rows;
+    };
+    for (const Case& c : {Case{1, 1}, Case{5, 1}, Case{6, 1}, Case{7, 2}, Case{12, 2}}) {
+        SCOPED_TRACE(c.items);
+        auto& items = Store().battleStartItems;
+        items.clear();
+        for (int32_t n = 0; n < c.items; ++n) items[1001 + n] = {"extra", 0, 0, 1, 0, "道具：说明"};
+        OpenPopup();
+        SettlePopup();
+        const UIElement* frame = SceneManager::FindChildByName(popup, "pnl_popup", true);
+        ASSERT_NE(frame, nullptr);
+        const UIPoint at = frame->GetAbsolutePosition();
+        const UISize size = frame->GetSize();
+        EXPECT_GE(at.y, 0);
+        EXPECT_LE(at.y + size.height, 640);
+        int32_t lowest = 0;
+        std::vector<std::pair<int32_t, int32_t>> rowSpans;  // per row: leftmost and rightmost edge
+        std::vector<int32_t> rowTops, rowTiles;
+        for (int32_t n = 0; n < c.items; ++n) {
+            const UIElement* tile =
+                SceneManager::FindChildByName(popup, "btn_item_" + std::to_string(n), true);
+            ASSERT_NE(tile, nullptr);
+            ASSERT_TRUE(tile->IsRender());
+            const UIPoint p = tile->GetAbsolutePosition();
+            const UISize s = tile->GetSize();
+            EXPECT_GE(p.x, at.x + 16);
+            EXPECT_LE(p.x + s.width, at.x + size.width - 16);
+            if (rowTops.empty() || p.y != rowTops.back()) {
+                ASSERT_TRUE(rowTops.empty() || p.y >= rowTops.back() + s.height) << "rows apart";
+                rowTops.push_back(p.y);
+                rowTiles.push_back(0);
+                rowSpans.push_back({p.x, p.x + s.width});
+            } else {
+                EXPECT_GE(p.x, rowSpans.back().second) << "tile " << n << " clear of the one before";
+                rowSpans.back().second = p.x + s.width;
+            }
+            ++rowTiles.back();
+            lowest = std::max(lowest, p.y + s.height);
+        }
+        EXPECT_EQ(static_cast<int32_t>(rowTops.size()), c.rows);
+        for (size_t row = 0; row < rowSpans.size(); ++row) {
+            const auto [left, right] = rowSpans[row];
+            EXPECT_LE(std::abs((left - at.x) - (at.x + size.width - right)), 1)
+                << "row " << row << " centred";
+            if (rowTiles[row] >= 5) EXPECT_GE(right - left, size.width * 3 / 4) << "row " << row << " spread";
+        }
+        for (const char* below : {"txt_comment", "btn_start"}) {
+            const UIElement* widget = SceneManager::FindChildByName(popup, below, true);
+            ASSERT_NE(widget, nullptr);
+            EXPECT_GE(widget->GetAbsolutePosition().y, lowest) << below;
+            EXPECT_LE(widget->GetAbsolutePosition().y + widget->GetSize().height, at.y + size.height)
+                << below;
+        }
+        if (const UIElement* spare =
+                SceneManager::FindChildByName(popup, "btn_item_" + std::to_string(c.items), true))
+            EXPECT_FALSE(spare->IsRender()) << "a button without an item is hidden";
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "App/FileUtil.h"
 #include "App/PropertyTree.h"
+#include "App/ScreenMetrics.h"
 #include "Data/DataManager.h"
 #include "Graphics/RgbaImage.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
@@ -29,6 +30,7 @@
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
+#include "support/TextLayoutCheck.h"
 
 namespace {
 
@@ -107,11 +109,38 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), SceneMissionBattle::kSceneName);
     const std::string popupShot = game.SaveShot("MissionBattleScenario.StartItems");
     ASSERT_FALSE(popupShot.empty());
-    EXPECT_TRUE(MatchesGoldenImage(Crop(DecodeImage(ReadWholeFile(popupShot), popupShot), 180, 94, 600, 460),
+    EXPECT_TRUE(MatchesGoldenImage(Crop(DecodeImage(ReadWholeFile(popupShot), popupShot), 180, 125, 600, 390),
                                    "battle/start_items.png"));
+    // Each tile names its item and shows what it costs, as the start-item table has them; no text
+    // runs out of its box or over another.
+    const auto& startItems = GetDataManager()->battleStartItems;
+    ASSERT_FALSE(startItems.empty());
+    int32_t tile = 0;
+    for (const auto& [id, row] : startItems) {
+        SCOPED_TRACE(id);
+        const UIElement* button = game.FindWidget("btn_item_" + std::to_string(tile++));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->IsRender());
+        const UIElement* title = SceneManager::FindChildByName(button, "txt_name", true);
+        const UIElement* price = SceneManager::FindChildByName(button, "txt_currency_amount", true);
+        ASSERT_TRUE(title != nullptr && price != nullptr);
+        EXPECT_FALSE(title->GetText().empty());
+        EXPECT_TRUE(row.description.starts_with(title->GetText())) << title->GetText();
+        EXPECT_EQ(price->GetText(), SceneMissionBattleSetItem::PriceText(row));
+        EXPECT_FALSE(price->GetText().empty()) << "every sample item has a price";
+    }
+    for (const std::string& fault :
+         TextLayoutFaults(*SceneMissionBattleSetItem::Find(), ScreenWidth(), ScreenHeight()))
+        ADD_FAILURE() << fault;
 
-    // An item ticked, then start twice: one request.
+    // An item ticked, then start twice: one request. The ticked tile's description stands in the
+    // comment line.
     ASSERT_TRUE(game.Tap("btn_item_0"));
+    ASSERT_TRUE(game.StepFrames(2));
+    EXPECT_FALSE(game.SaveShot("MissionBattleScenario.StartItemTicked").empty());
+    const UIElement* comment = game.FindWidget("txt_comment");
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(comment->GetText(), startItems.begin()->second.description);
     const UIElement* startButton = game.FindWidget("btn_start");
     ASSERT_NE(startButton, nullptr);
     const UIPoint startAt{startButton->GetAbsolutePosition().x + startButton->GetSize().width / 2,

@@ -109,7 +109,13 @@ bool ReachQuestReward(ScenarioDriver& game) {
     return false;
 }
 
-bool BattleOver() { return RewardOnTop(SceneMissionBattleResult::kSceneName); }
+// The result screen opens under a white veil that fades for 0.6 s before its title and boxes come:
+// the fight is over for the player once the boxes are open, not at the first frame of the veil.
+bool BattleOver() {
+    const SceneMissionBattleResult* result = SceneMissionBattleResult::Find();
+    return RewardOnTop(SceneMissionBattleResult::kSceneName) && result != nullptr &&
+           result->step == ResultStep::Collect;
+}
 
 std::vector<Row> RewardRows() {
     std::vector<Row> rows;

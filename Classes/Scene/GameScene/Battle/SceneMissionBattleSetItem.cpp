@@ -32,6 +32,9 @@ constexpr int32_t kPopupTitleDrift = 4;
 constexpr int32_t kPopupTitleOut = 5;
 constexpr int32_t kFightImageWidth = 536;
 constexpr const char* kFightWhiteFlash = "effect_battle_init_white";
+constexpr int32_t kTilesPerRow = 6;
+constexpr int32_t kMaxTileGap = 28;
+constexpr int32_t kTileRowGap = 10;
 
 const MissionBattleStartItemMasterRecord* StartItemRowOf(int32_t id) {
     return FindMasterRow(&DataManager::battleStartItems, id);
@@ -86,7 +89,16 @@ std::string SceneMissionBattleSetItem::PriceText(const MissionBattleStartItemMas
     if (row.try_gold >= 1) return "g " + std::to_string(row.try_gold);
     if (row.try_cash >= 1) return "c " + std::to_string(row.try_cash);
     if (row.try_energy >= 1) return "e " + std::to_string(row.try_energy);
+    // A heart price is shown too: the tick asks for the hearts, so the tile says so beforehand.
+    if (row.try_heart >= 1) return "m " + std::to_string(row.try_heart);
     return {};
+}
+
+std::string SceneMissionBattleSetItem::ItemTitle(const MissionBattleStartItemMasterRecord& row) {
+    const std::string& text = row.description;
+    size_t end = text.find("\xEF\xBC\x9A");  // the full-width colon
+    end = std::min(end, text.find(':'));
+    return text.substr(0, end);
 }
 
 int32_t SceneMissionBattleSetItem::ShortageOf(const MissionBattleStartItemMasterRecord& item,
@@ -115,6 +127,7 @@ void SceneMissionBattleSetItem::OnInit() {
 void SceneMissionBattleSetItem::BuildUI() {
     LoadBattlePictureSets();
     SceneManager::Get().BuildUITemplate(kSceneName, this);
+    LayOutItemTiles(static_cast<int32_t>(StartItemRowCount()));
     const int32_t width = ScreenWidth();
     const int32_t height = ScreenHeight();
     if (UIElement* popup = Popup()) {
@@ -149,6 +162,8 @@ void SceneMissionBattleSetItem::BuildUI() {
         if (UIElement* check = SceneManager::FindChildByName(button, "img_check", true)) check->Hide();
         if (UIElement* price = SceneManager::FindChildByName(button, "txt_currency_amount", true))
             price->SetText(PriceText(*row));
+        if (UIElement* title = SceneManager::FindChildByName(button, "txt_name", true))
+            title->SetText(ItemTitle(*row));
     }
     // Buttons the table has no row for stand for nothing.
     for (int32_t n = static_cast<int32_t>(StartItemRowCount());; ++n) {
@@ -156,6 +171,40 @@ void SceneMissionBattleSetItem::BuildUI() {
         if (button == nullptr) break;
         button->Hide();
     }
+}
+
+// The tiles of the table's items in rows of up to six, each row centred and spread over the
+// popup's width; the popup grows by a row for each row past the first, its comment and start
+// button moving down with it, and stays centred on the screen. Done before the popup's home is
+// read, so the slide ends where the tiles were laid out.
+void SceneMissionBattleSetItem::LayOutItemTiles(int32_t count) {
+    UIElement* popup = Popup();
+    UIElement* first = ItemButton(0);
+    if (popup == nullptr || first == nullptr) return;
+    int32_t buttons = 0;
+    while (ItemButton(buttons) != nullptr) ++buttons;
+    count = std::clamp(count, 0, buttons);
+    const UISize tile = first->GetSize();
+    const int32_t top = first->GetPosition().y;
+    const int32_t popupWidth = popup->GetSize().width;
+    const int32_t band = popupWidth - 2 * first->GetPosition().x;
+    for (int32_t n = 0; n < count; ++n) {
+        const int32_t row = n / kTilesPerRow;
+        const int32_t inRow = std::min(kTilesPerRow, count - row * kTilesPerRow);
+        const int32_t gap = inRow > 1 ? std::min(kMaxTileGap, (band - inRow * tile.width) / (inRow - 1)) : 0;
+        const int32_t rowWidth = inRow * tile.width + (inRow - 1) * gap;
+        ItemButton(n)->SetPosition((popupWidth - rowWidth) / 2 + (n % kTilesPerRow) * (tile.width + gap),
+                                   top + row * (tile.height + kTileRowGap));
+    }
+    const int32_t rows = (count + kTilesPerRow - 1) / kTilesPerRow;
+    const int32_t extra = std::max(0, rows - 1) * (tile.height + kTileRowGap);
+    for (const char* below : {"txt_comment", "btn_start"}) {
+        if (UIElement* widget = popup->GetChild(below))
+            widget->SetPosition(widget->GetPosition().x, widget->GetPosition().y + extra);
+    }
+    const int32_t height = popup->GetSize().height + extra;
+    popup->SetSize(popupWidth, height);
+    popup->SetPosition(popup->GetPosition().x, std::max(0, (ScreenHeight() - height) / 2));
 }
 
 void SceneMissionBattleSetItem::SetPhase(int32_t phase) {

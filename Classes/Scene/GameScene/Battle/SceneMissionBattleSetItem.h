@@ -42,8 +42,12 @@ public:
 
     // The start item a button stands for: the whole number after "btn_item_"; -1 for any other name.
     static int32_t ItemIndexOf(std::string_view widgetName);
-    // The price text of an item button: "g 300", "c 5", "e 2", or nothing (a heart price is never shown).
+    // The price text of an item button, in the first currency the item costs: "g 300", "c 5",
+    // "e 2", "m 3" (hearts), or nothing for an item without a price.
     static std::string PriceText(const MissionBattleStartItemMasterRecord& row);
+    // The name an item button shows: its description up to the colon that starts the effect
+    // ("奖励宝箱" of "奖励宝箱：胜利后多得一个宝箱"), the whole description when it has none.
+    static std::string ItemTitle(const MissionBattleStartItemMasterRecord& row);
     // Whether the town can pay the item on top of the enemy's try cost in the item's first
     // currency: -1 when it can, else that currency (0 gold, 1 cash, 2 energy, 3 heart); 4 when the
     // item has no price at all and can never be ticked.
@@ -69,6 +73,7 @@ public:
 
 private:
     void BuildUI();
+    void LayOutItemTiles(int32_t count);
     void ClickItem(const std::string& name);
     void ClickStart();
     void StepPopup(float t, float duration);
