@@ -242,6 +242,10 @@ void FieldDragonButtons::OnResearchPanelClick(const std::string& /*name*/, int32
     FocusSelectedDragon();
 }
 
+void FieldDragonButtons::OnResearchListCloseClick(const std::string& /*name*/, int32_t /*number*/) {
+    field_.CloseDragonMenu();
+}
+
 // The popups of a research the player cannot start yet; the start itself is StartResearch.
 void FieldDragonButtons::OnResearchSlotClick(const std::string& /*name*/, int32_t researchId) {
     const GameStateManager& state = GameStateManager::Get();
