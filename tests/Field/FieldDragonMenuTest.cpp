@@ -2,6 +2,9 @@
 // sprite set following a dragon's race.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string_view>
+
 #include "App/GameRandom.h"
 #include "Field/FieldTestSupport.h"
 #include "Graphics/SpriteResourceManager.h"
@@ -59,7 +62,15 @@ protected:
     UIElement* AddFeedButton() {
         auto panel = std::make_unique<UIPanel>("EUGDragonSelect");
         auto button = std::make_unique<UIPanel>("FeedButton_MainField");
-        button->AddChild(std::make_unique<UISpriteBox>("button_sprite"));
+        button->SetSize(100, 72);
+        // The heart picture shares the motion box's place; the price line lies under both.
+        for (const char* name : {"button_sprite", "icon"}) {
+            std::unique_ptr<UIElement> picture = std::make_unique<UISpriteBox>(name);
+            if (std::string_view(name) == "icon") picture = std::make_unique<UIPanel>(name);
+            picture->SetPosition(30, 6);
+            picture->SetSize(40, 40);
+            button->AddChild(std::move(picture));
+        }
         button->AddChild(std::make_unique<UIStaticSystemFont>("heart_count"));
         UIElement* kept = button.get();
         panel->AddChild(std::move(button));
@@ -133,9 +144,21 @@ TEST_F(FieldDragonMenuTest, OwnMenuShowsLevelGrowthAndTheFeedPrice) {
     EXPECT_EQ(feed->GetColor(), (UIColor{50, 50, 50, 50})) << "29 hearts do not pay 30";
     EXPECT_TRUE(Field().Hud().IsSubPanelShown(EUGDragonSelect));
 
-    dragon_->level = 5;
-    Field().DragonMenu().Show(kDragonNo);
-    EXPECT_EQ(feed->GetChild("heart_count")->GetText(), "") << "the highest level has no feed price";
+    // The price line shows under the heart; at the highest level there is no price, and no empty
+    // line either: the heart sits in the middle of the button. Each dragon chosen seats it afresh.
+    struct Case {
+        int32_t level;
+        const char* price;
+        bool priceShown;
+        int32_t heartTop;
+    };
+    for (const Case& c : {Case{2, "-30", true, 6}, Case{5, "", false, 16}, Case{2, "-30", true, 6}}) {
+        dragon_->level = c.level;
+        Field().DragonMenu().Show(kDragonNo);
+        EXPECT_EQ(feed->GetChild("heart_count")->GetText(), c.price) << "level " << c.level;
+        EXPECT_EQ(feed->GetChild("heart_count")->IsRender(), c.priceShown) << "level " << c.level;
+        EXPECT_EQ(feed->GetChild("icon")->GetPosition(), (UIPoint{30, c.heartTop})) << "level " << c.level;
+    }
 }
 
 TEST_F(FieldDragonMenuTest, FriendMenuNamesLevelAndLeavesTheFeedButton) {

@@ -143,6 +143,41 @@ TEST_F(WorldPickingTest, ChildrenOfTheLastIdAreDrawnOnTopAndFrontObjectsTakeTouc
     EXPECT_EQ(manager_.TouchObjectChildren(0, {0, 0}, kTouchPress), front);
 }
 
+TEST_F(WorldPickingTest, DragonsBalloonsAreDrawnOverTheBuildingsInFrontOfThem) {
+    // A dragon behind two buildings, one of them in front of it, and a dragon in front of all.
+    const uint32_t hutBehind = Add(kHut, {8, 8});
+    DragonSprite* backDragon = manager_.AddDragonSprite(
+        {10, 10}, RanchOnTileObjectManager::CreateDragonSprite(0, false, false), false, false, false, false);
+    const uint32_t hutInFront = Add(kHut, {12, 12});
+    DragonSprite* frontDragon = manager_.AddDragonSprite(
+        {14, 14}, RanchOnTileObjectManager::CreateDragonSprite(0, false, false), false, false, false, false);
+    std::vector<std::string> log;
+    const std::pair<uint32_t, const char*> balloons[] = {{hutBehind, "hut behind"},
+                                                         {backDragon->id, "dragon behind"},
+                                                         {hutInFront, "hut in front"},
+                                                         {frontDragon->id, "dragon in front"}};
+    for (const auto& [id, name] : balloons) {
+        std::unique_ptr<UIElement> balloon = std::make_unique<LoggingWidget>(name, log);
+        manager_.GetObjectById(id)->AddChildElement(balloon);
+    }
+    manager_.RebuildDrawOrder();
+    struct Case {
+        uint32_t last;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {kNoObjectId, {"hut behind", "hut in front", "dragon behind", "dragon in front"}},
+        // The selected object's balloon or menu still lies on top of everything.
+        {hutBehind, {"hut in front", "dragon behind", "dragon in front", "hut behind"}},
+        {backDragon->id, {"hut behind", "hut in front", "dragon in front", "dragon behind"}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        manager_.DrawAllChildren(c.last);
+        EXPECT_EQ(log, c.order) << "last " << c.last;
+    }
+}
+
 TEST_F(WorldPickingTest, FootprintGridDrawsOneCellImagePerCell) {
     WriteBundlePng(folders_.Bundle(), "ui/2_main/grid_00.png", PartlyOpaqueImage(72, 36, 0));
     ASSERT_NE(TextureManager::LoadImageTexture("ui\\2_main\\grid_00.png"), nullptr);

@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "App/Clock.h"
+#include "Graphics/Camera.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/DragonData.h"
@@ -33,6 +36,11 @@ constexpr int32_t kPartnerNotResting = 11;
 
 // The partner's menu's mating button, and the own dragons paged back to the last: the pair shown.
 bool OpenRequestOnPartner(ScenarioDriver& game) {
+    // The partner is away at the sample's tournament, parked at the world's origin off the field, and
+    // reaching its menu scrolls the camera there; once the request screen covers the field the view
+    // goes back to where the player had it, or every later row would start from empty sky.
+    Camera& camera = GetFieldCamera();
+    const IntPoint view = camera.GetPosition();
     if (!TapDragon(game, kPartnerNotResting)) return false;
     SceneMainField& field = *GetSceneMainField();
     const RanchOnTileObjectInstance* sprite =
@@ -40,9 +48,10 @@ bool OpenRequestOnPartner(ScenarioDriver& game) {
     if (sprite == nullptr ||
         !TapObjectPanelButton(game, *sprite, SceneMainField::kDragonBalloonName,
                               "MateRequestPanel_DragonPanel", 1) ||
-        !game.WaitForScene(SceneMatingRequest::kSceneName) || !game.Tap("MyLeftButton_MatingRequest") ||
-        !game.StepFrames(2))
+        !game.WaitForScene(SceneMatingRequest::kSceneName))
         return false;
+    camera.SetPosition(view, true);
+    if (!game.Tap("MyLeftButton_MatingRequest") || !game.StepFrames(2)) return false;
     const SceneMatingRequest& screen = SceneMatingRequest::Get();
     return screen.ShownOwnDragon() != nullptr && screen.Partner() != nullptr &&
            screen.ShownOwnDragon()->number != screen.Partner()->number;
@@ -104,6 +113,27 @@ bool PlaceHatchling(ScenarioDriver& game) {
            game.StepFrames(40);
 }
 
+// The dragon stands where the player looks: its foot on the screen, between the top bar and the
+// bottom bar, so the field shows the hatchling just set down and not empty sky.
+bool StandsInView(int32_t dragonNo) {
+    const DragonSprite* dragon = DragonOnField(dragonNo);
+    if (dragon == nullptr || dragon->GetSprite() == nullptr) return false;
+    const UIPoint foot = dragon->GetSprite()->GetAbsolutePosition();
+    const FloatPoint at = GetFieldCamera().WorldToScreen(IntPoint{foot.x, foot.y});
+    constexpr float kTopBar = 80.0f;
+    constexpr float kBottomBar = 550.0f;
+    return at.x > 0.0f && at.x < static_cast<float>(Camera::ScreenWidth()) && at.y > kTopBar &&
+           at.y < kBottomBar;
+}
+
+// The number of the dragon the town has that `before` lacks, or -1.
+int32_t NewDragon(const std::set<int32_t>& before) {
+    for (const auto& [number, dragon] : Own().dragons) {
+        if (before.count(number) == 0) return number;
+    }
+    return -1;
+}
+
 bool HatcheryShownAgain() {
     return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == SceneMatingResult::kSceneName;
 }
@@ -155,18 +185,21 @@ std::vector<Row> BreedingRows() {
                                SceneManager::Get().GetScenePopup()->PendingCount() == 0;
                     },
                     Cash, 0, nullptr, false, "c"});
-    // The hatchling set down once: one egg leaves the hatchery, one dragon joins the town.
-    auto dragons = std::make_shared<int32_t>(0);
+    // The hatchling set down once: one egg leaves the hatchery, one dragon joins the town, and the
+    // field still shows it where it was set down.
+    auto dragons = std::make_shared<std::set<int32_t>>();
     rows.push_back({"ConfirmButton_EditScene (a hatchling)", "MainField (placement from the hatchery)",
                     "lair/place",
                     [dragons](ScenarioDriver& game) {
-                        *dragons = Own().GetDragonCount();
+                        dragons->clear();
+                        for (const auto& [number, dragon] : Own().dragons) dragons->insert(number);
                         return PlaceHatchling(game);
                     },
                     [](ScenarioDriver& game, DoubleTap form) { return TapPlacementConfirmTwice(game, form); },
                     [dragons] {
                         return Idle() && GetSceneMainField()->fieldMode == kFieldNormal &&
-                               Own().GetDragonCount() == *dragons + 1;
+                               Own().GetDragonCount() == static_cast<int32_t>(dragons->size()) + 1 &&
+                               StandsInView(NewDragon(*dragons));
                     },
                     [] { return static_cast<int64_t>(Own().lairCount); }, 1});
     // The drop tapped, and at once the unlock's edge beside it, which lies under the drop's question's

@@ -6,11 +6,15 @@
 #include <string>
 
 #include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
+#include "App/ScreenMetrics.h"
+#include "Data/DataManager.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -18,9 +22,11 @@
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
+#include "UI/UIPanel.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"
 #include "support/ScenarioDriver.h"
+#include "support/TextLayoutCheck.h"
 
 namespace {
 
@@ -94,6 +100,56 @@ TEST(ResearchScenario, TheResearchingDragonStandsBesideTheLabUntilItIsCollected)
     EXPECT_EQ(stored->GetInt("T", 5), kLoginHearts + 20);
     EXPECT_EQ(stored->GetInt("T", 1), kLoginXp + 50);
     EXPECT_EQ(stored->GetArraySize("RESEARCHES"), 0);
+}
+
+// The research list a dragon's bar opens reads as one of the game's panels: titled, with the one
+// close button, a research that brings no hearts shows no heart line ("+ 0"), and no text runs out of
+// its box or over another; its close button takes the list and the dragon's menu away, as a tap on
+// the dragon would.
+TEST(ResearchScenario, TheResearchListIsTitledClosesByItsButtonAndHidesAHeartlessReward) {
+    constexpr int32_t kIdleDragon = 13;
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    SceneMainField& field = *GetSceneMainField();
+    const auto shown = [&](const char* name) {
+        const UIElement* widget = game.FindWidget(name);
+        return widget != nullptr && widget->IsRender();
+    };
+    ASSERT_TRUE(TapDragon(game, kIdleDragon));
+    ASSERT_TRUE(game.WaitUntil([&] { return shown("ResearchPanel_MainField"); }, 30));
+    ASSERT_TRUE(game.Tap("ResearchPanel_MainField"));
+    ASSERT_TRUE(game.WaitUntil([&] { return shown("CloseButton_ResearchList"); }, 60));
+    ASSERT_TRUE(game.StepFrames(20));
+    ASSERT_FALSE(game.SaveShot("ResearchScenario.ResearchList").empty());
+
+    const UIPanel* list = field.Hud().GetSubPanel(EUGResearchList);
+    ASSERT_NE(list, nullptr);
+    const UIElement* title = SceneManager::FindChildByName(list, "txt_title", true);
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->IsRender());
+    EXPECT_EQ(title->GetText(), GetText("SceneMainField.0315"));
+    for (const std::string& fault : TextLayoutFaults(*list, ScreenWidth(), ScreenHeight()))
+        ADD_FAILURE() << fault;
+    // Every open research of the bundle: its heart line shows exactly when it brings hearts.
+    int32_t heartless = 0;
+    for (const auto& [id, row] : GetDataManager()->researches) {
+        const UIElement* unit =
+            SceneManager::FindChildByName(list, "Slot_Research_" + std::to_string(id), true);
+        if (unit == nullptr) continue;
+        const UIElement* hearts = SceneManager::FindChildByName(unit, "reward_heart", true);
+        const UIElement* icon = SceneManager::FindChildByName(unit, "icon_heart", true);
+        ASSERT_NE(hearts, nullptr);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(hearts->IsRender(), row.reward_heart > 0) << "research " << id << ": " << hearts->GetText();
+        EXPECT_EQ(icon->IsRender(), row.reward_heart > 0) << "research " << id;
+        heartless += row.reward_heart > 0 ? 0 : 1;
+    }
+    EXPECT_GE(heartless, 1) << "the bundle's list holds a research without hearts";
+
+    ASSERT_TRUE(game.Tap("CloseButton_ResearchList"));
+    ASSERT_TRUE(game.WaitUntil([&] { return !field.Hud().IsSubPanelShown(EUGResearchList); }, 60));
+    EXPECT_EQ(field.selectedDragonNo, -1) << "the dragon's menu closed with its list";
+    EXPECT_TRUE(shown("FriendPanel_MainField")) << "the field's own bar is back";
 }
 
 }  // namespace

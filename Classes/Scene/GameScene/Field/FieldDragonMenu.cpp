@@ -104,12 +104,14 @@ void FieldDragonMenu::PrepareFeedButton(const DragonData& dragon) {
     if (store == nullptr || dragon.level >= store->maxDragonLevel) {
         PlayBoxMotion(Find(*button, "button_sprite"), "mana3");
         if (price != nullptr) price->SetText("");
+        field_hud::SeatFeedPrice(*button, false);
         return;
     }
     const DragonLevelMasterRecord* level = FindMasterRow(&DataManager::dragonLevels, dragon.level);
     const int32_t hearts = level ? level->heart_eat_cnt : 0;
     PlayBoxMotion(Find(*button, "button_sprite"), "mana");
     if (price != nullptr) price->SetNumber(-int64_t{hearts});
+    field_hud::SeatFeedPrice(*button, true);
     const TownObject* own = GameStateManager::Get().GetMyTown();
     field_hud::TintPriceButton(*button, own != nullptr && own->hearts >= hearts);
 }

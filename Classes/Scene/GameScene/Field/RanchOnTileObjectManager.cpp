@@ -489,8 +489,15 @@ void RanchOnTileObjectManager::DrawAllChildren(uint32_t lastId) {
         if (MarkChildrenDrawn(id)) return;
         if (RanchOnTileObjectInstance* object = GetObjectById(id)) object->DrawChildren();
     };
-    for (const auto& [key, id] : objectDrawList_) {
-        if (id != lastId) drawOnce(id);
+    // The dragons' cards and balloons come after the buildings': a dragon walks in front of the
+    // buildings, and its card (a mating receipt with the partner's picture and name) would otherwise
+    // lie under the small balloons of the buildings in front of it.
+    for (const bool dragons : {false, true}) {
+        for (const auto& [key, id] : objectDrawList_) {
+            if (id == lastId) continue;
+            const RanchOnTileObjectInstance* object = GetObjectById(id);
+            if ((dynamic_cast<const DragonSprite*>(object) != nullptr) == dragons) drawOnce(id);
+        }
     }
     for (const auto& [key, id] : landDrawList_) drawOnce(id);
     if (lastId != kNoObjectId) drawOnce(lastId);

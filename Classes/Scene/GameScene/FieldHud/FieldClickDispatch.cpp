@@ -58,6 +58,7 @@ constexpr std::array kClickRules{
     Exact("HarvestUpgrade_UtilityUI", &D::Run<&Dragon::OnUpgradeClick>),
     Prefix("Slot_Research", &D::Run<&Dragon::OnResearchSlotClick>, 14),
     Prefix("Slot_Disabled_Research", &D::Run<&Dragon::OnDisabledResearchClick>),
+    Exact("CloseButton_ResearchList", &D::Run<&Dragon::OnResearchListCloseClick>),
     Exact("FeedButton_MainField", &D::Run<&Dragon::OnFeedClick>),
     Exact("FriendPanel_MainField", &D::Run<&Friend::OnFriendListOpenClick>),
     Exact("FriendButton_FriendField", &D::Run<&Friend::OnFriendListOpenClick>),

@@ -23,6 +23,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -162,7 +163,8 @@ void FieldDragonButtons::RefreshFeedReadouts(const DragonData& dragon, const Tow
     }
     if (GameStateManager::Get().visiting || feedButton == nullptr || store == nullptr) return;
     UIElement* count = FindBelow(feedButton, "heart_count");
-    if (dragon.level < store->maxDragonLevel && row != nullptr) {
+    const bool canGrow = dragon.level < store->maxDragonLevel && row != nullptr;
+    if (canGrow) {
         if (count != nullptr) count->SetNumber(-int64_t{row->heart_eat_cnt});
         const uint8_t shade = own.hearts >= row->heart_eat_cnt ? 255 : 50;
         feedButton->SetColor(shade, shade, shade, shade);
@@ -170,6 +172,7 @@ void FieldDragonButtons::RefreshFeedReadouts(const DragonData& dragon, const Tow
         SetSpriteMotion(FindBelow(feedButton, "button_sprite"), "mana3");
         if (count != nullptr) count->SetText("");
     }
+    field_hud::SeatFeedPrice(*feedButton, canGrow);
 }
 
 void FieldDragonButtons::OnSetMasterClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -244,6 +247,10 @@ void FieldDragonButtons::OnResearchPanelClick(const std::string& /*name*/, int32
     field_.Hud().ShowSubPanel(EUGFriendBottom, true, true);
     field_.Hud().ShowSubPanel(2, true, true);
     FocusSelectedDragon();
+}
+
+void FieldDragonButtons::OnResearchListCloseClick(const std::string& /*name*/, int32_t /*number*/) {
+    field_.CloseDragonMenu();
 }
 
 // The popups of a research the player cannot start yet; the start itself is StartResearch.

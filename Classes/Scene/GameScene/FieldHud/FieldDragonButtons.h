@@ -23,6 +23,8 @@ public:
     void OnResearchPanelClick(const std::string& name, int32_t number);
     void OnResearchSlotClick(const std::string& name, int32_t researchId);
     void OnDisabledResearchClick(const std::string& name, int32_t number);
+    // The research list's close button: the list goes as a tap beside it takes it, with the menu.
+    void OnResearchListCloseClick(const std::string& name, int32_t number);
     void OnResearchFinishClick(const std::string& name, int32_t number);
     void OnResearchUnlockClick(const std::string& name, int32_t number);
     void OnMateRequestClick(const std::string& name, int32_t number);

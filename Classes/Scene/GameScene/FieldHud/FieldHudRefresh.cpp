@@ -228,11 +228,13 @@ void SceneMainField::RefreshFeedButton(int32_t dragonLevel) {
     if (dragonLevel >= store->maxDragonLevel || row == store->dragonLevels.end()) {
         if (sprite != nullptr) sprite->GetSprite().SetMotion("mana3");
         if (count != nullptr) count->SetText("");
+        field_hud::SeatFeedPrice(*button, false);
         return;
     }
     const int32_t cost = row->second.heart_eat_cnt;
     if (sprite != nullptr) sprite->GetSprite().SetMotion("mana");
     if (count != nullptr) count->SetNumber(-static_cast<int64_t>(cost));
+    field_hud::SeatFeedPrice(*button, true);
     const TownObject* own = GameStateManager::Get().GetMyTown();
     field_hud::TintPriceButton(*button, own != nullptr && own->hearts >= cost);
 }

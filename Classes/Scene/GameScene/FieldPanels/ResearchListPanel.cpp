@@ -27,8 +27,15 @@ std::unique_ptr<UIElement> OpenUnit(int32_t id, const ResearchMasterRecord& row)
         SceneManager::Get().CreateUIElement(kResearchListGroup, "Unit_ResearchList");
     if (unit == nullptr) return nullptr;
     field_hud::SetChildTextOf(*unit, "cost_gold", std::to_string(row.try_gold));
+    // A research that brings no hearts shows no heart line rather than "+ 0".
     const int64_t hearts = Buffed(row.reward_heart, "research_acquire_heart_rate_up");
-    field_hud::SetChildTextOf(*unit, "reward_heart", "+ " + std::to_string(hearts));
+    if (hearts > 0) {
+        field_hud::SetChildTextOf(*unit, "reward_heart", "+ " + std::to_string(hearts));
+    } else {
+        for (const char* part : {"icon_heart", "reward_heart"}) {
+            if (UIElement* shown = SceneManager::FindChildByName(unit.get(), part, true)) shown->Hide();
+        }
+    }
     const ResearchDuration duration = ResearchListPanel::SplitResearchTime(row.research_time);
     field_hud::SetChildTextOf(*unit, "time", std::to_string(duration.amount));
     field_hud::SetChildTextOf(*unit, "time_unit", GetText(duration.unitKey));
