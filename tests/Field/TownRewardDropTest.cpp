@@ -165,29 +165,52 @@ bool Overlap(const UIRect& a, const UIRect& b) {
 
 // From the first frame of its flight to its arrival, no reward's icon is drawn over its own count,
 // whether it flies up to the resource bar or down to the friend town's home button, and whichever
-// way it bounced.
+// way it bounced; where one touch pays several rewards, no icon lands on or flies across the count
+// another left.
 TEST_F(TownRewardDrops, AFlyingIconNeverCoversItsCount) {
-    struct FlightCase {
-        const char* label;
+    struct Flyer {
         int32_t kind, id;
-        bool friendTown;
-        unsigned seed;
         const char* target;  // the HUD widget it flies to, put far above or below the object
         UIPoint targetAt;
+        UIPoint at;  // where it drops from; (0, 0): at the object
+    };
+    struct FlightCase {
+        const char* label;
+        bool friendTown;
+        unsigned seed;
+        std::vector<Flyer> flyers;
+    };
+    // A quest's XP, gold and energy drop from the three boxes of its reward popup, side by side.
+    const auto questRewards = [](const char* label, unsigned seed) {
+        return FlightCase{label,
+                          false,
+                          seed,
+                          {{11, 0, "LevelPanel_MainField", {10, -400}, {328, 298}},
+                           {5, 0, "MoneyPanel_MainField", {500, -400}, {468, 298}},
+                           {5, 2, "EnergyPanel_MainField", {300, -400}, {608, 298}}}};
     };
     const FlightCase cases[] = {
-        {"gold up to the bar", 5, 0, false, 7, "MoneyPanel_MainField", {500, -400}},
-        {"rubies up and to the left", 5, 1, false, 11, "CashPanel_MainField", {-600, -300}},
-        {"town XP up to the level", 11, 0, false, 3, "LevelPanel_MainField", {10, -400}},
-        {"gold down to the home button", 5, 0, true, 7, "BackButton_FriendField", {900, 1500}},
-        {"energy, another bounce", 5, 2, false, 29, "EnergyPanel_MainField", {300, -400}},
+        {"gold up to the bar", false, 7, {{5, 0, "MoneyPanel_MainField", {500, -400}, {}}}},
+        {"rubies up and to the left", false, 11, {{5, 1, "CashPanel_MainField", {-600, -300}, {}}}},
+        {"town XP up to the level", false, 3, {{11, 0, "LevelPanel_MainField", {10, -400}, {}}}},
+        {"gold down to the home button", true, 7, {{5, 0, "BackButton_FriendField", {900, 1500}, {}}}},
+        {"energy, another bounce", false, 29, {{5, 2, "EnergyPanel_MainField", {300, -400}, {}}}},
+        questRewards("a quest's XP, gold and energy", 7),
+        questRewards("the same, another bounce", 12),
+        {"a harvest's gold and town XP",
+         false,
+         12,
+         {{5, 0, "MoneyPanel_MainField", {500, -400}, {}}, {11, 0, "LevelPanel_MainField", {10, -400}, {}}}},
     };
     for (const FlightCase& c : cases) {
         SCOPED_TRACE(c.label);
-        auto target = std::make_unique<UIPanel>(c.target);
-        target->SetPosition(c.targetAt.x, c.targetAt.y);
-        target->SetSize(60, 40);
-        Field().AddChild(std::move(target));
+        for (const Flyer& flyer : c.flyers) {
+            if (Field().GetChild(flyer.target) != nullptr) continue;
+            auto target = std::make_unique<UIPanel>(flyer.target);
+            target->SetPosition(flyer.targetAt.x, flyer.targetAt.y);
+            target->SetSize(60, 40);
+            Field().AddChild(std::move(target));
+        }
         TownRewardManager& rewards = TownRewardManager::Get();
         rewards.ClearRewards();
         std::srand(c.seed);
@@ -196,31 +219,41 @@ TEST_F(TownRewardDrops, AFlyingIconNeverCoversItsCount) {
             State().visitedAccountNo = 6001;
         }
         State().visiting = c.friendTown;
-        rewards.AddRewardForObject(7, c.kind, c.id, 241, 1);
+        for (const Flyer& flyer : c.flyers)
+            rewards.AddRewardForObject(7, flyer.kind, flyer.id, 241, 1, flyer.at);
         Frame();
-        ASSERT_EQ(rewards.Objects().size(), 1u);
-        while (Only().State() < TownRewardObject::kFly) {
+        ASSERT_EQ(rewards.Objects().size(), c.flyers.size());
+        int flightFrames = 0;
+        for (int frame = 0;; ++frame) {
+            std::vector<const UIElement*> counts;
+            bool allArrived = true;
+            for (const auto& [name, object] : rewards.Objects()) {
+                if (object->CountWidget() != nullptr) counts.push_back(object->CountWidget());
+                allArrived = allArrived && object->State() >= TownRewardObject::kArrive;
+            }
+            if (allArrived) break;
+            for (const auto& [name, object] : rewards.Objects()) {
+                const int32_t state = object->State();
+                if (state == TownRewardObject::kFly) {
+                    ++flightFrames;
+                    EXPECT_EQ(static_cast<float>(object->GetFlightTarget().y) > object->LandingY(),
+                              c.friendTown)
+                        << name << ": the way it flies";
+                }
+                if (state != TownRewardObject::kDrop && state != TownRewardObject::kFly) continue;
+                const UIElement* icon = object->ItemWidget()->GetChild("img_item");
+                ASSERT_NE(icon, nullptr);
+                for (const UIElement* count : counts) {
+                    EXPECT_FALSE(Overlap(ScreenBox(*icon), CountBox(*count)))
+                        << name << (state == TownRewardObject::kFly ? " flying" : " landing") << " over "
+                        << count->GetName() << " at frame " << frame;
+                }
+            }
             Frame();
             ASSERT_LT(now, 1700000000000LL + 100000);
         }
-        const UIElement* count = Only().CountWidget();
-        ASSERT_NE(count, nullptr);
-        const float startY = Only().Y();
-        EXPECT_EQ(static_cast<float>(Only().GetFlightTarget().y) > startY, c.friendTown)
-            << "the way it flies";
-        int flightFrames = 0;
-        while (Only().State() == TownRewardObject::kFly) {
-            const UIElement* icon = Only().ItemWidget()->GetChild("img_item");
-            ASSERT_NE(icon, nullptr);
-            EXPECT_FALSE(Overlap(ScreenBox(*icon), CountBox(*count)))
-                << "frame " << flightFrames << " of the flight";
-            Frame();
-            ++flightFrames;
-            ASSERT_LT(flightFrames, 600);
-        }
-        EXPECT_GT(flightFrames, 0);
-        EXPECT_NE(Only().Y(), startY) << "the icon flew";
-        Field().RemoveChild(c.target);
+        EXPECT_GE(flightFrames, static_cast<int>(c.flyers.size())) << "every icon flew";
+        for (const Flyer& flyer : c.flyers) Field().RemoveChild(flyer.target);
     }
     State().visiting = false;
 }

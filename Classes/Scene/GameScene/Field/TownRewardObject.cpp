@@ -11,6 +11,7 @@
 #include "Graphics/GraphicFont.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
@@ -70,6 +71,9 @@ int32_t Random(int32_t range) { return std::rand() % range; }
 
 // Pixels between the icon where the flight starts and its count text.
 constexpr int32_t kCountGap = 4;
+// How far to the side of a count another reward still to fly is taken as beside it: about the
+// sideways way an icon still covers in its bounces.
+constexpr float kBesideReach = 150.0f;
 
 // The height the count's graphic font draws its line at (a figure is taller than its box).
 int32_t CountLineHeight(int32_t kind, int32_t id) {
@@ -244,7 +248,17 @@ void TownRewardObject::PlaceCount(UIElement& text, UIPoint target) const {
     const int32_t height = std::max(text.GetSize().height, CountLineHeight(kind_, id_));
     const int32_t left = Whole(x_) - width / 2;
     const bool upwards = static_cast<float>(target.y) <= y_;
-    const int32_t top = upwards ? Whole(y_ + h_ / 2) + kCountGap : Whole(y_ - h_ / 2) - kCountGap - height;
+    // The rewards beside it that are still to fly (one touch lands them side by side) leave from
+    // their landing line the same way: the count stands beyond the furthest of those lines too, or
+    // another icon would land on it and fly off across it.
+    float edge = upwards ? y_ + h_ / 2 : y_ - h_ / 2;
+    for (const auto& [name, other] : TownRewardManager::Get().Objects()) {
+        if (other.get() == this || other->countPanel_ != countPanel_ || other->state_ >= kArrive) continue;
+        if (std::abs(other->x_ - x_) > static_cast<float>(width / 2) + other->w_ / 2 + kBesideReach) continue;
+        edge = upwards ? std::max(edge, other->landingY_ + other->h_ / 2)
+                       : std::min(edge, other->landingY_ - other->h_ / 2);
+    }
+    const int32_t top = upwards ? Whole(edge) + kCountGap : Whole(edge) - kCountGap - height;
     // One touch paying several rewards lands them side by side: a count that would cover one still
     // standing moves on past it, further from its icon's path, until it stands clear of them all.
     UIRect box = CountBoxAt(text, {left, top});

@@ -74,7 +74,8 @@ private:
     void StartDrop();
     void StartFly();
     void StartArrive();
-    // Puts the count text beside the start of the flight to `target`, clear of the icon's path.
+    // Puts the count text beside the start of the flight to `target`, clear of the icon's path and
+    // of the paths of the rewards beside it that are still to fly.
     void PlaceCount(UIElement& text, UIPoint target) const;
 
     int32_t kind_;
