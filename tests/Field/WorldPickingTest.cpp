@@ -178,6 +178,44 @@ TEST_F(WorldPickingTest, DragonsBalloonsAreDrawnOverTheBuildingsInFrontOfThem) {
     }
 }
 
+// A cost or gain rising from an object lies over every balloon of the field, whichever object it
+// rises from; the balloons keep their own order under the figures.
+TEST_F(WorldPickingTest, RisingFiguresAreDrawnOverEveryBalloon) {
+    const uint32_t hutBehind = Add(kHut, {8, 8});
+    DragonSprite* dragon = manager_.AddDragonSprite(
+        {10, 10}, RanchOnTileObjectManager::CreateDragonSprite(0, false, false), false, false, false, false);
+    const uint32_t hutInFront = Add(kHut, {12, 12});
+    std::vector<std::string> log;
+    const std::pair<uint32_t, const char*> children[] = {{hutBehind, "EffTownGoldUse12"},
+                                                         {hutBehind, "balloon behind"},
+                                                         {dragon->id, "EffTownXPReward7"},
+                                                         {dragon->id, "dragon balloon"},
+                                                         {hutInFront, "balloon in front"}};
+    for (const auto& [id, name] : children) {
+        std::unique_ptr<UIElement> child = std::make_unique<LoggingWidget>(name, log);
+        ASSERT_TRUE(manager_.GetObjectById(id)->AddChildElement(child)) << name;
+    }
+    manager_.RebuildDrawOrder();
+    struct Case {
+        uint32_t last;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {kNoObjectId,
+         {"balloon behind", "balloon in front", "dragon balloon", "EffTownGoldUse12", "EffTownXPReward7"}},
+        // The selected object's menu lies over the other balloons, yet under every figure.
+        {hutInFront,
+         {"balloon behind", "dragon balloon", "balloon in front", "EffTownGoldUse12", "EffTownXPReward7"}},
+        {hutBehind,
+         {"balloon in front", "dragon balloon", "balloon behind", "EffTownXPReward7", "EffTownGoldUse12"}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        manager_.DrawAllChildren(c.last);
+        EXPECT_EQ(log, c.order) << "last " << c.last;
+    }
+}
+
 TEST_F(WorldPickingTest, FootprintGridDrawsOneCellImagePerCell) {
     WriteBundlePng(folders_.Bundle(), "ui/2_main/grid_00.png", PartlyOpaqueImage(72, 36, 0));
     ASSERT_NE(TextureManager::LoadImageTexture("ui\\2_main\\grid_00.png"), nullptr);

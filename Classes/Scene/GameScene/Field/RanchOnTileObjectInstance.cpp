@@ -101,11 +101,16 @@ void RanchOnTileObjectInstance::DrawLayer(bool land) {
     if (image != nullptr) image->Draw({0, 0});
 }
 
-void RanchOnTileObjectInstance::DrawChildren() {
+bool RanchOnTileObjectInstance::IsRisingFigure(const UIElement& child) {
+    return child.GetName().starts_with("Eff");
+}
+
+void RanchOnTileObjectInstance::DrawChildren(ChildPass pass) {
     // Most objects carry no balloon; their anchor is not worth working out.
     if (children_.empty()) return;
     const UIPoint anchor = GetBalloonAnchor();
     for (auto& [name, child] : children_) {
+        if (IsRisingFigure(*child) != (pass == ChildPass::Figures)) continue;
         child->Draw(ChildAnchor(*child, anchor));
         child->UpdateAnimations();
     }

@@ -34,8 +34,14 @@ public:
 
     // Land true draws the land image, false the main image, at offset (0, 0).
     virtual void DrawLayer(bool land);
-    // Children in name order at the balloon anchor, each then stepping its animations.
-    virtual void DrawChildren();
+    // The two passes over the children: the balloons and menus, then the rising figures (a gain or
+    // a cost), which every balloon of the field lies under.
+    enum class ChildPass { Balloons, Figures };
+    // The children of the pass in name order at the balloon anchor, each then stepping its
+    // animations.
+    virtual void DrawChildren(ChildPass pass);
+    // Whether the child is a rising figure (its widget is named after its "Eff" template).
+    static bool IsRisingFigure(const UIElement& child);
     // True at the first child (name order) that takes the touch; the point is in screen space.
     virtual bool TouchChildren(int32_t touchId, UIPoint point, int32_t phase);
     virtual UIPoint GetBasePoint() const;

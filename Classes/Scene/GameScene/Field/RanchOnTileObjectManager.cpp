@@ -480,14 +480,20 @@ bool RanchOnTileObjectManager::MarkChildrenDrawn(uint32_t id) {
 }
 
 void RanchOnTileObjectManager::DrawAllChildren(uint32_t lastId) {
+    // The rising figures go after every balloon: a cost or gain rising from a building behind
+    // another would otherwise be cut by the balloon of the one in front.
+    for (const auto pass : {ChildPass::Balloons, ChildPass::Figures}) DrawChildPass(pass, lastId);
+}
+
+void RanchOnTileObjectManager::DrawChildPass(ChildPass pass, uint32_t lastId) {
     if (++childrenDrawCall_ == 0) {
         // The stamp wrapped around: forget every old stamp so none can equal the new one.
         std::fill(childrenDrawnStamp_.begin(), childrenDrawnStamp_.end(), 0);
         childrenDrawCall_ = 1;
     }
-    const auto drawOnce = [this](uint32_t id) {
+    const auto drawOnce = [this, pass](uint32_t id) {
         if (MarkChildrenDrawn(id)) return;
-        if (RanchOnTileObjectInstance* object = GetObjectById(id)) object->DrawChildren();
+        if (RanchOnTileObjectInstance* object = GetObjectById(id)) object->DrawChildren(pass);
     };
     // The dragons' cards and balloons come after the buildings': a dragon walks in front of the
     // buildings, and its card (a mating receipt with the partner's picture and name) would otherwise

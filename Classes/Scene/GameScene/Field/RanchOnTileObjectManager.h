@@ -112,8 +112,11 @@ private:
     // The object's depth key in the land or the object pass; none without that pass's picture.
     static std::optional<float> DrawKey(const RanchOnTileObjectInstance& object, bool land);
     void RefillDrawList(DrawList& list, bool land);
-    // Whether the object's children were drawn already in this DrawAllChildren call.
+    // Whether the object's children were drawn already in this pass of DrawAllChildren.
     bool MarkChildrenDrawn(uint32_t id);
+    // One pass over the objects' children: buildings, then dragons, then land, the last id on top.
+    using ChildPass = RanchOnTileObjectInstance::ChildPass;
+    void DrawChildPass(ChildPass pass, uint32_t lastId);
 
     DrawList objectDrawList_;
     DrawList landDrawList_;
@@ -129,7 +132,7 @@ private:
     ObjectList::const_iterator FindEntry(uint32_t id) const;
 
     ObjectList objects_;
-    std::vector<uint32_t> childrenDrawnStamp_;  // by id: the DrawAllChildren call that drew them
+    std::vector<uint32_t> childrenDrawnStamp_;  // by id: the pass of DrawAllChildren that drew them
     uint32_t childrenDrawCall_ = 0;
     std::vector<uint32_t> drawListedStamp_;  // by id: the RefillDrawList call that listed them
     uint32_t drawListStamp_ = 0;

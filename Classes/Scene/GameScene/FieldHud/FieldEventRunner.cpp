@@ -97,7 +97,8 @@ constexpr int32_t kFigureRowHeight = 28;
 constexpr int32_t kFigureRows = 4;
 
 bool IsRisingFigure(const UIElement& widget) {
-    return widget.GetName().rfind("Eff", 0) == 0 && !widget.IsLifeOver() && !widget.IsMarkedForRemoval();
+    return RanchOnTileObjectInstance::IsRisingFigure(widget) && !widget.IsLifeOver() &&
+           !widget.IsMarkedForRemoval();
 }
 
 int32_t FigureLift(int32_t risingFigures) { return risingFigures % kFigureRows * kFigureRowHeight; }
