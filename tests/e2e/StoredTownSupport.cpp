@@ -30,6 +30,15 @@ void SetStatusSlots(const std::string& folder, int64_t account,
     ASSERT_TRUE(transaction.Commit());
 }
 
+void SetAccountValue(const std::string& folder, int64_t account, const std::string& name, int64_t value) {
+    server::GameStore store;
+    if (!OpenFolderStore(folder, store)) return;
+    server::TownStore town{store};
+    server::StoreTransaction transaction(store);
+    town.SetValue(account, name, value);
+    ASSERT_TRUE(transaction.Commit());
+}
+
 void UnlockTileGroups(const std::string& folder, int64_t account, const std::vector<int>& groups) {
     server::GameStore store;
     if (!OpenFolderStore(folder, store)) return;

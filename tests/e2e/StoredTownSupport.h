@@ -12,5 +12,8 @@
 // Writes the status array values (slot, value) of the account; a failure fails the test.
 void SetStatusSlots(const std::string& folder, int64_t account,
                     const std::vector<std::pair<size_t, int64_t>>& slots);
+// Sets one of the account's stored counters (a number the store keeps by name); a failure fails the
+// test.
+void SetAccountValue(const std::string& folder, int64_t account, const std::string& name, int64_t value);
 // Unlocks the tile groups (x / 9 + (y / 9) * 100) of the account; a failure fails the test.
 void UnlockTileGroups(const std::string& folder, int64_t account, const std::vector<int>& groups);

@@ -7,6 +7,7 @@
 
 #include "ServerClock.h"
 #include "ServerCsv.h"
+#include "ServerDay.h"
 #include "ServerJson.h"
 
 namespace server {
@@ -22,6 +23,24 @@ constexpr int kCannotReceive = -3;
 constexpr int kSenderRow = 1;
 constexpr int kReceiverRow = 2;
 constexpr int64_t kPresentDaySeconds = 86400;
+constexpr int kInvitedToday = -1;
+constexpr int kNoInvitesLeft = -3;
+constexpr int kCannotInvite = -4;
+// Messenger ids are short; a longer one is not an id.
+constexpr size_t kMaxInvitedIdLength = 64;
+// The account's invitations counted for the event, the day of its daily count and that count; and,
+// per invited friend, the day of the last invitation.
+constexpr const char* kInviteCount = "EVENT_INVITE_COUNT";
+constexpr const char* kInviteDay = "INVITE_DAY";
+constexpr const char* kInvitesOfDay = "INVITES_OF_DAY";
+constexpr const char* kInvitedPrefix = "INVITED_";
+
+void PutReward(cJSON* parent, const char* key, int kind, int refId, int64_t count) {
+    cJSON* granted = cJSON_AddObjectToObject(parent, key);
+    cJSON_AddNumberToObject(granted, "OBJECT_KIND", kind);
+    cJSON_AddNumberToObject(granted, "REF_ID", refId);
+    cJSON_AddNumberToObject(granted, "CNT", static_cast<double>(count));
+}
 
 }  // namespace
 
@@ -40,12 +59,30 @@ FriendDesk::FriendDesk(const std::string& root, AccountLedger& ledger, GameStore
         if (target == kReceiverRow) received_.push_back(reward);
         if (target == kSenderRow) sent_.push_back(reward);
     }
+    ReadInviteRewards(root);
+}
+
+void FriendDesk::ReadInviteRewards(const std::string& root) {
+    const CsvTable rows = CsvTable::Read(root + "/master_kakao_invite_reward.csv");
+    for (size_t row = 0; row < rows.Rows(); ++row) {
+        const Reward reward{static_cast<int>(rows.Int(row, "object_kind")),
+                            static_cast<int>(rows.Int(row, "ref_id")), rows.Int(row, "cnt")};
+        if (reward.count <= 0) continue;
+        const long long reached = rows.Int(row, "invite_count");
+        if (reached == 0) perInvite_ = reward;
+        if (reached > 0) inviteMilestones_[reached] = reward;
+    }
+    const CsvTable constants = CsvTable::Read(root + "/master_constants_client.csv");
+    for (size_t i = 0; i < constants.Rows(); ++i) {
+        if (constants.Text(i, "key") == "MAX_KAKAO_INVITE_CNT_OF_DAY" && constants.Int(i, "value") > 0)
+            invitesPerDay_ = constants.Int(i, "value");
+    }
 }
 
 bool FriendDesk::Handles(const std::string& category, const std::string& action) const {
     return category == "friend" &&
            (action == "visit" || action == "list" || action == "add" || action == "remove" ||
-            action == "kakao_present" || action == "kakao_friend_list");
+            action == "kakao_present" || action == "kakao_friend_list" || action == "kakao_invite");
 }
 
 std::string FriendDesk::Reply(int account, const std::string& /*category*/, const std::string& action,
@@ -57,6 +94,7 @@ std::string FriendDesk::Reply(int account, const std::string& /*category*/, cons
     if (action == "add") return Add(account, JsonInt(request.get(), "a", 0));
     if (action == "remove") return Remove(account, JsonInt(request.get(), "a", 0));
     if (action == "kakao_friend_list") return PlatformFriends(account, JsonText(request.get(), "m"));
+    if (action == "kakao_invite") return Invite(account, JsonText(request.get(), "k"));
     return SendPresent(account, JsonInt(request.get(), "n", 0));
 }
 
@@ -207,6 +245,40 @@ std::string FriendDesk::SendPresent(int account, int other) {
     }
     cJSON_AddNumberToObject(data, "REMAIN_KAKAO_PRESENT_CNT", kPresentsPerDay - sentToday - 1);
     cJSON_AddNumberToObject(data, "MAX_KAKAO_PRESENT_CNT_OF_DAY", kPresentsPerDay);
+    ledger_.PutStatus(account, data);
+    return PrintJson(reply.get());
+}
+std::string FriendDesk::Invite(int account, const std::string& invited) {
+    if (invited.empty() || invited.size() > kMaxInvitedIdLength) return StatusOnlyReply(kCannotInvite);
+    const int64_t today = ServerDay::Today();
+    const std::string invitedKey = kInvitedPrefix + invited;
+    if (town_.Value(account, invitedKey, -1) == today) return StatusOnlyReply(kInvitedToday);
+    const int64_t ofDay =
+        town_.Value(account, kInviteDay, -1) == today ? town_.Value(account, kInvitesOfDay) : 0;
+    if (ofDay >= invitesPerDay_) return StatusOnlyReply(kNoInvitesLeft);
+    const int64_t count = town_.Value(account, kInviteCount) + 1;
+    town_.SetValue(account, invitedKey, today);
+    town_.SetValue(account, kInviteDay, today);
+    town_.SetValue(account, kInvitesOfDay, ofDay + 1);
+    town_.SetValue(account, kInviteCount, count);
+
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    if (perInvite_) {
+        if (!rewards_.Grant(account, perInvite_->kind, perInvite_->refId, perInvite_->count))
+            return StatusOnlyReply(kCannotInvite);
+        PutReward(data, "INVITE_REWARD", perInvite_->kind, perInvite_->refId, perInvite_->count);
+    }
+    // The count only grows, so each milestone is reached, and paid, once.
+    if (const auto milestone = inviteMilestones_.find(count); milestone != inviteMilestones_.end()) {
+        const Reward& reward = milestone->second;
+        if (!rewards_.Grant(account, reward.kind, reward.refId, reward.count))
+            return StatusOnlyReply(kCannotInvite);
+        PutReward(cJSON_AddObjectToObject(data, "EVENT_REWARD"), "REWARD", reward.kind, reward.refId,
+                  reward.count);
+    }
+    cJSON_AddNumberToObject(data, "EVENT_INVITE_COUNT", static_cast<double>(count));
     ledger_.PutStatus(account, data);
     return PrintJson(reply.get());
 }

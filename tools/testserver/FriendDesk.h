@@ -15,8 +15,15 @@
 // delivered to the sender; once a day per friend (-1 while the friend's cool-down runs), at most
 // kPresentsPerDay a day (-2), and only to a player the store holds (-3). friend/kakao_friend_list
 // {"m": member numbers} lists the store's players of those numbers with their friend mark, the end
-// of each one's present cool-down, and the presents left today.
+// of each one's present cool-down, and the presents left today. friend/kakao_invite {"k": a
+// messenger friend who does not play} counts an invitation and delivers the rows of
+// master_kakao_invite_reward.csv: the row of count 0 for every invitation (INVITE_REWARD), and the
+// row of the count the invitations have just reached (EVENT_REWARD), once; the same friend is
+// invited once a day (-1), at most MAX_KAKAO_INVITE_CNT_OF_DAY a day (-3), and an empty or
+// over-long id is refused (-4).
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +63,8 @@ private:
     std::string Remove(int account, int other);
     std::string SendPresent(int account, int other);
     std::string PlatformFriends(int account, const std::string& members);
+    std::string Invite(int account, const std::string& invited);
+    void ReadInviteRewards(const std::string& root);
 
     AccountLedger& ledger_;
     TownStore& town_;
@@ -65,5 +74,8 @@ private:
     const DailyCounters dailyCounts_;
     std::vector<Reward> received_;  // what the friend gets, one friend gift each
     std::vector<Reward> sent_;      // what the sender gets
+    std::optional<Reward> perInvite_;
+    std::map<int64_t, Reward> inviteMilestones_;  // by the invitation count that earns it
+    int64_t invitesPerDay_ = 20;
 };
 }  // namespace server
