@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
 #include "UI/SceneCustomPopup.h"
@@ -69,6 +70,11 @@ TEST(PopupDimScenario, EveryModalPopupDimsTheFieldUnderIt) {
              SceneEventRewardNoIcon::Get().title = "欢迎礼";
              SceneEventRewardNoIcon::Get().rewardNames = {"金币"};
              SceneManager::Get().OpenScene(SceneEventRewardNoIcon::kName);
+         }},
+        {"EventReward", "EventReward",
+         [] {
+             RewardItemList::Get().Add(RewardItemList::kCurrency, 0, 300);
+             SceneManager::Get().OpenScene("EventReward");
          }},
         {"QuestList", SceneQuestList::kSceneName,
          [] { SceneManager::Get().OpenScene(SceneQuestList::kSceneName); }},
