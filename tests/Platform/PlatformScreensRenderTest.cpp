@@ -9,6 +9,7 @@
 #include "App/ScreenMetrics.h"
 #include "App/TextInputBridge.h"
 #include "Graphics/Camera.h"
+#include "Graphics/GraphicsPreload.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/RgbaImage.h"
 #include "Graphics/SystemFontText.h"
@@ -44,6 +45,8 @@ protected:
         GetUICamera().SetPosition({kWidth / 2, kHeight / 2}, true);
         SceneManager::ClearRegisteredScenes();
         ASSERT_TRUE(UITemplateStore::Get().Load());
+        // The popups' frames and buttons are pictures of the UI sheet, which the start-up loads.
+        ASSERT_EQ(PreloadStartupImages(), 8);
         StartPlatform();
         RegisterPlatformScenes();
         bed_ = std::make_unique<PlatformTestBed>();
