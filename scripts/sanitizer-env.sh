@@ -11,7 +11,11 @@ export LD_PRELOAD="$PWD/${DT_SANITIZER_BUILD:-build-asan}/libdt_keep_modules_loa
 # malloc_context_size=5: each allocation and release records its caller's stack for a later report,
 # 30 frames by default; five (the allocating function and four callers) name the place, and the
 # end-to-end tests ran in about a fifth less time. A finding's own stack is still printed whole.
-export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1:intercept_tls_get_addr=0:malloc_context_size=5"
+# allocator_release_to_os_interval_ms=-1: the allocator keeps the memory it has freed instead of
+# handing it back every five seconds; each page handed back is faulted in again at its next use, and
+# the end-to-end tests, which allocate and free a great deal per frame, spent a quarter of their
+# time in the kernel. Nothing it checks changes.
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1:intercept_tls_get_addr=0:malloc_context_size=5:allocator_release_to_os_interval_ms=-1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 # The GL driver renders on the calling thread: fewer threads for the leak checker to stop at exit.

@@ -341,7 +341,11 @@ RC_TEXTURE* TextureManager::GetSpriteTexture(std::string_view path, int group) {
     return image.Empty() ? nullptr : self.PackImage(key, image, group);
 }
 
-void TextureManager::FreeUnusedPlaces(const std::vector<std::string>& pageNames) {
+void TextureManager::FreeUnusedPlaces(std::vector<std::string> pageNames) {
+    // Freed in name order, whatever order the entries were dropped in: the packer's later places
+    // then come out the same on every run.
+    std::sort(pageNames.begin(), pageNames.end());
+    pageNames.erase(std::unique(pageNames.begin(), pageNames.end()), pageNames.end());
     for (const std::string& pageName : pageNames) {
         const bool used = std::any_of(entries_.begin(), entries_.end(), [&pageName](const auto& item) {
             return item.second.pageName == pageName;
@@ -358,7 +362,7 @@ void TextureManager::ClearPackedAtlases(int group) {
         pageNames.push_back(item.second.pageName);
         return true;
     });
-    self.FreeUnusedPlaces(pageNames);
+    self.FreeUnusedPlaces(std::move(pageNames));
 }
 
 AlphaMask TextureManager::GetAlphaMask(int glId) {
@@ -385,7 +389,7 @@ void TextureManager::UnloadKind(std::string_view kind) {
         if (!item.second.pageName.empty()) pageNames.push_back(item.second.pageName);
         return true;
     });
-    self.FreeUnusedPlaces(pageNames);
+    self.FreeUnusedPlaces(std::move(pageNames));
     // A texture no piece refers to any more is deleted with its last owner.
     std::erase_if(self.textures_, [](const auto& item) { return item.second.use_count() == 1; });
 }

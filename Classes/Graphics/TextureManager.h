@@ -20,11 +20,14 @@
 // size. Grid atlases ("RESOURCE", the tile maps)
 // and single images keep textures of their own: tiles inset their texture rectangles by a share of
 // their own texture, and single images (title and prologue backgrounds) are released one by one.
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Graphics/RCTexture.h"
@@ -99,6 +102,11 @@ public:
     int PageHeight() const { return pages_.PageHeight(); }
 
 private:
+    // Hashes a name as a std::string_view, so a lookup by view builds no string.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
     struct Entry {
         std::unique_ptr<RC_TEXTURE> piece;
         std::string kind;
@@ -113,7 +121,7 @@ private:
     // The image of a texture set, placed on a page when first asked for.
     PagePlace LoadSetImage(const std::string& fileName);
     // Frees the page places no entry uses any more.
-    void FreeUnusedPlaces(const std::vector<std::string>& pageNames);
+    void FreeUnusedPlaces(std::vector<std::string> pageNames);
     // ReadResourceNode's work; counts the textures and atlases loaded into `loaded`.
     RC_TEXTURE* ReadNode(xmlNode* node, std::string_view kind, int& loaded);
     RC_TEXTURE* ReadTexturesElement(xmlNode* node, std::string_view kind);
@@ -122,7 +130,9 @@ private:
     RC_TEXTURE* PackImage(const std::string& key, const RgbaImage& image, int group);
     TextureManager();
 
-    std::map<std::string, Entry, std::less<>> entries_;
+    // Drawing asks for pieces by name many times a frame: a hash lookup, not a walk of string
+    // comparisons down a tree. Nothing depends on the order of the entries.
+    std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> entries_;
     std::map<std::string, GlTexturePtr, std::less<>> textures_;  // by image file name
     TexturePagePacker pages_;
     std::set<std::string, std::less<>> reportedMissing_;  // names GetTextureToDraw has logged

@@ -51,11 +51,20 @@ std::string Name(const ::testing::TestParamInfo<std::tuple<size_t, DoubleTap>>& 
            ScenarioDriver::DoubleTapName(std::get<1>(info.param));
 }
 
+// The tap forms. The sanitizer run looks for memory faults rather than for a second request, and
+// the whole table was a third of its end-to-end time: it keeps the two forms whose taps reach the
+// game in one frame, where a screen the first tap closes or replaces meets the second, and leaves
+// a person's double tap, 3 and 8 frames apart, to the normal run.
+#ifdef DT_UNDER_SANITIZERS
+const std::vector<DoubleTap> kForms{DoubleTap::OneFrame, DoubleTap::TwoFingers};
+#else
+const std::vector<DoubleTap> kForms{DoubleTap::OneFrame, DoubleTap::TwoFingers, DoubleTap::ThreeFramesApart,
+                                    DoubleTap::EightFramesApart};
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Table, OnceMeansOnceScenario,
                          ::testing::Combine(::testing::Range<size_t>(0, Groups().size()),
-                                            ::testing::Values(DoubleTap::OneFrame, DoubleTap::TwoFingers,
-                                                              DoubleTap::ThreeFramesApart,
-                                                              DoubleTap::EightFramesApart)),
+                                            ::testing::ValuesIn(kForms)),
                          Name);
 
 }  // namespace

@@ -22,24 +22,10 @@
 extern char** environ;
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
-#define DT_UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DT_UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-#ifdef DT_UNDER_ADDRESS_SANITIZER
-// The sanitizer's shadow memory and its quarantine of freed blocks come on top of the program's own.
-constexpr long kResidentLimitKb = 600 * 1024;
-#else
 constexpr long kResidentLimitKb = 200 * 1024;
-#endif
 // The long run's frames: enough that a run whose driver queues each frame's rendering unfinished
 // ends well above the limit, and a sound run well below it (measured peaks after 600 frames: 173 MB
-// sound, 279 to 302 MB unfinished). The sanitizer runs have the driver render on the calling thread,
-// which queues nothing, so there the run looks for memory faults over many frames instead.
+// sound, 279 to 302 MB unfinished).
 constexpr const char* kLongRunFrames = "600";
 
 std::string BuildDir() {
@@ -174,6 +160,12 @@ TEST(ShellRun, FixedStepRunStopsAfterTheFrameLimit) {
 // Nothing paces an off-screen frame, so each frame's rendering must be finished before the next:
 // otherwise the driver queues the work and memory grows with every frame.
 TEST(ShellRun, LongFixedStepRunKeepsItsResidentSizeBounded) {
+#ifdef DT_UNDER_SANITIZERS
+    // There the driver renders on the calling thread, which queues nothing, and the sanitizer's
+    // shadow and quarantine swamp the figure; the 300-frame run above already looks for memory
+    // faults over many frames, and this one cost the sanitizer run about 18 s of a core.
+    GTEST_SKIP() << "the resident size is measured by the build without sanitizers";
+#endif
     TempFolders folders;
     GameProcess game(folders, {"--fixed-step", "--frames", kLongRunFrames});
     ASSERT_TRUE(game.Started());

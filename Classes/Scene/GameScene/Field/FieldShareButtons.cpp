@@ -1,6 +1,7 @@
 #include "Scene/GameScene/Field/FieldShareButtons.h"
 
 #include "Scene/GameScene/Field/FieldSceneName.h"
+#include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 

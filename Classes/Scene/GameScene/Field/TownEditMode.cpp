@@ -13,6 +13,7 @@
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"

@@ -8,6 +8,7 @@
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
+#include "UI/UIPanel.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "State/MasterRows.h"
 #include "State/ResearchTrailTable.h"
 #include "State/TownObject.h"
+#include "UI/Drawable.h"
 #include "UI/SceneManager.h"
 
 namespace {
