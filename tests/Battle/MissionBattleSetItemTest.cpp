@@ -113,7 +113,9 @@ TEST_F(MissionBattleSetItemTest, TheTilesAreSpreadOverThePopupInCentredRows) {
             const auto [left, right] = rowSpans[row];
             EXPECT_LE(std::abs((left - at.x) - (at.x + size.width - right)), 1)
                 << "row " << row << " centred";
-            if (rowTiles[row] >= 5) EXPECT_GE(right - left, size.width * 3 / 4) << "row " << row << " spread";
+            if (rowTiles[row] >= 5) {
+                EXPECT_GE(right - left, size.width * 3 / 4) << "row " << row << " spread";
+            }
         }
         for (const char* below : {"txt_comment", "btn_start"}) {
             const UIElement* widget = SceneManager::FindChildByName(popup, below, true);
@@ -123,8 +125,9 @@ TEST_F(MissionBattleSetItemTest, TheTilesAreSpreadOverThePopupInCentredRows) {
                 << below;
         }
         if (const UIElement* spare =
-                SceneManager::FindChildByName(popup, "btn_item_" + std::to_string(c.items), true))
+                SceneManager::FindChildByName(popup, "btn_item_" + std::to_string(c.items), true)) {
             EXPECT_FALSE(spare->IsRender()) << "a button without an item is hidden";
+        }
     }
 }
 

@@ -356,7 +356,9 @@ TEST_F(FieldPopupAnswers, LabUnlocksSendNothingOnceTheCoolDownHasEnded) {
                           {2000, false}, {2016, false}, {1800000, false}};
     for (const Case& c : cases) {
         while (now < start + c.atMs) {
-            now += 16;
+            // Well past the end the clock moves in whole seconds: there only silence is looked for,
+            // and 16 ms steps to the 30th minute took most of the test program's time.
+            now += now - start > 3000 ? 1000 : 16;
             Field().OnUpdate();
         }
         for (const char* command : {"UnlockTransfer;13", "UnlockTransferMuseumInfo"}) {

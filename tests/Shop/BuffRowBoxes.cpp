@@ -96,6 +96,8 @@ void ExpectHarvestCaptionUnderItsIcon(const UIElement* unit, int32_t icons) {
         EXPECT_GE(text.y, part.y + part.height) << n;
     }
     for (const char* name : {"BuffDescUnit_ShopCatalog", "BuffUpDescUnit_ShopCatalog"}) {
-        if (Shown(unit, name) != nullptr) EXPECT_FALSE(Overlap(text, BoxIn(unit, name))) << name;
+        if (Shown(unit, name) != nullptr) {
+            EXPECT_FALSE(Overlap(text, BoxIn(unit, name))) << name;
+        }
     }
 }

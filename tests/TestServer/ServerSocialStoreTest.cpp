@@ -493,8 +493,9 @@ TEST(ServerSocialStore, TheFriendsTheServerOffersAndTheirDragonsCarryChineseName
             const std::string nickname = info->GetString("NickName");
             EXPECT_FALSE(nickname.empty());
             EXPECT_FALSE(HasLatinLetter(nickname)) << nickname;
-            if (const PropertyTree* dragon = row->GetObject("MASTER_DRAGON"))
+            if (const PropertyTree* dragon = row->GetObject("MASTER_DRAGON")) {
                 EXPECT_FALSE(HasLatinLetter(dragon->GetString("NAME"))) << dragon->GetString("NAME");
+            }
         }
     }
     // The store seeds those players as accounts: one added is a friend of the same name.

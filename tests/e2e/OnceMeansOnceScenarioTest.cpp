@@ -52,11 +52,12 @@ std::string Name(const ::testing::TestParamInfo<std::tuple<size_t, DoubleTap>>& 
 }
 
 // The tap forms. The sanitizer run looks for memory faults rather than for a second request, and
-// the whole table was a third of its end-to-end time: it keeps the two forms whose taps reach the
-// game in one frame, where a screen the first tap closes or replaces meets the second, and leaves
-// a person's double tap, 3 and 8 frames apart, to the normal run.
+// the whole table was a third of its end-to-end time: it keeps the double tap read in one frame,
+// where a screen the first tap closes or replaces meets the second, and leaves the others to the
+// normal run (the two-finger tap's own touch tracking runs under the sanitizers too, in the
+// ShellTouch tests, which tap with every form).
 #ifdef DT_UNDER_SANITIZERS
-const std::vector<DoubleTap> kForms{DoubleTap::OneFrame, DoubleTap::TwoFingers};
+const std::vector<DoubleTap> kForms{DoubleTap::OneFrame};
 #else
 const std::vector<DoubleTap> kForms{DoubleTap::OneFrame, DoubleTap::TwoFingers, DoubleTap::ThreeFramesApart,
                                     DoubleTap::EightFramesApart};

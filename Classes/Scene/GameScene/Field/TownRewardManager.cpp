@@ -107,8 +107,7 @@ void TownRewardManager::UpdateTownRewardObject(Scene& owner) {
     MakeQueuedObjects(owner);
 }
 
-bool TownRewardManager::MakeObject(Scene& owner, UIPanel& panel, UIPanel& countPanel, const Drop& drop,
-                                   UIPoint at) {
+bool TownRewardManager::MakeObject(UIPanel& panel, UIPanel& countPanel, const Drop& drop, UIPoint at) {
     const std::optional<RewardFlight> flight =
         TownRewardObject::FlightFor(drop.kind, drop.id, GameStateManager::Get().visiting);
     if (!flight) {
@@ -135,7 +134,7 @@ void TownRewardManager::MakeDropObjects(Scene& owner) {
             LogPrintf("Error -> %s : %d\n", "UpdateTownRewardObject", drop.objectNo);
             continue;
         }
-        MakeObject(owner, RewardLayer(owner), CountLayer(owner), drop,
+        MakeObject(RewardLayer(owner), CountLayer(owner), drop,
                    drop.at == UIPoint{} ? ScreenPointOf(*record) : drop.at);
     }
 }
@@ -149,8 +148,8 @@ void TownRewardManager::MakeQueuedObjects(Scene& owner) {
         Scene* popup = SceneManager::Get().FindScene(top);
         const bool onField = popup == nullptr || popup == &owner;
         const int32_t index = index_;
-        const bool made = onField ? MakeObject(owner, RewardLayer(owner), CountLayer(owner), drop, drop.at)
-                                  : MakeObject(owner, *popup, *popup, drop, drop.at);
+        const bool made = onField ? MakeObject(RewardLayer(owner), CountLayer(owner), drop, drop.at)
+                                  : MakeObject(*popup, *popup, drop, drop.at);
         if (!made || onField) continue;
         popupNames_.push_back(kObjectPrefix + std::to_string(index));
         popupScene_ = top;

@@ -73,7 +73,7 @@ private:
     // with the popup's widgets, they are forgotten.
     void SettlePopupRewards(Scene& owner);
     // Files a new reward object under the running index; false when no HUD widget counts the kind.
-    bool MakeObject(Scene& owner, UIPanel& panel, UIPanel& countPanel, const Drop& drop, UIPoint at);
+    bool MakeObject(UIPanel& panel, UIPanel& countPanel, const Drop& drop, UIPoint at);
 
     std::vector<Drop> drops_;
     std::vector<Drop> queued_;
