@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "App/AppConfig.h"
+#include "App/Clock.h"
 #include "App/ResourceFolders.h"
 #include "App/ScreenMetrics.h"
 #include "App/TextInputBridge.h"
@@ -39,6 +40,7 @@ class PlatformScreensRender : public ::testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_GL_CONTEXT(kWidth, kHeight);
+        SetTimeSource([this] { return now_; });
         ResourceFolders::Get().SetBundle(SourceAssetsFolder());
         ASSERT_TRUE(AppConfig::Get().LoadFromBundle());
         Camera::SetScreenSize(kWidth, kHeight);
@@ -63,10 +65,14 @@ protected:
         GlTestContext::ResetGraphics();
         SystemFontText::Clear();
         bed_.reset();
+        SetTimeSource(nullptr);
     }
 
     RgbaImage DrawAndSave() {
         SceneManager::Get().ProcessCommands();
+        SceneManager::Get().Update();
+        // A second on: the popup has finished opening (its frame grows in), as a player reads it.
+        now_ += 1000;
         SceneManager::Get().Update();
         // Saved and filed under the screen on top, for the screens page.
         return GlTestContext::DrawSceneStack(::testing::UnitTest::GetInstance()->current_test_info()->name(),
@@ -82,6 +88,7 @@ protected:
         return count;
     }
 
+    int64_t now_ = 1'000'000;
     std::unique_ptr<PlatformTestBed> bed_;
 };
 
