@@ -51,9 +51,7 @@ void ExpectCleanTexts() {
 
 TEST(InviteRewardScenario, TheInvitationReachingTheEventsCountShowsTheEventRewardTheServerKeepsOnce) {
     const StoreDataFolder kept;
-    ScenarioDriver::Options options;
-    options.keptFolder = kept.path;
-    ScenarioDriver game(options);
+    ScenarioDriver game({.keptFolder = kept.path});
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     const int64_t account = GameStateManager::Get().GetMyTown()->accountNo;
     // Fourteen invitations counted on earlier days: the next one is the event's fifteenth.

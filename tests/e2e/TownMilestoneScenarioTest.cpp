@@ -192,9 +192,7 @@ TEST(TownMilestoneScenario, AGradeRaisedInTheStoreOpensThePartsGradePopupOnceAtT
 // the player's next action carries it, and the popup opens over the field at once.
 TEST(TownMilestoneScenario, AGradeRaisedWhileThePlayerPlaysOpensThePopupWithTheNextActionsReply) {
     const StoreDataFolder kept;
-    ScenarioDriver::Options options;
-    options.keptFolder = kept.path;
-    ScenarioDriver game(options);
+    ScenarioDriver game({.keptFolder = kept.path});
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     ASSERT_EQ(GetUserSetting("DRAGON_PARTS_GRADE"), "1");
     SetStatusSlots(kept.path + "/server", GameStateManager::Get().GetMyTown()->accountNo,

@@ -248,6 +248,7 @@ std::string FriendDesk::SendPresent(int account, int other) {
     ledger_.PutStatus(account, data);
     return PrintJson(reply.get());
 }
+
 std::string FriendDesk::Invite(int account, const std::string& invited) {
     if (invited.empty() || invited.size() > kMaxInvitedIdLength) return StatusOnlyReply(kCannotInvite);
     const int64_t today = ServerDay::Today();
