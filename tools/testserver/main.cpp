@@ -320,9 +320,6 @@ bool LoadSettings(const Options& options, server::ServerSettings& settings) {
     // A test's copy of the data folder may let sessions expire sooner.
     const int64_t idle = server::JsonInt64(config.get(), "session_idle_seconds", settings.sessionIdleSeconds);
     if (idle > 0) settings.sessionIdleSeconds = idle;
-    const int64_t window =
-        server::JsonInt64(config.get(), "replay_window_seconds", settings.replayWindowSeconds);
-    if (window > 0) settings.replayWindowSeconds = window;
     // A test that holds the store's lock from another process need not wait out the real time-out.
     const int64_t busy =
         server::JsonInt64(config.get(), "store_busy_timeout_ms", settings.storeBusyTimeoutMs);
