@@ -89,6 +89,9 @@ protected:
     void SetUp() override {
         FieldDragonMenuTest::SetUp();
         REQUIRE_GL_CONTEXT();
+        // Pictures loaded by a test run before, perhaps without a GL context (a dragon set's parts
+        // remembered as missing then), are not the game's: the sets load afresh with the context.
+        GlTestContext::ResetGraphics();
         // The game preloads the shared effect set at start-up.
         ASSERT_TRUE(
             SpriteResourceManager::Get().LoadSpriteXml("effect_general_Export.xml", "effect_general"));
