@@ -544,6 +544,39 @@ TEST_F(AuthRepliesTest, ResumeRefreshesTheOwnTown) {
     ASSERT_EQ(State().visitorTowns.size(), 1u);
 }
 
+// The resume reloads the dragons as the login does: a reply of more rows than a town holds (the
+// login's bound) is damaged and changes nothing, where it held 250,000 dragons and froze the field.
+TEST_F(AuthRepliesTest, AResumeOfMoreRowsThanATownHoldsIsRefusedWhole) {
+    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+    const TownObject& own = *State().GetMyTown();
+    const size_t dragonsBefore = own.dragons.size();
+    const size_t inventoryBefore = own.inventoryDragons.size();
+    const int32_t goldBefore = own.gold;
+    const auto rows = [](int32_t count) {
+        std::string list;
+        for (int32_t i = 0; i < count; ++i)
+            list += (i ? "," : "") + std::string(R"({"NO":)") + std::to_string(50000 + i) + "}";
+        return "[" + list + "]";
+    };
+    for (const char* key : {"DRAGON", "DRAGON_IN_INVENTORY"}) {
+        SCOPED_TRACE(key);
+        PropertyTree reply;
+        ASSERT_TRUE(reply.Parse(R"({"S":0,"T":1700000600,"D":{"T":[5,120,9999,50,20,100,-1,2,0],")" +
+                                std::string(key) + R"(":)" + rows(GameStateManager::kMaxDragonRows + 1) +
+                                "}}"));
+        EXPECT_EQ(HandleAuthResume(handler_, reply), -1);
+        EXPECT_EQ(own.dragons.size(), dragonsBefore);
+        EXPECT_EQ(own.inventoryDragons.size(), inventoryBefore);
+        EXPECT_EQ(own.gold, goldBefore);
+    }
+    PropertyTree bound;
+    ASSERT_TRUE(bound.Parse(R"({"S":0,"T":1700000600,"D":{"DRAGON":)" +
+                            rows(GameStateManager::kMaxDragonRows) + "}}"));
+    EXPECT_EQ(HandleAuthResume(handler_, bound), 0);
+    EXPECT_EQ(own.dragons.size(), dragonsBefore + GameStateManager::kMaxDragonRows)
+        << "the bound itself is taken";
+}
+
 TEST_F(AuthRepliesTest, Withdrawal) {
     ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
     PropertyTree noData;
