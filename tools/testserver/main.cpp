@@ -144,7 +144,7 @@ struct TestControls {
           fieldBook(root),
           field(root, fieldBook, ledger, town, store),
           moneyTrees(fieldBook, ledger, town, store),
-          quests(root, store, town, ledger),
+          quests(root, store, town, ledger, levels),
           collections(root, store, town, ledger),
           tournaments(root, store, town, ledger),
           townEdit(root, fieldBook, ledger, town),
