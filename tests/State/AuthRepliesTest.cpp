@@ -97,16 +97,19 @@ TEST_F(AuthRepliesTest, LoginFillsTheStateAsTheFixtureSays) {
     EXPECT_EQ(own.GetMasterDragonNo(), 11);
     EXPECT_EQ(own.GetDragonData(11)->receiptHearts, 15);
     EXPECT_EQ(own.GetInventoryDragonData(14)->name, "青苔");
-    // The dragon at research leaves a placeholder at its lair, and the two point at each other.
+    // The dragon at research leaves a placeholder on its own spot, and the two point at each other.
     const DragonData& away = *own.GetDragonData(12);
     EXPECT_EQ(away.researchId, 2);
     EXPECT_EQ(away.researchEndMs, 1700003600000LL);
-    const FieldObjectData& lair = *own.GetFieldObjectData(2);
-    ASSERT_LT(lair.placeholderObjectNo, 0);
-    const FieldObjectData& placeholder = *own.GetFieldObjectData(lair.placeholderObjectNo);
-    EXPECT_EQ(placeholder.masterObjectId, 205);
-    EXPECT_EQ(placeholder.placeholderObjectNo, 2);
-    EXPECT_EQ(placeholder.posX, 6);
+    const FieldObjectData& spot = *own.GetFieldObjectData(19);
+    ASSERT_LT(spot.placeholderObjectNo, 0);
+    const FieldObjectData* placeholder = own.GetFieldObjectData(spot.placeholderObjectNo);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->masterObjectId, 205);
+    EXPECT_EQ(placeholder->placeholderObjectNo, 19);
+    EXPECT_EQ(placeholder->posX, 7);
+    EXPECT_EQ(placeholder->posY, 5);
+    EXPECT_EQ(placeholder->direction, 1);
     EXPECT_EQ(own.dragonBallIdList, (std::vector<int32_t>{7001, 7003}));
     EXPECT_EQ(own.items.at(3001)->count, 3);
     EXPECT_EQ(own.collectionItems.at(8001)->count, 4);

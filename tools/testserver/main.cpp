@@ -137,7 +137,7 @@ struct TestControls {
           inventory(root, ledger, town),
           friends(root, ledger, store, town),
           mission(root, store, town, ledger),
-          gifts(root, ledger, store, town),
+          gifts(root, ledger, store, town, lairs),
           spread(root, store, town, ledger),
           dailyBonus(ledger, store, town),
           eventPresents(root, ledger, store, town),
