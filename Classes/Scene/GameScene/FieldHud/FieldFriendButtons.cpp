@@ -49,6 +49,10 @@ void FieldFriendButtons::OnFriendTabClick(const std::string& name, int32_t /*num
                                                                      : FieldFriendList::kFriendsTab);
 }
 
+void FieldFriendButtons::OnFriendListCloseClick(const std::string& /*name*/, int32_t /*number*/) {
+    TownField::CloseFriendList();
+}
+
 void FieldFriendButtons::OnBackHomeClick(const std::string& /*name*/, int32_t /*number*/) {
     TownField::ReturnHome();
 }
