@@ -1,5 +1,6 @@
 #include "GameServer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -273,8 +274,16 @@ std::string GameServer::OpenSession(int account) {
     do {
         key = NewLoginKey(random_);
     } while (sessions_.count(key) > 0);
-    sessions_[key] = {account, now};
+    sessions_[key] = {account, now, now};
     return key;
+}
+
+int64_t GameServer::OldestUsableKeyOpened(int64_t now) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(sessions_, [&](const auto& entry) { return Expired(entry.second, now); });
+    int64_t oldest = now;
+    for (const auto& [key, session] : sessions_) oldest = std::min(oldest, session.opened);
+    return oldest;
 }
 
 std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
@@ -313,10 +322,12 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     const Json parsed = ParseJson(reply);
     if (JsonInt(parsed.get(), "S", 0) != 0) return reply;
     // Only an action that changed the store is kept: one that only read answers the same state
-    // again when replayed, so keeping its reply would only fill the table.
+    // again when replayed, so keeping its reply would only fill the table. A kept reply lives as
+    // long as the key that signed it can be used (a replay a day later must not act again); the
+    // replies no usable key can have signed are dropped.
     if (target && store_.TotalChanges() != changesBefore) {
         const int64_t now = NowSeconds();
-        answered_.Prune(now - settings_.replayWindowSeconds);
+        answered_.Prune(OldestUsableKeyOpened(now));
         answered_.Keep(*target, reply, now);
     }
     if (!transaction.Commit()) return StatusReply(kGeneralError);

@@ -31,11 +31,10 @@ struct ServerSettings {
     std::string key;   // the 16-byte AES key shared with the client
     std::string salt;  // the signature salt shared with the client
     std::string root;  // the data folder: replies/, static/, accounts.json
-    // How long a login key may go unused before it expires.
+    // How long a login key may go unused before it expires. The reply of a kept action answers an
+    // exact replay of its request as long as the key that signed it can be used; the request's own
+    // time "t" is not judged: it is the client's clock, not the server's.
     int64_t sessionIdleSeconds = 24 * 60 * 60;
-    // How long the reply of a kept action answers an exact replay of its request; it is pruned
-    // after. The request's own time "t" is not judged: it is the client's clock, not the server's.
-    int64_t replayWindowSeconds = 24 * 60 * 60;
     // How long an action waits for a store another process holds before it is refused.
     int storeBusyTimeoutMs = GameStore::kBusyTimeoutMs;
 };
@@ -123,9 +122,13 @@ private:
     AnsweredRequests answered_;
     struct Session {
         int account = 0;
+        int64_t opened = 0;    // seconds
         int64_t lastUsed = 0;  // seconds
     };
     bool Expired(const Session& session, int64_t now) const;
+    // When the oldest login key that can still be used was issued (now when none can): every reply
+    // kept before it was signed by a key that can sign nothing more.
+    int64_t OldestUsableKeyOpened(int64_t now);
 
     const DailyCounters dailyCounts_;  // renewed before each action of the account that signed it
     mutable std::mutex mutex_;
