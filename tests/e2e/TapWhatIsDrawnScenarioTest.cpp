@@ -155,6 +155,10 @@ struct Row {
 
 const std::vector<Row>& TownRows() {
     static const std::vector<Row> rows = {
+        // First, the spots the dragons away at the tournament and at research keep: the arena's tap
+        // ends the tournament, and collecting the research brings the dragon home.
+        {"spot of the dragon at the tournament", -5, -1, {"selected"}},
+        {"spot of the dragon at research", -6, -1, {"selected"}},
         {"hatchery 1", 1, -1, {"screen MatingResult"}},
         {"hatchery 2", 2, -1, {"screen MatingResult"}},
         {"mailbox", 3, -1, {"screen MessageWall"}},
@@ -429,8 +433,13 @@ bool ShowLairBalloon(ScenarioDriver& game, SceneMainField& field) {
     RanchOnTileObjectInstance* hatchery = FindRowObject(field, 1, -1);
     UIPoint at;
     if (hatchery == nullptr || !TapPointOn(*hatchery, at) || !game.TapAt(at.x, at.y) ||
-        !game.WaitForScene("MatingResult") || !BackToField(game))
+        !game.WaitForScene("MatingResult"))
         return false;
+    if (!BackToField(game)) {
+        ADD_FAILURE() << "the field did not come back from the hatchery: "
+                      << SceneManager::Get().GetSceneNameFromTop(0) << " on top";
+        return false;
+    }
     const auto shown = [&field] {
         const RanchOnTileObjectInstance* lair = field.objects.GetObjectById(field.lairBuildingId);
         return lair != nullptr && lair->HasChildElement("LairBalloon");

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "App/ScreenMetrics.h"
+#include "Scene/GameScene/Field/ScreenFit.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
@@ -36,11 +36,9 @@ int32_t TopBarBottom() {
 
 UIRect Moved(UIRect box, int32_t dx, int32_t dy) { return {box.x + dx, box.y + dy, box.width, box.height}; }
 
-// How far the box must move along one axis to lie within [start, end); the start wins when it
-// cannot fit.
+// Where a box starting at `from` starts once moved into [start, end); at the start when it cannot fit.
 int32_t IntoRange(int32_t from, int32_t size, int32_t start, int32_t end) {
-    if (from + size > end) from = end - size;
-    return std::max(from, start);
+    return from + ScreenFit::ShiftIntoSpan(from, from + size, start, end);
 }
 
 }  // namespace
@@ -52,8 +50,9 @@ bool MenuPlacement::Overlap(UIRect a, UIRect b) {
 
 UIRect MenuPlacement::ScreenArea() {
     const UIPoint corner = SceneManager::ScreenToUI({ScreenWidth(), ScreenHeight()});
-    const int32_t top = TopBarBottom() + kGap;
-    return {0, top, corner.x, std::max(0, corner.y - top)};
+    const int32_t top = std::max(TopBarBottom() + kGap, ScreenFit::kMargin);
+    return {ScreenFit::kMargin, top, std::max(0, corner.x - 2 * ScreenFit::kMargin),
+            std::max(0, corner.y - ScreenFit::kMargin - top)};
 }
 
 MenuPlacement::Placed MenuPlacement::Place(const UIElement& menu, UIPoint anchor, UIRect picture) {

@@ -11,6 +11,7 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/MenuPlacement.h"
+#include "Scene/GameScene/Field/ScreenFit.h"
 #include "Scene/GameScene/Field/SpritedObject.h"
 #include "Scene/GameScene/Field/TownField.h"
 #include "State/MasterRows.h"
@@ -160,8 +161,13 @@ bool RanchOnTileObjectInstance::MenuClearOfPicture(const UIElement& menu) const 
 }
 
 UIPoint RanchOnTileObjectInstance::ChildAnchor(const UIElement& child, UIPoint anchor) const {
-    if (!IsTapMenu(child.GetName())) return anchor;
-    return MenuPlacement::Place(child, anchor, PictureOnScreen()).anchor;
+    if (IsTapMenu(child.GetName())) return MenuPlacement::Place(child, anchor, PictureOnScreen()).anchor;
+    // A building at the screen's edge keeps its edit buttons (rotate, sell, store, cancel, place)
+    // inside the screen: a button past the edge can be neither seen nor tapped.
+    if (child.GetName() != TownField::kEditPanelName) return anchor;
+    const UIPoint at = child.GetPosition();
+    const UIPoint shift = ScreenFit::ShiftOntoScreen({anchor.x + at.x, anchor.y + at.y}, child.GetSize());
+    return {anchor.x + shift.x, anchor.y + shift.y};
 }
 
 UIPoint RanchOnTileObjectInstance::GetBasePoint() const {

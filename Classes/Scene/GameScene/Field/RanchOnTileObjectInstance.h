@@ -63,7 +63,7 @@ public:
     virtual UIPoint GetBalloonAnchor() const;
     // The screen point one child widget is drawn and touched at: the balloon anchor, except for a
     // menu the object's tap opened, which is kept clear of the object's own picture and below the
-    // HUD's top bar (MenuPlacement).
+    // HUD's top bar (MenuPlacement), and the edit buttons, which stay inside the screen.
     UIPoint ChildAnchor(const UIElement& child, UIPoint anchor) const;
     // Whether the menu, where ChildAnchor puts it, lies clear of the object's picture (false only
     // when the picture leaves no room on the screen).
