@@ -128,9 +128,16 @@ bool ShowCashFinishUnderTheYes(ScenarioDriver& game) {
         return false;
     const UIPoint yes{kQuestionYes.x + kQuestionYes.width / 2, kQuestionYes.y + kQuestionYes.height / 2};
     UIRect button;
-    if (!ScrollFieldPointTo(game, {x, y}, yes) ||
-        !ObjectButtonRect(*mine, "ObjectBalloon", "HarvestUnlock_UtilityUI", button))
-        return false;
+    // The menu keeps clear of the mine and inside the screen, so it may take another side of the mine
+    // as the field scrolls: the field is scrolled again by what is left, a few times at most.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        // A scroll the camera's bounds cut short still moves the field as far as it goes.
+        if (!ScrollFieldPointTo(game, {x, y}, yes) && !game.StepFrames(2)) return false;
+        if (!ObjectButtonRect(*mine, "ObjectBalloon", "HarvestUnlock_UtilityUI", button)) return false;
+        if (button.Contains(yes)) break;
+        x = button.x + button.width / 2;
+        y = button.y + button.height / 2;
+    }
     EXPECT_TRUE(button.Contains(yes)) << "the paid finish lies under the question's yes";
     return button.Contains(yes) && game.StepFrames(10);
 }
