@@ -16,6 +16,7 @@ enum class AccountNotice {
     CashCredited,          // a purchase's cash was credited to the own town
     TownDragonAdded,       // a dragon came to the own town (hatched, bought, given)
     TownDragonRemoved,     // a dragon left the own town (sold)
+    TownNameChanged,       // the own town's nickname changed (renamed on the platform)
 };
 
 using AccountNoticeObserver = std::function<void(const std::string& text)>;
