@@ -50,6 +50,7 @@ void ObserveAccountNotices() {
     });
     ObserveAccountNotice(AccountNotice::TownResumed, [](const std::string&) { RefreshShownFieldHud(); });
     ObserveAccountNotice(AccountNotice::CashCredited, [](const std::string&) { RefreshShownFieldHud(); });
+    ObserveAccountNotice(AccountNotice::StatusApplied, [](const std::string&) { RefreshShownFieldHud(); });
     // The HUD's town plate shows the new name at once (a hidden field writes it when next built).
     ObserveAccountNotice(AccountNotice::TownNameChanged, [](const std::string&) {
         if (TownField::IsHeld()) FieldHud::Get().RefreshTownName();
