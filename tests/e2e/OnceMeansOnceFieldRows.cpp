@@ -240,10 +240,14 @@ std::vector<Row> FieldRows() {
                                           form) &&
                     YesTwiceToOneQuestion(game, form);
          },
-         // Paid for, the mine's harvest is ready or, collected at once, starts again.
+         // Paid for, the mine's harvest is ready or, collected at once, starts again; the menu that
+         // offered the finish has closed and nothing stays selected, so the harvest balloon shows.
          [startedAt] {
+             const SceneMainField& field = *GetSceneMainField();
+             const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(kWaitingMine);
              return FieldIdle() && Mine() != nullptr &&
-                    (Mine()->IsHarvestReady() || Mine()->lastHarvestMs != *startedAt);
+                    (Mine()->IsHarvestReady() || Mine()->lastHarvestMs != *startedAt) && mine != nullptr &&
+                    !mine->HasChildElement("ObjectBalloon") && field.selectedObjectId == kNoObjectId;
          },
          {}});
     const auto droppedBefore = std::make_shared<int64_t>(0);

@@ -131,6 +131,7 @@ void FieldDragonButtons::OnFeedClick(const std::string& /*name*/, int32_t /*numb
         levelled = true;
     }
     if (levelled) {
+        field_.NpcsRemarkOnLevelUp(dragon->number);
         if (sprite != nullptr) {
             vesk::SoundManager::Get().PlaySound("Sound_UI_019", false);
             if (UIElement* balloon = sprite->GetChildElement(SceneMainField::kDragonBalloonName)) {
