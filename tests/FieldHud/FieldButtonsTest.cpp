@@ -13,6 +13,7 @@
 #include "Network/ProtocolId.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
@@ -24,6 +25,7 @@
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
+#include "UI/UIPanel.h"
 
 namespace {
 
@@ -156,6 +158,38 @@ TEST_F(FieldUnlockPrices, AnEndedWaitAsksNothingSoNothingIsSent) {
     record.lastHarvestMs = kNowMs - 3600 * 1000 + weightMs;
     Field().MsgProc("HarvestUnlock_UtilityUI", kEventClick, nullptr);
     EXPECT_EQ(FirstCommand(), "UnlockHarvest;7") << "the question names its building";
+}
+
+// The building's menu opens clear of the building's picture; where the screen leaves it no such place
+// (the field zoomed in far on a large building) it may lie where a second tap on the building lands,
+// and its upgrade asks first, naming the building. Clear of the picture, the upgrade asks nothing.
+TEST_F(FieldUnlockPrices, AnUpgradeAsksFirstOnlyWhenItsMenuCannotLieClearOfItsBuilding) {
+    FieldObjectData& record = AddRecord(*State().GetMyTown(), 7, kBarn);
+    RanchOnTileObjectInstance* barn = Place(kBarn, {3, 3}, &record);
+    Field().selectedObjectId = barn->id;
+    std::unique_ptr<UIElement> child = MakeBuildingMenu();
+    ASSERT_TRUE(barn->AddChildElement(child));
+    const UIElement* added = barn->GetChildElement("ObjectBalloon");
+    ASSERT_NE(added, nullptr);
+    struct Case {
+        const char* name;
+        UISize picture;
+        std::string command;  // the question's; empty: none asked
+    };
+    const Case cases[] = {
+        {"a picture that leaves room", {120, 100}, ""},
+        {"a picture filling the screen", {20000, 20000}, "UpgradeObject;7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = std::make_unique<UIElement>("picture");
+        picture->SetSize(c.picture.width, c.picture.height);
+        barn->mainImage = std::move(picture);
+        barn->UpdateImageFromCell();
+        EXPECT_EQ(barn->MenuClearOfPicture(*added), c.command.empty());
+        Field().MsgProc("HarvestUpgrade_UtilityUI", kEventClick, nullptr);
+        EXPECT_EQ(FirstCommand(), c.command);
+    }
 }
 
 struct CostCase {

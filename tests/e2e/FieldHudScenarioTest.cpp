@@ -110,7 +110,7 @@ bool UpgradeButtonCentre(const RanchOnTileObjectInstance& building, UIPoint& at)
     const UIElement* button =
         balloon ? SceneManager::FindChildByName(balloon, "HarvestUpgrade_UtilityUI", true) : nullptr;
     if (button == nullptr || !button->IsRender()) return false;
-    const UIPoint anchor = building.GetBalloonAnchor();
+    const UIPoint anchor = building.ChildAnchor(*balloon, building.GetBalloonAnchor());  // where it is drawn
     const UIPoint corner = button->GetAbsolutePosition();
     const UISize size = button->GetSize();
     const FloatPoint centre = GetUICamera().WorldToScreen(
