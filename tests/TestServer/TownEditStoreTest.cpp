@@ -207,7 +207,7 @@ void SendToInventory(const std::string& root, const std::set<std::string>& class
 // that may be stored is, an object that does not move stays, and the town's last lair stays.
 TEST(TownEditStore, StorageKeepsTheRulesOfMovesAndSales) {
     const StoreDataFolder data;
-    const ServerRootWith root("\"session_idle_seconds\": 86400");
+    const ServerRootWith root("\"session_idle_seconds\": 86400");  // the default: only the table differs
     SendToInventory(root.Path(),
                     {std::to_string(kFenceClass), std::to_string(kLairClass), std::to_string(kRockClass)});
     TestServer server(false, data.path, 0, root.Path());
