@@ -192,6 +192,23 @@ TEST_F(FieldDragonMenuTest, OpeningTheMenuTakesTheStatusBalloonAway) {
     EXPECT_EQ(DragonObject()->balloonState, "");
 }
 
+// A tapped dragon is drawn darker while its menu is open, and as it is again once the menu closes.
+TEST_F(FieldDragonMenuTest, ClosingTheMenuDrawsTheDragonAsItIsAgain) {
+    Populate();
+    DragonSprite* dragon = DragonObject();
+    ASSERT_NE(dragon, nullptr);
+    ASSERT_NE(dragon->mainImage, nullptr);
+    const UIColor plain = dragon->mainImage->GetColor();
+    // As a tap does: the object is chosen, then its menu opens.
+    Field().SelectObject(dragon->id);
+    Field().DragonMenu().Show(kDragonNo);
+    ASSERT_FALSE(dragon->mainImage->GetColor() == plain) << "chosen: drawn darker";
+    Field().CloseDragonMenu();
+    EXPECT_EQ(dragon->mainImage->GetColor(), plain);
+    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+    EXPECT_EQ(Field().selectedDragonNo, -1);
+}
+
 TEST_F(FieldDragonMenuTest, MissingDragonOpensNothing) {
     Populate();
     Field().DragonMenu().Show(99);

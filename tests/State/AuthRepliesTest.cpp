@@ -97,16 +97,19 @@ TEST_F(AuthRepliesTest, LoginFillsTheStateAsTheFixtureSays) {
     EXPECT_EQ(own.GetMasterDragonNo(), 11);
     EXPECT_EQ(own.GetDragonData(11)->receiptHearts, 15);
     EXPECT_EQ(own.GetInventoryDragonData(14)->name, "青苔");
-    // The dragon at research leaves a placeholder at its lair, and the two point at each other.
+    // The dragon at research leaves a placeholder on its own spot, and the two point at each other.
     const DragonData& away = *own.GetDragonData(12);
     EXPECT_EQ(away.researchId, 2);
     EXPECT_EQ(away.researchEndMs, 1700003600000LL);
-    const FieldObjectData& lair = *own.GetFieldObjectData(2);
-    ASSERT_LT(lair.placeholderObjectNo, 0);
-    const FieldObjectData& placeholder = *own.GetFieldObjectData(lair.placeholderObjectNo);
-    EXPECT_EQ(placeholder.masterObjectId, 205);
-    EXPECT_EQ(placeholder.placeholderObjectNo, 2);
-    EXPECT_EQ(placeholder.posX, 6);
+    const FieldObjectData& spot = *own.GetFieldObjectData(19);
+    ASSERT_LT(spot.placeholderObjectNo, 0);
+    const FieldObjectData* placeholder = own.GetFieldObjectData(spot.placeholderObjectNo);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->masterObjectId, 205);
+    EXPECT_EQ(placeholder->placeholderObjectNo, 19);
+    EXPECT_EQ(placeholder->posX, 7);
+    EXPECT_EQ(placeholder->posY, 5);
+    EXPECT_EQ(placeholder->direction, 1);
     EXPECT_EQ(own.dragonBallIdList, (std::vector<int32_t>{7001, 7003}));
     EXPECT_EQ(own.items.at(3001)->count, 3);
     EXPECT_EQ(own.collectionItems.at(8001)->count, 4);
@@ -542,6 +545,39 @@ TEST_F(AuthRepliesTest, ResumeRefreshesTheOwnTown) {
     EXPECT_EQ(own.dragonInventoryCount, 6);
     EXPECT_EQ(State().profiles.at(30003).nickname, "阿涛2");
     ASSERT_EQ(State().visitorTowns.size(), 1u);
+}
+
+// The resume reloads the dragons as the login does: a reply of more rows than a town holds (the
+// login's bound) is damaged and changes nothing, where it held 250,000 dragons and froze the field.
+TEST_F(AuthRepliesTest, AResumeOfMoreRowsThanATownHoldsIsRefusedWhole) {
+    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+    const TownObject& own = *State().GetMyTown();
+    const size_t dragonsBefore = own.dragons.size();
+    const size_t inventoryBefore = own.inventoryDragons.size();
+    const int32_t goldBefore = own.gold;
+    const auto rows = [](int32_t count) {
+        std::string list;
+        for (int32_t i = 0; i < count; ++i)
+            list += (i ? "," : "") + std::string(R"({"NO":)") + std::to_string(50000 + i) + "}";
+        return "[" + list + "]";
+    };
+    for (const char* key : {"DRAGON", "DRAGON_IN_INVENTORY"}) {
+        SCOPED_TRACE(key);
+        PropertyTree reply;
+        ASSERT_TRUE(reply.Parse(R"({"S":0,"T":1700000600,"D":{"T":[5,120,9999,50,20,100,-1,2,0],")" +
+                                std::string(key) + R"(":)" + rows(GameStateManager::kMaxDragonRows + 1) +
+                                "}}"));
+        EXPECT_EQ(HandleAuthResume(handler_, reply), -1);
+        EXPECT_EQ(own.dragons.size(), dragonsBefore);
+        EXPECT_EQ(own.inventoryDragons.size(), inventoryBefore);
+        EXPECT_EQ(own.gold, goldBefore);
+    }
+    PropertyTree bound;
+    ASSERT_TRUE(bound.Parse(R"({"S":0,"T":1700000600,"D":{"DRAGON":)" +
+                            rows(GameStateManager::kMaxDragonRows) + "}}"));
+    EXPECT_EQ(HandleAuthResume(handler_, bound), 0);
+    EXPECT_EQ(own.dragons.size(), dragonsBefore + GameStateManager::kMaxDragonRows)
+        << "the bound itself is taken";
 }
 
 TEST_F(AuthRepliesTest, Withdrawal) {

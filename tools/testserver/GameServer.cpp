@@ -62,6 +62,7 @@ GameServer::GameServer(ServerSettings settings, RequestLog& log, FaultPlan& faul
       town_(town),
       log_(log),
       faults_(faults),
+      questNews_(store),
       answered_(store),
       dailyCounts_(settings_.root) {}
 
@@ -203,10 +204,14 @@ std::string GameServer::LoginReply(const std::string& text, const std::string& b
         town_.PutTown(accountNo, data);
         for (GameDesk* desk : desks_) desk->PutLogin(static_cast<int>(accountNo), data);
         for (GameDesk* desk : desks_) desk->PutLoginReply(static_cast<int>(accountNo), reply.get());
+        // The store's quests are the login's "QUEST"; a fixture's quest news would open quests
+        // the store never opened.
+        cJSON_DeleteItemFromObjectCaseSensitive(reply.get(), "Q");
     }
     const std::string key = OpenSession(static_cast<int>(accountNo));
     ActionScope::Adopt(key);
     for (GameDesk* desk : desks_) desk->NoteLogin(static_cast<int>(accountNo), reply.get());
+    buffs_.NoteLogin(static_cast<int>(accountNo), reply.get());
     PutStatusOf(static_cast<int>(accountNo), data);
     cJSON_DeleteItemFromObjectCaseSensitive(data, "LOGIN_KEY");
     cJSON_AddStringToObject(data, "LOGIN_KEY", key.c_str());
@@ -346,9 +351,11 @@ std::string GameServer::ActionReply(int account, const std::string& category, co
     if (category == "auth" && action == "resume") return ResumeReply(account);
     if (category == "billing" && billing_) return billing_->Reply(account, action, body);
     for (GameDesk* desk : desks_) {
-        if (desk->Handles(category, action))
-            return SettleLevel(account,
-                               desk->Reply(account, category, action, body, FixtureReply(category, action)));
+        if (!desk->Handles(category, action)) continue;
+        const QuestNews::OpenQuests before = questNews_.Read(account);
+        return PutNotifications(account, before,
+                                SettleLevel(account, desk->Reply(account, category, action, body,
+                                                                 FixtureReply(category, action))));
     }
     return FixtureReply(category, action);
 }
@@ -366,6 +373,16 @@ std::string GameServer::SettleLevel(int account, const std::string& reply) {
     for (GameDesk* desk : desks_) desk->PutLevelReached(account, before, level, parsed.get());
     cJSON* data = cJSON_GetObjectItemCaseSensitive(parsed.get(), "D");
     if (cJSON_IsObject(data)) PutStatusOf(account, data);
+    return PrintJson(parsed.get());
+}
+
+std::string GameServer::PutNotifications(int account, const QuestNews::OpenQuests& before,
+                                         const std::string& reply) {
+    Json parsed = ParseJson(reply);
+    if (JsonInt(parsed.get(), "S", -1) != 0) return reply;
+    questNews_.Put(account, before, parsed.get());
+    cJSON* events = cJSON_GetObjectItemCaseSensitive(parsed.get(), "E");
+    if (cJSON_IsObject(events)) buffs_.Announce(account, events);
     return PrintJson(parsed.get());
 }
 

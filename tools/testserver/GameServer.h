@@ -14,10 +14,12 @@
 #include "AccountLedger.h"
 #include "AnsweredRequests.h"
 #include "BillingDesk.h"
+#include "BuffBook.h"
 #include "DailyCounters.h"
 #include "FaultPlan.h"
 #include "GameDesk.h"
 #include "HttpListener.h"
+#include "QuestNews.h"
 #include "ReplyQueue.h"
 #include "RequestLog.h"
 #include "ServerCodec.h"
@@ -98,6 +100,10 @@ private:
     // A desk's success with the town levels the XP it granted reached: the new level as "U" and
     // the status array anew; any other reply as it stands.
     std::string SettleLevel(int account, const std::string& reply);
+    // A desk's success with what else the action changed that the client reads from every reply:
+    // the quests it opened or moved on ("Q", against `before`), and beside any "E" the session's
+    // buffs, which the client replaces whole with every "E" it reads.
+    std::string PutNotifications(int account, const QuestNews::OpenQuests& before, const std::string& reply);
     void Send(const std::string& json, HttpResponse& response);
 
     ServerSettings settings_;
@@ -111,6 +117,8 @@ private:
     const AccountLedger* ledger_ = nullptr;
     const TownLevelBook* levels_ = nullptr;
     std::vector<GameDesk*> desks_;
+    QuestNews questNews_;
+    BuffBook buffs_;  // what each login session was announced, said again in every "E"
     AnsweredRequests answered_;
     struct Session {
         int account = 0;

@@ -11,6 +11,7 @@
 // from --port on.
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -136,14 +137,14 @@ struct TestControls {
           inventory(root, ledger, town),
           friends(root, ledger, store, town),
           mission(root, store, town, ledger),
-          gifts(root, ledger, store, town),
+          gifts(root, ledger, store, town, lairs),
           spread(root, store, town, ledger),
           dailyBonus(ledger, store, town),
           eventPresents(root, ledger, store, town),
           fieldBook(root),
           field(root, fieldBook, ledger, town, store),
           moneyTrees(fieldBook, ledger, town, store),
-          quests(root, store, town, ledger),
+          quests(root, store, town, ledger, levels),
           collections(root, store, town, ledger),
           tournaments(root, store, town, ledger),
           townEdit(root, fieldBook, ledger, town),
@@ -351,6 +352,15 @@ bool OpenStore(const Options& options, server::DataFolderLock& folderLock, serve
         std::fprintf(stderr, "testserver: %s\n", problem.c_str());
         return false;
     }
+    // The store holds the members' login ids: a store an earlier server left readable by others
+    // is made the owner's alone (new files are, by the mask set at start).
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code ignored;
+        if (location != server::GameStore::kInMemory && std::filesystem::exists(location + suffix, ignored))
+            std::filesystem::permissions(
+                location + suffix, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                ignored);
+    }
     server::StoreTransaction transaction(store, "start-up");
     const server::Json login = server::ReadLoginFixture(options.root);
     const cJSON* sample = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
@@ -480,6 +490,9 @@ int main(int argc, char** argv) {
     }
     // A test that crashes must not leave its server behind (holding the test runner's output pipe).
     prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // Everything the server makes (the data folder, the store and its journal, which hold the
+    // members' login ids) is the owner's alone.
+    umask(077);
     Options options;
     if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options) ||
         (options.forkServer >= 0 && !options.data.empty())) {
