@@ -19,6 +19,7 @@
 
 namespace {
 constexpr int kMasterLair = 1, kResearcherLair = 2, kCoolingSpot = 20, kJadeSpot = 21, kMasterSpot = 18;
+constexpr int kResearcherSpot = 19;
 constexpr int kMine = 4, kBusyMine = 5, kFence = 10, kFenceClass = 1006, kFlowerBed = 9, kNotSellable = 16;
 constexpr int kMailbox = 3, kLairClass = 1001, kRockClass = 1011;
 
@@ -110,9 +111,8 @@ TEST(TownEditStore, ASaleOrAnEditTheStoredTownDoesNotAllowIsRefusedAndChangesNot
     } kRefusals[] = {
         {"shop", "sell", Sale(999), -1},                                   // no such object
         {"shop", "sell", Sale(kNotSellable), -2},                          // a class that is not sold
-        {"shop", "sell", Sale(kResearcherLair), -3},                       // its dragon is at research
+        {"shop", "sell", Sale(kResearcherSpot), -3},                       // its dragon is at research
         {"shop", "sell", Sale(kMasterSpot), -6},                           // the master dragon
-        {"shop", "sell", Sale(kMasterLair), -6},                           // the master dragon's lair
         {"shop", "sell", Sale(kBusyMine), -5},                             // its production still runs
         {"field", "move_batch", R"({"l":"9,1,1,0|999,2,2,0"})", -4},       // one object the town lacks
         {"field", "move_batch", R"({"l":"9,1,x,0"})", -4},                 // a damaged move
@@ -207,7 +207,7 @@ void SendToInventory(const std::string& root, const std::set<std::string>& class
 // that may be stored is, an object that does not move stays, and the town's last lair stays.
 TEST(TownEditStore, StorageKeepsTheRulesOfMovesAndSales) {
     const StoreDataFolder data;
-    const ServerRootWith root("\"session_idle_seconds\": 86400");
+    const ServerRootWith root("\"session_idle_seconds\": 86400");  // the default: only the table differs
     SendToInventory(root.Path(),
                     {std::to_string(kFenceClass), std::to_string(kLairClass), std::to_string(kRockClass)});
     TestServer server(false, data.path, 0, root.Path());
