@@ -186,7 +186,9 @@ TEST(FieldSceneScenario, TheSampleTownsDragonsStandOnOpenLandNoBuildingTakes) {
         ASSERT_NE(entry, field.dragonSprites.end()) << "dragon " << dragon->number;
         const auto* sprite = dynamic_cast<const DragonSprite*>(field.objects.GetObjectById(entry->second));
         ASSERT_NE(sprite, nullptr);
-        if (dragon->researchId != -1) continue;  // away: its spot is kept, the sprite is off the field
+        // Away at research or at the tournament: its spot is kept, the sprite is off the field.
+        const bool atTournament = town.tournament && town.tournament->enteredDragonNo == dragon->number;
+        if (dragon->researchId != -1 || atTournament) continue;
         const GridCell cell{record->posX, record->posY};
         EXPECT_EQ(sprite->cell, cell) << "dragon " << dragon->number;
         EXPECT_TRUE(town.IsInUnlockedTileGroup(cell.x, cell.y)) << "dragon " << dragon->number;
