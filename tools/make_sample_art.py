@@ -722,8 +722,15 @@ def menu_button_pictures():
     box = Canvas(26, 26)
     box.paint(rounded_box(0, 0, 26, 26, 6), (60, 36, 14, 255))
     box.paint(rounded_box(2, 2, 24, 24, 5), vertical((200, 184, 150, 255), (252, 246, 230, 255), 2, 24))
+    # A help spent in a friend's town: the heart's empty outline on a dim plate, where the help was.
+    spent = Canvas(44, 44)
+    spent.paint(rounded_box(0, 0, 44, 44, 10), (30, 20, 12, 150))
+    outline = union(ellipse(16, 18, 8, 8), ellipse(28, 18, 8, 8), polygon([(8.2, 21), (35.8, 21), (22, 36)]))
+    inner = union(ellipse(16, 18, 5, 5), ellipse(28, 18, 5, 5), polygon([(11.6, 20.5), (32.4, 20.5), (22, 31.6)]))
+    spent.paint(minus(outline, inner), (250, 200, 210, 200))
     arrows = page_arrow_pictures()
-    return [(mate, "ui\\icon_mate"), (feed, "ui\\hud_feed"), (share, "ui\\hud_share"), (box, "ui\\check_box")] + arrows
+    return [(mate, "ui\\icon_mate"), (feed, "ui\\hud_feed"), (share, "ui\\hud_share"), (box, "ui\\check_box"),
+            (spent, "ui\\help_slot")] + arrows
 
 
 def page_arrow_pictures():
