@@ -576,7 +576,7 @@ def gradient(w, h, top, bottom):
 
 
 def build_startup_images(out):
-    write(out, "bg_title.png", gradient(960, 640, (40, 80, 160), (150, 200, 120)).png())
+    write(out, "bg_title.png", title_backdrop().png())
     write(out, "bg_title_02.png", worded_title_logo().png())
     # The title's strip along the bottom edge: its cover picture is cropped to the screen at any
     # shape, so nothing shows through there and the strip is left clear instead of laying a black
@@ -587,6 +587,28 @@ def build_startup_images(out):
     login = Canvas(128, 48, (250, 200, 40, 255))
     login.rect(4, 4, 120, 40, (255, 230, 120, 255))
     write(out, "loginplatform.png", login.png())
+
+
+def title_backdrop():
+    """The title's backdrop, in the town field's look: its sky, snowy peaks on their cloud banks, a
+    floating island and clouds, and a meadow of rolling hills along the bottom, leaving the middle
+    open for the logo and the tap line."""
+    c = gradient(960, 640, (64, 128, 214), (190, 222, 242))
+    overlay(c, cloud_picture(300, 120, 2), 620, 40)
+    overlay(c, cloud_picture(240, 100, 1), 40, 70)
+    overlay(c, ridge_picture(520, 220, [(140, 200), (380, 160)], (150, 170, 196, 255), (236, 242, 250, 255), 4), -60, 250)
+    overlay(c, ridge_picture(500, 300, [(120, 210), (280, 290), (420, 200)], (96, 120, 126, 255),
+                             (246, 248, 252, 255), 2), 520, 190)
+    overlay(c, skyland_picture(180, 150), 110, 230)
+    for i, (top, colour) in enumerate(((470, (126, 180, 84, 255)), (520, (104, 166, 70, 255)), (575, (86, 150, 60, 255)))):
+        hills = union(*[ellipse(x, top + 60 + 20 * noise(k, i, 5), 220 + 60 * noise(k, i, 6), 90)
+                        for k, x in enumerate(range(-80, 1100, 260 - 40 * i))], rounded_box(-10, top + 60, 970, 650, 0))
+        c.paint(hills, vertical(shade(colour, 1.12), shade(colour, 0.9), top, 640))
+    for i in range(14):
+        x, y = 30 + 900 * noise(i, 1, 9), 560 + 70 * noise(i, 2, 9)
+        overlay(c, tuft_picture(40, 28, (90, 166, 64, 255), 4 + i, [(250, 250, 250, 255), (250, 170, 200, 255)]),
+                int(x), int(y))
+    return c
 
 
 def intersect(shape, clip):
