@@ -1568,9 +1568,7 @@ def field_balloon_pictures():
     cup = Canvas(32, 32)
     cup.paint(union(rounded_box(8, 4, 24, 18, 6), rounded_box(14, 16, 18, 26, 1), rounded_box(9, 25, 23, 29, 1)),
               (240, 190, 50, 255))
-    book = Canvas(32, 32)
-    book.paint(rounded_box(5, 5, 27, 28, 2), (150, 60, 40, 255))
-    book.paint(rounded_box(8, 7, 25, 26, 1), (250, 235, 200, 255))
+    book = collection_book_icon()
     plate = Canvas(32, 16)
     plate.paint(rounded_box(0, 0, 32, 16, 7), (40, 30, 20, 200))
     return [
@@ -1585,6 +1583,19 @@ def field_balloon_pictures():
         (book, "ui\\icon_collection"),
         (plate, "ui\\name_plate"),
     ]
+
+
+def collection_book_icon():
+    """The collection's mark: an open album, red covers under two cream pages with a picture each."""
+    book = Canvas(32, 32)
+    book.paint(polygon([(1, 9), (16, 12), (31, 9), (31, 27), (16, 30), (1, 27)]), (150, 50, 40, 255))
+    book.paint(polygon([(3, 7), (15, 10), (15, 27), (3, 24)]), (252, 240, 210, 255))
+    book.paint(polygon([(17, 10), (29, 7), (29, 24), (17, 27)]), (244, 230, 196, 255))
+    book.paint(ellipse(9, 15, 3.5, 3.5), (240, 120, 150, 255))
+    book.paint(ellipse(23, 15, 3.5, 3.5), (110, 180, 80, 255))
+    for x0, x1 in ((5, 13), (19, 27)):
+        book.paint(rounded_box(x0, 20, x1, 21.5, 0.7), (170, 140, 100, 255))
+    return book
 
 
 def hud_icon(draw, *args):
