@@ -2990,7 +2990,8 @@ def build_breath_parts(out):
 # missing one, on the adult and on the hatchling alike, and starts an eastern dragon in body 3: the
 # hatchlings carry every costume the adults have below that gap, and body 3 is drawn for both.
 PART_COSTUMES = {
-    "dragon": {0: [2, 3, 50, 9], 1: [1, 39, 9], 2: [1, 2, 3, 16, 9], 3: [1, 2, 4, 7, 9], 6: [1, 2, 5, 18, 9],
+    "dragon": {0: [2, 3, 12, 50, 9], 1: [1, 12, 39, 9], 2: [1, 2, 3, 12, 16, 9], 3: [1, 2, 4, 7, 12, 9],
+               6: [1, 2, 5, 18, 9],
                7: [1, 2, 6, 9], 8: [1, 2, 7, 9], 9: [8, 9]},
     "hatchling": {0: [1, 2, 3], 1: [1, 2], 2: [1, 2, 3, 16], 3: [1, 2, 3, 7], 4: [1], 5: [1, 3], 6: [1, 2, 3, 18],
                   7: [1, 2, 3], 8: [1, 2, 3], 10: [1], 11: [1]},

@@ -59,7 +59,12 @@ bool IsSafeResourceName(std::string_view name) {
 }
 
 bool IsFlatResourceName(std::string_view name) {
-    return IsSafeResourceName(name) && NormaliseResourceName(name).find('/') == std::string::npos;
+    // A control character cannot be written into a one-line-per-file record (a tab or a line break
+    // would split its line), so such a file would be found unrecorded and fetched at every start.
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f;
+    });
+    return !control && IsSafeResourceName(name) && NormaliseResourceName(name).find('/') == std::string::npos;
 }
 
 std::string JoinInFolder(const std::string& folder, std::string_view name) {
@@ -154,8 +159,10 @@ bool MakeDirectory(const std::string& path, int mode) {
 int ClearDirectory(const std::string& folder, bool removeFolder) {
     if (!IsDirectory(folder)) return -1;
     std::error_code ec;
+    // A FIFO, a device or a link left in a folder the game empties would stand where the game
+    // writes next: it goes too (a link itself, never what it names). Folders stay.
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (entry.is_regular_file(ec)) fs::remove(entry.path(), ec);
+        if (!entry.is_directory(ec) || entry.is_symlink(ec)) fs::remove(entry.path(), ec);
     }
     if (removeFolder) fs::remove(folder, ec);
     return 0;
@@ -192,7 +199,10 @@ namespace {
 // the umask) before any byte is written.
 bool WriteDurably(const std::string& path, std::string_view bytes, int mode) {
     constexpr mode_t kDefaultMode = 0666;  // less the umask, as any new file
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+    // The temporary is always a new file: whatever lies at its name (a dead run's temporary, or a
+    // link planted there to have another file overwritten) is unlinked, never written through.
+    ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           mode < 0 ? kDefaultMode : static_cast<mode_t>(mode));
     if (fd < 0) return false;
     bool ok = mode < 0 || ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
@@ -204,6 +214,15 @@ bool WriteDurably(const std::string& path, std::string_view bytes, int mode) {
     }
     ok = ok && ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
+}
+
+// The rename is durable only once the folder that holds the names is on the disk too.
+void SyncFolderOf(const fs::path& target) {
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 std::function<void(const std::string&)>& AtomicWriteObserver() {
@@ -232,6 +251,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, int mo
         fs::remove(temporary, ec);
         return false;
     }
+    SyncFolderOf(target);
     return true;
 }
 
@@ -260,6 +280,32 @@ int RemoveDeadAtomicTemporaries(const std::string& folder) {
     }
     if (removed > 0) LogPrintf("Removed %d temporary files left by an ended run\n", removed);
     return removed;
+}
+
+WritableFile OpenFileForWriting(const std::string& path, bool append, int mode) {
+    WritableFile none(nullptr, std::fclose);
+    if (path.empty()) return none;
+    // Without O_NONBLOCK a FIFO's open waits for a reader; O_NOFOLLOW refuses a link planted in the
+    // file's place. The file is emptied only once it is known to be a regular one.
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (append ? O_APPEND : 0),
+                          mode < 0 ? mode_t{0666} : static_cast<mode_t>(mode));
+    if (fd < 0) return none;
+    struct stat status {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    const bool usable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && flags >= 0 &&
+                        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 &&
+                        (mode < 0 || ::fchmod(fd, static_cast<mode_t>(mode)) == 0) &&
+                        (append || ::ftruncate(fd, 0) == 0);
+    if (!usable) {
+        LogPrintf("Error : %s is no regular file the game can write; it is left as it is\n",
+                  fs::path(path).filename().c_str());
+        ::close(fd);
+        return none;
+    }
+    std::FILE* file = ::fdopen(fd, append ? "ab" : "wb");
+    if (file == nullptr) ::close(fd);
+    return WritableFile(file, std::fclose);
 }
 
 bool WriteTextFile(const std::string& path, std::string_view text) { return WriteFileAtomically(path, text); }

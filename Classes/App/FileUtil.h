@@ -3,7 +3,9 @@
 // replies, patch lists) goes through the checked path functions here: a name with "..", an absolute
 // path, a NUL byte or no text at all is refused, so it can never reach outside its folder.
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,7 +16,8 @@ std::string NormaliseResourceName(std::string_view name);
 
 // True when the (normalised) name is a non-empty relative path without "..", NUL or a leading '/'.
 bool IsSafeResourceName(std::string_view name);
-// A safe name with no folder part: what downloads (patch entries, list lines) may name.
+// A safe name with no folder part and no control character: what downloads (patch entries, list
+// lines) may name.
 bool IsFlatResourceName(std::string_view name);
 
 // The Caches sub-folder that holds installed patch files; the resource lookup tries it first, and
@@ -55,8 +58,9 @@ bool IsDirectory(const std::string& path);
 // left as they are. True when the folder exists afterwards.
 bool MakeDirectory(const std::string& path, int mode = 0755);
 
-// Deletes the regular files directly inside the folder, and the folder itself when removeFolder is
-// set. Returns -1 when the path is not a folder, else 0.
+// Deletes every entry directly inside the folder but its sub-folders (files, and links, FIFOs and
+// devices themselves), and the folder itself when removeFolder is set. Returns -1 when the path is
+// not a folder, else 0.
 int ClearDirectory(const std::string& folder, bool removeFolder);
 
 // Deletes a file, or a folder with its contents. Only paths inside Caches or Documents are
@@ -85,6 +89,12 @@ int RemoveDeadAtomicTemporaries(const std::string& folder);
 // Called with the target's path once its temporary file is complete and before the rename (tests
 // that end the process there); empty by default.
 void SetAtomicWriteObserver(std::function<void(const std::string& target)> observer);
+// Opens a file the game writes in place (a log, a download, an unpacked entry), appended to or
+// emptied, and made with the mode when missing (-1: 0666 less the umask). It never waits and never
+// writes through anything but a regular file: a FIFO, a device or a link in the file's place is
+// refused (null), as the readers refuse them, where opening a FIFO would wait for a reader forever.
+using WritableFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+WritableFile OpenFileForWriting(const std::string& path, bool append, int mode = -1);
 bool WriteTextFile(const std::string& path, std::string_view text);
 bool WriteTextToCaches(std::string_view name, std::string_view text);
 bool WriteTextToDocuments(std::string_view name, std::string_view text);

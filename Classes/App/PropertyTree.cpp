@@ -90,6 +90,8 @@ PropertyTree::~PropertyTree() { Reset(); }
 void PropertyTree::Reset() {
     children_.clear();
     elements_.clear();
+    keyIndex_.clear();
+    keysIndexed_ = false;
     if (owned_ && node_) cJSON_Delete(node_);
     node_ = nullptr;
     owned_ = false;
@@ -123,11 +125,21 @@ bool PropertyTree::LoadFile(std::string_view name) {
 
 const cJSON* PropertyTree::Find(std::string_view key) const {
     if (!node_) return nullptr;
-    const cJSON* child = nullptr;
-    cJSON_ArrayForEach(child, node_) {
-        if (child->string && key == child->string) return child;
+    if (!keysIndexed_) {
+        int32_t walked = 0;
+        const cJSON* child = nullptr;
+        cJSON_ArrayForEach(child, node_) {
+            if (child->string && key == child->string) return child;
+            if (++walked == kWalkedKeys) break;
+        }
+        if (walked < kWalkedKeys) return nullptr;
+        cJSON_ArrayForEach(child, node_) {
+            if (child->string) keyIndex_.try_emplace(child->string, child);
+        }
+        keysIndexed_ = true;
     }
-    return nullptr;
+    const auto found = keyIndex_.find(key);
+    return found == keyIndex_.end() ? nullptr : found->second;
 }
 
 const cJSON* PropertyTree::Value(std::string_view key, int index) const {

@@ -76,6 +76,14 @@ private:
     const std::vector<const cJSON*>& Elements(const cJSON* array) const;
     void Reset();
 
+    // An object of more keys than a short walk finds its keys through an index built on the first
+    // look-up past them: reading every key of an object of n keys would otherwise walk n * n / 2
+    // children, seconds for the tens of thousands a reply may hold. The first child of a key wins,
+    // as in the walk.
+    static constexpr int32_t kWalkedKeys = 16;
+    mutable std::unordered_map<std::string_view, const cJSON*> keyIndex_;
+    mutable bool keysIndexed_ = false;
+
     cJSON* node_ = nullptr;
     bool owned_ = false;
     mutable std::map<const cJSON*, std::unique_ptr<PropertyTree>> children_;

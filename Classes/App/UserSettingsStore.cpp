@@ -66,11 +66,25 @@ std::map<std::string, std::string, std::less<>> UserSettingsStore::ParseRecords(
 
 std::string UserSettingsStore::DamagedCopyNameOf(int32_t userId) { return FileNameOf(userId) + ".damaged"; }
 
+UserSettingsStore::Batch::Batch() { ++Get().batches_; }
+
+UserSettingsStore::Batch::~Batch() {
+    UserSettingsStore& store = Get();
+    if (--store.batches_ == 0) store.SaveBatched();
+}
+
+void UserSettingsStore::SaveBatched() {
+    if (!unsaved_) return;
+    unsaved_ = false;
+    if (enabled_ && userId_) Save();
+}
+
 void UserSettingsStore::Load(int32_t userId) {
     if (!enabled_) return;
+    SaveBatched();
     values_.clear();
     userId_ = userId;
-    if (SetAsideIfOverLarge(userId)) return;
+    if (SetAsideIfDamagedWhole(userId)) return;
     FileDataPtr file = LoadFileFromDocuments(FileNameOf(userId), kMaxFileBytes);
     if (!file) return;
     int32_t damaged = 0;
@@ -84,19 +98,27 @@ void UserSettingsStore::Load(int32_t userId) {
         LogPrintf("Error : could not keep %s\n", DamagedCopyNameOf(userId).c_str());
 }
 
-bool UserSettingsStore::SetAsideIfOverLarge(int32_t userId) const {
+bool UserSettingsStore::SetAsideIfDamagedWhole(int32_t userId) const {
     const std::string path = GetDocumentsPath(FileNameOf(userId));
-    if (!IsFileLargerThan(path, kMaxFileBytes)) return false;
     // Far more than the game ever writes: damaged as a whole. It is moved aside unread (reading and
     // copying it would cost the start-up minutes and gigabytes), so the next save cannot overwrite it.
+    // A folder in the file's place is moved aside too: every save would fail on it for good.
+    const bool folder = IsDirectory(path);
+    if (!folder && !IsFileLargerThan(path, kMaxFileBytes)) return false;
     std::error_code ec;
     std::filesystem::rename(path, GetDocumentsPath(DamagedCopyNameOf(userId)), ec);
-    LogPrintf("Error : settings file larger than %ju bytes, read as damaged; %s%s\n", kMaxFileBytes,
-              ec ? "could not keep it as " : "it is kept as ", DamagedCopyNameOf(userId).c_str());
+    if (folder) {
+        LogPrintf("Error : the settings file is a folder, read as damaged; %s%s\n",
+                  ec ? "could not move it to " : "it is moved to ", DamagedCopyNameOf(userId).c_str());
+    } else {
+        LogPrintf("Error : settings file larger than %ju bytes, read as damaged; %s%s\n", kMaxFileBytes,
+                  ec ? "could not keep it as " : "it is kept as ", DamagedCopyNameOf(userId).c_str());
+    }
     return true;
 }
 
 void UserSettingsStore::Unload() {
+    SaveBatched();
     values_.clear();
     userId_.reset();
 }
@@ -119,6 +141,10 @@ bool UserSettingsStore::SetValue(std::string_view key, std::string_view value) {
         if (found != values_.end()) values_.erase(found);
     } else {
         values_[std::string(key)] = std::string(value);
+    }
+    if (batches_ > 0) {
+        unsaved_ = true;
+        return true;
     }
     return Save();
 }

@@ -4,7 +4,8 @@
 // values containing ":" or "|" are refused. Options and marks are stored as "y" / "n". Every change
 // rewrites the whole file atomically; a damaged file is read record by record, skipping the damaged
 // ones, and its text is kept aside once. A file far larger than the game writes (kMaxFileBytes) is
-// damaged as a whole: it is moved aside unread and the user starts with no settings.
+// damaged as a whole, as is a folder in the file's place: it is moved aside unread and the user
+// starts with no settings.
 // Main thread only.
 #include <cstdint>
 #include <map>
@@ -33,12 +34,23 @@ public:
     std::string GetValue(std::string_view key) const;
     // Stores the value and rewrites the file, also when the value is unchanged; an empty value
     // removes the key. False when refused (no user, disabled, a ":" or "|" in key or value, an
-    // empty key) or when the file could not be written (the value then stays in memory).
+    // empty key) or when the file could not be written (the value then stays in memory). Inside a
+    // Batch the file is written when the batch ends, and a failed write is logged then.
     bool SetValue(std::string_view key, std::string_view value);
     bool RemoveValue(std::string_view key);
 
     // Removes Documents/usrs_<id>.cfg; a missing file is no error. Settings in memory stay as they are.
     bool DeleteFileOf(int32_t userId) const;
+
+    // While one lives, changes are made in memory at once and the file is written once, when the
+    // last one ends: a reply that marks a hundred quests rewrites the file once, not a hundred times.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 
     void SetEnabled(bool enabled) { enabled_ = enabled; }
     bool IsEnabled() const { return enabled_; }
@@ -58,12 +70,17 @@ public:
 
 private:
     bool Save() const;
-    // Moves an over-large file of the user aside to the damaged copy's name; true when it was one.
-    bool SetAsideIfOverLarge(int32_t userId) const;
+    // Writes what a batch left unwritten (before the user changes, and when the last batch ends).
+    void SaveBatched();
+    // Moves an over-large file of the user, or a folder in its place, aside to the damaged copy's
+    // name; true when it was one.
+    bool SetAsideIfDamagedWhole(int32_t userId) const;
 
     bool enabled_ = true;
     std::optional<int32_t> userId_;
     std::map<std::string, std::string, std::less<>> values_;
+    int32_t batches_ = 0;
+    bool unsaved_ = false;
 };
 
 // The global helpers the game calls. The indexed forms name the setting key + "_" + index.

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "App/FileUtil.h"
+
 namespace {
 struct CurlFree {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
@@ -196,13 +198,15 @@ HttpResult HttpClient::Perform(void* handle, const Job& job) {
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(job.lowSpeed.seconds));
     }
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, std::fclose);
+    WritableFile file(nullptr, std::fclose);
     FileSink sink{this, nullptr, &job};
     if (job.path.empty()) {
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AppendBody);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &result.body);
     } else {
-        file.reset(std::fopen(job.path.c_str(), "wb"));
+        // A FIFO at the download's name would hold this worker in the open, and the quit that
+        // joins it for ever: only a regular file is written.
+        file = OpenFileForWriting(job.path, false);
         if (!file) {
             result.errorCode = CURLE_WRITE_ERROR;
             result.errorText = "cannot create the download file";

@@ -2,6 +2,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -45,17 +46,42 @@ void AnalyticsLog::SetPath(std::string path) {
 void AnalyticsLog::LoadOnce() {
     if (loaded_) return;
     loaded_ = true;
+    fileLines_ = fileBytes_ = 0;
+    fileSound_ = true;
     if (path_.empty()) path_ = GetCachesPath(kFileName);
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path_, ec);
-    if (!ec && size > kMaxLines * (kMaxLineBytes + 1)) {
+    if (!ec && size > kMaxFileBytes) {
         LogPrintf("Error : the analytics log is larger than it can be; it is started anew\n");
+        fileSound_ = false;
         return;
     }
-    FileDataPtr file = LoadFileAtPath(path_);
+    FileDataPtr file = LoadFileAtPath(path_, kMaxFileBytes);
     if (!file) return;
-    for (std::string_view line : SplitText(file->view(), '\n')) {
-        if (!line.empty() && line.size() <= kMaxLineBytes) lines_.emplace_back(line);
+    const std::string_view text = file->view();
+    fileBytes_ = text.size();
+    // A line cut by an end of the process has no newline: it is no report, and the next one
+    // would join it.
+    fileSound_ = text.empty() || text.back() == '\n';
+    ForEachPiece(text.substr(0, text.rfind('\n') + 1), '\n', [this](std::string_view line) {
+        if (line.empty()) return;
+        ++fileLines_;
+        if (line.size() <= kMaxLineBytes)
+            lines_.emplace_back(line);
+        else
+            fileSound_ = false;
+    });
+    if (lines_.size() > kMaxLines) lines_.erase(lines_.begin(), lines_.end() - kMaxLines);
+}
+
+void AnalyticsLog::Rewrite() {
+    std::string text;
+    for (const std::string& line : lines_) text += line + "\n";
+    // The log names what the player did and when: for the player's eyes only.
+    if (WriteFileAtomically(path_, text, kPrivateFileMode)) {
+        fileLines_ = lines_.size();
+        fileBytes_ = text.size();
+        fileSound_ = true;
     }
 }
 
@@ -72,10 +98,17 @@ void AnalyticsLog::Record(const std::string& report, const Fields& fields, const
     lines_.emplace_back(printed);
     cJSON_free(printed);
     if (lines_.size() > kMaxLines) lines_.erase(lines_.begin(), lines_.end() - kMaxLines);
-    std::string text;
-    for (const std::string& line : lines_) text += line + "\n";
-    // The log names what the player did and when: for the player's eyes only.
-    WriteFileAtomically(path_, text, kPrivateFileMode);
+    const std::string line = lines_.back() + "\n";
+    if (fileSound_ && fileLines_ < kMaxFileLines && fileBytes_ + line.size() <= kMaxFileBytes) {
+        WritableFile file = OpenFileForWriting(path_, true, kPrivateFileMode);
+        if (file && std::fwrite(line.data(), 1, line.size(), file.get()) == line.size() &&
+            std::fflush(file.get()) == 0) {
+            ++fileLines_;
+            fileBytes_ += line.size();
+            return;
+        }
+    }
+    Rewrite();
 }
 
 std::vector<std::string> AnalyticsLog::Lines() const {
@@ -87,5 +120,5 @@ void AnalyticsLog::Clear() {
     std::lock_guard lock(mutex_);
     lines_.clear();
     loaded_ = true;
-    if (!path_.empty()) WriteFileAtomically(path_, "", kPrivateFileMode);
+    if (!path_.empty()) Rewrite();
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Where analytics reports go on this system: JSON lines in a local log file (Caches/analytics.jsonl,
-// the newest kMaxLines kept, rewritten atomically). Nothing leaves the machine. Values that could
-// identify a player (member, transaction and login ids, reply and request texts) are written as
+// Where analytics reports go on this system: JSON lines in a local log file (Caches/analytics.jsonl).
+// A report adds its line at the file's end; once the file holds twice the kMaxLines kept (or more
+// bytes than it may), it is rewritten atomically with the newest kMaxLines, so a burst of reports
+// costs a line each, not a rewrite and a flush to the disk each. Nothing leaves the machine. Values that
+// could identify a player (member, transaction and login ids, reply and request texts) are written as
 // "[redacted]", and addresses without their query.
 #include <cstddef>
 #include <map>
@@ -37,9 +39,18 @@ public:
 
 private:
     void LoadOnce();
+    // The whole file anew from the lines kept.
+    void Rewrite();
+
+    // The most the file holds before it is rewritten; the reader takes no larger file.
+    static constexpr size_t kMaxFileLines = 2 * kMaxLines;
+    static constexpr size_t kMaxFileBytes = kMaxLines * (kMaxLineBytes + 1);
 
     mutable std::mutex mutex_;
     std::string path_;
     bool loaded_ = false;
     std::vector<std::string> lines_;
+    size_t fileLines_ = 0;
+    size_t fileBytes_ = 0;
+    bool fileSound_ = true;  // false: the file holds what is not a line kept, and is rewritten
 };

@@ -17,7 +17,7 @@ using JsonPtr = std::unique_ptr<cJSON, JsonFree>;
 
 // The whole file as a JSON object; a new empty object when it is missing or damaged.
 JsonPtr LoadItems(const std::string& path) {
-    FileDataPtr file = LoadFileAtPath(path);
+    FileDataPtr file = LoadFileAtPath(path, FileKeychain::kMaxFileBytes);
     JsonPtr root(file ? ParseWholeText(file->view()) : nullptr);
     if (!cJSON_IsObject(root.get())) {
         if (file) LogPrintf("keychain: the stored items are damaged and read as empty\n");
@@ -32,7 +32,7 @@ FileKeychain::FileKeychain(std::string path, std::string service)
 
 bool FileKeychain::IsDamaged() const {
     if (path_.empty() || (!IsReadableFile(path_) && !IsDirectory(path_))) return false;
-    FileDataPtr file = LoadFileAtPath(path_);
+    FileDataPtr file = LoadFileAtPath(path_, kMaxFileBytes);
     JsonPtr root(file ? ParseWholeText(file->view()) : nullptr);
     return !cJSON_IsObject(cJSON_GetObjectItemCaseSensitive(root.get(), service_.c_str()));
 }

@@ -2,8 +2,8 @@
 
 #include <cjson/cJSON.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "App/FileUtil.h"
 #include "Platform/PlatformJson.h"
@@ -18,8 +18,10 @@ void LinuxLocalNotifications::Append(const std::string& line) const {
     // The record is for a look at what a phone would show, not a history: past its size cap it starts anew.
     std::error_code ec;
     const bool full = std::filesystem::file_size(path, ec) > kMaxBytes && !ec;
-    std::ofstream out(path, (full ? std::ios::trunc : std::ios::app) | std::ios::binary);
-    out << line << '\n';
+    // Written at every start and suspend: a FIFO or a link in the record's place is left alone
+    // rather than waited on or written through.
+    WritableFile out = OpenFileForWriting(path, !full);
+    if (out) std::fprintf(out.get(), "%s\n", line.c_str());
 }
 
 void LinuxLocalNotifications::Schedule(const LocalNotification& n) {

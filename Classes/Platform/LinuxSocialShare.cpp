@@ -2,8 +2,8 @@
 
 #include <cjson/cJSON.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "App/FileUtil.h"
 #include "App/StringUtil.h"
@@ -24,7 +24,8 @@ bool LinuxSocialShare::Send(const ShareMessage& message) {
     cJSON_AddNumberToObject(root, "thumbnail_height", message.thumbnail.height);
     const std::string line = PrintJsonAndFree(root);
     const std::string logPath = GetCachesPath(kLogFile);
-    if (!logPath.empty()) std::ofstream(logPath, std::ios::app | std::ios::binary) << line << '\n';
+    // A FIFO or a link in the record's place is left alone rather than waited on or written through.
+    if (WritableFile log = OpenFileForWriting(logPath, true)) std::fprintf(log.get(), "%s\n", line.c_str());
     if (!message.thumbnail.Empty()) SaveImagePng(message.thumbnail, GetCachesPath(kThumbnailFile));
     sendResults_.push_back(0);
     return true;

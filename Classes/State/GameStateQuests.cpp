@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "App/Clock.h"
+#include "App/Log.h"
 #include "App/PropertyTree.h"
 #include "App/StringUtil.h"
 #include "App/UserSettingsStore.h"
@@ -29,6 +30,20 @@ std::vector<std::pair<int32_t, const PropertyTree*>> QuestEntries(const Property
 // An unseen quest is marked new.
 void MarkNewQuest(int32_t questId) {
     if (GetUserSettingIndexed("quest", questId).empty()) SetUserSettingIndexed("quest", questId, "n");
+}
+
+// One notification starts or moves on a few quests; a list of more is damaged, and none of it is
+// applied: each id costs the field a refresh and the settings a mark kept for good.
+constexpr int32_t kMaxNotifiedQuests = 100;
+
+bool QuestNotificationReadable(const PropertyTree& q) {
+    const PropertyTree* progress = q.GetObject("P");
+    const int32_t progressed = progress ? progress->CountKeys() : 0;
+    if (q.IsListOfAtMost("N", kMaxNotifiedQuests) && progressed <= kMaxNotifiedQuests) return true;
+    LogPrintf(
+        "Error : a quest notification names %d new and %d progressed quests, more than %d; it is ignored\n",
+        q.GetArraySize("N"), progressed, kMaxNotifiedQuests);
+    return false;
 }
 
 int32_t& Counter(std::vector<int32_t>& counters, size_t index) {
@@ -101,6 +116,7 @@ void GameStateManager::LoadFullQuests(const PropertyTree& reply) {
     const PropertyTree* data = reply.GetObject("D");
     const PropertyTree* quests = data ? data->GetObject("QUEST") : nullptr;
     if (!quests) return;
+    const UserSettingsStore::Batch marks;
     std::vector<std::string> keys;
     quests->GetKeys(keys);
     for (const std::string& key : keys) {
@@ -116,6 +132,8 @@ void GameStateManager::LoadFullQuests(const PropertyTree& reply) {
 }
 
 void GameStateManager::LoadQuestNotifications(const PropertyTree& q) {
+    if (!QuestNotificationReadable(q)) return;
+    const UserSettingsStore::Batch marks;
     TownScreenCalls& field = TownScreenCalls::Get();
     for (int32_t i = 0, size = q.GetArraySize("N"); i < size; ++i) {
         const int32_t questId = q.GetInt("N", i);

@@ -21,18 +21,12 @@
 #include "State/RewardEventText.h"
 #include "State/SceneCalls.h"
 #include "State/SharedReplyParts.h"
+#include "State/StatusArray.h"
 
 namespace {
 
 // "S" of a reply: -1 when missing.
 int32_t ReplyStatus(const PropertyTree& reply) { return reply.HasKey("S") ? reply.GetInt("S") : -1; }
-
-// A level a town can have: from 1 to the last row of the level table (any from 1 without a table).
-bool IsTownLevel(int32_t level) {
-    if (level < 1) return false;
-    const DataManager* store = GetDataManager();
-    return store == nullptr || store->townLevels.empty() || level <= store->townLevels.rbegin()->first;
-}
 
 // One notification gains a few levels at most; each level-up event becomes a popup the player
 // answers, so a longer list is damaged and none of it is shown.
@@ -153,7 +147,7 @@ int HandleAuth1001(ServerMessageHandler&, PropertyTree& reply) {
     if (reply.HasKey("REMAIN_MATING_CNT") && own) own->remainMatingCount = reply.GetInt("REMAIN_MATING_CNT");
     if (reply.HasKey("U") && own) {
         const int32_t level = reply.GetInt("U");
-        if (IsTownLevel(level)) {
+        if (StatusArray::IsTownLevel(level)) {
             own->level = level;
             PostAccountNotice(AccountNotice::LevelUp, std::to_string(own->level));
         } else {
@@ -178,6 +172,8 @@ int HandleAuthResume(ServerMessageHandler&, PropertyTree& reply) {
     if (!data) return 0;
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (!own) return -1;
+    // The resume reloads the town's rows as the login does, with the login's bounds.
+    if (!GameStateManager::TownRowsWithinBounds(*data)) return -1;
     ApplyResumeData(reply, *data, *own);
     PostAccountNotice(AccountNotice::TownResumed);
     RequestFriendVisitList();

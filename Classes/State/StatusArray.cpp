@@ -14,13 +14,13 @@ int32_t HighestKnownPartsGrade() {
     return highest < 0 ? INT32_MAX : highest;
 }
 
-// Whether every element can be what it stands for: a town has a level of at least 1, no amount is
+// Whether every element can be what it stands for: a town has a level of the level table, no amount is
 // negative, a parts grade is one the grade table knows, the complete flag is 0 or 1. The
 // next-energy time is free (below 1 means none). An element that is no number reads -1 and so
 // fails wherever -1 is out of range.
 bool InRange(const StatusArray& status) {
     using S = StatusArray;
-    if (status[S::kLevel] < 1) return false;
+    if (!S::IsTownLevel(status[S::kLevel])) return false;
     for (const S::Index amount : {S::kTownXp, S::kGold, S::kCash, S::kEnergy, S::kHearts})
         if (status[amount] < 0) return false;
     const int32_t grade = status[S::kPartsGrade];
@@ -30,6 +30,12 @@ bool InRange(const StatusArray& status) {
 }
 
 }  // namespace
+
+bool StatusArray::IsTownLevel(int32_t level) {
+    if (level < 1) return false;
+    const DataManager* store = GetDataManager();
+    return store == nullptr || store->townLevels.empty() || level <= store->townLevels.rbegin()->first;
+}
 
 bool StatusArray::Read(const PropertyTree& tree, StatusArray& out) {
     if (tree.IsEmpty()) return false;

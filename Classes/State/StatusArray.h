@@ -28,4 +28,8 @@ struct StatusArray {
     // reads as its number), and a missing element or one that is no 32-bit number reads -1.
     // False, with out untouched, when the key is missing or its value is not an array.
     static bool Read(const PropertyTree& tree, StatusArray& out);
+
+    // A level a town can have: from 1 to the last row of the level table (any from 1 without a
+    // table). The status array and the level notification hold a level to it alike.
+    static bool IsTownLevel(int32_t level);
 };

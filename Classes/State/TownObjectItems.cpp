@@ -183,6 +183,25 @@ bool TownObject::ApplyRewardByKind(int32_t kind, int32_t rewardId, int32_t count
         LogPrintf("TownObject::ApplyRewardByKind -> count %d refused\n", count);
         return false;
     }
+    // An item no table names could never be shown, used or placed: it never joins the bag.
+    const bool known = [kind, rewardId] {
+        switch (kind) {
+            case OBJECT_KIND_FIELD_OBJECT:
+                return FindMasterRow(&DataManager::fieldObjects, rewardId) != nullptr;
+            case OBJECT_KIND_DRAGON_BALL:
+                return FindMasterRow(&DataManager::dragonBalls, rewardId) != nullptr;
+            case OBJECT_KIND_COLLECTION_ITEM:
+                return FindMasterRow(&DataManager::collectionItems, rewardId) != nullptr;
+            case OBJECT_KIND_USABLE_ITEM:
+                return FindMasterRow(&DataManager::usableItems, rewardId) != nullptr;
+            default:
+                return true;
+        }
+    }();
+    if (!known) {
+        LogPrintf("TownObject::ApplyRewardByKind -> item %d of kind %d refused\n", rewardId, kind);
+        return false;
+    }
     TownScreenCalls& field = TownScreenCalls::Get();
     switch (kind) {
         case OBJECT_KIND_FIELD_OBJECT:

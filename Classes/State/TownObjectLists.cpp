@@ -94,18 +94,24 @@ bool TownObject::LoadLairList(const PropertyTree& tree, bool clear) {
     }
     const int32_t size = tree.GetArraySize("LAIR_LIST");
     int32_t added = 0;
+    int32_t repeated = 0;
     TownScreenCalls::Get().SetShownHatcheryTotal(tree.GetInt("TOTAL"));
     for (int32_t i = 0; i < size; ++i) {
         const PropertyTree* row = tree.GetObject("LAIR_LIST", i);
         if (!row) continue;
         LairData lair = LairData::FromRow(*row);
         if (lairs.find(lair.lairNo) == lairs.end()) ++added;
-        lairNoList.push_back(lair.lairNo);
+        // A lair is one page of the hatchery and one lair of the count, however often a list
+        // names it: the rows merge into the kept ones.
+        if (std::find(lairNoList.begin(), lairNoList.end(), lair.lairNo) == lairNoList.end())
+            lairNoList.push_back(lair.lairNo);
+        else
+            ++repeated;
         lairs[lair.lairNo] = lair;
     }
     // A full list is the count of lairs; a list that adds to the kept ones (a treasure box's new
     // lair) counts only the lairs it brings, since the kept records need not be all the town holds.
-    lairCount = clear ? size : lairCount + added;
+    lairCount = clear ? size - repeated : lairCount + added;
     return true;
 }
 

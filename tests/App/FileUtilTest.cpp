@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "App/FileUtil.h"
 #include "App/ResourceFolders.h"
 #include "support/TempFolders.h"
+#include "support/WaitingFifo.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +36,16 @@ TEST(FileUtil, RefusesUnsafeNames) {
         {std::string("a\0b", 3), false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsSafeResourceName(c.name), c.safe) << c.name;
+}
+
+// What a download may name: one file, whose name fits one line of the patch record.
+TEST(FileUtil, FlatNamesHaveNoFolderAndNoControlCharacter) {
+    const std::pair<std::string, bool> cases[] = {
+        {"note.txt", true},  {"龙.png", true},    {"a b.txt", true}, {"a/b.txt", false},
+        {"a\\b.txt", false}, {"a\tb.txt", false}, {"a\nb", false},   {"a\rb", false},
+        {"\x1b", false},     {"a\x7f", false},    {"../x", false},   {"", false},
+    };
+    for (const auto& [name, flat] : cases) EXPECT_EQ(IsFlatResourceName(name), flat) << name;
 }
 
 TEST(FileUtil, LookupPrefersCachesThenDocumentsThenBundle) {
@@ -151,13 +164,68 @@ TEST(FileUtil, ClearAndRenameInCaches) {
     TempFolders::Write(folders.Caches() + "/dl/a.zip", "a");
     TempFolders::Write(folders.Caches() + "/dl/inner/b.txt", "b");
     EXPECT_EQ(ClearDirectory(folders.Caches() + "/dl/a.zip", false), -1);
+    // What is no file goes too, a link as the link alone: none may stand where the game writes next.
+    TempFolders::Write(folders.Root() + "/outside.txt", "kept");
+    fs::create_symlink(folders.Root() + "/outside.txt", folders.Caches() + "/dl/link");
+    fs::create_directory_symlink(folders.Caches() + "/dl/inner", folders.Caches() + "/dl/folder-link");
+    ASSERT_EQ(::mkfifo((folders.Caches() + "/dl/fifo").c_str(), 0600), 0);
     EXPECT_EQ(ClearDirectory(folders.Caches() + "/dl", false), 0);
-    EXPECT_FALSE(fs::exists(folders.Caches() + "/dl/a.zip"));
+    for (const char* gone : {"/dl/a.zip", "/dl/link", "/dl/folder-link", "/dl/fifo"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folders.Caches() + gone))) << gone;
     EXPECT_TRUE(fs::exists(folders.Caches() + "/dl/inner/b.txt"));
+    EXPECT_EQ(ReadWholeFile(folders.Root() + "/outside.txt"), "kept");
 
     EXPECT_EQ(RenameCachesFile("missing", "x"), -1);
     TempFolders::Write(folders.Caches() + "/v.new", "2");
     TempFolders::Write(folders.Caches() + "/v.cfg", "1");
     EXPECT_EQ(RenameCachesFile("v.new", "v.cfg"), 0);
     EXPECT_EQ(LoadFileFromCaches("v.cfg")->view(), "2");
+}
+
+// A link planted at the temporary's name (which any process of the user can foresee: target, infix,
+// pid) is never written through: the file it points at keeps its bytes, and the target gets the new ones.
+TEST(FileUtil, AtomicWriteNeverFollowsALinkAtItsTemporary) {
+    TempFolders folders;
+    const std::string target = folders.Documents() + "/settings.cfg";
+    const std::string victim = folders.Root() + "/victim.txt";
+    TempFolders::Write(victim, "not the game's");
+    fs::create_symlink(victim, target + kAtomicTempInfix + std::to_string(getpid()));
+    ASSERT_TRUE(WriteFileAtomically(target, "written", kPrivateFileMode));
+    EXPECT_EQ(ReadWholeFile(victim), "not the game's");
+    EXPECT_EQ(ReadWholeFile(target), "written");
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(target)));
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// What the game writes in place opens at once, or is refused at once, whatever lies at its name: a
+// FIFO would hold the open until a reader comes (for ever), a link would take the bytes elsewhere.
+TEST(FileUtil, WritingInPlaceRefusesAnythingButARegularFile) {
+    TempFolders folders;
+    const WaitingFifo fifo(folders.Caches() + "/fifo");
+    const std::string link = folders.Caches() + "/link";
+    const std::string victim = folders.Root() + "/victim.txt";
+    ASSERT_TRUE(fifo.Made());
+    TempFolders::Write(victim, "kept");
+    fs::create_symlink(victim, link);
+    fs::create_directories(folders.Caches() + "/folder");
+    for (const bool append : {true, false}) {
+        SCOPED_TRACE(append ? "append" : "empty");
+        for (const std::string& refused :
+             {fifo.Path(), link, folders.Caches() + "/folder", std::string("/dev/null")}) {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(OpenFileForWriting(refused, append), nullptr) << refused;
+            EXPECT_LT(std::chrono::steady_clock::now() - start, WaitingFifo::kGrace / 2) << refused;
+        }
+        EXPECT_EQ(ReadWholeFile(victim), "kept");
+        const std::string plain = folders.Caches() + "/plain.txt";
+        TempFolders::Write(plain, "old ");
+        WritableFile file = OpenFileForWriting(plain, append, kPrivateFileMode);
+        ASSERT_NE(file, nullptr);
+        std::fputs("new", file.get());
+        file.reset();
+        EXPECT_EQ(ReadWholeFile(plain), append ? "old new" : "new");
+        EXPECT_EQ(fs::status(plain).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "App/GameRandom.h"
 #include "App/PropertyTree.h"
@@ -155,4 +156,36 @@ TEST(PropertyTree, IndexLoopsOverALongArrayTakeLinearTime) {
     EXPECT_EQ(tree.GetArraySize("ROWS"), 2);
     EXPECT_EQ(tree.GetInt("ROWS", 1), 8);
     EXPECT_EQ(tree.GetInt("ROWS", 2), -1);
+}
+
+// An object's keys listed and then read one by one (profiles, receipts, quests of a reply): each
+// read must find its key directly, or an object of many keys takes quadratic time on the main
+// thread. A key given twice answers its first value, with or without the index.
+TEST(PropertyTree, KeyLoopsOverALargeObjectTakeLinearTime) {
+    constexpr int kKeys = 40000;
+    std::string text = "{";
+    for (int i = 0; i < kKeys; ++i)
+        text += "\"" + std::to_string(i) + "\":{\"N\":" + std::to_string(i % 5) + "},";
+    text += "\"0\":{\"N\":9}}";
+    PropertyTree tree;
+    ASSERT_TRUE(tree.Parse(text));
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::string> keys;
+    tree.GetKeys(keys);
+    int64_t sum = 0;
+    for (const std::string& key : keys) {
+        if (const PropertyTree* entry = tree.GetObject(key)) sum += entry->GetInt("N");
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(keys.size(), static_cast<size_t>(kKeys + 1));
+    EXPECT_EQ(sum, int64_t{kKeys / 5} * 10);  // "0" listed twice, read both times as its first value
+    // Walking the children at every key takes several seconds; the index, milliseconds.
+    EXPECT_LT(elapsed, std::chrono::milliseconds(800));
+    EXPECT_FALSE(tree.HasKey("40000"));
+    EXPECT_EQ(tree.GetObject("39999")->GetInt("N"), 4);
+
+    // A small object, read by its walk, keeps the first of a repeated key too.
+    ASSERT_TRUE(tree.Parse(R"({"A":1,"B":2,"A":3})"));
+    EXPECT_EQ(tree.GetInt("A"), 1);
+    EXPECT_FALSE(tree.HasKey("C"));
 }

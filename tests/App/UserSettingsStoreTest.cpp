@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "App/FileUtil.h"
 #include "App/UserSettingsStore.h"
@@ -114,6 +115,44 @@ TEST_F(UserSettings, DamagedRecordsAreSkippedAndTheFileKeptAside) {
         ASSERT_NE(copy, nullptr) << c.file;
         EXPECT_EQ(std::string(copy->view()), c.file);
     }
+}
+
+// A folder in the settings file's place failed every save for good: it is moved aside whole (its
+// contents kept) and the user's settings are written again.
+TEST_F(UserSettings, AFolderInTheFilesPlaceIsMovedAside) {
+    const std::string file = folders_.Documents() + "/" + UserSettingsStore::FileNameOf(4);
+    TempFolders::Write(file + "/inside.txt", "kept");
+    LoadUserSettings(4);
+    EXPECT_TRUE(SetUserSetting("z", "9"));
+    EXPECT_EQ(FileText(4), "z:9|");
+    EXPECT_EQ(
+        ReadWholeFile(folders_.Documents() + "/" + UserSettingsStore::DamagedCopyNameOf(4) + "/inside.txt"),
+        "kept");
+}
+
+// Changes inside a batch are made at once and written once, when the batch ends; a change of user
+// writes what a batch left first.
+TEST_F(UserSettings, ABatchWritesTheFileOnce) {
+    LoadUserSettings(5);
+    int32_t writes = 0;
+    SetAtomicWriteObserver([&writes](const std::string&) { ++writes; });
+    {
+        const UserSettingsStore::Batch batch;
+        for (int i = 0; i < 50; ++i) EXPECT_TRUE(SetUserSetting("quest_" + std::to_string(i), "n"));
+        EXPECT_EQ(GetUserSetting("quest_49"), "n");
+        EXPECT_EQ(writes, 0);
+    }
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(UserSettingsStore::ParseRecords(FileText(5)).size(), 50u);
+    {
+        const UserSettingsStore::Batch batch;
+        EXPECT_TRUE(SetUserSetting("a", "1"));
+        LoadUserSettings(6);
+        EXPECT_EQ(writes, 2);
+    }
+    EXPECT_EQ(writes, 2) << "nothing left to write for the new user";
+    SetAtomicWriteObserver({});
+    EXPECT_EQ(UserSettingsStore::ParseRecords(FileText(5)).count("a"), 1u);
 }
 
 TEST_F(UserSettings, ASoundFileIsNotCopiedAside) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
+#include "State/TownObject.h"
 #include "UI/PopupRequest.h"
+#include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/TutorialManager.h"
@@ -109,20 +112,22 @@ TEST_F(FriendReplies, AddingTheFriendWhoseTownIsOnShowOffersNoVisit) {
 }
 
 TEST_F(FriendReplies, APresentQueuesEveryRewardGroupAndStartsTheCooldown) {
-    const auto heldOf12 = [this] { return OwnTown().items.count(12) ? OwnTown().items.at(12)->count : 0; };
-    const int32_t held = heldOf12();
+    const auto heldOf3002 = [this] {
+        return OwnTown().items.count(3002) ? OwnTown().items.at(3002)->count : 0;
+    };
+    const int32_t held = heldOf3002();
     SceneKakaoFriend& screen = SceneKakaoFriend::Get();
     // The present popup was opened for this friend.
     screen.presentTargetAccount = 20002;
     EXPECT_EQ(Present(R"({"S":0,"D":{"FRIEND_ACCOUNT":{"ACCOUNT_NO":20002,
         "KAKAO_PRESENT_COOLTIME_END_DATE":1700003600.0},"MY_REWARDS":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":100}},
-        {"REWARD":{"OBJECT_KIND":6,"REF_ID":12,"CNT":1}}],"REMAIN_KAKAO_PRESENT_CNT":4,"MAX_KAKAO_PRESENT_CNT_OF_DAY":5}})"),
+        {"REWARD":{"OBJECT_KIND":6,"REF_ID":3002,"CNT":1}}],"REMAIN_KAKAO_PRESENT_CNT":4,"MAX_KAKAO_PRESENT_CNT_OF_DAY":5}})"),
               0);
-    EXPECT_EQ(Rewards(), (std::vector<std::string>{"kakao_present_reward;2;5;0;100;6;12;1;"}));
+    EXPECT_EQ(Rewards(), (std::vector<std::string>{"kakao_present_reward;2;5;0;100;6;3002;1;"}));
     EXPECT_EQ(screen.presentCooldownEnds[20002], 1700003600);
     EXPECT_EQ(screen.remainingPresentCount, 4);
     EXPECT_EQ(screen.maxPresentCountOfDay, 5);
-    EXPECT_EQ(heldOf12(), held + 1) << "the sender's item reward was applied";
+    EXPECT_EQ(heldOf3002(), held + 1) << "the sender's item reward was applied";
     EXPECT_TRUE(Called("close Loading"));
 
     // A damaged date starts no cool-down; without rewards nothing is queued or applied.
@@ -189,6 +194,53 @@ TEST_F(FriendReplies, AnInvitationQueuesItsShownRewardsAndCountsTheEvent) {
     EXPECT_EQ(SceneKakaoFriend::Get().eventInviteCount, 15);
     EXPECT_EQ(SceneKakaoFriend::Get().invitesToday, 1);
     EXPECT_TRUE(recorder.popups.empty());
+}
+
+// The friend screen beside the field, and the reward popups it opens (stand-ins).
+class FriendRewardPopups : public FriendReplies {
+protected:
+    void RegisterSceneNeighbours() override {
+        SceneKakaoFriend::Register();
+        for (const char* name : {"TreasureCompletePopup", "EventReward"})
+            SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
+    }
+};
+
+// An invitation's reward popup shows what the town took: a count past the bound, or an item no
+// table names, is refused by the town and shows nothing (it showed 2147483647 energy packs, and an
+// unknown item joined the bag). The friend screen shows a queued reward when it opens.
+TEST_F(FriendRewardPopups, AnInvitationRewardTheTownRefusesIsNotShown) {
+    struct Case {
+        const char* label;
+        const char* event;
+        const char* popup;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"one energy pack", "invite_reward;6;3001;1;", "TreasureCompletePopup", true},
+        {"a count past the bound", "invite_reward;6;3001;2147483647;", "TreasureCompletePopup", false},
+        {"an item no table names", "invite_reward;6;-5;1;", "TreasureCompletePopup", false},
+        {"an event's unknown building", "event_reward;1;424242;1;", "EventReward", false},
+    };
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const char* scene : {SceneKakaoFriend::kName, "TreasureCompletePopup", "EventReward"})
+            SceneManager::Get().CloseScene(scene, true);
+        SceneManager::Get().ProcessCommands();
+        own.items.erase(3001);
+        const size_t kinds = own.items.size();
+        SceneKakaoFriend::Get().pendingRewardEvents = {c.event};
+        SceneManager::Get().OpenScene(SceneKakaoFriend::kName);
+        SceneManager::Get().ProcessCommands();
+        ASSERT_EQ(SceneManager::Get().GetSceneNameFromTop(0), SceneKakaoFriend::kName);
+        SceneKakaoFriend::Get().OnUpdate();  // a frame with the friend screen on top
+        SceneManager::Get().ProcessCommands();
+        const Scene* popup = SceneManager::Get().FindScene(c.popup);
+        EXPECT_EQ(popup != nullptr && popup->IsShown(), c.shown);
+        EXPECT_EQ(own.items.size(), kinds + (c.shown ? 1 : 0));
+        EXPECT_EQ(own.items.count(-5), 0u);
+    }
 }
 
 // The visitor list arrives after the field opened: the field's guide shows its step on it again.

@@ -173,6 +173,7 @@ TEST_F(FriendVisitTest, TheVisitRecordCountsOnlyForKnownTowns) {
         {"counted", true, "1699990000000_2", "1699990000000_3"},
         {"begun", true, "", "-1_1"},
         {"damaged count", true, "5_x", "5_1"},
+        {"the largest count", true, "5_2147483647", "5_2147483647"},
         {"unknown town", false, "", ""},
     };
     for (const Case& c : cases) {

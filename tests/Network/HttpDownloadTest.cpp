@@ -7,6 +7,7 @@
 #include "Network/HttpClient.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
+#include "support/WaitingFifo.h"
 
 namespace {
 struct Outcome {
@@ -61,6 +62,23 @@ TEST(HttpDownload, BodyGoesToTheFileWithProgressAndACap) {
     EXPECT_TRUE(moved.done);
     EXPECT_FALSE(moved.ok);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A FIFO at the download's name held the worker in its open, and the quit, which joins the
+// worker, for ever: the download fails at once and the FIFO is left as it was.
+TEST(HttpDownload, AFifoAtTheDownloadsNameFailsItAtOnce) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    TempFolders folders;
+    const WaitingFifo fifo(folders.Root() + "/latest.cfg");
+    ASSERT_TRUE(fifo.Made());
+    server.QueueStaticFile("latest.cfg", "patch:2:csv:2\n");
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome outcome = Download(server.HttpBase() + "latest.cfg", fifo.Path(), 1024);
+    EXPECT_TRUE(outcome.done);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, WaitingFifo::kGrace / 2);
+    EXPECT_EQ(std::filesystem::status(fifo.Path()).type(), std::filesystem::file_type::fifo);
 }
 
 // A download ends only when the link stays below the speed for the whole window: a pause shorter

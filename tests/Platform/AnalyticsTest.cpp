@@ -1,7 +1,9 @@
 // The analytics layer writes its reports to the local log, skipping what the catalogue skips and
 // never writing an id, a reply or a request.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "App/PropertyTree.h"
@@ -108,6 +110,38 @@ TEST_F(AnalyticsTest, AnOversizedLogIsNotCarriedOn) {
         EXPECT_EQ(lines.size(), file.size() < 100000 ? 2u : 1u)
             << "the kept line stays only in the readable file";
     }
+}
+
+// A report adds its line to the file as it stands: a burst of reports (a reply naming a hundred
+// quests) rewrote and flushed the whole log to the disk once per report. The file is rewritten
+// only when it holds twice the lines kept, and a line cut by a killed process is not carried on.
+TEST_F(AnalyticsTest, AReportAppendsItsLineWithoutRewritingTheLog) {
+    const std::string path = folders.Caches() + "/analytics.jsonl";
+    TempFolders::Write(path, "{\"report\":\"before\"}\n{\"report\":\"cu");
+    AnalyticsLog::Get().SetPath(path);
+    TrackMissionBegin("first");
+    EXPECT_EQ(AnalyticsLog::Get().Lines().size(), 2u) << "the cut line is dropped";
+    const auto inode = [&path] {
+        struct stat status {};
+        return ::stat(path.c_str(), &status) == 0 ? status.st_ino : ino_t{0};
+    };
+    const ino_t before = inode();
+    for (int i = 0; i < 20; ++i) TrackMissionBegin("burst " + std::to_string(i));
+    EXPECT_EQ(inode(), before) << "rewritten (renamed over) by a report";
+    EXPECT_EQ(ReadWholeFile(path), Everything());
+
+    // Past twice the lines kept, the file is rewritten with the newest; a new reader sees them.
+    for (size_t i = 0; i < 2 * AnalyticsLog::kMaxLines; ++i) TrackMissionBegin("任务：" + std::to_string(i));
+    size_t fileLines = 0;
+    for (const char c : ReadWholeFile(path)) fileLines += c == '\n';
+    EXPECT_LE(fileLines, 2 * AnalyticsLog::kMaxLines);
+    const std::vector<std::string> kept = AnalyticsLog::Get().Lines();
+    AnalyticsLog::Get().SetPath(path);
+    TrackMissionBegin("after");
+    const std::vector<std::string> reread = AnalyticsLog::Get().Lines();
+    ASSERT_EQ(reread.size(), AnalyticsLog::kMaxLines);
+    EXPECT_TRUE(std::equal(kept.begin() + 1, kept.end(), reread.begin()));
+    EXPECT_NE(reread.back().find("after"), std::string::npos);
 }
 
 TEST_F(AnalyticsTest, TheLogKeepsItsNewestLines) {

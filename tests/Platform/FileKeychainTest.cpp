@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include "Platform/FileKeychain.h"
 #include "support/TempFolders.h"
 
@@ -39,6 +43,26 @@ TEST(FileKeychain, DamagedFileReadsAsEmpty) {
     EXPECT_FALSE(keychain.IsDamaged());
     // What the damaged file held is kept aside, not written over.
     EXPECT_EQ(ReadWholeFile(path + ".damaged"), "{\"org.dragontown.client\":{\"LoginId\":");
+}
+
+// A file far larger than any identities (a sound one padded with blanks) was read whole at every
+// start: past its bound it is damaged unread, and kept aside whole before a store.
+TEST(FileKeychain, AFileOverItsBoundIsDamagedUnread) {
+    TempFolders folders;
+    const std::string path = folders.Documents() + "/keychain.json";
+    const std::string sound = R"({"org.dragontown.client":{"LoginId":"KEPT"}})";
+    for (const std::uintmax_t size : {FileKeychain::kMaxFileBytes, FileKeychain::kMaxFileBytes + 1}) {
+        SCOPED_TRACE(size);
+        TempFolders::Write(path, sound + std::string(size - sound.size(), ' '));
+        FileKeychain keychain(path, "org.dragontown.client");
+        const bool withinBound = size == FileKeychain::kMaxFileBytes;
+        EXPECT_EQ(keychain.Read("LoginId"), withinBound ? std::optional<std::string>("KEPT") : std::nullopt);
+        EXPECT_EQ(keychain.IsDamaged(), !withinBound);
+    }
+    FileKeychain keychain(path, "org.dragontown.client");
+    ASSERT_TRUE(keychain.Store("LoginId", "NEW"));
+    EXPECT_EQ(std::filesystem::file_size(path + ".damaged"), FileKeychain::kMaxFileBytes + 1);
+    EXPECT_EQ(keychain.Read("LoginId"), "NEW");
 }
 
 TEST(FileKeychain, AMissingFileIsNotDamaged) {

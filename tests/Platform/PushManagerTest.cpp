@@ -1,6 +1,7 @@
 // Local reminders computed at suspend from the own town, cancelled at start-up and resume.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <limits>
 
@@ -14,6 +15,7 @@
 #include "State/GameStateManager.h"
 #include "support/LocalNotificationsDouble.h"
 #include "support/TempFolders.h"
+#include "support/WaitingFifo.h"
 
 namespace {
 constexpr int64_t kNowMs = 1700000000000LL;
@@ -179,6 +181,19 @@ TEST_F(PushManagerTest, TheLinuxServiceRecordsLinesAndTheUnsupportedModeNothing)
     unsupported.Schedule({"x", "y", 1});
     unsupported.CancelAll("quellmoorCB");
     EXPECT_FALSE(std::filesystem::exists(off));
+}
+
+// The record is written at every start (the reminders are cancelled there): a FIFO in its place
+// held the start before its first frame, for ever. It is left alone at once.
+TEST_F(PushManagerTest, AFifoInTheRecordsPlaceNeitherHoldsTheStartNorIsWritten) {
+    const WaitingFifo fifo(folders_.Caches() + "/notes.jsonl");
+    ASSERT_TRUE(fifo.Made());
+    LinuxLocalNotifications recorder(fifo.Path());
+    const auto start = std::chrono::steady_clock::now();
+    recorder.CancelAll("quellmoorCB");
+    recorder.SetBadge(0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, WaitingFifo::kGrace / 2);
+    EXPECT_EQ(std::filesystem::status(fifo.Path()).type(), std::filesystem::file_type::fifo);
 }
 
 }  // namespace

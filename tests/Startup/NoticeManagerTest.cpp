@@ -80,35 +80,39 @@ TEST_F(NoticeManagerTest, CacheRoundTripKeepsTextsAndStoresNoPath) {
     EXPECT_EQ(back.displayEndDate, kNow + 10);
 }
 
-// Older files escaped only the text's newlines and kept an image path in field 11: their texts are
-// read as they were written, backslashes and semicolons included.
+// Older files escaped only the text's newlines and kept an image path in field 11, empty until the
+// image had been looked for: their texts are read as they were written, backslashes and semicolons
+// included, with or without a path.
 TEST(NoticeEntryLine, OlderLinesAreReadAsWritten) {
-    const std::string head = "9;2;1;0;0;0;5;1;0;1;/home/p/.cache/dragontown/notice_9.png;";
-    struct Case {
-        std::string line;
-        const char* url;
-        const char* text;
-    };
-    const Case cases[] = {
-        {head + "http://x/a.png;C:\\temp\\x and \\ alone;", "http://x/a.png", "C:\\temp\\x and \\ alone"},
-        {head + "http://x/a.png;first\\nsecond;", "http://x/a.png", "first\nsecond"},
-        {head + "http://x/a.png;one; two;", "http://x/a.png", "one; two"},
-        {head + "http://x/a\\b.png;t;", "http://x/a\\b.png", "t"},
-        {head + "http://x/a.png;ends in a backslash\\;", "http://x/a.png", "ends in a backslash\\"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        const NoticeEntry entry(c.line);
-        EXPECT_EQ(entry.id, 9);
-        EXPECT_EQ(entry.displayEndDate, 5);
-        EXPECT_TRUE(entry.isDisplayDate);
-        EXPECT_EQ(entry.imageUrl, c.url);
-        EXPECT_EQ(entry.text, c.text);
-        // Written again in the current form, it reads back the same.
-        const std::string again = entry.WriteLine();
-        const NoticeEntry back(again.substr(0, again.size() - 1));
-        EXPECT_EQ(back.text, c.text);
-        EXPECT_EQ(back.imageUrl, c.url);
+    for (const std::string head :
+         {"9;2;1;0;0;0;5;1;0;1;/home/p/.cache/dragontown/notice_9.png;", "9;2;1;0;0;0;5;1;0;1;;"}) {
+        SCOPED_TRACE(head);
+        struct Case {
+            std::string line;
+            const char* url;
+            const char* text;
+        };
+        const Case cases[] = {
+            {head + "http://x/a.png;C:\\temp\\x and \\ alone;", "http://x/a.png", "C:\\temp\\x and \\ alone"},
+            {head + "http://x/a.png;first\\nsecond;", "http://x/a.png", "first\nsecond"},
+            {head + "http://x/a.png;one; two;", "http://x/a.png", "one; two"},
+            {head + "http://x/a\\b.png;t;", "http://x/a\\b.png", "t"},
+            {head + "http://x/a.png;ends in a backslash\\;", "http://x/a.png", "ends in a backslash\\"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.line);
+            const NoticeEntry entry(c.line);
+            EXPECT_EQ(entry.id, 9);
+            EXPECT_EQ(entry.displayEndDate, 5);
+            EXPECT_TRUE(entry.isDisplayDate);
+            EXPECT_EQ(entry.imageUrl, c.url);
+            EXPECT_EQ(entry.text, c.text);
+            // Written again in the current form, it reads back the same.
+            const std::string again = entry.WriteLine();
+            const NoticeEntry back(again.substr(0, again.size() - 1));
+            EXPECT_EQ(back.text, c.text);
+            EXPECT_EQ(back.imageUrl, c.url);
+        }
     }
 }
 
@@ -126,6 +130,21 @@ TEST_F(NoticeManagerTest, StartupDropsExpiredLinesAndTheirImagesOnly) {
     EXPECT_TRUE(fs::exists(folders_.Caches() + "/notice_4.png"));
     EXPECT_EQ(ReadWholeFile(folders_.Documents() + "/keep.txt"), "keep");
     EXPECT_EQ(CachesFile("notices.dat"), Notice(4, 1, 0, kNow + 50).WriteLine());
+}
+
+// The cache holds at most the list a login gives: one of more lines is damaged and emptied, where
+// reading it (a look-up per line) held the start for minutes at the file's size bound.
+TEST_F(NoticeManagerTest, ACacheOfMoreNoticesThanALoginListsIsEmptied) {
+    for (const int32_t count : {NoticeManager::kMaxNotices, NoticeManager::kMaxNotices + 1}) {
+        SCOPED_TRACE(count);
+        std::string text;
+        for (int32_t id = 1; id <= count; ++id) text += Notice(id, 1, 0, kNow + 50).WriteLine();
+        TempFolders::Write(folders_.Caches() + "/notices.dat", text);
+        const NoticeManager notices;
+        const bool sound = count == NoticeManager::kMaxNotices;
+        EXPECT_EQ(notices.Entries().size(), sound ? static_cast<size_t>(count) : 0u);
+        EXPECT_EQ(CachesFile("notices.dat"), sound ? text : "");
+    }
 }
 
 TEST_F(NoticeManagerTest, NextNoticeFollowsOrderWindowImageAndMarks) {

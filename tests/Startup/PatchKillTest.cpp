@@ -3,6 +3,7 @@
 // itself before rename k of N; the next start then either finishes the installation or undoes it.
 // Whether the patch list is reachable at that start or not, the data in force is one version's
 // whole: the old files under the old versions, or every new file under the new versions.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -172,5 +173,50 @@ TEST_F(PatchKillTest, AJournalThatCannotBeFinishedPurgesThePatches) {
         EXPECT_FALSE(fs::exists(folders_.Caches() + "/" + PatchInstallJournal::kFileName)) << c.label;
         EXPECT_EQ(DataVersions::Unpack(GetCurrentVersions()).patch, 1) << c.label;
     }
+}
+
+// A journal is never larger than its bound: the writer refuses a larger one (nothing is installed),
+// and a larger file, however sound its lines, is damaged unread, where 100 MB of newlines took
+// gigabytes at every start.
+TEST_F(PatchKillTest, AJournalOverItsBoundIsNeitherWrittenNorRead) {
+    const std::string head = "CSV-Version:1\nPatch-Version:9\nM:a.txt\n";
+    const std::string end = "END\n";
+    // Sound lines, `size` bytes in all: deletions of names no file has, up to 1,000 bytes a line.
+    const auto journalOf = [&](size_t size) {
+        std::string text = head;
+        size_t room = size - head.size() - end.size();
+        while (room > 0) {
+            size_t line = std::min<size_t>(room, 1000);
+            if (room - line > 0 && room - line < 4) line = room - 4;
+            text += "D:" + std::string(line - 3, 'n') + "\n";
+            room -= line;
+        }
+        return text + end;
+    };
+    for (const size_t size :
+         {size_t{PatchInstallJournal::kMaxBytes}, size_t{PatchInstallJournal::kMaxBytes + 1}}) {
+        SCOPED_TRACE(size);
+        fs::remove_all(folders_.Caches());
+        WriteBundleVersions(1, 1);
+        WriteCachesVersions("CSV-Version:1\nPatch-Version:5\n");
+        TempFolders::Write(folders_.Caches() + "/patch/a.txt", "old a.txt");
+        TempFolders::Write(folders_.Caches() + "/tmp/files/a.txt", "new a.txt");
+        const std::string journal = journalOf(size);
+        ASSERT_EQ(journal.size(), size);
+        TempFolders::Write(folders_.Caches() + "/" + PatchInstallJournal::kFileName, journal);
+        InitCurrentVersion();
+        const bool sound = size == PatchInstallJournal::kMaxBytes;
+        EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/a.txt"), sound ? "new a.txt" : "");
+        EXPECT_EQ(DataVersions::Unpack(GetCurrentVersions()).patch, sound ? 9 : 1);
+        EXPECT_FALSE(fs::exists(folders_.Caches() + "/" + PatchInstallJournal::kFileName));
+    }
+    PatchInstallJournal larger;
+    larger.csvVersion = 1;
+    larger.patchVersion = 9;
+    for (int i = 0; i < 17; ++i) larger.lines.push_back({'D', std::string(1u << 20, 'n')});
+    EXPECT_FALSE(larger.Write());
+    EXPECT_FALSE(fs::exists(folders_.Caches() + "/" + PatchInstallJournal::kFileName));
+    larger.lines.resize(1);
+    EXPECT_TRUE(larger.Write());
 }
 }  // namespace

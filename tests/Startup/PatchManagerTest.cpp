@@ -1,14 +1,19 @@
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include "Network/HttpClient.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
+#include "Scene/GameScene/Startup/PatchCacheCheck.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
+#include "Scene/GameScene/Startup/ZipArchive.h"
 #include "StartupTestSupport.h"
 #include "support/TestServer.h"
+#include "support/WaitingFifo.h"
 
 namespace fs = std::filesystem;
 
@@ -148,6 +153,86 @@ TEST_F(PatchManagerTest, ADamagedInstalledPatchIsDroppedAtStartAndFetchedAgain) 
     InitCurrentVersion();
     EXPECT_EQ(InForce().patch, 2);
     EXPECT_EQ(ReadWholeFile(note), installed);
+}
+
+// The start checks every installed file: by the record where it names the file (once, in a record
+// of bounded size), else as an installation checks a file. A damaged file the record does not name,
+// or any in a patch folder without a record, held every start on the logo (a template that does not
+// read); a record naming a file a million times, or of tens of megabytes, held it for seconds.
+TEST_F(PatchManagerTest, EveryInstalledFileIsCheckedAtStartAndTheRecordIsBounded) {
+    const std::string patch = folders_.Caches() + "/patch/";
+    const std::string record = folders_.Caches() + "/" + PatchCacheCheck::kManifestName;
+    struct Case {
+        const char* label;
+        std::function<void()> damage;  // after a sound record of patch/installed.txt
+        bool kept;
+    };
+    const Case cases[] = {
+        {"sound", [] {}, true},
+        {"an unrecorded sound file", [&] { TempFolders::Write(patch + "UITemplate.json", "{\"Title\":{}}"); },
+         true},
+        {"an unrecorded damaged template", [&] { TempFolders::Write(patch + "UITemplate.json", "{garbage"); },
+         false},
+        {"no record, sound files", [&] { fs::remove(record); }, true},
+        {"no record, a damaged template",
+         [&] {
+             fs::remove(record);
+             TempFolders::Write(patch + "UITemplate.json", "{garbage");
+         },
+         false},
+        {"a file recorded twice",
+         [&] {
+             const std::string text = ReadWholeFile(record);
+             TempFolders::Write(record, text.substr(0, text.find('\n') + 1) + text);
+         },
+         false},
+        {"a record over its bound",
+         [&] {
+             const std::string text = ReadWholeFile(record);
+             TempFolders::Write(record,
+                                text + std::string(PatchCacheCheck::kMaxRecordBytes + 1 - text.size(), '\n'));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(patch);
+        TempFolders::Write(patch + "installed.txt", "old");
+        PatchCacheCheck::RecordInstalled();
+        c.damage();
+        PatchCacheCheck::CheckAtStart();
+        EXPECT_EQ(fs::exists(patch + "installed.txt"), c.kept);
+    }
+}
+
+// A FIFO where the check writes (the list's download, a staged entry) held the check, and the quit
+// that waits for it, for ever: the check's folders are emptied of anything but files and folders
+// first, and the patch installs.
+TEST_F(PatchManagerTest, AFifoInTheChecksFoldersNeitherHoldsItNorStopsThePatch) {
+    for (const char* name : {"tmp/latest.cfg", "tmp/files/patch_sample_note.txt"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(folders_.Caches());
+        fs::create_directories(folders_.Caches() + "/tmp/files");
+        const WaitingFifo fifo(folders_.Caches() + "/" + name);
+        ASSERT_TRUE(fifo.Made());
+        RunCheck();
+        EXPECT_EQ(InForce().patch, 2);
+        EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/patch_sample_note.txt"),
+                  "Installed by the sample patch.\n");
+    }
+}
+
+// An entry is unpacked only into a regular file: a FIFO at its name fails the archive at once.
+TEST_F(PatchManagerTest, AnEntryIsNeverUnpackedIntoAFifo) {
+    const std::string archive = folders_.Caches() + "/entry.zip";
+    TempFolders::Write(archive, MakeZip({{"note.txt", "bytes"}}));
+    fs::create_directories(folders_.Caches() + "/stage");
+    const WaitingFifo fifo(folders_.Caches() + "/stage/note.txt");
+    ASSERT_TRUE(fifo.Made());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ExtractZipToFolder(archive, folders_.Caches() + "/stage", nullptr), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, WaitingFifo::kGrace / 2);
+    EXPECT_EQ(fs::status(fifo.Path()).type(), fs::file_type::fifo);
 }
 
 // A Caches entry of the wrong kind failed or repeated the patch at every start: it is moved aside
@@ -296,6 +381,11 @@ TEST_F(PatchManagerTest, HostilePatchesChangeNothing) {
         {"nested parent entry",
          {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a/../../x", "evil"}}},
         {"folder entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"sub/x", "evil"}}},
+        // A control character in a name would split its line of the patch record.
+        {"tab in an entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a\tb.txt", "x"}}},
+        {"line break in an entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a\nb.txt", "x"}}},
+        {"escape in an entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a\x1b.txt", "x"}}},
+        {"delete in an entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a\x7f.txt", "x"}}},
         {"delete parent", {{"patch-files.txt", "A:new.txt\nD:..\n"}, {"new.txt", "n"}}},
         {"delete documents", {{"patch-files.txt", "A:new.txt\nD:../Documents\n"}, {"new.txt", "n"}}},
         {"delete folder path", {{"patch-files.txt", "A:new.txt\nD:patch/installed.txt\n"}, {"new.txt", "n"}}},

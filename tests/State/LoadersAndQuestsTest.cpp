@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "App/FileUtil.h"
 #include "App/UserSettingsStore.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -170,6 +171,60 @@ TEST_F(QuestTest, NotificationsProgressInKeyTextOrder) {
     EXPECT_EQ(State().questProgress.at(8), (std::vector<int32_t>{0, 0}));
     EXPECT_EQ(GetUserSettingIndexed("quest", 8), "n");
     EXPECT_EQ(GetUserSettingIndexed("quest", 9), "c");
+}
+
+// A notification names a few quests; one naming thousands froze the field for seconds to minutes
+// and left a mark per id in the settings for good. Up to the bound every quest is taken and the
+// settings are written once; past it (new or progressed) the notification is damaged and nothing of
+// it is applied.
+TEST_F(QuestTest, ANotificationOfManyQuestsIsBoundedAndWritesTheSettingsOnce) {
+    const auto ids = [](int32_t count, bool progress) {
+        std::string text = progress ? "{" : "[";
+        for (int32_t i = 0; i < count; ++i) {
+            const std::string id = std::to_string(1000 + i);
+            text += (i ? "," : "") + (progress ? "\"" + id + "\":{\"COND1\":1,\"COND2\":0}" : id);
+        }
+        return text + (progress ? "}" : "]");
+    };
+    int32_t settingsWrites = 0;
+    SetAtomicWriteObserver([&settingsWrites](const std::string& target) {
+        settingsWrites += target.ends_with(UserSettingsStore::FileNameOf(5001));
+    });
+    struct Case {
+        const char* label;
+        std::string q;
+        size_t quests;     // in the progress table afterwards
+        const char* mark;  // of the last quest: "n" when new, "c" when its progress completed it
+    };
+    const Case cases[] = {
+        {"100 new quests", R"({"N":)" + ids(100, false) + "}", 100, "n"},
+        {"101 new quests", R"({"N":)" + ids(101, false) + R"(,"E":{"IS_ARBEITABLE_VORO_TOWN":false}})", 0,
+         ""},
+        {"100 progressed quests", R"({"P":)" + ids(100, true) + "}", 100, "c"},
+        {"101 progressed quests", R"({"N":[7],"P":)" + ids(101, true) + "}", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        State().questProgress.clear();
+        {
+            const UserSettingsStore::Batch cleared;
+            for (int32_t i = 0; i < 101; ++i) RemoveUserSettingIndexed("quest", 1000 + i);
+        }
+        settingsWrites = 0;
+        State().GetMyTown()->npcTownHelpFlag = 1;
+        State().LoadQuests(*Json(c.q), false);
+        EXPECT_EQ(State().questProgress.size(), c.quests);
+        const bool marked = *c.mark != '\0';
+        EXPECT_EQ(settingsWrites, marked ? 1 : 0) << "a hundred marks, one write";
+        EXPECT_EQ(State().GetMyTown()->npcTownHelpFlag, 1) << "nothing of a damaged notification";
+        EXPECT_EQ(GetUserSettingIndexed("quest", 1099), c.mark);
+        EXPECT_EQ(UserSettingsStore::ParseRecords(
+                      ReadWholeFile(folders_.Documents() + "/" + UserSettingsStore::FileNameOf(5001)))
+                      .count("quest_1099"),
+                  marked ? 1u : 0u)
+            << "the marks are in the file";
+    }
+    SetAtomicWriteObserver({});
 }
 
 TEST_F(QuestTest, LowerOrUnlockedProgressIsStoredWithoutMoments) {

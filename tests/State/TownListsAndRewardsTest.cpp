@@ -27,11 +27,27 @@ TEST_F(TownListsTest, LairListSkipsNonObjectsAndAppendsWithoutClear) {
     EXPECT_EQ(town.lairs.at(1).completeTimeMs, 3000000000LL);
     EXPECT_EQ(town.lairs.at(1).costume[1], 4);
     town.LoadLairList(*reply, false);
-    EXPECT_EQ(town.lairNoList, (std::vector<int32_t>{1, 2, 1, 2}));
+    EXPECT_EQ(town.lairNoList, (std::vector<int32_t>{1, 2})) << "the rows merge into the kept ones";
     EXPECT_EQ(town.lairs.size(), 2u);
     EXPECT_EQ(town.lairCount, 3) << "lairs held already are not counted again";
     town.LoadLairList(*Json(R"({"LAIR_LIST":[{"LAIR_NO":9}]})"), false);
     EXPECT_EQ(town.lairCount, 4) << "an added lair joins the lairs held";
+    EXPECT_EQ(town.lairNoList, (std::vector<int32_t>{1, 2, 9}));
+}
+
+// A list naming one lair three times (an event reward's) gave the hatchery three pages of it and
+// counted it three times: a lair is listed and counted once, whether the list replaces or adds.
+TEST_F(TownListsTest, ALairNamedTwiceIsListedAndCountedOnce) {
+    const auto thrice = Json(R"({"LAIR_LIST":[{"LAIR_NO":1},{"LAIR_NO":1,"COSTUME02":5},{"LAIR_NO":1}]})");
+    for (const bool clear : {true, false}) {
+        SCOPED_TRACE(clear ? "replacing" : "adding");
+        TownObject town;
+        town.LoadLairList(*Json(R"({"LAIR_LIST":[{"LAIR_NO":4}]})"), true);
+        town.LoadLairList(*thrice, clear);
+        const std::vector<int32_t> listed = clear ? std::vector<int32_t>{1} : std::vector<int32_t>{4, 1};
+        EXPECT_EQ(town.lairNoList, listed);
+        EXPECT_EQ(town.lairCount, clear ? 1 : 2);
+    }
 }
 
 TEST_F(TownListsTest, MatingRequestIsFiledUnderEachLair) {
@@ -187,6 +203,20 @@ TEST_F(RewardsTest, RewardByKind) {
     EXPECT_FALSE(town_->AddDragonBallData(41));  // no master row: nothing added, nothing entered
     EXPECT_EQ(Store().dragonBalls.count(41), 0u);
     EXPECT_TRUE(QueuedEvents().empty());
+}
+
+// An item no table names never joins the bag, whichever reward brings it, and the caller hears
+// of the refusal (an invitation's popup then shows nothing).
+TEST_F(RewardsTest, AnItemNoTableNamesIsRefused) {
+    for (const int32_t kind : {OBJECT_KIND_FIELD_OBJECT, OBJECT_KIND_USABLE_ITEM, OBJECT_KIND_DRAGON_BALL,
+                               OBJECT_KIND_COLLECTION_ITEM}) {
+        SCOPED_TRACE(kind);
+        EXPECT_FALSE(town_->ApplyRewardByKind(kind, -5, 1, -1));
+        EXPECT_FALSE(town_->ApplyRewardByKind(kind, 424242, 1, -1));
+    }
+    EXPECT_TRUE(town_->items.empty());
+    EXPECT_TRUE(town_->dragonBalls.empty());
+    EXPECT_TRUE(town_->collectionItems.empty());
 }
 
 TEST_F(RewardsTest, HugeRepeatCountIsRefused) {

@@ -1,4 +1,6 @@
+#include <string>
 #include <tuple>
+#include <utility>
 
 #include "App/Clock.h"
 #include "State/FieldObjectData.h"
@@ -111,6 +113,22 @@ TEST_F(TownObjectTest, StatusArrayOutOfRangeChangesNothing) {
                   std::make_tuple(9, 8, 700, 60, 5, 4, 1))
             << text;
         EXPECT_EQ(town.fieldWidth, 0) << text;
+    }
+}
+
+// The status array's level is held to the level table as the level notification's is: a level
+// past the table's last row (2147483647 was taken) is no town's, and the array changes nothing.
+TEST_F(TownObjectTest, TheStatusArraysLevelIsOneOfTheLevelTable) {
+    for (int32_t level = 1; level <= 30; ++level) Store().townLevels[level];
+    for (const auto& [level, taken] :
+         {std::pair{30, true}, std::pair{31, false}, std::pair{2147483647, false}}) {
+        SCOPED_TRACE(level);
+        TownObject town;
+        town.level = 9;
+        town.gold = 700;
+        town.ApplyStatusArray(*Json(R"({"T":[)" + std::to_string(level) + ",120,5000,50,10,30,0,1,0]}"));
+        EXPECT_EQ(town.level, taken ? level : 9);
+        EXPECT_EQ(town.gold, taken ? 5000 : 700);
     }
 }
 

@@ -503,6 +503,26 @@ TEST(ServerStore, ANewerStoreIsRefusedAndAnOlderOneMigrated) {
         << ReadWholeFile(refusal);
 }
 
+// The store holds every member's login id: the data folder the server makes is the owner's alone,
+// and so is the store with its journal, also one an earlier server left readable by others.
+TEST(ServerStore, TheDataFolderAndTheStoreAreTheOwnersAlone) {
+    const StoreDataFolder data;
+    const std::string made = data.path + "/server";
+    const auto mode = [](const std::string& path) {
+        return static_cast<int>(fs::status(path).permissions() & fs::perms::all);
+    };
+    RunServerBriefly(SourcePath("tools/testserver/data"), made, "/dev/null");
+    ASSERT_TRUE(fs::exists(made + "/town.sqlite"));
+    EXPECT_EQ(mode(made), 0700);
+    fs::permissions(made + "/town.sqlite", static_cast<fs::perms>(0644));
+    RunServerBriefly(SourcePath("tools/testserver/data"), made, "/dev/null");
+    for (const char* file : {"/town.sqlite", "/town.sqlite-wal", "/town.sqlite-shm"}) {
+        if (fs::exists(made + file)) {
+            EXPECT_EQ(mode(made + file), 0600) << file;
+        }
+    }
+}
+
 // Every dragon the store serves holds its parts price, the number both the mating charge and the
 // request screen's gold are made of: the seed's price where it gave one and 0 where it gave none,
 // in a store written before prices were kept for every dragon (brought up to date) and for a

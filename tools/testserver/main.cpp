@@ -11,6 +11,7 @@
 // from --port on.
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -136,14 +137,14 @@ struct TestControls {
           inventory(root, ledger, town),
           friends(root, ledger, store, town),
           mission(root, store, town, ledger),
-          gifts(root, ledger, store, town),
+          gifts(root, ledger, store, town, lairs),
           spread(root, store, town, ledger),
           dailyBonus(ledger, store, town),
           eventPresents(root, ledger, store, town),
           fieldBook(root),
           field(root, fieldBook, ledger, town, store),
           moneyTrees(fieldBook, ledger, town, store),
-          quests(root, store, town, ledger),
+          quests(root, store, town, ledger, levels),
           collections(root, store, town, ledger),
           tournaments(root, store, town, ledger),
           townEdit(root, fieldBook, ledger, town),
@@ -320,9 +321,6 @@ bool LoadSettings(const Options& options, server::ServerSettings& settings) {
     // A test's copy of the data folder may let sessions expire sooner.
     const int64_t idle = server::JsonInt64(config.get(), "session_idle_seconds", settings.sessionIdleSeconds);
     if (idle > 0) settings.sessionIdleSeconds = idle;
-    const int64_t window =
-        server::JsonInt64(config.get(), "replay_window_seconds", settings.replayWindowSeconds);
-    if (window > 0) settings.replayWindowSeconds = window;
     // A test that holds the store's lock from another process need not wait out the real time-out.
     const int64_t busy =
         server::JsonInt64(config.get(), "store_busy_timeout_ms", settings.storeBusyTimeoutMs);
@@ -353,6 +351,15 @@ bool OpenStore(const Options& options, server::DataFolderLock& folderLock, serve
     if (const std::string problem = store.Open(location, schema); !problem.empty()) {
         std::fprintf(stderr, "testserver: %s\n", problem.c_str());
         return false;
+    }
+    // The store holds the members' login ids: a store an earlier server left readable by others
+    // is made the owner's alone (new files are, by the mask set at start).
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code ignored;
+        if (location != server::GameStore::kInMemory && std::filesystem::exists(location + suffix, ignored))
+            std::filesystem::permissions(
+                location + suffix, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                ignored);
     }
     server::StoreTransaction transaction(store, "start-up");
     const server::Json login = server::ReadLoginFixture(options.root);
@@ -483,6 +490,9 @@ int main(int argc, char** argv) {
     }
     // A test that crashes must not leave its server behind (holding the test runner's output pipe).
     prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // Everything the server makes (the data folder, the store and its journal, which hold the
+    // members' login ids) is the owner's alone.
+    umask(077);
     Options options;
     if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options) ||
         (options.forkServer >= 0 && !options.data.empty())) {

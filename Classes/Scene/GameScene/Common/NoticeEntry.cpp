@@ -43,10 +43,33 @@ std::vector<std::string> SplitFields(const std::string& line) {
 
 constexpr size_t kPathField = 10;
 constexpr size_t kTextField = 12;
+constexpr size_t kFieldCount = 13;
 
-// Older files kept the image's absolute path in field 11 and escaped nothing but the text's newlines
-// (as backslash and "n"); current lines leave field 11 empty and escape backslashes, ";" and newlines. The
-// first ten fields are numbers and flags, so field 11 can be found by counting separators.
+// Whether the current writer could have written the line: each of its 13 fields ended by a ";"
+// of its own, and every backslash the start of one of its escapes.
+bool IsCurrentForm(const std::string& line) {
+    size_t separators = 0;
+    bool endsWithSeparator = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        endsWithSeparator = false;
+        if (line[i] == '\\') {
+            if (i + 1 == line.size()) return false;
+            const char next = line[++i];
+            if (next != 'n' && next != '\\' && next != ';') return false;
+        } else if (line[i] == ';') {
+            ++separators;
+            endsWithSeparator = true;
+        }
+    }
+    return separators == kFieldCount && endsWithSeparator;
+}
+
+// Older files kept the image's absolute path in field 11 (empty until the image had been looked
+// for) and escaped nothing but the text's newlines (as backslash and "n"); current lines leave field
+// 11 empty and escape backslashes, ";" and newlines. The first ten fields are numbers and flags, so
+// field 11 can be found by counting separators. An older line with an empty field 11 is told by what
+// the current writer never writes: a backslash that starts no escape, or a ";" too many or too few.
+// (One whose texts hold only what reads alike in both forms reads alike.)
 bool IsOlderLine(const std::string& line) {
     size_t from = 0;
     for (size_t field = 0; field < kPathField; ++field) {
@@ -54,7 +77,7 @@ bool IsOlderLine(const std::string& line) {
         if (from == std::string::npos) return false;
         ++from;
     }
-    return from < line.size() && line[from] != ';';
+    return (from < line.size() && line[from] != ';') || !IsCurrentForm(line);
 }
 
 // An older line read as it was written: split at every ";", and the text (the rest of the line up

@@ -14,9 +14,6 @@
 namespace {
 std::unique_ptr<NoticeManager> g_noticeManager;
 
-// Game-server lists are short; anything longer is a damaged reply.
-constexpr int32_t kMaxNotices = 100;
-
 bool IsWebAddress(const std::string& url) {
     auto startsWith = [&url](const char* prefix) {
         const size_t n = std::strlen(prefix);
@@ -62,8 +59,17 @@ void NoticeManager::Load() {
     const std::string text(file->bytes.get(), static_cast<size_t>(file->size));
     const int64_t now = GetTimeSeconds();
     std::string kept;
+    int32_t lines = 0;
     for (const std::string_view line : SplitText(text, '\n')) {
         if (line.empty()) break;
+        // The game writes at most the list a login gives: a longer cache is damaged, and reading
+        // it (a look-up in the list per line) held the start for minutes.
+        if (++lines > kMaxNotices) {
+            LogPrintf("Error : %s holds more than %d notices; it is emptied\n", kFileName, kMaxNotices);
+            list_.clear();
+            WriteTextToCaches(kFileName, "");
+            return;
+        }
         const NoticeEntry entry{std::string(line)};
         if (entry.displayEndDate < now) {
             RemoveCachesFile(entry.ImageName());

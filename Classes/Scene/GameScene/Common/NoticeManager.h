@@ -19,6 +19,9 @@ public:
     // The largest cache file read: a list of at most a hundred notices, each a line with its
     // address and text, is far smaller; a larger file is damaged and emptied unread.
     static constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
+    // Game-server lists are short: a login reply's list is read up to this many notices, and a
+    // cache of more lines is damaged.
+    static constexpr int32_t kMaxNotices = 100;
     // The notice day turns at 07:00 local time, for closing and for choosing alike.
     static constexpr int64_t kDayStartSeconds = 7 * 3600;
     static constexpr LowSpeedLimit kImageLowSpeed{512, 30};

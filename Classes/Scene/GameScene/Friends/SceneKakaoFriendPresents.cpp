@@ -111,9 +111,11 @@ void SceneKakaoFriend::ShowRewardEvent(const std::vector<std::string>& fields) {
         const int32_t objectKind = FieldNumber(fields, 1);
         const int32_t id = FieldNumber(fields, 2);
         const int32_t count = FieldNumber(fields, 3);
+        // The popup shows what the town took: a reward the town refuses (an item no table names,
+        // a count past the bound) is neither kept nor shown.
+        TownObject* own = GameStateManager::Get().GetMyTown();
+        if (own == nullptr || !own->ApplyRewardByKind(objectKind, id, count, -1)) return;
         rewards.Add(objectKind, id, count);
-        if (TownObject* own = GameStateManager::Get().GetMyTown())
-            own->ApplyRewardByKind(objectKind, id, count, -1);
         if (rewards.Size() >= 1)
             SceneManager::Get().OpenScene(kind == "invite_reward" ? "TreasureCompletePopup" : "EventReward");
     } else if (kind == "kakao_present_reward") {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,7 +105,9 @@ void CountFriendVisit(int32_t account) {
     const char* first = record.data() + split + 1;
     const char* last = record.data() + record.size();
     if (std::from_chars(first, last, visits).ec != std::errc() || visits < 0) visits = 0;
-    SetUserSetting(key, record.substr(0, split) + "_" + std::to_string(visits + 1));
+    // A count at the largest number stays there: one more would overflow.
+    if (visits < std::numeric_limits<int32_t>::max()) ++visits;
+    SetUserSetting(key, record.substr(0, split) + "_" + std::to_string(visits));
 }
 
 // The players named by the visit reply: profiles, portraits, and the visited town's nickname.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "App/FileUtil.h"
@@ -102,35 +103,55 @@ void PatchCacheCheck::RecordInstalled() {
     if (!WriteTextToCaches(kManifestName, text)) LogPrintf("Error : the patch record could not be written\n");
 }
 
+namespace {
+// The installed files the record does not name are checked as an installation checks its files.
+bool UnrecordedAreSound(const std::set<std::string, std::less<>>& recorded, std::string& damaged) {
+    for (const std::string& name : InstalledNames()) {
+        if (recorded.count(name) == 0 && PatchCacheCheck::IsDamagedFile(JoinInFolder(PatchFolder(), name))) {
+            damaged = name;
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
 bool PatchCacheCheck::MatchesRecord(std::string& damaged) {
     const std::string path = GetCachesPath(kManifestName);
-    if (!fs::exists(path)) return true;
-    FileDataPtr file = LoadFileAtPath(path);
+    if (!fs::exists(path)) return UnrecordedAreSound({}, damaged);
+    FileDataPtr file = LoadFileAtPath(path, kMaxRecordBytes);
     if (!file) {
         damaged = kManifestName;
         return false;
     }
+    const std::string_view text = file->view();
+    std::set<std::string, std::less<>> recorded;
     bool ended = false;
-    for (const std::string_view piece : SplitText(file->view(), '\n')) {
-        const std::string line(piece);
+    for (size_t from = 0; from < text.size() && !ended;) {
+        const size_t end = std::min(text.find('\n', from), text.size());
+        const std::string line(text.substr(from, end - from));
+        from = end + 1;
         if (line.empty()) continue;
-        if (ended) break;
         if (line == kEndMark) {
             ended = true;
             continue;
         }
-        RecordedFile recorded, found;
-        if (!ReadRecordLine(line, recorded)) {
+        // A file named twice is measured once: the record names each file once.
+        RecordedFile expected, found;
+        if (!ReadRecordLine(line, expected) || !recorded.insert(expected.name).second) {
             damaged = kManifestName;
             return false;
         }
-        if (!Measure(recorded.name, found) || found.size != recorded.size || found.crc != recorded.crc) {
-            damaged = recorded.name;
+        if (!Measure(expected.name, found) || found.size != expected.size || found.crc != expected.crc) {
+            damaged = expected.name;
             return false;
         }
     }
-    if (!ended) damaged = kManifestName;
-    return ended;
+    if (!ended) {
+        damaged = kManifestName;
+        return false;
+    }
+    return UnrecordedAreSound(recorded, damaged);
 }
 
 bool PatchCacheCheck::CheckAtStart() {

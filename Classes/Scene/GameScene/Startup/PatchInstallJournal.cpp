@@ -60,19 +60,26 @@ bool PatchInstallJournal::Write() const {
     for (const ListLine& line : lines) text += std::string(1, line.kind) + ":" + line.name + "\n";
     // The end mark tells a whole journal from a cut one.
     text += "END\n";
+    if (text.size() > kMaxBytes) {
+        LogPrintf("Error : the patch names more files than its journal may hold; it is refused\n");
+        return false;
+    }
     return WriteTextToCaches(kFileName, text);
 }
 
 bool PatchInstallJournal::Read(PatchInstallJournal& journal, bool& damaged) {
-    damaged = false;
-    FileDataPtr file = LoadFileFromCaches(kFileName);
+    damaged = IsFileLargerThan(GetCachesPath(kFileName), kMaxBytes);
+    FileDataPtr file = damaged ? nullptr : LoadFileFromCaches(kFileName, kMaxBytes);
     if (!file) return false;
     journal = {};
-    const std::string text(file->bytes.get(), static_cast<size_t>(std::max<int64_t>(file->size, 0)));
+    const std::string_view text = file->view();
     bool ended = false;
     int versions = 0;
-    for (const std::string_view piece : SplitText(text, '\n')) {
-        const std::string line(piece);
+    // Read line by line up to the first fault: a damaged journal costs no more than its read.
+    for (size_t from = 0; from < text.size();) {
+        const size_t end = std::min(text.find('\n', from), text.size());
+        const std::string line(text.substr(from, end - from));
+        from = end + 1;
         if (ended || line.empty()) {
             damaged = true;
             break;

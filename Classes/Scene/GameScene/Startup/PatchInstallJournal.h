@@ -14,6 +14,9 @@ class PatchInstallJournal {
 public:
     // In Caches, outside the temporary folder that every patch check empties.
     static constexpr const char* kFileName = "patch_install.journal";
+    // The largest journal written or read (a line per staged file and per list line): an
+    // installation that would need a larger one is refused, and a larger file is damaged, unread.
+    static constexpr std::uintmax_t kMaxBytes = 16u * 1024u * 1024u;
 
     int32_t csvVersion = 0;
     int32_t patchVersion = 0;
@@ -24,7 +27,8 @@ public:
     std::vector<std::string> moves;  // staged names, moved from the stage into the patch folder
     std::vector<ListLine> lines;     // the file lists' usable lines, applied after the moves
 
-    // Writes the journal atomically; false when it could not be written (nothing is installed then).
+    // Writes the journal atomically; false when it could not be written or would be larger than
+    // kMaxBytes (nothing is installed then).
     bool Write() const;
     // The journal left by an installation that did not finish; false when there is none or it is
     // damaged (`damaged` tells which).

@@ -2,7 +2,7 @@
 
 #include <unzip.h>
 
-#include <fstream>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -35,8 +35,10 @@ bool ReadEntryInfo(unzFile zip, EntryInfo& info) {
 }
 
 // Copies the open entry into the file; false on a read error or more bytes than recorded.
+// A FIFO at the entry's name would hold the install worker in its open, and the quit that joins
+// it: only a regular file is written.
 bool CopyEntry(unzFile zip, const std::string& target, uint64_t expected) {
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    WritableFile out = OpenFileForWriting(target, false);
     if (!out) return false;
     std::vector<char> buffer(kChunkSize);
     uint64_t written = 0;
@@ -46,10 +48,10 @@ bool CopyEntry(unzFile zip, const std::string& target, uint64_t expected) {
         if (read == 0) break;
         written += static_cast<uint64_t>(read);
         if (written > expected) return false;
-        out.write(buffer.data(), read);
+        if (std::fwrite(buffer.data(), 1, static_cast<size_t>(read), out.get()) != static_cast<size_t>(read))
+            return false;
     }
-    out.flush();
-    return out && written == expected;
+    return std::fflush(out.get()) == 0 && written == expected;
 }
 
 int ExtractEntry(unzFile zip, const std::string& folder, const EntryInfo& info) {
