@@ -19,6 +19,7 @@
 #include "UI/UIElement.h"
 #include "support/GameServiceDouble.h"
 #include "support/PlatformTestBed.h"
+#include "support/PopupOpening.h"
 #include "support/ScenarioDriver.h"
 
 namespace {
@@ -125,7 +126,8 @@ protected:
         ASSERT_TRUE(game.Started());
         gameService.service->player = {"sample-device", "Alias"};
         ASSERT_TRUE(game.WaitForScene("SwitchUserAlert", 1200));
-        ASSERT_TRUE(game.StepFrames(2));
+        EXPECT_TRUE(FrameHeldItsButtonsWhileOpening(game, "msg_switch_user_alert"))
+            << "the alert opened unscaled";
     }
 
     // The account of the last game login the server decoded.

@@ -22,6 +22,7 @@
 #include "UI/UIPanel.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/MissionBattleScenarioSupport.h"
+#include "support/PopupOpening.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -50,29 +51,6 @@ void ExpectButtonsInsideFrame(const Scene& popup, const std::string& frameName) 
     for (const std::string& fault : ButtonsOutsideFrame(popup, *frame, buttons))
         ADD_FAILURE() << popup.GetName() << ": " << fault;
     EXPECT_GT(buttons, 0) << popup.GetName() << " shows no button: the check saw nothing";
-}
-
-// From the first frame the box is drawn on until its opening scale has ended, its frame holds every
-// button it shows: the box grows whole about its middle, buttons and texts with the frame. False
-// when the box never opened with a scale (the check would have seen no opening).
-bool FrameHeldItsButtonsWhileOpening(ScenarioDriver& game, const char* frameName) {
-    int openingFrames = 0;
-    for (int frame = 0; frame < 60; ++frame) {
-        const Scene* popup = SceneManager::Get().GetTopScene();
-        const UIElement* held = popup ? SceneManager::FindChildByName(popup, frameName, true) : nullptr;
-        if (held == nullptr) {
-            ADD_FAILURE() << "no " << frameName;
-            return false;
-        }
-        if (!held->HasAnimations()) break;
-        if (held->GetDrawScale() != 1.0f) ++openingFrames;
-        int buttons = 0;
-        for (const std::string& fault : ButtonsOutsideFrame(*popup, *held, buttons))
-            ADD_FAILURE() << "opening frame " << frame << ": " << fault;
-        EXPECT_GT(buttons, 0);
-        if (!game.StepFrames(1)) return false;
-    }
-    return openingFrames > 0;
 }
 
 struct HudScreen {
@@ -216,7 +194,8 @@ TEST(ScreenTextLayoutScenario, PopupBoxesKeepALongQuestionInsideTheirFrames) {
         c.open();
         ASSERT_TRUE(game.WaitForScene(c.scene));
         if (c.label == std::string("NormalPopup")) {
-            EXPECT_TRUE(FrameHeldItsButtonsWhileOpening(game, "Background_Popup"))
+            EXPECT_TRUE(FrameHeldItsButtonsWhileOpening(game, "Background_Popup",
+                                                        "ScreenTextLayoutScenario.PopupNormalPopupOpening"))
                 << "the box opened unscaled";
         }
         ASSERT_TRUE(game.StepFrames(20));  // past the box's opening scale

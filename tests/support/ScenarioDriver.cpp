@@ -242,10 +242,10 @@ bool ScenarioDriver::ReadyWidgetCentre(std::string_view name, int& x, int& y) {
             return false;
         }
         if (widget->IsReadyForTouch(GetSteadyTimeMs())) {
-            const UIPoint corner = widget->GetAbsolutePosition();
-            const UISize size = widget->GetSize();
+            // The middle of the button as drawn: a popup still opening draws it a little small.
+            const UIRect box = widget->GetDrawnRect();
             const FloatPoint centre =
-                GetUICamera().WorldToScreen(IntPoint{corner.x + size.width / 2, corner.y + size.height / 2});
+                GetUICamera().WorldToScreen(IntPoint{box.x + box.width / 2, box.y + box.height / 2});
             x = static_cast<int>(std::lround(centre.x));
             y = static_cast<int>(std::lround(centre.y));
             return true;

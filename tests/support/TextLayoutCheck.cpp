@@ -9,6 +9,7 @@
 #include "UI/UIPanel.h"
 #include "UI/UIPanelImage9Pieces.h"
 #include "UI/UIStatic.h"
+#include "support/WidgetBoxes.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ void CollectButtons(const UIElement& element, const std::string& path, Clip clip
     const auto* panel = dynamic_cast<const UIPanel*>(&element);
     if (panel == nullptr) return;
     if (panel->IsButton() && &element != skip) {
-        const UIRect r = element.GetDrawnRect();
+        const UIRect r = ScreenBox(element);
         if (std::max(r.x, clip.x0) < std::min(r.x + r.width, clip.x1) &&
             std::max(r.y, clip.y0) < std::min(r.y + r.height, clip.y1))
             buttons.push_back({here, r});
@@ -184,11 +185,6 @@ void CollectButtons(const UIElement& element, const std::string& path, Clip clip
 std::string Describe(const UIRect& r) {
     return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + ")-(" + std::to_string(r.x + r.width) +
            "," + std::to_string(r.y + r.height) + ")";
-}
-
-bool Inside(const UIRect& inner, const UIRect& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
 }
 
 }  // namespace
@@ -210,7 +206,7 @@ std::vector<std::string> ButtonLayoutFaults(const UIElement& root, int screenWid
         const UIRect& r = b.drawn;
         const bool parked =
             r.x + r.width <= 0 || r.y + r.height <= 0 || r.x >= screenWidth || r.y >= screenHeight;
-        if (!parked && !Inside(r, screen))
+        if (!parked && !BoxInside(r, screen, 0))
             faults.push_back("button " + b.path + " reaches past the screen " + Describe(r));
     }
     return faults;
@@ -221,9 +217,9 @@ std::vector<std::string> ButtonsOutsideFrame(const UIElement& root, const UIElem
     CollectButtons(root, {}, Clip{}, &frame, buttons);
     count = static_cast<int>(buttons.size());
     std::vector<std::string> faults;
-    const UIRect held = frame.GetDrawnRect();
+    const UIRect held = ScreenBox(frame);
     for (const ShownButton& b : buttons) {
-        if (!Inside(b.drawn, held))
+        if (!BoxInside(b.drawn, held, 0))
             faults.push_back("button " + b.path + " drawn at " + Describe(b.drawn) + " lies outside " +
                              frame.GetName() + " drawn at " + Describe(held));
     }

@@ -9,11 +9,8 @@
 #include "UI/UIGeometry.h"
 #include "UI/UISpriteBox.h"
 
-// The widget's box in screen pixels.
-inline UIRect ScreenBox(const UIElement& widget) {
-    const UIPoint at = widget.GetAbsolutePosition();
-    return {at.x, at.y, widget.GetSize().width, widget.GetSize().height};
-}
+// The widget's box in screen pixels, as drawn (an opening popup's scale included).
+inline UIRect ScreenBox(const UIElement& widget) { return widget.GetDrawnRect(); }
 
 // True when the two boxes share at least one pixel.
 inline bool BoxesMeet(const UIRect& a, const UIRect& b) {
