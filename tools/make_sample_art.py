@@ -576,7 +576,7 @@ def gradient(w, h, top, bottom):
 
 
 def build_startup_images(out):
-    write(out, "bg_title.png", gradient(960, 640, (40, 80, 160), (150, 200, 120)).png())
+    write(out, "bg_title.png", title_backdrop().png())
     write(out, "bg_title_02.png", worded_title_logo().png())
     # The title's strip along the bottom edge: its cover picture is cropped to the screen at any
     # shape, so nothing shows through there and the strip is left clear instead of laying a black
@@ -587,6 +587,28 @@ def build_startup_images(out):
     login = Canvas(128, 48, (250, 200, 40, 255))
     login.rect(4, 4, 120, 40, (255, 230, 120, 255))
     write(out, "loginplatform.png", login.png())
+
+
+def title_backdrop():
+    """The title's backdrop, in the town field's look: its sky, snowy peaks on their cloud banks, a
+    floating island and clouds, and a meadow of rolling hills along the bottom, leaving the middle
+    open for the logo and the tap line."""
+    c = gradient(960, 640, (64, 128, 214), (190, 222, 242))
+    overlay(c, cloud_picture(300, 120, 2), 620, 40)
+    overlay(c, cloud_picture(240, 100, 1), 40, 70)
+    overlay(c, ridge_picture(520, 220, [(140, 200), (380, 160)], (150, 170, 196, 255), (236, 242, 250, 255), 4), -60, 250)
+    overlay(c, ridge_picture(500, 300, [(120, 210), (280, 290), (420, 200)], (96, 120, 126, 255),
+                             (246, 248, 252, 255), 2), 520, 190)
+    overlay(c, skyland_picture(180, 150), 110, 230)
+    for i, (top, colour) in enumerate(((470, (126, 180, 84, 255)), (520, (104, 166, 70, 255)), (575, (86, 150, 60, 255)))):
+        hills = union(*[ellipse(x, top + 60 + 20 * noise(k, i, 5), 220 + 60 * noise(k, i, 6), 90)
+                        for k, x in enumerate(range(-80, 1100, 260 - 40 * i))], rounded_box(-10, top + 60, 970, 650, 0))
+        c.paint(hills, vertical(shade(colour, 1.12), shade(colour, 0.9), top, 640))
+    for i in range(14):
+        x, y = 30 + 900 * noise(i, 1, 9), 560 + 70 * noise(i, 2, 9)
+        overlay(c, tuft_picture(40, 28, (90, 166, 64, 255), 4 + i, [(250, 250, 250, 255), (250, 170, 200, 255)]),
+                int(x), int(y))
+    return c
 
 
 def intersect(shape, clip):
@@ -722,8 +744,15 @@ def menu_button_pictures():
     box = Canvas(26, 26)
     box.paint(rounded_box(0, 0, 26, 26, 6), (60, 36, 14, 255))
     box.paint(rounded_box(2, 2, 24, 24, 5), vertical((200, 184, 150, 255), (252, 246, 230, 255), 2, 24))
+    # A help spent in a friend's town: the heart's empty outline on a dim plate, where the help was.
+    spent = Canvas(44, 44)
+    spent.paint(rounded_box(0, 0, 44, 44, 10), (30, 20, 12, 150))
+    outline = union(ellipse(16, 18, 8, 8), ellipse(28, 18, 8, 8), polygon([(8.2, 21), (35.8, 21), (22, 36)]))
+    inner = union(ellipse(16, 18, 5, 5), ellipse(28, 18, 5, 5), polygon([(11.6, 20.5), (32.4, 20.5), (22, 31.6)]))
+    spent.paint(minus(outline, inner), (250, 200, 210, 200))
     arrows = page_arrow_pictures()
-    return [(mate, "ui\\icon_mate"), (feed, "ui\\hud_feed"), (share, "ui\\hud_share"), (box, "ui\\check_box")] + arrows
+    return [(mate, "ui\\icon_mate"), (feed, "ui\\hud_feed"), (share, "ui\\hud_share"), (box, "ui\\check_box"),
+            (spent, "ui\\help_slot")] + arrows
 
 
 def page_arrow_pictures():
@@ -1539,9 +1568,7 @@ def field_balloon_pictures():
     cup = Canvas(32, 32)
     cup.paint(union(rounded_box(8, 4, 24, 18, 6), rounded_box(14, 16, 18, 26, 1), rounded_box(9, 25, 23, 29, 1)),
               (240, 190, 50, 255))
-    book = Canvas(32, 32)
-    book.paint(rounded_box(5, 5, 27, 28, 2), (150, 60, 40, 255))
-    book.paint(rounded_box(8, 7, 25, 26, 1), (250, 235, 200, 255))
+    book = collection_book_icon()
     plate = Canvas(32, 16)
     plate.paint(rounded_box(0, 0, 32, 16, 7), (40, 30, 20, 200))
     return [
@@ -1556,6 +1583,19 @@ def field_balloon_pictures():
         (book, "ui\\icon_collection"),
         (plate, "ui\\name_plate"),
     ]
+
+
+def collection_book_icon():
+    """The collection's mark: an open album, red covers under two cream pages with a picture each."""
+    book = Canvas(32, 32)
+    book.paint(polygon([(1, 9), (16, 12), (31, 9), (31, 27), (16, 30), (1, 27)]), (150, 50, 40, 255))
+    book.paint(polygon([(3, 7), (15, 10), (15, 27), (3, 24)]), (252, 240, 210, 255))
+    book.paint(polygon([(17, 10), (29, 7), (29, 24), (17, 27)]), (244, 230, 196, 255))
+    book.paint(ellipse(9, 15, 3.5, 3.5), (240, 120, 150, 255))
+    book.paint(ellipse(23, 15, 3.5, 3.5), (110, 180, 80, 255))
+    for x0, x1 in ((5, 13), (19, 27)):
+        book.paint(rounded_box(x0, 20, x1, 21.5, 0.7), (170, 140, 100, 255))
+    return book
 
 
 def hud_icon(draw, *args):

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "App/PropertyTree.h"
+#include "App/ScreenMetrics.h"
 #include "App/StringUtil.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
@@ -68,6 +69,30 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     EXPECT_TRUE(game.WaitUntil([&] { return CountRequests(game, "shop/limit_list") == 1; }, 30));
     EXPECT_FALSE(LoadingTextShown(game));
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.DragonTab").empty());
+
+    // The energy tab shows its first five cards whole: no buy button is cut by the screen's edge (the
+    // sixth waits past it, for a drag of the list).
+    ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_5"));
+    ASSERT_TRUE(game.WaitUntil([] { return ShopTabBuilt(5); }, 30));
+    const UIElement* energyTab = game.FindWidget("ScrollPanel_ShopCatalog_5");
+    ASSERT_NE(energyTab, nullptr);
+    std::vector<UIElement*> units;
+    energyTab->GetChildren(units);
+    int whole = 0;
+    for (const UIElement* unit : units) {
+        std::vector<UIElement*> parts;
+        unit->GetChildren(parts);
+        for (const UIElement* part : parts) {
+            if (!part->GetName().starts_with("BuyButton_ShopCatalog") || !part->IsRender()) continue;
+            SCOPED_TRACE(part->GetName());
+            const int32_t left = part->GetAbsolutePosition().x;
+            const int32_t right = left + part->GetSize().width;
+            EXPECT_TRUE(right <= ScreenWidth() || left >= ScreenWidth()) << left << ".." << right;
+            if (left >= 0 && right <= ScreenWidth()) ++whole;
+        }
+    }
+    EXPECT_EQ(whole, 5);
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.EnergyTab").empty());
 
     // The buildings' tab by its button; a building is handed to the field, which places it.
     ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_1"));
