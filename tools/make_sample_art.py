@@ -687,7 +687,58 @@ def ui_pictures():
         (scroll_piece((0, 0, 0, 90), (40, 40, 50, 110), (20, 20, 30, 110)), "ui\\scroll_track"),
         (scroll_piece((90, 70, 40, 255), (250, 240, 210, 255), (205, 185, 145, 255)), "ui\\scroll_thumb"),
     ] + field_balloon_pictures() + [(picture, "2_button\\" + name) for picture, name in edit_panel_pictures()] + \
-        field_hud_pictures() + battle_strip_pictures()
+        field_hud_pictures() + battle_strip_pictures() + menu_button_pictures()
+
+
+def menu_button_pictures():
+    """Glyphs a player must tell apart at a glance: the dragon menu's mating request (two hearts)
+    beside its feeding (a bowl, paid in hearts), and sharing (three linked dots), which must not
+    look like the XP star."""
+    mate = Canvas(32, 32)
+    for cx, cy, colour in ((12, 13, (250, 140, 190, 255)), (20, 18, (225, 45, 80, 255))):
+        shape = union(ellipse(cx - 4, cy - 3, 5, 5), ellipse(cx + 4, cy - 3, 5, 5),
+                      polygon([(cx - 8.6, cy - 1), (cx + 8.6, cy - 1), (cx, cy + 10)]))
+        c_shape = grown(shape, 1.2)
+        mate.paint(c_shape, (110, 20, 50, 255))
+        mate.paint(shape, vertical(shade(colour, 1.3), colour, cy - 8, cy + 10))
+    feed = Canvas(40, 40)
+    feed.paint(grown(ellipse(20, 13, 7, 6.5), 1.2), (110, 20, 50, 255))
+    heart_shape = union(ellipse(17, 11, 4, 4), ellipse(23, 11, 4, 4), polygon([(13.2, 12.5), (26.8, 12.5), (20, 20)]))
+    feed.paint(grown(heart_shape, 1.2), (110, 20, 50, 255))
+    feed.paint(heart_shape, vertical((255, 140, 170, 255), (220, 50, 100, 255), 7, 20))
+    bowl = union(rounded_box(5, 20, 35, 24, 2), intersect(ellipse(20, 22, 14, 14), rounded_box(4, 22, 36, 37, 0)))
+    feed.paint(grown(bowl, 1.2), (70, 40, 20, 255))
+    feed.paint(bowl, vertical((220, 160, 90, 255), (150, 90, 45, 255), 20, 36))
+    feed.paint(rounded_box(6, 20, 34, 23, 1.5), (245, 215, 160, 255))
+    share = Canvas(40, 40)
+    dots = ((29, 9), (11, 20), (29, 31))
+    for (x0, y0), (x1, y1) in ((dots[0], dots[1]), (dots[1], dots[2])):
+        share.paint(capsule(x0, y0, x1, y1, 6.0), (30, 70, 120, 255))
+        share.paint(capsule(x0, y0, x1, y1, 3.2), (250, 250, 255, 255))
+    for x, y in dots:
+        share.paint(ellipse(x, y, 7, 7), (30, 70, 120, 255))
+        share.paint(ellipse(x, y, 5.5, 5.5), vertical((255, 255, 255, 255), (190, 225, 250, 255), y - 6, y + 6))
+    # The notice's "not again today" box: a sunken cream box with a dark rim, ticked by its own picture.
+    box = Canvas(26, 26)
+    box.paint(rounded_box(0, 0, 26, 26, 6), (60, 36, 14, 255))
+    box.paint(rounded_box(2, 2, 24, 24, 5), vertical((200, 184, 150, 255), (252, 246, 230, 255), 2, 24))
+    arrows = page_arrow_pictures()
+    return [(mate, "ui\\icon_mate"), (feed, "ui\\hud_feed"), (share, "ui\\hud_share"), (box, "ui\\check_box")] + arrows
+
+
+def page_arrow_pictures():
+    """The page buttons' arrows (previous, next): a light chevron with a dark rim, drawn, not typed;
+    and the talk box's gold chevron pointing down."""
+    arrow = Canvas(24, 24)
+    chevron = union(capsule(15, 4, 7, 12, 5.5), capsule(7, 12, 15, 20, 5.5))
+    arrow.paint(grown(chevron, 1.4), (60, 36, 14, 255))
+    arrow.paint(chevron, vertical((255, 250, 230, 255), (235, 205, 140, 255), 4, 20))
+    down = Canvas(24, 24)
+    chevron = union(capsule(4, 8, 12, 16, 5.5), capsule(12, 16, 20, 8, 5.5))
+    down.paint(grown(chevron, 1.4), (60, 36, 14, 255))
+    down.paint(chevron, vertical((255, 240, 170, 255), (240, 190, 80, 255), 6, 18))
+    # The talk box's mark that a tap goes on to the next line.
+    return [(arrow, "ui\\page_prev"), (mirrored(arrow), "ui\\page_next"), (down, "ui\\talk_next")]
 
 
 def battle_strip_pictures():
@@ -939,7 +990,7 @@ def picture_sets():
         2001: (BLUE, egg, RED), 2002: (GREEN, egg, BLUE), 2003: (TEAL, house, (230, 210, 170, 255), PURPLE),
         2004: (TEAL, house, (200, 190, 170, 255), GOLD), 2005: (BLUE, tree, (245, 160, 190, 255)),
         2006: usable["energy"], 2007: usable["package"], 2008: usable["box"], 2009: (GREEN, coins, GOLD),
-        2010: (RED, chest, GOLD, (140, 80, 30, 255)), 2011: (BLUE, gem, PURPLE), 2012: (PURPLE, gem, RED),
+        2010: (RED, chest, GOLD, (140, 80, 30, 255)), 2011: (PURPLE, heart, (235, 60, 110, 255)), 2012: (PURPLE, gem, RED),
         2013: (GOLD, gem, RED), 2014: usable["slot"], 2015: (GREEN, ticket, GOLD), 2016: usable["potion"],
         2017: (TEAL, card, (120, 140, 170, 255)), 2018: (GREEN, flask, (90, 200, 120, 255)),
         2019: (BLUE, flask, (240, 120, 60, 255)), 2020: (GOLD, tree, RED), 2021: usable["key"],
@@ -968,7 +1019,7 @@ def picture_sets():
                     ("voro_balloon", balloon_picture)]),
         ("quest", [("battle.png", tile_icon(RED, swords, (215, 225, 235, 255)))]),
         ("npc", npc),
-        ("shop", [("item_%d.png" % sid, tile_icon(look[0], look[1], *look[2:])) for sid, look in sorted(shop.items())]),
+        ("shop", shop_item_pictures(shop)),
         ("item", [(name + ".png", tile_icon(look[0], look[1], *look[2:])) for name, look in usable.items()]),
         ("2_collection", collection_book_pictures()),
         ("battle", [("bg_forest.png", battle_scene_background(1.0, (120, 180, 240, 255), (210, 235, 250, 255),
@@ -976,6 +1027,21 @@ def picture_sets():
                     ("bg_cave.png", battle_scene_background(1.5, (40, 30, 30, 255), (90, 70, 60, 255),
                                                             (70, 55, 45, 255), (100, 80, 60, 255), True))]),
     ]
+
+
+# The shop's buildings and trees are shown as what a player then sees on the field and in the bag.
+SHOP_BUILDING_CLASSES = {2003: 1001, 2004: 1002, 2005: 1004, 2023: 1007, 2024: 1009}
+
+
+def shop_item_pictures(looks):
+    field = {class_id: picture for class_id, picture, _ in field_objects()}
+    pictures = []
+    for sid, look in sorted(looks.items()):
+        if sid in SHOP_BUILDING_CLASSES:
+            pictures.append(("item_%d.png" % sid, object_icon(field[SHOP_BUILDING_CLASSES[sid]])))
+        else:
+            pictures.append(("item_%d.png" % sid, tile_icon(look[0], look[1], *look[2:])))
+    return pictures
 
 
 # The collection book: the button of an event set already completed (greyed) and the red backing of a
@@ -1406,8 +1472,9 @@ def publisher_logo():
 
 
 def studio_logo():
-    """The studio's logo, 480 x 320 like the publisher's: our studio Pebblefern (石蕨工作室), a fern
-    frond uncurling from behind a smooth pebble above its name on a forest-green ground."""
+    """The studio's logo, 480 x 320 like the publisher's: our studio, named as the credits name it
+    (Vesk Studio, 维斯克工作室), a fern frond uncurling from behind a smooth pebble above its name on a
+    forest-green ground."""
     c = gradient(480, 320, (12, 40, 44), (34, 88, 66))
     for step in range(12):
         c.paint(ellipse(240, 112, 96 - step * 4, 80 - step * 4), (200, 240, 190, 12))
@@ -1444,9 +1511,9 @@ def studio_logo():
     c.paint(pebble, vertical((210, 214, 200, 255), (120, 130, 124, 255), 110, 190))
     c.paint(ellipse(230, 132, 26, 9, -0.25), (240, 244, 232, 150))
     cream = (244, 236, 204, 255)
-    centred(c, text_picture("PEBBLEFERN", 48, cream, ink), 240, 222)
+    centred(c, text_picture("VESK STUDIO", 44, cream, ink), 240, 222)
     c.paint(rounded_box(160, 250, 320, 253, 1.5), (170, 230, 120, 200))
-    centred(c, text_picture("石蕨工作室", 24, cream, ink), 240, 276)
+    centred(c, text_picture("维斯克工作室", 24, cream, ink), 240, 276)
     return c
 
 
@@ -1548,7 +1615,6 @@ def field_hud_pictures():
         (hud_icon(swords, (210, 220, 235, 255)), "ui\\hud_battle"),
         (hud_icon(ticket, (240, 150, 60, 255)), "ui\\hud_event"),
         (envelope_icon(), "ui\\hud_mail"),
-        (hud_icon(star, 32, 32, 22, (120, 200, 250, 255)), "ui\\hud_share"),
         (hud_icon(house, (240, 230, 200, 255), (60, 110, 180, 255)), "ui\\hud_home"),
         (hud_icon(star, 32, 32, 26, (255, 90, 60, 255)), "ui\\hud_new"),
         (hud_icon(flask, (120, 220, 140, 255)), "ui\\hud_progress"),
@@ -1781,31 +1847,68 @@ def scaled_down(src, factor):
 
 
 def ridge_picture(w, h, peaks, rock, snow, seed):
-    """A mountain range: peaks (x, height) joined by a jagged ridge, lit from the left, snow on top."""
+    """A mountain range rising from a bank of cloud: peaks (x, height) whose flanks reach the cloud
+    inside the picture, so no slope ends in a cut at its edge and no peak touches its top. The field
+    hangs these at many heights in open sky, so the foot is cloud, never a fade into a sky colour.
+    Lit from the left: each peak's left face is light and its right face dark, the line between
+    them running down a spur; lower peaks stand in front of higher ones."""
     c = Canvas(w, h)
-    tops = []
+    foot = h * 0.74
+    rock_end = foot + (h - foot) * 0.45
+    margin = w * 0.06
+    peaks = sorted(((px, min(ph, h - 16.0)) for px, ph in peaks), key=lambda p: p[1])  # front first
+    slopes = [1.15 + 0.2 * noise(i, 7, seed) for i in range(len(peaks))]
+
+    def peak_top(i, x):
+        px, ph = peaks[i]
+        return h - ph + abs(x - px) * slopes[i] + 4 * math.sin(x / 6.0 + seed + i) + 2 * math.sin(x / 2.7 + i)
+
     for x in range(w):
-        top = h
-        for px, ph in peaks:
-            top = min(top, h - ph + abs(x - px) * (1.1 + 0.25 * math.sin(px)))
-        top += 5 * math.sin(x / 7.0 + seed) + 3 * math.sin(x / 3.1 + seed * 2)
-        tops.append(max(0.0, top))
-    for x in range(w):
-        nearest = min(peaks, key=lambda p: abs(x - p[0]))
-        lit = 1.12 if x < nearest[0] else 0.86
-        for y in range(int(tops[x]), h):
-            depth = (y - tops[x]) / float(h)
-            if depth < 0.09 and y < h - nearest[1] * 0.55:
-                colour = shade(snow, 1.0 - depth)
-            else:
-                colour = shade(rock, lit * (1.0 - 0.25 * (y / float(h))) * (0.95 + 0.1 * noise(x // 3, y // 3, seed)))
-            # The foot of the range fades into the haze.
-            alpha = 255 if y < h * 0.8 else int(255 * (h - y) / (h * 0.2))
-            c.set(x, y, colour[:3] + (alpha,))
-        if tops[x] < h:
-            frac = 1.0 - (tops[x] - int(tops[x]))
-            c.blend(x, int(tops[x]) - 1, shade(rock, lit), frac * 0.8)
+        edge = h - (min(x, w - 1 - x) - margin) * 1.4
+        for y in range(int(rock_end)):
+            inside = [i for i in range(len(peaks)) if y >= max(peak_top(i, x), edge)]
+            if not inside:
+                continue
+            i = inside[0]
+            px, ph = peaks[i]
+            top = h - ph
+            depth = (y - top) / float(ph)
+            spur = px + (y - top) * 0.22 * math.sin(seed + i * 2.1)
+            lit = 1.0 + 0.14 * math.tanh((spur - x) / (3.0 + depth * 18.0))
+            grain = 0.95 + 0.07 * noise(x, y, seed) + 0.04 * math.sin((x + y * 0.6) / 3.0 + noise(x // 9, y // 9, seed) * 6)
+            colour = shade(rock, lit * (1.0 - 0.22 * y / float(h)) * grain)
+            snow_line = top + ph * (0.2 + 0.06 * math.sin(x / 5.0 + seed * 3)) - abs(x - px) * 0.22
+            if y < snow_line:
+                colour = shade(snow, 0.9 + 0.1 * lit)
+            # The face of a front peak is rimmed where it stands before a higher one.
+            if len(inside) > 1 and y - peak_top(i, x) < 1.5 and y > edge + 1.5:
+                colour = shade(colour, 1.18)
+            c.set(x, y, colour[:3] + (255,))
+        # A soft top edge along the silhouette.
+        top_y = max(min(peak_top(i, x) for i in range(len(peaks))), edge)
+        if 0 < top_y < rock_end:
+            frac = 1.0 - (top_y - int(top_y))
+            c.blend(x, int(top_y) - 1, shade(snow if top_y < h * 0.5 else rock, 0.95), frac * 0.8)
+    cloud_bank(c, foot, seed)
     return c
+
+
+def cloud_bank(c, top, seed):
+    """A bank of cloud along the bottom of the picture, from `top` down, drawn over what is there:
+    puffs that grow toward the middle, a row of smaller ones on them, round ends and a round lower
+    edge inside the picture."""
+    w, h = c.width, c.height
+    deep = h - top
+    puffs = []
+    for row, (centre, size, x0, x1) in enumerate(((0.52, 0.46, 0.05, 0.95), (0.2, 0.34, 0.12, 0.88))):
+        x, i = w * x0, 0
+        while x <= w * x1:
+            taper = 0.55 + 0.45 * math.sin(math.pi * x / w)
+            r = deep * size * taper * (0.8 + 0.2 * noise(i, row, seed))
+            puffs.append(ellipse(x, top + deep * (centre + 0.05 * noise(i, row + 2, seed)), r * 1.45, r))
+            x += r * (1.0 + 0.4 * noise(i, row + 4, seed))
+            i += 1
+    c.paint(union(*puffs), vertical((252, 253, 255, 255), (198, 212, 232, 255), top - deep * 0.1, h))
 
 
 def cloud_picture(w, h, seed):
@@ -2002,12 +2105,23 @@ def build_field_ui_sets(out):
 # which the catalog loads first), the four badges of an offer, and the mating-buff icons of a
 # dragon offer.
 def shop_background():
-    c = Canvas(64, 64, (236, 214, 170, 255))
+    """The shop's wall, tiled behind its cards: warm wooden planks standing side by side, with grain
+    and a dark seam between planks, seamless in both directions so no tile edge shows."""
+    c = Canvas(64, 64)
     for y in range(64):
         for x in range(64):
-            if (x // 16 + y // 16) % 2 == 0:
-                c.set(x, y, (226, 200, 152, 255))
-    c.paint(ellipse(32, 32, 6, 6), (246, 230, 196, 255))
+            plank, across = x // 32, x % 32
+            tone = (0.96, 1.04)[plank]
+            grain = 0.04 * math.sin((y / 64.0) * 2 * math.pi * 3 + across * 0.45 + plank * 2.0) + \
+                0.025 * math.sin((y / 64.0) * 2 * math.pi * 7 + across * 0.9)
+            colour = shade((214, 170, 116, 255), tone + grain)
+            if across == 0:
+                colour = shade(colour, 0.62)
+            elif across == 1 or across == 31:
+                colour = shade(colour, 0.85)
+            elif across == 2:
+                colour = shade(colour, 1.08)
+            c.set(x, y, colour)
     return c
 
 
@@ -2017,6 +2131,57 @@ def buff_icon(colour, draw):
     c.paint(ellipse(23.5, 23.5, 19, 19), colour)
     draw(c)
     return c
+
+
+def part_glyph(code):
+    """The dragon part a trait or a museum row is about, drawn light on the part's disc (47 x 47):
+    a head, a body, an eye, claws, a mouth, a tail, a wing, a cloud, a pattern."""
+    light, dark = (252, 248, 236, 255), (70, 50, 40, 255)
+
+    def head(c):
+        outlined(c, union(ellipse(20, 25, 11, 9), polygon([(24, 18), (38, 24), (36, 31), (24, 32)])), light, 0.8)
+        outlined(c, union(polygon([(13, 18), (10, 8), (18, 16)]), polygon([(19, 16), (20, 6), (24, 16)])), light, 0.6)
+        c.paint(ellipse(21, 22, 2, 2), dark)
+
+    def body(c):
+        outlined(c, ellipse(23.5, 26, 13, 10), light, 0.8)
+        c.paint(ellipse(23.5, 29, 8, 5), (236, 206, 160, 255))
+
+    def eye(c):
+        outlined(c, intersect(ellipse(23.5, 16, 16, 16), ellipse(23.5, 31, 16, 16)), light, 0.8)
+        c.paint(ellipse(23.5, 23.5, 5, 6), (60, 150, 70, 255))
+        c.paint(ellipse(23.5, 23.5, 1.6, 5), dark)
+
+    def claws(c):
+        for x in (15, 23.5, 32):
+            outlined(c, polygon([(x - 4, 14), (x + 3, 14), (x + 1, 30), (x - 2, 35)]), light, 0.7)
+
+    def mouth(c):
+        outlined(c, polygon([(8, 18), (38, 14), (36, 22), (12, 24)]), light, 0.7)
+        outlined(c, polygon([(12, 28), (36, 27), (38, 34), (9, 32)]), light, 0.7)
+        for x in (16, 22, 28):
+            c.paint(polygon([(x, 23), (x + 3, 23), (x + 1.5, 27)]), (255, 255, 255, 255))
+
+    def tail(c):
+        for i in range(12):
+            t = i / 11.0
+            c.paint(ellipse(10 + 26 * t, 30 - 14 * math.sin(t * 3.0), 4.6 - 2.6 * t, 4.6 - 2.6 * t), light)
+        c.paint(polygon([(33, 16), (42, 10), (38, 20)]), light)
+
+    def wing(c):
+        outlined(c, polygon([(10, 34), (14, 12), (38, 9), (34, 18), (30, 17), (28, 26), (22, 24), (18, 33)]), light, 0.7)
+        c.paint(capsule(14, 12, 18, 32, 1.6), shade(light, 0.7))
+
+    def cloud(c):
+        outlined(c, union(ellipse(16, 27, 8, 7), ellipse(25, 22, 9, 9), ellipse(33, 28, 7, 6),
+                          rounded_box(10, 26, 38, 34, 4)), light, 0.7)
+
+    def pattern(c):
+        for y in (15, 23.5, 32):
+            c.paint(capsule(11, y + 3, 36, y - 3, 4.5), light)
+
+    return {"05": head, "04": body, "06": eye, "07": claws, "08": mouth, "09": tail, "11": wing, "10": cloud,
+            "12": pattern}[code]
 
 
 def build_shop_pictures(out):
@@ -2030,11 +2195,8 @@ def build_shop_pictures(out):
     sheet, places = pack(badges, 256)
     write(out, "2_shop_sheet.png", sheet.png())
     write(out, "2_shop.xml", texture_list_xml("2_shop_sheet.png", places))
-    icons = [(buff_icon(RED, lambda c: c.paint(ellipse(23.5, 23.5, 8, 8), GOLD)), "2_spread\\s_icon_05_2.png"),
-             (buff_icon(BLUE, lambda c: c.paint(rounded_box(15, 15, 32, 32, 4), (200, 230, 255, 255))), "2_spread\\s_icon_10_2.png"),
-             (buff_icon(GREEN, lambda c: c.paint(polygon([(23, 10), (36, 34), (10, 34)]), (230, 250, 200, 255))), "2_spread\\s_icon_09_2.png"),
-             (buff_icon(PURPLE, lambda c: c.paint(capsule(14, 32, 33, 15, 6), (250, 220, 255, 255))), "2_spread\\s_icon_11_2.png"),
-             (buff_icon(GOLD, lambda c: c.paint(ellipse(23.5, 23.5, 9, 5), (120, 70, 20, 255))), "2_spread\\s_icon_08_2.png")]
+    icons = [(buff_icon(MUSEUM_PART_COLOURS[code], part_glyph(code)), "2_spread\\s_icon_%s_2.png" % code)
+             for code in ("05", "10", "09", "11", "08")]
     icons += museum_part_icons()
     sheet, places = pack(icons, 256)
     write(out, "2_spread_sheet.png", sheet.png())
@@ -2064,10 +2226,9 @@ def part_label(colour, name):
 def museum_part_icons():
     icons = []
     for code, colour in MUSEUM_PART_COLOURS.items():
-        icons.append((buff_icon(shade(colour, 0.45), lambda c: None), "2_spread\\s_icon_%s.png" % code))
+        icons.append((greyed(buff_icon(colour, part_glyph(code))), "2_spread\\s_icon_%s.png" % code))
         if code not in SHOP_BUFF_CODES:
-            icons.append((buff_icon(colour, lambda c: c.paint(ellipse(23.5, 23.5, 6, 6), (255, 255, 255, 255))),
-                          "2_spread\\s_icon_%s_2.png" % code))
+            icons.append((buff_icon(colour, part_glyph(code)), "2_spread\\s_icon_%s_2.png" % code))
         icons.append((part_label(colour, MUSEUM_PART_NAMES[code]), "2_spread\\s_icon_%s_3.png" % code))
     return icons
 
@@ -2789,7 +2950,8 @@ def build_breath_parts(out):
 # missing one, on the adult and on the hatchling alike, and starts an eastern dragon in body 3: the
 # hatchlings carry every costume the adults have below that gap, and body 3 is drawn for both.
 PART_COSTUMES = {
-    "dragon": {0: [2, 3, 50, 9], 1: [1, 39, 9], 2: [1, 2, 3, 16, 9], 3: [1, 2, 4, 7, 9], 6: [1, 2, 5, 18, 9],
+    "dragon": {0: [2, 3, 12, 50, 9], 1: [1, 12, 39, 9], 2: [1, 2, 3, 12, 16, 9], 3: [1, 2, 4, 7, 12, 9],
+               6: [1, 2, 5, 18, 9],
                7: [1, 2, 6, 9], 8: [1, 2, 7, 9], 9: [8, 9]},
     "hatchling": {0: [1, 2, 3], 1: [1, 2], 2: [1, 2, 3, 16], 3: [1, 2, 3, 7], 4: [1], 5: [1, 3], 6: [1, 2, 3, 18],
                   7: [1, 2, 3], 8: [1, 2, 3], 10: [1], 11: [1]},

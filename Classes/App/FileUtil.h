@@ -16,7 +16,8 @@ std::string NormaliseResourceName(std::string_view name);
 
 // True when the (normalised) name is a non-empty relative path without "..", NUL or a leading '/'.
 bool IsSafeResourceName(std::string_view name);
-// A safe name with no folder part: what downloads (patch entries, list lines) may name.
+// A safe name with no folder part and no control character: what downloads (patch entries, list
+// lines) may name.
 bool IsFlatResourceName(std::string_view name);
 
 // The Caches sub-folder that holds installed patch files; the resource lookup tries it first, and

@@ -1,5 +1,7 @@
 #include "App/Utf8.h"
 
+#include <string_view>
+
 uint32_t NextCodepoint(std::string_view text, size_t& offset) {
     const auto first = static_cast<unsigned char>(text[offset++]);
     if (first < 0x80) {
@@ -55,4 +57,17 @@ std::vector<char32_t> DecodeUtf8(std::string_view text) {
     std::vector<char32_t> points;
     for (size_t offset = 0; offset < text.size();) points.push_back(NextCodepoint(text, offset));
     return points;
+}
+
+namespace {
+constexpr std::u32string_view kClosing = U"。，、．！？：；）］｝」』》〉】〕〗〙〛”’…‥～·・%),.!?:;]}";
+constexpr std::u32string_view kOpening = U"（［｛「『《〈【〔〖〘〚“‘([{";
+}  // namespace
+
+bool IsClosingPunctuation(char32_t codepoint) {
+    return kClosing.find(codepoint) != std::u32string_view::npos;
+}
+
+bool IsOpeningPunctuation(char32_t codepoint) {
+    return kOpening.find(codepoint) != std::u32string_view::npos;
 }

@@ -16,3 +16,9 @@ std::vector<char32_t> DecodeUtf8(std::string_view text);
 // True when the whole text is well-formed UTF-8: shortest forms only, no surrogates, nothing past
 // U+10FFFF.
 bool IsValidUtf8(std::string_view text);
+
+// Chinese line breaking: closing punctuation (full stops, commas, closing brackets and quotes, the
+// ellipsis) never starts a line, opening brackets and quotes never end one. The ASCII marks count
+// too, as a Chinese text may carry them.
+bool IsClosingPunctuation(char32_t codepoint);
+bool IsOpeningPunctuation(char32_t codepoint);

@@ -36,6 +36,11 @@ bool DataManager::LoadQuest() {
                               row.rec.reward_fobject_id_list.assign(field);
                               row.rec.reward_fobject_id = CsvInt(field);
                           }};
+    CsvColumn<R> rewardCollections{"reward_collection_item_id_list",
+                                   [](CsvRow<R>& row, std::string_view field) {
+                                       row.rec.reward_collection_item_id_list.assign(field);
+                                       row.rec.reward_collection_item_id = CsvInt(field);
+                                   }};
     ReadCsvTable<R>(
         "master_quest.csv", QuoteRule::NextQuote,
         {KeyColumn<R>("quest_id"),
@@ -64,7 +69,7 @@ bool DataManager::LoadQuest() {
          IntColumn("require_quest_npc_id", &R::require_quest_npc_id),
          fobjects,
          IntColumn("reward_dragon_ball_id", &R::reward_dragon_ball_id),
-         IntColumn("reward_collection_item_id_list", &R::reward_collection_item_id)},
+         rewardCollections},
         {},
         [this](CsvRow<R>& row, int32_t) {
             // A row without the column has no upper end either.

@@ -26,6 +26,7 @@ struct QuestMasterRecord {
     int32_t reward_fobject_id = -1;
     int32_t reward_dragon_ball_id = -1;
     int32_t reward_collection_item_id = -1;
+    std::string reward_collection_item_id_list;
     int32_t require_town_level_min = 0;
     int32_t require_town_level_max = 0;
     int32_t prev_quest1_id = 0;

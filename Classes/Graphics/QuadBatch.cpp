@@ -80,9 +80,26 @@ void QuadBatch::SetBlendFunc(uint32_t source, uint32_t destination) {
 
 void QuadBatch::ResetBlendFunc() { SetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); }
 
-void QuadBatch::AddQuad(int glTexture, const QuadCorners& corners, const TexRect& rect) {
+void QuadBatch::PushScale(float centreX, float centreY, float factor) {
+    pushedScales_.push_back(scale_);
+    // The new scale about the centre first, then the ones pushed before.
+    scale_ = {scale_.factor * factor, ScaledX(centreX * (1.0f - factor)), ScaledY(centreY * (1.0f - factor))};
+}
+
+void QuadBatch::PopScale() {
+    if (pushedScales_.empty()) return;
+    scale_ = pushedScales_.back();
+    pushedScales_.pop_back();
+}
+
+void QuadBatch::AddQuad(int glTexture, const QuadCorners& given, const TexRect& rect) {
     if (glTexture <= 0) {
         return;
+    }
+    QuadCorners corners = given;
+    for (int corner = 0; corner < 4; ++corner) {
+        corners.x[corner] = ScaledX(corners.x[corner]);
+        corners.y[corner] = ScaledY(corners.y[corner]);
     }
     const auto [left, right] = std::minmax({corners.x[0], corners.x[1], corners.x[2], corners.x[3]});
     const auto [top, bottom] = std::minmax({corners.y[0], corners.y[1], corners.y[2], corners.y[3]});
@@ -127,6 +144,8 @@ void QuadBatch::Discard() {
     for (size_t index = 0; index < runCount_; ++index) runs_[index].vertices.clear();
     runCount_ = 0;
     texture_ = 0;
+    scale_ = {};
+    pushedScales_.clear();
     ClearVisibleBox();
 }
 

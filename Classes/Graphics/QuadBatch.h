@@ -57,6 +57,15 @@ public:
     // Source alpha over one minus source alpha, what the batch starts with.
     void ResetBlendFunc();
 
+    // Scales every quad queued from now on by the factor about the point (world coordinates), on
+    // top of the scales already pushed: a popup and everything in it grow about its centre as it
+    // opens. Pop takes back the last push; quads already queued keep where they were put.
+    void PushScale(float centreX, float centreY, float factor);
+    void PopScale();
+    // Where a point queued now lands: the pushed scales applied to it.
+    float ScaledX(float x) const { return scale_.factor * x + scale_.x; }
+    float ScaledY(float y) const { return scale_.factor * y + scale_.y; }
+
     void SetColor(uint32_t rgba) { color_ = rgba; }
     uint32_t GetColor() const { return color_; }
 
@@ -127,6 +136,14 @@ private:
     uint32_t blendSource_ = 0;
     uint32_t blendDestination_ = 0;
     uint32_t color_ = 0xFFFFFFFFu;
+    // A point p is queued at factor * p + (x, y).
+    struct Scale {
+        float factor = 1.0f;
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+    Scale scale_;
+    std::vector<Scale> pushedScales_;
     float visibleLeft_ = 0.0f, visibleTop_ = 0.0f, visibleRight_ = 0.0f, visibleBottom_ = 0.0f;
     bool culling_ = false;
     int drawCalls_ = 0;

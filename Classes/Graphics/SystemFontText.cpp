@@ -7,6 +7,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "App/AppConfig.h"
 #include "App/Log.h"
@@ -120,10 +121,12 @@ void LayOutLine(TTF_Font* font, GlyphSheet& sheet, const std::string& line, int 
         leftmost = std::min(leftmost, pen + glyph->bearingX);
         placed.push_back({glyph, pen});
     }
+    TextLayout::Line laidOut{layout.quads.size(), placed.size(), LineWidth(font, line)};
     for (const Placed& each : placed) {
         layout.quads.push_back({each.glyph, each.pen + each.glyph->penOffset - leftmost, top});
     }
-    layout.width = std::max(layout.width, LineWidth(font, line));
+    layout.lines.push_back(laidOut);
+    layout.width = std::max(layout.width, laidOut.width);
 }
 
 void EvictOldest() {
@@ -145,15 +148,25 @@ uint32_t MultiplyColours(uint32_t a, uint32_t b) {
 
 }  // namespace
 
-void TextLayout::Draw(int x, int y, uint32_t rgba) const {
+int TextLayout::LineLeft(size_t line, int align) const {
+    if (line >= lines.size() || align <= 0) return 0;
+    const int spare = width - lines[line].width;
+    return align == 1 ? spare / 2 : spare;
+}
+
+void TextLayout::Draw(int x, int y, uint32_t rgba, int align) const {
     if (!sheet) return;
     const uint32_t previous = GetDrawColor();
     SetDrawColor(MultiplyColours(previous, rgba));
-    for (const GlyphQuad& quad : quads) {
-        // A glyph whose page was emptied since is placed again; the texture is asked for after.
-        if (!sheet->IsOnPage(*quad.glyph) && sheet->GetGlyph(quad.glyph->codepoint) == nullptr) continue;
-        DrawTextureQuad(sheet->GlId(), x + quad.x, y + quad.y, quad.glyph->width, quad.glyph->height,
-                        sheet->RectOf(*quad.glyph));
+    for (size_t line = 0; line < lines.size(); ++line) {
+        const int left = x + LineLeft(line, align);
+        for (size_t i = lines[line].first; i < lines[line].first + lines[line].count; ++i) {
+            const GlyphQuad& quad = quads[i];
+            // A glyph whose page was emptied since is placed again; the texture is asked for after.
+            if (!sheet->IsOnPage(*quad.glyph) && sheet->GetGlyph(quad.glyph->codepoint) == nullptr) continue;
+            DrawTextureQuad(sheet->GlId(), left + quad.x, y + quad.y, quad.glyph->width, quad.glyph->height,
+                            sheet->RectOf(*quad.glyph));
+        }
     }
     SetDrawColor(previous);
 }
@@ -222,6 +235,41 @@ void DropLastCharacter(std::string& text) {
     }
 }
 
+// Where the text's last character starts (0 for an empty text).
+size_t LastCharacterStart(const std::string& text) {
+    size_t at = text.size();
+    while (at > 0 && (static_cast<unsigned char>(text[--at]) & 0xC0) == 0x80) {
+    }
+    return at;
+}
+
+char32_t FirstCodepoint(const std::string& text) {
+    size_t offset = 0;
+    return text.empty() ? 0 : NextCodepoint(text, offset);
+}
+
+char32_t LastCodepoint(const std::string& text) {
+    size_t offset = LastCharacterStart(text);
+    return text.empty() ? 0 : NextCodepoint(text, offset);
+}
+
+// Moves characters from the end of a full line to the start of the next until the next does not
+// start with closing punctuation and the full one does not end with opening punctuation, as
+// Chinese is set: a "。" goes down with the character before it. Where no such break exists (a
+// line of nothing but marks), the line breaks where it is full.
+void KeepPunctuationWithItsWord(std::string& full, std::string& next) {
+    std::string kept = full;
+    std::string moved = next;
+    while (IsClosingPunctuation(FirstCodepoint(moved)) || IsOpeningPunctuation(LastCodepoint(kept))) {
+        const size_t cut = LastCharacterStart(kept);
+        if (cut == 0) return;
+        moved = kept.substr(cut) + moved;
+        kept.erase(cut);
+    }
+    full = std::move(kept);
+    next = std::move(moved);
+}
+
 // Greedy line breaking of one paragraph into `lines`; false once more than maxLines were needed.
 bool BreakParagraph(TTF_Font* font, const std::string& paragraph, int width, size_t maxLines,
                     std::vector<std::string>& lines) {
@@ -236,14 +284,16 @@ bool BreakParagraph(TTF_Font* font, const std::string& paragraph, int width, siz
             continue;
         }
         if (lines.size() + 1 > maxLines) return false;
+        std::string full = line;
+        std::string next = character;
         const size_t space = line.rfind(' ');
         if (space != std::string::npos && space > 0) {
-            lines.push_back(line.substr(0, space));
-            line = line.substr(space + 1) + character;
-        } else {
-            lines.push_back(line);
-            line = character;
+            full = line.substr(0, space);
+            next = line.substr(space + 1) + character;
         }
+        KeepPunctuationWithItsWord(full, next);
+        lines.push_back(full);
+        line = next;
     }
     if (lines.size() + 1 > maxLines) return false;
     lines.push_back(line);

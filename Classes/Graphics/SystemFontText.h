@@ -22,16 +22,26 @@ struct TextLayout {
         int x = 0;
         int y = 0;
     };
+    // One line's quads (quads[first, first + count)) and its width.
+    struct Line {
+        size_t first = 0;
+        size_t count = 0;
+        int width = 0;
+    };
     std::vector<GlyphQuad> quads;
+    std::vector<Line> lines;
     int width = 0;
     int height = 0;
     std::shared_ptr<GlyphSheet> sheet;  // keeps the glyphs alive for a holder of the layout
 
     int GetWidth() const { return width; }
     int GetHeight() const { return height; }
+    // How far right of the text's left edge the line starts when every line is aligned as the
+    // text is in its box (0 left, 1 centre, 2 right) within the text's width.
+    int LineLeft(size_t line, int align) const;
     // Queues the glyphs with the text's top-left corner at (x, y) in the colour (R in the low byte),
-    // multiplied with the batch's draw colour.
-    void Draw(int x, int y, uint32_t rgba = 0xFFFFFFFFu) const;
+    // multiplied with the batch's draw colour; each line aligned within the text's width.
+    void Draw(int x, int y, uint32_t rgba = 0xFFFFFFFFu, int align = 0) const;
 };
 
 class SystemFontText {

@@ -133,8 +133,16 @@ void ServerMessageHandler::DispatchResponse(int32_t messageId, PropertyTree& tre
             Net::CloseScene(kLoading);
             ReactToServerStatus(status, tree);
         }
+        if (RefusedWhole(status, tree)) return;
     }
     ApplyNotifications(tree);
+}
+
+bool ServerMessageHandler::RefusedWhole(int status, const PropertyTree& tree) {
+    // A status the server itself sent still comes with the player's notifications; a reply the
+    // handler turned down although the server answered it (damaged, or another account's) is
+    // not the player's, and none of it may change the game.
+    return status != 0 && !(tree.HasKey("S") && tree.GetInt("S") == status);
 }
 
 void ServerMessageHandler::DispatchBatchReply(PropertyTree& tree) {

@@ -2,7 +2,8 @@
 // The reply store and dispatcher. Reply bodies are decoded on arrival and kept by packet id; each
 // engine step matches at most one stored reply with the pending request, parses it and hands it to
 // the handler registered for its message id, then reacts to a non-zero status and applies the
-// reply's notification block. A transport failure ends the request with the retry popup.
+// reply's notification block, unless the handler refused the reply whole. A transport failure ends the
+// request with the retry popup.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -47,7 +48,8 @@ public:
     int ProcessResponses();
     // Transport failure: gives the request up and offers the retry through the title screen.
     void HandleRequestFailure(int64_t errorCode, uint64_t packetId, int32_t messageId);
-    // Calls the reply's handler, reacts to its status, applies the notification block.
+    // Calls the reply's handler, reacts to its status, applies the notification block (not that of
+    // a reply the handler refused while the server answered it with another status).
     void DispatchResponse(int32_t messageId, PropertyTree& tree, const std::string& text);
     void DispatchBatchReply(PropertyTree& tree);
 
@@ -62,6 +64,9 @@ public:
 
 private:
     int RunHandler(int32_t messageId, PropertyTree& tree);
+    // True when the handler refused a reply the server did not refuse: its notification block is
+    // then left unread with the rest of it.
+    static bool RefusedWhole(int status, const PropertyTree& tree);
     void ApplyNotifications(PropertyTree& tree);
     void HandleUnreadableReply(const ReceivedResponse& reply);
 

@@ -8,6 +8,7 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Platform/Analytics.h"
 #include "Platform/TandrelManager.h"
+#include "State/AccountNotices.h"
 #include "State/GameStateManager.h"
 
 namespace {
@@ -40,6 +41,14 @@ int HandleEventShareToWeixin(ServerMessageHandler&, PropertyTree& reply) {
         const int32_t kind = reward->GetInt("OBJECT_KIND");
         if (kind == OBJECT_KIND_NO_REWARD || kind == OBJECT_KIND_NOT_TAKEN) continue;
         GrantReward(kind, reward->GetInt("REF_ID"), reward->GetInt("CNT"));
+    }
+    // The rewards' currencies and XP only float: the town's new amounts come with the status array
+    // the reply carries, and show on the HUD at once rather than at the next reply.
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    const PropertyTree* data = reply.GetObject("D");
+    if (own != nullptr && data != nullptr && data->HasKey("T")) {
+        own->ApplyStatusArray(*data);
+        PostAccountNotice(AccountNotice::StatusApplied);
     }
     return 0;
 }

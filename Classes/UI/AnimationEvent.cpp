@@ -221,12 +221,11 @@ void AnimationEvent::Apply(Drawable& target, float t) {
         case AnimationKind::Size:
             target.SetSize(Lerp(baseSize_.width, a_.x, t), Lerp(baseSize_.height, a_.y, t));
             break;
-        case AnimationKind::Scale: {
-            const float factor = scaleFrom_ + (scaleTo_ - scaleFrom_) * t;
-            target.SetSize(static_cast<int32_t>(static_cast<float>(baseSize_.width) * factor),
-                           static_cast<int32_t>(static_cast<float>(baseSize_.height) * factor));
+        case AnimationKind::Scale:
+            // Drawn scaled about its centre, children and all: a popup grows whole from its middle
+            // instead of its frame widening from the top-left under texts already in place.
+            target.SetDrawScale(scaleFrom_ + (scaleTo_ - scaleFrom_) * t);
             break;
-        }
         case AnimationKind::Color:
             target.SetColor(LerpByte(colorFrom_.r, colorTo_.r, t), LerpByte(colorFrom_.g, colorTo_.g, t),
                             LerpByte(colorFrom_.b, colorTo_.b, t), LerpByte(colorFrom_.a, colorTo_.a, t));

@@ -31,7 +31,8 @@ public:
         from_ = {x, y};
         hasFrom_ = true;
     }
-    // Size: the end size; Scale: from and to factors; Color: end tint; Render: the flag set.
+    // Size: the end size; Scale: from and to factors of the draw scale (about the drawable's
+    // centre, its children with it; the size stays); Color: end tint; Render: the flag set.
     void SetTargetSize(int32_t width, int32_t height) { a_ = {width, height}; }
     void SetScale(float from, float to) {
         scaleFrom_ = from;

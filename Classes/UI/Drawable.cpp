@@ -1,6 +1,7 @@
 #include "UI/Drawable.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "App/Clock.h"
 #include "UI/AnimationEvent.h"
@@ -17,6 +18,29 @@ UIPoint Drawable::GetAbsolutePosition() const {
         result.y += parent->position_.y + origin.y;
     }
     return result;
+}
+
+UIRect Drawable::GetDrawnRect() const {
+    const UIPoint at = GetAbsolutePosition();
+    float left = static_cast<float>(at.x);
+    float top = static_cast<float>(at.y);
+    float right = left + static_cast<float>(size_.width);
+    float bottom = top + static_cast<float>(size_.height);
+    for (const Drawable* scaled = this; scaled != nullptr; scaled = scaled->GetParentDrawable()) {
+        const float factor = scaled->drawScale_;
+        if (factor == 1.0f) continue;
+        const UIPoint corner = scaled->GetAbsolutePosition();
+        const float cx = static_cast<float>(corner.x) + static_cast<float>(scaled->size_.width) / 2.0f;
+        const float cy = static_cast<float>(corner.y) + static_cast<float>(scaled->size_.height) / 2.0f;
+        left = cx + (left - cx) * factor;
+        right = cx + (right - cx) * factor;
+        top = cy + (top - cy) * factor;
+        bottom = cy + (bottom - cy) * factor;
+    }
+    const auto x0 = static_cast<int32_t>(std::lround(left));
+    const auto y0 = static_cast<int32_t>(std::lround(top));
+    return {x0, y0, static_cast<int32_t>(std::lround(right)) - x0,
+            static_cast<int32_t>(std::lround(bottom)) - y0};
 }
 
 void Drawable::Scale(float factor) {

@@ -36,6 +36,13 @@ public:
     void SetHeight(int32_t height) { SetSize(size_.width, height); }
     // Multiplies width and height by the factor, each truncated to a whole point.
     void Scale(float factor);
+    // The factor the drawable and everything in it are drawn at, about its centre (a popup opening
+    // grows whole, its texts and buttons with its frame); the size and layout stay as they are.
+    float GetDrawScale() const { return drawScale_; }
+    void SetDrawScale(float factor) { drawScale_ = factor; }
+    // The screen rectangle the drawable covers as drawn: its absolute rectangle scaled about its
+    // own centre by its draw scale, then about each parent's centre by theirs.
+    UIRect GetDrawnRect() const;
     // Own rectangle in the parent's space.
     UIRect GetRect() const { return {position_.x, position_.y, size_.width, size_.height}; }
     // Whether a point of the parent's space lies inside the rectangle.
@@ -93,6 +100,7 @@ private:
 
     UIPoint position_;
     UISize size_;
+    float drawScale_ = 1.0f;
     UIColor color_;
     bool render_ = true;
     bool flipX_ = false;

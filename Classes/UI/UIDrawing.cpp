@@ -1,12 +1,14 @@
 #include "UI/UIDrawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "Graphics/Camera.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/RCGraphicsHelper.h"
 #include "Graphics/RCTexture.h"
+#include "UI/Drawable.h"
 
 namespace UIDrawing {
 uint32_t ToRgba(UIColor color) {
@@ -88,9 +90,30 @@ void FillRect(const UIRect& rect, UIColor color) {
     DrawSolidRect(rect.x, rect.y, rect.width, rect.height, ToRgba(color));
 }
 
+void DrawScaled(Drawable& drawable, UIPoint offset) {
+    const float factor = drawable.GetDrawScale();
+    if (factor == 1.0f) {
+        drawable.Draw(offset);
+        return;
+    }
+    const UIPoint at = drawable.GetPosition();
+    const UISize size = drawable.GetSize();
+    QuadBatch& batch = QuadBatch::Get();
+    batch.PushScale(static_cast<float>(offset.x + at.x) + static_cast<float>(size.width) / 2.0f,
+                    static_cast<float>(offset.y + at.y) + static_cast<float>(size.height) / 2.0f, factor);
+    drawable.Draw(offset);
+    batch.PopScale();
+}
+
 ClipScope::ClipScope(const UIRect& rect, bool fullWidth, bool fullHeight) {
     const Camera& camera = GetUICamera();
-    UIRect wanted = rect;
+    const QuadBatch& batch = QuadBatch::Get();
+    const auto left = static_cast<int32_t>(std::lround(batch.ScaledX(static_cast<float>(rect.x))));
+    const auto top = static_cast<int32_t>(std::lround(batch.ScaledY(static_cast<float>(rect.y))));
+    UIRect wanted{
+        left, top,
+        static_cast<int32_t>(std::lround(batch.ScaledX(static_cast<float>(rect.x + rect.width)))) - left,
+        static_cast<int32_t>(std::lround(batch.ScaledY(static_cast<float>(rect.y + rect.height)))) - top};
     if (fullWidth || fullHeight) {
         const IntPoint topLeft = camera.ScreenToWorld({0, 0});
         const IntPoint bottomRight = camera.ScreenToWorld({Camera::ScreenWidth(), Camera::ScreenHeight()});

@@ -5,6 +5,7 @@
 
 #include "UI/UIGeometry.h"
 
+class Drawable;
 class RC_TEXTURE;
 
 namespace UIDrawing {
@@ -16,8 +17,12 @@ void DrawPiece(const RC_TEXTURE& piece, const UIRect& rect, UIColor tint, bool m
 void DrawNinePiece(const RC_TEXTURE& piece, const UIRect& rect, int32_t border, UIColor tint);
 void FillRect(const UIRect& rect, UIColor color);
 
+// Draws the drawable at the offset (its parent's absolute position), scaled about its centre by its
+// draw scale: everything it draws inside, children too, grows and shrinks with it.
+void DrawScaled(Drawable& drawable, UIPoint offset);
+
 // Clips drawing to the rectangle while alive; full width/height widen it to the whole screen on
-// that axis. Nested clips intersect.
+// that axis. Nested clips intersect. A clip drawn inside a scaled drawable is scaled with it.
 class ClipScope {
 public:
     ClipScope(const UIRect& rect, bool fullWidth, bool fullHeight);

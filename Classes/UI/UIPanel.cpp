@@ -1,9 +1,24 @@
 #include "UI/UIPanel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "App/Sound/SoundManager.h"
 #include "UI/UIDrawing.h"
+
+namespace {
+// The point of the parent's space as the child's own layout sees it: a child drawn scaled about its
+// centre takes the touches that land on its picture.
+UIPoint Unscaled(const UIElement& child, UIPoint point) {
+    const float factor = child.GetDrawScale();
+    if (factor == 1.0f || factor <= 0.0f) return point;
+    const UIRect rect = child.GetRect();
+    const float cx = static_cast<float>(rect.x) + static_cast<float>(rect.width) / 2.0f;
+    const float cy = static_cast<float>(rect.y) + static_cast<float>(rect.height) / 2.0f;
+    return {static_cast<int32_t>(std::lround(cx + (static_cast<float>(point.x) - cx) / factor)),
+            static_cast<int32_t>(std::lround(cy + (static_cast<float>(point.y) - cy) / factor))};
+}
+}  // namespace
 
 UIPanel::UIPanel(std::string_view name) : UIElement(name) {}
 
@@ -131,7 +146,7 @@ void UIPanel::Draw(UIPoint offset) {
 void UIPanel::DrawChildren(UIPoint at) {
     const UIPoint origin = GetChildOrigin();
     const UIPoint childOffset{at.x + origin.x, at.y + origin.y};
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->Draw(childOffset);
+    for (size_t i = 0; i < children_.size(); ++i) UIDrawing::DrawScaled(*children_[i], childOffset);
 }
 
 void UIPanel::Show() {
@@ -175,7 +190,7 @@ int32_t UIPanel::OfferTouchToChildren(int32_t touchId, UIPoint point, int32_t ph
     const UIPoint local{point.x - GetPosition().x - origin.x, point.y - GetPosition().y - origin.y};
     for (size_t i = children_.size(); i-- > 0;) {
         if (i >= children_.size()) continue;
-        const int32_t result = children_[i]->OnTouch(touchId, local, phase, travel);
+        const int32_t result = children_[i]->OnTouch(touchId, Unscaled(*children_[i], local), phase, travel);
         if (result & 1) return result;
     }
     return 0;

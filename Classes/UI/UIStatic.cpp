@@ -56,22 +56,31 @@ void UIStatic::Draw(UIPoint offset) {
     if (const GraphicFont* font = GraphicFont::Find(fontName_)) {
         ScopedDrawColor tint(UIDrawing::ToRgba(GetColor()));
         const float scale = GraphicFontScale(*font);
-        font->DrawText(text_, AlignedX(at.x, boxWidth, font->MeasureWidth(text_, scale), align_), at.y,
-                       scale);
+        const int32_t width = font->MeasureWidth(text_, scale);
+        const int32_t x = AlignedX(at.x, boxWidth, width, align_);
+        font->DrawText(text_, x, at.y, scale);
         drawnHeight_ = static_cast<int32_t>(std::lround(font->GetLineHeight() * scale));
+        drawnLines_.assign(1, UIRect{x, at.y, width, drawnHeight_});
         return;
     }
     const auto layout = SystemFontText::GetText(GetShownText(), fontSize_);
     if (!layout) return;
     const int32_t x = AlignedX(at.x, boxWidth, layout->GetWidth(), align_);
+    const int32_t lineHeight = SystemFontText::LineHeight(fontSize_);
+    drawnLines_.clear();
+    for (size_t line = 0; line < layout->lines.size(); ++line) {
+        drawnLines_.push_back({x + layout->LineLeft(line, align_),
+                               at.y + static_cast<int32_t>(line) * lineHeight, layout->lines[line].width,
+                               lineHeight});
+    }
     if ((outline_ & 0xFFu) != 0) {
         // The ring is kept as 0xRRGGBBAA; the text layer takes the drawing order of UIColor.
         const UIColor ring{static_cast<uint8_t>(outline_ >> 24), static_cast<uint8_t>(outline_ >> 16),
                            static_cast<uint8_t>(outline_ >> 8), static_cast<uint8_t>(outline_)};
         for (const auto& [dx, dy] :
              {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}})
-            layout->Draw(x + dx, at.y + dy, UIDrawing::ToRgba(ring));
+            layout->Draw(x + dx, at.y + dy, UIDrawing::ToRgba(ring), align_);
     }
-    layout->Draw(x, at.y, UIDrawing::ToRgba(GetColor()));
+    layout->Draw(x, at.y, UIDrawing::ToRgba(GetColor()), align_);
     drawnHeight_ = layout->GetHeight();
 }

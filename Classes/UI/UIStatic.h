@@ -5,6 +5,7 @@
 // with "…". GetText returns the text as set; only the drawing is fitted.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "UI/UIElement.h"
 
@@ -35,9 +36,12 @@ public:
     // Width of the laid-out text; height of the text as last drawn (0 before the first draw).
     int32_t GetTextWidth() const override;
     int32_t GetTextHeight() const override { return drawnHeight_; }
-    // Draws the text in its tint, aligned within the widget's width: a bitmap font when the font
-    // name names one, else the system font at the font size.
+    // Draws the text in its tint, each line aligned within the widget's width as a single line is:
+    // a bitmap font when the font name names one, else the system font at the font size.
     void Draw(UIPoint offset) override;
+    // Each line as last drawn: its left edge, top and width in screen points (unscaled); empty
+    // before the first draw.
+    const std::vector<UIRect>& GetDrawnLines() const { return drawnLines_; }
 
 protected:
     // The size at which a bitmap font is drawn: its own size unless the widget type says otherwise.
@@ -49,6 +53,7 @@ private:
     int32_t fontSize_ = 10;
     int32_t align_ = 0;
     int32_t drawnHeight_ = 0;
+    std::vector<UIRect> drawnLines_;
     TextFit fit_ = TextFit::None;
     // The fitted text and what it was fitted for (text, size and box), kept while they hold.
     mutable std::string fitted_;

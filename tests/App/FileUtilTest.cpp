@@ -38,6 +38,16 @@ TEST(FileUtil, RefusesUnsafeNames) {
     for (const auto& c : cases) EXPECT_EQ(IsSafeResourceName(c.name), c.safe) << c.name;
 }
 
+// What a download may name: one file, whose name fits one line of the patch record.
+TEST(FileUtil, FlatNamesHaveNoFolderAndNoControlCharacter) {
+    const std::pair<std::string, bool> cases[] = {
+        {"note.txt", true},  {"龙.png", true},    {"a b.txt", true}, {"a/b.txt", false},
+        {"a\\b.txt", false}, {"a\tb.txt", false}, {"a\nb", false},   {"a\rb", false},
+        {"\x1b", false},     {"a\x7f", false},    {"../x", false},   {"", false},
+    };
+    for (const auto& [name, flat] : cases) EXPECT_EQ(IsFlatResourceName(name), flat) << name;
+}
+
 TEST(FileUtil, LookupPrefersCachesThenDocumentsThenBundle) {
     TempFolders folders;
     TempFolders::Write(folders.Bundle() + "/data/a.txt", "bundle");

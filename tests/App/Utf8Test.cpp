@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "App/Utf8.h"
 
 TEST(Utf8Test, NextCodepointDecodesAndReplacesBadBytes) {
@@ -24,4 +26,16 @@ TEST(Utf8Test, NextCodepointDecodesAndReplacesBadBytes) {
         for (size_t offset = 0; offset < c.text.size();) decoded.push_back(NextCodepoint(c.text, offset));
         EXPECT_EQ(decoded, c.expected) << c.text;
     }
+}
+
+TEST(Utf8Test, ChinesePunctuationIsSortedIntoClosingAndOpening) {
+    for (char32_t closing : std::u32string_view(U"。，、！？：；）」』》…,.?!)"))
+        EXPECT_TRUE(IsClosingPunctuation(closing) && !IsOpeningPunctuation(closing))
+            << static_cast<uint32_t>(closing);
+    for (char32_t opening : std::u32string_view(U"（「『《【“("))
+        EXPECT_TRUE(IsOpeningPunctuation(opening) && !IsClosingPunctuation(opening))
+            << static_cast<uint32_t>(opening);
+    for (char32_t plain : std::u32string_view(U"龙金币a1 "))
+        EXPECT_FALSE(IsClosingPunctuation(plain) || IsOpeningPunctuation(plain))
+            << static_cast<uint32_t>(plain);
 }

@@ -278,7 +278,7 @@ TEST_F(RuleQueryTest, MuseumMatchRates) {
     EXPECT_EQ(store_.CountMuseumMatchingParts(MakeDragon(1, {2, 0, 3}), 101), 2);
     EXPECT_EQ(store_.GetMuseumMatchRate(MakeDragon(1, {}), 999), 0);
     // Entry 201 needs four parts; two of them, stage right, race wrong: 100 x 3 / 6.
-    EXPECT_EQ(store_.GetMuseumMatchRate(MakeDragon(1, {5, 5, 0, 0}, 1), 201), 50);
+    EXPECT_EQ(store_.GetMuseumMatchRate(MakeDragon(1, {12, 12, 0, 0}, 1), 201), 50);
 }
 
 TEST_F(RuleQueryTest, MuseumProgressReplacesEveryFlag) {
@@ -308,7 +308,7 @@ TEST_F(RuleQueryTest, MuseumProgressReplacesEveryFlag) {
 }
 
 TEST_F(RuleQueryTest, RewardableMuseumsNeedLevelAndAMatchingDragon) {
-    town_.placed = {MakeDragon(1, {1, 0, 3}), MakeDragon(2, {5, 5, 5, 5})};
+    town_.placed = {MakeDragon(1, {1, 0, 3}), MakeDragon(2, {12, 12, 12, 12})};
     const std::pair<int32_t, int32_t> cases[] = {{1, 0}, {2, 1}, {4, 2}};
     for (const auto& [level, count] : cases) {
         town_.level = level;

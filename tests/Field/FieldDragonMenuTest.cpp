@@ -89,6 +89,9 @@ protected:
     void SetUp() override {
         FieldDragonMenuTest::SetUp();
         REQUIRE_GL_CONTEXT();
+        // Pictures loaded by a test run before, perhaps without a GL context (a dragon set's parts
+        // remembered as missing then), are not the game's: the sets load afresh with the context.
+        GlTestContext::ResetGraphics();
         // The game preloads the shared effect set at start-up.
         ASSERT_TRUE(
             SpriteResourceManager::Get().LoadSpriteXml("effect_general_Export.xml", "effect_general"));
@@ -187,6 +190,23 @@ TEST_F(FieldDragonMenuTest, OpeningTheMenuTakesTheStatusBalloonAway) {
     DragonObject()->UpdateBalloons();
     EXPECT_FALSE(HasKeptChild(DragonObject(), "MatingReceipt")) << "no status balloon while the menu is open";
     EXPECT_EQ(DragonObject()->balloonState, "");
+}
+
+// A tapped dragon is drawn darker while its menu is open, and as it is again once the menu closes.
+TEST_F(FieldDragonMenuTest, ClosingTheMenuDrawsTheDragonAsItIsAgain) {
+    Populate();
+    DragonSprite* dragon = DragonObject();
+    ASSERT_NE(dragon, nullptr);
+    ASSERT_NE(dragon->mainImage, nullptr);
+    const UIColor plain = dragon->mainImage->GetColor();
+    // As a tap does: the object is chosen, then its menu opens.
+    Field().SelectObject(dragon->id);
+    Field().DragonMenu().Show(kDragonNo);
+    ASSERT_FALSE(dragon->mainImage->GetColor() == plain) << "chosen: drawn darker";
+    Field().CloseDragonMenu();
+    EXPECT_EQ(dragon->mainImage->GetColor(), plain);
+    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+    EXPECT_EQ(Field().selectedDragonNo, -1);
 }
 
 TEST_F(FieldDragonMenuTest, MissingDragonOpensNothing) {

@@ -6,6 +6,7 @@
 
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
+#include "App/ScreenMetrics.h"
 #include "Field/FieldTestSupport.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
@@ -268,6 +269,22 @@ protected:
         const FloatPoint screen = GetFieldCamera().WorldToScreen(centre);
         Tap({static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)});
     }
+    // The same tap with the view moved so that the cell's middle lies at that screen point.
+    UIPoint TapCellAt(GridCell cell, UIPoint screen) {
+        const UIPoint world = GridToScreen(cell);
+        const IntPoint centre{world.x, world.y + 18};
+        Camera& camera = GetFieldCamera();
+        camera.SetPosition(centre, false);
+        const FloatPoint middle = camera.WorldToScreen(centre);
+        camera.SetPosition(
+            {centre.x - static_cast<int>((static_cast<float>(screen.x) - middle.x) * camera.GetZoom()),
+             centre.y - static_cast<int>((static_cast<float>(screen.y) - middle.y) * camera.GetZoom())},
+            false);
+        const FloatPoint at = camera.WorldToScreen(centre);
+        const UIPoint tapped{static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)};
+        Tap(tapped);
+        return tapped;
+    }
     UIElement* Balloon() { return Field().GetChild("UnlockTilePanel"); }
     std::string TextOf(std::string_view widget) {
         const UIElement* found = Balloon() ? SceneManager::FindChildByName(Balloon(), widget, true) : nullptr;
@@ -319,6 +336,36 @@ TEST_F(LockedLands, ATapOnALockedLandShowsTheBalloonOfItsState) {
         EXPECT_EQ(TextOf("tile_level"), c.level);
         EXPECT_EQ(TextOf("require_level"), c.required);
         EXPECT_EQ(TextOf("amount"), c.cashPrice > 0 && c.group == 101 ? "-30" : "<none>");
+    }
+}
+
+// The balloon opens at the finger, but a land tapped near the screen's right edge or just above the
+// HUD's bottom row (between the HUD's buttons) opens it moved in and above the finger: the whole
+// balloon and its button stay in sight.
+TEST_F(LockedLands, ABalloonOpenedNearTheScreensEdgeLiesWholeAboveTheHudsBottomRow) {
+    WaitOutEntryGuard();
+    store.tileGroups[101].cash_unlock_amount = 30;
+    constexpr int32_t kHudBottomRowTop = 556;
+    const struct {
+        GridCell cell;
+        UIPoint screen;
+    } cases[] = {
+        {{3, 11}, {480, 240}}, {{3, 11}, {930, 450}}, {{11, 11}, {600, 540}}, {{11, 11}, {930, 120}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.x) + "," + std::to_string(c.screen.y));
+        Field().RemoveChild("UnlockTilePanel");
+        const UIPoint tapped = TapCellAt(c.cell, c.screen);
+        ASSERT_NE(Balloon(), nullptr);
+        const UIPoint at = Balloon()->GetPosition();
+        const UISize size = Balloon()->GetSize();
+        EXPECT_GE(at.x, 0);
+        EXPECT_GE(at.y, 0);
+        EXPECT_LE(at.x + size.width, ScreenWidth());
+        EXPECT_LE(at.y + size.height, kHudBottomRowTop);
+        // Where it fits, it opens at the finger as before.
+        if (tapped.x + size.width <= ScreenWidth() && tapped.y + size.height <= kHudBottomRowTop) {
+            EXPECT_EQ(at, tapped);
+        }
     }
 }
 

@@ -1,7 +1,6 @@
 // The quest strip, the quest information group and the help tokens, on the login fixture's town
 // with the field opened through the scene manager. The fixture's QUEST rows open quests 4001 and
-// 4002 (4001 already complete) and its "Q" block opens 4003; later quest moments arrive as the
-// notification form of "Q".
+// 4002 (4001 already complete); later quest moments arrive as the notification form of "Q".
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -107,8 +106,12 @@ protected:
 };
 
 TEST_F(FieldQuestPanel, StripPutsCompleteThenNewThenTheRestEachByQuestOrder) {
-    // The login reader marked the fixture's quests new (4003 came in its "Q" block).
+    // The login reader marked the store's quests new; 4003 opens as a reply's quest news opens it.
     EXPECT_EQ(GetUserSettingIndexed("quest", 4001), "n");
+    EXPECT_EQ(Strip(), (std::vector<int32_t>{4001, 4002}));
+    GameStateManager::Get().questProgress[4003] = {0, 0};
+    SetUserSettingIndexed("quest", 4003, "n");
+    Field().QuestStrip().BuildQuestScrollPanel();
     EXPECT_EQ(Strip(), (std::vector<int32_t>{4001, 4002, 4003}));
     EXPECT_EQ(Balloon(4001), "new");
 

@@ -10,6 +10,7 @@
 
 #include "App/AppConfig.h"
 #include "App/ResourceFolders.h"
+#include "App/Utf8.h"
 #include "Graphics/GlyphPage.h"
 #include "Graphics/GlyphSheet.h"
 #include "Graphics/GraphicFont.h"
@@ -236,6 +237,92 @@ TEST_F(FontTest, FittedTextsStayInsideTheirBox) {
     }
     EXPECT_EQ(SystemFontText::FitText("龙\n龙", kSize, 460, 1), "龙 龙");
     EXPECT_EQ(SystemFontText::FitText("", kSize, 460, 2), "");
+}
+
+// Chinese is broken as it is set: a closing mark goes down with the character before it rather
+// than start a line alone, an opening one goes down with the character after it rather than end a
+// line; nothing is dropped and every line still fits.
+TEST_F(FontTest, WrappedChineseKeepsPunctuationOffTheWrongEndOfALine) {
+    constexpr int kSize = 18;
+    const auto ten = SystemFontText::GetText("龙龙龙龙龙龙龙龙龙龙", kSize);
+    ASSERT_NE(ten, nullptr);
+    const int width = ten->GetWidth();  // ten characters to a line
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected;  // empty: only the rules below are checked
+        bool rulesHold = true;
+    } cases[] = {
+        {"a full stop after a full line", "龙龙龙龙龙龙龙龙龙龙。", "龙龙龙龙龙龙龙龙龙\n龙。"},
+        {"a comma and a closing quote", "龙龙龙龙龙龙龙龙龙「龙」，好", "龙龙龙龙龙龙龙龙龙\n「龙」，好"},
+        {"an opening bracket at a line's end", "龙龙龙龙龙龙龙龙龙（龙）", "龙龙龙龙龙龙龙龙龙\n（龙）"},
+        {"a message whose full stop falls on the break", "可容纳的龙从3个增加到5个。龙龙龙龙", ""},
+        {"a line of marks alone breaks where it is full", "。。。。。。。。。。。。",
+         "。。。。。。。。。。\n。。", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string fitted = SystemFontText::FitText(c.text, kSize, width, 3);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(fitted, c.expected);
+        }
+        const auto layout = SystemFontText::GetText(fitted, kSize);
+        ASSERT_NE(layout, nullptr);
+        EXPECT_LE(layout->GetWidth(), width) << fitted;
+        std::string kept = fitted;
+        std::erase(kept, '\n');
+        EXPECT_EQ(kept, c.text) << "nothing dropped";
+        if (!c.rulesHold) continue;
+        size_t line = 0;
+        for (size_t at = fitted.find('\n'); at != std::string::npos; at = fitted.find('\n', at + 1), ++line) {
+            size_t next = at + 1;
+            EXPECT_FALSE(IsClosingPunctuation(NextCodepoint(fitted, next)))
+                << "line " << line + 2 << ": " << fitted;
+            size_t last = at;
+            while (last > 0 && (static_cast<unsigned char>(fitted[--last]) & 0xC0) == 0x80) {
+            }
+            EXPECT_FALSE(IsOpeningPunctuation(NextCodepoint(fitted, last)))
+                << "line " << line + 1 << ": " << fitted;
+        }
+    }
+}
+
+// The lines of a text laid out in several are each aligned as the text is (centred lines of a
+// centred message), as a single line of the same words would stand.
+TEST_F(FontTest, EachLineOfAWrappedTextIsAlignedAsASingleLine) {
+    constexpr int kSize = 18;
+    const auto layout = SystemFontText::GetText("龙龙龙龙龙龙\n龙龙", kSize);
+    const auto longLine = SystemFontText::GetText("龙龙龙龙龙龙", kSize);
+    const auto shortLine = SystemFontText::GetText("龙龙", kSize);
+    ASSERT_TRUE(layout && longLine && shortLine);
+    ASSERT_EQ(layout->lines.size(), 2u);
+    EXPECT_EQ(layout->lines[1].width, shortLine->GetWidth());
+    const int spare = longLine->GetWidth() - shortLine->GetWidth();
+    EXPECT_EQ(layout->LineLeft(1, 0), 0);
+    EXPECT_EQ(layout->LineLeft(1, 1), spare / 2);
+    EXPECT_EQ(layout->LineLeft(1, 2), spare);
+    EXPECT_EQ(layout->LineLeft(0, 1), 0);
+
+    // Drawn centred, the short line's ink sits in the middle of the long one's.
+    auto inkSpan = [&](int align, int top, int bottom) {
+        GlTestContext::ClearFrame(0xFF000000u);
+        layout->Draw(10, 10, 0xFFFFFFFFu, align);
+        FlushQuadBatch();
+        const RgbaImage frame = GlTestContext::ReadFrame();
+        int left = frame.width, right = -1;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                if ((GlTestContext::PixelAt(frame, x, y) & 0xFF) > 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return std::pair{left, right};
+    };
+    const int lineHeight = SystemFontText::LineHeight(kSize);
+    const auto [longLeft, longRight] = inkSpan(1, 10, 10 + lineHeight);
+    const auto [shortLeft, shortRight] = inkSpan(1, 10 + lineHeight, 10 + 2 * lineHeight);
+    EXPECT_NEAR((shortLeft + shortRight) / 2.0, (longLeft + longRight) / 2.0, 1.5);
+    EXPECT_GT(shortLeft, longLeft + spare / 2 - 2);
 }
 
 TEST_F(FontTest, SystemTextCacheStaysBounded) {

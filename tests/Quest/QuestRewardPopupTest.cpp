@@ -3,6 +3,7 @@
 // the first frame at least 401 ms after OK.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,48 +68,72 @@ protected:
     }
 };
 
-TEST_F(QuestRewardPopup, PanelsShowUpToThreeRewardsShiftedToTheMiddle) {
+// Up to three rewards sit in the template's panels, the row shifted to the middle; more take more
+// panels, in rows centred on the popup, so the popup lists everything the server grants (each
+// field object and collection item of the lists; an id named twice is one box of two).
+TEST_F(QuestRewardPopup, PanelsShowEveryRewardTheQuestPays) {
     struct Case {
         const char* what;
         void (*pays)(QuestMasterRecord&);
-        std::vector<int32_t> kinds;  // of the panels shown, in order
-        int32_t shift;
+        std::vector<std::string> listed;  // kind/id/count, in panel order
+        std::vector<UIPoint> places;      // of the panels shown
     };
+    const int32_t y = 240;
     const Case cases[] = {
         {"town XP and gold",
          [](QuestMasterRecord& q) { q.reward_town_xp = 30, q.reward_gold = 100; },
-         {11, 5},
-         kPanelWidth / 2},
+         {"11/-1/30", "5/0/100"},
+         {{kPanelX[0] + kPanelWidth / 2, y}, {kPanelX[1] + kPanelWidth / 2, y}}},
         {"a collection item alone",
          [](QuestMasterRecord& q) { q.reward_collection_item_id = 8001; },
-         {4},
-         kPanelWidth},
-        {"XP, gold, rubies and a field object",
+         {"4/8001/1"},
+         {{kPanelX[0] + kPanelWidth, y}}},
+        {"XP, gold and rubies",
+         [](QuestMasterRecord& q) { q.reward_town_xp = 10, q.reward_gold = 20, q.reward_cash = 3; },
+         {"11/-1/10", "5/0/20", "5/1/3"},
+         {{kPanelX[0], y}, {kPanelX[1], y}, {kPanelX[2], y}}},
+        {"XP, gold, energy and a tree (the sample's first quest)",
          [](QuestMasterRecord& q) {
-             q.reward_town_xp = 10, q.reward_gold = 20, q.reward_cash = 3,
-             q.reward_fobject_id_list = "1004,1005";
+             q.reward_town_xp = 50, q.reward_gold = 500, q.reward_energy = 5,
+             q.reward_fobject_id_list = "1004";
          },
-         {11, 5, 5},
-         0},
-        {"nothing", [](QuestMasterRecord&) {}, {}, 0},
+         {"11/-1/50", "5/0/500", "5/2/5", "1/1004/1"},
+         {{265, y}, {375, y}, {485, y}, {595, y}}},
+        {"seven things, a bush named twice (the sample's second quest)",
+         [](QuestMasterRecord& q) {
+             q.reward_town_xp = 120, q.reward_gold = 1000, q.reward_cash = 2, q.reward_heart = 10;
+             q.reward_fobject_id_list = "1005,1005", q.reward_collection_item_id_list = "8001,8003";
+             q.reward_dragon_ball_id = 7001;
+         },
+         {"11/-1/120", "5/0/1000", "5/1/2", "5/3/10", "1/1005/2", "4/8001/1", "4/8003/1", "3/7001/1"},
+         {{265, 215}, {375, 215}, {485, 215}, {595, 215}, {265, 330}, {375, 330}, {485, 330}, {595, 330}}},
+        {"nothing", [](QuestMasterRecord&) {}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.pays(Quest(kRewardQuest));
         Open(kRewardQuest);
-        for (int32_t i = 1; i <= 3; ++i) {
-            const UIElement* panel = Panel(i);
-            ASSERT_NE(panel, nullptr);
-            const bool shown = static_cast<size_t>(i) <= c.kinds.size();
+        std::vector<std::string> listed;
+        for (int32_t i = 0; i < RewardItemList::Get().Size(); ++i) {
+            const RewardItem* item = RewardItemList::Get().Get(i);
+            listed.push_back(std::to_string(item->kind) + "/" + std::to_string(item->id) + "/" +
+                             std::to_string(item->count));
+        }
+        EXPECT_EQ(listed, c.listed);
+        const size_t panels = std::max<size_t>(3, c.listed.size());
+        for (size_t i = 1; i <= panels; ++i) {
+            const UIElement* panel = Panel(static_cast<int32_t>(i));
+            ASSERT_NE(panel, nullptr) << "panel " << i;
+            const bool shown = i <= c.listed.size();
             EXPECT_EQ(panel->IsRender(), shown) << "panel " << i;
             if (shown) {
-                EXPECT_EQ(panel->GetPosition().x, kPanelX[i - 1] + c.shift) << "panel " << i;
+                EXPECT_EQ(panel->GetPosition().x, c.places[i - 1].x) << "panel " << i;
+                EXPECT_EQ(panel->GetPosition().y, c.places[i - 1].y) << "panel " << i;
             }
             EXPECT_NE(SceneManager::FindChildByName(panel, "pnl_item", true), nullptr);
             EXPECT_EQ(SceneManager::FindChildByName(panel, "item_back", true), nullptr);
         }
-        ASSERT_EQ(RewardItemList::Get().Size(), static_cast<int32_t>(c.kinds.size()));
-        for (size_t i = 0; i < c.kinds.size(); ++i) EXPECT_EQ(RewardItemList::Get().Get(i)->kind, c.kinds[i]);
+        EXPECT_EQ(Panel(static_cast<int32_t>(panels) + 1), nullptr);
         Close();
         EXPECT_EQ(RewardItemList::Get().Size(), 0) << "hiding empties the list";
     }

@@ -381,6 +381,11 @@ TEST_F(PatchManagerTest, HostilePatchesChangeNothing) {
         {"nested parent entry",
          {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a/../../x", "evil"}}},
         {"folder entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"sub/x", "evil"}}},
+        // A control character in a name would split its line of the patch record.
+        {"tab in an entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a\tb.txt", "x"}}},
+        {"line break in an entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a\nb.txt", "x"}}},
+        {"escape in an entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a\x1b.txt", "x"}}},
+        {"delete in an entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a\x7f.txt", "x"}}},
         {"delete parent", {{"patch-files.txt", "A:new.txt\nD:..\n"}, {"new.txt", "n"}}},
         {"delete documents", {{"patch-files.txt", "A:new.txt\nD:../Documents\n"}, {"new.txt", "n"}}},
         {"delete folder path", {{"patch-files.txt", "A:new.txt\nD:patch/installed.txt\n"}, {"new.txt", "n"}}},

@@ -5,6 +5,7 @@
 #include "App/FileData.h"
 #include "App/UserSettingsStore.h"
 #include "Network/NetworkUnit.h"
+#include "Network/ProtocolId.h"
 #include "Network/ServerMessageHandler.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -56,7 +57,8 @@ protected:
         NetworkUnit::Get().SetLoginKey("");
     }
 
-    // Runs a reply the way the dispatcher does: its handler, then the notification block.
+    // Runs a reply the way the dispatcher runs one it does not refuse: its handler, then the
+    // notification block (the refusals go through the real dispatch, below).
     int Dispatch(const std::string& text, int32_t relogin = 0) {
         PropertyTree reply;
         reply.Parse(text);
@@ -95,16 +97,19 @@ TEST_F(AuthRepliesTest, LoginFillsTheStateAsTheFixtureSays) {
     EXPECT_EQ(own.GetMasterDragonNo(), 11);
     EXPECT_EQ(own.GetDragonData(11)->receiptHearts, 15);
     EXPECT_EQ(own.GetInventoryDragonData(14)->name, "青苔");
-    // The dragon at research leaves a placeholder at its lair, and the two point at each other.
+    // The dragon at research leaves a placeholder on its own spot, and the two point at each other.
     const DragonData& away = *own.GetDragonData(12);
     EXPECT_EQ(away.researchId, 2);
     EXPECT_EQ(away.researchEndMs, 1700003600000LL);
-    const FieldObjectData& lair = *own.GetFieldObjectData(2);
-    ASSERT_LT(lair.placeholderObjectNo, 0);
-    const FieldObjectData& placeholder = *own.GetFieldObjectData(lair.placeholderObjectNo);
-    EXPECT_EQ(placeholder.masterObjectId, 205);
-    EXPECT_EQ(placeholder.placeholderObjectNo, 2);
-    EXPECT_EQ(placeholder.posX, 6);
+    const FieldObjectData& spot = *own.GetFieldObjectData(19);
+    ASSERT_LT(spot.placeholderObjectNo, 0);
+    const FieldObjectData* placeholder = own.GetFieldObjectData(spot.placeholderObjectNo);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->masterObjectId, 205);
+    EXPECT_EQ(placeholder->placeholderObjectNo, 19);
+    EXPECT_EQ(placeholder->posX, 7);
+    EXPECT_EQ(placeholder->posY, 5);
+    EXPECT_EQ(placeholder->direction, 1);
     EXPECT_EQ(own.dragonBallIdList, (std::vector<int32_t>{7001, 7003}));
     EXPECT_EQ(own.items.at(3001)->count, 3);
     EXPECT_EQ(own.collectionItems.at(8001)->count, 4);
@@ -292,6 +297,56 @@ TEST_F(AuthRepliesTest, AReloginNamingAnotherAccountIsRefused) {
         << "the own relogin";
     EXPECT_EQ(HandleAuthLogin(handler_, other, 0), 0) << "a login of another player";
     EXPECT_EQ(State().ownAccountNo, 777);
+}
+
+// A relogin refused whole (another account's, or damaged) brings nothing of its notification block
+// through the real dispatch: no level, matings, buffs, quest, popup or present mark of a stranger.
+// A status the server itself sent still carries the player's own notifications.
+TEST_F(AuthRepliesTest, ARefusedReloginAppliesNothingOfItsNotifications) {
+    const std::string notifications =
+        R"("U":7,"REMAIN_MATING_CNT":9,"Q":{"N":[4999]},"E":{},"A":{"IS_NEW_PRESENT":"Y","POPUP":"hi"})";
+    const struct {
+        const char* label;
+        std::string data;
+        int status;
+        bool applied;
+    } cases[] = {
+        {"another account", R"("D":{"NO":777,"T":[1,0,0,0,0,0,0,0,0]})", 0, false},
+        {"no account number", R"("D":{"T":[1,0,0,0,0,0,0,0,0]})", 0, false},
+        {"a damaged list", R"("D":{"NO":10001,"INVEN":{"a":1},"T":[1,0,0,0,0,0,0,0,0]})", 0, false},
+        {"the server's own refusal", R"("D":{})", -5, true},
+    };
+    Store().townLevels[1];
+    Store().townLevels[60];
+    RegisterAuthReplyHandlers();  // as the game's start-up does
+    for (const auto& c : cases) {
+        ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0) << c.label;
+        SceneMainField::Get().EventQueue().Clear();
+        SceneMainField::Get().Marks().Set(FieldMarks::kNewGift, false);
+        TownObject& own = *State().GetMyTown();
+        own.level = 3;
+        own.remainMatingCount = 2;
+        State().buffs.assign(1, Buff{});
+        const std::string text =
+            R"({"S":)" + std::to_string(c.status) + R"(,"T":1,)" + c.data + "," + notifications + "}";
+        PropertyTree reply;
+        ASSERT_TRUE(reply.Parse(text)) << c.label;
+        ServerMessageHandler::Get().DispatchResponse(ProtocolId::AuthRelogin, reply, text);
+        const TownObject& after = *State().GetMyTown();
+        EXPECT_EQ(State().ownAccountNo, 10001) << c.label;
+        EXPECT_EQ(after.level, c.applied ? 7 : 3) << c.label;
+        EXPECT_EQ(after.remainMatingCount, c.applied ? 9 : 2) << c.label;
+        EXPECT_EQ(State().buffs.empty(), c.applied) << c.label;
+        EXPECT_EQ(State().questProgress.contains(4999), c.applied) << c.label;
+        EXPECT_EQ(GetUserSettingIndexed("quest", 4999), c.applied ? "n" : "") << c.label;
+        EXPECT_EQ(QueuedEvents(), c.applied
+                                      ? (std::vector<std::string>{"levelup;7", "quest;4999", "popupmsg;hi"})
+                                      : std::vector<std::string>{})
+            << c.label;
+        EXPECT_EQ(SceneMainField::Get().Marks().IsSet(FieldMarks::kNewGift), c.applied) << c.label;
+        State().questProgress.erase(4999);
+        SetUserSettingIndexed("quest", 4999, "");
+    }
 }
 
 TEST_F(AuthRepliesTest, AnotherPlayerDoesNotInheritPendingEvents) {

@@ -47,6 +47,36 @@ TEST(AccountServer, CreatesLogsInBindsAndResolvesPlayers) {
     EXPECT_EQ(content->GetObject("uids", 0)->GetString("UID"), "gc-1");
 }
 
+// A create for a login id that already plays a member answers that member, number and nickname,
+// whatever nickname it brings: a retry after a lost reply is not refused for the player's own
+// nickname, and a second nickname never moves the id to a new member (an empty town).
+TEST(AccountServer, ACreateForAKnownLoginIdAnswersItsMemberAndNeverMovesIt) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    PropertyTree first;
+    ASSERT_TRUE(
+        first.Parse(AccountExchange(server, "auth/create", R"({"u":"device-11","t":"r","n":"Finch"})")));
+    ASSERT_EQ(first.GetInt("s"), 0);
+    const int memberNo = first.GetObject("c")->GetInt("oid");
+    for (const char* body :
+         {R"({"u":"device-11","t":"r","n":"Finch"})", R"({"u":"device-11","t":"r","n":"Robin"})",
+          R"({"u":"device-11","t":"r","code":"","v":"6.1"})"}) {
+        for (const char* endpoint : {"auth/create", "auth/login"}) {
+            PropertyTree reply;
+            ASSERT_TRUE(reply.Parse(AccountExchange(server, endpoint, body))) << endpoint << body;
+            EXPECT_EQ(reply.GetInt("s"), 0) << endpoint << body;
+            ASSERT_NE(reply.GetObject("c"), nullptr) << endpoint << body;
+            EXPECT_EQ(reply.GetObject("c")->GetInt("oid"), memberNo) << endpoint << body;
+            EXPECT_EQ(reply.GetObject("c")->GetString("n"), "Finch") << endpoint << body;
+        }
+    }
+    PropertyTree other;
+    ASSERT_TRUE(
+        other.Parse(AccountExchange(server, "auth/create", R"({"u":"device-12","t":"r","n":"Robin"})")));
+    EXPECT_EQ(other.GetInt("s"), 0) << "no member was made for the second nickname";
+    EXPECT_EQ(other.GetObject("c")->GetInt("oid"), memberNo + 1) << "nor a number used up";
+}
+
 // Accounts made or bound through the account server are kept in the store of the data folder: a
 // server started later on it logs them in, and a member number is never given twice.
 TEST(AccountServer, MadeAndBoundAccountsOutliveARestart) {

@@ -125,38 +125,6 @@ TEST(MissionDesk, AFinishIsAcceptedOnlyForDroppedTurnsOfTheScriptItSent) {
     EXPECT_EQ(DeskKeys(some->GetObject("D")->GetObject("HITDROP")), std::vector<std::string>{"8"});
 }
 
-// The client takes every "E" as its whole buff list: a finish that left the buffs out would end
-// the ones the server still charges and grants by.
-TEST(MissionDesk, AWonOrLostFinishSaysTheBuffsTheLoginAnnounced) {
-    TestServer server;
-    ASSERT_TRUE(server.Running());
-    StoreSession session{server};
-    const std::unique_ptr<PropertyTree> login = LogInReply(session, kSampleMember);
-    ASSERT_NE(login, nullptr);
-    const auto buffNames = [](const PropertyTree* events) {
-        std::vector<std::string> names;
-        for (int i = 0, size = events ? events->GetArraySize("BUFF") : 0; i < size; ++i)
-            names.push_back(events->GetObject("BUFF", i)->GetString("NAME"));
-        return names;
-    };
-    const std::vector<std::string> announced = buffNames(login->GetObject("E"));
-    ASSERT_FALSE(announced.empty()) << "the sample login announces buffs";
-    const struct {
-        const char* name;
-        int32_t enemy;
-        const char* hits;
-    } cases[] = {{"a won fight", 6001, "3,5,8"}, {"a lost fight", 6003, ""}};
-    for (const auto& c : cases) {
-        ASSERT_EQ(session.Send("mission", "start", DeskStartBody("", c.enemy))->GetInt("S"), 0) << c.name;
-        const auto finish = session.Send(
-            "mission", "finish",
-            R"({"n":13,"m":0,"e":)" + std::to_string(c.enemy) + R"(,"s":0,"h":")" + c.hits + "\"}");
-        ASSERT_EQ(finish->GetInt("S"), 0) << c.name;
-        EXPECT_EQ(buffNames(finish->GetObject("E")), announced) << c.name;
-        EXPECT_TRUE(finish->GetObject("E")->HasKey("TREASURE")) << c.name << ": the fixture's events stay";
-    }
-}
-
 TEST(MissionDesk, AQueuedStartReplyIsTheScriptTheFinishIsCheckedAgainst) {
     TestServer server;
     ASSERT_TRUE(server.Running());
@@ -238,4 +206,34 @@ TEST(MissionDesk, AStartChargesTheFightAndAFinishDeliversItsPrizesOnceAcrossARes
         EXPECT_EQ(dragon->GetInt("LEVEL"), 2) << "30 XP: level 1 completed";
         EXPECT_EQ(dragon->GetInt("XP"), 20);
     }
+}
+
+// A won fight against the slime moves quest 4002's second condition in the store; the finish's
+// reply tells the client so ("Q"."P"), with the counts the next login lists, and a lost fight
+// against another enemy moves nothing and tells nothing.
+TEST(MissionDesk, AFinishTellsTheQuestCountsItMovedAsTheStoreKeepsThem) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session = MissionLogin(server);
+    ASSERT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), 0);
+    const auto won = session.Send("mission", "finish", DeskFinishBody("3,5,8"));
+    ASSERT_EQ(won->GetInt("S"), 0);
+    const PropertyTree* news = won->GetObject("Q");
+    ASSERT_NE(news, nullptr) << won->ToJson();
+    EXPECT_EQ(DeskKeys(news->GetObject("P")), std::vector<std::string>{"4002"});
+    const PropertyTree* moved = news->GetObject("P") ? news->GetObject("P")->GetObject("4002") : nullptr;
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NE(news->GetObject("E"), nullptr) << "the client reads the quest news' state changes there";
+    const std::unique_ptr<PropertyTree> stored = LogIn(session, kSampleMember);
+    ASSERT_NE(stored, nullptr);
+    const PropertyTree* quests = stored->GetObject("QUEST");
+    ASSERT_NE(quests, nullptr);
+    EXPECT_EQ(moved->GetInt("COND1"), quests->GetInt("4002", 0));
+    EXPECT_EQ(moved->GetInt("COND2"), quests->GetInt("4002", 1));
+    EXPECT_EQ(moved->GetInt("COND2"), 2) << "one slime beaten before, one now";
+
+    ASSERT_EQ(session.Send("mission", "start", DeskStartBody("", 6003))->GetInt("S"), 0);
+    const auto lost = session.Send("mission", "finish", R"({"n":13,"m":0,"e":6003,"s":0,"h":""})");
+    ASSERT_EQ(lost->GetInt("S"), 0);
+    EXPECT_FALSE(lost->HasKey("Q")) << lost->ToJson();
 }

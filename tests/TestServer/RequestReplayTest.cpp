@@ -1,11 +1,12 @@
 // A request the local server has acted on, sent again exactly (a client's retry after its reply was
 // lost), gets the reply it got then and acts on nothing; an action that was refused or rolled back
-// leaves no reply behind and acts when sent again; kept replies are pruned after the server's replay
-// window. The client signs two identical requests of one second as two requests, and a request that
+// leaves no reply behind and acts when sent again; a kept reply lives as long as the key that signed
+// it can be used. The client signs two identical requests of one second as two requests, and a request that
 // went out keeps its signed time.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -122,29 +123,42 @@ TEST(RequestReplay, AnActionRefusedOrRolledBackKeepsNoReplyAndActsWhenSentAgain)
     }
 }
 
-// The replies are kept for the replay window (a minute here): a reply kept longer ago is pruned
-// when the next action is kept, so the table holds only the window's.
-TEST(RequestReplay, KeptRepliesOlderThanTheWindowArePruned) {
+// A kept reply answers its replay as long as the key that signed it can be used: a day and more
+// later, with the key still in use, the same purchase sent byte for byte is answered as then and
+// charges nothing. The replies no usable key can have signed (here those of a key left unused past
+// its idle time) are pruned when the next action is kept.
+TEST(RequestReplay, AKeptReplyLivesAsLongAsTheKeyThatSignedIt) {
     const StoreDataFolder data;
-    const ServerRootWith root(R"("replay_window_seconds": 60)");
-    TestServer server(false, data.path, 0, root.Path());
+    TestServer server(false, data.path);
     ASSERT_TRUE(server.Running());
+    StoreSession idle{server};
+    const Purchase before = Before(idle);
+    const int64_t idleBuy = idle.loginTime;  // the time its first request is signed at
+    ASSERT_EQ(idle.Send("shop", "buynuse", kGoldBag)->GetInt("S"), 0);
+    ASSERT_GE(server.AdvanceClock(2), 0);
     StoreSession session{server};
-    const Purchase before = Before(session);
+    ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+    const int64_t queried = session.loginTime;
+    const std::string query = session.Query("shop", "buynuse", kGoldBag);
+    const std::string reply = session.Exchange(query);
+    ASSERT_EQ(Status(reply), 0);
+    const auto kept = [&](int64_t signedAt) {
+        const std::vector<int64_t> times = KeptTimes(data.path);
+        return std::find(times.begin(), times.end(), signedAt) != times.end();
+    };
+    ASSERT_TRUE(kept(idleBuy));
+    ASSERT_TRUE(kept(queried));
+    // A day and a half, the key used every half day.
+    for (int half = 0; half < 3; ++half) {
+        ASSERT_GE(server.AdvanceClock(12 * 60 * 60 + 100), 0);
+        ASSERT_EQ(session.Send("auth", "resume", "")->GetInt("S"), 0);
+    }
     ASSERT_EQ(session.Send("shop", "buynuse", kGoldBag)->GetInt("S"), 0);
-    ASSERT_EQ(session.Send("shop", "buynuse", kGoldBag)->GetInt("S"), 0);
-    EXPECT_EQ(KeptTimes(data.path), (std::vector<int64_t>{session.loginTime, session.loginTime + 1}));
-    EXPECT_EQ(session.Send("auth", "resume", "")->GetInt("S"), 0);
-    EXPECT_EQ(KeptTimes(data.path).size(), 2u) << "a request that only reads keeps nothing";
-
-    ASSERT_GE(server.AdvanceClock(30), 0);
-    ASSERT_EQ(session.Send("shop", "buynuse", kGoldBag)->GetInt("S"), 0);
-    EXPECT_EQ(KeptTimes(data.path).size(), 3u) << "all within the window";
-    ASSERT_GE(server.AdvanceClock(45), 0);
-    ASSERT_EQ(session.Send("shop", "buynuse", kGoldBag)->GetInt("S"), 0);
-    EXPECT_EQ(KeptTimes(data.path), (std::vector<int64_t>{session.loginTime + 3, session.loginTime + 4}))
-        << "the two kept more than a minute ago pruned";
-    EXPECT_EQ(Cash(*LogIn(session, kSampleMember)), before.cashBefore - 4 * kBagPrice);
+    EXPECT_EQ(session.Exchange(query), reply) << "answered as then, byte for byte";
+    EXPECT_TRUE(kept(queried)) << "the used key's reply kept";
+    EXPECT_FALSE(kept(idleBuy)) << "the expired key's reply pruned";
+    EXPECT_EQ(Cash(*LogIn(session, kSampleMember)), before.cashBefore - 3 * kBagPrice)
+        << "three purchases, each charged once";
 }
 
 // The client's side: a player who buys the same item twice within one second sends two requests

@@ -88,8 +88,12 @@ TEST(ServerProgress, AQuestFinishedWithRubiesCostsTheListedPriceAndPaysItsReward
         EXPECT_EQ(paid->GetInt("UNLOCK_CURRENCY_TYPE"), 1);
         EXPECT_EQ(paid->GetInt("UNLOCK_CURRENCY_AMOUNT"), 20);
         EXPECT_EQ(SlotOf(*paid, kCashSlotNo), cashBefore - 20);
-        EXPECT_NE(session.Send("quest", "unlock", R"({"n":4002,"t":1,"a":20})")->GetInt("S"), 0)
+        const std::unique_ptr<PropertyTree> again =
+            session.Send("quest", "unlock", R"({"n":4002,"t":1,"a":20})");
+        ASSERT_EQ(again->GetInt("S"), 0);
+        EXPECT_EQ(again->GetObject("D")->GetInt("UNLOCK_CURRENCY_AMOUNT"), 0)
             << "a finished quest is not paid for twice";
+        EXPECT_EQ(SlotOf(*again->GetObject("D"), kCashSlotNo), cashBefore - 20);
     }
     TestServer& server = store.Start();
     ASSERT_TRUE(server.Running());
@@ -673,3 +677,56 @@ TEST(ServerProgress, OtherActionsMoveTheOpenQuestsOnAndTheirRewardsArePaidFromTh
     EXPECT_EQ(QuestCountsOf(*LogIn(session, kSampleMember), 4003), "");
 }
 }  // namespace
+
+// The quests the store serves are the login's "QUEST"; a login carries no quest news of its own, so
+// the client opens no quest the store has not opened.
+TEST(ServerProgress, AStoreServedLoginOpensNoQuestBesideItsQuestList) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> reply = LogInReply(session, kSampleMember);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_FALSE(reply->HasKey("Q")) << reply->GetObject("Q")->ToJson();
+    EXPECT_EQ(QuestCountsOf(*reply->GetObject("D"), 4003), "") << "not open in the store";
+}
+
+// A town at level 1 whose quest reward's XP reaches level 2 gets the follow-up that needs level 2,
+// as the client looks for it before any reply; the reply names it ("Q"."N") and the store keeps it.
+TEST(ServerProgress, AQuestRewardOpensTheFollowUpOfTheLevelItsXpReachesAndSaysSo) {
+    RestartableStore store;
+    TestServer& server = store.Start();
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    ASSERT_NE(LogIn(session, 42001), nullptr);
+    SetStatusSlots(store.Folder(), session.account, {{kLevelSlotNo, 1}, {kXpSlotNo, 0}});
+    ASSERT_EQ(session.Send("quest", "unlock", R"({"n":4002,"t":1,"a":20})")->GetInt("S"), 0);
+    const std::unique_ptr<PropertyTree> reward = session.Send("quest", "reward", R"({"n":4002})");
+    ASSERT_EQ(reward->GetInt("S"), 0) << reward->ToJson();
+    EXPECT_EQ(reward->GetInt("U"), 2) << "120 XP from level 1 with 0";
+    const PropertyTree* news = reward->GetObject("Q");
+    ASSERT_NE(news, nullptr) << reward->ToJson();
+    ASSERT_EQ(news->GetArraySize("N"), 1);
+    EXPECT_EQ(news->GetInt("N", 0), 4003);
+    const std::unique_ptr<PropertyTree> after = LogIn(session, 42001);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(QuestCountsOf(*after, 4003), "0,0");
+}
+
+// Quest 4001's harvests are all done in the sample town: finishing it with rubies has nothing left
+// to pay for, so it succeeds for nothing, whatever price the request names.
+TEST(ServerProgress, ARubyFinishOfAMetQuestChargesNothingAndSucceeds) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(QuestCountsOf(*before, 4001), "3,0");
+    const std::unique_ptr<PropertyTree> unlock =
+        session.Send("quest", "unlock", R"({"n":4001,"t":1,"a":10})");
+    ASSERT_EQ(unlock->GetInt("S"), 0) << unlock->ToJson();
+    EXPECT_EQ(unlock->GetObject("D")->GetInt("UNLOCK_CURRENCY_AMOUNT"), 0);
+    EXPECT_EQ(SlotOf(*unlock->GetObject("D"), kCashSlotNo), SlotOf(*before, kCashSlotNo));
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    EXPECT_EQ(SlotOf(*after, kCashSlotNo), SlotOf(*before, kCashSlotNo));
+    EXPECT_EQ(QuestCountsOf(*after, 4001), "3,0");
+}

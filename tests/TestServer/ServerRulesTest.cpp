@@ -325,3 +325,40 @@ TEST(ServerRules, AChangeOfMemoryRunsOnlyWhenItsActionIsKept) {
     EXPECT_EQ(server::ActionScope::Session(), "") << "outside an action";
 }
 }  // namespace
+
+// The client takes every "E" as its whole buff list: a reply whose "E" left the buffs out would end
+// the ones the server still charges and grants by. A share's "E" (its rewards, or none on a second
+// share that day) and a won or lost battle's (its treasure) say the buffs the login announced.
+TEST(ServerRules, EveryReplyWithEventsSaysTheBuffsTheLoginAnnounced) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> login = LogInReply(session, kSampleMember);
+    ASSERT_NE(login, nullptr);
+    const std::vector<std::string> announced = BuffNames(login->GetObject("E"));
+    ASSERT_FALSE(announced.empty()) << "the sample login announces buffs";
+    const struct {
+        const char* name;
+        const char* startBody;  // a mission/start first; null for none
+        const char* category;
+        const char* action;
+        const char* body;
+        const char* ownEvents;  // what the reply's "E" holds besides
+    } cases[] = {
+        {"the day's first share", nullptr, "event", "share_to_weixin", "{}", "WEIXIN"},
+        {"a second share", nullptr, "event", "share_to_weixin", "{}", "WEIXIN"},
+        {"a won fight", R"({"n":13,"m":0,"e":6001,"p":""})", "mission", "finish",
+         R"({"n":13,"m":0,"e":6001,"s":0,"h":"3,5,8"})", "TREASURE"},
+        {"a lost fight", R"({"n":13,"m":0,"e":6003,"p":""})", "mission", "finish",
+         R"({"n":13,"m":0,"e":6003,"s":0,"h":""})", "TREASURE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.startBody != nullptr) ASSERT_EQ(session.Send("mission", "start", c.startBody)->GetInt("S"), 0);
+        const std::unique_ptr<PropertyTree> reply = session.Send(c.category, c.action, c.body);
+        ASSERT_EQ(reply->GetInt("S"), 0) << reply->ToJson();
+        ASSERT_NE(reply->GetObject("E"), nullptr);
+        EXPECT_EQ(BuffNames(reply->GetObject("E")), announced);
+        EXPECT_TRUE(reply->GetObject("E")->HasKey(c.ownEvents));
+    }
+}

@@ -72,6 +72,44 @@ std::vector<int> ReplyStatus(const PropertyTree& reply) {
     return data != nullptr ? StatusSlots(*data) : std::vector<int>{};
 }
 
+// A present's dragon comes as an egg, ready to hatch, in a free lair: the reply brings the
+// hatchery as the store keeps it; with every lair taken the present waits, untaken, in the box.
+TEST(ServerSocialStore, APresentsDragonIsLaidInAFreeLairAndWaitsWhileEveryLairIsTaken) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+    ASSERT_NE(login, nullptr);
+    const int stored = login->GetArraySize("DRAGON_IN_INVENTORY");
+    const int eggs = session.Send("lair", "list", "{}")->GetObject("D")->GetArraySize("LAIR_LIST");
+
+    const std::unique_ptr<PropertyTree> taken = session.Send("inven", "present_accept", Numbered("n", 20));
+    ASSERT_EQ(taken->GetInt("S"), 0) << taken->ToJson();
+    const PropertyTree* present = taken->GetObject("D")->GetObject("PRESENT");
+    EXPECT_EQ(present->GetObject("OBJECT_KIND")->GetInt("OBJECT_KIND"), 13);
+    ASSERT_NE(present->GetObject("DATA"), nullptr);
+    const std::string shown = present->GetObject("DATA")->ToJson();
+    const std::unique_ptr<PropertyTree> hatchery = session.Send("lair", "list", "{}");
+    const PropertyTree* kept = hatchery->GetObject("D");
+    ASSERT_EQ(kept->GetArraySize("LAIR_LIST"), eggs + 1);
+    EXPECT_EQ(present->GetObject("DATA")->GetArraySize("LAIR_LIST"), eggs + 1) << shown;
+    const PropertyTree* egg = kept->GetObject("LAIR_LIST", eggs);
+    EXPECT_EQ(egg->GetInt("RACE"), 0);
+    EXPECT_EQ(egg->GetInt("LEVEL"), 3);
+    EXPECT_EQ(egg->GetInt("FROM"), kMira);
+    EXPECT_EQ(egg->GetInt("COSTUME03"), 2) << "the gift's third part";
+    EXPECT_LE(egg->GetDouble("COMPLETE_TIME"), static_cast<double>(std::time(nullptr)));
+    EXPECT_EQ(LogIn(session, kSampleMember)->GetArraySize("DRAGON_IN_INVENTORY"), stored)
+        << "nothing in the dragon storage";
+
+    // The sample's hatchery holds three eggs at most: the second dragon waits.
+    ASSERT_EQ(kept->GetArraySize("LAIR_LIST"), 3) << "the sample hatchery is full now";
+    EXPECT_EQ(session.Send("inven", "present_accept", Numbered("n", 41))->GetInt("S"), -3);
+    const std::vector<std::unique_ptr<PropertyTree>> presents = AllPages(session, "present_list", "PRESENTS");
+    EXPECT_EQ(RowNumbered(AllRows(presents, "PRESENTS"), "NO", 41)->GetString("IS_ACCEPT"), "N");
+    EXPECT_EQ(session.Send("lair", "list", "{}")->GetObject("D")->GetArraySize("LAIR_LIST"), 3);
+}
+
 TEST(ServerSocialStore, GiftsAreTakenOnceDeletedGiftsAreGoneAndBothOutliveARestart) {
     RestartableStore store;
     std::vector<int> statusAfter;

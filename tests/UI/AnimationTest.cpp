@@ -99,7 +99,8 @@ TEST_F(AnimationTest, DelayedRenderSizeScaleAndUntouchableEvents) {
     Run(48);
     EXPECT_FALSE(widget_->IsRender());
     widget_->FinishAnimations();
-    EXPECT_EQ(widget_->GetSize(), (UISize{50, 20}));
+    EXPECT_EQ(widget_->GetDrawScale(), 0.5f);
+    EXPECT_EQ(widget_->GetSize(), (UISize{100, 40})) << "a scale draws smaller; the layout keeps its size";
     EXPECT_TRUE(widget_->IsTouchable());
 }
 

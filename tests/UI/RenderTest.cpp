@@ -143,6 +143,40 @@ TEST_F(RenderTest, NinePiecePanelTextAndClippedScrollPanel) {
     EXPECT_TRUE(TextPixelsIn(frame, 10, 200, 120, 230)) << "the text is drawn";
 }
 
+// A panel drawn at half its scale shrinks about its centre with everything in it, and a press on a
+// button's drawn picture presses that button: an opening popup grows whole, never from its top-left
+// corner under buttons already standing at their full-size places.
+TEST_F(RenderTest, AScaledPanelDrawsItsChildrenScaledAboutItsCentreAndTakesTouchesWhereTheyAreDrawn) {
+    auto* frameWidget = dynamic_cast<UIPanel*>(Recording("Field")->GetChild("pnl_frame"));
+    ASSERT_NE(frameWidget, nullptr);
+    auto made = std::make_unique<UIPanel>("btn_inner");
+    made->SetPosition(100, 20);
+    made->SetSize(20, 20);
+    made->SetFill(true);
+    made->SetColor(255, 0, 0, 255);
+    made->SetButton(true);
+    UIPanel* button = made.get();
+    frameWidget->AddChild(std::move(made));
+    frameWidget->SetDrawScale(0.5f);
+    // The frame (10, 10)-(130, 50) about its centre (70, 30): (40, 20)-(100, 40); the button
+    // (110, 30)-(130, 50): (90, 30)-(100, 40).
+    EXPECT_EQ(frameWidget->GetDrawnRect(), (UIRect{40, 20, 60, 20}));
+    EXPECT_EQ(button->GetDrawnRect(), (UIRect{90, 30, 10, 10}));
+    const RgbaImage frame = DrawFrame();
+    EXPECT_EQ(At(frame, 12, 12), kBlack) << "nothing left at the full-size top-left corner";
+    EXPECT_EQ(At(frame, 41, 21), kGreen) << "the shrunk frame's corner";
+    EXPECT_EQ(At(frame, 70, 30), kBlue) << "the shrunk frame's middle";
+    EXPECT_EQ(At(frame, 95, 35), kRed) << "the button, shrunk inside the frame";
+    EXPECT_EQ(At(frame, 120, 45), kBlack) << "nothing at the button's full-size place";
+    EXPECT_EQ(At(frame, 101, 35), kBlack) << "nothing right of the shrunk frame";
+
+    Recording("Field")->OnTouch(0, {95, 35}, kTouchPress, 0);
+    EXPECT_TRUE(button->IsPressed()) << "the press on the drawn button";
+    Recording("Field")->OnTouch(0, {95, 35}, kTouchRelease, 0);
+    Recording("Field")->OnTouch(1, {120, 45}, kTouchPress, 0);
+    EXPECT_FALSE(button->IsPressed()) << "no press where the button would stand at full size";
+}
+
 // Every pixel of the rectangle has the colour; reports the first that does not.
 ::testing::AssertionResult AllPixels(const RgbaImage& frame, int left, int top, int right, int bottom,
                                      uint32_t expected) {

@@ -133,3 +133,107 @@ TEST_F(TextLayoutCheckTest, OnlyATextPartlyOnTheScreenReachesPastIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each line rule of the check named on a text that breaks it, and none on one that keeps it.
+TEST_F(TextLayoutCheckTest, LinesStartAndEndAsChineseIsSetAndStandAsSingleLinesWould) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* expected;  // empty: clean
+    } cases[] = {
+        {"a full stop alone on a line", "从3个增加到5个\n。", "with closing punctuation"},
+        {"a comma starting a line", "金币1000个\n，能量包1个", "with closing punctuation"},
+        {"an opening bracket ending a line", "巢穴升级（\n完成）", "with opening punctuation"},
+        {"broken as Chinese is set", "从3个增加\n到5个。", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UIPanel root("root");
+        root.SetSize(kWidth, kHeight);
+        AddText(root, "msg", c.text, {10, 10, 300, 60}, 1);
+        const std::vector<std::string> faults = FaultsAfterDrawing(root);
+        if (std::string(c.expected).empty()) {
+            EXPECT_TRUE(faults.empty()) << faults.front();
+            continue;
+        }
+        ASSERT_FALSE(faults.empty());
+        EXPECT_NE(faults.front().find(c.expected), std::string::npos) << faults.front();
+    }
+
+    // Lines of a centred text drawn flush left (a block centred, its lines not) are named; the same
+    // lines each centred are clean.
+    ShownText text{"root/msg", "龙龙龙龙\n龙", 60, 10, 140, 50, 200, 0, 1, {}};
+    text.lines = {{60, 10, 80, 20}, {60, 30, 20, 20}};
+    const std::vector<std::string> flushLeft = LineFaults(text);
+    ASSERT_EQ(flushLeft.size(), 1u);
+    EXPECT_NE(flushLeft.front().find("line 2 starts at x 60, a single line there at 90"), std::string::npos)
+        << flushLeft.front();
+    text.lines[1].x = 90;
+    EXPECT_TRUE(LineFaults(text).empty());
+    text.align = 0;
+    text.lines = {{0, 10, 80, 20}, {0, 30, 20, 20}};
+    EXPECT_TRUE(LineFaults(text).empty()) << "left-aligned lines all start at the box's edge";
+}
+
+// A button partly off the screen is named; one wholly inside, or parked wholly outside until it
+// slides in, is not. A button is judged where it is drawn, an opening popup's scale included.
+TEST_F(TextLayoutCheckTest, EveryButtonLiesInsideTheScreen) {
+    struct Case {
+        const char* what;
+        UIRect box;
+        float scale;
+        bool fault;
+    } cases[] = {
+        {"inside", {250, 10, 60, 30}, 1.0f, false},
+        {"past the right edge", {280, 10, 60, 30}, 1.0f, true},
+        {"below the bottom", {10, 220, 60, 30}, 1.0f, true},
+        {"parked beside the screen", {330, 10, 60, 30}, 1.0f, false},
+        {"inside only while drawn small", {270, 10, 60, 30}, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UIPanel root("root");
+        root.SetSize(kWidth, kHeight);
+        auto button = std::make_unique<UIPanel>("btn_ok");
+        button->SetPosition(c.box.x, c.box.y);
+        button->SetSize(c.box.width, c.box.height);
+        button->SetButton(true);
+        button->SetDrawScale(c.scale);
+        root.AddChild(std::move(button));
+        const std::vector<std::string> faults = ButtonLayoutFaults(root, kWidth, kHeight);
+        EXPECT_EQ(!faults.empty(), c.fault) << (faults.empty() ? "" : faults.front());
+        EXPECT_EQ(FaultsAfterDrawing(root), faults) << "the layout check names the same";
+    }
+}
+
+// A popup's frame holds its buttons as drawn: on the frame's edge while only the frame is drawn
+// small (the frame widening from its corner) is a fault; frame and buttons drawn small together are
+// not.
+TEST_F(TextLayoutCheckTest, AFrameHoldsItsButtonsAsDrawn) {
+    UIPanel root("root");
+    root.SetSize(kWidth, kHeight);
+    auto frame = std::make_unique<UIPanel>("Background_Popup");
+    frame->SetPosition(40, 40);
+    frame->SetSize(200, 120);
+    auto button = std::make_unique<UIPanel>("btn_single");
+    button->SetPosition(60, 80);
+    button->SetSize(80, 30);
+    button->SetButton(true);
+    frame->AddChild(std::move(button));
+    UIPanel* held = frame.get();
+    root.AddChild(std::move(frame));
+    int buttons = 0;
+    EXPECT_TRUE(ButtonsOutsideFrame(root, *held, buttons).empty());
+    EXPECT_EQ(buttons, 1);
+    held->SetDrawScale(0.9f);
+    EXPECT_TRUE(ButtonsOutsideFrame(root, *held, buttons).empty()) << "drawn small whole";
+    held->SetDrawScale(1.0f);
+    held->SetSize(180, 100);  // the frame alone shrunk from its top-left corner
+    const std::vector<std::string> faults = ButtonsOutsideFrame(root, *held, buttons);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults.front().find("btn_single"), std::string::npos) << faults.front();
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "App/PropertyTree.h"
+#include "App/ScreenMetrics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -21,19 +22,30 @@
 
 namespace {
 
-TEST(FieldEditScenario, TheEditButtonThenATapOnABuildingShowsItsEditPanel) {
+// The sample town in town edit, reached through the HUD's edit button.
+class FieldEditScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ReachTownEdit(game));
+        ASSERT_TRUE(game.StepFrames(2));
+    }
+    // A tap on the object picks it up: its edit panel hangs on it.
+    bool PickUp(const RanchOnTileObjectInstance& object) {
+        UIPoint at;
+        return TapPointOn(object, at) && game.TapAt(at.x, at.y) &&
+               game.WaitUntil([&] { return object.HasChildElement(SceneMainField::kEditPanelName); }, 10);
+    }
+
     ScenarioDriver game;
-    ASSERT_TRUE(ReachTownEdit(game));
+};
+
+TEST_F(FieldEditScenario, TheEditButtonThenATapOnABuildingShowsItsEditPanel) {
     SceneMainField& field = *GetSceneMainField();
-    ASSERT_TRUE(game.StepFrames(2));
 
     // The sample town's gold mine (record 4).
     const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(4);
     ASSERT_NE(mine, nullptr);
-    UIPoint at;
-    ASSERT_TRUE(TapPointOn(*mine, at));
-    ASSERT_TRUE(game.TapAt(at.x, at.y));
-    ASSERT_TRUE(game.WaitUntil([&] { return mine->HasChildElement(SceneMainField::kEditPanelName); }, 10));
+    ASSERT_TRUE(PickUp(*mine));
     EXPECT_EQ(field.selectedObjectId, mine->id);
     ASSERT_TRUE(game.StepFrames(2));
     ASSERT_FALSE(game.SaveShot().empty());
@@ -51,22 +63,53 @@ TEST(FieldEditScenario, TheEditButtonThenATapOnABuildingShowsItsEditPanel) {
     EXPECT_TRUE(confirm->IsRender());
 }
 
+// The player drags the view until the gold mine stands by the screen's right edge and picks it up:
+// every edit button is drawn inside the screen, and the place button, tapped where it is drawn,
+// sets the mine down.
+TEST_F(FieldEditScenario, ABuildingByTheScreensEdgeKeepsItsEditButtonsOnTheScreen) {
+    SceneMainField& field = *GetSceneMainField();
+    const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(4);
+    ASSERT_NE(mine, nullptr);
+    UIPoint empty;
+    ASSERT_TRUE(LockedLandPointInView(empty));
+    const int32_t toEdge = ScreenWidth() - 40 - mine->GetBalloonAnchor().x;
+    ASSERT_TRUE(game.Drag(empty.x, empty.y, empty.x + toEdge, empty.y));
+    ASSERT_TRUE(game.StepFrames(4));
+    // Drawn at its anchor, the panel (256 wide, centred) would reach past the edge.
+    ASSERT_GT(mine->GetBalloonAnchor().x + 128, ScreenWidth());
+    ASSERT_TRUE(PickUp(*mine));
+    ASSERT_TRUE(game.StepFrames(2));
+    ASSERT_FALSE(game.SaveShot().empty());
+
+    const UIElement* panel = mine->GetChildElement(SceneMainField::kEditPanelName);
+    ASSERT_NE(panel, nullptr);
+    const UIPoint anchor = mine->ChildAnchor(*panel, mine->GetBalloonAnchor());
+    for (const char* name : {"RotateButton_EditScene", "SellButton_EditScene", "ConfirmButton_EditScene"}) {
+        SCOPED_TRACE(name);
+        const UIElement* button = SceneManager::FindChildByName(panel, name, true);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->IsRender());
+        const UIPoint corner = button->GetAbsolutePosition();
+        EXPECT_GE(anchor.x + corner.x, 0);
+        EXPECT_LE(anchor.x + corner.x + button->GetSize().width, ScreenWidth());
+        EXPECT_GE(anchor.y + corner.y, 0);
+        EXPECT_LE(anchor.y + corner.y + button->GetSize().height, ScreenHeight());
+    }
+    ASSERT_TRUE(TapEditPanelButton(game, *mine, "ConfirmButton_EditScene", 1));
+    ASSERT_TRUE(game.WaitUntil([&] { return !mine->HasChildElement(SceneMainField::kEditPanelName); }, 20));
+    EXPECT_EQ(field.selectedObjectId, kNoObjectId);
+}
+
 // The sample's second gold mine (record 5) produces until long after now: its sale, confirmed twice,
 // is refused with the server's reason, and the mine stands on in the town and in the store.
-TEST(FieldEditScenario, ABuildingStillProducingIsNotSoldAndStaysInTheTown) {
+TEST_F(FieldEditScenario, ABuildingStillProducingIsNotSoldAndStaysInTheTown) {
     constexpr int32_t kProducingMine = 5;
-    ScenarioDriver game;
-    ASSERT_TRUE(ReachTownEdit(game));
     SceneMainField& field = *GetSceneMainField();
-    ASSERT_TRUE(game.StepFrames(2));
     const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(kProducingMine);
     ASSERT_NE(mine, nullptr);
     const TownObject& town = *GameStateManager::Get().GetMyTown();
     const int32_t gold = town.gold;
-    UIPoint at;
-    ASSERT_TRUE(TapPointOn(*mine, at));
-    ASSERT_TRUE(game.TapAt(at.x, at.y));
-    ASSERT_TRUE(game.WaitUntil([&] { return mine->HasChildElement(SceneMainField::kEditPanelName); }, 10));
+    ASSERT_TRUE(PickUp(*mine));
     ASSERT_TRUE(TapEditPanelButton(game, *mine, "SellButton_EditScene", 1));
     ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().GetSceneNameFromTop(0) == "Popup"; }, 10));
     ASSERT_TRUE(game.StepFrames(10));

@@ -16,12 +16,14 @@
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
+#include "UI/UIScrollablePanel.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -393,4 +395,25 @@ int32_t BuyShopDragon(ScenarioDriver& game, int32_t shopId) {
         !game.WaitUntil([&] { return (bought = NewNumber(held, DragonNumbers())) > 0; }))
         return -1;
     return game.WaitUntil(Idle) ? bought : -1;
+}
+
+int32_t ScrollToPresent(ScenarioDriver& game, const std::function<int32_t()>& numberOf) {
+    for (int pull = 0; pull < 40; ++pull) {
+        const UIScrollablePanel* panel = SceneGiftbox::Get().presentPanel;
+        if (panel == nullptr) return -1;
+        const UIPoint at = panel->GetAbsolutePosition();
+        const int32_t top = at.y, bottom = at.y + panel->GetSize().height;
+        const int32_t no = numberOf();
+        const UIElement* take = no < 0 ? nullptr : game.FindWidget("AcceptGift_" + std::to_string(no));
+        if (take != nullptr) {
+            const int32_t y = take->GetAbsolutePosition().y;
+            if (y >= top && y + take->GetSize().height <= bottom) return no;
+        }
+        // A third of the list at a time, so that no row is pulled past the top unseen.
+        const int x = at.x + panel->GetSize().width / 2;
+        if (!game.Drag(x, bottom - 10, x, bottom - 10 - (bottom - top) / 3) || !game.StepFrames(10) ||
+            !game.WaitUntil(Idle))
+            return -1;
+    }
+    return -1;
 }

@@ -3,6 +3,7 @@
 // asked of a player without an identity, the game login (the sample town), the tap on the title,
 // and the field on top.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -106,3 +107,7 @@ bool BackToField(ScenarioDriver& game);
 // naming screen (the row's name kept), the placement's confirmation tapped twice where the field
 // offers it; the number the server gave the dragon once the field holds it, or -1.
 int32_t BuyShopDragon(ScenarioDriver& game, int32_t shopId);
+// Drags the gift box's present list up a third at a time, as a player pulls for more, until the present that
+// `numberOf` finds (-1 while none is loaded) is loaded and its take button lies inside the list;
+// its number, or -1.
+int32_t ScrollToPresent(ScenarioDriver& game, const std::function<int32_t()>& numberOf);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "App/ScreenMetrics.h"
 #include "App/UserSettingsStore.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
@@ -96,6 +97,17 @@ TEST(FieldSidePanelsScenario, TheFriendListOpensPagesAndSwitchesToTheVisitors) {
     ASSERT_TRUE(game.Tap("VisitorsListTab_Bottom"));
     ASSERT_TRUE(game.StepFrames(3));
     EXPECT_EQ(RequestsFor(*game.Server(), "friend/visitlist"), 1);
+
+    // The strip spans the screen and closes by its own button: the HUD is back.
+    const UIElement* strip = game.FindWidget("Background_FriendList");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->GetAbsolutePosition().x, 0);
+    EXPECT_EQ(strip->GetSize().width, ScreenWidth());
+    ASSERT_TRUE(game.Tap("CloseButton_FriendList"));
+    ASSERT_TRUE(game.StepFrames(30));
+    EXPECT_FALSE(field->Hud().IsSubPanelShown(EUGFriendList));
+    EXPECT_TRUE(field->Hud().IsSubPanelShown(EUGMain));
+    game.SaveShot("FieldSidePanelsScenario.FriendListClosed");
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // The gift box as a player meets it: the sample login with presents switched on, the HUD's gift
 // button tapped through the production touch path, a present taken through its confirmation (OK
 // tapped twice, taken once), the friend gifts' tab and a friend gift taken with one tap; and a new
-// player's welcome gift, which the stock login announces with the box's mark and the box holds.
+// player's welcome gift, which the stock login announces with the box's mark and the box holds. A
+// present's dragon comes as an egg, ready to hatch, in the hatchery the server keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "App/Clock.h"
 #include "App/PropertyTree.h"
 #include "App/StringUtil.h"
+#include "App/UserSettingsStore.h"
 #include "Graphics/RgbaImage.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -45,28 +49,6 @@ bool Idle() { return !SceneManager::Get().IsSceneShown("Loading"); }
 int32_t WelcomePresentNo(const SceneGiftbox& box) {
     for (const GiftboxEntry& present : box.presents) {
         if (present.message == "欢迎礼" && present.kind == 5 && present.refId == 0) return present.no;
-    }
-    return -1;
-}
-
-// Drags the present list up, as a player pulls for more, until the welcome present is loaded and
-// its take button lies inside the list; its number, or -1.
-int32_t ScrollToWelcomePresent(ScenarioDriver& game, SceneGiftbox& box) {
-    for (int pull = 0; pull < 12; ++pull) {
-        const UIScrollablePanel* panel = box.presentPanel;
-        if (panel == nullptr) return -1;
-        const UIPoint at = panel->GetAbsolutePosition();
-        const int32_t top = at.y, bottom = at.y + panel->GetSize().height;
-        const int32_t no = WelcomePresentNo(box);
-        const UIElement* take =
-            no < 0 ? nullptr : game.FindWidget(("AcceptGift_" + std::to_string(no)).c_str());
-        if (take != nullptr) {
-            const int32_t y = take->GetAbsolutePosition().y;
-            if (y >= top && y + take->GetSize().height <= bottom) return no;
-        }
-        const int x = at.x + panel->GetSize().width / 2;
-        if (!game.Drag(x, bottom - 10, x, top + 10) || !game.StepFrames(10) || !game.WaitUntil(Idle))
-            return -1;
     }
     return -1;
 }
@@ -111,6 +93,28 @@ TEST(GiftboxScenario, APresentIsTakenOnceAfterItsConfirmationAndAFriendGiftWithO
     EXPECT_TRUE(unit->GetChild("DeleteGift")->IsRender());
     EXPECT_FALSE(game.SaveShot("GiftboxScenario.PresentTaken").empty());
 
+    // A little dragon from 米娅: it comes as an egg ready to hatch, in the town's hatchery at once.
+    const size_t lairsBefore = own.lairs.size();
+    ASSERT_EQ(ScrollToPresent(game, [] { return 20; }), 20);
+    ASSERT_TRUE(game.Tap("AcceptGift_20"));
+    ASSERT_TRUE(game.WaitForScene(SceneGiftPopup::kName));
+    ASSERT_TRUE(TapWidgetTwice(game, "btn_ok"));
+    const auto dragonTaken = [&] {
+        for (const GiftboxEntry& present : box.presents) {
+            if (present.no == 20) return present.accepted;
+        }
+        return false;
+    };
+    ASSERT_TRUE(game.WaitUntil([&] { return dragonTaken() && Idle(); }));
+    EXPECT_EQ(CountRequests(game, "inven/present_accept"), 2) << "two taps, one present";
+    const auto egg = std::find_if(own.lairs.begin(), own.lairs.end(), [](const auto& lair) {
+        return lair.second.race == 0 && lair.second.level == 3;
+    });
+    ASSERT_NE(egg, own.lairs.end()) << "the gift's western dragon, level 3, waits in a lair";
+    EXPECT_LE(egg->second.completeTimeMs, GetServerTimeMs()) << "ready to hatch";
+    EXPECT_GT(own.lairs.size(), lairsBefore);
+    EXPECT_EQ(GetUserSetting("lair"), "n") << "the lair balloon shows a new egg";
+
     // The friend gifts: their own first page, and a gift taken at once, leaving the list.
     ASSERT_TRUE(game.Tap("KakaoGiftTabBottom"));
     ASSERT_TRUE(game.WaitUntil([&] { return box.friendGiftsLoaded && Idle(); }));
@@ -137,6 +141,13 @@ TEST(GiftboxScenario, APresentIsTakenOnceAfterItsConfirmationAndAFriendGiftWithO
         ASSERT_NE(page->GetObject("D"), nullptr);
         EXPECT_EQ(page->GetObject("D")->GetObject("PRESENTS", 0)->GetInt("NO"), 11);
         EXPECT_EQ(page->GetObject("D")->GetObject("PRESENTS", 0)->GetString("IS_ACCEPT"), "Y");
+        // The hatchery the town shows is the one the server keeps, the gift's egg in it.
+        const std::unique_ptr<PropertyTree> lairs = player.Send("lair", "list", "{}");
+        ASSERT_NE(lairs->GetObject("D"), nullptr);
+        std::vector<int32_t> kept;
+        for (int i = 0, size = lairs->GetObject("D")->GetArraySize("LAIR_LIST"); i < size; ++i)
+            kept.push_back(lairs->GetObject("D")->GetObject("LAIR_LIST", i)->GetInt("LAIR_NO"));
+        EXPECT_EQ(kept, own.lairNoList);
         const std::unique_ptr<PropertyTree> gifts = player.Send("inven", "kakao_list", R"({"n":0})");
         ASSERT_NE(gifts->GetObject("D"), nullptr);
         EXPECT_EQ(gifts->GetObject("D")->GetArraySize("KAKAO_INVENTORY"), 4);
@@ -167,7 +178,7 @@ TEST(GiftboxScenario, ANewPlayersWelcomeGiftWaitsInTheBoxAndIsTakenOnce) {
     ASSERT_TRUE(game.WaitForScene(SceneGiftbox::kName));
     SceneGiftbox& box = SceneGiftbox::Get();
     ASSERT_TRUE(game.WaitUntil([&] { return box.presentsLoaded && Idle(); }));
-    const int32_t no = ScrollToWelcomePresent(game, box);
+    const int32_t no = ScrollToPresent(game, [&] { return WelcomePresentNo(box); });
     ASSERT_GT(no, 0) << "the box holds the welcome gift";
     EXPECT_FALSE(game.SaveShot("GiftboxScenario.WelcomeInBox").empty());
 

@@ -27,6 +27,7 @@
 #include "UI/SceneManager.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/MissionBattleScenarioSupport.h"
+#include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
@@ -132,6 +133,21 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     for (const std::string& fault :
          TextLayoutFaults(*SceneMissionBattleSetItem::Find(), ScreenWidth(), ScreenHeight()))
         ADD_FAILURE() << fault;
+    // The arena beside the picker reads about half as bright as the bare arena, as under every
+    // popup; the dim goes when the fight's title comes.
+    UIElement* dim = SceneMissionBattleSetItem::Find()->GetChild("Background_BackScreen");
+    ASSERT_NE(dim, nullptr) << "the picker dims the arena";
+    const uint32_t dimmed =
+        GlTestContext::PixelAt(DecodeImage(ReadWholeFile(popupShot), popupShot), 100, 600);
+    dim->Hide();
+    const uint32_t bare = GlTestContext::PixelAt(game.DrawnFrame(), 100, 600);
+    dim->Show();
+    ASSERT_GT(static_cast<int>(bare >> 8 & 0xFF), 40)
+        << "the arena's grass there, bright enough to see a dim";
+    for (int shift : {0, 8, 16}) {
+        const int lit = static_cast<int>(bare >> shift & 0xFF);
+        EXPECT_LT(static_cast<int>(dimmed >> shift & 0xFF), lit * 2 / 3 + 1) << "channel at bit " << shift;
+    }
 
     // An item ticked, then start twice: one request. The ticked tile's description stands in the
     // comment line.

@@ -309,9 +309,17 @@ TEST_F(PlatformLoginE2E, DamagedRepliesAreNoReplyAndKeepTheIdentity) {
     server.SetAccountFault("mode=close");
     EXPECT_EQ(Platform().generatePlatformUser(), nullptr);
     EXPECT_EQ(bed->KeychainItem("LoginId"), std::nullopt);
-    // The server made the account; the next login finds it and keeps the identity after all.
+    // The creation sent again is answered with the account the lost reply made, under the player's
+    // own nickname, not refused as taken.
+    const std::unique_ptr<PropertyTree> again = Platform().generatePlatformUser();
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->GetInt("s"), 0) << "not refused as a nickname taken";
+    EXPECT_EQ(again->GetObject("c")->GetString("n"), "Eve");
+    const int64_t made = again->GetObject("c")->GetInt64("oid");
+    // The next login finds that account.
     EXPECT_EQ(Login(), kLoginOk);
     EXPECT_EQ(bed->KeychainItem("LoginId"), Platform().LoginId());
+    EXPECT_EQ(Platform().MemberNo(), made);
 }
 
 TEST_F(PlatformLoginE2E, AGameServicePlayerWithoutAccountIsBoundToTheRandomIdentity) {

@@ -47,19 +47,19 @@ TEST(PopupDimScenario, EveryModalPopupDimsTheFieldUnderIt) {
     const std::string field = scenes.GetSceneNameFromTop(0);
     const DimCase cases[] = {
         {"NormalPopup", "Popup",
-         [] { SceneManager::Get().ShowBox({.message = "确定?", .buttons = {{.text = "确定"}}}); }},
+         [] { SceneManager::Get().ShowBox({.message = "确定？", .buttons = {{.text = "确定"}}}); }},
         {"WarningPopup", "Popup",
          [] {
              SceneManager::Get().ShowBox({.layout = "WarningPopup",
                                           .title = "提示",
-                                          .message = "确定?",
+                                          .message = "确定？",
                                           .buttons = {{.text = "确定"}}});
          }},
         {"TransferPopup", "Popup",
          [] {
              SceneManager::Get().ShowBox({.layout = "TransferPopup",
                                           .title = "转移成功！",
-                                          .message = "确定?",
+                                          .message = "确定？",
                                           .buttons = {{"确定"}}});
          }},
         {"TransferHelp", SceneCustomPopup::kName, [] { OpenCustomPopup("TransferHelp"); }},

@@ -4,13 +4,17 @@
 // finish dialogue follows the reply; the town then holds what the server charged and delivered.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
@@ -26,6 +30,7 @@
 #include "UI/UISpriteBox.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
+#include "support/StoreSession.h"
 
 namespace {
 
@@ -187,6 +192,17 @@ TEST(QuestScenario, TheHudOpensTheListWhoseCashFinishPaysOnceForTwoTaps) {
     EXPECT_EQ(list.shownQuestId, -1);
     ASSERT_TRUE(game.StepFrames(30));
     game.SaveShot("QuestScenario.Reward");
+    // The popup lists every reward of the quest's row, as the store is about to gain them.
+    std::vector<std::string> listed;
+    for (int32_t i = 0; i < RewardItemList::Get().Size(); ++i) {
+        const RewardItem* item = RewardItemList::Get().Get(i);
+        listed.push_back(std::to_string(item->kind) + "/" + std::to_string(item->id) + "/" +
+                         std::to_string(item->count));
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"11/-1/120", "5/0/1000", "5/1/2", "5/3/10", "1/1005/2",
+                                                "4/8001/1", "3/7001/1"}));
+    const std::unique_ptr<PropertyTree> storedBefore = StoredOwnTown(game);
+    ASSERT_NE(storedBefore, nullptr);
 
     // Its OK asks for the reward once, tapped twice, and starts 4003, the quest that follows 4002
     // (told here already, so the start shows as a new mark).
@@ -213,6 +229,14 @@ TEST(QuestScenario, TheHudOpensTheListWhoseCashFinishPaysOnceForTwoTaps) {
     EXPECT_EQ(HeldIn(own.items, 1005), bushesBefore + 2);
     EXPECT_EQ(HeldIn(own.collectionItems, 8001), petalsBefore + 1);
     EXPECT_EQ(HeldIn(own.dragonBalls, 7001), ballsBefore + 1);
+    // The store gained what the popup listed: XP, gold, rubies, hearts (slots 1, 2, 3, 5) and two bushes.
+    const std::unique_ptr<PropertyTree> storedAfter = StoredOwnTown(game);
+    ASSERT_NE(storedAfter, nullptr);
+    const std::pair<int, int> gains[] = {{1, 120}, {2, 1000}, {3, 2}, {5, 10}};
+    for (const auto& [slot, gained] : gains)
+        EXPECT_EQ(storedAfter->GetInt("T", slot), storedBefore->GetInt("T", slot) + gained)
+            << "slot " << slot;
+    EXPECT_EQ(Held(*storedAfter, 1, 1005), Held(*storedBefore, 1, 1005) + 2);
     game.SaveShot("QuestScenario.RewardPaid");
 }
 

@@ -41,28 +41,38 @@ void ExpectCleanTexts(ScenarioDriver& game, const std::string& shot) {
         ADD_FAILURE() << top->GetName() << ": " << fault;
 }
 
-// Every button the popup puts on its own level stands wholly inside its frame: a button out on
-// the dimmed screen below reads as one of that screen's and lies over its buttons.
+// Every button the popup shows stands wholly inside its frame: a button out on the dimmed screen
+// below reads as one of that screen's and lies over its buttons.
 void ExpectButtonsInsideFrame(const Scene& popup, const std::string& frameName) {
     const UIElement* frame = SceneManager::FindChildByName(&popup, frameName, true);
     ASSERT_NE(frame, nullptr) << frameName;
-    const UIPoint at = frame->GetAbsolutePosition();
-    const UISize size = frame->GetSize();
-    std::vector<UIElement*> children;
-    popup.GetChildren(children);
-    int32_t buttons = 0;
-    for (const UIElement* child : children) {
-        const auto* button = dynamic_cast<const UIPanel*>(child);
-        if (button == nullptr || !button->IsButton() || !button->IsRender()) continue;
-        ++buttons;
-        const UIPoint corner = button->GetAbsolutePosition();
-        EXPECT_TRUE(corner.x >= at.x && corner.y >= at.y &&
-                    corner.x + button->GetSize().width <= at.x + size.width &&
-                    corner.y + button->GetSize().height <= at.y + size.height)
-            << popup.GetName() << ": " << button->GetName() << " at (" << corner.x << "," << corner.y
-            << ") lies outside " << frameName;
+    int buttons = 0;
+    for (const std::string& fault : ButtonsOutsideFrame(popup, *frame, buttons))
+        ADD_FAILURE() << popup.GetName() << ": " << fault;
+    EXPECT_GT(buttons, 0) << popup.GetName() << " shows no button: the check saw nothing";
+}
+
+// From the first frame the box is drawn on until its opening scale has ended, its frame holds every
+// button it shows: the box grows whole about its middle, buttons and texts with the frame. False
+// when the box never opened with a scale (the check would have seen no opening).
+bool FrameHeldItsButtonsWhileOpening(ScenarioDriver& game, const char* frameName) {
+    int openingFrames = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        const Scene* popup = SceneManager::Get().GetTopScene();
+        const UIElement* held = popup ? SceneManager::FindChildByName(popup, frameName, true) : nullptr;
+        if (held == nullptr) {
+            ADD_FAILURE() << "no " << frameName;
+            return false;
+        }
+        if (!held->HasAnimations()) break;
+        if (held->GetDrawScale() != 1.0f) ++openingFrames;
+        int buttons = 0;
+        for (const std::string& fault : ButtonsOutsideFrame(*popup, *held, buttons))
+            ADD_FAILURE() << "opening frame " << frame << ": " << fault;
+        EXPECT_GT(buttons, 0);
+        if (!game.StepFrames(1)) return false;
     }
-    EXPECT_GT(buttons, 0) << popup.GetName() << " has no button beside its frame: the check saw nothing";
+    return openingFrames > 0;
 }
 
 struct HudScreen {
@@ -205,6 +215,9 @@ TEST(ScreenTextLayoutScenario, PopupBoxesKeepALongQuestionInsideTheirFrames) {
         SCOPED_TRACE(c.label);
         c.open();
         ASSERT_TRUE(game.WaitForScene(c.scene));
+        if (c.label == std::string("NormalPopup"))
+            EXPECT_TRUE(FrameHeldItsButtonsWhileOpening(game, "Background_Popup"))
+                << "the box opened unscaled";
         ASSERT_TRUE(game.StepFrames(20));  // past the box's opening scale
         ExpectCleanTexts(game, std::string("ScreenTextLayoutScenario.Popup") + c.label);
         SceneManager::Get().CloseScene(c.scene);

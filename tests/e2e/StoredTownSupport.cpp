@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FieldOccupancy.h"
 #include "FieldWorkStore.h"
 #include "GameStore.h"
 #include "ServerJson.h"
@@ -49,4 +50,17 @@ void UnlockTileGroups(const std::string& folder, int64_t account, const std::vec
         ASSERT_TRUE(work.AddTileGroup(account, group)) << group;
     }
     ASSERT_TRUE(transaction.Commit());
+}
+
+std::string ServerPlaceableCells(const std::string& folder, int64_t account, int masterId, int dir) {
+    server::GameStore store;
+    if (!OpenFolderStore(folder, store)) return "";
+    const server::FieldOccupancy occupancy(SourcePath("tools/testserver/data"));
+    std::string cells;
+    for (int y = 0; y < server::FieldOccupancy::kGridCells; ++y) {
+        for (int x = 0; x < server::FieldOccupancy::kGridCells; ++x)
+            cells += occupancy.Fits(store, account, masterId, x, y, dir) ? 'o' : '.';
+        cells += '\n';
+    }
+    return cells;
 }

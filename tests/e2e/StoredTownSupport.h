@@ -17,3 +17,7 @@ void SetStatusSlots(const std::string& folder, int64_t account,
 void SetAccountValue(const std::string& folder, int64_t account, const std::string& name, int64_t value);
 // Unlocks the tile groups (x / 9 + (y / 9) * 100) of the account; a failure fails the test.
 void UnlockTileGroups(const std::string& folder, int64_t account, const std::vector<int>& groups);
+// The server's placement rule (FieldOccupancy) over the account's stored town: for an object of the
+// class facing `dir` with its corner on each cell, 'o' where the server takes it and '.' where it
+// refuses; one line of the grid's cells per row, top row first. Empty when the store cannot be read.
+std::string ServerPlaceableCells(const std::string& folder, int64_t account, int masterId, int dir);

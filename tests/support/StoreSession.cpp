@@ -101,6 +101,13 @@ int Held(const PropertyTree& data, int kind, int id) {
     return 0;
 }
 
+std::vector<std::string> BuffNames(const PropertyTree* events) {
+    std::vector<std::string> names;
+    for (int i = 0, size = events != nullptr ? events->GetArraySize("BUFF") : 0; i < size; ++i)
+        names.push_back(events->GetObject("BUFF", i)->GetString("NAME"));
+    return names;
+}
+
 void KillDuringWork(
     const std::string& dataFolder, int threads, std::chrono::milliseconds killAfter,
     const std::function<void(const StoreSession&, int thread, const std::atomic<bool>& stop)>& work) {

@@ -58,6 +58,8 @@ const PropertyTree* Dragon(const PropertyTree& data, int number);
 int Gold(const PropertyTree& data);
 // How many items of the kind and id a login's inventory holds.
 int Held(const PropertyTree& data, int kind, int id);
+// The names of the buffs an "E" object lists ("BUFF"), in order; none for a null one.
+std::vector<std::string> BuffNames(const PropertyTree* events);
 
 // One round of a kill campaign: a server on the data folder, the sample member logged in, `work`
 // run on `threads` threads (each given its index and the stop flag) until the server is killed

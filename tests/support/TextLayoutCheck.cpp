@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <sstream>
 
+#include "App/Utf8.h"
 #include "UI/UIPanel.h"
 #include "UI/UIPanelImage9Pieces.h"
 #include "UI/UIStatic.h"
@@ -67,7 +69,16 @@ void Collect(const UIElement& element, const std::string& path, Clip clip, Walk&
         const UIPoint at = text->GetAbsolutePosition();
         const int32_t width = text->GetTextWidth();
         const int32_t height = text->GetTextHeight() > 0 ? text->GetTextHeight() : text->GetSize().height;
-        ShownText item{here, shown, 0, at.y, 0, at.y + height, text->GetSize().width};
+        ShownText item{here,
+                       shown,
+                       0,
+                       at.y,
+                       0,
+                       at.y + height,
+                       text->GetSize().width,
+                       at.x,
+                       text->GetAlign(),
+                       text->GetDrawnLines()};
         item.x0 = AlignedLeft(at.x, text->GetSize().width, width, text->GetAlign());
         item.x1 = item.x0 + width;
         // What a clipping panel hides is not shown; a text wholly hidden does not count.
@@ -99,7 +110,125 @@ bool Covered(const ShownText& text, size_t order, const std::vector<Cover>& cove
     return false;
 }
 
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return lines;
+        start = end + 1;
+    }
+}
+
+std::string LastCharacter(const std::string& line) {
+    size_t at = line.size();
+    while (at > 0 && (static_cast<unsigned char>(line[--at]) & 0xC0) == 0x80) {
+    }
+    return line.substr(at);
+}
+
+// Chinese is set with no closing mark at a line's start and no opening one at its end.
+void AddLineBreakFaults(const ShownText& t, const std::string& name, std::vector<std::string>& faults) {
+    const std::vector<std::string> lines = SplitLines(t.text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.empty()) continue;
+        size_t offset = 0;
+        if (i > 0 && IsClosingPunctuation(NextCodepoint(line, offset)))
+            faults.push_back(name + " starts line " + std::to_string(i + 1) + " with closing punctuation");
+        const std::string last = LastCharacter(line);
+        offset = 0;
+        if (i + 1 < lines.size() && IsOpeningPunctuation(NextCodepoint(last, offset)))
+            faults.push_back(name + " ends line " + std::to_string(i + 1) + " with opening punctuation \"" +
+                             last + "\"");
+    }
+}
+
+// Each line of a wrapped text stands where the same words as a single line would stand.
+void AddAlignmentFaults(const ShownText& t, const std::string& name, std::vector<std::string>& faults) {
+    if (t.lines.size() < 2) return;
+    for (size_t i = 0; i < t.lines.size(); ++i) {
+        const UIRect& line = t.lines[i];
+        const int32_t single = AlignedLeft(t.boxX, t.boxWidth, line.width, t.align);
+        if (std::abs(line.x - single) > 1)
+            faults.push_back(name + " line " + std::to_string(i + 1) + " starts at x " +
+                             std::to_string(line.x) + ", a single line there at " + std::to_string(single) +
+                             " (align " + std::to_string(t.align) + ")");
+    }
+}
+
+struct ShownButton {
+    std::string path;
+    UIRect drawn;
+};
+
+void CollectButtons(const UIElement& element, const std::string& path, Clip clip, const UIElement* skip,
+                    std::vector<ShownButton>& buttons) {
+    if (!element.IsRender()) return;
+    const std::string here = path.empty() ? element.GetName() : path + "/" + element.GetName();
+    const auto* panel = dynamic_cast<const UIPanel*>(&element);
+    if (panel == nullptr) return;
+    if (panel->IsButton() && &element != skip) {
+        const UIRect r = element.GetDrawnRect();
+        if (std::max(r.x, clip.x0) < std::min(r.x + r.width, clip.x1) &&
+            std::max(r.y, clip.y0) < std::min(r.y + r.height, clip.y1))
+            buttons.push_back({here, r});
+    }
+    const Clip inner = Narrowed(clip, *panel);
+    std::vector<UIElement*> children;
+    element.GetChildren(children);
+    for (const UIElement* child : children) CollectButtons(*child, here, inner, skip, buttons);
+}
+
+std::string Describe(const UIRect& r) {
+    return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + ")-(" + std::to_string(r.x + r.width) +
+           "," + std::to_string(r.y + r.height) + ")";
+}
+
+bool Inside(const UIRect& inner, const UIRect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
 }  // namespace
+
+std::vector<std::string> LineFaults(const ShownText& text) {
+    std::vector<std::string> faults;
+    const std::string name = text.path + " \"" + text.text + "\"";
+    AddLineBreakFaults(text, name, faults);
+    AddAlignmentFaults(text, name, faults);
+    return faults;
+}
+
+std::vector<std::string> ButtonLayoutFaults(const UIElement& root, int screenWidth, int screenHeight) {
+    std::vector<ShownButton> buttons;
+    CollectButtons(root, {}, Clip{}, nullptr, buttons);
+    std::vector<std::string> faults;
+    const UIRect screen{0, 0, screenWidth, screenHeight};
+    for (const ShownButton& b : buttons) {
+        const UIRect& r = b.drawn;
+        const bool parked =
+            r.x + r.width <= 0 || r.y + r.height <= 0 || r.x >= screenWidth || r.y >= screenHeight;
+        if (!parked && !Inside(r, screen))
+            faults.push_back("button " + b.path + " reaches past the screen " + Describe(r));
+    }
+    return faults;
+}
+
+std::vector<std::string> ButtonsOutsideFrame(const UIElement& root, const UIElement& frame, int& count) {
+    std::vector<ShownButton> buttons;
+    CollectButtons(root, {}, Clip{}, &frame, buttons);
+    count = static_cast<int>(buttons.size());
+    std::vector<std::string> faults;
+    const UIRect held = frame.GetDrawnRect();
+    for (const ShownButton& b : buttons) {
+        if (!Inside(b.drawn, held))
+            faults.push_back("button " + b.path + " drawn at " + Describe(b.drawn) + " lies outside " +
+                             frame.GetName() + " drawn at " + Describe(held));
+    }
+    return faults;
+}
 
 std::vector<ShownText> ShownTexts(const UIElement& root) {
     Walk walk;
@@ -126,6 +255,7 @@ std::vector<std::string> TextLayoutFaults(const UIElement& root, int screenWidth
         if (t.boxWidth > 0 && t.x1 - t.x0 > t.boxWidth + 1)
             faults.push_back(describe(t) + " is " + std::to_string(t.x1 - t.x0) + " px wide in a box of " +
                              std::to_string(t.boxWidth));
+        for (std::string& fault : LineFaults(t)) faults.push_back(std::move(fault));
         if (t.x0 < 0 || t.y0 < 0 || t.x1 > screenWidth || t.y1 > screenHeight) {
             std::ostringstream where;
             where << describe(t) << " reaches past the screen (" << t.x0 << "," << t.y0 << ")-(" << t.x1
@@ -142,5 +272,7 @@ std::vector<std::string> TextLayoutFaults(const UIElement& root, int screenWidth
             if (wide > slack && tall > slack) faults.push_back(describe(a) + " overlaps " + describe(b));
         }
     }
+    for (std::string& fault : ButtonLayoutFaults(root, screenWidth, screenHeight))
+        faults.push_back(std::move(fault));
     return faults;
 }

@@ -59,6 +59,13 @@ std::optional<AccountServer::Account> AccountServer::Find(const std::string& id)
 }
 
 void AccountServer::Remember(const std::string& id, int memberNo) {
+    store_.Query("INSERT INTO identity (login_id, member_no) VALUES (?1, ?2)")
+        .Bind(1, id)
+        .Bind(2, memberNo)
+        .Run();
+}
+
+void AccountServer::BindTo(const std::string& id, int memberNo) {
     store_
         .Query(
             "INSERT INTO identity (login_id, member_no) VALUES (?1, ?2) "
@@ -101,6 +108,9 @@ std::string AccountServer::Login(const cJSON* body) {
 std::string AccountServer::Create(const cJSON* body) {
     const std::string id = JsonText(body, "u"), nickname = JsonText(body, "n");
     if (id.empty()) return AccountReply(kFailed, nullptr);
+    // A create for a login id that already plays a member (a retry after a lost reply, or a second
+    // nickname) answers that member as it is: the id never moves away from its town.
+    if (const std::optional<Account> known = Find(id)) return AccountReply(kOk, &*known);
     if (const int status = NicknameStatus(nickname); status != kOk) return AccountReply(status, nullptr);
     {
         StoreStatement taken = store_.Query("SELECT 1 FROM member WHERE nickname = ?1");
@@ -120,7 +130,7 @@ std::string AccountServer::Bind(const cJSON* body) {
     const int64_t memberNo = std::atoll(JsonText(body, "oid").c_str());
     StoreStatement known = store_.Query("SELECT 1 FROM member WHERE member_no = ?1");
     if (memberNo <= 0 || !known.Bind(1, memberNo).Step()) return AccountReply(kFailed, nullptr);
-    Remember(JsonText(body, "u"), static_cast<int>(memberNo));
+    BindTo(JsonText(body, "u"), static_cast<int>(memberNo));
     return AccountReply(kOk, nullptr);
 }
 

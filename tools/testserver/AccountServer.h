@@ -43,8 +43,10 @@ private:
     static std::string AccountReply(int status, const Account* account);
     // The member a login id (or game-service id) plays, from the store.
     std::optional<Account> Find(const std::string& id);
-    // Files the login id as one of the member's.
+    // Files a new login id as one of the member's; an id filed already is never moved by it.
     void Remember(const std::string& id, int memberNo);
+    // Binds a game-service player id to the member, in place of any member it played before.
+    void BindTo(const std::string& id, int memberNo);
     // The next member number: past every one the members and the game's accounts use.
     int64_t NextMemberNo();
     void Send(const std::string& reply, HttpResponse& response);

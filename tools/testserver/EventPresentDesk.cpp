@@ -95,7 +95,6 @@ void EventPresentDesk::PutLevelReached(int account, int before, int level, cJSON
     if (!cJSON_IsObject(events)) {
         cJSON_DeleteItemFromObjectCaseSensitive(reply, "E");
         events = cJSON_AddObjectToObject(reply, "E");
-        buffs_.Announce(account, events);
     }
     cJSON_DeleteItemFromObjectCaseSensitive(events, "TOWN_LEVEL_UP");
     cJSON_AddItemToObject(events, "TOWN_LEVEL_UP", told.release());

@@ -18,7 +18,6 @@
 #include <string>
 
 #include "AccountLedger.h"
-#include "BuffBook.h"
 #include "GameDesk.h"
 #include "GiftStore.h"
 #include "RewardGrant.h"
@@ -36,7 +35,6 @@ public:
     std::string Reply(int account, const std::string& category, const std::string& action,
                       const std::string& body, const std::string& fixture) override;
     void PutLogin(int account, cJSON* data) override;
-    void NoteLogin(int account, const cJSON* reply) override { buffs_.NoteLogin(account, reply); }
     void PutLevelReached(int account, int before, int level, cJSON* reply) override;
 
 private:
@@ -52,6 +50,5 @@ private:
     RewardGrant rewards_;
     Json shareRewards_;  // the fixture's "E"."WEIXIN"
     Json levelEvents_;   // the data folder's town-level events, an array
-    BuffBook buffs_;     // what each login announced, said again in an "E" a level-up adds
 };
 }  // namespace server

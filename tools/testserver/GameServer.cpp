@@ -1,5 +1,6 @@
 #include "GameServer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -61,6 +62,7 @@ GameServer::GameServer(ServerSettings settings, RequestLog& log, FaultPlan& faul
       town_(town),
       log_(log),
       faults_(faults),
+      questNews_(store),
       answered_(store),
       dailyCounts_(settings_.root) {}
 
@@ -202,10 +204,14 @@ std::string GameServer::LoginReply(const std::string& text, const std::string& b
         town_.PutTown(accountNo, data);
         for (GameDesk* desk : desks_) desk->PutLogin(static_cast<int>(accountNo), data);
         for (GameDesk* desk : desks_) desk->PutLoginReply(static_cast<int>(accountNo), reply.get());
+        // The store's quests are the login's "QUEST"; a fixture's quest news would open quests
+        // the store never opened.
+        cJSON_DeleteItemFromObjectCaseSensitive(reply.get(), "Q");
     }
     const std::string key = OpenSession(static_cast<int>(accountNo));
     ActionScope::Adopt(key);
     for (GameDesk* desk : desks_) desk->NoteLogin(static_cast<int>(accountNo), reply.get());
+    buffs_.NoteLogin(static_cast<int>(accountNo), reply.get());
     PutStatusOf(static_cast<int>(accountNo), data);
     cJSON_DeleteItemFromObjectCaseSensitive(data, "LOGIN_KEY");
     cJSON_AddStringToObject(data, "LOGIN_KEY", key.c_str());
@@ -268,8 +274,16 @@ std::string GameServer::OpenSession(int account) {
     do {
         key = NewLoginKey(random_);
     } while (sessions_.count(key) > 0);
-    sessions_[key] = {account, now};
+    sessions_[key] = {account, now, now};
     return key;
+}
+
+int64_t GameServer::OldestUsableKeyOpened(int64_t now) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(sessions_, [&](const auto& entry) { return Expired(entry.second, now); });
+    int64_t oldest = now;
+    for (const auto& [key, session] : sessions_) oldest = std::min(oldest, session.opened);
+    return oldest;
 }
 
 std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
@@ -308,10 +322,12 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     const Json parsed = ParseJson(reply);
     if (JsonInt(parsed.get(), "S", 0) != 0) return reply;
     // Only an action that changed the store is kept: one that only read answers the same state
-    // again when replayed, so keeping its reply would only fill the table.
+    // again when replayed, so keeping its reply would only fill the table. A kept reply lives as
+    // long as the key that signed it can be used (a replay a day later must not act again); the
+    // replies no usable key can have signed are dropped.
     if (target && store_.TotalChanges() != changesBefore) {
         const int64_t now = NowSeconds();
-        answered_.Prune(now - settings_.replayWindowSeconds);
+        answered_.Prune(OldestUsableKeyOpened(now));
         answered_.Keep(*target, reply, now);
     }
     if (!transaction.Commit()) return StatusReply(kGeneralError);
@@ -335,9 +351,11 @@ std::string GameServer::ActionReply(int account, const std::string& category, co
     if (category == "auth" && action == "resume") return ResumeReply(account);
     if (category == "billing" && billing_) return billing_->Reply(account, action, body);
     for (GameDesk* desk : desks_) {
-        if (desk->Handles(category, action))
-            return SettleLevel(account,
-                               desk->Reply(account, category, action, body, FixtureReply(category, action)));
+        if (!desk->Handles(category, action)) continue;
+        const QuestNews::OpenQuests before = questNews_.Read(account);
+        return PutNotifications(account, before,
+                                SettleLevel(account, desk->Reply(account, category, action, body,
+                                                                 FixtureReply(category, action))));
     }
     return FixtureReply(category, action);
 }
@@ -355,6 +373,16 @@ std::string GameServer::SettleLevel(int account, const std::string& reply) {
     for (GameDesk* desk : desks_) desk->PutLevelReached(account, before, level, parsed.get());
     cJSON* data = cJSON_GetObjectItemCaseSensitive(parsed.get(), "D");
     if (cJSON_IsObject(data)) PutStatusOf(account, data);
+    return PrintJson(parsed.get());
+}
+
+std::string GameServer::PutNotifications(int account, const QuestNews::OpenQuests& before,
+                                         const std::string& reply) {
+    Json parsed = ParseJson(reply);
+    if (JsonInt(parsed.get(), "S", -1) != 0) return reply;
+    questNews_.Put(account, before, parsed.get());
+    cJSON* events = cJSON_GetObjectItemCaseSensitive(parsed.get(), "E");
+    if (cJSON_IsObject(events)) buffs_.Announce(account, events);
     return PrintJson(parsed.get());
 }
 

@@ -14,10 +14,12 @@
 #include "AccountLedger.h"
 #include "AnsweredRequests.h"
 #include "BillingDesk.h"
+#include "BuffBook.h"
 #include "DailyCounters.h"
 #include "FaultPlan.h"
 #include "GameDesk.h"
 #include "HttpListener.h"
+#include "QuestNews.h"
 #include "ReplyQueue.h"
 #include "RequestLog.h"
 #include "ServerCodec.h"
@@ -29,11 +31,10 @@ struct ServerSettings {
     std::string key;   // the 16-byte AES key shared with the client
     std::string salt;  // the signature salt shared with the client
     std::string root;  // the data folder: replies/, static/, accounts.json
-    // How long a login key may go unused before it expires.
+    // How long a login key may go unused before it expires. The reply of a kept action answers an
+    // exact replay of its request as long as the key that signed it can be used; the request's own
+    // time "t" is not judged: it is the client's clock, not the server's.
     int64_t sessionIdleSeconds = 24 * 60 * 60;
-    // How long the reply of a kept action answers an exact replay of its request; it is pruned
-    // after. The request's own time "t" is not judged: it is the client's clock, not the server's.
-    int64_t replayWindowSeconds = 24 * 60 * 60;
     // How long an action waits for a store another process holds before it is refused.
     int storeBusyTimeoutMs = GameStore::kBusyTimeoutMs;
 };
@@ -99,6 +100,10 @@ private:
     // A desk's success with the town levels the XP it granted reached: the new level as "U" and
     // the status array anew; any other reply as it stands.
     std::string SettleLevel(int account, const std::string& reply);
+    // A desk's success with what else the action changed that the client reads from every reply:
+    // the quests it opened or moved on ("Q", against `before`), and beside any "E" the session's
+    // buffs, which the client replaces whole with every "E" it reads.
+    std::string PutNotifications(int account, const QuestNews::OpenQuests& before, const std::string& reply);
     void Send(const std::string& json, HttpResponse& response);
 
     ServerSettings settings_;
@@ -112,12 +117,18 @@ private:
     const AccountLedger* ledger_ = nullptr;
     const TownLevelBook* levels_ = nullptr;
     std::vector<GameDesk*> desks_;
+    QuestNews questNews_;
+    BuffBook buffs_;  // what each login session was announced, said again in every "E"
     AnsweredRequests answered_;
     struct Session {
         int account = 0;
+        int64_t opened = 0;    // seconds
         int64_t lastUsed = 0;  // seconds
     };
     bool Expired(const Session& session, int64_t now) const;
+    // When the oldest login key that can still be used was issued (now when none can): every reply
+    // kept before it was signed by a key that can sign nothing more.
+    int64_t OldestUsableKeyOpened(int64_t now);
 
     const DailyCounters dailyCounts_;  // renewed before each action of the account that signed it
     mutable std::mutex mutex_;

@@ -9,12 +9,14 @@ namespace server {
 namespace {
 constexpr int kGone = -1;
 constexpr int kAlreadyTaken = -2;
+constexpr int kNoRoom = -3;  // "cannot be taken now": a dragon with every lair taken
 
 }  // namespace
 
-GiftDesk::GiftDesk(const std::string& root, AccountLedger& ledger, GameStore& store, TownStore& town)
-    : root_(root),
-      ledger_(ledger),
+GiftDesk::GiftDesk(const std::string& root, AccountLedger& ledger, GameStore& store, TownStore& town,
+                   LairDesk& lairs)
+    : ledger_(ledger),
+      lairs_(lairs),
       gifts_(store, town, root),
       walls_(store, town, root),
       players_(store, town, root),
@@ -91,21 +93,21 @@ std::string GiftDesk::AcceptPresent(int account, int64_t presentNo) {
     const Json extra = ParseJson(present->extra);
     const bool dragon =
         JsonInt(extra.get(), "REWARD_TYPE", GiftStore::kItemReward) == GiftStore::kDragonReward;
-    const bool delivered =
-        dragon
-            ? rewards_.GrantDragon(account, cJSON_GetObjectItemCaseSensitive(extra.get(), "REWARD_DATA")) > 0
-            : present->count > 0 && rewards_.Grant(account, present->kind, present->itemId, present->count);
-    if (!delivered) return StatusOnlyReply(kGone);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
     cJSON* taken = cJSON_AddObjectToObject(data, "PRESENT");
     cJSON_AddItemToObject(taken, "OBJECT_KIND", RewardObject(*present));
     if (dragon) {
-        // A dragon changes what the lairs hold: the reply brings the lair list for the client to reload.
-        const Json lairs = ParseJson(ReadFile(root_ + "/replies/lair_list.json"));
-        const cJSON* lairData = cJSON_GetObjectItemCaseSensitive(lairs.get(), "D");
-        if (lairData != nullptr) cJSON_AddItemToObject(taken, "DATA", cJSON_Duplicate(lairData, 1));
+        // The dragon comes as an egg in a lair of the hatchery; the reply brings the hatchery's lairs
+        // for the client to show it at once. With every lair taken the present waits in the box.
+        cJSON* lairs = cJSON_AddObjectToObject(taken, "DATA");
+        if (!lairs_.LayPresentEgg(account, cJSON_GetObjectItemCaseSensitive(extra.get(), "REWARD_DATA"),
+                                  present->from, lairs))
+            return StatusOnlyReply(kNoRoom);
+    } else if (present->count <= 0 ||
+               !rewards_.Grant(account, present->kind, present->itemId, present->count)) {
+        return StatusOnlyReply(kGone);
     }
     ledger_.PutStatus(account, data);
     return PrintJson(reply.get());

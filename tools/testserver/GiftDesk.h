@@ -7,7 +7,9 @@
 // taken before is -2, one the box does not hold -1); inven/present_remove deletes it (-1 when the
 // box does not hold it); inven/kakao_accept delivers a friend gift and takes it off the list (-1
 // when gone). The accept replies nest the reward under "OBJECT_KIND" and carry the account's
-// status array; a dragon goes into the dragon storage.
+// status array; a dragon comes as an egg ready to hatch in a free lair, and its reply carries the
+// hatchery's lair list under "PRESENT"."DATA" (-3, and the present left untaken, when every lair
+// is taken).
 // Walls: msgwall/list pages a wall twenty rows at a time, newest first, with its greeting;
 // msgwall/send_msg posts to the wall of "a" with the writer's level, names and master dragon as the
 // store holds them; msgwall/delete removes a message from the deleter's own wall only (-1 for
@@ -21,6 +23,7 @@
 #include "FriendStore.h"
 #include "GameDesk.h"
 #include "GiftStore.h"
+#include "LairDesk.h"
 #include "RewardGrant.h"
 #include "WallStore.h"
 
@@ -32,7 +35,8 @@ public:
     static constexpr int kPageRows = 10;
     static constexpr int kWallPageRows = 20;
 
-    GiftDesk(const std::string& root, AccountLedger& ledger, GameStore& store, TownStore& town);
+    GiftDesk(const std::string& root, AccountLedger& ledger, GameStore& store, TownStore& town,
+             LairDesk& lairs);
 
     bool Handles(const std::string& category, const std::string& action) const override;
     std::string Reply(int account, const std::string& category, const std::string& action,
@@ -54,8 +58,8 @@ private:
     std::string DeleteMessage(int account, const cJSON* request);
     std::string SetGreeting(int account, const cJSON* request);
 
-    std::string root_;
     AccountLedger& ledger_;
+    LairDesk& lairs_;
     GiftStore gifts_;
     WallStore walls_;
     FriendStore players_;

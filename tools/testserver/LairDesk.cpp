@@ -41,6 +41,8 @@ constexpr int kSupportedPartsGrade = 2;
 constexpr int kHatchTownXp = 5;
 // A hatchling's ball: eggs carry none, so the sample's first, as a bought dragon's.
 constexpr int kHatchlingBall = 7001;
+// The mating number of an egg no mating laid (mating numbers start at 1).
+constexpr int64_t kNoMating = 0;
 // The sample hatchery every account starts with.
 constexpr const char* kLairSeededMark = "LAIR_SEEDED";
 
@@ -199,6 +201,27 @@ std::string LairDesk::LairList(int account) {
     hatchery_.PutLairList(account, data);
     ledger_.PutStatus(account, data);
     return PrintJson(reply.get());
+}
+
+bool LairDesk::LayPresentEgg(int account, const cJSON* described, int64_t from, cJSON* data) {
+    if (hatchery_.CountEggs(account) >= Capacity(account)) return false;
+    Json extra(cJSON_CreateObject());
+    cJSON_AddNumberToObject(extra.get(), "FROM", static_cast<double>(from));
+    const cJSON* parts = cJSON_GetObjectItemCaseSensitive(described, "COSTUMES");
+    for (int slot = 1; slot <= kCostumeSlots; ++slot) {
+        const cJSON* part = cJSON_GetArrayItem(parts, slot - 1);
+        cJSON_AddNumberToObject(extra.get(), CostumeKey(slot).c_str(),
+                                cJSON_IsNumber(part) ? part->valuedouble : 0);
+    }
+    cJSON_AddNumberToObject(extra.get(), "PRICE_PARTS", 0);
+    const HatcheryStore::Egg egg{0, JsonInt(described, "RACE", 0),
+                                 std::max(1, JsonInt(described, "LEVEL", 1)), NowSeconds(),
+                                 PrintJson(extra.get())};
+    // No mating laid it: its mating number is one no mating has.
+    if (hatchery_.AddEgg(account, kNoMating, egg) < 0) return false;
+    CountLairs(account);
+    hatchery_.PutLairList(account, data);
+    return true;
 }
 
 std::string LairDesk::Unlock(int account, int lairNo, int declared) {

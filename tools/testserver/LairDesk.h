@@ -6,6 +6,7 @@
 //   lair/drop: discards an egg; lair/place: the ready egg becomes a standing dragon of the store's
 //   numbering, with the typed name and the egg's race, level and parts, on a spot of its own;
 //   -9 when the cells are not free for a dragon or not on the town's unlocked land (FieldOccupancy).
+// - a present's dragon (GiftDesk) is laid as an egg ready to hatch, in a free lair only.
 // - lair/upgrade: the next expansion step (master_lair_expand.csv) for its currency and amount.
 // - mating/request: the account's standing dragon with a standing dragon of the partner's town
 //   (the costume text must be the partner's first ten parts) lays an egg in each free lair, two at
@@ -39,6 +40,10 @@ public:
     std::string Reply(int account, const std::string& category, const std::string& action,
                       const std::string& body, const std::string& fixture) override;
     void NoteLogin(int account, const cJSON* reply) override;
+    // A present's dragon (a gift row's "REWARD_DATA": RACE, LEVEL, COSTUMES) comes as an egg, ready
+    // to hatch, in a free lair, laid by the giver `from`; the hatchery's lair list then goes into
+    // `data`. False, and nothing laid, when every lair is taken.
+    bool LayPresentEgg(int account, const cJSON* described, int64_t from, cJSON* data);
 
 private:
     std::string LairList(int account);

@@ -209,11 +209,6 @@ std::string MissionDesk::FinishReply(int account, const std::string& body) {
     // The battle counts for the quests on its enemy: fought, and won.
     QuestCounter(store_).Count(account, "Mission", enemy);
     if (won) QuestCounter(store_).Count(account, "MissionWinEnemy", enemy);
-    if (!cJSON_IsObject(events)) {
-        cJSON_DeleteItemFromObjectCaseSensitive(reply.get(), "E");
-        events = cJSON_AddObjectToObject(reply.get(), "E");
-    }
-    buffs_.Announce(account, events);
     ledger_.PutStatus(account, data);
     return PrintJson(reply.get());
 }

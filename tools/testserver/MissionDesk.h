@@ -9,15 +9,13 @@
 // drop (or one twice); otherwise the collected drops and the battle's prizes (the sample's lists
 // of a won and a lost battle: mission_finish.json and mission_finish_loss.json, there being no
 // master table of them) are delivered into the store, the dragon gains the battle's XP and levels
-// up by master_dragon_level_client.csv, and the battle is closed, so a finish counts once. The
-// finish's "E" says the session's buffs again, since the client takes every "E" as its whole list.
+// up by master_dragon_level_client.csv, and the battle is closed, so a finish counts once.
 #include <array>
 #include <cstdint>
 #include <map>
 #include <string>
 
 #include "AccountLedger.h"
-#include "BuffBook.h"
 #include "GameDesk.h"
 #include "RewardGrant.h"
 #include "ServerJson.h"
@@ -39,7 +37,6 @@ public:
     // A queued start reply is the script the account's finish is checked against.
     void NoteQueuedReply(int account, const std::string& category, const std::string& action,
                          const std::string& body, const std::string& reply) override;
-    void NoteLogin(int account, const cJSON* reply) override { buffs_.NoteLogin(account, reply); }
 
 private:
     using Price = std::array<int64_t, 4>;  // gold, cash, energy, heart
@@ -59,7 +56,6 @@ private:
     TownStore& town_;
     AccountLedger& ledger_;
     RewardGrant grant_;
-    BuffBook buffs_;                           // what each login announced, said again in the finish's "E"
     std::map<int, Price> enemyPrices_;         // enemy id -> what a fight against it costs
     std::map<std::string, Price> itemPrices_;  // start item id -> its price
     std::map<int, int64_t> levelXp_;           // dragon level -> XP that completes it

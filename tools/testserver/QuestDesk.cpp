@@ -39,8 +39,9 @@ cJSON* TextList(const std::vector<int>& ids) {
 }
 }  // namespace
 
-QuestDesk::QuestDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger)
-    : store_(store), town_(town), ledger_(ledger), grant_(store, town, ledger) {
+QuestDesk::QuestDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger,
+                     const TownLevelBook& levels)
+    : store_(store), town_(town), ledger_(ledger), levels_(levels), grant_(store, town, ledger) {
     const CsvTable table = CsvTable::Read(root + "/master_quest.csv");
     LoadQuests(table);
     // The other actions count towards the quests' conditions from the store.
@@ -117,10 +118,11 @@ std::string QuestDesk::Unlock(int account, const std::string& body) {
         return StatusOnlyReply(kQuestRefused);
     const int conditions = static_cast<int>(quest->second.targets.size());
     const int met = Met(quest->second, *counts);
-    if (met >= conditions) return StatusOnlyReply(kQuestRefused);  // nothing left to pay for
-    // The quest list's price: integer shares, as the client works it out.
+    // The quest list's price: integer shares, as the client works it out. A quest met meanwhile
+    // (the client asked before the reply that told it so) has nothing left to pay for.
     const int64_t price = int64_t{quest->second.unlockPrice} * (100 - met * 100 / conditions) / 100;
-    if (JsonInt(request.get(), "a") != price || !ledger_.Holds(account, AccountLedger::kCashCurrency, price))
+    if (met < conditions && (JsonInt(request.get(), "a") != price ||
+                             !ledger_.Holds(account, AccountLedger::kCashCurrency, price)))
         return StatusOnlyReply(kQuestRefused);
     ledger_.Spend(account, AccountLedger::kCashCurrency, price);
     std::vector<int> done = *counts;
@@ -176,7 +178,9 @@ std::string QuestDesk::Reward(int account, const std::string& body) {
 
 void QuestDesk::OpenFollowUps(int account, int questId) {
     const std::vector<int> status = town_.Status(account);
-    const int level = status.empty() ? 0 : status[AccountLedger::kLevelIndex];
+    // The reward's XP is granted, the level not yet settled (that follows the desk's answer).
+    int64_t xp = status.size() > TownLevelBook::kXpSlot ? status[TownLevelBook::kXpSlot] : 0;
+    const int level = status.empty() ? 0 : levels_.Climb(status[AccountLedger::kLevelIndex], xp);
     for (const auto& [nextId, next] : quests_) {
         if (next.previous != questId || level < next.levelMin || (next.levelMax > 0 && level > next.levelMax))
             continue;

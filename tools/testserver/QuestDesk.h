@@ -6,7 +6,10 @@
 // price, the quest must allow it, and the account must hold it; the quest is then stored as met.
 // quest/reward {"n"} pays a met quest's rewards once (town XP, currencies, buildings into the
 // inventory, collection items, a dragon ball), takes it off the open quests and opens the quests
-// that follow it. Anything else is refused (-1) and changes nothing.
+// that follow it at the level its XP reaches, as the client looks for them before any reply. A
+// ruby finish of a quest whose conditions are all met already charges nothing and answers success
+// (the client then plays its finish as for a paid one). Anything else is refused (-1) and changes
+// nothing.
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +18,7 @@
 #include "AccountLedger.h"
 #include "GameDesk.h"
 #include "RewardGrant.h"
+#include "TownLevelBook.h"
 #include "TownStore.h"
 
 namespace server {
@@ -22,7 +26,8 @@ class CsvTable;
 
 class QuestDesk : public GameDesk {
 public:
-    QuestDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger);
+    QuestDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger,
+              const TownLevelBook& levels);
 
     bool Handles(const std::string& category, const std::string& action) const override {
         return category == "quest" && (action == "unlock" || action == "reward");
@@ -59,6 +64,7 @@ private:
     GameStore& store_;
     TownStore& town_;
     AccountLedger& ledger_;
+    const TownLevelBook& levels_;
     RewardGrant grant_;
     std::map<int, Quest> quests_;
 };

@@ -1,20 +1,12 @@
 #include "RewardGrant.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "QuestCounter.h"
-#include "ServerClock.h"
-#include "ServerJson.h"
 
 namespace server {
 namespace {
 constexpr int kLastCurrency = 3;  // gold, cash, energy, heart
-// The ball a new dragon comes in, and how many parts a dragon wears.
-constexpr int kStandardBall = 7001;
-constexpr int kCostumeParts = 10;
 }  // namespace
 
 int64_t RewardGrant::CollectionCount(int account, int itemId) {
@@ -89,22 +81,5 @@ bool RewardGrant::Take(int account, int kind, int id, int64_t count) {
         default:
             return false;
     }
-}
-
-int64_t RewardGrant::GrantDragon(int64_t account, const cJSON* described) {
-    Json extra(cJSON_CreateObject());
-    const cJSON* parts = cJSON_GetObjectItemCaseSensitive(described, "COSTUMES");
-    for (int i = 0; i < kCostumeParts; ++i) {
-        char key[16];
-        std::snprintf(key, sizeof key, "COSTUME%02d", i + 1);
-        const cJSON* part = cJSON_GetArrayItem(parts, i);
-        cJSON_AddNumberToObject(extra.get(), key, cJSON_IsNumber(part) ? part->valuedouble : 0);
-    }
-    cJSON_AddNumberToObject(extra.get(), "BIRTHDAY", static_cast<double>(NowSeconds()));
-    const int level = std::max(1, JsonInt(described, "LEVEL", 1));
-    const int64_t dragonNo = town_.AddDragon(account, "", JsonInt(described, "RACE", 0), kStandardBall, level,
-                                             PrintJson(extra.get()));
-    if (dragonNo < 0 || !town_.SetDragonColumn(account, dragonNo, "stored", 1)) return -1;
-    return dragonNo;
 }
 }  // namespace server

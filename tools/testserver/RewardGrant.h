@@ -1,14 +1,12 @@
 #pragma once
 // Delivers a reward into the account's town in the store, by the object kind the replies name it
 // with (1 building into the inventory, 3 dragon ball, 4 collection item, 5 currency, 6 usable item,
-// 11 town XP, 13 a dragon into the dragon storage), and takes the items a completed set uses. The
+// 11 town XP), and takes the items a completed set uses. The
 // caller holds the action's transaction.
 #include <cstdint>
 
 #include "AccountLedger.h"
 #include "TownStore.h"
-
-struct cJSON;
 
 namespace server {
 class RewardGrant {
@@ -33,9 +31,6 @@ public:
     // Takes `count` of the item; false (and nothing taken) when the account holds fewer.
     bool Take(int account, int kind, int id, int64_t count);
     int64_t CollectionCount(int account, int itemId);
-    // A dragon described as a gift row's "REWARD_DATA" (RACE, LEVEL, COSTUMES) put into storage;
-    // its number or -1.
-    int64_t GrantDragon(int64_t account, const cJSON* described);
 
 private:
     bool AddCollection(int account, int itemId, int64_t delta);

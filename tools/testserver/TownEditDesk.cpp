@@ -48,7 +48,7 @@ TownEditDesk::TownEditDesk(const std::string& root, const FieldMasterBook& book,
     for (size_t i = 0; i < table.Rows(); ++i) {
         classes_[static_cast<int>(table.Int(i, "master_fobject_id"))] = {
             table.Text(i, "stringid"), static_cast<int>(table.Int(i, "sell_currency_type")),
-            static_cast<int>(table.Int(i, "sell_currency_amount"))};
+            static_cast<int>(table.Int(i, "sell_currency_amount")), table.Int(i, "is_goto_inventory") == 1};
     }
     const CsvTable constants = CsvTable::Read(root + "/master_constants_client.csv");
     for (size_t i = 0; i < constants.Rows(); ++i) {
@@ -67,14 +67,18 @@ const TownEditDesk::ObjectClass* TownEditDesk::ClassOf(int masterId) const {
     return found == classes_.end() ? nullptr : &found->second;
 }
 
+bool TownEditDesk::IsLastLair(int account, int masterId) const {
+    const ObjectClass* objectClass = ClassOf(masterId);
+    return objectClass != nullptr && objectClass->tags.find("/lair/") != std::string::npos &&
+           town_.CountFieldObjects(account, masterId) <= 1;
+}
+
 int TownEditDesk::SaleRefusal(int account, const cJSON* object, int64_t dragonNo) {
     const int masterId = static_cast<int>(JsonInt64(object, "MASTER_FOBJECT_ID", 0));
     const ObjectClass* objectClass = ClassOf(masterId);
     if (objectClass != nullptr && objectClass->tags.find("/not_sellable/") != std::string::npos)
         return kNotSellable;
-    if (objectClass != nullptr && objectClass->tags.find("/lair/") != std::string::npos &&
-        town_.CountFieldObjects(account, masterId) <= 1)
-        return kLastLair;
+    if (IsLastLair(account, masterId)) return kLastLair;
     // A timed production that has not ended yet keeps its building.
     const FieldMasterBook::Harvest* harvest = book_.HarvestOf(masterId);
     if (harvest != nullptr && harvest->cooltime > 0 &&
@@ -148,10 +152,19 @@ bool TownEditDesk::StandFree(int account, const std::vector<int64_t>& moved) {
     return true;
 }
 
+bool TownEditDesk::MayStore(int account, int masterId) const {
+    if (!occupancy_.Movable(masterId)) return false;
+    // A dragon's spot goes with its dragon, by the dragon inventory's rules.
+    if (masterId == TownStore::kDragonSpotObject) return true;
+    const ObjectClass* objectClass = ClassOf(masterId);
+    return objectClass != nullptr && objectClass->toInventory && !IsLastLair(account, masterId);
+}
+
 int TownEditDesk::StoreOne(int account, int64_t objectNo, int64_t& newMaster) {
     const Json object(town_.FieldObjectRecord(account, objectNo));
     if (!object) return kOutOfStep;
     const int masterId = static_cast<int>(JsonInt64(object.get(), "MASTER_FOBJECT_ID", 0));
+    if (!MayStore(account, masterId)) return kOutOfStep;
     if (masterId != TownStore::kDragonSpotObject) {
         if (town_.InventoryCount(account, RewardGrant::kFieldObjectKind, masterId) >= maxStoredObjects_)
             return kInventoryFull;

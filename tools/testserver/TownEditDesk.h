@@ -9,7 +9,9 @@
 //   on the grid, on unlocked land, in its own room, facing 0 or 1; "/not_move/" objects stay);
 //   the stored objects ("no|...") leave the field for the item inventory, and a
 //   dragon's spot takes its dragon into the dragon inventory (while it has room and another
-//   dragon stays in the town; a stored master hands the title to the first dragon left).
+//   dragon stays in the town; a stored master hands the title to the first dragon left). Only
+//   what the field offers to store may go: an object that moves, of a class that goes to the
+//   inventory (is_goto_inventory) or a dragon's spot, and never the town's last lair.
 // A request naming an object the account does not hold changes nothing.
 #include <cstdint>
 #include <map>
@@ -38,6 +40,7 @@ private:
         std::string tags;  // stringid
         int sellCurrency = 0;
         int sellAmount = 0;
+        bool toInventory = false;  // is_goto_inventory
     };
 
     std::string Sell(int account, int objectNo);
@@ -51,6 +54,10 @@ private:
     // Takes the objects of a "no|..." text off the field; a status other than 0 when one cannot go.
     int Store(int account, const std::string& stored, int64_t& newMaster);
     int StoreOne(int account, int64_t objectNo, int64_t& newMaster);
+    // Whether an object of the class may go to storage at all (the rules of moves and sales).
+    bool MayStore(int account, int masterId) const;
+    // Whether the class is a lair and the account's field holds no other of it.
+    bool IsLastLair(int account, int masterId) const;
     const ObjectClass* ClassOf(int masterId) const;
 
     const FieldMasterBook& book_;

@@ -24,25 +24,31 @@ int TownLevelBook::Settle(TownStore& town, int64_t account) const {
     std::vector<int> status = town.Status(account);
     if (status.size() <= kCashSlot) return 0;
     const int before = status[kLevelSlot];
-    int level = before;
     int64_t xp = status[kXpSlot];
+    const int level = Climb(before, xp);
+    if (level == before) return 0;
     int64_t gold = status[kGoldSlot];
     int64_t cash = status[kCashSlot];
-    for (auto current = levels_.find(level); current != levels_.end(); current = levels_.find(level)) {
-        const auto next = levels_.find(level + 1);
-        // A level that needs nothing, or the last one listed, is never left.
-        if (next == levels_.end() || current->second.requiredXp <= 0 || xp < current->second.requiredXp)
-            break;
-        xp -= current->second.requiredXp;
-        ++level;
-        gold += next->second.bonusGold;
-        cash += next->second.bonusCash;
+    for (int reached = before + 1; reached <= level; ++reached) {
+        gold += levels_.at(reached).bonusGold;
+        cash += levels_.at(reached).bonusCash;
     }
-    if (level == before) return 0;
     town.SetStatusSlot(account, kLevelSlot, level);
     town.SetStatusSlot(account, kXpSlot, xp);
     town.SetStatusSlot(account, kGoldSlot, gold);
     town.SetStatusSlot(account, kCashSlot, cash);
+    return level;
+}
+
+int TownLevelBook::Climb(int level, int64_t& xp) const {
+    for (auto current = levels_.find(level); current != levels_.end(); current = levels_.find(level)) {
+        // A level that needs nothing, or the last one listed, is never left.
+        if (levels_.count(level + 1) == 0 || current->second.requiredXp <= 0 ||
+            xp < current->second.requiredXp)
+            break;
+        xp -= current->second.requiredXp;
+        ++level;
+    }
     return level;
 }
 

@@ -19,6 +19,9 @@ public:
     // next level, the XP counting on from what was left, and pays each level reached its bonus.
     // The new level, or 0 when the level stayed. The caller holds the action's transaction.
     int Settle(TownStore& town, int64_t account) const;
+    // The level a town of `level` with `xp` town XP reaches by the rule Settle applies; `xp` keeps
+    // what is left at that level.
+    int Climb(int level, int64_t& xp) const;
     // Adds energy to the account up to the cap of its level; energy already above the cap stays.
     void GrantEnergy(TownStore& town, int64_t account, int64_t amount) const;
 

@@ -137,14 +137,14 @@ struct TestControls {
           inventory(root, ledger, town),
           friends(root, ledger, store, town),
           mission(root, store, town, ledger),
-          gifts(root, ledger, store, town),
+          gifts(root, ledger, store, town, lairs),
           spread(root, store, town, ledger),
           dailyBonus(ledger, store, town),
           eventPresents(root, ledger, store, town),
           fieldBook(root),
           field(root, fieldBook, ledger, town, store),
           moneyTrees(fieldBook, ledger, town, store),
-          quests(root, store, town, ledger),
+          quests(root, store, town, ledger, levels),
           collections(root, store, town, ledger),
           tournaments(root, store, town, ledger),
           townEdit(root, fieldBook, ledger, town),
@@ -321,9 +321,6 @@ bool LoadSettings(const Options& options, server::ServerSettings& settings) {
     // A test's copy of the data folder may let sessions expire sooner.
     const int64_t idle = server::JsonInt64(config.get(), "session_idle_seconds", settings.sessionIdleSeconds);
     if (idle > 0) settings.sessionIdleSeconds = idle;
-    const int64_t window =
-        server::JsonInt64(config.get(), "replay_window_seconds", settings.replayWindowSeconds);
-    if (window > 0) settings.replayWindowSeconds = window;
     // A test that holds the store's lock from another process need not wait out the real time-out.
     const int64_t busy =
         server::JsonInt64(config.get(), "store_busy_timeout_ms", settings.storeBusyTimeoutMs);

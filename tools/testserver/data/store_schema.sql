@@ -319,8 +319,8 @@ PRAGMA application_id = 1146384247;
 -- version 7
 -- The reply each kept action that changed the store got, under its signed request target (the
 -- account that signed it, the signature and the request's time), so that an exact replay of it (a
--- retry after a lost reply) is answered as then and acts on nothing. Rows kept longer ago than the
--- server's replay window are pruned.
+-- retry after a lost reply) is answered as then and acts on nothing. A row lives as long as the login
+-- key that signed it can be used; rows kept before the oldest usable key was issued are pruned.
 CREATE TABLE answered_request (
     account_no INTEGER NOT NULL,
     signature TEXT NOT NULL,

@@ -192,10 +192,10 @@ void SceneMissionBattleResult::BuildItemBoxes() {
             if (UIElement* child = added->GetChild(part)) child->Hide();
         }
         if (UIElement* amount = added->GetChild("pnl_amount")) {
-            if (UIElement* text = amount->GetChild("txt_amount")) {
-                text->SetText(rewards[i].kind == OBJECT_KIND_CURRENCY ? "+" + std::to_string(rewards[i].count)
-                                                                      : "+1");
-            }
+            // Every box says how many its reward brings (two collection items read +2): the town
+            // gains the reply's count whatever the kind.
+            if (UIElement* text = amount->GetChild("txt_amount"))
+                text->SetText("+" + std::to_string(std::max(rewards[i].count, 1)));
         }
         const UIPoint base = bubble != nullptr ? bubble->GetAbsolutePosition() : UIPoint{};
         const UIPoint at = added->GetAbsolutePosition();

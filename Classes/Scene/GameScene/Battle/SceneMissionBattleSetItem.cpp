@@ -30,6 +30,7 @@ constexpr int32_t kPopupIdle = 2;
 constexpr int32_t kPopupTitleIn = 3;
 constexpr int32_t kPopupTitleDrift = 4;
 constexpr int32_t kPopupTitleOut = 5;
+constexpr const char* kBackScreen = "Background_BackScreen";
 constexpr int32_t kFightImageWidth = 536;
 constexpr const char* kFightWhiteFlash = "effect_battle_init_white";
 constexpr int32_t kTilesPerRow = 6;
@@ -126,6 +127,8 @@ void SceneMissionBattleSetItem::OnInit() {
 
 void SceneMissionBattleSetItem::BuildUI() {
     LoadBattlePictureSets();
+    // The arena dims under the picker as under every other popup, until the fight's title comes.
+    AddChild(SceneManager::Get().CreateUIElement("BackScreen", kBackScreen), false);
     SceneManager::Get().BuildUITemplate(kSceneName, this);
     LayOutItemTiles(static_cast<int32_t>(StartItemRowCount()));
     const int32_t width = ScreenWidth();
@@ -335,6 +338,7 @@ void SceneMissionBattleSetItem::OnMissionStarted() { replyMarkMs = GetTimeMs(); 
 void SceneMissionBattleSetItem::StartFightTitle() {
     SceneManager::Get().CloseScene("Loading");
     if (UIElement* popup = Popup()) popup->Hide();
+    if (UIElement* dim = GetChild(kBackScreen)) dim->Hide();
     if (UIElement* fight = GetChild("pnl_fight")) fight->Show();
     if (UIElement* background = GetChild("pnl_effect_bg")) {
         if (UIElement* white = background->GetChild("ani_effect_white")) white->Show();

@@ -1,7 +1,7 @@
 #pragma once
-// What a quest pays, in the order every reward display shows it: town XP, gold, rubies, hearts,
-// energy, the first field object, the first collection item, the dragon ball. Only rewards of at
-// least 1 are listed.
+// What a quest pays, as the server grants it, in the order every reward display shows it: town XP,
+// gold, rubies, hearts, energy, each field object of the list, each collection item of the list,
+// the dragon ball. Only rewards of at least 1 are listed; an id a list names twice is one entry of 2.
 #include <cstdint>
 #include <vector>
 

@@ -108,7 +108,7 @@ int32_t DragonSprite::TopOnScreen(const UIElement& widget, UIPoint anchor) {
 }
 
 UIPoint DragonSprite::ChildAnchor(const UIElement& child, UIPoint anchor) const {
-    if (child.GetName() != kMenu) return anchor;
+    if (child.GetName() != kMenu) return RanchOnTileObjectInstance::ChildAnchor(child, anchor);
     const int32_t clearance = TopBarBottom() + kTopBarGap - TopOnScreen(child, anchor);
     if (clearance > 0) anchor.y += clearance;
     return anchor;

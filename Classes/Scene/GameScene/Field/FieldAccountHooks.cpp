@@ -49,6 +49,7 @@ void ObserveAccountNotices() {
     });
     ObserveAccountNotice(AccountNotice::TownResumed, [](const std::string&) { RefreshShownFieldHud(); });
     ObserveAccountNotice(AccountNotice::CashCredited, [](const std::string&) { RefreshShownFieldHud(); });
+    ObserveAccountNotice(AccountNotice::StatusApplied, [](const std::string&) { RefreshShownFieldHud(); });
 }
 
 void NoteIntro(const LoginReply&) {

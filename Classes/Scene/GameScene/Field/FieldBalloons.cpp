@@ -279,7 +279,8 @@ void FieldBalloons::CloseDragonMenu() {
     }
     field_.Batches().FlushDragonHeartBatch();
     field_.selectedDragonNo = -1;
-    field_.selectedObjectId = kNoObjectId;
+    // The dragon drawn darker while chosen is drawn as it is again.
+    field_.SelectObject(kNoObjectId);
     if (field_.Hud().IsSubPanelShown(EUGDragonSelect)) {
         field_.Hud().ShowSubPanel(EUGDragonSelect, false, true);
         field_.Hud().ShowSubPanel(EUGMain, true, true);

@@ -27,6 +27,8 @@ public:
     bool ReleaseHitObjectWidget() const { return releaseHitChild_; }
     // A new entry into the field: no press is on the selected object.
     void ForgetPress() { pressOnSelected_ = false; }
+    // The friend list gives way to the HUD (a tap elsewhere, or its close button).
+    void CloseFriendList();
 
 private:
     void PanOrPinch(int32_t touchId);
@@ -36,7 +38,6 @@ private:
     uint32_t ChooseTappedObject(int32_t touchId, UIPoint field, UIPoint hud);
     // The menus and the friend list a tap elsewhere closes.
     void CloseWhatTheTapLeaves(uint32_t tapped);
-    void CloseFriendList();
 
     SceneMainField& field_;
     bool touchOwnedByUi_ = false;  // the touch under way was taken by a widget on its press

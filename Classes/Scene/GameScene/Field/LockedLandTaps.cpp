@@ -9,6 +9,7 @@
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/Field/ScreenFit.h"
 #include "Scene/GameScene/Field/TownField.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -47,6 +48,17 @@ std::unique_ptr<UIElement> BuildLandBalloon(const TileGroupMasterRecord& row, in
         }
     }
     return balloon;
+}
+
+// The balloon opens at the finger; near the HUD's bottom row or the screen's edge it opens above the
+// finger and is moved in, so its buttons are neither cut nor covered.
+void KeepClearOfHud(UIElement& balloon) {
+    constexpr int32_t kHudBottomRow = 84;
+    UIPoint at = balloon.GetPosition();
+    const UISize size = balloon.GetSize();
+    if (at.y + size.height > ScreenHeight() - kHudBottomRow) at.y -= size.height;
+    const UIPoint shift = ScreenFit::ShiftOntoScreen(at, size, kHudBottomRow - ScreenFit::kMargin);
+    balloon.SetPosition(at.x + shift.x, at.y + shift.y);
 }
 
 }  // namespace
@@ -100,6 +112,7 @@ bool LockedLandTaps::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tap
     selectedTileGroup_ = key;
     balloon->SetName(TownField::kUnlockTilePanelName);
     balloon->SetPosition(hud.x, hud.y);
+    KeepClearOfHud(*balloon);
     balloon->SetParent(&field_);
     field_.AddChild(std::move(balloon));
     return true;

@@ -8,6 +8,7 @@
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/Field/ScreenFit.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -28,7 +29,6 @@ GridCell Step(GridCell cell, int32_t direction, int32_t count) {
 constexpr int32_t kPause = 4;
 constexpr const char* kTell = "NPCTell";
 constexpr int32_t kBalloonPadding = 30;
-constexpr int32_t kScreenMargin = 6;
 constexpr int32_t kTileGroupCells = 9;
 constexpr int kStartTries = 100;
 
@@ -83,13 +83,8 @@ void NPCSprite::KeepOnScreen(UIElement& tell, const UIElement& back) const {
     // A line said at the screen's edge is moved in, so that it is read whole; at every update, as
     // the view may scroll while the walker talks.
     const int32_t left = GetBalloonAnchor().x + back.GetPosition().x;
-    const int32_t right = left + back.GetSize().width;
-    int32_t shift = 0;
-    if (left < kScreenMargin) {
-        shift = kScreenMargin - left;
-    } else if (right > ScreenWidth() - kScreenMargin) {
-        shift = ScreenWidth() - kScreenMargin - right;
-    }
+    const int32_t shift = ScreenFit::ShiftIntoSpan(left, left + back.GetSize().width, ScreenFit::kMargin,
+                                                   ScreenWidth() - ScreenFit::kMargin);
     tell.SetPosition(shift, tell.GetPosition().y);
 }
 

@@ -7,6 +7,7 @@
 #include "Graphics/QuadBatch.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/ScreenFit.h"
 #include "Scene/GameScene/Field/SpritedObject.h"
 #include "Scene/GameScene/Field/TownField.h"
 #include "State/MasterRows.h"
@@ -114,6 +115,15 @@ void RanchOnTileObjectInstance::DrawChildren(ChildPass pass) {
         child->Draw(ChildAnchor(*child, anchor));
         child->UpdateAnimations();
     }
+}
+
+UIPoint RanchOnTileObjectInstance::ChildAnchor(const UIElement& child, UIPoint anchor) const {
+    // A building at the screen's edge keeps its edit buttons (rotate, sell, store, cancel, place)
+    // inside the screen: a button past the edge can be neither seen nor tapped.
+    if (child.GetName() != TownField::kEditPanelName) return anchor;
+    const UIPoint at = child.GetPosition();
+    const UIPoint shift = ScreenFit::ShiftOntoScreen({anchor.x + at.x, anchor.y + at.y}, child.GetSize());
+    return {anchor.x + shift.x, anchor.y + shift.y};
 }
 
 bool RanchOnTileObjectInstance::TouchChildren(int32_t touchId, UIPoint point, int32_t phase) {

@@ -59,8 +59,8 @@ public:
     // Top centre of the image, in screen coordinates of the field camera.
     virtual UIPoint GetBalloonAnchor() const;
     // The screen point one child widget is drawn and touched at: the balloon anchor, unless the
-    // object keeps that child clear of something on the screen.
-    virtual UIPoint ChildAnchor(const UIElement& /*child*/, UIPoint anchor) const { return anchor; }
+    // object keeps that child clear of something on the screen (the edit buttons stay inside it).
+    virtual UIPoint ChildAnchor(const UIElement& child, UIPoint anchor) const;
     virtual void PlayTouchSound();
     virtual void OnFrame() {}
     // Child upkeep and the record's balloons, once per field update step.

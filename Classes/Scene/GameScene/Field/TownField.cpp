@@ -1,5 +1,6 @@
 #include "Scene/GameScene/Field/TownField.h"
 
+#include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -64,6 +65,8 @@ void CloseObjectMenu() { Field().CloseObjectMenu(); }
 void CloseDragonMenu() { Field().CloseDragonMenu(); }
 
 void CloseUnlockTilePanel() { Field().LockedLand().CloseBalloon(); }
+
+void CloseFriendList() { Field().TouchInput().CloseFriendList(); }
 
 void RemoveSoldObject(bool success, int32_t objectNo) { Field().RemoveSoldObject(success, objectNo); }
 

@@ -61,6 +61,8 @@ void CloseObjectMenu();
 void CloseDragonMenu();
 // The locked land's unlock balloon closes and its land is no longer chosen.
 void CloseUnlockTilePanel();
+// The friend list gives way to the HUD again, as a tap on the field closes it.
+void CloseFriendList();
 void RemoveSoldObject(bool success, int32_t objectNo);
 void UpdateCollectionNewMark();
 // The rewards a screen over the field collected fly onto the field (only while it is held).

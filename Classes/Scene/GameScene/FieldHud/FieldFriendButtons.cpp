@@ -8,6 +8,7 @@
 #include "App/LocalizedTextTable.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
+#include "Platform/TandrelPlatformIOS.h"
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/FieldMarks.h"
 #include "Scene/GameScene/Field/FieldSceneName.h"
@@ -48,6 +49,10 @@ void FieldFriendButtons::OnFriendTabClick(const std::string& name, int32_t /*num
                                                                      : FieldFriendList::kFriendsTab);
 }
 
+void FieldFriendButtons::OnFriendListCloseClick(const std::string& /*name*/, int32_t /*number*/) {
+    TownField::CloseFriendList();
+}
+
 void FieldFriendButtons::OnBackHomeClick(const std::string& /*name*/, int32_t /*number*/) {
     TownField::ReturnHome();
 }
@@ -59,6 +64,11 @@ void FieldFriendButtons::OnAddVisitedFriendClick(const std::string& /*name*/, in
 }
 
 void FieldFriendButtons::OnRubyGiftClick(const std::string& /*name*/, int32_t /*number*/) {
+    // Told at once, before a pack is chosen and a message written, when no gift can be bought here.
+    if (!TandrelPlatformIOS::SellsGifts()) {
+        TandrelManager::ShowServiceAbsent("红宝石礼物");
+        return;
+    }
     SceneManager::Get().OpenScene("RubyGiftList");
     FieldMarks::Get().Set(FieldMarks::kNewDragonBall, false);
 }

@@ -53,8 +53,62 @@ void SceneQuestReward::OnInit() {
 
 int32_t SceneQuestReward::ShownRewardCount() const {
     const QuestMasterRecord* quest = QuestRow(questId);
-    return quest != nullptr ? std::min<int32_t>(static_cast<int32_t>(QuestRewardsOf(*quest).size()), kPanels)
-                            : 0;
+    return quest != nullptr ? static_cast<int32_t>(QuestRewardsOf(*quest).size()) : 0;
+}
+
+UIPanel* SceneQuestReward::MakeRewardPanel(int32_t index) {
+    SceneManager& manager = SceneManager::Get();
+    auto* panel = dynamic_cast<UIPanel*>(SceneManager::FindChildByName(this, PanelName(index), true));
+    if (panel == nullptr) {
+        // Past the template's three, a panel is a copy of the first.
+        std::unique_ptr<UIElement> made = manager.CreateUIElement(kName, PanelName(1));
+        if (dynamic_cast<UIPanel*>(made.get()) == nullptr) return nullptr;
+        made->SetName(PanelName(index));
+        made->SetTag(PanelName(index));
+        panel = static_cast<UIPanel*>(made.get());
+        AddChild(std::move(made));
+    }
+    for (const char* replaced : kReplacedChildren) panel->RemoveChild(replaced);
+    if (auto box = manager.CreateUIElement("UtilityUI3", kItemBoxName)) {
+        if (auto* boxPanel = dynamic_cast<UIPanel*>(box.get())) {
+            boxPanel->RemoveChild("NewImage_item");
+            boxPanel->SetButton(false);
+        }
+        box->SetName(kItemBoxName);
+        box->SetTag(kItemBoxName);
+        box->SetPosition(0, 0);
+        panel->AddChild(std::move(box));
+    }
+    panel->SetRender(false);
+    return panel;
+}
+
+void SceneQuestReward::PlaceRewardPanels(const std::vector<UIPanel*>& panels) const {
+    const auto count = static_cast<int32_t>(panels.size());
+    if (count <= kPanels) {
+        // One to three sit where the template has them, the row shifted to the middle.
+        const int32_t width = panels.front()->GetSize().width;
+        const int32_t shift = count == 1 ? width : count == 2 ? width / 2 : 0;
+        for (UIPanel* panel : panels) {
+            const UIPoint at = panel->GetAbsolutePosition();
+            panel->SetPosition(at.x + shift, panel->GetPosition().y);
+        }
+        return;
+    }
+    // More than the template holds: rows of at most kRowBoxes under the title, each row centred on
+    // the popup, so every reward the quest pays is shown.
+    const UIElement* frame = SceneManager::FindChildByName(this, "Background_QuestReward", true);
+    const UIPoint origin = frame != nullptr ? frame->GetAbsolutePosition() : UIPoint{};
+    const int32_t middle = origin.x + (frame != nullptr ? frame->GetSize().width / 2 : 0);
+    const int32_t rows = (count + kRowBoxes - 1) / kRowBoxes;
+    const int32_t perRow = (count + rows - 1) / rows;
+    const int32_t firstRowY = rows == 1 ? panels.front()->GetPosition().y : origin.y + kFirstRowTop;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t row = i / perRow;
+        const int32_t inRow = std::min(perRow, count - row * perRow);
+        const int32_t left = middle - ((inRow - 1) * kRowPitch + kItemBoxSide) / 2;
+        panels[i]->SetPosition(left + (i % perRow) * kRowPitch, firstRowY + row * kRowHeight);
+    }
 }
 
 void SceneQuestReward::Build() {
@@ -70,40 +124,24 @@ void SceneQuestReward::Build() {
         title->SetText(quest != nullptr ? quest->quest_title : std::string());
     RewardItemList& list = RewardItemList::Get();
     list.Clear();
+    const std::vector<QuestRewardEntry> rewards =
+        quest != nullptr ? QuestRewardsOf(*quest) : std::vector<QuestRewardEntry>{};
     std::vector<UIPanel*> panels;
-    for (int32_t i = 1; i <= kPanels; ++i) {
-        auto* panel = dynamic_cast<UIPanel*>(SceneManager::FindChildByName(this, PanelName(i), true));
-        if (panel == nullptr) continue;
-        for (const char* replaced : kReplacedChildren) panel->RemoveChild(replaced);
-        if (auto box = manager.CreateUIElement("UtilityUI3", kItemBoxName)) {
-            if (auto* boxPanel = dynamic_cast<UIPanel*>(box.get())) {
-                boxPanel->RemoveChild("NewImage_item");
-                boxPanel->SetButton(false);
-            }
-            box->SetName(kItemBoxName);
-            box->SetTag(kItemBoxName);
-            box->SetPosition(0, 0);
-            panel->AddChild(std::move(box));
-        }
-        panel->SetRender(false);
-        panels.push_back(panel);
+    for (int32_t i = 1; i <= std::max<int32_t>(kPanels, static_cast<int32_t>(rewards.size())); ++i) {
+        UIPanel* panel = MakeRewardPanel(i);
+        if (panel == nullptr) break;
+        if (static_cast<size_t>(i) <= rewards.size()) panels.push_back(panel);
     }
-    if (quest == nullptr || panels.empty()) return;
-    const int32_t shown = ShownRewardCount();
-    const int32_t width = panels.front()->GetSize().width;
-    const int32_t shift = shown == 1 ? width : shown == 2 ? width / 2 : 0;
-    size_t filled = 0;
-    for (const QuestRewardEntry& reward : QuestRewardsOf(*quest)) {
-        if (filled >= panels.size() || static_cast<int32_t>(filled) >= shown) break;
-        UIPanel& panel = *panels[filled++];
-        if (auto* box = dynamic_cast<UIPanel*>(SceneManager::FindChildByName(&panel, kItemBoxName, true)))
+    if (panels.empty()) return;
+    for (size_t i = 0; i < panels.size(); ++i) {
+        const QuestRewardEntry& reward = rewards[i];
+        if (auto* box = dynamic_cast<UIPanel*>(SceneManager::FindChildByName(panels[i], kItemBoxName, true)))
             list.SetItemBoxImage(box, reward.kind, reward.id, reward.count, false, true, false, nullptr, -1,
                                  -1, 1.0f);
-        panel.SetRender(true);
-        const UIPoint at = panel.GetAbsolutePosition();
-        panel.SetPosition(at.x + shift, panel.GetPosition().y);
+        panels[i]->SetRender(true);
         list.Add(reward.kind, reward.id, reward.count);
     }
+    PlaceRewardPanels(panels);
 }
 
 int32_t SceneQuestReward::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {

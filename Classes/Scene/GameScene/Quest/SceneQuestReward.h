@@ -1,18 +1,29 @@
 #pragma once
-// The quest reward popup ("QuestReward"): up to three panels of what the finished quest pays.
+// The quest reward popup ("QuestReward"): a panel for each reward the finished quest pays (the
+// template's three, in more rows when it pays more), so it lists what the server grants.
 // OK sends the rewards flying to the town field; on the first frame at least 401 ms later the
 // popup asks the server for the reward (quest/reward), closes, and starts the quest that follows
 // on the town field.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "UI/Scene.h"
+
+class UIPanel;
 
 class SceneQuestReward : public Scene {
 public:
     static constexpr const char* kName = "QuestReward";
     static constexpr int64_t kRequestDelayMs = 401;
-    static constexpr int32_t kPanels = 3;
+    static constexpr int32_t kPanels = 3;  // the template's panels
+    // Rows of more than three rewards: boxes per row at most, their pitch, the rows' pitch, the
+    // first row's top below the popup's top, and an item box's side.
+    static constexpr int32_t kRowBoxes = 5;
+    static constexpr int32_t kRowPitch = 110;
+    static constexpr int32_t kRowHeight = 115;
+    static constexpr int32_t kFirstRowTop = 105;
+    static constexpr int32_t kItemBoxSide = 100;
 
     // The one instance: kept here until the scene manager takes it over at its start-up.
     static SceneQuestReward& Get();
@@ -36,6 +47,9 @@ public:
 
 private:
     void Build();
+    // Reward panel `index` (from 1) with an empty item box, hidden; a copy of the first past three.
+    UIPanel* MakeRewardPanel(int32_t index);
+    void PlaceRewardPanels(const std::vector<UIPanel*>& panels) const;
     void RequestRewardAndStartNext();
     int32_t ShownRewardCount() const;
 };
