@@ -17,6 +17,7 @@
 #include "FieldMasterBook.h"
 #include "GameStore.h"
 #include "GiftDesk.h"
+#include "LairDesk.h"
 #include "MissionDesk.h"
 #include "ServerJson.h"
 #include "ShopDesk.h"
@@ -38,7 +39,8 @@ struct BenchTown {
     const server::TownLevelBook levels{root};
     server::AccountLedger ledger{town, levels};
     server::ShopDesk shop{root, ledger, town};
-    server::GiftDesk gifts{root, ledger, store, town};
+    server::LairDesk lairs{root, ledger, town};
+    server::GiftDesk gifts{root, ledger, store, town, lairs};
     server::MissionDesk mission{root, store, town, ledger};
     const server::FieldMasterBook fieldBook{root};
     server::TownEditDesk townEdit{root, fieldBook, ledger, town};

@@ -2943,16 +2943,16 @@ def build_breath_parts(out):
 
 
 # The costumes of the dragons' and hatchlings' parts that the sample's dragons wear (the login's
-# dragons, the shop's, the museum's entries, the battles' enemies), beyond the bodies, heads, clouds
-# and breaths drawn above. A part's costume 0 is "none": an empty picture, so that a dragon without
+# dragons, the shop's, the museum's entries, the battles' enemies: the shadow dragon 6003 wears
+# head 4, eyes 5, claws 6, tail 7 and wing 8), beyond the bodies, heads, clouds and breaths drawn
+# above. A part's costume 0 is "none": an empty picture, so that a dragon without
 # that part still finds its file. Parts 10 to 13 have no look in the sample.
 # The developer dragon maker offers, for every part, each costume from 0 up to the adult's first
 # missing one, on the adult and on the hatchling alike, and starts an eastern dragon in body 3: the
 # hatchlings carry every costume the adults have below that gap, and body 3 is drawn for both.
 PART_COSTUMES = {
-    "dragon": {0: [2, 3, 12, 50, 9], 1: [1, 12, 39, 9], 2: [1, 2, 3, 12, 16, 9], 3: [1, 2, 4, 7, 12, 9],
-               6: [1, 2, 5, 18, 9],
-               7: [1, 2, 6, 9], 8: [1, 2, 7, 9], 9: [8, 9]},
+    "dragon": {0: [2, 3, 5, 12, 50, 9], 1: [1, 4, 5, 12, 39, 9], 2: [1, 2, 3, 5, 12, 16, 9],
+               3: [1, 2, 4, 5, 6, 7, 12, 9], 6: [1, 2, 5, 7, 18, 9], 7: [1, 2, 6, 8, 9], 8: [1, 2, 7, 9], 9: [8, 9]},
     "hatchling": {0: [1, 2, 3], 1: [1, 2], 2: [1, 2, 3, 16], 3: [1, 2, 3, 7], 4: [1], 5: [1, 3], 6: [1, 2, 3, 18],
                   7: [1, 2, 3], 8: [1, 2, 3], 10: [1], 11: [1]},
 }

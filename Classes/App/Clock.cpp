@@ -1,6 +1,8 @@
 #include "App/Clock.h"
 
 #include <chrono>
+#include <limits>
+#include <mutex>
 
 namespace {
 std::function<int64_t()>& TimeSource() {
@@ -8,6 +10,17 @@ std::function<int64_t()>& TimeSource() {
     return source;
 }
 int64_t g_serverOffsetMs = 0;
+
+// The steady clock's last reading and what it adds to the wall clock: the sum of every step back.
+struct SteadyState {
+    std::mutex mutex;
+    int64_t lastMs = std::numeric_limits<int64_t>::min();
+    int64_t addedMs = 0;
+};
+SteadyState& Steady() {
+    static SteadyState state;
+    return state;
+}
 }  // namespace
 
 int64_t GetTimeMs() {
@@ -17,6 +30,21 @@ int64_t GetTimeMs() {
 }
 
 void SetTimeSource(std::function<int64_t()> source) { TimeSource() = std::move(source); }
+
+int64_t GetSteadyTimeMs() {
+    // Read from the wall clock rather than the system's steady clock, so that what replaces the
+    // wall clock (the fixed-step mode, the tests) drives the touch rules as well.
+    const int64_t wall = GetTimeMs();
+    SteadyState& steady = Steady();
+    const std::lock_guard lock(steady.mutex);
+    const int64_t now = wall + steady.addedMs;
+    if (now < steady.lastMs) {
+        steady.addedMs += steady.lastMs - now;
+        return steady.lastMs;
+    }
+    steady.lastMs = now;
+    return now;
+}
 
 int64_t GetServerTimeMs() { return GetTimeMs() - g_serverOffsetMs; }
 

@@ -12,6 +12,11 @@ int64_t GetTimeMs();
 // Replaces the wall-clock source; an empty function restores the system clock.
 void SetTimeSource(std::function<int64_t()> source);
 
+// A clock that only moves forward, for the time rules of touches (how long a widget has been on
+// screen, how long since a screen opened): it follows the wall clock (or its replaced source), and
+// takes out every step back, so a device clock set back leaves no stretch of dead buttons.
+int64_t GetSteadyTimeMs();
+
 // The game clock: the wall clock minus an offset, which is 0 until the login reply sets it.
 int64_t GetServerTimeMs();
 

@@ -12,10 +12,12 @@
 #include <thread>
 #include <vector>
 
-// The three notifications of the platform layer.
+// The notifications of the platform layer.
 inline constexpr const char* kNotifyPlatformLogin = "onVensaPlatformLogin";
 inline constexpr const char* kNotifySwitchUserAlert = "onSwitchUserAlert";
 inline constexpr const char* kNotifyFriendsDataLoaded = "onFriendsDataLoaded";
+// The player renamed the account on the platform's own account screen (object: the new nickname).
+inline constexpr const char* kNotifyNicknameChanged = "onNicknameChanged";
 
 struct PlatformNotification {
     std::string name;

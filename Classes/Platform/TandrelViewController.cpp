@@ -5,6 +5,7 @@
 
 #include "App/Log.h"
 #include "App/TextFormat.h"
+#include "App/Utf8.h"
 #include "Network/NetworkServices.h"
 #include "Network/ScreenRoles.h"
 #include "Platform/Analytics.h"
@@ -13,7 +14,9 @@
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Platform/UserInfoModel.h"
+#include "State/AccountNotices.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 
 namespace {
 constexpr size_t kQuestionBufferSize = 300;
@@ -51,6 +54,7 @@ void TandrelViewController::Create() {
     center.AddObserver(kNotifyPlatformLogin, afterLoginPlatformDid);
     center.AddObserver(kNotifySwitchUserAlert, switchUserAlert);
     center.AddObserver(kNotifyFriendsDataLoaded, afterLoadFriendsData);
+    center.AddObserver(kNotifyNicknameChanged, afterNicknameChanged);
 }
 
 void TandrelViewController::afterLoginPlatformDid(const PlatformNotification& notification) {
@@ -136,4 +140,17 @@ void TandrelViewController::afterLoadFriendsData(const PlatformNotification& not
     RunStep(steps.clearFriendScreen);
     TandrelManager::Get().LoadFriendsList();
     RunStep(steps.refreshFriendScreen);
+}
+
+void TandrelViewController::afterNicknameChanged(const PlatformNotification& notification) {
+    const std::string name = ObjectText(notification);
+    // The name is shown on every town plate and sent to friends: what a login would refuse is not taken.
+    if (name.empty() || name.size() > TandrelPlatformIOS::kMaxNicknameBytes || !IsValidUtf8(name)) {
+        LogPrintf("platform: a changed nickname of %zu bytes is refused\n", name.size());
+        return;
+    }
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (own == nullptr) return;
+    own->nickname = name;
+    PostAccountNotice(AccountNotice::TownNameChanged);
 }

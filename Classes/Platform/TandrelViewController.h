@@ -16,6 +16,9 @@ public:
     static void afterLoginPlatformDid(const PlatformNotification& notification);
     static void switchUserAlert(const PlatformNotification& notification);
     static void afterLoadFriendsData(const PlatformNotification& notification);
+    // The account's nickname changed on the platform: the own town takes it and the screens that
+    // show the town's name are told.
+    static void afterNicknameChanged(const PlatformNotification& notification);
     // What the screens do once the game-service friends were loaded; filled by the game's start-up,
     // since this layer sees no scene. They run in the order of the members, around the reload of the
     // platform friend list: the portraits and the friend screen's forgetting before it, the shown

@@ -17,6 +17,7 @@ enum class AccountNotice {
     StatusApplied,         // a reply handler outside the screens applied a status array to the own town
     TownDragonAdded,       // a dragon came to the own town (hatched, bought, given)
     TownDragonRemoved,     // a dragon left the own town (sold)
+    TownNameChanged,       // the own town's nickname changed (renamed on the platform)
 };
 
 using AccountNoticeObserver = std::function<void(const std::string& text)>;

@@ -273,7 +273,7 @@ bool SceneManager::DispatchTouch(int32_t phase, int32_t id, const SceneTouch& to
     Scene* top = GetTopScene();
     if (phase == kTouchPress) {
         pressedScenes_[id] = top;
-        pressesAfterReady_[id] = top != nullptr && top->IsReadyForTouch(GetTimeMs());
+        pressesAfterReady_[id] = top != nullptr && top->IsReadyForTouch(GetSteadyTimeMs());
         UIElement::ForgetPresses(id);
     } else if (phase == kTouchRelease) {
         const auto found = pressedScenes_.find(id);
@@ -306,6 +306,9 @@ bool SceneManager::DispatchTouch(int32_t phase, int32_t id, const SceneTouch& to
 
 void SceneManager::ProcessTouchInput() {
     BusyScope busy(*this);
+    // Read once a frame, the steady clock takes out a step back of the wall clock in the frame it
+    // happens, rather than netting it against the time that passes until the next touch.
+    GetSteadyTimeMs();
     previousTouches_ = touches_;
     std::map<int32_t, bool> movedThisFrame;
     for (const TouchEvent& event : TouchInput::Main().TakeEvents()) {

@@ -30,29 +30,37 @@ void Forget(const UIElement* widget) {
         std::erase_if(presses, [&](const Press& p) { return p.widget == widget; });
 }
 
-// Takes the widget's press of the touch: true when it took one and neither it nor a panel above it
-// has been shown again since.
-bool TakePress(int32_t touchId, const UIElement* widget) {
+// The widget's press of the touch, or null.
+const Press* FindPress(int32_t touchId, const UIElement* widget) {
     const auto found = Presses().find(touchId);
-    if (found == Presses().end()) return false;
-    std::vector<Press>& presses = found->second;
+    if (found == Presses().end()) return nullptr;
+    const std::vector<Press>& presses = found->second;
     const auto press =
         std::find_if(presses.begin(), presses.end(), [&](const Press& p) { return p.widget == widget; });
-    if (press == presses.end()) return false;
-    const int64_t atMs = press->atMs;
-    presses.erase(press);
-    return widget->IsReadyForTouch(atMs);
+    return press != presses.end() ? &*press : nullptr;
+}
+
+// Whether the press still counts: neither the widget nor a panel above it shown again since.
+bool StillCounts(const Press& press) { return press.widget->IsReadyForTouch(press.atMs); }
+
+// Takes the widget's press of the touch: true when it took one that still counts.
+bool TakePress(int32_t touchId, const UIElement* widget) {
+    const Press* press = FindPress(touchId, widget);
+    if (press == nullptr) return false;
+    const bool counts = StillCounts(*press);
+    std::erase_if(Presses()[touchId], [&](const Press& p) { return p.widget == widget; });
+    return counts;
 }
 }  // namespace
 
-UIElement::UIElement(std::string_view name) : name_(name), shownSinceMs_(GetTimeMs()) {
+UIElement::UIElement(std::string_view name) : name_(name), shownSinceMs_(GetSteadyTimeMs()) {
     g_lastShownMs = shownSinceMs_;
 }
 
 UIElement::~UIElement() { Forget(this); }
 
 void UIElement::MarkShownNow() {
-    shownSinceMs_ = GetTimeMs();
+    shownSinceMs_ = GetSteadyTimeMs();
     g_lastShownMs = shownSinceMs_;
 }
 
@@ -85,6 +93,44 @@ int32_t UIElement::GetChildren(std::vector<UIElement*>& children) const {
     return 0;
 }
 
+bool UIElement::ShowsAt(UIPoint point) const {
+    if (!IsRender()) return false;
+    const UISize size = GetSize();
+    if (size.width > 0 && size.height > 0 && Contains(point)) return true;
+    std::vector<UIElement*> children;
+    if (GetChildren(children) == 0) return false;
+    const UIPoint origin = GetChildOrigin();
+    const UIPoint local{point.x - GetPosition().x - origin.x, point.y - GetPosition().y - origin.y};
+    return std::any_of(children.begin(), children.end(),
+                       [&](const UIElement* child) { return child->ShowsAt(local); });
+}
+
+UIRect UIElement::ShownBounds() const {
+    if (!IsRender()) return {};
+    UIRect bounds{};
+    const auto join = [&bounds](UIRect part) {
+        if (part.width <= 0 || part.height <= 0) return;
+        if (bounds.width <= 0 || bounds.height <= 0) {
+            bounds = part;
+            return;
+        }
+        const int32_t x0 = std::min(bounds.x, part.x), y0 = std::min(bounds.y, part.y);
+        const int32_t x1 = std::max(bounds.x + bounds.width, part.x + part.width);
+        const int32_t y1 = std::max(bounds.y + bounds.height, part.y + part.height);
+        bounds = {x0, y0, x1 - x0, y1 - y0};
+    };
+    join(GetRect());
+    std::vector<UIElement*> children;
+    GetChildren(children);
+    const UIPoint origin = GetChildOrigin();
+    for (const UIElement* child : children) {
+        const UIRect part = child->ShownBounds();
+        join({part.x + GetPosition().x + origin.x, part.y + GetPosition().y + origin.y, part.width,
+              part.height});
+    }
+    return bounds;
+}
+
 const std::string& UIElement::GetText() const {
     static const std::string empty;
     return empty;
@@ -104,13 +150,18 @@ int32_t UIElement::OnTouch(int32_t touchId, UIPoint point, int32_t phase, int32_
         if (TakePress(touchId, this) && travel <= kClickTravelLimit) ReportToParent(kEventClick);
         return 1;
     }
-    const int64_t now = GetTimeMs();
-    if (phase == kTouchPress && IsReadyForTouch(now)) {
+    if (phase == kTouchPress && PressCanClick(touchId, phase)) {
         std::vector<Press>& presses = Presses()[touchId];
         std::erase_if(presses, [&](const Press& p) { return p.widget == this; });
-        presses.push_back({this, now});
+        presses.push_back({this, GetSteadyTimeMs()});
     }
     return ReportToParent(phase == kTouchPress ? kEventPress : kEventMove);
+}
+
+bool UIElement::PressCanClick(int32_t touchId, int32_t phase) const {
+    if (phase == kTouchPress) return IsReadyForTouch(GetSteadyTimeMs());
+    const Press* press = FindPress(touchId, this);
+    return press != nullptr && StillCounts(*press);
 }
 
 void UIElement::OnAnimationsFinished() {

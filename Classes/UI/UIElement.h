@@ -53,6 +53,12 @@ public:
     // Fills the list with the direct children in draw order and returns their number.
     virtual int32_t GetChildren(std::vector<UIElement*>& children) const;
 
+    // Whether a shown part of the widget or of its children lies at the point of the parent's space.
+    bool ShowsAt(UIPoint point) const;
+    // The box around every shown part of the widget and its children, in the parent's space; empty
+    // (0 x 0) when nothing of it shows.
+    UIRect ShownBounds() const;
+
     // Text widgets show these; other widgets ignore them.
     virtual void SetText(std::string_view /*text*/) {}
     virtual const std::string& GetText() const;
@@ -69,12 +75,13 @@ public:
     // that took the same touch's press when it was ready for touches.
     virtual int32_t OnTouch(int32_t touchId, UIPoint point, int32_t phase, int32_t travel);
 
-    // When the widget was last shown: made, made visible, or (a scene) put on top of the stack.
+    // When the widget was last shown: made, made visible, or (a scene) put on top of the stack; on
+    // the steady clock (GetSteadyTimeMs), as every time rule of touches.
     int64_t GetShownSinceMs() const { return shownSinceMs_; }
     // Counts the widget as shown from now on; a press it took before no longer makes a click.
     void MarkShownNow();
     // Whether the widget and every panel above it had been shown for one double-tap interval at
-    // that moment of the clock.
+    // that moment of the steady clock.
     bool IsReadyForTouch(int64_t nowMs) const;
     // The latest moment any widget was shown.
     static int64_t LastShownMs();
@@ -87,6 +94,10 @@ protected:
     int32_t ReportToParent(int32_t event);
     // Whether the widget may take a touch at all (shown and touchable).
     bool AcceptsTouches() const { return IsRender() && touchable_; }
+    // Whether the touch in this phase is a press that can click the widget: a press made while the
+    // widget is ready for touches, or a later phase of a touch whose press it took so and that still
+    // counts. Only such a press looks and sounds pressed.
+    bool PressCanClick(int32_t touchId, int32_t phase) const;
     void OnAnimationsFinished() override;
     void OnBecameVisible() override { MarkShownNow(); }
 

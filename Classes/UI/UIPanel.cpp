@@ -205,7 +205,9 @@ int32_t UIPanel::OnTouch(int32_t touchId, UIPoint point, int32_t phase, int32_t 
     }
     if (button_) {
         const bool wasPressed = pressed_;
-        pressed_ = phase != kTouchRelease && Contains(point);
+        // A press too early, or a finger slid onto the button from elsewhere, cannot click: it
+        // neither looks nor sounds pressed.
+        pressed_ = phase != kTouchRelease && Contains(point) && PressCanClick(touchId, phase);
         // The press sound plays once per press, not on every move of the held finger.
         if (pressed_ && !wasPressed && !GetSound().empty())
             vesk::SoundManager::Get().PlaySound(GetSound(), false);

@@ -35,13 +35,14 @@ TEST_F(MissionBattleSetItemTest, TheItemIndexIsTheWholeNumberAfterThePrefix) {
         EXPECT_EQ(SceneMissionBattleSetItem::ItemIndexOf(name), index) << name;
 }
 
+// A heart price is never shown, not even for an item priced only in hearts.
 TEST_F(MissionBattleSetItemTest, PricesShowTheFirstCurrencyTheItemCosts) {
     struct Case {
         int32_t gold, cash, energy, heart;
         const char* text;
     };
     for (const Case& c : {Case{300, 5, 0, 0, "g 300"}, Case{0, 5, 2, 0, "c 5"}, Case{0, 0, 2, 0, "e 2"},
-                          Case{0, 0, 2, 3, "e 2"}, Case{0, 0, 0, 3, "m 3"}, Case{0, 0, 0, 0, ""}}) {
+                          Case{0, 0, 2, 3, "e 2"}, Case{0, 0, 0, 3, ""}, Case{0, 0, 0, 0, ""}}) {
         MissionBattleStartItemMasterRecord row;
         row.try_gold = c.gold;
         row.try_cash = c.cash;

@@ -152,9 +152,17 @@ TEST_F(FieldReplies, ARefusedSaleClosesTheQuestionTheMenuAndTheSelection) {
     CloseFieldScene();
 }
 
+// The mine's menu, which offered the paid finish, is open when the reply comes: it closes and the
+// mine is no longer selected.
 TEST_F(FieldReplies, HarvestUnlockRestartsTheProductionAndReportsTheCash) {
+    OpenFieldScene();
     FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
     ASSERT_NE(mine, nullptr);
+    RanchOnTileObjectInstance* building = Field().objects.FindObjectByRecordNo(4);
+    ASSERT_NE(building, nullptr);
+    Field().SelectObject(building->id);
+    std::unique_ptr<UIElement> menu = std::make_unique<UIPanel>("ObjectBalloon");
+    ASSERT_TRUE(building->AddChildElement(menu));
     mine->harvestCaps = {{0, 80}, {4, 3}};
     SetServerTimeMs(now);
     QueueSampleReply("field", "harvest_unlock");
@@ -167,6 +175,11 @@ TEST_F(FieldReplies, HarvestUnlockRestartsTheProductionAndReportsTheCash) {
     EXPECT_EQ(drops[0].kind, 5);
     EXPECT_EQ(drops[1].kind, 11);
     EXPECT_EQ(drops[1].count, 3);
+    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+    EXPECT_TRUE(building->GetChildElement("ObjectBalloon") == nullptr ||
+                building->GetChildElement("ObjectBalloon")->IsMarkedForRemoval())
+        << "the menu stays open";
+    CloseFieldScene();
 }
 
 TEST_F(FieldReplies, HarvestBatchStoresTimesByDecimalKeyAndSkipsKinds98And99) {

@@ -14,7 +14,10 @@
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/SpritedObject.h"
+#include "Scene/GameScene/FieldHud/FieldEventRunner.h"
 #include "State/DragonData.h"
+#include "State/FieldEvent.h"
+#include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TournamentRecord.h"
 #include "State/TownObject.h"
@@ -244,6 +247,32 @@ TEST_F(NpcWalkTest, LevelUpLineNamesTheDragonEveryTime) {
     const UIElement* tell = Child(npc, "NPCTell");
     ASSERT_NE(tell, nullptr);
     EXPECT_EQ(tell->GetChild("text")->GetText(), "Rex grew! Well done, Rex!");
+}
+
+// A dragon's level-up played from the battle's deferred event: every walker of the field says the
+// line naming the dragon its building holds; a building that holds no dragon of the town has them
+// say nothing.
+TEST_F(NpcWalkTest, EveryWalkerRemarksOnTheLevelUpOfTheDragonTheEventNames) {
+    auto dragon = std::make_unique<DragonData>();
+    dragon->number = 3;
+    dragon->name = "Rex";
+    own_->dragons[3] = std::move(dragon);
+    FieldObjectData& lair = AddRecord(*own_, 31, kBlocker, {2, 2});
+    lair.dragonNo = 3;
+    ASSERT_NE(Place(kBlocker, {2, 2}, &lair), nullptr);
+    FieldObjectData& empty = AddRecord(*own_, 32, kBlocker, {4, 4});
+    ASSERT_NE(Place(kBlocker, {4, 4}, &empty), nullptr);
+    for (int i = 0; i < 2; ++i) Field().npcs.push_back(Field().objects.AddNPCSprite(kNpcClass));
+
+    ASSERT_TRUE(Field().EventRunner().Play({"DRAGON_LEVEL_UP", {"", "", "", "32"}}));
+    for (NPCSprite* npc : Field().npcs) EXPECT_FALSE(HasKeptChild(npc, "NPCTell"));
+    ASSERT_TRUE(Field().EventRunner().Play({"DRAGON_LEVEL_UP", {"", "", "", "31"}}));
+    for (NPCSprite* npc : Field().npcs) {
+        const UIElement* tell = Child(npc, "NPCTell");
+        ASSERT_NE(tell, nullptr);
+        EXPECT_EQ(tell->GetChild("text")->GetText(), "Rex grew! Well done, Rex!");
+    }
+    Field().RemoveNPCs();
 }
 
 // A line is laid out when it is said, in the update step: nothing is queued for drawing then, or

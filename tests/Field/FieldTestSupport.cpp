@@ -26,8 +26,23 @@
 #include "State/SceneCalls.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/UIElement.h"
 #include "UI/UIPanel.h"
 #include "UI/UITemplateStore.h"
+
+std::unique_ptr<UIPanel> MakeBuildingMenu() {
+    auto menu = std::make_unique<UIPanel>("ObjectBalloon");
+    menu->SetPosition(0, -194);
+    auto frame = std::make_unique<UIElement>("bg_object_balloon");
+    frame->SetPosition(-110, 0);
+    frame->SetSize(220, 174);
+    menu->AddChild(std::move(frame));
+    auto button = std::make_unique<UIElement>("HarvestUpgrade_UtilityUI");
+    button->SetPosition(-60, 126);
+    button->SetSize(120, 40);
+    menu->AddChild(std::move(button));
+    return menu;
+}
 
 RgbaImage PartlyOpaqueImage(int width, int height, int firstOpaqueColumn) {
     RgbaImage image;

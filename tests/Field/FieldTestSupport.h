@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "State/StateTestSupport.h"
 #include "UI/UIGeometry.h"
+#include "UI/UIPanel.h"
 #include "support/NetworkRecorder.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -100,6 +102,9 @@ private:
 // An image whose columns from `firstOpaqueColumn` on are opaque white, those left of it fully
 // transparent (0 gives an opaque image).
 RgbaImage PartlyOpaqueImage(int width, int height, int firstOpaqueColumn);
+// A menu shaped as the building's ("ObjectBalloon"): a 220 x 174 frame hung from 194 points above
+// its anchor, centred on it, with the upgrade button at its foot.
+std::unique_ptr<UIPanel> MakeBuildingMenu();
 // Writes the image as PNG into the bundle folder (creating folders); fails the test when it cannot.
 void WriteBundlePng(const std::string& bundle, const std::string& name, const RgbaImage& image);
 

@@ -1,6 +1,9 @@
 // The field's touches as the shell delivers them: scripted fingers through TouchInput, read by the
 // scene manager once per frame on the fixed clock, with the field opened on the login fixture's town.
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "App/Clock.h"
 #include "App/TouchInput.h"
@@ -16,6 +19,7 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
+#include "UI/UIPanel.h"
 
 namespace {
 
@@ -166,3 +170,65 @@ TEST(FieldTouchGeometry, OffsetOutsideTheRectanglePerAxis) {
 }
 
 }  // namespace
+
+namespace {
+
+// A panel that notes the clicks of its buttons.
+class ClickNotes : public UIPanel {
+public:
+    explicit ClickNotes(std::string_view name) : UIPanel(name) {}
+    int32_t MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) override {
+        if (event == kEventClick) clicks.push_back(name);
+        return 0;
+    }
+    std::vector<std::string> clicks;
+};
+
+}  // namespace
+
+// The 30-point rule of a click holds for the widgets hung on the field's objects as for any other:
+// a finger that wandered 120 points off a balloon's button (the field following it) and came back
+// to it clicks nothing; one that stayed clicks.
+TEST_F(FieldTouch, AFingerThatWanderedOffABalloonButtonAndCameBackClicksNothing) {
+    WaitOutEntryGuard();
+    RanchOnTileObjectInstance* mine = Field().objects.FindObjectByRecordNo(4);
+    ASSERT_NE(mine, nullptr);
+    auto notes = std::make_unique<ClickNotes>("ProbeBalloon");
+    auto button = std::make_unique<UIPanel>("ProbeButton");
+    button->SetPosition(-60, -20);
+    button->SetSize(120, 40);
+    notes->AddChild(std::move(button));
+    ClickNotes* shown = notes.get();
+    std::unique_ptr<UIElement> child = std::move(notes);
+    ASSERT_TRUE(mine->AddChildElement(child));
+    Field().objects.RebuildDrawOrder(Field().selectedObjectId);  // as the frame draws the field
+    StepFor(kDoubleTapIntervalMs);
+    struct Case {
+        const char* name;
+        int32_t wander;  // how far the finger goes right and back, 10 points a frame
+        size_t clicks;
+    };
+    for (const Case& c : {Case{"wandered 60 points off and back", 60, 0}, Case{"stayed", 0, 1}}) {
+        SCOPED_TRACE(c.name);
+        shown->clicks.clear();
+        const UIPoint at = mine->GetBalloonAnchor();
+        TouchInput::Main().Begin(1, at.x, at.y, now);
+        Frame();
+        for (int32_t step = 10; step <= c.wander; step += 10) {
+            TouchInput::Main().Move(1, at.x + step, at.y);
+            Frame();
+        }
+        for (int32_t step = c.wander - 10; step >= 0; step -= 10) {
+            TouchInput::Main().Move(1, at.x + step, at.y);
+            Frame();
+        }
+        // The field follows the finger once it has travelled 30 points, so the button is back within
+        // 30 points of where it was pressed: still under the finger.
+        const UIPoint back = mine->GetBalloonAnchor();
+        ASSERT_TRUE((UIRect{back.x - 60, back.y - 20, 120, 40}.Contains(at)))
+            << "the button is under the finger";
+        TouchInput::Main().End(1, at.x, at.y);
+        Frame();
+        EXPECT_EQ(shown->clicks.size(), c.clicks);
+    }
+}

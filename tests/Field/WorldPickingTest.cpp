@@ -24,15 +24,21 @@ constexpr int32_t kHut = 1;   // 1 x 1, a 40 x 40 picture whose left half is tra
 constexpr int32_t kHall = 2;  // 3 x 3, the same picture
 constexpr int32_t kYard = 3;  // 2 x 2, no picture
 
-// A child widget that logs its drawing and takes every touch.
+// A child widget that logs its drawing and the touches offered to it, and takes every touch unless
+// told to let them pass (it shows nothing of itself, so a touch passing it goes on).
 class LoggingWidget : public UIElement {
 public:
-    LoggingWidget(std::string_view name, std::vector<std::string>& log) : UIElement(name), log_(log) {}
+    LoggingWidget(std::string_view name, std::vector<std::string>& log, bool takes = true)
+        : UIElement(name), log_(log), takes_(takes) {}
     void Draw(UIPoint) override { log_.push_back(GetName()); }
-    int32_t OnTouch(int32_t, UIPoint, int32_t, int32_t) override { return 1; }
+    int32_t OnTouch(int32_t, UIPoint, int32_t, int32_t) override {
+        log_.push_back(GetName());
+        return takes_ ? 1 : 0;
+    }
 
 private:
     std::vector<std::string>& log_;
+    bool takes_;
 };
 
 class WorldPickingTest : public FieldWorldTest {
@@ -137,10 +143,15 @@ TEST_F(WorldPickingTest, ChildrenOfTheLastIdAreDrawnOnTopAndFrontObjectsTakeTouc
     manager_.RebuildDrawOrder();
     manager_.DrawAllChildren(kNoObjectId);
     EXPECT_EQ(log, (std::vector<std::string>{"back", "front"}));
+    EXPECT_EQ(manager_.TouchLayers(0, {0, 0}, {0, 0}, kTouchPress, 0).id, front);
     log.clear();
     manager_.DrawAllChildren(back);
     EXPECT_EQ(log, (std::vector<std::string>{"front", "back"}));
-    EXPECT_EQ(manager_.TouchObjectChildren(0, {0, 0}, kTouchPress), front);
+    // What is drawn on top takes the touch: the selected object's menu over the front balloon.
+    const RanchOnTileObjectManager::TouchTarget target =
+        manager_.TouchLayers(0, {0, 0}, {0, 0}, kTouchPress, 0);
+    EXPECT_EQ(target.id, back);
+    EXPECT_EQ(target.met, RanchOnTileObjectManager::Met::WidgetTook);
 }
 
 TEST_F(WorldPickingTest, DragonsBalloonsAreDrawnOverTheBuildingsInFrontOfThem) {
@@ -157,7 +168,7 @@ TEST_F(WorldPickingTest, DragonsBalloonsAreDrawnOverTheBuildingsInFrontOfThem) {
                                                          {hutInFront, "hut in front"},
                                                          {frontDragon->id, "dragon in front"}};
     for (const auto& [id, name] : balloons) {
-        std::unique_ptr<UIElement> balloon = std::make_unique<LoggingWidget>(name, log);
+        std::unique_ptr<UIElement> balloon = std::make_unique<LoggingWidget>(name, log, false);
         manager_.GetObjectById(id)->AddChildElement(balloon);
     }
     manager_.RebuildDrawOrder();
@@ -175,7 +186,48 @@ TEST_F(WorldPickingTest, DragonsBalloonsAreDrawnOverTheBuildingsInFrontOfThem) {
         log.clear();
         manager_.DrawAllChildren(c.last);
         EXPECT_EQ(log, c.order) << "last " << c.last;
+        // The touch is offered in the same order from the top down.
+        log.clear();
+        EXPECT_EQ(manager_.TouchLayers(0, {0, 0}, {-5000, -5000}, kTouchRelease, 0).id, kNoObjectId);
+        EXPECT_EQ(log, std::vector<std::string>(c.order.rbegin(), c.order.rend())) << "last " << c.last;
     }
+}
+
+// A balloon that takes no touch (a harvest coin, a research book, an egg) still stands for its
+// object where it is drawn: a tap on it over another object's picture goes to its own object, and
+// the objects behind it, balloons or pictures, are not offered the touch.
+TEST_F(WorldPickingTest, ABalloonDrawnOverAnotherPictureTakesTheTapForItsObject) {
+    const uint32_t front = Add(kHut, {11, 10});
+    const uint32_t back = Add(kHut, {10, 10});
+    const uint32_t farthest = Add(kHut, {9, 10});
+    std::vector<std::string> log;
+    std::unique_ptr<UIElement> farBalloon = std::make_unique<LoggingWidget>("far balloon", log, false);
+    manager_.GetObjectById(farthest)->AddChildElement(farBalloon);
+    // The back hut's coin: an untouchable picture hung 60 points below its balloon anchor, which
+    // puts it over the front hut's opaque half.
+    auto coin = std::make_unique<UIElement>("Harvest");
+    coin->SetTouchable(false);
+    RanchOnTileObjectInstance& backHut = *manager_.GetObjectById(back);
+    manager_.RebuildDrawOrder();
+    const UIPoint anchor = backHut.GetBalloonAnchor();
+    const UIRect frontPicture = manager_.GetObjectById(front)->PictureOnScreen();
+    const UIPoint onFront{frontPicture.x + 30, frontPicture.y + 20};
+    const IntPoint world = GetFieldCamera().ScreenToWorld({onFront.x, onFront.y});
+    ASSERT_EQ(manager_.PickObjectAt({world.x, world.y}), front) << "the front hut's picture lies there";
+    coin->SetSize(16, 16);
+    UIElement* coinWidget = coin.get();
+    std::unique_ptr<UIElement> child = std::move(coin);
+    ASSERT_TRUE(backHut.AddChildElement(child));
+    coinWidget->SetPosition(onFront.x - anchor.x - 8, onFront.y - anchor.y - 8);
+    manager_.RebuildDrawOrder();
+    const RanchOnTileObjectManager::TouchTarget target =
+        manager_.TouchLayers(0, onFront, {world.x, world.y}, kTouchRelease, 0);
+    EXPECT_EQ(target.id, back);
+    EXPECT_EQ(target.met, RanchOnTileObjectManager::Met::WidgetShown);
+    EXPECT_TRUE(log.empty()) << "the farthest hut's balloon lies under the coin";
+    // Hidden, the coin stands for nothing: the picture under the finger takes the tap.
+    coinWidget->SetRender(false);
+    EXPECT_EQ(manager_.TouchLayers(0, onFront, {world.x, world.y}, kTouchRelease, 0).id, front);
 }
 
 // A cost or gain rising from an object lies over every balloon of the field, whichever object it

@@ -13,6 +13,8 @@
 #include "Network/ProtocolId.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Field/NPCSprite.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
@@ -24,6 +26,8 @@
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
+#include "UI/UIElement.h"
+#include "UI/UIPanel.h"
 
 namespace {
 
@@ -75,6 +79,32 @@ TEST_F(FieldFeeds, ThreeFeedsSendOneHeartRequestASecondAfterTheFirst) {
     EXPECT_EQ(OwnTown().hearts, 94);
     EXPECT_EQ(fed.xp, 30);
     EXPECT_EQ(fed.level, 5);
+}
+
+// A feed that raises the dragon's level has every talkative walker of the field say its level-up
+// line about it (the sample villager's).
+TEST_F(FieldFeeds, AFeedThatRaisesTheLevelHasTheWalkersSaySo) {
+    store.dragonLevels[5] = {.required_xp = 10, .heart_eat_cnt = 2, .heart_earn_xp = 10};
+    store.dragonLevels[6] = {.required_xp = 2000, .heart_eat_cnt = 3, .heart_earn_xp = 12};
+    store.maxDragonLevel = std::max(store.maxDragonLevel, 6);
+    DragonData& fed = AddSelectedDragon();
+    fed.name = "小翠";
+    OwnTown().hearts = 100;
+    if (Field().npcs.empty()) Field().SpawnNPCs();
+    ASSERT_FALSE(Field().npcs.empty()) << "the sample town's villager walks";
+    Field().MsgProc("FeedButton_MainField", kEventClick, nullptr);
+    ASSERT_EQ(fed.level, 6);
+    int said = 0;
+    for (const NPCSprite* npc : Field().npcs) {
+        const auto row = store.npcTemplates.find(npc->npcClassId);
+        const bool talks = row != store.npcTemplates.end() && row->second.talk_type == 0;
+        const UIElement* tell = npc->GetChildElement("NPCTell");
+        EXPECT_EQ(tell != nullptr, talks) << "class " << npc->npcClassId;
+        if (tell == nullptr) continue;
+        EXPECT_EQ(tell->GetChild("text")->GetText(), "小翠长大了！");
+        ++said;
+    }
+    EXPECT_GT(said, 0) << "no talkative walker on the field";
 }
 
 TEST_F(FieldFeeds, TooFewHeartsOrTheHighestLevelFeedNothing) {
@@ -156,6 +186,38 @@ TEST_F(FieldUnlockPrices, AnEndedWaitAsksNothingSoNothingIsSent) {
     record.lastHarvestMs = kNowMs - 3600 * 1000 + weightMs;
     Field().MsgProc("HarvestUnlock_UtilityUI", kEventClick, nullptr);
     EXPECT_EQ(FirstCommand(), "UnlockHarvest;7") << "the question names its building";
+}
+
+// The building's menu opens clear of the building's picture; where the screen leaves it no such place
+// (the field zoomed in far on a large building) it may lie where a second tap on the building lands,
+// and its upgrade asks first, naming the building. Clear of the picture, the upgrade asks nothing.
+TEST_F(FieldUnlockPrices, AnUpgradeAsksFirstOnlyWhenItsMenuCannotLieClearOfItsBuilding) {
+    FieldObjectData& record = AddRecord(*State().GetMyTown(), 7, kBarn);
+    RanchOnTileObjectInstance* barn = Place(kBarn, {3, 3}, &record);
+    Field().selectedObjectId = barn->id;
+    std::unique_ptr<UIElement> child = MakeBuildingMenu();
+    ASSERT_TRUE(barn->AddChildElement(child));
+    const UIElement* added = barn->GetChildElement("ObjectBalloon");
+    ASSERT_NE(added, nullptr);
+    struct Case {
+        const char* name;
+        UISize picture;
+        std::string command;  // the question's; empty: none asked
+    };
+    const Case cases[] = {
+        {"a picture that leaves room", {120, 100}, ""},
+        {"a picture filling the screen", {20000, 20000}, "UpgradeObject;7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = std::make_unique<UIElement>("picture");
+        picture->SetSize(c.picture.width, c.picture.height);
+        barn->mainImage = std::move(picture);
+        barn->UpdateImageFromCell();
+        EXPECT_EQ(barn->MenuClearOfPicture(*added), c.command.empty());
+        Field().MsgProc("HarvestUpgrade_UtilityUI", kEventClick, nullptr);
+        EXPECT_EQ(FirstCommand(), c.command);
+    }
 }
 
 struct CostCase {

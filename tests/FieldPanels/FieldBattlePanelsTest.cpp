@@ -273,6 +273,16 @@ TEST(MedalRewardTextTest, WidthCountsCharactersAndNarrowOnes) {
     EXPECT_EQ(MedalPanel::RewardFade(2299.0f, 2300), 0);
 }
 
+// A new panel is idle, its step timed from the moment it was made, before any widget exists.
+TEST_F(BattlePanelsTest, AMedalPanelStartsIdleTimedFromItsMaking) {
+    now = kNowMs + 4321;
+    UIPanel field;
+    const MedalPanel medal(field);
+    EXPECT_EQ(medal.GetState(), MedalPanel::kIdle);
+    EXPECT_EQ(medal.StepStartMs(), kNowMs + 4321);
+    EXPECT_EQ(medal.Widget(), nullptr);
+}
+
 // The medal's animations are a sprite with textures: these tests need the headless GL context.
 class MedalPanelTest : public BattlePanelsTest {
 protected:

@@ -50,12 +50,15 @@ TEST_F(MoneyTreeListScreen, ASlotHangsItsAmountOnTheNamedTreeAndTheReplyReloadsI
         const UIElement* slot = List().listPanel->GetChild("Slot_MoneyTreeList_" + std::to_string(i));
         ASSERT_NE(slot, nullptr) << i;
         EXPECT_EQ(slot->GetPosition(), (UIPoint{i * width + 12, 0}));
-        // The amount is written once, in its price line.
-        EXPECT_EQ(slot->GetChild("cash_count"), nullptr) << i;
-        EXPECT_TRUE(slot->GetChild("unit_price")
-                        ->GetText()
-                        .starts_with(std::to_string(SceneMoneyTreeList::kAmounts[i]) + " "))
-            << slot->GetChild("unit_price")->GetText();
+        // The slot's name, the amount it hangs and its price line, each from its own source.
+        ASSERT_NE(slot->GetChild("cash_count"), nullptr) << i;
+        EXPECT_EQ(slot->GetChild("unit_name")->GetText(), ::GetText(TextKey("SceneMoneyTreeList", 1 + i)));
+        EXPECT_EQ(slot->GetChild("cash_count")->GetText(), std::to_string(SceneMoneyTreeList::kAmounts[i]));
+        EXPECT_EQ(slot->GetChild("unit_price")->GetText(), ::GetText(TextKey("SceneMoneyTreeList", 6 + i)));
+        // The price line does not repeat the figure the slot shows above it.
+        EXPECT_EQ(
+            slot->GetChild("unit_price")->GetText().find(std::to_string(SceneMoneyTreeList::kAmounts[i])),
+            std::string::npos);
     }
     EXPECT_FALSE(List().GetChild("Unit_MoneyTreeList")->IsRender()) << "the sample slot stays hidden";
 

@@ -1,8 +1,11 @@
 // Every picture the sample bundle names must be there: the UI templates' images after the start-up
-// preload, and the master tables' pictures and sprites through the lookups the screens use.
+// preload, the master tables' pictures and sprites through the lookups the screens use, and every
+// enemy and dragon costume the tables name drawn whole.
 #include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,12 +14,19 @@
 #include "App/PropertyTree.h"
 #include "App/ResourceFolders.h"
 #include "Data/CsvTableReader.h"
+#include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/RgbaImage.h"
+#include "Graphics/SpriteLayers.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/FieldPanels/EnemyStand.h"
+#include "State/DragonData.h"
+#include "UI/Sprite.h"
+#include "UI/UISpriteBox.h"
 #include "support/GlTestContext.h"
 #include "support/TempFolders.h"
 
@@ -146,6 +156,27 @@ bool Resolves(const std::string& text, Lookup lookup) {
                    SpriteResourceManager::Get().HasMotion("effect_general", text);
     }
     return false;
+}
+
+// Every layer a layered sprite asks for has its part picture (a part not worn is an empty picture),
+// and the figure has its standing motion. A sprite set exported whole draws from its first layer.
+void ExpectDrawnWhole(const SpriteLayers& layers, const std::string& what) {
+    const bool exported = SpriteResourceManager::Get().GetSprite(layers.GetSetName()) != nullptr;
+    for (int layer = 0; layer < (exported ? 1 : SpriteLayers::kLayerCount); ++layer) {
+        EXPECT_NE(layers.GetLayer(layer), nullptr)
+            << what << ": " << layers.GetSetName() << " part " << layer << " is missing";
+    }
+    EXPECT_GT(layers.GetFrameCount("stand_00"), 0) << what << " has no standing motion";
+}
+
+// A dragon of the race and age in the costumes, as the screens put it into a sprite.
+void ExpectDragonDrawnWhole(int32_t race, bool hatchling, const CostumeSlots& costume,
+                            const std::string& what) {
+    std::array<int, SpriteLayers::kCostumeLayers> parts{};
+    std::copy(costume.begin(), costume.end(), parts.begin());
+    SpriteLayers layers;
+    layers.SetParts(parts, GetDragonSpriteSet(race, hatchling));
+    ExpectDrawnWhole(layers, what);
 }
 
 class BundleImagesTest : public ::testing::Test {
@@ -279,6 +310,52 @@ TEST_F(BundleImagesTest, TheRubyRewardPictureHasTheHudsRubyColour) {
     EXPECT_NEAR(rewardRuby.red, hudRuby.red, 45);
     EXPECT_NEAR(rewardRuby.green, hudRuby.green, 45);
     EXPECT_NEAR(rewardRuby.blue, hudRuby.blue, 45);
+}
+
+// Every enemy of the battle table stands as the enemy list and a quest's condition stand it, and
+// every dragon the tables describe (the shop's offers, the treasure boxes' dragons, the museum's
+// entries in every costume they take, each dragon ball's breath) is drawn with no part missing.
+TEST_F(BundleImagesTest, EveryEnemyAndEveryDragonCostumeTheTablesNameIsDrawnWhole) {
+    LoadSpriteAnimations();
+    DataManager store;
+    store.Init();
+    ASSERT_FALSE(store.battleEnemies.empty());
+    for (const auto& [id, enemy] : store.battleEnemies) {
+        UISpriteBox box;
+        StandEnemy(box, enemy);
+        ExpectDrawnWhole(box.GetSprite().GetLayers(), "enemy " + std::to_string(id) + " " + enemy.name);
+    }
+    for (const auto& [id, offer] : store.shopItems) {
+        if (offer.object_kind == ShopMasterRecord::kDragonOffer)
+            ExpectDragonDrawnWhole(offer.dragon.race, offer.dragon.hatchling, offer.dragon.costume,
+                                   "shop " + std::to_string(id));
+    }
+    for (const auto& [box, groups] : store.treasureBoxRewardGroups) {
+        for (const TreasureBoxRewardGroupMasterRecord& group : groups) {
+            if (group.kind == OBJECT_KIND_DRAGON)
+                ExpectDragonDrawnWhole(group.dragon.race, group.dragon.hatchling, group.dragon.costume,
+                                       "treasure box " + std::to_string(box) + " " + group.dragon_name);
+        }
+    }
+    for (const auto& [id, entry] : store.museums) {
+        const std::string what = "museum " + std::to_string(id);
+        ExpectDragonDrawnWhole(entry.dragon_race, entry.dragon_is_hatchling, entry.display_costume, what);
+        for (const auto& [slot, values] : entry.costume_requirements) {
+            for (const int32_t value : values) {
+                CostumeSlots costume = entry.display_costume;
+                costume.at(static_cast<size_t>(slot)) = value;
+                ExpectDragonDrawnWhole(entry.dragon_race, entry.dragon_is_hatchling, costume,
+                                       what + " slot " + std::to_string(slot) + " " + std::to_string(value));
+            }
+        }
+    }
+    for (const auto& [id, ball] : store.dragonBalls) {
+        for (const int32_t race : {0, 1}) {
+            CostumeSlots costume{};
+            costume[9] = ball.breath_costume_index;
+            ExpectDragonDrawnWhole(race, false, costume, "ball " + std::to_string(id));
+        }
+    }
 }
 
 }  // namespace

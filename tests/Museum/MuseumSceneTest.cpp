@@ -338,7 +338,9 @@ TEST_F(MuseumScreens, RewardRowsAreCentred) {
     EXPECT_EQ(SceneMuseumCompletePopup::FirstBoxX(960, 3, 100), 328);
 }
 
-// The field's "parts_grade_up" event opens the popup; a grade past the named ones shows no name.
+// The field's "parts_grade_up" event opens the popup. Title and message are the pieces in their
+// order, the literals as they stand and texts 0002 to 0007 between them, whatever those texts hold
+// (a "%" in one is shown, not formatted); a grade past the named ones shows no name.
 TEST_F(MuseumScreens, APartsGradeEventOpensItsPopup) {
     SceneDragonPartsGradeInfoPopup& popup = SceneDragonPartsGradeInfoPopup::Get();
     popup.SetGradeInfo(0, false);
@@ -348,21 +350,30 @@ TEST_F(MuseumScreens, APartsGradeEventOpensItsPopup) {
         SceneManager::Get().ProcessCommands();
     }
     ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneDragonPartsGradeInfoPopup::kName));
-    const std::string first = GetText("SceneDragonPartsGradeInfoPopup.0000");
-    const std::string second = GetText("SceneDragonPartsGradeInfoPopup.0001");
-    // The grade just passed, the top dragons it took (the sample grade table's count) and the grade it opens.
+    const auto text = [](int index) { return GetText(TextKey("SceneDragonPartsGradeInfoPopup", index)); };
+    const std::string first = text(0);
+    const std::string second = text(1);
     const DataManager* data = GetDataManager();
-    const std::string took = std::to_string(data != nullptr ? data->GetMaxGradeDragonCount(1) : 0);
-    EXPECT_EQ(popup.Title(), "龙的等级提升：" + first);
-    EXPECT_EQ(popup.Message(),
-              "已集齐" + took + "条" + first + "五星龙，\n现在可以获得" + second + "星级的龙了。");
-    popup.SetGradeInfo(2, false);
-    EXPECT_NE(popup.Message().find("现在可以获得更高星级的龙了。"), std::string::npos);
-    EXPECT_EQ(popup.Message().find("%"), std::string::npos);
+    const auto count = [data](int32_t grade) {
+        return std::to_string(data != nullptr ? data->GetMaxGradeDragonCount(grade) : 0);
+    };
+    EXPECT_EQ(popup.Title(), first + text(4) + count(1) + text(5));
+    EXPECT_EQ(popup.Message(), "20Lv " + first + " 使用5星龙 " + second + "星\n可获得龙.");
+    const UIElement* main = popup.GetChild("pnl_main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(SceneManager::FindChildByName(main, "txt_title", true)->GetText(), popup.Title());
+    EXPECT_EQ(SceneManager::FindChildByName(main, "txt_message", true)->GetText(), popup.Message());
+    // The complete form takes the town's grade, not the one handed over.
     popup.SetGradeInfo(7, true);
+    OwnTown().partsGrade = 2;
+    EXPECT_EQ(popup.Title(), second + text(2) + count(2) + text(3));
+    EXPECT_EQ(popup.Message(), "20Lv " + second + text(6) + count(2) + text(7));
     OwnTown().partsGrade = 3;
     EXPECT_EQ(popup.GradeName(3), "");
-    EXPECT_EQ(popup.Title().find(first), std::string::npos);
+    EXPECT_EQ(popup.Title(), text(2) + count(3) + text(3));
+    // Grade 2 reached names grade 3, which has no name.
+    popup.SetGradeInfo(2, false);
+    EXPECT_EQ(popup.Message(), "20Lv " + second + " 使用5星龙 星\n可获得龙.");
 }
 
 }  // namespace

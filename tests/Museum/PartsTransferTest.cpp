@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "App/Clock.h"
+#include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "Graphics/SpriteResourceManager.h"
@@ -22,6 +23,7 @@
 #include "Scene/GameScene/Museum/ScenePartsTransferConfirm.h"
 #include "Scene/GameScene/Museum/ServerMessageHandlerTransfer.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "State/DragonData.h"
 #include "State/FieldEvent.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -183,6 +185,26 @@ TEST_F(PartsTransfer, AChosenPartShowsItsPriceAndUnlocksTheTransfer) {
     Click(Lab(), "ForbiddenSelectPart_06");
     EXPECT_EQ(TextOf("txt_message"), GetText("ScenePartsTransfer.0028"));
     EXPECT_FALSE(Shown(Lab(), "ConfirmTransfer")) << "part 6 has no price band for the value 0";
+}
+
+// The confirmation names each dragon with its level; an unnamed dragon by its race word. The
+// chance's label shows only on the retry offer.
+TEST_F(PartsTransfer, TheConfirmationNamesUnnamedDragonsByRaceAndLabelsOnlyTheRetrysChance) {
+    OwnTown().GetDragonData(kJade)->name.clear();
+    OwnTown().GetDragonData(kEmber)->name.clear();
+    ConfirmFirstTry();
+    for (const auto& [widget, dragonNo] :
+         {std::pair{"basedragon_name", kJade}, std::pair{"resourcedragon_name", kEmber}}) {
+        const DragonData& dragon = *OwnTown().GetDragonData(dragonNo);
+        ASSERT_FALSE(dragon.ShownName().empty());
+        EXPECT_EQ(SceneManager::FindChildByName(&Confirm(), widget, true)->GetText(),
+                  LevelText(dragon.level) + " " + dragon.ShownName())
+            << widget;
+    }
+    EXPECT_FALSE(Shown(Confirm(), "total_font")) << "the first try";
+    EXPECT_TRUE(Shown(Confirm(), "success_percent"));
+    Confirm().OfferRetry(5, 10);
+    EXPECT_TRUE(Shown(Confirm(), "total_font")) << "the retry offer";
 }
 
 TEST_F(PartsTransfer, TheStockCheckOffersTheShopOfTheFirstShortage) {

@@ -118,7 +118,6 @@ TEST_F(OptionScreens, OptionsAreStoredPerUserAndShownByTheirMarks) {
             EXPECT_EQ(GetUserSetting(r.key), "") << r.name;
         }
     }
-    EXPECT_EQ(Click(Option(), "GameCenterButton_Option"), 1);
     EXPECT_EQ(Click(Option(), "SomethingElse_Option"), 0);
     EXPECT_TRUE(Shown(SceneOption::kName));
 }
@@ -146,17 +145,17 @@ TEST_F(OptionScreens, TheVersionTextNamesTheBundleDataAndPatch) {
     EXPECT_EQ(version->GetText(), SceneOption::VersionText(GetAppVersion(), GetCurrentVersions()));
 }
 
-// The platform's notice and account screens do not exist here: the platform answers each button
-// with its own notice, over the options, and the options stay. The leaderboard button, which has
-// no action, is not shown.
-TEST_F(OptionScreens, NoticeAndAccountButtonsGetThePlatformsNotice) {
+// The platform's notice, account and leaderboard screens do not exist here: the platform answers
+// each shown button with its own notice, over the options, and the options stay.
+TEST_F(OptionScreens, NoticeAccountAndLeaderboardButtonsGetThePlatformsNotice) {
     Show(SceneOption::kName);
-    const UIElement* leaderboard = SceneManager::FindChildByName(&Option(), "GameCenterButton_Option", true);
-    ASSERT_NE(leaderboard, nullptr);
-    EXPECT_FALSE(leaderboard->IsRender());
     ScenePopup& popups = *SceneManager::Get().GetScenePopup();
     for (const auto& [button, service] :
-         {std::pair{"NoticeButton_Option", "公告"}, std::pair{"AccountButton_Option", "账号设置"}}) {
+         {std::pair{"NoticeButton_Option", "公告"}, std::pair{"AccountButton_Option", "账号设置"},
+          std::pair{"GameCenterButton_Option", "排行榜"}}) {
+        const UIElement* shown = SceneManager::FindChildByName(&Option(), button, true);
+        ASSERT_NE(shown, nullptr) << button;
+        EXPECT_TRUE(shown->IsRender()) << button;
         const size_t before = popups.PendingCount();
         EXPECT_EQ(Click(Option(), button), 1);
         SceneManager::Get().ProcessCommands();

@@ -146,7 +146,6 @@ TEST(ServerProgress, RefusedQuestAndCollectionRequestsChangeNothing) {
         {"the old fixture's price, not the list's", "quest", "unlock", R"({"n":4002,"t":1,"a":5})"},
         {"more than the list's price", "quest", "unlock", R"({"n":4002,"t":1,"a":21})"},
         {"not paid with rubies", "quest", "unlock", R"({"n":4002,"t":0,"a":20})"},
-        {"a quest already met has nothing to pay for", "quest", "unlock", R"({"n":4001,"t":1,"a":0})"},
         {"a quest that is not open", "quest", "unlock", R"({"n":4003,"t":1,"a":30})"},
         {"the reward of a quest not met", "quest", "reward", R"({"n":4002})"},
         {"the reward of a quest not open", "quest", "reward", R"({"n":4003})"},

@@ -170,6 +170,7 @@ TEST_F(RenderTest, AScaledPanelDrawsItsChildrenScaledAboutItsCentreAndTakesTouch
     EXPECT_EQ(At(frame, 120, 45), kBlack) << "nothing at the button's full-size place";
     EXPECT_EQ(At(frame, 101, 35), kBlack) << "nothing right of the shrunk frame";
 
+    AdvanceMs(kDoubleTapIntervalMs);  // only a press on a button seen long enough looks pressed
     Recording("Field")->OnTouch(0, {95, 35}, kTouchPress, 0);
     EXPECT_TRUE(button->IsPressed()) << "the press on the drawn button";
     Recording("Field")->OnTouch(0, {95, 35}, kTouchRelease, 0);

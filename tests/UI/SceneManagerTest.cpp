@@ -394,6 +394,7 @@ TEST_F(SceneManagerTest, AClickIsAPressAndAReleaseOnAWidgetAlreadyShownForADoubl
         int32_t releaseX;
         bool hideAndShowWhileHeld;  // btn_a hidden and shown again between press and release
         Names clicks;
+        int64_t clockSetBackMs = 0;  // the device clock set back this far after the showing
     };
     auto showA = [](RecordingScene& s) {
         s.GetChild("btn_a")->SetRender(false);
@@ -419,6 +420,16 @@ TEST_F(SceneManagerTest, AClickIsAPressAndAReleaseOnAWidgetAlreadyShownForADoubl
          false,
          {}},
         {"shown again while held", kDoubleTapIntervalMs, nullptr, 10, 10, true, {}},
+        {"clock set back 60 s", kDoubleTapIntervalMs, nullptr, 10, 10, false, {"btn_a:2"}, 60000},
+        {"clock set back 1 h", kDoubleTapIntervalMs, showA, 10, 10, false, {"btn_a:2"}, 3600000},
+        {"clock set back 60 s, the widget just made visible",
+         kDoubleTapIntervalMs - 16,
+         showA,
+         10,
+         10,
+         false,
+         {},
+         60000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,6 +439,10 @@ TEST_F(SceneManagerTest, AClickIsAPressAndAReleaseOnAWidgetAlreadyShownForADoubl
         if (c.showing) {
             AdvanceMs(kDoubleTapIntervalMs);
             c.showing(*field);
+        }
+        if (c.clockSetBackMs != 0) {
+            AdvanceMs(-c.clockSetBackMs);
+            Frame();
         }
         AdvanceMs(c.shownBeforePress);
         field->events.clear();

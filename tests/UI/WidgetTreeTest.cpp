@@ -311,7 +311,7 @@ TEST_F(ScrollBarTest, ThumbFollowsTheVerticalOffsetWithinItsTrack) {
     EXPECT_EQ(parent.ChildCount(), 2u) << "clearing deletes nothing";
 }
 
-TEST(WidgetTree, ButtonPanelsLookPressedOnlyWhileHeldInside) {
+TEST(WidgetTree, ButtonPanelsLookPressedOnlyWhileHeldInsideAfterAPressThatCanClick) {
     MovedClock clock;
     RecordingPanel root("root");
     auto button = Box("btn", 0, 0, 50, 50);
@@ -319,16 +319,36 @@ TEST(WidgetTree, ButtonPanelsLookPressedOnlyWhileHeldInside) {
     raw->SetButton(true);
     raw->SetSound("Sound_UI_005");
     root.AddChild(std::move(button));
-    clock.PassTheDoubleTapInterval();
     struct Step {
         UIPoint point;
         int32_t phase;
         bool pressed;
-    } steps[] = {{{10, 10}, 0, true}, {{20, 20}, 1, true}, {{80, 80}, 1, false}, {{10, 10}, 2, false}};
-    for (const auto& s : steps) {
-        root.OnTouch(1, s.point, s.phase, 0);
-        EXPECT_EQ(raw->IsPressed(), s.pressed) << s.point.x << "," << s.phase;
+    };
+    struct Case {
+        const char* name;
+        bool seen;  // the button had been shown one double-tap interval before the press
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"held inside, slid out, released",
+         true,
+         {{{10, 10}, 0, true}, {{20, 20}, 1, true}, {{80, 80}, 1, false}, {{10, 10}, 2, false}}},
+        // The press sound goes with the pressed look: a press that cannot click makes neither.
+        {"pressed too early", false, {{{10, 10}, 0, false}, {{20, 20}, 1, false}, {{10, 10}, 2, false}}},
+        {"slid on from outside", true, {{{80, 80}, 0, false}, {{20, 20}, 1, false}, {{10, 10}, 2, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.seen) clock.PassTheDoubleTapInterval();
+        for (const Step& s : c.steps) {
+            root.OnTouch(1, s.point, s.phase, 0);
+            EXPECT_EQ(raw->IsPressed(), s.pressed) << s.point.x << "," << s.phase;
+        }
+        UIElement::ForgetPresses(1);
+        raw->SetRender(false);
+        raw->SetRender(true);  // shown anew for the next case
     }
+    clock.PassTheDoubleTapInterval();
     raw->SetButton(false);
     root.events.clear();
     root.OnTouch(1, {10, 10}, 0, 0);

@@ -14,6 +14,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/RgbaImage.h"
+#include "Platform/NotificationCenter.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
@@ -110,7 +111,7 @@ bool UpgradeButtonCentre(const RanchOnTileObjectInstance& building, UIPoint& at)
     const UIElement* button =
         balloon ? SceneManager::FindChildByName(balloon, "HarvestUpgrade_UtilityUI", true) : nullptr;
     if (button == nullptr || !button->IsRender()) return false;
-    const UIPoint anchor = building.GetBalloonAnchor();
+    const UIPoint anchor = building.ChildAnchor(*balloon, building.GetBalloonAnchor());  // where it is drawn
     const UIPoint corner = button->GetAbsolutePosition();
     const UISize size = button->GetSize();
     const FloatPoint centre = GetUICamera().WorldToScreen(
@@ -194,6 +195,38 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     EXPECT_EQ(stored->GetInt("T", 2), 5000 - 2000);
     ASSERT_NE(FieldObject(*stored, kWaitingGoldMine), nullptr);
     EXPECT_EQ(FieldObject(*stored, kWaitingGoldMine)->GetInt("MASTER_FOBJECT_ID"), 1012);
+
+    // The upgraded mine produces again. Its paid finish is asked and answered, and while the slow
+    // server works on it the player opens the mine's menu once more: the answer closes that menu
+    // and leaves nothing selected, so the mine shows its harvest.
+    game.Server()->SetFault("mode=delay&delay_ms=1500");
+    ASSERT_TRUE(ShowBalloonButton(game, kWaitingGoldMine, "ObjectBalloon", "HarvestUnlock_UtilityUI"));
+    const RanchOnTileObjectInstance* producing = field.objects.FindObjectByRecordNo(kWaitingGoldMine);
+    ASSERT_NE(producing, nullptr);
+    const FieldObjectData& mineRecord = *own.GetFieldObjectData(kWaitingGoldMine);
+    const int64_t startedAt = mineRecord.lastHarvestMs;
+    int finishX = 0;
+    int finishY = 0;
+    ASSERT_TRUE(
+        ObjectPanelButtonPoint(*producing, "ObjectBalloon", "HarvestUnlock_UtilityUI", finishX, finishY));
+    ASSERT_TRUE(game.TapAt(finishX, finishY));
+    ASSERT_TRUE(game.WaitForScene("Popup", 30));
+    ASSERT_TRUE(game.Tap("Button_Popup_0"));
+    ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().GetSceneNameFromTop(0) == "MainField"; }, 30));
+    ASSERT_TRUE(TapFieldRecord(game, kWaitingGoldMine));
+    ASSERT_TRUE(game.WaitUntil(
+        [&] {
+            return field.selectedObjectId == producing->id && producing->HasChildElement("ObjectBalloon");
+        },
+        30))
+        << "the menu opens again while the answer is out";
+    ASSERT_EQ(mineRecord.lastHarvestMs, startedAt) << "the answer came before the menu opened again";
+    ASSERT_TRUE(game.WaitUntil([&] { return mineRecord.lastHarvestMs != startedAt; }, 300)) << "no answer";
+    EXPECT_EQ(Received(game, "field/harvest_unlock"), 1);
+    ASSERT_TRUE(game.StepFrames(30));
+    EXPECT_EQ(field.selectedObjectId, kNoObjectId);
+    EXPECT_FALSE(producing->HasChildElement("ObjectBalloon")) << "the menu stays open after the payment";
+    EXPECT_FALSE(game.SaveShot("FieldHudScenario.FinishedAtOnce").empty());
 }
 
 // The first unit of the quest column whose quest has been told already (a new quest's unit opens
@@ -273,7 +306,8 @@ namespace {
 
 // 活动 and the portrait beside the quest button hand over to the platform's events page and profile
 // screen, which this system has not: the platform answers each with its own notice, whose OK
-// leads back to the field.
+// leads back to the field; so does the options' leaderboard button. A rename on the platform's
+// account screen reaches the HUD at once.
 TEST(FieldHudScenario, PlatformButtonsAnswerWithThePlatformsNotice) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
@@ -295,6 +329,27 @@ TEST(FieldHudScenario, PlatformButtonsAnswerWithThePlatformsNotice) {
         ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName, 10));
         EXPECT_FALSE(SceneManager::Get().IsSceneShown("Popup")) << c.button;
     }
+
+    // The options' leaderboard button, shown with 公告 and 账号, is answered as they are.
+    ASSERT_TRUE(game.Tap("OptionPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene("Option", 30));
+    ASSERT_TRUE(game.Tap("GameCenterButton_Option"));
+    ASSERT_TRUE(game.WaitForScene("Popup", 10));
+    const PopupRequest* shown = SceneManager::Get().GetScenePopup()->Current();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->message, TandrelManager::ServiceAbsentText("排行榜"));
+    ASSERT_TRUE(game.Tap("Button_Popup_OK"));
+    ASSERT_TRUE(game.WaitForScene("Option", 10));
+    ASSERT_TRUE(game.Tap("CloseButton_Option"));
+    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName, 10));
+
+    // A nickname changed on the platform's account screen shows on the HUD's town plate at once.
+    NotificationCenter::Default().Post({kNotifyNicknameChanged, std::string("新镇长"), {}});
+    ASSERT_TRUE(game.StepFrames(2));
+    EXPECT_EQ(GameStateManager::Get().GetMyTown()->nickname, "新镇长");
+    const UIElement* plate = game.FindWidget("town_name");
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(plate->GetText(), "新镇长");
 }
 
 }  // namespace

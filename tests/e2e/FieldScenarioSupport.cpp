@@ -173,6 +173,22 @@ bool ReachTownEdit(ScenarioDriver& game) {
            game.WaitForScene(SceneMainField::kSceneName);
 }
 
+bool WidgetOnAnObjectShownAt(UIPoint screen) {
+    const SceneMainField* field = GetSceneMainField();
+    if (field == nullptr) return false;
+    const UIPoint hud = SceneManager::ScreenToUI(screen);
+    for (const auto& [id, object] : field->objects.Objects()) {
+        if (!object || object->Children().empty()) continue;
+        const UIPoint anchor = object->GetBalloonAnchor();
+        for (const auto& [name, child] : object->Children()) {
+            if (RanchOnTileObjectInstance::IsRisingFigure(*child)) continue;
+            const UIPoint at = object->ChildAnchor(*child, anchor);
+            if (child->ShowsAt({hud.x - at.x, hud.y - at.y})) return true;
+        }
+    }
+    return false;
+}
+
 bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {
     const SceneMainField* field = GetSceneMainField();
     if (field == nullptr) return false;
@@ -185,7 +201,7 @@ bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {
             const IntPoint onField = GetFieldCamera().ScreenToWorld({at.x, at.y});
             const UIPoint world{onField.x, onField.y};
             if (field->LockedLand().LockedTileGroupAt(world) == -1 &&
-                field->objects.PickObjectAt(world) == object.id)
+                field->objects.PickObjectAt(world) == object.id && !WidgetOnAnObjectShownAt(at))
                 return true;
         }
     }

@@ -47,9 +47,12 @@ bool ReachFieldReadyForTouches(ScenarioDriver& game);
 // ReachFieldReadyForTouches, then the HUD's edit button ("EditPanel_MainField"): with storage on
 // the inventory is fetched first and its reply switches the field into town edit.
 bool ReachTownEdit(ScenarioDriver& game);
+// Whether a balloon, card or menu hung on an object of the field is drawn at the screen point (it
+// takes a tap there for its own object).
+bool WidgetOnAnObjectShownAt(UIPoint screen);
 // A screen point on the object, below the top of its picture and clear of the balloon above it
-// (40 pixels below the balloon's anchor unless another object stands in front there, then points
-// around it);
+// (40 pixels below the balloon's anchor unless another object, or a balloon, is drawn over it there,
+// then points around it);
 // false when the field would pick another object, or answer a locked land, there.
 bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at);
 // A screen point well inside the window where the field shows a locked land of the own town with

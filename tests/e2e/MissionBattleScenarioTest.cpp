@@ -18,6 +18,7 @@
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
 #include "Scene/GameScene/Common/RewardItem.h"
+#include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/Buff.h"
@@ -79,6 +80,16 @@ bool TapDropOfTurn(ScenarioDriver& game, int32_t turn) {
     return game.TapAt(at.x, at.y);
 }
 
+// Whether a walker of the field shows the line in its talk balloon.
+bool NpcSays(const std::string& line) {
+    for (const NPCSprite* npc : SceneMainField::Get().npcs) {
+        const UIElement* tell = npc->GetChildElement("NPCTell");
+        const UIElement* text = tell ? tell->GetChild("text") : nullptr;
+        if (text != nullptr && text->GetText() == line) return true;
+    }
+    return false;
+}
+
 // The buffs the client holds, by name.
 std::vector<std::string> BuffNames() {
     std::vector<std::string> names;
@@ -112,8 +123,8 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     ASSERT_FALSE(popupShot.empty());
     EXPECT_TRUE(MatchesGoldenImage(Crop(DecodeImage(ReadWholeFile(popupShot), popupShot), 180, 125, 600, 390),
                                    "battle/start_items.png"));
-    // Each tile names its item and shows what it costs, as the start-item table has them; no text
-    // runs out of its box or over another.
+    // Each tile names its item and shows what it costs, as the start-item table has them, but never
+    // a price in hearts; no text runs out of its box or over another.
     const auto& startItems = GetDataManager()->battleStartItems;
     ASSERT_FALSE(startItems.empty());
     int32_t tile = 0;
@@ -128,7 +139,8 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
         EXPECT_FALSE(title->GetText().empty());
         EXPECT_TRUE(row.description.starts_with(title->GetText())) << title->GetText();
         EXPECT_EQ(price->GetText(), SceneMissionBattleSetItem::PriceText(row));
-        EXPECT_FALSE(price->GetText().empty()) << "every sample item has a price";
+        const bool heartsOnly = row.try_gold < 1 && row.try_cash < 1 && row.try_energy < 1;
+        EXPECT_EQ(price->GetText().empty(), heartsOnly) << price->GetText();
     }
     for (const std::string& fault :
          TextLayoutFaults(*SceneMissionBattleSetItem::Find(), ScreenWidth(), ScreenHeight()))
@@ -223,6 +235,9 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     EXPECT_EQ(pair.Player(), nullptr);
     EXPECT_EQ(pair.Enemy(), nullptr);
     EXPECT_EQ(MissionRequests(game.Server()->Log(), "mission/finish").size(), 1u);
+    // The fighter's level-up plays on the field: the town's walkers say so, naming it.
+    const std::string levelUpLine = fighter->ShownName() + "长大了！";
+    ASSERT_TRUE(game.WaitUntil([&] { return NpcSays(levelUpLine); }, 60)) << "no walker says " << levelUpLine;
     // The battle's rewards drop at the dragon on the field and fly to the HUD.
     ASSERT_TRUE(game.WaitUntil([] { return !TownRewardManager::Get().Objects().empty(); }, 120))
         << "no reward object on the field";

@@ -99,8 +99,13 @@ bool TapFieldRecord(ScenarioDriver& game, int32_t recordNo) {
 bool ShowLandUnlock(ScenarioDriver& game, int32_t cellX, int32_t cellY, int32_t above) {
     const UIPoint world = GridToScreen(GridCell{cellX, cellY});
     const IntPoint centre{world.x, world.y + 18};  // the middle of the cell's diamond
-    GetFieldCamera().SetPosition({centre.x, centre.y + above}, true);
-    const FloatPoint screen = GetFieldCamera().WorldToScreen(centre);
+    // Where no balloon of a building nearby is drawn over the land (it would take the tap).
+    FloatPoint screen{};
+    for (const int32_t aside : {0, 60, -60, 120, -120}) {
+        GetFieldCamera().SetPosition({centre.x + aside, centre.y + above}, true);
+        screen = GetFieldCamera().WorldToScreen(centre);
+        if (!WidgetOnAnObjectShownAt({static_cast<int>(screen.x), static_cast<int>(screen.y)})) break;
+    }
     return game.TapAt(static_cast<int>(screen.x), static_cast<int>(screen.y)) &&
            game.WaitUntil([&] { return game.FindWidget("TileUnlockButton_MainField") != nullptr; }, 30);
 }
@@ -163,7 +168,8 @@ bool BodyPointOn(const DragonSprite& dragon, UIPoint& at) {
     const FloatPoint screen = GetFieldCamera().WorldToScreen(IntPoint{foot.x, foot.y - 15});
     at = {static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)};
     const IntPoint world = GetFieldCamera().ScreenToWorld({at.x, at.y});
-    return GetSceneMainField()->objects.PickObjectAt({world.x, world.y}) == dragon.id;
+    return GetSceneMainField()->objects.PickObjectAt({world.x, world.y}) == dragon.id &&
+           !WidgetOnAnObjectShownAt(at);
 }
 
 bool TapDragonBody(ScenarioDriver& game, int32_t dragonNo) {

@@ -1,5 +1,5 @@
 // The table's rows of the town field on the sample login: the ready gold mine harvested, a producing
-// gold mine double-tapped (its balloon's upgrade opens under the finger and is not bought), a
+// gold mine double-tapped (its balloon's upgrade opens clear of it and is not bought), a
 // locked land opened, a gold mine upgraded from its balloon, the mine's running timer ended with
 // cash (both paid buttons asking under the question's "yes"), and the field's picture shared once
 // it was left idle (one share, one reward).
@@ -72,22 +72,23 @@ bool ObjectButtonRect(const RanchOnTileObjectInstance& object, const char* panel
     return true;
 }
 
-// The producing mine's balloon opened once to see where its upgrade button lies, then closed: a
-// point of that button that also picks the mine, where a double tap on the mine meets the button
-// its first tap opens.
-bool FindMinePointUnderUpgrade(ScenarioDriver& game, UIPoint& at) {
+// The producing mine's balloon opened once to see where its upgrade button lies, then closed: the
+// button opens clear of the mine's picture (no point of it picks the mine), so a double tap on the
+// mine meets the mine twice; the point tapped is one on the mine.
+bool FindMinePointClearOfUpgrade(ScenarioDriver& game, UIPoint& at) {
     if (!ShowBalloonButton(game, kWaitingMine, "ObjectBalloon", "HarvestUpgrade_UtilityUI")) return false;
     SceneMainField& field = *GetSceneMainField();
     const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(kWaitingMine);
     UIRect button;
     if (mine == nullptr || !ObjectButtonRect(*mine, "ObjectBalloon", "HarvestUpgrade_UtilityUI", button))
         return false;
+    UIPoint onButton;
+    EXPECT_FALSE(PointPickingObject(button, mine->id, onButton))
+        << "the upgrade button opens over the mine at (" << onButton.x << ", " << onButton.y << ")";
     field.CloseObjectMenu();
     if (!game.WaitUntil([mine] { return mine->GetChildElement("ObjectBalloon") == nullptr; }, 60))
         return false;
-    const bool found = PointPickingObject(button, mine->id, at);
-    EXPECT_TRUE(found) << "the upgrade button opens over the mine";
-    return found;
+    return TapPointOn(*mine, at);
 }
 
 // The locked land tapped where its balloon's unlock button comes to lie under the question's
@@ -127,9 +128,16 @@ bool ShowCashFinishUnderTheYes(ScenarioDriver& game) {
         return false;
     const UIPoint yes{kQuestionYes.x + kQuestionYes.width / 2, kQuestionYes.y + kQuestionYes.height / 2};
     UIRect button;
-    if (!ScrollFieldPointTo(game, {x, y}, yes) ||
-        !ObjectButtonRect(*mine, "ObjectBalloon", "HarvestUnlock_UtilityUI", button))
-        return false;
+    // The menu keeps clear of the mine and inside the screen, so it may take another side of the mine
+    // as the field scrolls: the field is scrolled again by what is left, a few times at most.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        // A scroll the camera's bounds cut short still moves the field as far as it goes.
+        if (!ScrollFieldPointTo(game, {x, y}, yes) && !game.StepFrames(2)) return false;
+        if (!ObjectButtonRect(*mine, "ObjectBalloon", "HarvestUnlock_UtilityUI", button)) return false;
+        if (button.Contains(yes)) break;
+        x = button.x + button.width / 2;
+        y = button.y + button.height / 2;
+    }
     EXPECT_TRUE(button.Contains(yes)) << "the paid finish lies under the question's yes";
     return button.Contains(yes) && game.StepFrames(10);
 }
@@ -153,13 +161,13 @@ std::vector<Row> FieldRows() {
                     },
                     [goldBefore] { return FieldIdle() && Gold() != *goldBefore; }, Gold, -kReadyMineGold});
     // The gold mine double-tapped while it produces: the first tap opens its balloon, whose upgrade
-    // (paid at once) opens under the finger; the second tap must not buy it unseen.
+    // (paid at once) opens clear of the mine; the second tap meets the mine again and buys nothing.
     const auto onMine = std::make_shared<UIPoint>();
     rows.push_back(
-        {"the producing gold mine (its balloon's HarvestUpgrade_UtilityUI opening under the finger)",
+        {"the producing gold mine (its balloon's HarvestUpgrade_UtilityUI opening clear of it)",
          "MainField",
          "field/upgrade",
-         [onMine](ScenarioDriver& game) { return FindMinePointUnderUpgrade(game, *onMine); },
+         [onMine](ScenarioDriver& game) { return FindMinePointClearOfUpgrade(game, *onMine); },
          [onMine](ScenarioDriver& game, DoubleTap form) { return game.TapTwice(onMine->x, onMine->y, form); },
          [] {
              const RanchOnTileObjectInstance* mine =
@@ -232,10 +240,14 @@ std::vector<Row> FieldRows() {
                                           form) &&
                     YesTwiceToOneQuestion(game, form);
          },
-         // Paid for, the mine's harvest is ready or, collected at once, starts again.
+         // Paid for, the mine's harvest is ready or, collected at once, starts again; the menu that
+         // offered the finish has closed and nothing stays selected, so the harvest balloon shows.
          [startedAt] {
+             const SceneMainField& field = *GetSceneMainField();
+             const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(kWaitingMine);
              return FieldIdle() && Mine() != nullptr &&
-                    (Mine()->IsHarvestReady() || Mine()->lastHarvestMs != *startedAt);
+                    (Mine()->IsHarvestReady() || Mine()->lastHarvestMs != *startedAt) && mine != nullptr &&
+                    !mine->HasChildElement("ObjectBalloon") && field.selectedObjectId == kNoObjectId;
          },
          {}});
     const auto droppedBefore = std::make_shared<int64_t>(0);

@@ -201,6 +201,16 @@ bool FindTreePointUnderSlot(ScenarioDriver& game, UIPoint& at) {
     return found;
 }
 
+// The slot shows the amount of rubies it hangs, the figure the player pays.
+bool SlotShowsWhatItHangs(ScenarioDriver& game, int32_t slot) {
+    const UIElement* unit = game.FindWidget("Slot_MoneyTreeList_" + std::to_string(slot));
+    const UIElement* count = unit != nullptr ? unit->GetChild("cash_count") : nullptr;
+    const bool shown = count != nullptr && count->IsRender() &&
+                       count->GetText() == std::to_string(SceneMoneyTreeList::kAmounts[slot]);
+    EXPECT_TRUE(shown) << "the slot shows the rubies it hangs";
+    return shown;
+}
+
 std::vector<Row> MoneyTreeRows() {
     std::vector<Row> rows;
     // The friend's bare tree double-tapped: the first tap opens the list, whose first slot (paid at
@@ -225,7 +235,8 @@ std::vector<Row> MoneyTreeRows() {
     rows.push_back({"Slot_MoneyTreeList_0", "MoneyTreeList (a friend's tree)", "moneytree/hang",
                     [](ScenarioDriver& game) {
                         return OnTheFriendsField(game) && TapFieldRecord(game, kFriendMoneyTreeNo) &&
-                               game.WaitForScene(SceneMoneyTreeList::kName, 60) && game.StepFrames(5);
+                               game.WaitForScene(SceneMoneyTreeList::kName, 60) && game.StepFrames(5) &&
+                               SlotShowsWhatItHangs(game, 0);
                     },
                     [](ScenarioDriver& game, DoubleTap form) {
                         return TapWidgetTwice(game, "Slot_MoneyTreeList_0", form);

@@ -108,8 +108,18 @@ void ExpectConfirmationLayout() {
     }
 }
 
-// The chance of success reads as such, its label and then its percent on one line, on the first try
-// as on the retry offer.
+// The first try's chance stands under the line that introduces it, without the label.
+void ExpectIntroducedChance(ScenarioDriver& game, int32_t percent) {
+    EXPECT_EQ(game.FindWidget("total_font"), nullptr) << "the label is the retry offer's";
+    const UIElement* value = game.FindWidget("success_percent");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetText(), std::to_string(percent) + "%");
+    const UIElement* line = game.FindWidget("desc");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetText(), ::GetText("ScenePartsTransferConfirm.0006"));
+}
+
+// The retry's chance of success reads as such, its label and then its percent on one line.
 void ExpectLabelledChance(ScenarioDriver& game, int32_t percent) {
     const UIElement* label = game.FindWidget("total_font");
     const UIElement* value = game.FindWidget("success_percent");
@@ -129,7 +139,7 @@ TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneReques
     if (HasFatalFailure()) return;
     EXPECT_TRUE(ShotMatches(game, "PartsTransferScenario.Confirm", "transfer/parts_transfer_confirm.png"));
     ExpectConfirmationLayout();
-    ExpectLabelledChance(game, 42);  // 30% for the grade and level, 12% from the active buff
+    ExpectIntroducedChance(game, 42);  // 30% for the grade and level, 12% from the active buff
 
     // The server's own desk answers: the base takes the body, the laboratory cools down for the
     // body's band (600 s).

@@ -153,3 +153,47 @@ TEST(ResearchScenario, TheResearchListIsTitledClosesByItsButtonAndHidesAHeartles
 }
 
 }  // namespace
+
+namespace {
+
+// The research list's first row shown, found anew each time (a frame may replace it).
+const UIElement* FirstResearchRow(ScenarioDriver& game) {
+    for (const auto& [id, row] : GetDataManager()->researches) {
+        const UIElement* unit = game.FindWidget("Slot_Research_" + std::to_string(id));
+        if (unit != nullptr && unit->IsRender()) return unit;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// A press on a research row made before the list had been on screen for a double-tap interval cannot
+// click: it neither sounds nor sends (nor does the field behind the list take it); a press in time
+// sounds and starts the research.
+TEST(ResearchScenario, APressOnAResearchRowTooEarlyIsSilentAndSendsNothing) {
+    constexpr int32_t kIdleDragon = 13;
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    SceneMainField& field = *GetSceneMainField();
+    ASSERT_TRUE(TapDragon(game, kIdleDragon));
+    ASSERT_TRUE(game.WaitUntil([&] { return game.FindWidget("ResearchPanel_MainField") != nullptr; }, 30));
+    ASSERT_TRUE(game.Tap("ResearchPanel_MainField"));
+    ASSERT_TRUE(game.WaitUntil([&] { return FirstResearchRow(game) != nullptr; }, 60));
+    const int started = CountRequests(game, "research/start");
+    size_t sounds = SoundRecordMark();
+    const UIElement* row = FirstResearchRow(game);
+    const UIPoint corner = row->GetAbsolutePosition();
+    const UIPoint middle{corner.x + row->GetSize().width / 2, corner.y + row->GetSize().height / 2};
+    ASSERT_LT(GetSteadyTimeMs() - row->GetShownSinceMs(), kDoubleTapIntervalMs) << "the row is new";
+    ASSERT_TRUE(game.DragThrough({middle}));  // pressed and released at once, as the list shows
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_FALSE(SoundPlayedSince(sounds, "Sound_UI_005")) << "a press too early sounds";
+    EXPECT_EQ(CountRequests(game, "research/start"), started);
+    EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGResearchList)) << "the list took the press, not the field";
+    EXPECT_EQ(field.selectedDragonNo, kIdleDragon);
+
+    sounds = SoundRecordMark();
+    ASSERT_TRUE(game.Tap(FirstResearchRow(game)->GetName()));
+    ASSERT_TRUE(game.WaitUntil([&] { return CountRequests(game, "research/start") == started + 1; }, 120));
+    EXPECT_EQ(SoundPlayedSince(sounds, "Sound_UI_005"), BundleHasSound("Sound_UI_005"));
+}

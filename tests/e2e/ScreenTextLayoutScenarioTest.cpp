@@ -215,9 +215,10 @@ TEST(ScreenTextLayoutScenario, PopupBoxesKeepALongQuestionInsideTheirFrames) {
         SCOPED_TRACE(c.label);
         c.open();
         ASSERT_TRUE(game.WaitForScene(c.scene));
-        if (c.label == std::string("NormalPopup"))
+        if (c.label == std::string("NormalPopup")) {
             EXPECT_TRUE(FrameHeldItsButtonsWhileOpening(game, "Background_Popup"))
                 << "the box opened unscaled";
+        }
         ASSERT_TRUE(game.StepFrames(20));  // past the box's opening scale
         ExpectCleanTexts(game, std::string("ScreenTextLayoutScenario.Popup") + c.label);
         SceneManager::Get().CloseScene(c.scene);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "App/Clock.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceFieldLogins.h"
 #include "support/ScenarioDriver.h"
 
 TEST(ScreenshotModeScenario, AScreenClosedAfterALongStayLeavesTheHudForTheWholeWait) {
@@ -39,4 +42,46 @@ TEST(ScreenshotModeScenario, AScreenClosedAfterALongStayLeavesTheHudForTheWholeW
     ASSERT_TRUE(game.StepFrames(40));  // the HUD slides away before the view is shown
     EXPECT_EQ(field.fieldMode, kFieldScreenshot);
     EXPECT_FALSE(game.SaveShot("ScreenshotModeScenario.ScreenshotView").empty());
+}
+
+// A player reading a menu the field opened is not idle: twelve seconds with a dragon's menu or a
+// building's panel open leave the HUD in place, and the menu's buttons where they were.
+TEST(ScreenshotModeScenario, AMenuTheFieldOpenedKeepsTheHud) {
+    constexpr int32_t kIdleDragon = 13;
+    constexpr int32_t kProducingMine = 5;
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    SceneMainField& field = *GetSceneMainField();
+    struct Case {
+        const char* what;
+        std::function<bool()> open;
+        std::function<bool()> shown;
+    };
+    const Case cases[] = {
+        {"a dragon's menu", [&] { return TapDragon(game, kIdleDragon); },
+         [&] { return field.selectedDragonNo == kIdleDragon; }},
+        {"a building's panel",
+         [&] {
+             const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(kProducingMine);
+             UIPoint at;
+             return mine != nullptr && TapPointOn(*mine, at) && game.TapAt(at.x, at.y) && game.StepFrames(2);
+         },
+         [&] {
+             const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(kProducingMine);
+             return mine != nullptr && mine->GetChildElement("ObjectBalloon") != nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.open());
+        ASSERT_TRUE(c.shown());
+        const int64_t opened = GetTimeMs();
+        ASSERT_TRUE(game.WaitUntil([&] { return GetTimeMs() >= opened + 12000; }, 1000));
+        EXPECT_EQ(field.fieldMode, kFieldNormal) << "12 s reading a menu are not idle time";
+        EXPECT_FALSE(field.Hud().IsSubPanelShown(EUGScreenShot)) << "no share buttons in the HUD's place";
+        EXPECT_TRUE(c.shown()) << "the menu is still there";
+        field.CloseDragonMenu();
+        field.CloseObjectMenu();
+        ASSERT_TRUE(game.Drag(480, 300, 470, 300, 4));  // a touch: the idle time starts again
+    }
 }

@@ -6,11 +6,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "App/Clock.h"
+#include "App/FrameLoop.h"
+#include "App/PropertyTree.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
@@ -18,9 +24,11 @@
 #include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/FieldObjectData.h"
 #include "UI/SceneManager.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceFieldLogins.h"
 #include "support/ScenarioDriver.h"
 
 namespace {
@@ -42,13 +50,8 @@ bool SamePixel(const RgbaImage& a, const RgbaImage& b, int x, int y) {
     return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) < 12;
 }
 
-ShownPart PartShown(ScenarioDriver& game, RanchOnTileObjectInstance& object, const RgbaImage& whole) {
-    constexpr int kMargin = 3;
-    for (Drawable* image : {object.mainImage.get(), object.landImage.get()})
-        if (image != nullptr) image->SetRender(false);
-    const RgbaImage without = game.DrawnFrame();
-    for (Drawable* image : {object.mainImage.get(), object.landImage.get()})
-        if (image != nullptr) image->SetRender(true);
+// The pixels of the HUD-free view that differ between the two frames, shrunk by the margin.
+ShownPart Differing(const RgbaImage& whole, const RgbaImage& without, int margin) {
     ShownPart part;
     part.width = whole.width;
     part.mask.assign(static_cast<size_t>(whole.width) * whole.height, false);
@@ -57,14 +60,23 @@ ShownPart PartShown(ScenarioDriver& game, RanchOnTileObjectInstance& object, con
     for (int y = 140; y < 540; ++y) {
         for (int x = 120; x < 840; ++x) {
             bool shown = true;
-            for (int dy = -kMargin; dy <= kMargin && shown; ++dy)
-                for (int dx = -kMargin; dx <= kMargin && shown; ++dx)
+            for (int dy = -margin; dy <= margin && shown; ++dy)
+                for (int dx = -margin; dx <= margin && shown; ++dx)
                     shown = !SamePixel(whole, without, x + dx, y + dy);
             part.mask[static_cast<size_t>(y) * whole.width + x] = shown;
             part.count += shown ? 1 : 0;
         }
     }
     return part;
+}
+
+ShownPart PartShown(ScenarioDriver& game, RanchOnTileObjectInstance& object, const RgbaImage& whole) {
+    for (Drawable* image : {object.mainImage.get(), object.landImage.get()})
+        if (image != nullptr) image->SetRender(false);
+    const RgbaImage without = game.DrawnFrame();
+    for (Drawable* image : {object.mainImage.get(), object.landImage.get()})
+        if (image != nullptr) image->SetRender(true);
+    return Differing(whole, without, 3);
 }
 
 // The shown point nearest the middle of the part, and the middle of its lowest shown row.
@@ -143,6 +155,10 @@ struct Row {
 
 const std::vector<Row>& TownRows() {
     static const std::vector<Row> rows = {
+        // First, the spots the dragons away at the tournament and at research keep: the arena's tap
+        // ends the tournament, and collecting the research brings the dragon home.
+        {"spot of the dragon at the tournament", -5, -1, {"selected"}},
+        {"spot of the dragon at research", -6, -1, {"selected"}},
         {"hatchery 1", 1, -1, {"screen MatingResult"}},
         {"hatchery 2", 2, -1, {"screen MatingResult"}},
         {"mailbox", 3, -1, {"screen MessageWall"}},
@@ -260,4 +276,251 @@ TEST(TapWhatIsDrawnScenario, EveryObjectAnswersATapWhereItShowsAndALockedLandWhe
     EXPECT_EQ(field.selectedTileGroup, key);
     EXPECT_EQ(field.selectedObjectId, kNoObjectId);
     EXPECT_FALSE(game.SaveShot("TapWhatIsDrawnScenario.LockedLand").empty());
+}
+
+// The building's menu opens clear of the building's picture: a second tap on the building (to close
+// the menu, or because the first seemed not to work, 1.2 s later) meets the building again, so
+// nothing is paid and the menu stays.
+TEST(TapWhatIsDrawnScenario, ASecondTapOnABuildingWithItsMenuOpenPaysNothing) {
+    constexpr int32_t kProducingMine = 5;
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(game.StepFrames(20));
+    SceneMainField& field = *GetSceneMainField();
+    RanchOnTileObjectInstance* mine = FindRowObject(field, kProducingMine, -1);
+    ASSERT_NE(mine, nullptr);
+    const int upgrades = CountRequests(game, "field/upgrade");
+    const std::unique_ptr<PropertyTree> storedBefore = StoredOwnTown(game);
+    ASSERT_NE(storedBefore, nullptr);
+    for (const bool front : {false, true}) {
+        SCOPED_TRACE(front ? "front" : "middle");
+        const RgbaImage whole = game.DrawnFrame();
+        const std::optional<UIPoint> at = front ? FrontOf(PartShown(game, *mine, whole), whole.height)
+                                                : MiddleOf(PartShown(game, *mine, whole), whole.height);
+        ASSERT_TRUE(at.has_value());
+        ASSERT_TRUE(game.TapAt(at->x, at->y));
+        ASSERT_TRUE(game.StepFrames(2));
+        const UIElement* menu = mine->GetChildElement("ObjectBalloon");
+        ASSERT_NE(menu, nullptr) << "the first tap opens the mine's menu";
+        // No point of the menu lies on the mine's picture.
+        const UIPoint anchor = mine->ChildAnchor(*menu, mine->GetBalloonAnchor());
+        const UIRect bounds = menu->ShownBounds();
+        for (int32_t y = anchor.y + bounds.y; y < anchor.y + bounds.y + bounds.height; y += 4) {
+            for (int32_t x = anchor.x + bounds.x; x < anchor.x + bounds.x + bounds.width; x += 4) {
+                const IntPoint world = GetFieldCamera().ScreenToWorld({x, y});
+                ASSERT_NE(field.objects.PickObjectAt({world.x, world.y}), mine->id)
+                    << "the menu lies over the mine at (" << x << ", " << y << ")";
+            }
+        }
+        const int64_t opened = GetTimeMs();
+        ASSERT_TRUE(game.WaitUntil([&] { return GetTimeMs() >= opened + 1200; }, 200));
+        ASSERT_TRUE(game.TapAt(at->x, at->y));
+        ASSERT_TRUE(game.StepFrames(10));
+        EXPECT_EQ(CountRequests(game, "field/upgrade"), upgrades) << "the second tap bought the upgrade";
+        EXPECT_NE(mine->GetChildElement("ObjectBalloon"), nullptr) << "the menu stays";
+        EXPECT_FALSE(game.SaveShot("TapWhatIsDrawnScenario.MineMenuClearOfTheMine").empty());
+        ASSERT_TRUE(ClearTheField(game, field, *mine));
+    }
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetInt("T", 2), storedBefore->GetInt("T", 2)) << "the server kept the gold";
+}
+
+// Taps work right after the device clock is set back: the click rule and the field's entry guard
+// read a clock that only moves forward, so a widget already on screen, and the field itself, take
+// the player's first tap.
+TEST(TapWhatIsDrawnScenario, TapsWorkRightAfterTheDeviceClockIsSetBack) {
+    constexpr int32_t kIdleDragon = 13;
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    SceneMainField& field = *GetSceneMainField();
+    for (const int64_t back : {int64_t{60} * 1000, int64_t{3600} * 1000}) {
+        SCOPED_TRACE(std::to_string(back / 1000) + " s back");
+        ASSERT_TRUE(game.WaitUntilSettled());  // what the last round showed has been seen
+        const int64_t base = GetTimeMs();
+        const uint64_t steps = FrameLoop::Main().StepsRun();
+        SetTimeSource([base, back, steps] {
+            return base - back + static_cast<int64_t>(FrameLoop::Main().StepsRun() - steps) * 16;
+        });
+        ASSERT_TRUE(game.StepFrames(1));
+        // The HUD's friend button, on screen all along, opens its list at the first tap.
+        const UIElement* button = game.FindWidget("FriendPanel_MainField");
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->IsReadyForTouch(GetSteadyTimeMs())) << "still ready after the clock went back";
+        ASSERT_TRUE(game.Tap("FriendPanel_MainField"));
+        ASSERT_TRUE(game.StepFrames(2));
+        EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGFriendList));
+        // A tap on the field closes the list, and a dragon's answers with its menu.
+        ASSERT_TRUE(TapDragonBody(game, kIdleDragon));
+        EXPECT_FALSE(field.Hud().IsSubPanelShown(EUGFriendList));
+        EXPECT_EQ(field.selectedDragonNo, kIdleDragon);
+        field.CloseDragonMenu();
+    }
+}
+
+namespace {
+
+// A balloon, card or dragon drawn over another object's picture, as the sample town shows it.
+struct OverRow {
+    const char* what;
+    int32_t record, dragon;            // the object it belongs to (record or dragon number, else -1)
+    const char* child;                 // its balloon, or null for its own picture
+    int32_t underRecord, underDragon;  // the object whose picture lies under it there
+    std::function<bool(ScenarioDriver&, SceneMainField&)> setUp;  // brings it out; null: shown at once
+    std::vector<std::string> answers;                             // what a tap on it may open
+};
+
+// Where a balloon is drawn: the pixels that change when it is hidden.
+ShownPart ChildShown(ScenarioDriver& game, UIElement& child) {
+    const RgbaImage whole = game.DrawnFrame();
+    child.SetRender(false);
+    const RgbaImage without = game.DrawnFrame();
+    child.SetRender(true);
+    return Differing(whole, without, 2);
+}
+
+// The point of the part nearest its middle where the other object's picture lies under it (with the
+// owner's own pictures out of the way).
+std::optional<UIPoint> PointOver(const ShownPart& part, int height, SceneMainField& field,
+                                 RanchOnTileObjectInstance& owner, uint32_t under) {
+    ShownPart over = part;
+    over.count = 0;
+    for (Drawable* image : {owner.mainImage.get(), owner.landImage.get()})
+        if (image != nullptr) image->SetRender(false);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < part.width; ++x) {
+            if (!part.At(x, y)) continue;
+            const IntPoint world = GetFieldCamera().ScreenToWorld({x, y});
+            const bool underThere = field.objects.PickObjectAt({world.x, world.y}) == under;
+            over.mask[static_cast<size_t>(y) * part.width + x] = underThere;
+            over.count += underThere ? 1 : 0;
+        }
+    }
+    for (Drawable* image : {owner.mainImage.get(), owner.landImage.get()})
+        if (image != nullptr) image->SetRender(true);
+    return MiddleOf(over, height);
+}
+
+// The record numbers (dragons as "d" and their number) of the pictures under the part, for a failure.
+std::string PicturesUnder(const ShownPart& part, int height, SceneMainField& field) {
+    std::set<std::string> names;
+    for (int y = 0; y < height; y += 2) {
+        for (int x = 0; x < part.width; x += 2) {
+            if (!part.At(x, y)) continue;
+            const IntPoint world = GetFieldCamera().ScreenToWorld({x, y});
+            const RanchOnTileObjectInstance* object =
+                field.objects.GetObjectById(field.objects.PickObjectAt({world.x, world.y}));
+            const auto* dragon = dynamic_cast<const DragonSprite*>(object);
+            if (dragon != nullptr) names.insert("d" + std::to_string(dragon->dragonNo));
+            if (dragon == nullptr && object != nullptr && object->record != nullptr)
+                names.insert(std::to_string(object->record->number));
+        }
+    }
+    std::string list;
+    for (const std::string& name : names) list += name + " ";
+    return list;
+}
+
+bool MakeMineReady(ScenarioDriver& game, SceneMainField& field, int32_t mineNo) {
+    RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(mineNo);
+    if (mine == nullptr || mine->record == nullptr) return false;
+    mine->record->lastHarvestMs = GetServerTimeMs() - int64_t{24} * 3600 * 1000;
+    return game.WaitUntil([mine] { return mine->HasChildElement("Harvest"); }, 60) && game.StepFrames(5);
+}
+
+// The hatchery visited once: back on the field, the lair building shows its eggs' balloon.
+bool ShowLairBalloon(ScenarioDriver& game, SceneMainField& field) {
+    RanchOnTileObjectInstance* hatchery = FindRowObject(field, 1, -1);
+    UIPoint at;
+    if (hatchery == nullptr || !TapPointOn(*hatchery, at) || !game.TapAt(at.x, at.y) ||
+        !game.WaitForScene("MatingResult"))
+        return false;
+    if (!BackToField(game)) {
+        ADD_FAILURE() << "the field did not come back from the hatchery: "
+                      << SceneManager::Get().GetSceneNameFromTop(0) << " on top";
+        return false;
+    }
+    const auto shown = [&field] {
+        const RanchOnTileObjectInstance* lair = field.objects.GetObjectById(field.lairBuildingId);
+        return lair != nullptr && lair->HasChildElement("LairBalloon");
+    };
+    return game.WaitUntil(shown, 120) && game.StepFrames(5);
+}
+
+}  // namespace
+
+// What is drawn on top takes the tap: a balloon or card drawn over another object's picture answers
+// for its own object, and so does a dragon drawn in front of a building, tapped where the player sees
+// them cover the other object.
+TEST(TapWhatIsDrawnScenario, ABalloonOrADragonDrawnOverAnotherObjectTakesTheTapThere) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(game.StepFrames(20));
+    SceneMainField& field = *GetSceneMainField();
+    const std::vector<OverRow> rows = {
+        {"dragon 15 in front of the research building", -1, 15, nullptr, 6, -1, nullptr, {"dragon menu"}},
+        {"dragon 13 in front of the arena", -1, 13, nullptr, 7, -1, nullptr, {"dragon menu"}},
+        {"the mailbox's new-mail balloon over dragon 15",
+         3,
+         -1,
+         "MailBalloon_New",
+         -1,
+         15,
+         nullptr,
+         {"screen MessageWall"}},
+        {"dragon 12's research book over the research building",
+         -1,
+         12,
+         "ResearchFinish",
+         6,
+         -1,
+         nullptr,
+         {"research collected"}},
+        {"mine 5's coin over hatchery 1",
+         5,
+         -1,
+         "Harvest",
+         1,
+         -1,
+         [](ScenarioDriver& g, SceneMainField& f) { return MakeMineReady(g, f, 5); },
+         {"harvest"}},
+        {"the lair's eggs over the research building",
+         2,
+         -1,
+         "LairBalloon",
+         6,
+         -1,
+         ShowLairBalloon,
+         {"screen MatingResult"}},
+    };
+    for (const OverRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.setUp) {
+            ASSERT_TRUE(row.setUp(game, field));
+        }
+        RanchOnTileObjectInstance* owner = FindRowObject(field, row.record, row.dragon);
+        RanchOnTileObjectInstance* under = FindRowObject(field, row.underRecord, row.underDragon);
+        ASSERT_NE(owner, nullptr);
+        ASSERT_NE(under, nullptr);
+        const RgbaImage whole = game.DrawnFrame();
+        ShownPart part;
+        if (row.child != nullptr) {
+            UIElement* child = owner->GetChildElement(row.child);
+            ASSERT_NE(child, nullptr) << "no " << row.child;
+            part = ChildShown(game, *child);
+            ASSERT_TRUE(game.WaitUntilSettled());  // shown anew by the hiding
+        } else {
+            part = PartShown(game, *owner, whole);
+        }
+        const std::optional<UIPoint> at = PointOver(part, whole.height, field, *owner, under->id);
+        ASSERT_TRUE(at.has_value()) << "the sample town shows it over no part of that picture, but over "
+                                    << PicturesUnder(part, whole.height, field);
+        const Collected before = CollectedSoFar();
+        ASSERT_TRUE(game.TapAt(at->x, at->y));
+        ASSERT_TRUE(game.StepFrames(2));
+        const std::string answer = Outcome(field, *owner, before);
+        EXPECT_NE(std::find(row.answers.begin(), row.answers.end(), answer), row.answers.end())
+            << "(" << at->x << ", " << at->y << ") opened: " << answer;
+        ASSERT_TRUE(ClearTheField(game, field, *owner));
+    }
 }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
@@ -144,7 +145,12 @@ void ExpectGradePassedShown() {
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->partsGrade, 2);
     const std::string title = TextIn(popup, "txt_title");
     EXPECT_FALSE(popup.GradeName(1).empty());
-    EXPECT_NE(title.find(popup.GradeName(1)), std::string::npos) << title;
+    const DataManager& data = *GetDataManager();
+    EXPECT_EQ(title, popup.GradeName(1) + GetText("SceneDragonPartsGradeInfoPopup.0004") +
+                         std::to_string(data.GetMaxGradeDragonCount(1)) +
+                         GetText("SceneDragonPartsGradeInfoPopup.0005"));
+    EXPECT_EQ(TextIn(popup, "txt_message"),
+              "20Lv " + popup.GradeName(1) + " 使用5星龙 " + popup.GradeName(2) + "星\n可获得龙.");
 }
 
 // The popup names the grade the player had (the one just passed) and is shown once: the settings

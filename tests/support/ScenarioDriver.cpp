@@ -241,7 +241,7 @@ bool ScenarioDriver::ReadyWidgetCentre(std::string_view name, int& x, int& y) {
                           << "\" shows no widget \"" << name << "\"";
             return false;
         }
-        if (widget->IsReadyForTouch(GetTimeMs())) {
+        if (widget->IsReadyForTouch(GetSteadyTimeMs())) {
             const UIPoint corner = widget->GetAbsolutePosition();
             const UISize size = widget->GetSize();
             const FloatPoint centre =
@@ -266,9 +266,9 @@ bool ScenarioDriver::Tap(std::string_view name) {
 
 bool ScenarioDriver::WaitUntilSettled() {
     if (!started_) return false;
-    const int64_t start = GetTimeMs();
+    const int64_t start = GetSteadyTimeMs();
     // Single frames: the player looks, without waiting for a reply that is out.
-    while (GetTimeMs() < std::min(UIElement::LastShownMs(), start) + kDoubleTapIntervalMs) {
+    while (GetSteadyTimeMs() < std::min(UIElement::LastShownMs(), start) + kDoubleTapIntervalMs) {
         if (!StepFrames(1)) return false;
     }
     return true;
@@ -370,14 +370,22 @@ bool ScenarioDriver::TypeText(std::string_view utf8) {
 }
 
 bool ScenarioDriver::Drag(int fromX, int fromY, int toX, int toY, int steps) {
-    if (!started_ || steps < 1) return false;
-    PushMouseButton(true, fromX, fromY);
+    if (steps < 1) return false;
+    std::vector<UIPoint> points{{fromX, fromY}};
+    for (int step = 1; step <= steps; ++step)
+        points.push_back({fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps});
+    return DragThrough(points);
+}
+
+bool ScenarioDriver::DragThrough(const std::vector<UIPoint>& points) {
+    if (!started_ || points.empty()) return false;
+    PushMouseButton(true, points.front().x, points.front().y);
     if (!StepFrames(1)) return false;
-    for (int step = 1; step <= steps; ++step) {
-        PushMouseMotion(fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
+    for (size_t i = 1; i < points.size(); ++i) {
+        PushMouseMotion(points[i].x, points[i].y);
         if (!StepFrames(1)) return false;
     }
-    PushMouseButton(false, toX, toY);
+    PushMouseButton(false, points.back().x, points.back().y);
     return StepFrames(1);
 }
 

@@ -112,6 +112,9 @@ public:
     bool WaitUntilSettled();
     // Presses at one screen point, moves to the other in `steps` frames and releases there.
     bool Drag(int fromX, int fromY, int toX, int toY, int steps = 8);
+    // Presses at the first point, moves through the others one frame each and releases at the last
+    // (a finger that wanders off and comes back), without waiting for the screen to settle first.
+    bool DragThrough(const std::vector<UIPoint>& points);
     // Types the text as the keyboard does: SDL_TEXTINPUT events through the shell to the hidden
     // text field that has the focus, then draws a frame. False when no field has the focus (the
     // shell's text input is off, so the events are refused).

@@ -90,8 +90,7 @@ std::string SceneMissionBattleSetItem::PriceText(const MissionBattleStartItemMas
     if (row.try_gold >= 1) return "g " + std::to_string(row.try_gold);
     if (row.try_cash >= 1) return "c " + std::to_string(row.try_cash);
     if (row.try_energy >= 1) return "e " + std::to_string(row.try_energy);
-    // A heart price is shown too: the tick asks for the hearts, so the tile says so beforehand.
-    if (row.try_heart >= 1) return "m " + std::to_string(row.try_heart);
+    // A heart price is never shown: the tick still asks for the hearts.
     return {};
 }
 

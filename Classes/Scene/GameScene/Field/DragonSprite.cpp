@@ -1,14 +1,10 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "App/Clock.h"
 #include "App/Sound/SoundManager.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/TownField.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -16,7 +12,6 @@
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "UI/UIElement.h"
-#include "UI/UIPanel.h"
 
 namespace {
 constexpr const char* kMenu = "DragonBalloon";
@@ -24,29 +19,6 @@ constexpr const char* kMatingLocked = "MatingLocked";
 constexpr const char* kDragonGrow = "DragonGrow";
 constexpr const char* kMatingReceipt = "MatingReceipt";
 constexpr const char* kResearchFinish = "ResearchFinish";
-
-// The panels of the HUD's top bar, in the own town and in a friend's.
-constexpr const char* kTopBarPanels[] = {"LevelPanel_MainField", "ResourcePanel_MainField",
-                                         "TownName_FriendField"};
-// Pixels left between the top bar and a menu pushed below it.
-constexpr int32_t kTopBarGap = 4;
-
-bool ShownOnScreen(const UIElement& widget) {
-    for (const UIElement* at = &widget; at != nullptr; at = at->GetParent())
-        if (!at->IsRender()) return false;
-    return true;
-}
-
-// The lowest screen line the HUD's shown top bar covers; 0 without one.
-int32_t TopBarBottom() {
-    int32_t bottom = 0;
-    for (const char* name : kTopBarPanels) {
-        const UIElement* panel = FieldHud::Get().FindHudWidget(name);
-        if (panel == nullptr || !ShownOnScreen(*panel)) continue;
-        bottom = std::max(bottom, panel->GetAbsolutePosition().y + panel->GetSize().height);
-    }
-    return bottom;
-}
 
 // The dragon of that number in the town on show; null when it is not there.
 const DragonData* FindShownDragon(int32_t dragonNo) {
@@ -94,24 +66,6 @@ UIPoint DragonSprite::GetBalloonAnchor() const {
     }
     const FloatPoint screen = GetFieldCamera().WorldToScreen(IntPoint{point.x, point.y});
     return {static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)};
-}
-
-int32_t DragonSprite::TopOnScreen(const UIElement& widget, UIPoint anchor) {
-    const int32_t y = anchor.y + widget.GetPosition().y;
-    int32_t top = y;
-    std::vector<UIElement*> children;
-    widget.GetChildren(children);
-    for (const UIElement* child : children) {
-        if (child->IsRender()) top = std::min(top, TopOnScreen(*child, {anchor.x, y}));
-    }
-    return top;
-}
-
-UIPoint DragonSprite::ChildAnchor(const UIElement& child, UIPoint anchor) const {
-    if (child.GetName() != kMenu) return RanchOnTileObjectInstance::ChildAnchor(child, anchor);
-    const int32_t clearance = TopBarBottom() + kTopBarGap - TopOnScreen(child, anchor);
-    if (clearance > 0) anchor.y += clearance;
-    return anchor;
 }
 
 void DragonSprite::PlayTouchSound() {

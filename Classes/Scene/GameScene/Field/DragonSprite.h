@@ -25,11 +25,6 @@ public:
     void DrawLayer(bool land) override;
     bool HitTestRect(UIPoint world, bool land) const override;
     UIPoint GetBalloonAnchor() const override;
-    // The menu is pushed down below the HUD's top bar when the dragon stands too high on the screen
-    // for it (the camera cannot lift a dragon at the top of the town any further).
-    UIPoint ChildAnchor(const UIElement& child, UIPoint anchor) const override;
-    // How far a widget tree drawn at `anchor` reaches up: the screen y of its highest shown part.
-    static int32_t TopOnScreen(const UIElement& widget, UIPoint anchor);
     // A random voice of the dragon's sprite set, from the game state's dragon sound table.
     void PlayTouchSound() override;
     void OnFrame() override;

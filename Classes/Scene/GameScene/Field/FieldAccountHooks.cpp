@@ -15,6 +15,7 @@
 #include "Scene/GameScene/Field/StartOfFieldFlags.h"
 #include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldProfileImages.h"
 #include "State/AccountNotices.h"
@@ -50,6 +51,10 @@ void ObserveAccountNotices() {
     ObserveAccountNotice(AccountNotice::TownResumed, [](const std::string&) { RefreshShownFieldHud(); });
     ObserveAccountNotice(AccountNotice::CashCredited, [](const std::string&) { RefreshShownFieldHud(); });
     ObserveAccountNotice(AccountNotice::StatusApplied, [](const std::string&) { RefreshShownFieldHud(); });
+    // The HUD's town plate shows the new name at once (a hidden field writes it when next built).
+    ObserveAccountNotice(AccountNotice::TownNameChanged, [](const std::string&) {
+        if (TownField::IsHeld()) FieldHud::Get().RefreshTownName();
+    });
 }
 
 void NoteIntro(const LoginReply&) {

@@ -62,7 +62,7 @@ UIPoint FieldTouchInput::GetOffsetOutsideRect(UIRect rect, UIPoint point) {
 }
 
 void FieldTouchInput::OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel) {
-    if (GetTimeMs() < field_.EntryTimeMs() + kEntryGuardMs) return;
+    if (GetSteadyTimeMs() < field_.EntryTimeMs() + kEntryGuardMs) return;
     const UIPoint field = ToField(screen);
     field_.AddEffectSprite("effect_general", "leaf_01", field.x, field.y, false, false, 1.0f);
     const UIPoint hud = SceneManager::ScreenToUI(screen);
@@ -74,9 +74,8 @@ void FieldTouchInput::OnTouchPress(int32_t touchId, UIPoint screen, int32_t trav
     dragging_ = false;
     // The balloons and panels hung on objects see the press too: a release clicks only what the
     // same touch pressed.
-    uint32_t touched = field_.objects.TouchObjectChildren(touchId, hud, kTouchPress);
+    const uint32_t touched = field_.objects.TouchLayers(touchId, hud, field, kTouchPress, travel).id;
     if (!InEditModes(field_.fieldMode)) return;
-    if (touched == kNoObjectId) touched = field_.objects.PickObjectAt(field);
     if (touched != kNoObjectId && touched == field_.selectedObjectId &&
         field_.objects.IsObjectInGrid(touched)) {
         pressOnSelected_ = true;
@@ -84,7 +83,7 @@ void FieldTouchInput::OnTouchPress(int32_t touchId, UIPoint screen, int32_t trav
 }
 
 void FieldTouchInput::OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel) {
-    if (GetTimeMs() < field_.EntryTimeMs() + kEntryGuardMs) return;
+    if (GetSteadyTimeMs() < field_.EntryTimeMs() + kEntryGuardMs) return;
     if (touchOwnedByUi_ &&
         (field_.OfferTouchToWidgets(touchId, SceneManager::ScreenToUI(screen), kTouchMove, travel) & 1)) {
         dragging_ = true;
@@ -174,7 +173,7 @@ void FieldTouchInput::DragSelectedObject(UIPoint screen, bool clamp) {
 }
 
 void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel) {
-    if (GetTimeMs() < field_.EntryTimeMs() + kEntryGuardMs) return;
+    if (GetSteadyTimeMs() < field_.EntryTimeMs() + kEntryGuardMs) return;
     touchOwnedByUi_ = false;
     field_.lastTouchTimeMs = GetTimeMs();
     const UIPoint hud = SceneManager::ScreenToUI(screen);
@@ -196,7 +195,7 @@ void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tr
         }
     }
     pressOnSelected_ = false;
-    const uint32_t tapped = ChooseTappedObject(touchId, ToField(screen), hud);
+    const uint32_t tapped = ChooseTappedObject(touchId, ToField(screen), hud, travel);
     // The field itself taps (an object, a land, a menu closed) only for a press made once the
     // field had been on top long enough to be seen, as its widgets click only then.
     if (!SceneManager::Get().IsPressAfterReady(touchId)) return;
@@ -226,13 +225,16 @@ void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tr
     field_.Taps().TapObject(tapped);
 }
 
-uint32_t FieldTouchInput::ChooseTappedObject(int32_t touchId, UIPoint field, UIPoint hud) {
-    const uint32_t picked = field_.objects.PickObjectAt(field);
-    const uint32_t child = field_.objects.TouchObjectChildren(touchId, hud, kTouchRelease);
-    releaseHitChild_ = child != kNoObjectId;
-    if (child == picked) return kNoObjectId;
-    if (child != kNoObjectId) return field_.fieldMode == kFieldEditTown ? kNoObjectId : child;
-    return picked;
+uint32_t FieldTouchInput::ChooseTappedObject(int32_t touchId, UIPoint field, UIPoint hud, int32_t travel) {
+    using Met = RanchOnTileObjectManager::Met;
+    const auto target = field_.objects.TouchLayers(touchId, hud, field, kTouchRelease, travel);
+    releaseHitChild_ = target.met != Met::Picture;
+    if (target.met == Met::Picture) return target.id;
+    if (field_.fieldMode == kFieldEditTown) return kNoObjectId;
+    // A widget that took the release over its own object's picture (a menu's button) is the
+    // whole tap; one drawn over another object's picture taps its own object instead.
+    if (target.met == Met::WidgetTook && field_.objects.PickObjectAt(field) == target.id) return kNoObjectId;
+    return target.id;
 }
 
 void FieldTouchInput::CloseWhatTheTapLeaves(uint32_t tapped) {

@@ -23,7 +23,7 @@ public:
 
     // Whether the touch under way moved far enough to be a drag rather than a tap.
     bool Dragging() const { return dragging_; }
-    // Whether the last release was taken by a widget hung on an object.
+    // Whether the last release met a widget hung on an object (taken or drawn there).
     bool ReleaseHitObjectWidget() const { return releaseHitChild_; }
     // A new entry into the field: no press is on the selected object.
     void ForgetPress() { pressOnSelected_ = false; }
@@ -33,9 +33,9 @@ public:
 private:
     void PanOrPinch(int32_t touchId);
     void ScrollAtScreenEdge(int32_t touchId);
-    // The object a release at the field and HUD points goes to (an object's widget first); records
-    // whether a widget hung on an object took it.
-    uint32_t ChooseTappedObject(int32_t touchId, UIPoint field, UIPoint hud);
+    // The object a release at the field and HUD points goes to, the one drawn on top there (a
+    // widget hung on an object stands for it); records whether such a widget took or covered it.
+    uint32_t ChooseTappedObject(int32_t touchId, UIPoint field, UIPoint hud, int32_t travel);
     // The menus and the friend list a tap elsewhere closes.
     void CloseWhatTheTapLeaves(uint32_t tapped);
 

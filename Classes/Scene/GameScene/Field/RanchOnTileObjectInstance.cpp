@@ -1,5 +1,8 @@
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
@@ -7,6 +10,7 @@
 #include "Graphics/QuadBatch.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/MenuPlacement.h"
 #include "Scene/GameScene/Field/ScreenFit.h"
 #include "Scene/GameScene/Field/SpritedObject.h"
 #include "Scene/GameScene/Field/TownField.h"
@@ -117,23 +121,53 @@ void RanchOnTileObjectInstance::DrawChildren(ChildPass pass) {
     }
 }
 
+RanchOnTileObjectInstance::ChildTouch RanchOnTileObjectInstance::TouchChildren(int32_t touchId, UIPoint point,
+                                                                               int32_t phase,
+                                                                               int32_t travel) {
+    if (children_.empty()) return ChildTouch::None;
+    const UIPoint anchor = GetBalloonAnchor();
+    for (auto entry = children_.rbegin(); entry != children_.rend(); ++entry) {
+        UIElement& child = *entry->second;
+        const UIPoint at = ChildAnchor(child, anchor);
+        const UIPoint local{point.x - at.x, point.y - at.y};
+        if ((child.OnTouch(touchId, local, phase, travel) & 1) != 0) return ChildTouch::Took;
+        // A gain or cost rising past is no part of what the player taps.
+        if (!IsRisingFigure(child) && child.ShowsAt(local)) return ChildTouch::Shown;
+    }
+    return ChildTouch::None;
+}
+
+bool RanchOnTileObjectInstance::IsTapMenu(std::string_view name) {
+    for (const char* menu :
+         {"ObjectBalloon", "SimpleObjectBalloon", "TransferUnlockBalloon", TownField::kDragonBalloonName})
+        if (name == menu) return true;
+    return false;
+}
+
+UIRect RanchOnTileObjectInstance::PictureOnScreen() const {
+    const Box box = GetImageRect();
+    const Camera& camera = GetFieldCamera();
+    const FloatPoint a = camera.WorldToScreen(IntPoint{box.x0, box.y0});
+    const FloatPoint b = camera.WorldToScreen(IntPoint{box.x1, box.y1});
+    const auto x0 = static_cast<int32_t>(std::floor(std::min(a.x, b.x)));
+    const auto y0 = static_cast<int32_t>(std::floor(std::min(a.y, b.y)));
+    const auto x1 = static_cast<int32_t>(std::ceil(std::max(a.x, b.x)));
+    const auto y1 = static_cast<int32_t>(std::ceil(std::max(a.y, b.y)));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool RanchOnTileObjectInstance::MenuClearOfPicture(const UIElement& menu) const {
+    return MenuPlacement::Place(menu, GetBalloonAnchor(), PictureOnScreen()).clearOfPicture;
+}
+
 UIPoint RanchOnTileObjectInstance::ChildAnchor(const UIElement& child, UIPoint anchor) const {
+    if (IsTapMenu(child.GetName())) return MenuPlacement::Place(child, anchor, PictureOnScreen()).anchor;
     // A building at the screen's edge keeps its edit buttons (rotate, sell, store, cancel, place)
     // inside the screen: a button past the edge can be neither seen nor tapped.
     if (child.GetName() != TownField::kEditPanelName) return anchor;
     const UIPoint at = child.GetPosition();
     const UIPoint shift = ScreenFit::ShiftOntoScreen({anchor.x + at.x, anchor.y + at.y}, child.GetSize());
     return {anchor.x + shift.x, anchor.y + shift.y};
-}
-
-bool RanchOnTileObjectInstance::TouchChildren(int32_t touchId, UIPoint point, int32_t phase) {
-    const UIPoint anchor = GetBalloonAnchor();
-    for (auto& [name, child] : children_) {
-        const UIPoint at = ChildAnchor(*child, anchor);
-        const UIPoint local{point.x - at.x, point.y - at.y};
-        if ((child->OnTouch(touchId, local, phase, 0) & 1) != 0) return true;
-    }
-    return false;
 }
 
 UIPoint RanchOnTileObjectInstance::GetBasePoint() const {

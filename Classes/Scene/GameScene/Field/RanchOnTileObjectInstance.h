@@ -42,8 +42,11 @@ public:
     virtual void DrawChildren(ChildPass pass);
     // Whether the child is a rising figure (its widget is named after its "Eff" template).
     static bool IsRisingFigure(const UIElement& child);
-    // True at the first child (name order) that takes the touch; the point is in screen space.
-    virtual bool TouchChildren(int32_t touchId, UIPoint point, int32_t phase);
+    // Offers a touch at a screen point to the children, topmost (last in name order) first, and
+    // says what it met: a child that took it, a child (not a rising figure) drawn at the point
+    // that did not take it, or none. A balloon drawn over whatever lies behind it hides that.
+    enum class ChildTouch { None, Took, Shown };
+    virtual ChildTouch TouchChildren(int32_t touchId, UIPoint point, int32_t phase, int32_t travel);
     virtual UIPoint GetBasePoint() const;
     virtual UISize GetImageSize() const;
     // (x0, y0, x1, y1), truncated; all 0 without a main image.
@@ -58,9 +61,17 @@ public:
     virtual bool HitTestRect(UIPoint world, bool land) const;
     // Top centre of the image, in screen coordinates of the field camera.
     virtual UIPoint GetBalloonAnchor() const;
-    // The screen point one child widget is drawn and touched at: the balloon anchor, unless the
-    // object keeps that child clear of something on the screen (the edit buttons stay inside it).
-    virtual UIPoint ChildAnchor(const UIElement& child, UIPoint anchor) const;
+    // The screen point one child widget is drawn and touched at: the balloon anchor, except for a
+    // menu the object's tap opened, which is kept clear of the object's own picture and below the
+    // HUD's top bar (MenuPlacement), and the edit buttons, which stay inside the screen.
+    UIPoint ChildAnchor(const UIElement& child, UIPoint anchor) const;
+    // Whether the menu, where ChildAnchor puts it, lies clear of the object's picture (false only
+    // when the picture leaves no room on the screen).
+    bool MenuClearOfPicture(const UIElement& menu) const;
+    // Whether the child of that name is a menu a tap on the object opens (with buttons that may pay).
+    static bool IsTapMenu(std::string_view name);
+    // The main picture's box on the screen (field camera).
+    UIRect PictureOnScreen() const;
     virtual void PlayTouchSound();
     virtual void OnFrame() {}
     // Child upkeep and the record's balloons, once per field update step.

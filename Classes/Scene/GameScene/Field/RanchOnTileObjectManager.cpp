@@ -454,59 +454,72 @@ void RanchOnTileObjectManager::RefillDrawList(DrawList& list, bool land) {
     SortDrawList(list);
 }
 
-void RanchOnTileObjectManager::RebuildDrawOrder() {
+void RanchOnTileObjectManager::RebuildDrawOrder(uint32_t onTopId) {
     RefillDrawList(objectDrawList_, false);
     RefillDrawList(landDrawList_, true);
+    ArrangeLayers(onTopId);
+}
+
+bool RanchOnTileObjectManager::MarkChildrenListed(uint32_t id) {
+    if (id >= childrenListedStamp_.size()) childrenListedStamp_.resize(static_cast<size_t>(id) + 1, 0);
+    if (childrenListedStamp_[id] == childrenListCall_) return true;
+    childrenListedStamp_[id] = childrenListCall_;
+    return false;
+}
+
+void RanchOnTileObjectManager::ArrangeLayers(uint32_t onTopId) {
+    if (++childrenListCall_ == 0) {
+        // The stamp wrapped around: forget every old stamp so none can equal the new one.
+        std::fill(childrenListedStamp_.begin(), childrenListedStamp_.end(), 0);
+        childrenListCall_ = 1;
+    }
+    layersOnTopId_ = onTopId;
+    layers_.clear();
+    layers_.reserve(2 * (landDrawList_.size() + objectDrawList_.size()));
+    // The land pass goes under the object pass.
+    for (const auto& [key, id] : landDrawList_) layers_.push_back({Layer::Land, id});
+    for (const auto& [key, id] : objectDrawList_) layers_.push_back({Layer::Picture, id});
+    // Each object's children once. The dragons' cards and balloons come after the buildings': a
+    // dragon walks in front of the buildings, and its card (a mating receipt with the partner's
+    // picture and name) would otherwise lie under the small balloons of the buildings in front of it.
+    const auto listOnce = [this, onTopId](uint32_t id) {
+        if (id != onTopId && !MarkChildrenListed(id)) layers_.push_back({Layer::Children, id});
+    };
+    for (const bool dragons : {false, true}) {
+        for (const auto& [key, id] : objectDrawList_) {
+            const RanchOnTileObjectInstance* object = GetObjectById(id);
+            if ((dynamic_cast<const DragonSprite*>(object) != nullptr) == dragons) listOnce(id);
+        }
+    }
+    for (const auto& [key, id] : landDrawList_) listOnce(id);
+    // The selected object's balloon or menu lies on top of everything.
+    if (onTopId != kNoObjectId && GetObjectById(onTopId) != nullptr)
+        layers_.push_back({Layer::Children, onTopId});
 }
 
 void RanchOnTileObjectManager::DrawObjects() {
     // The land pass goes under the object pass without a flush between them: the batch keeps
-    // the order of whatever overlaps, and both passes mostly draw from one texture page. Each list
-    // holds an object once.
-    for (const DrawList* list : {&landDrawList_, &objectDrawList_}) {
-        const bool land = list == &landDrawList_;
-        for (const auto& [key, id] : *list) {
-            if (RanchOnTileObjectInstance* object = GetObjectById(id)) object->DrawLayer(land);
-        }
+    // the order of whatever overlaps, and both passes mostly draw from one texture page.
+    for (const DrawnLayer& layer : layers_) {
+        if (layer.layer == Layer::Children) continue;
+        if (RanchOnTileObjectInstance* object = GetObjectById(layer.id))
+            object->DrawLayer(layer.layer == Layer::Land);
     }
     FlushQuadBatch();
 }
 
-bool RanchOnTileObjectManager::MarkChildrenDrawn(uint32_t id) {
-    if (id >= childrenDrawnStamp_.size()) childrenDrawnStamp_.resize(static_cast<size_t>(id) + 1, 0);
-    if (childrenDrawnStamp_[id] == childrenDrawCall_) return true;
-    childrenDrawnStamp_[id] = childrenDrawCall_;
-    return false;
-}
-
 void RanchOnTileObjectManager::DrawAllChildren(uint32_t lastId) {
+    if (lastId != layersOnTopId_) ArrangeLayers(lastId);
     // The rising figures go after every balloon: a cost or gain rising from a building behind
     // another would otherwise be cut by the balloon of the one in front.
-    for (const auto pass : {ChildPass::Balloons, ChildPass::Figures}) DrawChildPass(pass, lastId);
+    for (const auto pass : {ChildPass::Balloons, ChildPass::Figures}) DrawChildPass(pass);
 }
 
-void RanchOnTileObjectManager::DrawChildPass(ChildPass pass, uint32_t lastId) {
-    if (++childrenDrawCall_ == 0) {
-        // The stamp wrapped around: forget every old stamp so none can equal the new one.
-        std::fill(childrenDrawnStamp_.begin(), childrenDrawnStamp_.end(), 0);
-        childrenDrawCall_ = 1;
+void RanchOnTileObjectManager::DrawChildPass(ChildPass pass) {
+    for (const DrawnLayer& layer : layers_) {
+        if (layer.layer != Layer::Children) continue;
+        if (RanchOnTileObjectInstance* object = GetObjectById(layer.id)) object->DrawChildren(pass);
     }
-    const auto drawOnce = [this, pass](uint32_t id) {
-        if (MarkChildrenDrawn(id)) return;
-        if (RanchOnTileObjectInstance* object = GetObjectById(id)) object->DrawChildren(pass);
-    };
-    // The dragons' cards and balloons come after the buildings': a dragon walks in front of the
-    // buildings, and its card (a mating receipt with the partner's picture and name) would otherwise
-    // lie under the small balloons of the buildings in front of it.
-    for (const bool dragons : {false, true}) {
-        for (const auto& [key, id] : objectDrawList_) {
-            if (id == lastId) continue;
-            const RanchOnTileObjectInstance* object = GetObjectById(id);
-            if ((dynamic_cast<const DragonSprite*>(object) != nullptr) == dragons) drawOnce(id);
-        }
-    }
-    for (const auto& [key, id] : landDrawList_) drawOnce(id);
-    if (lastId != kNoObjectId) drawOnce(lastId);
 }
 
 bool RanchOnTileObjectManager::SkipsDragonAtResearch(const RanchOnTileObjectInstance* object) {
@@ -517,17 +530,6 @@ bool RanchOnTileObjectManager::SkipsDragonAtResearch(const RanchOnTileObjectInst
     return data != nullptr && data->researchId != -1;
 }
 
-uint32_t RanchOnTileObjectManager::PickFromList(const DrawList& list, UIPoint world, bool land,
-                                                bool exact) const {
-    for (auto entry = list.rbegin(); entry != list.rend(); ++entry) {
-        const RanchOnTileObjectInstance* object = GetObjectById(entry->second);
-        if (object == nullptr || (!land && SkipsDragonAtResearch(object))) continue;
-        if (exact ? object->HitTestImage(world, land) : object->HitTestRect(world, land))
-            return entry->second;
-    }
-    return kNoObjectId;
-}
-
 uint32_t RanchOnTileObjectManager::PickObjectAt(UIPoint world) const {
     const uint32_t selected = TownField::SelectedObjectId();
     if (IsSelectedForEditing(selected)) {
@@ -536,24 +538,33 @@ uint32_t RanchOnTileObjectManager::PickObjectAt(UIPoint world) const {
             return selected;
         }
     }
-    // Exact hits over every object come before rectangle hits.
+    // Exact hits over every picture come before rectangle hits.
     for (const bool exact : {true, false}) {
-        for (const bool land : {false, true}) {
-            const uint32_t id = PickFromList(land ? landDrawList_ : objectDrawList_, world, land, exact);
-            if (id != kNoObjectId) return id;
+        for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer) {
+            if (layer->layer == Layer::Children) continue;
+            const bool land = layer->layer == Layer::Land;
+            const RanchOnTileObjectInstance* object = GetObjectById(layer->id);
+            if (object == nullptr || (!land && SkipsDragonAtResearch(object))) continue;
+            if (exact ? object->HitTestImage(world, land) : object->HitTestRect(world, land))
+                return layer->id;
         }
     }
     return kNoObjectId;
 }
 
-uint32_t RanchOnTileObjectManager::TouchObjectChildren(int32_t touchId, UIPoint point, int32_t phase) {
-    for (const auto* list : {&objectDrawList_, &landDrawList_}) {
-        for (auto entry = list->rbegin(); entry != list->rend(); ++entry) {
-            RanchOnTileObjectInstance* object = GetObjectById(entry->second);
-            if (object != nullptr && object->TouchChildren(touchId, point, phase)) return entry->second;
-        }
+RanchOnTileObjectManager::TouchTarget RanchOnTileObjectManager::TouchLayers(int32_t touchId, UIPoint hud,
+                                                                            UIPoint world, int32_t phase,
+                                                                            int32_t travel) {
+    // Every child widget is drawn over every picture: the children's layers come first.
+    for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer) {
+        if (layer->layer != Layer::Children) continue;
+        RanchOnTileObjectInstance* object = GetObjectById(layer->id);
+        if (object == nullptr) continue;
+        const auto met = object->TouchChildren(touchId, hud, phase, travel);
+        if (met == RanchOnTileObjectInstance::ChildTouch::Took) return {layer->id, Met::WidgetTook};
+        if (met == RanchOnTileObjectInstance::ChildTouch::Shown) return {layer->id, Met::WidgetShown};
     }
-    return kNoObjectId;
+    return {PickObjectAt(world), Met::Picture};
 }
 
 std::vector<uint32_t> RanchOnTileObjectManager::GetDrawOrder() const {

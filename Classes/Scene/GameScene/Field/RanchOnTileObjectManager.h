@@ -74,12 +74,35 @@ public:
     EffectSprite* AddEffectSprite(std::string_view spriteSet, std::string_view motion, UIPoint position,
                                   bool loop, bool mirrored, float scale);
 
-    // Drawing and picking.
-    void RebuildDrawOrder();
+    // Drawing and touching share one order, the field's layers back to front: every land picture,
+    // every main picture, then the objects' child widgets (buildings', dragons', land pieces', and
+    // last those of the object on top, the selected one). Drawing walks the layers forwards and
+    // touching backwards, so a touch goes to what is drawn on top under the finger.
+    enum class Layer { Land, Picture, Children };
+    struct DrawnLayer {
+        Layer layer;
+        uint32_t id;
+        bool operator==(const DrawnLayer&) const = default;
+    };
+    // Sorts the objects by depth and lays out the layers, with the children of onTopId last.
+    void RebuildDrawOrder(uint32_t onTopId = kNoObjectId);
+    const std::vector<DrawnLayer>& Layers() const { return layers_; }
     void DrawObjects();
+    // Both passes over the children (balloons and menus, then the rising figures), those of lastId
+    // on top.
     virtual void DrawAllChildren(uint32_t lastId);
+    // The object whose picture is drawn on top at the point (exact hits over every picture before
+    // rectangle hits), not counting child widgets.
     uint32_t PickObjectAt(UIPoint world) const;
-    uint32_t TouchObjectChildren(int32_t touchId, UIPoint point, int32_t phase);
+    // What a touch meets first, front to back: a child widget that takes it, a child widget drawn
+    // there (a balloon or card stands for its object), or else the picture PickObjectAt finds.
+    // The point is on the screen (hud) for the widgets and on the field (world) for the pictures.
+    enum class Met { Picture, WidgetTook, WidgetShown };
+    struct TouchTarget {
+        uint32_t id = kNoObjectId;
+        Met met = Met::Picture;
+    };
+    TouchTarget TouchLayers(int32_t touchId, UIPoint hud, UIPoint world, int32_t phase, int32_t travel);
     // The ids of the main pictures in the order they were last drawn, back to front.
     std::vector<uint32_t> GetDrawOrder() const;
 
@@ -107,16 +130,16 @@ private:
     // Depth key and id, back to front (equal keys by id). Kept between frames: a frame refills the
     // keys in place and sorts only when an object moved past another.
     using DrawList = std::vector<std::pair<float, uint32_t>>;
-    uint32_t PickFromList(const DrawList& list, UIPoint world, bool land, bool exact) const;
     static void SortDrawList(DrawList& list);
     // The object's depth key in the land or the object pass; none without that pass's picture.
     static std::optional<float> DrawKey(const RanchOnTileObjectInstance& object, bool land);
     void RefillDrawList(DrawList& list, bool land);
-    // Whether the object's children were drawn already in this pass of DrawAllChildren.
-    bool MarkChildrenDrawn(uint32_t id);
-    // One pass over the objects' children: buildings, then dragons, then land, the last id on top.
+    // Whether the object's children were listed already by this ArrangeLayers.
+    bool MarkChildrenListed(uint32_t id);
+    // Fills layers_ from the two depth lists.
+    void ArrangeLayers(uint32_t onTopId);
     using ChildPass = RanchOnTileObjectInstance::ChildPass;
-    void DrawChildPass(ChildPass pass, uint32_t lastId);
+    void DrawChildPass(ChildPass pass);
 
     DrawList objectDrawList_;
     DrawList landDrawList_;
@@ -132,8 +155,10 @@ private:
     ObjectList::const_iterator FindEntry(uint32_t id) const;
 
     ObjectList objects_;
-    std::vector<uint32_t> childrenDrawnStamp_;  // by id: the pass of DrawAllChildren that drew them
-    uint32_t childrenDrawCall_ = 0;
+    std::vector<DrawnLayer> layers_;
+    uint32_t layersOnTopId_ = kNoObjectId;
+    std::vector<uint32_t> childrenListedStamp_;  // by id: the ArrangeLayers that listed their children
+    uint32_t childrenListCall_ = 0;
     std::vector<uint32_t> drawListedStamp_;  // by id: the RefillDrawList call that listed them
     uint32_t drawListStamp_ = 0;
     uint32_t nextId_ = 0;

@@ -141,6 +141,8 @@ public:
     void PlaceDragonSprites() override;
     void SpawnNPCs();
     void RemoveNPCs();
+    // A dragon of the town gained a level: every walker of the field says a line about it.
+    void NpcsRemarkOnLevelUp(int32_t dragonNo);
     void AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x, int32_t y, bool loop,
                          bool flip, float scale) override;
 

@@ -87,7 +87,7 @@ void SceneMainField::OnInit() {
     vesk::SoundManager::Get().PlayMusic("main_bgm_01");
     if (startFlags_.IntroPending()) PlayIntro();
     lastTouchTimeMs = -1;
-    entryTimeMs_ = GetTimeMs();
+    entryTimeMs_ = GetSteadyTimeMs();
     cameraResetPending = false;
 }
 

@@ -219,6 +219,10 @@ void SceneMainField::RemoveNPCs() {
     npcs.clear();
 }
 
+void SceneMainField::NpcsRemarkOnLevelUp(int32_t dragonNo) {
+    for (NPCSprite* npc : npcs) npc->ShowTalkBalloon(dragonNo);
+}
+
 void SceneMainField::AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x,
                                      int32_t y, bool loop, bool flip, float scale) {
     EffectSprite* effect = objects.AddEffectSprite(spriteSet, motion, {x, y}, loop, flip, scale);

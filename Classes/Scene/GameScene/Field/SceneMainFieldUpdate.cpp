@@ -78,6 +78,14 @@ bool SceneMainField::IsIdleForScreenshot() const {
     if (friendList_->IsEditMode() || hud_->IsSubPanelShown(EUGFriendList) ||
         hud_->IsSubPanelShown(EUGQuestInfo))
         return false;
+    // A player reading a menu or panel the field opened (a dragon's, a building's) is not idle.
+    if (selectedDragonNo != -1 || hud_->IsSubPanelShown(EUGResearchList) ||
+        hud_->IsSubPanelShown(EUGEnemyList))
+        return false;
+    if (const RanchOnTileObjectInstance* selected = objects.GetObjectById(selectedObjectId)) {
+        for (const auto& [name, child] : selected->Children())
+            if (RanchOnTileObjectInstance::IsTapMenu(name)) return false;
+    }
     LogPrintf("截屏界面\n");
     return true;
 }

@@ -289,6 +289,8 @@ int HandleFieldHarvestUnlock(ServerMessageHandler&, PropertyTree& reply) {
     }
     own->ApplyStatusArray(*data);
     RefreshFieldPanels();
+    // The menu that offered the paid finish closes: the building now shows its harvest balloon.
+    if (SceneMainField* field = GetSceneMainField()) field->CloseObjectMenu();
     return status;
 }
 

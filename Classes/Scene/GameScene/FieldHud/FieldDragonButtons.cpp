@@ -131,6 +131,7 @@ void FieldDragonButtons::OnFeedClick(const std::string& /*name*/, int32_t /*numb
         levelled = true;
     }
     if (levelled) {
+        field_.NpcsRemarkOnLevelUp(dragon->number);
         if (sprite != nullptr) {
             vesk::SoundManager::Get().PlaySound("Sound_UI_019", false);
             if (UIElement* balloon = sprite->GetChildElement(SceneMainField::kDragonBalloonName)) {
@@ -330,6 +331,15 @@ void FieldDragonButtons::OnMateRequestClick(const std::string& /*name*/, int32_t
 }
 
 void FieldDragonButtons::OnUpgradeClick(const std::string& /*name*/, int32_t /*number*/) {
+    const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
+    const UIElement* menu = object != nullptr ? object->GetChildElement("ObjectBalloon") : nullptr;
+    // A menu that found no place clear of its building (the building fills the screen) may lie where
+    // a second tap on the building lands: its upgrade then asks first, as the paid finishes do.
+    if (menu != nullptr && object->record != nullptr && !object->MenuClearOfPicture(*menu)) {
+        AskFieldByKeys("SceneMainField.0415", "SceneMainField.0416",
+                       "UpgradeObject;" + std::to_string(object->record->number));
+        return;
+    }
     field_.MenuRequests().RequestUpgradeOfSelected();
 }
 

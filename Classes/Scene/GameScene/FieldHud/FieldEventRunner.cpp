@@ -25,6 +25,7 @@
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
+#include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -245,7 +246,12 @@ void FieldEventRunner::PlayLevelUp(int32_t level) {
 
 void FieldEventRunner::PlayDragonLevelUp(int32_t objectNo) {
     RanchOnTileObjectInstance* object = field_.objects.FindObjectByRecordNo(objectNo);
-    const UIElement* balloon = object ? object->GetChildElement("DragonBalloon") : nullptr;
+    if (object == nullptr) return;
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    const FieldObjectData* record = own ? own->GetFieldObjectData(objectNo) : nullptr;
+    if (record != nullptr && own->GetDragonData(record->dragonNo) != nullptr)
+        field_.NpcsRemarkOnLevelUp(record->dragonNo);
+    const UIElement* balloon = object->GetChildElement("DragonBalloon");
     auto* box =
         balloon ? dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(balloon, "levelup_sprite", true))
                 : nullptr;

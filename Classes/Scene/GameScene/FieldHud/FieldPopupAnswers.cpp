@@ -116,6 +116,12 @@ void UnlockResearch(const Targets& field, int32_t) { field.menuRequests.SendRese
 
 void UnlockHarvest(const Targets& field, int32_t objectNo) { field.menuRequests.SendHarvestUnlock(objectNo); }
 
+// Asked when the building's menu lay over the building; the building must still be the one selected.
+void UpgradeObject(const Targets& field, int32_t objectNo) {
+    const FieldObjectData* selected = SelectedRecord(field);
+    if (selected != nullptr && selected->number == objectNo) field.menuRequests.RequestUpgradeOfSelected();
+}
+
 void UnlockTransfer(const Targets& field, int32_t objectNo) {
     field.menuRequests.SendTransferUnlock(objectNo);
 }
@@ -279,6 +285,7 @@ constexpr PopupAnswer kAnswers[] = {
     {"ShowMoneyTreeList", false, ShowMoneyTreeList},
     {"UnlockResearch", false, UnlockResearch},
     {"UnlockHarvest", true, UnlockHarvest},
+    {"UpgradeObject", true, UpgradeObject},
     // Before the laboratory's own question, whose word begins the same.
     {"UnlockTransferMuseumInfo", false, UnlockTransferMuseumInfo},
     {"UnlockTransfer", true, UnlockTransfer},

@@ -75,6 +75,8 @@ void MedalPanel::Create() {
     field_.AddChild(std::move(panel));
 }
 
+MedalPanel::MedalPanel(UIPanel& field) : field_(field) { Enter(kIdle); }
+
 void MedalPanel::SetReward(int32_t dragonNo, int32_t enemyId) {
     dragonNo_ = dragonNo;
     enemyId_ = enemyId;

@@ -18,8 +18,8 @@ public:
     };
 
     static MedalPanel& Get();
-    // The panel's widget is a child of the field.
-    explicit MedalPanel(UIPanel& field) : field_(field) {}
+    // The panel's widget is a child of the field. It starts idle, its step timed from its making.
+    explicit MedalPanel(UIPanel& field);
 
     // The widget from "UtilityUI4", off the screen, hidden and untouchable (the HUD's build).
     void Create();
@@ -33,6 +33,8 @@ public:
     void OnAnimationFinished(Sprite& sprite);
 
     State GetState() const { return state_; }
+    // When the present step began (the clock's milliseconds).
+    int64_t StepStartMs() const { return stateStartMs_; }
     UIPanel* Widget() const { return panel_; }
     int32_t DragonNo() const { return dragonNo_; }
     int32_t EnemyId() const { return enemyId_; }

@@ -50,6 +50,7 @@ void SceneMoneyTreeList::BuildSlotList() {
         if (slot == nullptr) continue;
         slot->SetRender(true);
         if (UIElement* name = slot->GetChild("unit_name")) name->SetText(ListText(1 + i));
+        if (UIElement* count = slot->GetChild("cash_count")) count->SetText(std::to_string(kAmounts[i]));
         if (UIElement* price = slot->GetChild("unit_price")) price->SetText(ListText(6 + i));
         slot->SetPosition(i * slot->GetSize().width + kRowIndent, 0);
         slot->SetName(kSlotPrefix + std::to_string(i));

@@ -1,10 +1,10 @@
 #include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
 
 #include <algorithm>
+#include <string>
 
 #include "App/LocalizedTextTable.h"
 #include "App/Sound/SoundManager.h"
-#include "App/TextFormat.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "State/GameStateManager.h"
@@ -46,23 +46,25 @@ int32_t SceneDragonPartsGradeInfoPopup::TownGrade() {
     return own != nullptr ? own->partsGrade : 0;
 }
 
+// Grade reached: the grade passed, then how many of its top dragons that took; complete: the
+// town's grade and its count. Texts 0002 to 0005 are the pieces between.
 std::string SceneDragonPartsGradeInfoPopup::Title() const {
     using namespace parts_grade_popup;
-    if (m_bComplete) return FormatText(PopupText(2), GradeName(TownGrade()));
-    return FormatText(PopupText(4), GradeName(m_iGrade));
+    const int32_t grade = m_bComplete ? TownGrade() : m_iGrade;
+    return GradeName(grade) + PopupText(m_bComplete ? 2 : 4) + std::to_string(MaxGradeCount(grade)) +
+           PopupText(m_bComplete ? 3 : 5);
 }
 
-// Not complete: the grade just passed, how many of its top dragons that took, and what it opens next
-// (a grade past the named ones says "higher" rather than leaving a blank).
+// Grade reached: the level the top dragons need, the grade passed and the grade it opens next;
+// complete: the town's grade and its count between texts 0006 and 0007.
 std::string SceneDragonPartsGradeInfoPopup::Message() const {
     using namespace parts_grade_popup;
     if (m_bComplete) {
         const int32_t grade = TownGrade();
-        return FormatText(PopupText(3), MaxGradeCount(grade), GradeName(grade));
+        return "20Lv " + GradeName(grade) + PopupText(6) + std::to_string(MaxGradeCount(grade)) +
+               PopupText(7);
     }
-    const std::string next = GradeName(m_iGrade + 1);
-    const std::string opens = next.empty() ? PopupText(7) : FormatText(PopupText(6), next);
-    return FormatText(PopupText(5), MaxGradeCount(m_iGrade), GradeName(m_iGrade)) + "\n" + opens;
+    return "20Lv " + GradeName(m_iGrade) + " 使用5星龙 " + GradeName(m_iGrade + 1) + "星\n可获得龙.";
 }
 
 void SceneDragonPartsGradeInfoPopup::OnInit() {

@@ -99,7 +99,7 @@ void ScenePartsTransferConfirm::ShowDragon(const DragonData& dragon, bool base) 
     using namespace lab_confirm;
     UIElement* panel = FindIn(this, base ? kBasePanel : kResourcePanel);
     if (UIElement* name = FindIn(this, base ? "basedragon_name" : "resourcedragon_name"))
-        name->SetText(LevelText(dragon.level) + " " + dragon.name);
+        name->SetText(LevelText(dragon.level) + " " + dragon.ShownName());
     if (auto* box = dynamic_cast<UISpriteBox*>(FindIn(panel, "dragon_sprite"))) {
         Sprite& sprite = box->GetSprite();
         const std::string set = dragon.GetSpriteSet();
@@ -140,9 +140,8 @@ void ScenePartsTransferConfirm::RefreshCenterPanels() {
     const bool retry = !firstTry;
     ShowIfPresent(FindIn(this, "desc"), !retry);
     ShowIfPresent(FindIn(this, "failed_desc"), retry);
-    // The chance is labelled on the first try as on the retry offer: a bare percent under the
-    // warning that the material dragon goes reads as anything but the chance of success.
-    ShowIfPresent(FindIn(this, "total_font"), true);
+    // The first try's chance is introduced by the line above it; the retry's is labelled.
+    ShowIfPresent(FindIn(this, "total_font"), retry);
     ShowIfPresent(FindIn(this, "CenterPanel_SpreadConfirm"), !retry);
     ShowIfPresent(FindIn(this, "CenterRetryPanel_SpreadConfirm"), retry);
     ShowIfPresent(FindIn(this, "ProceedButton_SpreadConfirm"), !retry);

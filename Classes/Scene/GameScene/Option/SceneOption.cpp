@@ -60,9 +60,6 @@ void SceneOption::BuildUI() {
     for (const char* key : kOptionKeys) SetToggle(key, GetUserSetting(key) == "y");
     if (UIElement* version = SceneManager::FindChildByName(GetChild(kBackground), "VersionText_Option", true))
         version->SetText(VersionText(GetAppVersion(), GetCurrentVersions()));
-    // The leaderboard button has no action: a button that does nothing is not offered.
-    if (UIElement* leaderboard = SceneManager::FindChildByName(this, "GameCenterButton_Option", true))
-        leaderboard->SetRender(false);
     FollowFieldOptionPanel();
 }
 
@@ -103,7 +100,12 @@ int32_t SceneOption::MsgProc(const std::string& name, int32_t event, UIElement*)
         manager.CloseScene(kName);
         return 1;
     }
-    if (name == "GameCenterButton_Option") return 1;
+    // The leaderboards are the game service's: the platform answers as it does for its notice and
+    // account screens, rather than the button doing nothing.
+    if (name == "GameCenterButton_Option") {
+        TandrelManager::Get().ShowLeaderboard();
+        return 1;
+    }
     if (name == "CreditButton_Option") {
         manager.CloseScene(kName);
         manager.OpenScene(SceneCredit::kName);

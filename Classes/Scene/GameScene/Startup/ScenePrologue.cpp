@@ -17,7 +17,7 @@
 
 namespace {
 constexpr int kPictures = 5;
-constexpr const char* kMusic = "prologue_bgm";
+constexpr const char* kPrologueMusic = "prologue_bgm";
 // Text key indexes by entry; -1 marks the entries that are never shown.
 constexpr int kStoryKeys[] = {0, -1, 1, -1, 2, 3, 4, 5, 6, -1};
 
@@ -88,7 +88,7 @@ void ScenePrologue::OnInit() {
     PlaceSkipButton(skip.get());
     AddChild(std::move(skip));
 
-    vesk::SoundManager::Get().PlayMusic(kMusic);
+    vesk::SoundManager::Get().PlayMusic(kPrologueMusic);
     vesk::SoundManager::Get().SetMusicGain(kMusicGain);
 }
 
@@ -209,7 +209,7 @@ bool ScenePrologue::OnAnimationEnd(Drawable* animated) {
 
 void ScenePrologue::OnHide() { vesk::SoundManager::Get().StopMusic(); }
 void ScenePrologue::OnSuspend() { vesk::SoundManager::Get().StopMusic(); }
-void ScenePrologue::OnResume() { vesk::SoundManager::Get().PlayMusic(kMusic); }
+void ScenePrologue::OnResume() { vesk::SoundManager::Get().PlayMusic(kPrologueMusic); }
 
 void ScenePrologue::OnRelease() {
     Scene::OnRelease();
