@@ -183,6 +183,7 @@ TEST_F(FieldEvents, RewardFiguresStackAndEndWithTheirFade) {
 
 TEST_F(FieldEvents, EventRewardsReadOnlyTheRewardsTheTextHolds) {
     // The count claims five rewards; one is present (a field object for the inventory).
+    Store().fieldObjects[2001].name = "Gate";
     Field().EventQueue().Add({"event_reward_no_icon", {"Spring", "5", "1", "2001", "1"}});
     Field().EventRunner().Run();
     EXPECT_TRUE(own_->items.contains(2001));
