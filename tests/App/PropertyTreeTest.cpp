@@ -179,8 +179,9 @@ TEST(PropertyTree, KeyLoopsOverALargeObjectTakeLinearTime) {
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(keys.size(), static_cast<size_t>(kKeys + 1));
     EXPECT_EQ(sum, int64_t{kKeys / 5} * 10);  // "0" listed twice, read both times as its first value
-    // Walking the children at every key takes several seconds; the index, milliseconds.
-    EXPECT_LT(elapsed, std::chrono::milliseconds(800));
+    // Walking the children at every key takes over eight seconds; the index, about a tenth of a
+    // second. The bound leaves room for a sanitizer build on two busy cores.
+    EXPECT_LT(elapsed, std::chrono::milliseconds(4000));
     EXPECT_FALSE(tree.HasKey("40000"));
     EXPECT_EQ(tree.GetObject("39999")->GetInt("N"), 4);
 
