@@ -433,29 +433,33 @@ TEST_F(Placement, AStoredDragonForAFullFieldIsRefusedAndTheOrderEnds) {
 }
 
 TEST_F(Placement, APlacedFloorPieceOffersTheNextOneAwayFromItsNeighbour) {
-    constexpr int32_t kRoad = 1006;  // the login town's road runs down x = 8 from y = 2 to 4
+    // The login town's own road (x = 8, y = 2 to 4) ends above a dragon's spot, so a piece of road
+    // laid on open land at (15, 1) starts the line.
+    constexpr int32_t kRoad = 1006;
+    FileRecord(69, kRoad, {15, 1});
+    Repopulate();
     OwnTown().items[kRoad] = std::make_unique<InventoryItem>(InventoryItem{kRoad, 1, 2, false});
-    Order(3, 0, kRoad, {8, 4}, 1);  // the cell below the road's end is tried first
-    ASSERT_EQ(Target(), (GridCell{8, 5}));
+    Order(3, 0, kRoad, {15, 1}, 1);  // the cell below the road's end is tried first
+    ASSERT_EQ(Target(), (GridCell{15, 2}));
     const uint32_t preview = Field().Placement().Order().previewObjectId;
 
     // The reply filed the new record; the preview now stands for it.
-    FileRecord(70, kRoad, {8, 5});
+    FileRecord(70, kRoad, {15, 2});
     Field().Placement().CommitPurchasedObject(70, -1);
 
     const RanchOnTileObjectInstance* standing = Field().objects.FindObjectByRecordNo(70);
     ASSERT_NE(standing, nullptr);
     EXPECT_EQ(standing->id, preview);
-    EXPECT_TRUE(Field().objects.IsOccupiedCell({8, 5}));
+    EXPECT_TRUE(Field().objects.IsOccupiedCell({15, 2}));
     // The piece above it is the neighbour, so the line goes on below, not east as usual.
     EXPECT_EQ(Field().Placement().Order().kind, 3);
     EXPECT_EQ(Field().fieldMode, kFieldMoveOne);
-    EXPECT_EQ(Target(), (GridCell{8, 6}));
+    EXPECT_EQ(Target(), (GridCell{15, 3}));
     EXPECT_NE(Field().Placement().Order().previewObjectId, preview);
 
     // The last piece of the inventory ends the order.
     OwnTown().items[kRoad]->count = 0;
-    FileRecord(71, kRoad, {8, 6});
+    FileRecord(71, kRoad, {15, 3});
     Field().Placement().CommitPurchasedObject(71, -1);
     EXPECT_EQ(Field().Placement().Order().kind, -1);
     EXPECT_EQ(Field().fieldMode, kFieldNormal);

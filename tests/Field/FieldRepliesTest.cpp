@@ -109,26 +109,29 @@ TEST_F(FieldReplies, SaleOfADragonsHomeTakesTheDragonOutOfTheTown) {
     lab.openedBefore = true;
     lab.baseCursor = 0;
     OwnTown().dragons[11]->isMaster = false;
-    ASSERT_NE(OwnTown().GetDragonData(12), nullptr);
+    // Object 21 is the spot of dragon 15, at home (neither at research nor at the tournament,
+    // whose spots the server does not sell); the lairs hold no dragon.
+    ASSERT_NE(OwnTown().GetDragonData(15), nullptr);
+    ASSERT_EQ(OwnTown().GetFieldObjectOfDragon(15), OwnTown().GetFieldObjectData(21));
     const size_t dragonsBefore = OwnTown().dragons.size();
-    ASSERT_NE(Field().objects.FindObjectByRecordNo(2), nullptr);
-    Field().SelectObject(Field().objects.FindObjectByRecordNo(2)->id);
-    // Home 2 holds dragon 12; the server names dragon 11 the new master.
-    server.QueueReply("shop", "sell", R"({"S":0,"D":{"FOBJECT_NO":2,"NEW_MASTER_DRAGON_NO":11}})");
-    ASSERT_EQ(RequestShopSell(2), 1);
+    ASSERT_NE(Field().objects.FindObjectByRecordNo(21), nullptr);
+    Field().SelectObject(Field().objects.FindObjectByRecordNo(21)->id);
+    // The server names dragon 11 the new master.
+    server.QueueReply("shop", "sell", R"({"S":0,"D":{"FOBJECT_NO":21,"NEW_MASTER_DRAGON_NO":11}})");
+    ASSERT_EQ(RequestShopSell(21), 1);
     SendQueued();
     EXPECT_TRUE(OwnTown().dragons[11]->isMaster);
-    EXPECT_EQ(OwnTown().GetFieldObjectData(2), nullptr);
-    EXPECT_EQ(OwnTown().GetDragonData(12), nullptr) << "the dragon left with its home";
+    EXPECT_EQ(OwnTown().GetFieldObjectData(21), nullptr);
+    EXPECT_EQ(OwnTown().GetDragonData(15), nullptr) << "the dragon left with its home";
     EXPECT_EQ(OwnTown().dragons.size(), dragonsBefore - 1);
-    EXPECT_EQ(Field().GetDragonSpriteId(12), kNoObjectId);
-    EXPECT_EQ(Field().objects.FindObjectByRecordNo(2), nullptr);
+    EXPECT_EQ(Field().GetDragonSpriteId(15), kNoObjectId);
+    EXPECT_EQ(Field().objects.FindObjectByRecordNo(21), nullptr);
     EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
     EXPECT_TRUE(TownRewardManager::Get().Drops().empty());
     // The list was rebuilt from the own town without the sold dragon (highest number first), the
     // cursor wrapped to its end.
     ASSERT_FALSE(lab.dragonNos.empty());
-    EXPECT_EQ(std::count(lab.dragonNos.begin(), lab.dragonNos.end(), 12), 0);
+    EXPECT_EQ(std::count(lab.dragonNos.begin(), lab.dragonNos.end(), 15), 0);
     EXPECT_EQ(lab.dragonNos.front(), OwnTown().dragons.rbegin()->first);
     EXPECT_EQ(lab.baseCursor, static_cast<int32_t>(lab.dragonNos.size()) - 1);
     CloseFieldScene();
@@ -394,10 +397,13 @@ TEST_F(FieldReplies, AnUpgradedDragonObjectStandsItsDragonOrItsSpotKeeper) {
         SCOPED_TRACE(c.what);
         if (DragonData* dragon = OwnTown().GetDragonData(c.dragonNo)) dragon->researchId = c.researchId;
         OwnTown().tournament->enteredDragonNo = c.entered ? c.dragonNo : 0;
+        // The rows face as the login's spots do (DIR 1: the two cells along x), as the server would
+        // answer them. A keeper takes the whole 1 x 2 spot: facing the other way, the spot at (4, 2)
+        // would run into the lair below it and the one at (1, 8) onto locked land.
         const std::string row = R"({"NO":)" + std::to_string(c.objectNo) +
                                 R"(,"MASTER_FOBJECT_ID":100,"DRAGON_NO":)" + std::to_string(c.dragonNo) +
                                 R"(,"POS_X":)" + std::to_string(c.cell.x) + R"(,"POS_Y":)" +
-                                std::to_string(c.cell.y) + R"(,"DIR":0})";
+                                std::to_string(c.cell.y) + R"(,"DIR":1})";
         server.QueueReply("field", "upgrade", R"({"S":0,"D":{"FOBJECT_INFO":)" + row + "}}");
         ASSERT_EQ(RequestFieldUpgrade(c.objectNo, 100, 0, 0), 1);
         SendQueued();

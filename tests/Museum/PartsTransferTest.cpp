@@ -244,8 +244,9 @@ TEST_F(PartsTransfer, AFirstTryThatSucceedsReloadsTheBaseAndConsumesTheResource)
     EXPECT_EQ(log[0].Field("j"), R"({"f":40,"b":15,"m":11,"p":0})");
     EXPECT_EQ(OwnTown().GetDragonData(kJade)->costume[0], 1) << "the base dragon reloaded";
     EXPECT_EQ(OwnTown().GetDragonData(kEmber), nullptr) << "the resource dragon consumed";
-    EXPECT_EQ(OwnTown().GetFieldObjectData(1), nullptr) << "the lower of its two homes removed";
-    EXPECT_NE(OwnTown().GetFieldObjectData(18), nullptr);
+    // Its home is its own spot, 18; the lair at 1 holds no dragon and stays.
+    EXPECT_EQ(OwnTown().GetFieldObjectData(18), nullptr) << "the consumed dragon's home removed";
+    EXPECT_NE(OwnTown().GetFieldObjectData(1), nullptr);
     EXPECT_EQ(OwnTown().GetFieldObjectData(kLabNo)->labCooldownEndSec, 1700003600) << "truncated";
     EXPECT_EQ(OwnTown().gold, 4000);
     SceneManager::Get().ProcessCommands();
