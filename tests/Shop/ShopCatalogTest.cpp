@@ -244,8 +244,8 @@ TEST_F(ShopCatalogTest, PathWordScrollsToItsFirstRowLessTheMarginAndIsDropped) {
     OpenBuilt(5, "/heart/");
     const UIElement* heart = Unit(5, 2011);
     ASSERT_NE(heart, nullptr);
-    EXPECT_EQ(heart->GetPosition().x, 212) << "second unit";
-    EXPECT_EQ(shop->GetTabPanel(5)->GetScrollOffset().x, 212 - 25);
+    EXPECT_EQ(heart->GetPosition().x, 200) << "second unit of the energy tab's narrower cards";
+    EXPECT_EQ(shop->GetTabPanel(5)->GetScrollOffset().x, 200 - 25);
     EXPECT_TRUE(shop->pathWord.empty());
     // Inside the shop the same answer scrolls the built tab at once.
     shop->GetTabPanel(5)->SetScrollOffset(0, 0);
