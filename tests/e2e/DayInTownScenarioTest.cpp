@@ -5,11 +5,6 @@
 // them, a building bought and moved, a land opened, and a quest finished by what was played and
 // its reward taken. After every step the HUD's money, the quest strip, the dragon storage and the
 // bag show what the server keeps.
-//
-// Some of what the player should see depends on mends made on another line of work (quest
-// progress carried by the replies during play, a share that keeps the town's buffs and reaches the
-// HUD at once, reward lists that show what arrives). Where only those differ, the difference is
-// gathered and the test ends skipped, naming the missing piece, after every other check has run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,40 +145,26 @@ std::string StoredQuests(const PropertyTree& stored) {
     return text;
 }
 
-// What the player sees after a step against what the server keeps. Differences that only another
-// line of work's mend removes (`awaiting` names it) are gathered in `pending` instead of failing.
+// What the player sees after a step against what the server keeps.
 class DayLedger {
 public:
     explicit DayLedger(ScenarioDriver& game) : game_(game) {}
 
-    void Check(const std::string& step, const char* awaitingHud = nullptr) {
+    void Check(const std::string& step) {
         SCOPED_TRACE(step);
         // The field on top, nothing loading: the replies of the step have arrived.
         ASSERT_TRUE(game_.WaitUntil([] { return TopIs(SceneMainField::kSceneName); }, 600));
         ASSERT_TRUE(game_.StepFrames(5));
         const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game_);
         ASSERT_NE(stored, nullptr);
-        const std::string hud = HudMoney(game_), kept = StoredMoney(*stored);
-        if (hud != kept && awaitingHud != nullptr) {
-            pending_.push_back(step + ": the HUD shows " + hud + ", the store holds " + kept + " (" +
-                               awaitingHud + ")");
-        } else {
-            EXPECT_EQ(hud, kept) << "the HUD's gold / rubies / hearts";
-        }
+        EXPECT_EQ(HudMoney(game_), StoredMoney(*stored)) << "the HUD's gold / rubies / hearts";
         EXPECT_EQ(DragonsShown(), StoredDragons(*stored)) << "the dragon storage and the town's dragons";
         EXPECT_EQ(BagShown(), StoredBag(*stored)) << "the bag";
-        const std::string quests = QuestsShown(), keptQuests = StoredQuests(*stored);
-        if (quests != keptQuests)
-            pending_.push_back(step + ": the quest strip counts " + quests + ", the store " + keptQuests +
-                               " (quest progress in the replies during play)");
+        EXPECT_EQ(QuestsShown(), StoredQuests(*stored)) << "the quest strip counts what the store counts";
     }
-
-    void Await(const std::string& what) { pending_.push_back(what); }
-    const std::vector<std::string>& Pending() const { return pending_; }
 
 private:
     ScenarioDriver& game_;
-    std::vector<std::string> pending_;
 };
 
 bool Shown(const ScenarioDriver& game, const char* name) {
@@ -197,9 +178,10 @@ bool MenuBarShown(const ScenarioDriver& game, int32_t dragonNo) {
            Shown(game, "MissionPanel_MainField");
 }
 
-// A tap on open ground far from the town closes whatever menu is open.
+// A tap on open ground of the town, clear of the HUD's columns, closes whatever menu is open.
 bool CloseMenuOnGround(ScenarioDriver& game) {
-    return game.TapAt(880, 300) && game.StepFrames(10) &&
+    UIPoint ground;
+    return OpenGroundPointInView(ground) && game.TapAt(ground.x, ground.y) && game.StepFrames(10) &&
            game.WaitUntil([] { return GetSceneMainField()->selectedDragonNo == -1; }, 60);
 }
 
@@ -347,9 +329,7 @@ void TakeQuestReward(ScenarioDriver& game, DayLedger& ledger, int32_t questId, c
     const std::unique_ptr<PropertyTree> after = StoredOwnTown(game);
     ASSERT_NE(after, nullptr);
     const int gained = KindsGained(*before, *after);
-    if (listed != gained)
-        ledger.Await(step + ": the popup listed " + std::to_string(listed) + " rewards, the store gained " +
-                     std::to_string(gained) + " kinds (rewards shown = rewards kept)");
+    EXPECT_EQ(listed, gained) << "the reward popup lists every kind the store gained";
     ledger.Check(step + "'s reward");
 }
 
@@ -506,12 +486,10 @@ TEST(DayInTownScenario, EveryStepOfADayShowsWhatTheServerKeeps) {
     ASSERT_TRUE(game.Tap("ShareToWXFC"));
     ASSERT_TRUE(
         game.WaitUntil([&] { return CountRequests(game, "event/share_to_weixin") == 1 && Idle(); }, 600));
-    ledger.Check("share", "the share's reward on the HUD at once");
+    ledger.Check("share");
     std::vector<std::string> buffsAfter;
     for (const Buff& buff : GameStateManager::Get().buffs) buffsAfter.push_back(buff.name);
-    if (buffsAfter != buffsBefore)
-        ledger.Await("share: the town's buffs went from " + std::to_string(buffsBefore.size()) + " to " +
-                     std::to_string(buffsAfter.size()) + " (the buffs kept after a share)");
+    EXPECT_EQ(buffsAfter, buffsBefore) << "the town's buffs are kept after a share";
 
     // A gold mine bought in the shop and set down, then moved in town edit.
     const std::set<int32_t> objectsBefore = [] {
@@ -602,21 +580,8 @@ TEST(DayInTownScenario, EveryStepOfADayShowsWhatTheServerKeeps) {
     const std::unique_ptr<PropertyTree> dayEnd = StoredOwnTown(game);
     ASSERT_NE(dayEnd, nullptr);
     ASSERT_TRUE(StoreCountsDone(*dayEnd, kSecondQuest)) << "the store counts the second quest done";
-    if (StripCountsDone(kSecondQuest)) {
-        TakeQuestReward(game, ledger, kSecondQuest, "second quest");
-    } else {
-        ledger.Await(
-            "the second quest, done in the store, is not done on the strip (quest progress in the "
-            "replies during play)");
-    }
-
-    if (!ledger.Pending().empty()) {
-        std::string seen;
-        for (const std::string& line : ledger.Pending()) seen += "\n  " + line;
-        GTEST_SKIP() << "waiting for another line of work's mends (quest progress in the replies during "
-                        "play, the share's reward and the town's buffs after a share):"
-                     << seen;
-    }
+    ASSERT_TRUE(StripCountsDone(kSecondQuest)) << "the strip counts the second quest done";
+    TakeQuestReward(game, ledger, kSecondQuest, "second quest");
 }
 
 }  // namespace day_in_town

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 
 #include "App/Sound/SoundManager.h"
 #include "Graphics/Camera.h"
@@ -189,7 +191,17 @@ bool WidgetOnAnObjectShownAt(UIPoint screen) {
     return false;
 }
 
-bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {
+namespace {
+// Whether something hung on an object shows at the point or within `margin` pixels of it.
+bool WidgetNear(UIPoint at, int32_t margin) {
+    for (const UIPoint d :
+         {UIPoint{0, 0}, UIPoint{-margin, 0}, UIPoint{margin, 0}, UIPoint{0, -margin}, UIPoint{0, margin}})
+        if (WidgetOnAnObjectShownAt({at.x + d.x, at.y + d.y})) return true;
+    return false;
+}
+}  // namespace
+
+bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at, int32_t balloonMargin) {
     const SceneMainField* field = GetSceneMainField();
     if (field == nullptr) return false;
     const UIPoint anchor = object.GetBalloonAnchor();
@@ -201,36 +213,68 @@ bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {
             const IntPoint onField = GetFieldCamera().ScreenToWorld({at.x, at.y});
             const UIPoint world{onField.x, onField.y};
             if (field->LockedLand().LockedTileGroupAt(world) == -1 &&
-                field->objects.PickObjectAt(world) == object.id && !WidgetOnAnObjectShownAt(at))
+                field->objects.PickObjectAt(world) == object.id && !WidgetNear(at, balloonMargin))
                 return true;
         }
     }
     return false;
 }
 
-bool LockedLandPointInView(UIPoint& at) {
-    const SceneMainField* field = GetSceneMainField();
-    if (field == nullptr) return false;
-    // Clear of the HUD's bars; every point within 20 pixels shows the same land and no object.
-    for (int32_t y = 180; y <= 440; y += 10) {
-        for (int32_t x = 160; x <= 800; x += 10) {
-            bool clear = true;
-            int32_t land = -1;
-            for (const UIPoint d :
-                 {UIPoint{0, 0}, UIPoint{-20, 0}, UIPoint{20, 0}, UIPoint{0, -20}, UIPoint{0, 20}}) {
-                const IntPoint onField = GetFieldCamera().ScreenToWorld({x + d.x, y + d.y});
-                const UIPoint world{onField.x, onField.y};
-                const int32_t key = field->LockedLand().LockedTileGroupAt(world);
-                clear = clear && key != -1 && (land == -1 || key == land) &&
-                        field->objects.PickObjectAt(world) == kNoObjectId;
-                land = key;
+namespace {
+// Five screen points, a grid point and the four 20 pixels from it, and where each is on the field.
+struct PointsAround {
+    UIPoint screen[5];
+    UIPoint world[5];
+};
+
+// The first point of the area's grid (10 pixels apart, row by row) where `clear` holds for the
+// points around it.
+bool FirstPointInView(UIRect area, const std::function<bool(const PointsAround&)>& clear, UIPoint& at) {
+    for (int32_t y = area.y; y <= area.y + area.height; y += 10) {
+        for (int32_t x = area.x; x <= area.x + area.width; x += 10) {
+            PointsAround points{{{x, y}, {x - 20, y}, {x + 20, y}, {x, y - 20}, {x, y + 20}}, {}};
+            for (int i = 0; i < 5; ++i) {
+                const IntPoint onField =
+                    GetFieldCamera().ScreenToWorld({points.screen[i].x, points.screen[i].y});
+                points.world[i] = {onField.x, onField.y};
             }
-            if (!clear) continue;
+            if (!clear(points)) continue;
             at = {x, y};
             return true;
         }
     }
     return false;
+}
+}  // namespace
+
+bool LockedLandPointInView(UIPoint& at) {
+    const SceneMainField* field = GetSceneMainField();
+    if (field == nullptr) return false;
+    // Clear of the HUD's bars; every point within 20 pixels shows the same land and no object.
+    const auto oneLand = [&](const PointsAround& points) {
+        const int32_t land = field->LockedLand().LockedTileGroupAt(points.world[0]);
+        return land != -1 &&
+               std::all_of(std::begin(points.world), std::end(points.world), [&](UIPoint world) {
+                   return field->LockedLand().LockedTileGroupAt(world) == land &&
+                          field->objects.PickObjectAt(world) == kNoObjectId;
+               });
+    };
+    return FirstPointInView({160, 180, 640, 260}, oneLand, at);
+}
+
+bool OpenGroundPointInView(UIPoint& at) {
+    const SceneMainField* field = GetSceneMainField();
+    if (field == nullptr) return false;
+    const auto open = [&](const PointsAround& points) {
+        for (int i = 0; i < 5; ++i) {
+            if (field->LockedLand().LockedTileGroupAt(points.world[i]) != -1 ||
+                field->objects.PickObjectAt(points.world[i]) != kNoObjectId ||
+                WidgetOnAnObjectShownAt(points.screen[i]))
+                return false;
+        }
+        return true;
+    };
+    return FirstPointInView({220, 220, 600, 280}, open, at);
 }
 
 const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const std::string& action) {

@@ -54,10 +54,15 @@ bool WidgetOnAnObjectShownAt(UIPoint screen);
 // (40 pixels below the balloon's anchor unless another object, or a balloon, is drawn over it there,
 // then points around it);
 // false when the field would pick another object, or answer a locked land, there.
-bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at);
+// `balloonMargin` keeps the point that many pixels clear of every balloon as well.
+bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at, int32_t balloonMargin = 0);
 // A screen point well inside the window where the field shows a locked land of the own town with
 // nothing of the town drawn on it (nor near it); false when none is in view.
 bool LockedLandPointInView(UIPoint& at);
+// A screen point in the middle of the window, clear of the HUD's bars and columns, where the field
+// shows neither an object, nor a locked land, nor anything hung on an object for 20 pixels around
+// (open ground of the town or the sky past its edge); false when none is in view.
+bool OpenGroundPointInView(UIPoint& at);
 // Taps the named button of the edit panel hung on the object, where the field draws it, `times`
 // times at the same point (a second tap comes while the first one's request is out); false when
 // the panel or a shown button of that name is missing.

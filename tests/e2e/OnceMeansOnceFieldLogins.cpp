@@ -136,7 +136,9 @@ bool OpenHatchery(ScenarioDriver& game) {
     SceneMainField& field = *GetSceneMainField();
     const RanchOnTileObjectInstance* lair = field.objects.GetObjectById(field.lairBuildingId);
     UIPoint at;
-    if (lair == nullptr || !TapPointOn(*lair, at) || !game.TapAt(at.x, at.y)) return false;
+    // The mailbox's balloon stands in front of the lair, and a point at its very rim is taken by it
+    // in some frames and not in others: the tap keeps clear of it.
+    if (lair == nullptr || !TapPointOn(*lair, at, 8) || !game.TapAt(at.x, at.y)) return false;
     return game.WaitUntil(
                [] {
                    return SceneManager::Get().IsSceneShown(SceneMatingResult::kSceneName) &&

@@ -32,11 +32,12 @@ constexpr int32_t kMailboxRecord = 3;              // the sample town's mailbox
 constexpr int32_t kCollectionBuildingRecord = 22;  // the sample town's collection building
 constexpr int32_t kLastFriend = 20013;             // the last friend of the fixture's list
 
-// A point on the building left of and below `from` that no object in front of it takes.
+// A point on the building left of and below `from` that no object in front of it takes; the
+// laboratory's picture is wide, so the bare strip between it and the events column can be narrow.
 bool BareWallPoint(const SceneMainField& field, const RanchOnTileObjectInstance& building, UIPoint from,
                    UIPoint& wall) {
-    for (const int down : {60, 40, 20, 80}) {
-        for (const int left : {60, 75, 90, 45}) {
+    for (const int down : {60, 40, 20, 80, 100, 120}) {
+        for (const int left : {60, 75, 90, 45, 30, 15}) {
             wall = {from.x - left, from.y + down};
             const IntPoint onField = GetFieldCamera().ScreenToWorld({wall.x, wall.y});
             if (field.objects.PickObjectAt({onField.x, onField.y}) == building.id) return true;
