@@ -354,7 +354,9 @@ TEST(ServerRules, EveryReplyWithEventsSaysTheBuffsTheLoginAnnounced) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.startBody != nullptr) ASSERT_EQ(session.Send("mission", "start", c.startBody)->GetInt("S"), 0);
+        if (c.startBody != nullptr) {
+            ASSERT_EQ(session.Send("mission", "start", c.startBody)->GetInt("S"), 0);
+        }
         const std::unique_ptr<PropertyTree> reply = session.Send(c.category, c.action, c.body);
         ASSERT_EQ(reply->GetInt("S"), 0) << reply->ToJson();
         ASSERT_NE(reply->GetObject("E"), nullptr);

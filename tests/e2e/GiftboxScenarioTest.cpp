@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,12 @@ TEST(GiftboxScenario, APresentIsTakenOnceAfterItsConfirmationAndAFriendGiftWithO
         return lair.second.race == 0 && lair.second.level == 3;
     });
     ASSERT_NE(egg, own.lairs.end()) << "the gift's western dragon, level 3, waits in a lair";
-    EXPECT_LE(egg->second.completeTimeMs, GetServerTimeMs()) << "ready to hatch";
+    // Ready by the server's own clock: the fixed-step clock of the test lags the wall clock the
+    // server reads whenever frames run slower than 16 ms (a sanitizer build on busy cores).
+    const int64_t serverNowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+    EXPECT_LE(egg->second.completeTimeMs, serverNowMs) << "ready to hatch";
     EXPECT_GT(own.lairs.size(), lairsBefore);
     EXPECT_EQ(GetUserSetting("lair"), "n") << "the lair balloon shows a new egg";
 
