@@ -110,14 +110,19 @@ protected:
         return false;
     }
 
+    // The title opens the patch panel over itself on its first steps.
+    ScenePatchDownload* OpenPatchPanel() {
+        SceneManager::Get().ReplaceScene("Title");
+        Step(0);
+        Step(16);
+        return SceneManager::Get().GetScene<ScenePatchDownload>("PatchDownload");
+    }
+
     int64_t now_ = 7000000;
 };
 
 TEST_F(StartupRenderTest, PatchDownload) {
-    SceneManager::Get().ReplaceScene("Title");
-    Step(0);
-    Step(16);
-    auto* download = SceneManager::Get().GetScene<ScenePatchDownload>("PatchDownload");
+    ScenePatchDownload* download = OpenPatchPanel();
     ASSERT_NE(download, nullptr);
     for (int k = 1; k <= 45; ++k)
         download->SetProgress(static_cast<float>(k) * 0.01f);  // as the poller climbs
@@ -128,6 +133,31 @@ TEST_F(StartupRenderTest, PatchDownload) {
     EXPECT_TRUE(AnyPixelDiffers(frame, 560, 566, 610, 598, strip)) << "the percent text is drawn";
     // The stage is said in words before its pictogram and the dots, not by an icon alone.
     EXPECT_TRUE(AnyPixelDiffers(frame, 300, 566, 380, 598, strip)) << "the stage's words are drawn";
+    // A bar beside the percent fills with it: 45 % of its inner width, drawn, the rest still dark.
+    const UIElement* track = download->GetChild("Background_PatchDownload")->GetChild("progress_track");
+    ASSERT_NE(track, nullptr);
+    const UIElement* fill = track->GetChild("progress_fill");
+    ASSERT_NE(fill, nullptr);
+    EXPECT_TRUE(track->IsRender());
+    const int32_t inner = track->GetSize().width - 2 * fill->GetPosition().x;
+    EXPECT_EQ(fill->GetSize().width, inner * 45 / 100);
+    const UIPoint at = fill->GetAbsolutePosition();
+    const uint32_t filled = GlTestContext::PixelAt(frame, at.x + 2, at.y + 4);
+    const uint32_t empty = GlTestContext::PixelAt(frame, at.x + inner - 2, at.y + 4);
+    EXPECT_NE(filled, empty) << "the filled part differs from the part still to fill";
+    download->SetProgress(1.0f);
+    EXPECT_EQ(fill->GetSize().width, inner);
+}
+
+// While the patch check has not started its download the percent is hidden, and the bar with it.
+TEST_F(StartupRenderTest, PatchBarWaitsForTheDownload) {
+    ScenePatchDownload* download = OpenPatchPanel();
+    ASSERT_NE(download, nullptr);
+    download->SetProgress(0.0f);
+    const UIElement* track = download->GetChild("Background_PatchDownload")->GetChild("progress_track");
+    ASSERT_NE(track, nullptr);
+    EXPECT_FALSE(track->IsRender());
+    EXPECT_EQ(track->GetChild("progress_fill")->GetSize().width, 0);
 }
 
 TEST_F(StartupRenderTest, Title) {
