@@ -11,6 +11,7 @@
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/SystemFontText.h"
+#include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Common/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
 #include "Scene/GameScene/Startup/SceneLogo.h"
@@ -22,6 +23,7 @@
 #include "StartupTestSupport.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
+#include "UI/UIPanelImage.h"
 #include "UI/UISpriteBox.h"
 #include "UI/UITemplateStore.h"
 #include "support/GlTestContext.h"
@@ -108,6 +110,18 @@ protected:
             }
         }
         return false;
+    }
+
+    // A notice due now, listed first, in the given layout.
+    NoticeEntry DueNotice(int32_t id, int32_t type) const {
+        NoticeEntry e;
+        e.id = id;
+        e.displayOrder = 1;
+        e.type = type;
+        e.isListed = true;
+        e.displayEndDate = now_ / 1000 + 100;
+        e.text = "新的龙蛋活动开始了！";
+        return e;
     }
 
     // The title opens the patch panel over itself on its first steps.
@@ -232,17 +246,12 @@ TEST_F(StartupRenderTest, Prologue) {
 // A bottom-centred notice with its period over a backdrop.
 TEST_F(StartupRenderTest, NoticePopup) {
     NoticeManager::Create();
-    NoticeEntry e;
-    e.id = 1;
-    e.displayOrder = 1;
-    e.type = SceneNoticePopup::kTypeBottomCentred;
-    e.isListed = e.isDisplayDate = true;
+    NoticeEntry e = DueNotice(1, SceneNoticePopup::kTypeBottomCentred);
+    e.isDisplayDate = true;
     e.startDate = now_ / 1000 - 3600;
     e.endDate = now_ / 1000 + 7 * 86400;
-    e.displayEndDate = now_ / 1000 + 100;
-    e.text = "新的龙蛋活动开始了！";
     NoticeManager::Get().AddIfNew(e);
-    std::filesystem::copy_file(SourceAssetsFolder() + "/opening_animation_bg.png",
+    std::filesystem::copy_file(SourceAssetsFolder() + "/notice_sample.png",
                                folders_.Caches() + "/notice_1.png");
     SceneManager::Get().ReplaceScene("NoticePopup");
     Step(0);
@@ -256,5 +265,28 @@ TEST_F(StartupRenderTest, NoticePopup) {
     const uint32_t paper = GlTestContext::PixelAt(frame, 180, 500);
     EXPECT_TRUE(AnyPixelDiffers(frame, 210, 410, 750, 440, paper)) << "the period text";
     EXPECT_TRUE(AnyPixelDiffers(frame, 210, 444, 750, 500, paper)) << "the message";
+}
+
+// A notice whose downloaded picture cannot be read shows the layout's own banner in the picture's
+// frame rather than an empty box.
+TEST_F(StartupRenderTest, NoticePopupWithADamagedPicture) {
+    NoticeManager::Create();
+    const NoticeEntry e = DueNotice(2, SceneNoticePopup::kTypeStretched);
+    NoticeManager::Get().AddIfNew(e);
+    TempFolders::Write(folders_.Caches() + "/" + e.ImageName(), "\x89PNG\r\n\x1a\n");  // cut short
+    SceneManager::Get().ReplaceScene("NoticePopup");
+    Step(0);
+    auto* popup = SceneManager::Get().GetScene<SceneNoticePopup>("NoticePopup");
+    ASSERT_EQ(popup->Notice().id, 2);
+    auto* image = dynamic_cast<UIPanelImage*>(
+        popup->GetChild("TypeA_NoticePopup")->GetChild("NoticeImage_NoticePopup"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetImageName(), SceneNoticePopup::kDefaultBanner);
+    EXPECT_NE(TextureManager::GetTexture(SceneNoticePopup::kDefaultBanner), nullptr);
+    const RgbaImage frame = Shot();
+    // The banner's frame (x 200..760, y 90..400 on screen) is drawn, and not in one colour.
+    const uint32_t corner = GlTestContext::PixelAt(frame, 205, 95);
+    EXPECT_TRUE(AnyPixelDiffers(frame, 200, 90, 760, 400, corner)) << "the banner's picture";
+    EXPECT_NE(corner, GlTestContext::PixelAt(frame, 180, 80)) << "the banner, not the popup's frame";
 }
 }  // namespace
