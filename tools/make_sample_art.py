@@ -2205,6 +2205,36 @@ def shop_background():
     return c
 
 
+def shop_stand():
+    """A wooden display stand against the shop's wall, with the goods of the shop on its shelves (an
+    egg, coins, a potion, a gift, a gem and a heart), standing where a tab's few cards leave the
+    wall bare: cards that reach it lie over it."""
+    w, h = 148, 380
+    c = Canvas(w, h)
+    wood, dark = (150, 96, 52, 255), (82, 50, 24, 255)
+    c.paint(rounded_box(6, 6, w - 6, h - 4, 8), (60, 36, 14, 90))  # its shadow on the wall
+    c.paint(rounded_box(10, 30, w - 10, h - 8, 6), vertical((120, 76, 40, 255), (96, 60, 30, 255), 30, h))
+    for x0 in (4, w - 20):
+        outlined(c, rounded_box(x0, 18, x0 + 16, h - 2, 4), wood, 1.0)
+    outlined(c, rounded_box(0, 4, w, 30, 6), shade(wood, 1.1), 1.0)
+    shelves = (130, 240, 350)
+    for y in shelves:
+        outlined(c, rounded_box(2, y, w - 2, y + 14, 3), shade(wood, 1.15), 1.0)
+        c.paint(rounded_box(6, y + 14, w - 6, y + 18, 2), dark)
+    goods = [(egg, (230, 200, 120, 255)), (coins, GOLD), (potion, (90, 200, 120, 255)), (gift, None),
+             (gem, RED), (heart, (240, 90, 120, 255))]
+    k = 1.0
+    for i, (draw, colour) in enumerate(goods):
+        item = Canvas(64, 64)
+        if draw is gift:
+            gift(item, k, (90, 140, 220, 255), (250, 210, 80, 255))
+        else:
+            draw(item, k, colour)
+        shelf = shelves[i // 2]
+        overlay(c, item, 10 + (i % 2) * 64, shelf - 62)
+    return c
+
+
 def buff_icon(colour, draw):
     c = Canvas(47, 47)
     c.paint(ellipse(23.5, 23.5, 22, 22), shade(colour, 0.6))
@@ -2267,7 +2297,7 @@ def part_glyph(code):
 def build_shop_pictures(out):
     background = shop_background()
     write(out, "shop_24.png", background.png())
-    badges = [(background, "2_shop\\shop_24.png"),
+    badges = [(background, "2_shop\\shop_24.png"), (shop_stand(), "2_shop\\shop_stand.png"),
               (word_badge("活动", (220, 90, 40, 255)), "2_shop\\shop_event.png"),
               (word_badge("新品", (60, 170, 80, 255)), "2_shop\\shop_new.png"),
               (word_badge("特价", (220, 50, 90, 255)), "2_shop\\shop_sale.png"),
