@@ -197,12 +197,14 @@ void FieldDragonButtons::FocusSelectedDragon() {
 
 void FieldDragonButtons::OnMissionPanelClick(const std::string& /*name*/, int32_t /*number*/) {
     if (field_.selectedDragonNo == -1 || !PutSelectedDragonInCombat(field_, EUGResearchList)) return;
-    field_.EnemyList().Build();
+    field_.EnemyList().Build(field_.selectedDragonNo);
     field_.Hud().ShowSubPanel(EUGEnemyList, true, true);
     field_.Hud().ShowSubPanel(EUGDragonSelect, false, true);
     field_.Hud().ShowSubPanel(2, false, true);
     FocusSelectedDragon();
 }
+
+void FieldDragonButtons::NoteEnemyListScroll() { field_.EnemyList().NoteScroll(field_.selectedDragonNo); }
 
 // Costs are checked in the order gold, cash, energy, hearts; nothing is taken before the battle.
 void FieldDragonButtons::OnEnemySlotClick(const std::string& /*name*/, int32_t position) {

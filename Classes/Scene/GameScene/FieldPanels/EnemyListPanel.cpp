@@ -6,7 +6,6 @@
 #include "App/LevelText.h"
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
@@ -91,7 +90,7 @@ std::string EnemyListPanel::EnemyMedalImage(int32_t medals) {
     return "2_battle\\bb_medal_" + std::to_string(medals - 1) + ".png";
 }
 
-void EnemyListPanel::Build() {
+void EnemyListPanel::Build(int32_t selectedDragonNo) {
     UIPanel* subPanel = FieldHud::Get().GetSubPanel(EUGEnemyList);
     FieldStrip::Drop(subPanel, strip_);
     FieldStrip strip(kEnemyListGroup, "ScrollPanel_EnemyList");
@@ -113,7 +112,7 @@ void EnemyListPanel::Build() {
         }
     }
     strip_ = strip.PlaceIn(field_, subPanel);
-    const auto saved = scrolls_.find(TownField::SelectedDragonNo());
+    const auto saved = scrolls_.find(selectedDragonNo);
     if (strip_ != nullptr && saved != scrolls_.end())
         strip_->SetScrollOffset(saved->second, strip_->GetScrollOffset().y);
     TutorialManager::Get().ShowTutorial(kMainFieldSceneName);
@@ -121,7 +120,6 @@ void EnemyListPanel::Build() {
 
 void EnemyListPanel::Drop() { FieldStrip::Drop(FieldHud::Get().GetSubPanel(EUGEnemyList), strip_); }
 
-void EnemyListPanel::NoteScroll() {
-    if (TownField::SelectedDragonNo() != -1)
-        scrolls_[TownField::SelectedDragonNo()] = strip_ ? strip_->GetScrollOffset().x : 0;
+void EnemyListPanel::NoteScroll(int32_t selectedDragonNo) {
+    if (selectedDragonNo != -1) scrolls_[selectedDragonNo] = strip_ ? strip_->GetScrollOffset().x : 0;
 }

@@ -14,15 +14,16 @@ public:
     // The scene the strip is placed in.
     explicit EnemyListPanel(Scene& field) : field_(field) {}
 
-    // Builds the enemy strip for the dragon in the player's battle slot into its sub-panel.
-    void Build();
+    // Builds the enemy strip for the dragon in the player's battle slot into its sub-panel, scrolled
+    // where the player left the selected dragon's strip.
+    void Build(int32_t selectedDragonNo);
     // The empty strip the HUD's build made; the list's own builds replace it.
     void Keep(UIScrollablePanel* strip) { strip_ = strip; }
     UIScrollablePanel* Strip() const { return strip_; }
     // The strip leaves its sub-panel with the field's widgets.
     void Drop();
-    // The player scrolled the selected dragon's strip (none selected: nothing is noted).
-    void NoteScroll();
+    // The player scrolled the selected dragon's strip (none selected, -1: nothing is noted).
+    void NoteScroll(int32_t selectedDragonNo);
     const std::map<int32_t, int32_t>& Scrolls() const { return scrolls_; }
     // Back to the start (the field's reset).
     void ForgetScrolls() { scrolls_.clear(); }

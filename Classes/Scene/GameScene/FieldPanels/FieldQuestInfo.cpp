@@ -12,7 +12,6 @@
 #include "Scene/GameScene/Common/QuestRewardBoxes.h"
 #include "Scene/GameScene/Common/QuestRewardTable.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/QuestConditionPicture.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
@@ -153,7 +152,7 @@ void FieldQuestInfo::BuildQuestList() {
         if (panel == nullptr) continue;
         panel->SetRender(true);
         SetTextOf(panel, "cond_title", quest->condition_title[index]);
-        PutQuestConditionPicture(*panel, index, *quest);
+        putPicture_(*panel, index, *quest);
         const int32_t done = static_cast<size_t>(index) < counts.size() ? counts[index] : 0;
         ++total;
         if (ShowConditionCount(*panel, done, ReadCount(quest->condition_param1[index]))) ++met;

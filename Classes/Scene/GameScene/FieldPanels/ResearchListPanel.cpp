@@ -5,7 +5,6 @@
 #include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "Data/DataManager.h"
-#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldCore/FieldBuffs.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
