@@ -80,6 +80,8 @@ SceneMainField::SceneMainField()
       taps_(std::make_unique<FieldTapDispatch>(*this)),
       lockedLand_(std::make_unique<LockedLandTaps>(*this, objects, selectedTileGroup)),
       hud_(std::make_unique<FieldHud>(*this)),
+      researchList_(*this, *hud_),
+      enemyList_(*this, *hud_),
       visitorList_(std::make_unique<FieldVisitorList>(*hud_)),
       friendList_(std::make_unique<FieldFriendList>(*hud_, *visitorList_)),
       questStrip_(std::make_unique<FieldQuestStrip>(*this, *hud_)),

@@ -22,9 +22,9 @@
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSubPanel.h"
 #include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
 #include "Scene/GameScene/FieldHud/FieldEventRunner.h"
-#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/FieldPanels/EnemyListPanel.h"
 #include "Scene/GameScene/FieldPanels/MedalPanel.h"
 #include "Scene/GameScene/FieldPanels/ResearchListPanel.h"
@@ -342,8 +342,6 @@ private:
     QuestMoments quests_;
     FieldEventRunner eventRunner_{*this};
     MedalPanel medal_{*this};
-    ResearchListPanel researchList_{*this};
-    EnemyListPanel enemyList_{*this};
     FieldCountdowns countdowns_{objects};
     FieldArrows arrows_{*this, objects, dragonSprites};
     std::unique_ptr<FieldBatchBook> batches_;
@@ -352,6 +350,9 @@ private:
     std::unique_ptr<FieldTapDispatch> taps_;
     std::unique_ptr<LockedLandTaps> lockedLand_;
     std::unique_ptr<FieldHud> hud_;
+    // The side lists are placed in the HUD's slots, so they come after it.
+    ResearchListPanel researchList_;
+    EnemyListPanel enemyList_;
     std::unique_ptr<FieldVisitorList> visitorList_;
     std::unique_ptr<FieldFriendList> friendList_;
     std::unique_ptr<FieldQuestStrip> questStrip_;

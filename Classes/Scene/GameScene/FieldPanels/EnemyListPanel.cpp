@@ -7,9 +7,9 @@
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldSubPanelSlots.h"
 #include "Scene/GameScene/FieldPanels/EnemyStand.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "State/DragonData.h"
@@ -91,7 +91,7 @@ std::string EnemyListPanel::EnemyMedalImage(int32_t medals) {
 }
 
 void EnemyListPanel::Build(int32_t selectedDragonNo) {
-    UIPanel* subPanel = FieldHud::Get().GetSubPanel(EUGEnemyList);
+    UIPanel* subPanel = slots_.GetSubPanel(EUGEnemyList);
     FieldStrip::Drop(subPanel, strip_);
     FieldStrip strip(kEnemyListGroup, "ScrollPanel_EnemyList");
     const std::optional<FeatureScreenHandoffs::Battle::Fighter> fighter =
@@ -118,7 +118,7 @@ void EnemyListPanel::Build(int32_t selectedDragonNo) {
     TutorialManager::Get().ShowTutorial(kMainFieldSceneName);
 }
 
-void EnemyListPanel::Drop() { FieldStrip::Drop(FieldHud::Get().GetSubPanel(EUGEnemyList), strip_); }
+void EnemyListPanel::Drop() { FieldStrip::Drop(slots_.GetSubPanel(EUGEnemyList), strip_); }
 
 void EnemyListPanel::NoteScroll(int32_t selectedDragonNo) {
     if (selectedDragonNo != -1) scrolls_[selectedDragonNo] = strip_ ? strip_->GetScrollOffset().x : 0;

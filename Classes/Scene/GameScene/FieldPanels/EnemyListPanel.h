@@ -6,13 +6,14 @@
 #include <map>
 #include <string>
 
+class FieldSubPanelSlots;
 class Scene;
 class UIScrollablePanel;
 
 class EnemyListPanel final {
 public:
-    // The scene the strip is placed in.
-    explicit EnemyListPanel(Scene& field) : field_(field) {}
+    // The scene the strip is placed in; the HUD's slots, whose sub-panel it is placed in.
+    EnemyListPanel(Scene& field, FieldSubPanelSlots& slots) : field_(field), slots_(slots) {}
 
     // Builds the enemy strip for the dragon in the player's battle slot into its sub-panel, scrolled
     // where the player left the selected dragon's strip.
@@ -33,6 +34,7 @@ public:
 
 private:
     Scene& field_;
+    FieldSubPanelSlots& slots_;
     UIScrollablePanel* strip_ = nullptr;
     std::map<int32_t, int32_t> scrolls_;  // dragon number → scroll offset
 };

@@ -8,7 +8,7 @@
 
 #include "UI/UIGeometry.h"
 
-class FieldHud;
+class FieldSubPanelSlots;
 class FieldQuestStrip;
 class UIPanel;
 struct QuestMasterRecord;
@@ -19,8 +19,8 @@ public:
     // condition is one of the field's objects, which the panels do not know.
     using PutConditionPicture = void (*)(UIPanel& panel, int32_t index, const QuestMasterRecord& quest);
 
-    FieldQuestInfo(::FieldHud& hud, FieldQuestStrip& strip, PutConditionPicture putPicture)
-        : hud_(hud), strip_(strip), putPicture_(putPicture) {}
+    FieldQuestInfo(FieldSubPanelSlots& slots, FieldQuestStrip& strip, PutConditionPicture putPicture)
+        : slots_(slots), strip_(strip), putPicture_(putPicture) {}
 
     // The selected quest; -1 when none is.
     int32_t OpenQuestId() const { return openQuestId_; }
@@ -56,7 +56,7 @@ private:
     // The information group, given the "QuestList" elements once when the HUD built it without.
     UIPanel* QuestInfoGroup();
 
-    ::FieldHud& hud_;
+    FieldSubPanelSlots& slots_;
     FieldQuestStrip& strip_;
     PutConditionPicture putPicture_;
     int32_t openQuestId_ = -1;

@@ -7,7 +7,7 @@
 #include "App/LocalizedTextTable.h"
 #include "Graphics/TextureManager.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownName.h"
