@@ -2297,7 +2297,8 @@ def part_glyph(code):
 def build_shop_pictures(out):
     background = shop_background()
     write(out, "shop_24.png", background.png())
-    badges = [(background, "2_shop\\shop_24.png"), (shop_stand(), "2_shop\\shop_stand.png"),
+    write(out, "shop_stand.png", shop_stand().png())
+    badges = [(background, "2_shop\\shop_24.png"),
               (word_badge("活动", (220, 90, 40, 255)), "2_shop\\shop_event.png"),
               (word_badge("新品", (60, 170, 80, 255)), "2_shop\\shop_new.png"),
               (word_badge("特价", (220, 50, 90, 255)), "2_shop\\shop_sale.png"),

@@ -37,8 +37,6 @@ void SceneNoticePopup::AddBackdrop() {
 
 void SceneNoticePopup::BuildLayout() {
     AddBackdrop();
-    // The layouts' own banner stands in the picture's frame until the server's picture is found.
-    TextureManager::LoadImageTexture(kDefaultBanner);
     SceneManager::Get().BuildUITemplate(kName, this);
     if (notice.type == kTypeStretched) {
         shownLayoutName = kTypeA;
