@@ -80,7 +80,7 @@ protected:
         own_->dragons[dragonNo] = std::move(dragon);
         BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot,
                                        std::make_unique<BattleCombatant>(kept));
-        Field().selectedDragonNo = dragonNo;
+        SetFieldSelection(Field(), {.dragon = dragonNo});
         return kept;
     }
 

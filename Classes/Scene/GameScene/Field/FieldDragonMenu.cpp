@@ -12,6 +12,7 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldCountdowns.h"
+#include "Scene/GameScene/Field/FieldSelection.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
@@ -79,9 +80,9 @@ void FieldDragonMenu::Show(int32_t dragonNo) {
                 research->SetRender(!TownField::IsDragonInTournament(dragonNo));
         }
     }
-    selectedDragonNo_ = dragonNo;
-    selectedObjectId_ = TownField::GetDragonSpriteId(dragonNo);
-    RanchOnTileObjectInstance* object = objects_.GetObjectById(selectedObjectId_);
+    selection_.SetDragonNo(dragonNo);
+    selection_.SetObjectId(TownField::GetDragonSpriteId(dragonNo));
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.ObjectId());
     if (object == nullptr) return;
     const UIElement* menu = object->GetChildElement(TownField::kDragonBalloonName);
     if (menu == nullptr) menu = Build(*object, *dragon);
@@ -91,7 +92,7 @@ void FieldDragonMenu::Show(int32_t dragonNo) {
     if (object->mainImage) {
         const UIPoint at = object->mainImage->GetAbsolutePosition();
         GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - kCameraLift)},
-                             kCameraFrames, focusZoom_);
+                             kCameraFrames, selection_.FocusZoom());
     }
 }
 

@@ -19,6 +19,7 @@
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldSceneCalls.h"
 #include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/Field/FieldSelection.h"
 #include "Scene/GameScene/Field/FreeSpotSearch.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
@@ -213,7 +214,7 @@ void FieldPlacement::ContinuePlacement(const RanchOnTileObjectInstance& placed) 
 int32_t FieldPlacement::ConfirmPendingPlacement() {
     RanchOnTileObjectInstance* preview = field_.objects.GetObjectById(order_.previewObjectId);
     TownObject* own = GameStateManager::Get().GetMyTown();
-    if (field_.fieldMode != kFieldMoveOne || preview == nullptr || own == nullptr) return 0;
+    if (field_.selection.Mode() != kFieldMoveOne || preview == nullptr || own == nullptr) return 0;
     const GridCell at = preview->cell;
     const int32_t direction = order_.flipped;
     switch (order_.kind) {

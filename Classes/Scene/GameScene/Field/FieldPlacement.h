@@ -12,6 +12,7 @@ class FieldBalloons;
 class FieldHud;
 class FieldObjectData;
 class FieldSceneCalls;
+class FieldSelection;
 class FieldSidePanels;
 class RanchOnTileObjectInstance;
 class RanchOnTileObjectManager;
@@ -24,7 +25,7 @@ public:
     // balloons, the HUD's readouts and the help panels.
     struct Targets {
         RanchOnTileObjectManager& objects;
-        const int32_t& fieldMode;
+        const FieldSelection& selection;
         std::map<int32_t, uint32_t>& dragonSprites;
         FieldSceneCalls& scene;
         TownEditMode& townEdit;

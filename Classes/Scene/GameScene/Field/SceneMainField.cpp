@@ -7,6 +7,7 @@
 #include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/FieldSelection.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/LockedLandTaps.h"
@@ -74,47 +75,41 @@ FieldDragonMenu& FieldDragonMenu::Get() { return SceneMainField::Get().DragonMen
 SceneMainField::SceneMainField()
     : Scene(kSceneName),
       batches_(std::make_unique<FieldBatchBook>()),
-      townEdit_(std::make_unique<TownEditMode>(*this)),
-      touch_(std::make_unique<FieldTouchInput>(*this)),
-      taps_(std::make_unique<FieldTapDispatch>(*this)),
-      lockedLand_(std::make_unique<LockedLandTaps>(*this, objects, selectedTileGroup)),
-      hud_(std::make_unique<FieldHud>(*this)),
+      townEdit_(std::make_unique<TownEditMode>(*this, selection_)),
+      touch_(std::make_unique<FieldTouchInput>(*this, selection_, landmarks_)),
+      taps_(std::make_unique<FieldTapDispatch>(*this, selection_, landmarks_)),
+      lockedLand_(std::make_unique<LockedLandTaps>(*this, objects_, selection_)),
+      hud_(std::make_unique<FieldHud>(*this, selection_, landmarks_)),
       visitorList_(std::make_unique<FieldVisitorList>(*hud_)),
       friendList_(std::make_unique<FieldFriendList>(*hud_, *visitorList_)),
       questStrip_(std::make_unique<FieldQuestStrip>(*this, *hud_)),
       questInfo_(std::make_unique<FieldQuestInfo>(*hud_, *questStrip_)),
       sidePanels_(std::make_unique<FieldSidePanels>(*hud_, *questStrip_, *questInfo_, *friendList_)),
       profileImages_(std::make_unique<FieldProfileImages>(*hud_, *friendList_, *visitorList_)),
-      balloons_(std::make_unique<FieldBalloons>(*this)),
-      placement_(std::make_unique<FieldPlacement>(FieldPlacement::Targets{.objects = objects,
-                                                                          .fieldMode = fieldMode,
-                                                                          .dragonSprites = dragonSprites,
+      balloons_(std::make_unique<FieldBalloons>(*this, selection_, landmarks_)),
+      placement_(std::make_unique<FieldPlacement>(FieldPlacement::Targets{.objects = objects_,
+                                                                          .selection = selection_,
+                                                                          .dragonSprites = dragonSprites_,
                                                                           .scene = *this,
                                                                           .townEdit = *townEdit_,
                                                                           .balloons = *balloons_,
                                                                           .hud = *hud_,
                                                                           .sidePanels = *sidePanels_})),
-      menuRequests_(std::make_unique<FieldMenuRequests>(
-          FieldMenuRequests::Targets{.objects = objects,
-                                     .selectedObjectId = selectedObjectId,
-                                     .selectedDragonNo = selectedDragonNo,
-                                     .upgradingObjectId = upgradingObjectId_,
-                                     .focusZoom = focusZoom,
-                                     .hud = *hud_,
-                                     .balloons = *balloons_,
-                                     .scene = *this})),
-      clicks_(std::make_unique<FieldClickDispatch>(*this, *hud_, *friendList_, *visitorList_, researchList_,
-                                                   enemyList_)),
+      menuRequests_(std::make_unique<FieldMenuRequests>(FieldMenuRequests::Targets{.objects = objects_,
+                                                                                   .selection = selection_,
+                                                                                   .hud = *hud_,
+                                                                                   .balloons = *balloons_,
+                                                                                   .scene = *this})),
+      clicks_(std::make_unique<FieldClickDispatch>(*this, selection_, landmarks_, *hud_, *friendList_,
+                                                   *visitorList_, researchList_, enemyList_)),
       popupAnswers_(
-          std::make_unique<FieldPopupAnswers>(FieldPopupAnswers::Targets{.objects = objects,
-                                                                         .selectedObjectId = selectedObjectId,
-                                                                         .selectedDragonNo = selectedDragonNo,
+          std::make_unique<FieldPopupAnswers>(FieldPopupAnswers::Targets{.objects = objects_,
+                                                                         .selection = selection_,
                                                                          .menuRequests = *menuRequests_,
                                                                          .friendList = *friendList_,
                                                                          .questInfo = *questInfo_,
                                                                          .sidePanels = *sidePanels_})),
-      dragonMenu_(std::make_unique<FieldDragonMenu>(*this, objects, selectedDragonNo, selectedObjectId,
-                                                    focusZoom, countdowns_)),
+      dragonMenu_(std::make_unique<FieldDragonMenu>(*this, objects_, selection_, countdowns_)),
       effects_(std::make_unique<FieldEffects>(*this)) {
     KeptScene<SceneMainField>::Keep(this);
 }
@@ -161,13 +156,13 @@ bool SceneMainField::OnAnimationEnd(Drawable* animated) {
 }
 
 uint32_t SceneMainField::GetDragonSpriteId(int32_t dragonNo) const {
-    const auto entry = dragonSprites.find(dragonNo);
-    return entry == dragonSprites.end() ? kNoObjectId : entry->second;
+    const auto entry = dragonSprites_.find(dragonNo);
+    return entry == dragonSprites_.end() ? kNoObjectId : entry->second;
 }
 
 void SceneMainField::Reset() {
     ForgetAccount();
-    cameraResetPending = true;
+    cameraResetPending_ = true;
     savedCameraX_ = 1420;
     savedCameraY_ = 650;
     savedZoom_ = 1.0f;
@@ -189,14 +184,14 @@ void SceneMainField::ForgetAccount() {
 void SceneMainField::ReturnHome() {
     if (batches_->Helps().opened != -1) batches_->FlushArbeitBatch();
     GameStateManager::Get().visiting = false;
-    cameraResetPending = true;
+    cameraResetPending_ = true;
     SceneManager::Get().ReplaceScene(kSceneName);
 }
 
 bool SceneMainField::IsFriendFieldMode() const { return GameStateManager::Get().visiting; }
 
 void SceneMainField::SelectObject(uint32_t id) {
-    TintObject(objects.GetObjectById(selectedObjectId), kNoTint);
-    selectedObjectId = id;
-    TintObject(objects.GetObjectById(id), kSelectedTint);
+    TintObject(objects_.GetObjectById(selection_.ObjectId()), kNoTint);
+    selection_.SetObjectId(id);
+    TintObject(objects_.GetObjectById(id), kSelectedTint);
 }

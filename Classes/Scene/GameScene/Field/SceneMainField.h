@@ -15,9 +15,11 @@
 #include "Scene/GameScene/Field/FieldArrows.h"
 #include "Scene/GameScene/Field/FieldCountdowns.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
+#include "Scene/GameScene/Field/FieldLandmarks.h"
 #include "Scene/GameScene/Field/FieldMarks.h"
 #include "Scene/GameScene/Field/FieldSceneCalls.h"
 #include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/Field/FieldSelection.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
@@ -199,32 +201,33 @@ public:
     void ReplaceUpgradedObject(bool success, const PropertyTree& row);
 
     // ---- World -----------------------------------------------------------------------------------
-    RanchOnTileObjectManager objects;
+    // The objects standing on the field, and who stands for what among them.
+    RanchOnTileObjectManager& Objects() { return objects_; }
+    const RanchOnTileObjectManager& Objects() const { return objects_; }
+    // Dragon number → object id.
+    std::map<int32_t, uint32_t>& DragonSprites() { return dragonSprites_; }
+    const std::map<int32_t, uint32_t>& DragonSprites() const { return dragonSprites_; }
+    // The walkers and the effects playing; owned by the object manager.
+    std::vector<NPCSprite*>& Npcs() { return npcs_; }
+    const std::vector<NPCSprite*>& Npcs() const { return npcs_; }
+    std::map<uint32_t, EffectSprite*>& EffectSprites() { return effectSprites_; }
+    const std::map<uint32_t, EffectSprite*>& EffectSprites() const { return effectSprites_; }
+    // The town's one-of-a-kind buildings on show.
+    FieldLandmarks& Landmarks() { return landmarks_; }
+    const FieldLandmarks& Landmarks() const { return landmarks_; }
+    // The picked object, dragon and land, and the field's mode.
+    FieldSelection& Selection() { return selection_; }
+    const FieldSelection& Selection() const { return selection_; }
 
-    int32_t fieldMode = kFieldNormal;
-    float focusZoom = 1.0f;
     // The camera's zoom floor, set on entering for the screen's scale.
     float MinimumZoom() const { return minimumZoom_; }
-    std::map<int32_t, uint32_t> dragonSprites;  // dragon number → object id
-    uint32_t lairBuildingId = kNoObjectId;
-    uint32_t mailboxId = kNoObjectId;
-    uint32_t collectionBuildingId = kNoObjectId;
-    uint32_t tournamentBuildingId = kNoObjectId;
-    uint32_t spreadLabId = kNoObjectId;
-    uint32_t selectedObjectId = kNoObjectId;
-    // The object whose upgrade request is out; kNoObjectId when none.
-    uint32_t UpgradingObjectId() const { return upgradingObjectId_; }
-    int32_t selectedDragonNo = -1;
-    bool cameraResetPending = true;
+    // The next entering puts the camera back at home instead of where the field was left.
+    void ResetCameraOnEntry() { cameraResetPending_ = true; }
+    bool IsCameraResetPending() const { return cameraResetPending_; }
     // When the field was last entered; touches right after it are ignored.
     int64_t EntryTimeMs() const { return entryTimeMs_; }
-    // The last accepted release, moved on while another scene is over the field; -1 when cleared.
-    int64_t lastTouchTimeMs = -1;
-    int32_t selectedTileGroup = -1;
     // The bushes and rocks of opened lands still to clear, one a frame.
     const std::vector<uint32_t>& LeafObjects() const { return leafObjects_; }
-    std::vector<NPCSprite*> npcs;               // owned by the object manager
-    std::map<uint32_t, EffectSprite*> effects;  // owned by the object manager
 
     // ---- Collection marks ------------------------------------------------------------------------
     // The collection building's balloon and the stored count of completable collections.
@@ -326,13 +329,20 @@ private:
     void DrawTileGroupHighlight();
     static bool IsAwayOrEntered(const TownObject& town, const TownObject& own, const FieldObjectData& record);
 
+    RanchOnTileObjectManager objects_;
+    std::map<int32_t, uint32_t> dragonSprites_;
+    std::vector<NPCSprite*> npcs_;
+    std::map<uint32_t, EffectSprite*> effectSprites_;
+    FieldLandmarks landmarks_;
+    FieldSelection selection_;
+    bool cameraResetPending_ = true;
+
     RanchZeus tileMap_;
     float minimumZoom_ = 0.4f;
     // The camera kept while the field is away, for the next entering.
     int32_t savedCameraX_ = kHomeCameraX;
     int32_t savedCameraY_ = kHomeCameraY;
     float savedZoom_ = 1.0f;
-    uint32_t upgradingObjectId_ = kNoObjectId;
     int64_t entryTimeMs_ = 0;
     std::vector<uint32_t> leafObjects_;
 
@@ -340,12 +350,12 @@ private:
     StartOfFieldFlags startFlags_;
     FieldMarks marks_{*this};
     QuestMoments quests_;
-    FieldEventRunner eventRunner_{*this};
+    FieldEventRunner eventRunner_{*this, selection_};
     MedalPanel medal_{*this};
     ResearchListPanel researchList_{*this};
     EnemyListPanel enemyList_{*this};
-    FieldCountdowns countdowns_{objects};
-    FieldArrows arrows_{*this, objects, dragonSprites};
+    FieldCountdowns countdowns_{objects_};
+    FieldArrows arrows_{*this, objects_, dragonSprites_};
     std::unique_ptr<FieldBatchBook> batches_;
     std::unique_ptr<TownEditMode> townEdit_;
     std::unique_ptr<FieldTouchInput> touch_;

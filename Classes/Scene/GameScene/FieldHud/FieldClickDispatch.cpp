@@ -170,15 +170,17 @@ void FieldClickDispatch::ShowDeveloperButtons(bool show) {
         if (UIElement* widget = hud_.FindHudWidget(button)) widget->SetRender(on);
 }
 
-FieldClickDispatch::FieldClickDispatch(SceneMainField& field, FieldHud& hud, FieldFriendList& friendList,
-                                       FieldVisitorList& visitorList, ResearchListPanel& researchList,
-                                       EnemyListPanel& enemyList)
+FieldClickDispatch::FieldClickDispatch(SceneMainField& field, FieldSelection& selection,
+                                       const FieldLandmarks& landmarks, FieldHud& hud,
+                                       FieldFriendList& friendList, FieldVisitorList& visitorList,
+                                       ResearchListPanel& researchList, EnemyListPanel& enemyList)
     : hud_(hud),
       friendList_(friendList),
       visitorList_(visitorList),
       researchList_(researchList),
       enemyList_(enemyList),
-      groups_{FieldMenuButtons(field), FieldFriendButtons(hud, friendList), FieldDragonButtons(field)} {}
+      groups_{FieldMenuButtons(field, selection, landmarks), FieldFriendButtons(hud, friendList),
+              FieldDragonButtons(field, selection)} {}
 
 int32_t FieldClickDispatch::OnWidgetEvent(const std::string& name, int32_t event) {
     if (event == kEventMove) {

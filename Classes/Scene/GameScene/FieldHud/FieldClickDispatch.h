@@ -17,6 +17,8 @@ class FieldFriendList;
 class FieldHud;
 class FieldVisitorList;
 class ResearchListPanel;
+class FieldSelection;
+struct FieldLandmarks;
 class SceneMainField;
 
 class FieldClickDispatch {
@@ -26,9 +28,9 @@ public:
 
     // The button groups act on the field; the dispatch itself closes the HUD's tooltip and notes
     // the side lists' scroll offsets.
-    FieldClickDispatch(SceneMainField& field, FieldHud& hud, FieldFriendList& friendList,
-                       FieldVisitorList& visitorList, ResearchListPanel& researchList,
-                       EnemyListPanel& enemyList);
+    FieldClickDispatch(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks,
+                       FieldHud& hud, FieldFriendList& friendList, FieldVisitorList& visitorList,
+                       ResearchListPanel& researchList, EnemyListPanel& enemyList);
 
     // The scene's widget event hook: 1 when the event is taken.
     int32_t OnWidgetEvent(const std::string& name, int32_t event);

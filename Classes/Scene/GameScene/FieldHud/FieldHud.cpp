@@ -17,6 +17,7 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/FieldSelection.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
@@ -474,7 +475,7 @@ void FieldHud::ShowSubPanel(int32_t index, bool show, bool animate) {
 void FieldHud::ShowQuestInfoOverField() {
     field_.CloseObjectMenu();
     field_.CloseDragonMenu();
-    if (field_.RemoveChild("UnlockTilePanel")) field_.selectedTileGroup = -1;
+    if (field_.RemoveChild("UnlockTilePanel")) selection_.SetTileGroup(-1);
     if (IsSubPanelShown(EUGFriendList)) {
         ShowSubPanel(EUGFriendList, false, true);
         ShowSubPanel(EUGFriendBottom, true, true);

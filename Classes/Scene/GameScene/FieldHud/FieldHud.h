@@ -8,13 +8,16 @@
 
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 
+class FieldSelection;
+struct FieldLandmarks;
 class SceneMainField;
 class UIElement;
 class UIPanel;
 
 class FieldHud {
 public:
-    explicit FieldHud(SceneMainField& field) : field_(field) {}
+    FieldHud(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks)
+        : field_(field), selection_(selection), landmarks_(landmarks) {}
 
     // The town field's own (the field owns it).
     static FieldHud& Get();
@@ -66,6 +69,8 @@ private:
     void SetToolTipVisible(int32_t toolTip, bool visible);
 
     SceneMainField& field_;
+    FieldSelection& selection_;
+    const FieldLandmarks& landmarks_;
     std::array<UIPanel*, kFieldSubPanelCount> subPanels_{};
     std::array<bool, kFieldSubPanelCount> subPanelShown_{};
     int32_t toolTip_ = 0;

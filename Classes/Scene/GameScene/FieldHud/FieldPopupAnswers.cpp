@@ -24,6 +24,7 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/Field/FieldSelection.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
@@ -90,12 +91,12 @@ void OpenShop(const char* pathWord, int32_t tab) {
 TownObject* OwnTown() { return GameStateManager::Get().GetMyTown(); }
 
 const FieldObjectData* SelectedRecord(const Targets& field) {
-    const RanchOnTileObjectInstance* object = field.objects.GetObjectById(field.selectedObjectId);
+    const RanchOnTileObjectInstance* object = field.objects.GetObjectById(field.selection.ObjectId());
     return object != nullptr ? object->record : nullptr;
 }
 
 void SetMasterDragon(const Targets& field, int32_t) {
-    OpenLoadingIfQueued(RequestDragonMaster(field.selectedDragonNo));
+    OpenLoadingIfQueued(RequestDragonMaster(field.selection.DragonNo()));
 }
 
 void NewNameFirstError(const Targets&, int32_t) {
