@@ -51,7 +51,7 @@ protected:
         dragon->birthdayMs = 1000 + number;
         own_->dragons[number] = std::move(dragon);
         RanchOnTileObjectInstance* object = Place(kDragonClass, {number, number});
-        if (object != nullptr) Field().DragonSprites()[number] = object->id;
+        if (object != nullptr) Field().DragonSprites().Bind(number, object->id);
         return object;
     }
 

@@ -200,7 +200,7 @@ TEST_F(FieldBalloonsTest, CloseDragonMenuWithoutADragonDoesNothing) {
 TEST_F(FieldBalloonsTest, CloseDragonMenuClosesTheDragonsBalloon) {
     RanchOnTileObjectInstance* dragon = Place(kLairClass, {12, 12});
     ASSERT_NE(dragon, nullptr);
-    Field().DragonSprites()[3] = dragon->id;
+    Field().DragonSprites().Bind(3, dragon->id);
     AddPanelChild(*dragon, "DragonBalloon");
     SetFieldSelection(Field(), {.object = dragon->id, .dragon = 3});
     Field().CloseDragonMenu();

@@ -153,7 +153,7 @@ protected:
         ASSERT_NE(dragonObject_, nullptr);
         dragonBalloon_ = AddTemplateChild(*dragonObject_, "DragonBalloon");
         ASSERT_NE(dragonBalloon_, nullptr);
-        Field().DragonSprites()[3] = dragonObject_->id;
+        Field().DragonSprites().Bind(3, dragonObject_->id);
         SetFieldSelection(Field(), {.object = dragonObject_->id, .dragon = 3});
     }
 

@@ -83,9 +83,9 @@ protected:
         dragon.researchId = -1;
         FileRecord(40 + dragon.number, 100, cell).dragonNo = dragon.number;
         Repopulate();
-        const auto entry = Field().DragonSprites().find(dragon.number);
-        if (entry == Field().DragonSprites().end()) return nullptr;
-        auto* sprite = dynamic_cast<DragonSprite*>(Field().Objects().GetObjectById(entry->second));
+        if (!Field().DragonSprites().Has(dragon.number)) return nullptr;
+        auto* sprite = dynamic_cast<DragonSprite*>(
+            Field().Objects().GetObjectById(Field().DragonSprites().IdOf(dragon.number)));
         // Without the sprite files the sample bundle lacks, the dragon takes its usual 1 x 2 cells.
         if (sprite != nullptr) {
             sprite->footprint = {1, 2};
@@ -99,7 +99,7 @@ protected:
     // The field stood again from the town's records, as entering it does.
     void Repopulate() {
         RemoveFieldObjects(Field());
-        Field().DragonSprites().clear();
+        Field().DragonSprites().Clear();
         Field().PlaceFieldObjects();
         Field().Objects().RebuildDrawOrder();
     }

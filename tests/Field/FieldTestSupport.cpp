@@ -81,7 +81,7 @@ void RemoveFieldObjects(SceneMainField& field) {
     field.Objects().RemoveAllObjects();
     field.Npcs().clear();
     field.EffectSprites().clear();
-    field.DragonSprites().clear();
+    field.DragonSprites().Clear();
 }
 
 void UseDesignScreen() {

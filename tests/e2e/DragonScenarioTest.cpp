@@ -213,7 +213,7 @@ TEST(DragonScenario, AStoredDragonIsPlacedFromTheInventoryTabAndStandsOnTheField
     EXPECT_EQ(Own().GetInventoryDragonData(14), nullptr) << "moved, not copied";
     const int32_t spot = NewNumber(spots, FieldObjectNumbers());
     EXPECT_NE(field.Objects().FindObjectByRecordNo(spot), nullptr) << "the preview became the dragon's spot";
-    EXPECT_TRUE(field.DragonSprites().contains(14));
+    EXPECT_TRUE(field.DragonSprites().Has(14));
     EXPECT_EQ(field.Selection().Mode(), kFieldNormal);
     EXPECT_FALSE(game.SaveShot("DragonScenario.Placed").empty());
 }

@@ -183,9 +183,9 @@ TEST(FieldSceneScenario, TheSampleTownsDragonsStandOnOpenLandNoBuildingTakes) {
         if (record->masterObjectId != kDragonClass) continue;
         const DragonData* dragon = town.GetDragonData(record->dragonNo);
         ASSERT_NE(dragon, nullptr) << "dragon row " << number;
-        const auto entry = field.DragonSprites().find(dragon->number);
-        ASSERT_NE(entry, field.DragonSprites().end()) << "dragon " << dragon->number;
-        const auto* sprite = dynamic_cast<const DragonSprite*>(field.Objects().GetObjectById(entry->second));
+        ASSERT_TRUE(field.DragonSprites().Has(dragon->number)) << "dragon " << dragon->number;
+        const auto* sprite = dynamic_cast<const DragonSprite*>(
+            field.Objects().GetObjectById(field.DragonSprites().IdOf(dragon->number)));
         ASSERT_NE(sprite, nullptr);
         // Away at research or at the tournament: its spot is kept, the sprite is off the field.
         const bool atTournament = town.tournament && town.tournament->enteredDragonNo == dragon->number;
@@ -258,12 +258,12 @@ TEST(FieldSceneScenario, EnteringAgainKeepsOneResearchPlaceholderPerBuilding) {
     const size_t dragonRows = static_cast<size_t>(CountRecordsOfClass(OwnTown(), kDragonClass));
     ASSERT_GT(dragonRows, 0u);
     EXPECT_EQ(CountRecordsOfClass(OwnTown(), kResearchPlaceholderClass), 1);
-    EXPECT_EQ(Field().DragonSprites().size(), dragonRows);
+    EXPECT_EQ(Field().DragonSprites().Size(), dragonRows);
     for (int visit = 0; visit < 2; ++visit) {
         ASSERT_TRUE(ReenterField(game));
         EXPECT_EQ(CountRecordsOfClass(OwnTown(), kResearchPlaceholderClass), 1)
             << "entering again, visit " << visit;
-        EXPECT_EQ(Field().DragonSprites().size(), dragonRows);
+        EXPECT_EQ(Field().DragonSprites().Size(), dragonRows);
     }
 }
 

@@ -19,7 +19,7 @@ bool OpenADragonMenu(ScenarioDriver& game) {
     SceneMainField& field = *GetSceneMainField();
     const TownObject* town = GameStateManager::Get().GetMyTown();
     if (town == nullptr) return false;
-    for (const auto& [number, spriteId] : field.DragonSprites()) {
+    for (const auto& [number, spriteId] : field.DragonSprites().All()) {
         const DragonData* dragon = town->GetDragonData(number);
         // A dragon with a mating receipt to collect gives it on a tap instead of its menu.
         if (dragon == nullptr || dragon->researchId != -1 || dragon->receiptCount >= 1) continue;

@@ -159,10 +159,7 @@ bool ChooseDragonBall(ScenarioDriver& game, int32_t ballId) {
 
 DragonSprite* DragonOnField(int32_t dragonNo) {
     SceneMainField& field = *GetSceneMainField();
-    const auto entry = field.DragonSprites().find(dragonNo);
-    return entry == field.DragonSprites().end()
-               ? nullptr
-               : dynamic_cast<DragonSprite*>(field.Objects().GetObjectById(entry->second));
+    return dynamic_cast<DragonSprite*>(field.Objects().GetObjectById(field.DragonSprites().IdOf(dragonNo)));
 }
 
 bool BodyPointOn(const DragonSprite& dragon, UIPoint& at) {

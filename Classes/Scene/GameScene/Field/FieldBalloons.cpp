@@ -150,9 +150,9 @@ void FieldBalloons::ParkTournamentDragonSprite() {
     if (own == nullptr || own->tournament == nullptr) return;
     const int32_t state = own->GetTournamentState();
     if (state != TownObject::kTournamentRunning && state != TownObject::kTournamentEnded) return;
-    const auto entry = field_.DragonSprites().find(own->tournament->enteredDragonNo);
-    if (entry == field_.DragonSprites().end()) return;
-    auto* dragon = dynamic_cast<DragonSprite*>(field_.Objects().GetObjectById(entry->second));
+    const uint32_t spriteId = field_.GetDragonSpriteId(own->tournament->enteredDragonNo);
+    if (spriteId == kNoObjectId) return;
+    auto* dragon = dynamic_cast<DragonSprite*>(field_.Objects().GetObjectById(spriteId));
     Sprite* image = dragon ? dragon->GetSprite() : nullptr;
     if (image == nullptr) return;
     const UIPoint at = image->GetAbsolutePosition();
@@ -264,9 +264,8 @@ void FieldBalloons::RefreshNeighbourFloors(const RanchOnTileObjectInstance& piec
 
 void FieldBalloons::CloseDragonMenu() {
     if (selection_.DragonNo() == -1) return;
-    const auto entry = field_.DragonSprites().find(selection_.DragonNo());
     RanchOnTileObjectInstance* dragon =
-        entry == field_.DragonSprites().end() ? nullptr : field_.Objects().GetObjectById(entry->second);
+        field_.Objects().GetObjectById(field_.GetDragonSpriteId(selection_.DragonNo()));
     if (dragon != nullptr) {
         for (const int32_t list : {EUGResearchList, EUGEnemyList}) {
             if (!field_.Hud().IsSubPanelShown(list)) continue;

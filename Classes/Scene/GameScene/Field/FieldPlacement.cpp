@@ -17,6 +17,7 @@
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FieldSceneCalls.h"
 #include "Scene/GameScene/Field/FieldSceneName.h"
 #include "Scene/GameScene/Field/FieldSelection.h"
@@ -269,7 +270,7 @@ RanchOnTileObjectInstance* FieldPlacement::BindPreview(FieldObjectData& record, 
     preview->record = &record;
     if (auto* dragon = dynamic_cast<DragonSprite*>(preview)) {
         dragon->dragonNo = dragonNo;
-        field_.dragonSprites[dragonNo] = preview->id;
+        field_.dragonSprites.Bind(dragonNo, preview->id);
     }
     // The preview took no cells while it was dragged; standing now, it takes them as its kind does.
     field_.objects.PlaceObject(preview->cell, preview);

@@ -9,6 +9,7 @@
 #include "Scene/GameScene/Field/PendingPlacement.h"
 
 class FieldBalloons;
+class FieldDragonSprites;
 class FieldHud;
 class FieldObjectData;
 class FieldSceneCalls;
@@ -26,7 +27,7 @@ public:
     struct Targets {
         RanchOnTileObjectManager& objects;
         const FieldSelection& selection;
-        std::map<int32_t, uint32_t>& dragonSprites;
+        FieldDragonSprites& dragonSprites;
         FieldSceneCalls& scene;
         TownEditMode& townEdit;
         FieldBalloons& balloons;

@@ -343,9 +343,8 @@ void FieldTapDispatch::CollectMatingReceipt(DragonData& dragon) {
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     if (FieldObjectData* home = shown ? shown->GetFieldObjectOfDragon(dragon.number) : nullptr)
         home->ClaimEventReward();
-    const auto entry = field_.DragonSprites().find(dragon.number);
     RanchOnTileObjectInstance* sprite =
-        entry == field_.DragonSprites().end() ? nullptr : field_.Objects().GetObjectById(entry->second);
+        field_.Objects().GetObjectById(field_.GetDragonSpriteId(dragon.number));
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (sprite == nullptr || own == nullptr) return;
     sprite->RemoveChildElement("MatingReceipt");

@@ -242,9 +242,8 @@ uint32_t FieldTouchInput::ChooseTappedObject(int32_t touchId, UIPoint field, UIP
 }
 
 void FieldTouchInput::CloseWhatTheTapLeaves(uint32_t tapped) {
-    const auto menuDragon = field_.DragonSprites().find(selection_.DragonNo());
-    if (selection_.DragonNo() != -1 &&
-        (menuDragon == field_.DragonSprites().end() || menuDragon->second != tapped)) {
+    const uint32_t menuDragon = field_.GetDragonSpriteId(selection_.DragonNo());
+    if (selection_.DragonNo() != -1 && (menuDragon == kNoObjectId || menuDragon != tapped)) {
         field_.CloseDragonMenu();
     } else if (selection_.ObjectId() != kNoObjectId && selection_.ObjectId() != tapped) {
         field_.CloseObjectMenu();

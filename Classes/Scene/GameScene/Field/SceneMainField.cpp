@@ -155,10 +155,7 @@ bool SceneMainField::OnAnimationEnd(Drawable* animated) {
     return true;
 }
 
-uint32_t SceneMainField::GetDragonSpriteId(int32_t dragonNo) const {
-    const auto entry = dragonSprites_.find(dragonNo);
-    return entry == dragonSprites_.end() ? kNoObjectId : entry->second;
-}
+uint32_t SceneMainField::GetDragonSpriteId(int32_t dragonNo) const { return dragonSprites_.IdOf(dragonNo); }
 
 void SceneMainField::Reset() {
     ForgetAccount();

@@ -14,6 +14,7 @@
 
 #include "Scene/GameScene/Field/FieldArrows.h"
 #include "Scene/GameScene/Field/FieldCountdowns.h"
+#include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/FieldLandmarks.h"
 #include "Scene/GameScene/Field/FieldMarks.h"
@@ -204,9 +205,8 @@ public:
     // The objects standing on the field, and who stands for what among them.
     RanchOnTileObjectManager& Objects() { return objects_; }
     const RanchOnTileObjectManager& Objects() const { return objects_; }
-    // Dragon number → object id.
-    std::map<int32_t, uint32_t>& DragonSprites() { return dragonSprites_; }
-    const std::map<int32_t, uint32_t>& DragonSprites() const { return dragonSprites_; }
+    FieldDragonSprites& DragonSprites() { return dragonSprites_; }
+    const FieldDragonSprites& DragonSprites() const { return dragonSprites_; }
     // The walkers and the effects playing; owned by the object manager.
     std::vector<NPCSprite*>& Npcs() { return npcs_; }
     const std::vector<NPCSprite*>& Npcs() const { return npcs_; }
@@ -330,7 +330,7 @@ private:
     static bool IsAwayOrEntered(const TownObject& town, const TownObject& own, const FieldObjectData& record);
 
     RanchOnTileObjectManager objects_;
-    std::map<int32_t, uint32_t> dragonSprites_;
+    FieldDragonSprites dragonSprites_;
     std::vector<NPCSprite*> npcs_;
     std::map<uint32_t, EffectSprite*> effectSprites_;
     FieldLandmarks landmarks_;
@@ -354,8 +354,8 @@ private:
     MedalPanel medal_{*this};
     ResearchListPanel researchList_{*this};
     EnemyListPanel enemyList_{*this};
-    FieldCountdowns countdowns_{objects_};
-    FieldArrows arrows_{*this, objects_, dragonSprites_};
+    FieldCountdowns countdowns_{objects_, selection_};
+    FieldArrows arrows_{*this, objects_, dragonSprites_, selection_};
     std::unique_ptr<FieldBatchBook> batches_;
     std::unique_ptr<TownEditMode> townEdit_;
     std::unique_ptr<FieldTouchInput> touch_;

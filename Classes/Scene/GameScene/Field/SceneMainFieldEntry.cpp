@@ -200,7 +200,7 @@ void SceneMainField::OnRelease() {
     medal_.ForgetWidget();
     objects_.RemoveAllObjects();
     npcs_.clear();
-    dragonSprites_.clear();
+    dragonSprites_.Clear();
     tileMap_.Clear();
     const Camera& camera = GetFieldCamera();
     const IntPoint centre = camera.GetPosition();

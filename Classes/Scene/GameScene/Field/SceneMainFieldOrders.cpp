@@ -81,10 +81,7 @@ void SceneMainField::AddTournamentDragon(int32_t dragonNo) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const DragonData* dragon = own ? own->GetDragonData(dragonNo) : nullptr;
     if (dragon == nullptr) return;
-    const auto entry = dragonSprites_.find(dragonNo);
-    auto* sprite = entry == dragonSprites_.end()
-                       ? nullptr
-                       : dynamic_cast<DragonSprite*>(objects_.GetObjectById(entry->second));
+    auto* sprite = dynamic_cast<DragonSprite*>(objects_.GetObjectById(dragonSprites_.IdOf(dragonNo)));
     if (own->GetFieldObjectOfDragon(dragonNo) != nullptr)
         KeepDragonSpot(*dragon, sprite, FieldObjectData::kTournamentKeeperObjectId);
     if (sprite != nullptr && sprite->GetSprite() != nullptr) sprite->GetSprite()->SetPosition(0, 0);

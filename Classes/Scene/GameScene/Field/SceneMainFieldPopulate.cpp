@@ -45,13 +45,13 @@ FieldObjectData* PlaceholderRecord(TownObject& own, FieldObjectData& home, int32
 }
 
 // The first special-building tag the record carries, in the order the field asks for them.
-uint32_t* SpecialBuildingSlot(SceneMainField& field, const FieldObjectData& record) {
+uint32_t* SpecialBuildingSlot(FieldLandmarks& landmarks, const FieldObjectData& record) {
     const std::pair<const char*, uint32_t*> slots[] = {
-        {"/lair/", &field.Landmarks().lairBuildingId},
-        {"/mailbox/", &field.Landmarks().mailboxId},
-        {"/collection/", &field.Landmarks().collectionBuildingId},
-        {"/tournament/", &field.Landmarks().tournamentBuildingId},
-        {"/spread_lab/", &field.Landmarks().spreadLabId},
+        {"/lair/", &landmarks.lairBuildingId},
+        {"/mailbox/", &landmarks.mailboxId},
+        {"/collection/", &landmarks.collectionBuildingId},
+        {"/tournament/", &landmarks.tournamentBuildingId},
+        {"/spread_lab/", &landmarks.spreadLabId},
     };
     for (const auto& [tag, slot] : slots) {
         if (record.HasMasterTag(tag)) return slot;
@@ -85,7 +85,7 @@ void SceneMainField::PlaceFieldObjects() {
 
 void SceneMainField::PlaceDragonRecord(const TownObject& town, FieldObjectData& record) {
     const DragonData* dragon = town.GetDragonData(record.dragonNo);
-    if (dragon == nullptr || dragonSprites_.count(dragon->number) > 0) return;
+    if (dragon == nullptr || dragonSprites_.Has(dragon->number)) return;
     const bool hatchling = dragon->IsHatchling();
     const bool cloud = DragonSprite::RidesCloud(dragon->race, dragon->costume);
     std::unique_ptr<DragonSprite> sprite =
@@ -103,7 +103,7 @@ void SceneMainField::PlaceDragonRecord(const TownObject& town, FieldObjectData& 
     }
     DragonSprite* added = objects_.AddDragonSprite(CellOf(record), std::move(sprite), hatchling, cloud,
                                                    record.direction == 1, false);
-    if (added != nullptr) dragonSprites_[dragon->number] = added->id;
+    if (added != nullptr) dragonSprites_.Bind(dragon->number, added->id);
     PlaceAwayPlaceholder(*dragon, added);
 }
 
@@ -142,7 +142,7 @@ RanchOnTileObjectInstance* SceneMainField::PlaceBuildingRecord(FieldObjectData& 
     }
     // Records come in ascending number, so the highest number of a tag stays stored.
     if (!record.isTileGroupObject) {
-        if (uint32_t* slot = SpecialBuildingSlot(*this, record)) *slot = id;
+        if (uint32_t* slot = SpecialBuildingSlot(landmarks_, record)) *slot = id;
     }
     if (object->IsPlacementType3()) Balloons().ApplyFloorImage(object, record.masterObjectId, cell, nullptr);
     return object;
@@ -155,9 +155,8 @@ void SceneMainField::PlaceDragonSprites() {
     const TownObject* own = state.GetMyTown();
     const int32_t ownTournament = own ? own->GetTournamentState() : TownObject::kTournamentNone;
     for (const auto& [dragonNo, dragon] : town->dragons) {
-        const auto entry = dragonSprites_.find(dragonNo);
-        if (entry == dragonSprites_.end()) continue;
-        auto* sprite = dynamic_cast<DragonSprite*>(objects_.GetObjectById(entry->second));
+        if (!dragonSprites_.Has(dragonNo)) continue;
+        auto* sprite = dynamic_cast<DragonSprite*>(objects_.GetObjectById(dragonSprites_.IdOf(dragonNo)));
         if (sprite == nullptr) continue;
         const bool atTournament = ownTournament != 0 && ownTournament != 1 && own->tournament &&
                                   own->tournament->enteredDragonNo == dragonNo;

@@ -46,7 +46,7 @@ void SceneMainField::RemoveSoldObject(bool success, int32_t objectNo) {
             if (sprite != kNoObjectId &&
                 objects_.GetObjectById(sprite) != objects_.FindObjectByRecordNo(objectNo))
                 objects_.RemoveObject(sprite, true);
-            dragonSprites_.erase(record->dragonNo);
+            dragonSprites_.Forget(record->dragonNo);
         }
         RanchOnTileObjectInstance* standing = objects_.FindObjectByRecordNo(objectNo);
         if (standing != nullptr) standing->record = nullptr;
@@ -154,7 +154,7 @@ void SceneMainField::ReplaceUpgradedObject(bool success, const PropertyTree& row
         }
         // The dragon's old sprite went with its object; the new one is made for the new record.
         if (record->masterObjectId == FieldObjectData::kDragonMasterObjectId)
-            dragonSprites_.erase(record->dragonNo);
+            dragonSprites_.Forget(record->dragonNo);
         record->Load(row);
         if (record->HasMasterTag("/research/")) ResearchTrailTable::Get().AddBuilding(record->number, 0);
         if (record->masterObjectId == FieldObjectData::kDragonMasterObjectId) {

@@ -504,7 +504,7 @@ void TownEditMode::StoreSelectedObject() {
     moves_.erase(number);
     if (dragon) {
         StoreDragon(*own, record->dragonNo);
-        field_.DragonSprites().erase(record->dragonNo);
+        field_.DragonSprites().Forget(record->dragonNo);
     }
     object->record = nullptr;
     own->fieldObjects.erase(number);

@@ -110,9 +110,8 @@ void FieldDragonButtons::OnFeedClick(const std::string& /*name*/, int32_t /*numb
     UIElement* feedButton = FindBelow(field_.Hud().GetSubPanel(EUGDragonSelect), "FeedButton_MainField");
     SetSpriteMotion(FindBelow(feedButton, "button_sprite"), "mana2");
 
-    const auto entry = field_.DragonSprites().find(dragon->number);
     RanchOnTileObjectInstance* sprite =
-        entry == field_.DragonSprites().end() ? nullptr : field_.Objects().GetObjectById(entry->second);
+        field_.Objects().GetObjectById(field_.GetDragonSpriteId(dragon->number));
     const UIPoint at = sprite && sprite->mainImage ? sprite->mainImage->GetPosition() : UIPoint{};
     if (dragon->level == 2 && !dragon->forcedHatchling &&
         dragon->xp + row->heart_earn_xp >= row->required_xp && sprite != nullptr) {
@@ -287,9 +286,8 @@ void FieldDragonButtons::OnResearchFinishClick(const std::string& /*name*/, int3
         dragon->researchEndMs > GetServerTimeMs())
         return;
     field_.Taps().CollectResearch(*dragon);
-    const auto entry = field_.DragonSprites().find(dragon->number);
     if (RanchOnTileObjectInstance* sprite =
-            entry == field_.DragonSprites().end() ? nullptr : field_.Objects().GetObjectById(entry->second))
+            field_.Objects().GetObjectById(field_.GetDragonSpriteId(dragon->number)))
         sprite->RemoveChildElement(SceneMainField::kDragonBalloonName);
 }
 
