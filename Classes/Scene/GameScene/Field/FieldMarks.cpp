@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "App/UserSettingsStore.h"
-#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
 #include "UI/ShowIfPresent.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include "Scene/GameScene/FieldHud/FieldFriendButtons.h"
 #include "Scene/GameScene/FieldHud/FieldMenuButtons.h"
 
-class EnemyListPanel;
 class FieldFriendList;
 class FieldHud;
 class FieldVisitorList;
@@ -30,7 +29,7 @@ public:
     // the side lists' scroll offsets.
     FieldClickDispatch(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks,
                        FieldHud& hud, FieldFriendList& friendList, FieldVisitorList& visitorList,
-                       ResearchListPanel& researchList, EnemyListPanel& enemyList);
+                       ResearchListPanel& researchList);
 
     // The scene's widget event hook: 1 when the event is taken.
     int32_t OnWidgetEvent(const std::string& name, int32_t event);
@@ -66,6 +65,5 @@ private:
     FieldFriendList& friendList_;
     FieldVisitorList& visitorList_;
     ResearchListPanel& researchList_;
-    EnemyListPanel& enemyList_;
     std::tuple<FieldMenuButtons, FieldFriendButtons, FieldDragonButtons> groups_;
 };
