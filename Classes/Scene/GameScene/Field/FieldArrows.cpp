@@ -6,8 +6,8 @@
 
 #include "App/Clock.h"
 #include "Scene/GameScene/Field/FieldDragonSprites.h"
-#include "Scene/GameScene/Field/FieldSelection.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "State/GameStateManager.h"
 #include "State/ResearchTrailTable.h"
 #include "UI/Scene.h"

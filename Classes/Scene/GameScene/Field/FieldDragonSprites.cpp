@@ -1,6 +1,6 @@
 #include "Scene/GameScene/Field/FieldDragonSprites.h"
 
-#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/FieldCore/FieldObjectId.h"
 
 uint32_t FieldDragonSprites::IdOf(int32_t dragonNo) const {
     const auto entry = ids_.find(dragonNo);

@@ -6,7 +6,6 @@
 #include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
-#include "Scene/GameScene/Field/FieldSelection.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/LockedLandTaps.h"
@@ -14,6 +13,7 @@
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
@@ -103,7 +103,7 @@ SceneMainField::SceneMainField()
                                                                                    .hud = *hud_,
                                                                                    .balloons = *balloons_,
                                                                                    .scene = *this})),
-      clicks_(std::make_unique<FieldClickDispatch>(*this, selection_, landmarks_, *hud_, *friendList_,
+      clicks_(std::make_unique<FieldClickDispatch>(*this, *this, selection_, landmarks_, *hud_, *friendList_,
                                                    *visitorList_, researchList_)),
       popupAnswers_(
           std::make_unique<FieldPopupAnswers>(FieldPopupAnswers::Targets{.objects = objects_,
@@ -187,6 +187,10 @@ void SceneMainField::ReturnHome() {
     cameraResetPending_ = true;
     SceneManager::Get().ReplaceScene(kSceneName);
 }
+
+void SceneMainField::CloseUnlockTilePanel() { lockedLand_->CloseBalloon(); }
+
+void SceneMainField::CloseFriendList() { touch_->CloseFriendList(); }
 
 bool SceneMainField::IsFriendFieldMode() const { return GameStateManager::Get().visiting; }
 

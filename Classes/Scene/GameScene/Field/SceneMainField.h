@@ -15,16 +15,16 @@
 #include "Scene/GameScene/Field/FieldArrows.h"
 #include "Scene/GameScene/Field/FieldCountdowns.h"
 #include "Scene/GameScene/Field/FieldDragonSprites.h"
-#include "Scene/GameScene/Field/FieldLandmarks.h"
 #include "Scene/GameScene/Field/FieldMarks.h"
-#include "Scene/GameScene/Field/FieldSelection.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
 #include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
+#include "Scene/GameScene/FieldCore/FieldLandmarks.h"
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldCore/FieldSubPanel.h"
 #include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
 #include "Scene/GameScene/FieldHud/FieldEventRunner.h"
@@ -152,8 +152,10 @@ public:
     // ---- Balloons and menus ----------------------------------------------------------------------
     FieldBalloons& Balloons() { return *balloons_; }
     // The selected object's and dragon's menus close (many screens and replies close them).
-    void CloseObjectMenu();
-    void CloseDragonMenu();
+    void CloseObjectMenu() override;
+    void CloseDragonMenu() override;
+    void CloseUnlockTilePanel() override;
+    void CloseFriendList() override;
 
     // ---- Update steps ----------------------------------------------------------------------------
     bool IsIdleForScreenshot() const;
@@ -164,7 +166,7 @@ public:
     FieldHud& Hud() { return *hud_; }
     const FieldHud& Hud() const { return *hud_; }
     // The HUD's readouts, which many screens and replies refresh; its sub-panels are the HUD's own.
-    void RefreshResourcePanel();
+    void RefreshResourcePanel() override;
 
     // ---- The field's mode and selection -----------------------------------------------------------
     void SetEditMode(int32_t mode) override;
@@ -305,7 +307,7 @@ public:
     };
     void ShowHudGroups();
     // The "BackButton_FriendField" command: home from a friend's town.
-    void ReturnHome();
+    void ReturnHome() override;
 
 private:
     void PlaceFieldCamera();

@@ -7,6 +7,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"

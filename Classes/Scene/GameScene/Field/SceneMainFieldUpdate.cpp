@@ -7,6 +7,7 @@
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"

@@ -66,9 +66,9 @@ void CloseObjectMenu() { Field().CloseObjectMenu(); }
 
 void CloseDragonMenu() { Field().CloseDragonMenu(); }
 
-void CloseUnlockTilePanel() { Field().LockedLand().CloseBalloon(); }
+void CloseUnlockTilePanel() { Field().CloseUnlockTilePanel(); }
 
-void CloseFriendList() { Field().TouchInput().CloseFriendList(); }
+void CloseFriendList() { Field().CloseFriendList(); }
 
 void RemoveSoldObject(bool success, int32_t objectNo) { Field().RemoveSoldObject(success, objectNo); }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Scene/GameScene/Field/FieldMode.h"
+#include "Scene/GameScene/FieldCore/FieldMode.h"
 
 class RanchOnTileObjectManager;
 class UIElement;

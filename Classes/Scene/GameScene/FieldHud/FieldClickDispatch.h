@@ -16,6 +16,7 @@ class FieldFriendList;
 class FieldHud;
 class FieldVisitorList;
 class ResearchListPanel;
+class FieldSceneCalls;
 class FieldSelection;
 struct FieldLandmarks;
 class SceneMainField;
@@ -27,9 +28,9 @@ public:
 
     // The button groups act on the field; the dispatch itself closes the HUD's tooltip and notes
     // the side lists' scroll offsets.
-    FieldClickDispatch(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks,
-                       FieldHud& hud, FieldFriendList& friendList, FieldVisitorList& visitorList,
-                       ResearchListPanel& researchList);
+    FieldClickDispatch(SceneMainField& field, FieldSceneCalls& scene, FieldSelection& selection,
+                       const FieldLandmarks& landmarks, FieldHud& hud, FieldFriendList& friendList,
+                       FieldVisitorList& visitorList, ResearchListPanel& researchList);
 
     // The scene's widget event hook: 1 when the event is taken.
     int32_t OnWidgetEvent(const std::string& name, int32_t event);

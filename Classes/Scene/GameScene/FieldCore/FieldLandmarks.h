@@ -4,7 +4,7 @@
 // it to the parts that tap, mark or decorate those buildings.
 #include <cstdint>
 
-#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/FieldCore/FieldObjectId.h"
 
 struct FieldLandmarks {
     uint32_t lairBuildingId = kNoObjectId;

@@ -1,4 +1,4 @@
-#include "Scene/GameScene/Field/FieldSelection.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 
 void FieldSelection::Forget() {
     objectId_ = kNoObjectId;

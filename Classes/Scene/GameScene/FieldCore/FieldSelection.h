@@ -5,8 +5,8 @@
 // change it; the scene's SetEditMode and SelectObject add what follows a change (the HUD, the tint).
 #include <cstdint>
 
-#include "Scene/GameScene/Field/FieldMode.h"
-#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/FieldCore/FieldMode.h"
+#include "Scene/GameScene/FieldCore/FieldObjectId.h"
 
 class FieldSelection {
 public:
