@@ -8,8 +8,8 @@
 
 #include "UI/UIGeometry.h"
 
-class FieldSubPanelSlots;
 class FieldQuestStrip;
+class FieldSubPanelSlots;
 class UIPanel;
 struct QuestMasterRecord;
 

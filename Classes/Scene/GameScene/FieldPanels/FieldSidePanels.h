@@ -5,9 +5,9 @@
 #include <cstdint>
 
 class FieldFriendList;
-class FieldSubPanelSlots;
 class FieldQuestInfo;
 class FieldQuestStrip;
+class FieldSubPanelSlots;
 class TownObject;
 
 class FieldSidePanels final {

@@ -1,4 +1,4 @@
-#include "Scene/GameScene/Field/FieldMarks.h"
+#include "Scene/GameScene/FieldCore/FieldMarks.h"
 
 #include <array>
 #include <string_view>
