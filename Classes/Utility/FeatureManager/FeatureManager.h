@@ -24,6 +24,9 @@ struct LoginFeatureFlags {
 class FeatureManager {
 public:
     static constexpr int kFeatureCount = 8;
+    static constexpr int kPresentInventory = 2;
+    static constexpr int kDailyMatingCount = 3;
+    static constexpr int kVisitorListAndFriendTabs = 4;
     static constexpr int kPartsTransferLab = 5;
 
     static bool IsEnable(int feature);

@@ -12,6 +12,7 @@
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"
 #include "State/TownName.h"
@@ -40,10 +41,10 @@ void PlaceDragon(UIElement* sprite, const FriendEntry& entry) {
     if (entry.dragonIsHatchling) {
         dragon_screens::MoveBy(box, 8, -15);
         box->spriteScale = 1.2f;
-    } else if (entry.dragonRace == 1) {
+    } else if (entry.dragonRace == kEasternRace) {
         dragon_screens::MoveBy(box, -30, entry.dragonCostume[4] != 0 ? 10 : 0);
         box->spriteScale = 0.7f;
-    } else if (entry.dragonRace == 0) {
+    } else if (entry.dragonRace == kWesternRace) {
         dragon_screens::MoveBy(box, 5, 0);
         box->spriteScale = 0.7f;
     }

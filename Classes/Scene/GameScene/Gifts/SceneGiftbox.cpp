@@ -51,8 +51,6 @@ void OpenLoadingWhenQueued(int queued) {
 
 SceneGiftbox& SceneGiftbox::Get() { return KeptScene<SceneGiftbox>::Get(); }
 
-SceneGiftbox* GetSceneGiftbox() { return SceneManager::Get().GetScene<SceneGiftbox>(SceneGiftbox::kName); }
-
 void SceneGiftbox::Register() {
     KeptScene<SceneGiftbox>::Register(kName);
     SceneGiftPopup::Register();
