@@ -127,7 +127,8 @@ void FieldEffects::RefreshDragonSpriteSet(int32_t dragonNo) {
     // Any race but western wears the eastern set. The parts go on with the set: a bare set would
     // show every part in its first costume.
     body->SetParts(dragon->costume,
-                   GetDragonSpriteSet(dragon->race == kWesternRace ? 0 : 1, dragon->IsHatchling()));
+                   GetDragonSpriteSet(dragon->race == kWesternRace ? kWesternRace : kEasternRace,
+                                      dragon->IsHatchling()));
     body->SetMotion(motion);
     if (static_cast<float>(body->GetCurrentMotion().frameCount) > frame) body->SetFrame(frame);
     DragonSprite::SetDragon(sprite, *dragon);

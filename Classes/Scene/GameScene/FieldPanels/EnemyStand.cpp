@@ -16,7 +16,7 @@ void StandEnemy(UISpriteBox& box, const MissionBattleEnemyMasterRecord& enemy) {
     std::array<int, SpriteLayers::kCostumeLayers> parts{};
     std::string set;
     if (enemy.type == 0) {
-        set = GetDragonSpriteSet(enemy.race == kWesternRace ? 0 : 1, enemy.hatchling);
+        set = GetDragonSpriteSet(enemy.race == kWesternRace ? kWesternRace : kEasternRace, enemy.hatchling);
         if (!enemy.hatchling) box.spriteOffset.x -= enemy.race == kWesternRace ? 5 : 15;
         for (int layer = 0; layer < 10 && layer < static_cast<int>(parts.size()); ++layer)
             parts[layer] = enemy.costume[layer];
