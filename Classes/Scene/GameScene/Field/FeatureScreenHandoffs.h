@@ -122,8 +122,9 @@ public:
         Result operator()(Args... args) {
             if (!said) {
                 said = true;
-                LogPrintf("A feature's screen is opened before its registration filled the hand-off %s\n",
-                          name);
+                LogPrintf(
+                    "Hand-off %s called, but no feature's registration filled it: it answers \"none\"\n",
+                    name);
             }
             return answer(args...);
         }
