@@ -290,7 +290,7 @@ void SceneDragonList::RefreshCountTexts() {
 void SceneDragonList::RaiseChild(std::string_view name) { BringChildToFront(name); }
 
 void SceneDragonList::RefreshFrontWidgets() {
-    const bool dailyCount = FeatureManager::IsEnable(kDailyMatingFeature);
+    const bool dailyCount = FeatureManager::IsEnable(FeatureManager::kDailyMatingCount);
     UIElement* matingPanel = GetChild(kListMatingPanel);
     if (dailyCount && !IsFriendTown() && matingPanel != nullptr) {
         if (currentTab_ == 1) {

@@ -23,7 +23,6 @@
 #include "Utility/FeatureManager/FeatureManager.h"
 
 namespace kakao_friend_lists {
-constexpr int kListPresentFeature = 0;
 constexpr int64_t kListSecondsPerDay = 86400;
 constexpr int64_t kListSecondsPerHour = 3600;
 constexpr int64_t kListSecondsPerMinute = 60;
@@ -95,7 +94,7 @@ void SceneKakaoFriend::UpdateFriendCountText() {
     UIElement* text =
         friendTabPanel != nullptr ? friendTabPanel->GetChild("FriendCount_KakaoFriend") : nullptr;
     if (text == nullptr) return;
-    if (FeatureManager::IsEnable(kListPresentFeature)) {
+    if (FeatureManager::IsEnable(FeatureManager::kFriendGifts)) {
         text->SetText(FormatTextLimited(kCountTextLimit, "可赠送礼物的GameCenter好友 : %d / %d",
                                         remainingPresentCount, maxPresentCountOfDay));
         return;
@@ -198,7 +197,7 @@ void SceneKakaoFriend::BuildFriendUnits(UIScrollablePanel& panel, const Property
         ++built;
         pictures.push_back({entry.accountNo, key});
     };
-    const bool presentsOn = FeatureManager::IsEnable(kakao_friend_lists::kListPresentFeature);
+    const bool presentsOn = FeatureManager::IsEnable(FeatureManager::kFriendGifts);
     if (data.HasKey("LIST") && rows <= 0) {
         if (friendListLoaded) SceneManager::Get().ShowBox(OkNotice(::GetText("SceneKakaoFriend", 10)));
     } else {
@@ -260,7 +259,7 @@ std::unique_ptr<UIPanel> SceneKakaoFriend::MakeListUnit(const FriendEntry& entry
         PlaceDragon(sprite, entry);
     }
     if (friendTab) {
-        const bool presentsOn = FeatureManager::IsEnable(kListPresentFeature);
+        const bool presentsOn = FeatureManager::IsEnable(FeatureManager::kFriendGifts);
         const auto cooldown = presentCooldownEnds.find(entry.accountNo);
         const int64_t left = cooldown == presentCooldownEnds.end() ? 0 : cooldown->second - now;
         const bool expired = left <= 0;
