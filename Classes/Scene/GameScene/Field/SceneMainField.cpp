@@ -163,8 +163,8 @@ uint32_t SceneMainField::GetDragonSpriteId(int32_t dragonNo) const { return drag
 void SceneMainField::Reset() {
     ForgetAccount();
     cameraResetPending_ = true;
-    savedCameraX_ = 1420;
-    savedCameraY_ = 650;
+    savedCameraX_ = kHomeCameraX;
+    savedCameraY_ = kHomeCameraY;
     savedZoom_ = 1.0f;
     friendList_->ForgetScroll();
     visitorList_->ForgetScroll();
