@@ -15,8 +15,10 @@
 #include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/ResearchTrailTable.h"
@@ -79,9 +81,9 @@ void FieldDragonMenu::Show(int32_t dragonNo) {
                 research->SetRender(!TownField::IsDragonInTournament(dragonNo));
         }
     }
-    selectedDragonNo_ = dragonNo;
-    selectedObjectId_ = TownField::GetDragonSpriteId(dragonNo);
-    RanchOnTileObjectInstance* object = objects_.GetObjectById(selectedObjectId_);
+    selection_.SetDragonNo(dragonNo);
+    selection_.SetObjectId(TownField::GetDragonSpriteId(dragonNo));
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.ObjectId());
     if (object == nullptr) return;
     const UIElement* menu = object->GetChildElement(TownField::kDragonBalloonName);
     if (menu == nullptr) menu = Build(*object, *dragon);
@@ -91,7 +93,7 @@ void FieldDragonMenu::Show(int32_t dragonNo) {
     if (object->mainImage) {
         const UIPoint at = object->mainImage->GetAbsolutePosition();
         GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - kCameraLift)},
-                             kCameraFrames, focusZoom_);
+                             kCameraFrames, selection_.FocusZoom());
     }
 }
 
@@ -133,7 +135,7 @@ UIElement* FieldDragonMenu::Build(RanchOnTileObjectInstance& object, const Drago
     }
     UIElement* menu = widget.get();
     if (!object.AddChildElement(widget)) return nullptr;
-    if (!dragon.IsHatchling()) menu->SetPosition(dragon.race == DragonSprite::kEasternRace ? 0 : -25, 20);
+    if (!dragon.IsHatchling()) menu->SetPosition(dragon.race == kEasternRace ? 0 : -25, 20);
     menu->SetParent(&field_);
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     if (UIElement* master = Find(*menu, "master_icon"))

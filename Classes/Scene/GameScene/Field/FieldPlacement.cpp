@@ -17,6 +17,7 @@
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FreeSpotSearch.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
@@ -24,6 +25,7 @@
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
@@ -213,7 +215,7 @@ void FieldPlacement::ContinuePlacement(const RanchOnTileObjectInstance& placed) 
 int32_t FieldPlacement::ConfirmPendingPlacement() {
     RanchOnTileObjectInstance* preview = field_.objects.GetObjectById(order_.previewObjectId);
     TownObject* own = GameStateManager::Get().GetMyTown();
-    if (field_.fieldMode != kFieldMoveOne || preview == nullptr || own == nullptr) return 0;
+    if (field_.selection.Mode() != kFieldMoveOne || preview == nullptr || own == nullptr) return 0;
     const GridCell at = preview->cell;
     const int32_t direction = order_.flipped;
     switch (order_.kind) {
@@ -268,7 +270,7 @@ RanchOnTileObjectInstance* FieldPlacement::BindPreview(FieldObjectData& record, 
     preview->record = &record;
     if (auto* dragon = dynamic_cast<DragonSprite*>(preview)) {
         dragon->dragonNo = dragonNo;
-        field_.dragonSprites[dragonNo] = preview->id;
+        field_.dragonSprites.Bind(dragonNo, preview->id);
     }
     // The preview took no cells while it was dragged; standing now, it takes them as its kind does.
     field_.objects.PlaceObject(preview->cell, preview);
@@ -301,7 +303,8 @@ void FieldPlacement::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {
     const bool dragon = dynamic_cast<DragonSprite*>(placed) != nullptr ||
                         order_.masterObjectId == FieldObjectData::kDragonMasterObjectId;
     if (placed != nullptr) {
-        const bool building = !dragon && order_.kind == 0 && shop != nullptr && shop->category == 1;
+        const bool building = !dragon && order_.kind == PendingPlacement::kBoughtBuilding &&
+                              shop != nullptr && shop->category == 1;
         vesk::SoundManager::Get().PlaySound(building ? "Sound_UI_028" : "Sound_UI_028_1", false);
         if (building) {
             // At the building's anchor on the ground, where the leaf and upgrade effects play too.
@@ -314,9 +317,12 @@ void FieldPlacement::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {
     field_.hud.RefreshResourcePanel();
     const TownObject* own = GameStateManager::Get().GetMyTown();
     bool again = placed != nullptr && !dragon;
-    if (order_.kind == 3) again = again && own != nullptr && HoldsItem(*own, order_.masterObjectId);
-    if (order_.kind == 0) again = again && ShopOrderContinues(shop, order_.masterObjectId);
-    if (order_.kind != 0 && order_.kind != 3) again = false;
+    if (order_.kind == PendingPlacement::kFromInventory)
+        again = again && own != nullptr && HoldsItem(*own, order_.masterObjectId);
+    else if (order_.kind == PendingPlacement::kBoughtBuilding)
+        again = again && ShopOrderContinues(shop, order_.masterObjectId);
+    else
+        again = false;
     if (!again) {
         EndPlacement();
         return;

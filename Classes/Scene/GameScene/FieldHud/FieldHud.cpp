@@ -19,6 +19,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
@@ -158,7 +159,7 @@ void AddLevelToolTip(UIPanel& bar) {
         tip = wide.get();
         bar.AddChild(std::move(wide));
     }
-    if (tip != nullptr && FeatureManager::IsEnable(4)) {
+    if (tip != nullptr && FeatureManager::IsEnable(FeatureManager::kVisitorListAndFriendTabs)) {
         const UIPoint at = tip->GetAbsolutePosition();
         tip->SetPosition(at.x, at.y + kLevelTipDrop);
     }
@@ -166,7 +167,7 @@ void AddLevelToolTip(UIPanel& bar) {
 
 void BuildTaskbar(SceneMainField& field) {
     UIPanel& bar = NewSubPanel(field, EUGTaskbar);
-    const bool laterLayout = FeatureManager::IsEnable(4);
+    const bool laterLayout = FeatureManager::IsEnable(FeatureManager::kVisitorListAndFriendTabs);
     UIElement* level = AddElement(bar, laterLayout ? kUtility2 : kMainGroup, "LevelPanel_MainField");
     if (laterLayout) ShowPartsGradeOfLevelPanel(level);
     AddElements(bar, kMainGroup,
@@ -180,7 +181,7 @@ void BuildTaskbar(SceneMainField& field) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (UIElement* name = field_hud::Below(level, "town_name"); name && own)
         name->SetText(ShownTownName(own->nickname));
-    if (FeatureManager::IsEnable(3))
+    if (FeatureManager::IsEnable(FeatureManager::kDailyMatingCount))
         ShowIfPresent(AddElement(bar, kUtility2, "MatingFullPanel_MainField"), false);
 }
 
@@ -267,7 +268,7 @@ void ShowFriendMatingNotice(UIPanel& top, const TownObject& town) {
     const bool noneLeft = town.remainMatingCount < 1;
     UIElement* notice = top.GetChild("NoticePanel_FriendField");
     UIElement* dragonList = field_hud::Below(top.GetParent(), "DragonListButton_FriendField");
-    if (FeatureManager::IsEnable(3)) {
+    if (FeatureManager::IsEnable(FeatureManager::kDailyMatingCount)) {
         ShowIfPresent(AddElement(top, kUtility2, "MatingFullPanel_MainField"), noneLeft);
         ShowIfPresent(notice, false);
     } else if (noneLeft) {
@@ -310,7 +311,7 @@ void BuildFriendListGroup(SceneMainField& field) {
     UIElement* background = list.GetChild("Background_FriendList");
     ShowIfPresent(field_hud::Below(background, "loading_sprite"), false);
     ShowIfPresent(list.GetChild("ConfirmFriendEditButton_FriendList"), false);
-    if (!FeatureManager::IsEnable(4)) {
+    if (!FeatureManager::IsEnable(FeatureManager::kVisitorListAndFriendTabs)) {
         const TownObject* own = GameStateManager::Get().GetMyTown();
         if (UIElement* name = field_hud::Below(background, "town_name"); name && own)
             name->SetText(ShownTownName(own->nickname));
@@ -384,7 +385,7 @@ void BuildSharedGroups(SceneMainField& field) {
         field.Marks().ReadStored(mark);
     UIPanel* main = field.Hud().GetSubPanel(EUGMain);
     if (main == nullptr) return;
-    if (!FeatureManager::IsEnable(2)) CloseUpMenuWithoutGiftBox(*main);
+    if (!FeatureManager::IsEnable(FeatureManager::kPresentInventory)) CloseUpMenuWithoutGiftBox(*main);
     if (!GameStateManager::Get().constants.museumEnabled)
         ShowIfPresent(main->GetChild("MuseumPanel_MainField"), false);
 }
@@ -412,7 +413,8 @@ void ShowQuestColumnMarks(const UIPanel* column, bool questInfoShown) {
 
 }  // namespace
 
-FieldHud::FieldHud(SceneMainField& field) : FieldSubPanelSlots(field), field_(field) {}
+FieldHud::FieldHud(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks)
+    : FieldSubPanelSlots(field), field_(field), selection_(selection), landmarks_(landmarks) {}
 
 // Which groups are built is decided once per loading, by the visiting flag at that moment.
 void FieldHud::BuildUI() {
@@ -446,7 +448,7 @@ void FieldHud::OnSubPanelShown(int32_t index, bool show, bool animate) {
 void FieldHud::ShowQuestInfoOverField() {
     field_.CloseObjectMenu();
     field_.CloseDragonMenu();
-    if (field_.RemoveChild("UnlockTilePanel")) field_.selectedTileGroup = -1;
+    if (field_.RemoveChild("UnlockTilePanel")) selection_.SetTileGroup(-1);
     if (IsSubPanelShown(EUGFriendList)) {
         ShowSubPanel(EUGFriendList, false, true);
         ShowSubPanel(EUGFriendBottom, true, true);

@@ -16,6 +16,7 @@
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
@@ -48,20 +49,9 @@ const FieldObjectData* OwnRecord(int32_t objectNo) {
 }  // namespace
 
 int64_t FieldMenuRequests::OwnAmountOf(int32_t currency) {
-    TownObject* own = GameStateManager::Get().GetMyTown();
+    const TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr) return -1;
-    switch (currency) {
-        case CURRENCY_GOLD:
-            return own->gold;
-        case CURRENCY_CASH:
-            return own->cash;
-        case CURRENCY_ENERGY:
-            return own->GetCurrentEnergy();
-        case CURRENCY_HEART:
-            return own->hearts;
-        default:
-            return -1;
-    }
+    return own->HeldCurrency(currency);
 }
 
 void FieldMenuRequests::ShowCurrencyShortPopup(int32_t currency, int32_t firstTextIndex) {
@@ -78,7 +68,7 @@ void FieldMenuRequests::ShowCurrencyShortPopup(int32_t currency, int32_t firstTe
 }
 
 FieldObjectData* FieldMenuRequests::SelectedRecord() const {
-    const RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
+    const RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selection.ObjectId());
     return selected ? selected->record : nullptr;
 }
 
@@ -96,7 +86,7 @@ int32_t FieldMenuRequests::RequestUpgradeOfSelected() {
     }
     const int queued = RequestFieldUpgrade(record->number, upgrade->next_fobject_id, upgrade->currency_type,
                                            upgrade->currency_amount);
-    if (queued != 0) field_.upgradingObjectId = field_.selectedObjectId;
+    if (queued != 0) field_.selection.SetUpgradingObjectId(field_.selection.ObjectId());
     return queued;
 }
 
@@ -120,7 +110,7 @@ int32_t FieldMenuRequests::SendLabUnlock(const FieldObjectData& lab) {
 }
 
 int32_t FieldMenuRequests::SendResearchUnlock() {
-    const DragonData* dragon = OwnDragon(field_.selectedDragonNo);
+    const DragonData* dragon = OwnDragon(field_.selection.DragonNo());
     if (dragon == nullptr || Unanswered(ProtocolId::ResearchUnlock, "dn", dragon->number)) return 0;
     const std::optional<int32_t> price = CashUnlockPrices::Research(*dragon);
     if (!price) return 0;
@@ -133,7 +123,7 @@ int32_t FieldMenuRequests::SendResearchUnlock() {
 // dragon that is away at a research or the tournament already, or whose start is still unanswered,
 // starts nothing: the menu closes with the first start, so a quick second tap finds no dragon at all.
 int32_t FieldMenuRequests::StartResearch(int32_t buildingNo, int32_t researchId) {
-    DragonData* dragon = OwnDragon(field_.selectedDragonNo);
+    DragonData* dragon = OwnDragon(field_.selection.DragonNo());
     if (dragon == nullptr || dragon->researchId != -1 || field_.scene.IsDragonInTournament(dragon->number) ||
         Unanswered(ProtocolId::ResearchStart, "dn", dragon->number))
         return 0;
@@ -156,7 +146,7 @@ int32_t FieldMenuRequests::StartResearch(int32_t buildingNo, int32_t researchId)
     if (walker != nullptr && walker->mainImage != nullptr) {
         const UIPoint at = walker->mainImage->GetPosition();
         GetFieldCamera().SetPosition({at.x, at.y - kCameraAboveDragon}, true);
-        GetFieldCamera().SetZoom(field_.focusZoom);
+        GetFieldCamera().SetZoom(field_.selection.FocusZoom());
     }
     field_.balloons.CloseDragonMenu();
     return queued;
