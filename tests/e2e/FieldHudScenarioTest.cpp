@@ -188,7 +188,7 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     }));
     // The cost rises over the mine it was paid for, from its start to its fade: centred on the
     // picture and inside it, not up by the HUD's gold counter.
-    const RanchOnTileObjectInstance* upgraded = field.objects.FindObjectByRecordNo(kWaitingGoldMine);
+    const RanchOnTileObjectInstance* upgraded = field.Objects().FindObjectByRecordNo(kWaitingGoldMine);
     ASSERT_NE(upgraded, nullptr);
     ASSERT_TRUE(game.WaitUntil([&] { return CostFigureOn(*upgraded) != nullptr; }, 10));
     for (int frame = 0; frame < 90 && CostFigureOn(*upgraded) != nullptr; frame += 6) {
