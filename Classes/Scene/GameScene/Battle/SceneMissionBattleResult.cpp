@@ -15,7 +15,8 @@
 #include "Scene/GameScene/Battle/ConfettiEffect.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/FieldPanels/MedalPanel.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
@@ -58,7 +59,8 @@ SceneMissionBattleResult::SceneMissionBattleResult() : Scene(kSceneName) {}
 
 SceneMissionBattleResult::~SceneMissionBattleResult() = default;
 
-void SceneMissionBattleResult::Register() {
+void SceneMissionBattleResult::Register(const FieldLinks& field) {
+    field_ = &field;
     SceneManager::RegisterScene(kSceneName, [] { return std::make_unique<SceneMissionBattleResult>(); });
 }
 
@@ -71,7 +73,7 @@ void SceneMissionBattleResult::SetMedalHandover(bool handover) {
     const BattleCombatant* dragon = BattleCombatantPair::Get().Player();
     const BattleCombatant* enemy = BattleCombatantPair::Get().Enemy();
     if (dragon == nullptr || enemy == nullptr) return;
-    MedalPanel::Get().SetReward(dragon->number, enemy->number);
+    field_->readouts.SetMedalReward(dragon->number, enemy->number);
 }
 
 const std::vector<RewardItem>& SceneMissionBattleResult::Rewards() const {

@@ -11,6 +11,8 @@
 
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class ConfettiEffect;
 class SceneMissionBattle;
 class UISpriteBox;
@@ -30,7 +32,8 @@ public:
     SceneMissionBattleResult();
     ~SceneMissionBattleResult() override;
 
-    static void Register();
+    // The town field's views, handed at registration, through which the screen reaches the field.
+    static void Register(const FieldLinks& field);
     // The registered screen; null before start-up.
     static SceneMissionBattleResult* Find();
 
@@ -83,6 +86,7 @@ public:
     bool leaving = false;
 
 private:
+    static inline const FieldLinks* field_ = nullptr;
     void PreloadConfetti();
     void BuildUI();
     void BuildItemBoxes();

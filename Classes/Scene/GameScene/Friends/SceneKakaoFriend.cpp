@@ -45,7 +45,10 @@ SceneKakaoFriend* GetSceneKakaoFriend() {
     return SceneManager::Get().GetScene<SceneKakaoFriend>(SceneKakaoFriend::kName);
 }
 
-void SceneKakaoFriend::Register() { KeptScene<SceneKakaoFriend>::Register(kName); }
+void SceneKakaoFriend::Register(const FieldLinks& field) {
+    field_ = &field;
+    KeptScene<SceneKakaoFriend>::Register(kName);
+}
 
 SceneKakaoFriend::SceneKakaoFriend() : Scene(kName) { KeptScene<SceneKakaoFriend>::Keep(this); }
 

@@ -5,6 +5,8 @@
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldMenus.h"
 #include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Inventory/SceneInventoryPopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellCompletePopup.h"
@@ -39,7 +41,8 @@ SceneInventory::SceneInventory() : Scene(kName) {}
 
 SceneInventory::~SceneInventory() = default;
 
-void SceneInventory::Register() {
+void SceneInventory::Register(const FieldLinks& field) {
+    field_ = &field;
     SceneManager::RegisterScene(kName, [] { return std::make_unique<SceneInventory>(); });
     SceneManager::RegisterScene(SceneInventoryPopup::kName,
                                 [] { return std::make_unique<SceneInventoryPopup>(); });
@@ -72,7 +75,7 @@ void SceneInventory::BuildUI() {
     if (!FeatureManager::IsEnable(kPresentInventoryFeature)) {
         UIElement* panel = GetChild("InventoryPanel_Inventory");
         // The HUD's button stands inside one of its sub-panels, not directly under the field.
-        const UIElement* button = TownField::FindWidget("InventoryPanel_MainField");
+        const UIElement* button = field_->menus.FindWidget("InventoryPanel_MainField");
         if (panel != nullptr && button != nullptr) {
             const UIPoint at = button->GetAbsolutePosition();
             const UIPoint origin = GetAbsolutePosition();

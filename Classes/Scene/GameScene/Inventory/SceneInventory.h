@@ -11,6 +11,8 @@
 
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class ScrollBarIndicator;
 class UIPanel;
 class UIScrollablePanel;
@@ -30,7 +32,8 @@ public:
     ~SceneInventory() override;
 
     // Registers the inventory's four scenes with the scene manager.
-    static void Register();
+    // The town field's views, handed at registration, through which the screen reaches the field.
+    static void Register(const FieldLinks& field);
     // Rows of the grid for that many entries: whole rows of six, never fewer than four.
     static int32_t GridRows(int32_t entries);
     // Whether a sell-mode tap offers the item for resale.
@@ -62,6 +65,7 @@ public:
     int32_t partnerItemId = -1;
 
 private:
+    static inline const FieldLinks* field_ = nullptr;
     void TapItem(int32_t index);
     void TapInSellMode(const InventoryItem& item);
     void UseUsableItem(const InventoryItem& item);

@@ -7,9 +7,10 @@
 #include "App/Sound/SoundManager.h"
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/FieldSceneName.h"
-#include "Scene/GameScene/Field/TownField.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
@@ -42,14 +43,15 @@ SceneMuseum::SceneMuseum() : Scene(kName) {}
 
 SceneMuseum::~SceneMuseum() = default;
 
-void SceneMuseum::Register() {
+void SceneMuseum::Register(const FieldLinks& field) {
+    field_ = &field;
     SceneManager::RegisterScene(kName, [] { return std::make_unique<SceneMuseum>(); });
-    KeptScene<SceneMuseumInfo>::Register(SceneMuseumInfo::kName);
+    SceneMuseumInfo::Register(field);
     KeptScene<SceneMuseumReward>::Register(SceneMuseumReward::kName);
     SceneManager::RegisterScene(SceneMuseumCompletePopup::kName,
                                 [] { return std::make_unique<SceneMuseumCompletePopup>(); });
     KeptScene<SceneDragonPartsGradeInfoPopup>::Register(SceneDragonPartsGradeInfoPopup::kName);
-    SceneCollection::Register();
+    SceneCollection::Register(field);
 }
 
 void SceneMuseum::OnInit() {
@@ -58,7 +60,7 @@ void SceneMuseum::OnInit() {
 }
 
 void SceneMuseum::OnHide() {
-    if (TownField::IsHeld()) FieldHud::Get().RefreshMuseumIndicator();
+    if (field_->town.IsHeld()) field_->readouts.RefreshMuseumIndicator();
 }
 
 void SceneMuseum::OnDraw(UIPoint offset) { DrawTiledBackground("mu_24.png", "2-museum\\mu_24.png", offset); }

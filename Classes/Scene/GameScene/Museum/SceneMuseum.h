@@ -11,6 +11,8 @@
 
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class UIScrollablePanel;
 struct MuseumChapterMasterRecord;
 
@@ -24,7 +26,8 @@ public:
 
     // Registers the museum's scenes (the museum, its entry detail, its two reward popups and the
     // parts-grade popup) with the scene manager.
-    static void Register();
+    // The town field's views, handed at registration, through which the screen reaches the field.
+    static void Register(const FieldLinks& field);
 
     void OnInit() override;
     void OnHide() override;
@@ -57,6 +60,7 @@ public:
     std::vector<std::string> m_vTabLayerNames;
 
 private:
+    static inline const FieldLinks* field_ = nullptr;
     void BuildTabs();
     void AddTab(int32_t chapterId, bool event, int32_t ordinal, std::array<UIPoint, 3>& positions);
     void OnEntryButton(std::string_view name);

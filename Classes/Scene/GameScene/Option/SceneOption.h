@@ -9,6 +9,8 @@
 
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class SceneOption : public Scene {
 public:
     static constexpr const char* kName = "Option";
@@ -20,7 +22,8 @@ public:
     SceneOption();
     ~SceneOption() override;
     // Registers the options, credits and review screens.
-    static void Register();
+    // The town field's views, handed at registration, through which the screen reaches the field.
+    static void Register(const FieldLinks& field);
 
     void OnInit() override;
     int32_t MsgProc(const std::string& name, int32_t event, UIElement* sender) override;
@@ -34,6 +37,7 @@ public:
     static bool IsOptionKey(std::string_view key);
 
 private:
+    static inline const FieldLinks* field_ = nullptr;
     void FollowFieldOptionPanel();
 };
 

@@ -30,10 +30,10 @@ void RegisterShopHandoffs() {
 }  // namespace
 
 void RegisterShopFeature(FeatureParts parts) {
-    if (parts.accountHooks) RegisterShopAccountHooks();
+    if (parts.accountHooks) RegisterShopAccountHooks(parts.field->town);
     RegisterShopHandoffs();
     if (!parts.screens) return;
-    SceneShopCatalog::Register();
+    SceneShopCatalog::Register(*parts.field);
     RegisterRewardScenes();
-    RegisterShopReplyHandlers();
+    RegisterShopReplyHandlers(*parts.field);
 }

@@ -4,7 +4,7 @@
 #include "Scene/GameScene/Startup/TitleAccountHooks.h"
 
 void RegisterStartupFeature(FeatureParts parts) {
-    if (parts.accountHooks) RegisterTitleAccountHooks();
+    if (parts.accountHooks) RegisterTitleAccountHooks(parts.field->town);
     if (!parts.screens) return;
     RegisterStartupScenes();
 }
