@@ -15,9 +15,6 @@ class FieldBalloons {
 public:
     explicit FieldBalloons(SceneMainField& field) : field_(field) {}
 
-    // The town field's own (the field owns it).
-    static FieldBalloons& Get();
-
     void RefreshLairBalloon();
     void CreateCollectionBalloon();
     void RefreshCollectionBalloon();

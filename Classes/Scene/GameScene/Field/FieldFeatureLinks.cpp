@@ -11,7 +11,11 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/StartOfFieldFlags.h"
 #include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
+#include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "Scene/GameScene/FieldPanels/MedalPanel.h"
 
 namespace {
@@ -43,21 +47,19 @@ uint32_t FieldFeatureLinks::GetDragonSpriteId(int32_t dragonNo) const {
 
 int32_t FieldFeatureLinks::SelectedDragonNo() const { return TownField::SelectedDragonNo(); }
 
-uint32_t FieldFeatureLinks::SpreadLabId() const { return TownField::SpreadLabId(); }
+uint32_t FieldFeatureLinks::SpreadLabId() const { return Field().spreadLabId; }
 
-void FieldFeatureLinks::SetSpreadLabId(uint32_t objectId) { TownField::SetSpreadLabId(objectId); }
+void FieldFeatureLinks::SetSpreadLabId(uint32_t objectId) { Field().spreadLabId = objectId; }
 
 void FieldFeatureLinks::RemoveSoldObject(bool success, int32_t objectNo) {
-    TownField::RemoveSoldObject(success, objectNo);
+    Field().RemoveSoldObject(success, objectNo);
 }
 
-void FieldFeatureLinks::AddTournamentDragon(int32_t dragonNo) { TownField::AddTournamentDragon(dragonNo); }
+void FieldFeatureLinks::AddTournamentDragon(int32_t dragonNo) { Field().AddTournamentDragon(dragonNo); }
 
-void FieldFeatureLinks::RemoveTournamentDragon(int32_t dragonNo) {
-    TownField::RemoveTournamentDragon(dragonNo);
-}
+void FieldFeatureLinks::RemoveTournamentDragon(int32_t dragonNo) { Field().RemoveTournamentDragon(dragonNo); }
 
-void FieldFeatureLinks::ReturnDragonToSpot(int32_t dragonNo) { TownField::ReturnDragonToSpot(dragonNo); }
+void FieldFeatureLinks::ReturnDragonToSpot(int32_t dragonNo) { Field().ReturnDragonToSpot(dragonNo); }
 
 void FieldFeatureLinks::ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon, bool variant) {
     Field().Effects().ShowHarvestEffect(key, recordNo, dragon, variant);
@@ -67,7 +69,9 @@ void FieldFeatureLinks::RefreshDragonSpriteSet(int32_t dragonNo) {
     Field().Effects().RefreshDragonSpriteSet(dragonNo);
 }
 
-void FieldFeatureLinks::MoveRewardsToField() { TownField::MoveRewardsToField(); }
+void FieldFeatureLinks::MoveRewardsToField() {
+    if (SceneMainField* field = GetSceneMainField()) TownRewardManager::Get().MoveRewardsToField(*field);
+}
 
 void FieldFeatureLinks::AddFieldEvent(FieldEvent event) { Field().EventQueue().Add(std::move(event)); }
 
@@ -81,11 +85,11 @@ void FieldFeatureLinks::SetSpotDiscountPending(bool pending) {
     Field().StartFlags().SetSpotDiscountPending(pending);
 }
 
-void FieldFeatureLinks::ResetCameraOnEntry() { TownField::ResetCameraOnEntry(); }
+void FieldFeatureLinks::ResetCameraOnEntry() { Field().cameraResetPending = true; }
 
 void FieldFeatureLinks::ReturnHome() { TownField::ReturnHome(); }
 
-void FieldFeatureLinks::EnterTownEdit() { TownField::EnterTownEdit(); }
+void FieldFeatureLinks::EnterTownEdit() { Field().SetEditMode(kFieldEditTown); }
 
 void FieldFeatureLinks::RefreshResourcePanel() { TownField::RefreshResourcePanel(); }
 
@@ -114,10 +118,10 @@ void FieldFeatureLinks::CloseDragonMenu() { TownField::CloseDragonMenu(); }
 void FieldFeatureLinks::ShowDragonMenu(int32_t dragonNo) { Field().DragonMenu().Show(dragonNo); }
 
 void FieldFeatureLinks::ShowSubPanel(int32_t index, bool show, bool animate) {
-    TownField::ShowSubPanel(index, show, animate);
+    Field().Hud().ShowSubPanel(index, show, animate);
 }
 
-bool FieldFeatureLinks::IsSubPanelShown(int32_t index) const { return TownField::IsSubPanelShown(index); }
+bool FieldFeatureLinks::IsSubPanelShown(int32_t index) const { return Field().Hud().IsSubPanelShown(index); }
 
 UIElement* FieldFeatureLinks::FindWidget(std::string_view name) { return TownField::FindWidget(name); }
 
@@ -139,34 +143,34 @@ void FieldFeatureLinks::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo
     Field().Placement().CommitPurchasedObject(recordNo, dragonNo);
 }
 
-void FieldFeatureLinks::BuildFriendList(bool shown) { TownField::BuildFriendList(shown); }
+void FieldFeatureLinks::BuildFriendList(bool shown) { Field().FriendList().BuildFriendList(shown); }
 
-void FieldFeatureLinks::BuildVisitorList(bool shown) { TownField::BuildVisitorList(shown); }
+void FieldFeatureLinks::BuildVisitorList(bool shown) { Field().VisitorList().BuildVisitorList(shown); }
 
-void FieldFeatureLinks::RebuildVisitorList() { TownField::RebuildVisitorList(); }
+void FieldFeatureLinks::RebuildVisitorList() { Field().VisitorList().RebuildVisitorList(); }
 
-void FieldFeatureLinks::CloseFriendPopup() { TownField::CloseFriendPopup(); }
+void FieldFeatureLinks::CloseFriendPopup() { Field().FriendList().CloseFriendPopup(); }
 
-void FieldFeatureLinks::SetFriendListEditMode(bool on) { TownField::SetFriendListEditMode(on); }
+void FieldFeatureLinks::SetFriendListEditMode(bool on) { Field().FriendList().SetFriendListEditMode(on); }
 
 void FieldFeatureLinks::LoadFriendProfileImages() { TownField::LoadFriendProfileImages(); }
 
 UIElement* FieldFeatureLinks::FindFriendListWidget(std::string_view name) {
-    return TownField::FindFriendListWidget(name);
+    return Field().FriendList().FindFriendListWidget(name);
 }
 
 int32_t FieldFeatureLinks::TakeAnsweredRemoval(int64_t asked) {
-    return TownField::TakeAnsweredRemoval(asked);
+    return Field().FriendList().TakeAnsweredRemoval(asked);
 }
 
 void FieldFeatureLinks::BuildQuestScrollPanel() { TownField::BuildQuestScrollPanel(); }
 
-void FieldFeatureLinks::OpenQuestInfo(int32_t questId) { TownField::OpenQuestInfo(questId); }
+void FieldFeatureLinks::OpenQuestInfo(int32_t questId) { Field().QuestInfo().OpenQuestInfo(questId); }
 
-int32_t FieldFeatureLinks::OpenQuestId() const { return TownField::OpenQuestId(); }
+int32_t FieldFeatureLinks::OpenQuestId() const { return Field().QuestInfo().OpenQuestId(); }
 
-void FieldFeatureLinks::SetOpenQuestId(int32_t questId) { TownField::SetOpenQuestId(questId); }
+void FieldFeatureLinks::SetOpenQuestId(int32_t questId) { Field().QuestInfo().SetOpenQuestId(questId); }
 
-void FieldFeatureLinks::OpenDragonNewNameAfterTalk() { TownField::OpenDragonNewNameAfterTalk(); }
+void FieldFeatureLinks::OpenDragonNewNameAfterTalk() { FieldQuestInfo::OpenDragonNewNameAfterTalk(); }
 
 void FieldFeatureLinks::StartQuestMoment(int32_t questId) { Field().Quests().Start(questId); }
