@@ -18,7 +18,6 @@
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
-#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "State/AccountNotices.h"
 #include "State/AccountReset.h"
 #include "State/DragonData.h"

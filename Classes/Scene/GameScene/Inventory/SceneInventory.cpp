@@ -7,7 +7,6 @@
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
-#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Inventory/SceneInventoryPopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellCompletePopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellPopup.h"

@@ -15,7 +15,6 @@
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "Scene/GameScene/Quest/QuestLookup.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
