@@ -173,4 +173,4 @@ void FieldFeatureLinks::SetOpenQuestId(int32_t questId) { Field().QuestInfo().Se
 
 void FieldFeatureLinks::OpenDragonNewNameAfterTalk() { FieldQuestInfo::OpenDragonNewNameAfterTalk(); }
 
-void FieldFeatureLinks::StartQuestMoment(int32_t questId) { Field().Quests().Start(questId); }
+void FieldFeatureLinks::StartQuest(int32_t questId) { Field().Quests().Start(questId); }

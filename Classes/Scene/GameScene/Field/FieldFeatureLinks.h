@@ -80,5 +80,5 @@ public:
     int32_t OpenQuestId() const override;
     void SetOpenQuestId(int32_t questId) override;
     void OpenDragonNewNameAfterTalk() override;
-    void StartQuestMoment(int32_t questId) override;
+    void StartQuest(int32_t questId) override;
 };

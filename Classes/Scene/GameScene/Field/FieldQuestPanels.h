@@ -13,7 +13,7 @@ public:
     virtual void SetOpenQuestId(int32_t questId) = 0;
     virtual void OpenDragonNewNameAfterTalk() = 0;
     // The quest's start is played on the field.
-    virtual void StartQuestMoment(int32_t questId) = 0;
+    virtual void StartQuest(int32_t questId) = 0;
 
 protected:
     // Not owned through this view.

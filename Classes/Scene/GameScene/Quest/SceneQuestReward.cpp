@@ -181,7 +181,7 @@ void SceneQuestReward::RequestRewardAndStartNext() {
     // The follow-up is looked for with the level the quest's own XP brings, before any reply.
     const int32_t next = QuestLookup::FindFollowUpQuest(questId);
     if (next >= 0) {
-        field_->quests.StartQuestMoment(next);
+        field_->quests.StartQuest(next);
         return;
     }
     GameStateManager::Get().questProgress.erase(questId);
