@@ -2,11 +2,11 @@
 """Lists every file outside the town field's folders that reaches the field through a global, and
 fails on any.
 
-The field's folders are Scene/GameScene/Field, FieldHud and FieldPanels. Another feature reaches the
-field through the views the field hands it at registration (FieldLinks) and through nothing else:
-not the field's free functions (TownField::), not the scene's instance (SceneMainField::Get(),
-GetSceneMainField()), not a part's own instance (a Get() the field folders define on the scene's
-instance, as FieldHud::Get() { return SceneMainField::Get().Hud(); }).
+The field's folders are Scene/GameScene/Field, FieldCore, FieldPanels and FieldHud. Another feature
+reaches the field through the views the field hands it at registration (FieldLinks) and through
+nothing else: not the field's free functions (TownField::), not the scene's instance
+(SceneMainField::Get(), GetSceneMainField()), not a part's own instance (a Get() the field folders
+define on the scene's instance, as FieldHud::Get() { return SceneMainField::Get().Hud(); }).
 
 Usage: check_field_reach.py [--root DIR]
 Prints each finding as an error, then the count of files. Exit status 0 when there is none, 1
@@ -17,7 +17,7 @@ import pathlib
 import re
 import sys
 
-FIELD_FOLDERS = ("Field", "FieldHud", "FieldPanels")
+FIELD_FOLDERS = ("Field", "FieldCore", "FieldPanels", "FieldHud")
 PART_GET = re.compile(r"^(\w+)& \1::Get\(\) \{ return SceneMainField::Get\(\)", re.M)
 
 

@@ -12,7 +12,7 @@
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldPlacementOrders.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
-#include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"

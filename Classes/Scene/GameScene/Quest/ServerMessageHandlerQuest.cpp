@@ -17,7 +17,7 @@
 #include "Scene/GameScene/Field/FieldQuestPanels.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
-#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
+#include "Scene/GameScene/FieldCore/FieldSubPanel.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
 #include "State/AccountReset.h"
