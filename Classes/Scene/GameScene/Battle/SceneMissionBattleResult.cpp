@@ -55,13 +55,14 @@ const std::vector<RewardItem>& NoResultRewards() {
 
 }  // namespace
 
-SceneMissionBattleResult::SceneMissionBattleResult() : Scene(kSceneName) {}
+SceneMissionBattleResult::SceneMissionBattleResult(const FieldLinks& field)
+    : Scene(kSceneName), field_(field) {}
 
 SceneMissionBattleResult::~SceneMissionBattleResult() = default;
 
 void SceneMissionBattleResult::Register(const FieldLinks& field) {
-    field_ = &field;
-    SceneManager::RegisterScene(kSceneName, [] { return std::make_unique<SceneMissionBattleResult>(); });
+    SceneManager::RegisterScene(kSceneName,
+                                [&field] { return std::make_unique<SceneMissionBattleResult>(field); });
 }
 
 SceneMissionBattleResult* SceneMissionBattleResult::Find() {
@@ -73,7 +74,7 @@ void SceneMissionBattleResult::SetMedalHandover(bool handover) {
     const BattleCombatant* dragon = BattleCombatantPair::Get().Player();
     const BattleCombatant* enemy = BattleCombatantPair::Get().Enemy();
     if (dragon == nullptr || enemy == nullptr) return;
-    field_->readouts.SetMedalReward(dragon->number, enemy->number);
+    field_.readouts.SetMedalReward(dragon->number, enemy->number);
 }
 
 const std::vector<RewardItem>& SceneMissionBattleResult::Rewards() const {

@@ -29,10 +29,11 @@ public:
     static constexpr int64_t kConfettiSpawnMs = 101;
     static constexpr int64_t kCollectWaitMs = 1000;
 
-    SceneMissionBattleResult();
+    // The town field's views, through which the screen reaches the field.
+    explicit SceneMissionBattleResult(const FieldLinks& field);
     ~SceneMissionBattleResult() override;
 
-    // The town field's views, handed at registration, through which the screen reaches the field.
+    // The screen is made with the town field's views.
     static void Register(const FieldLinks& field);
     // The registered screen; null before start-up.
     static SceneMissionBattleResult* Find();
@@ -86,7 +87,7 @@ public:
     bool leaving = false;
 
 private:
-    static inline const FieldLinks* field_ = nullptr;
+    const FieldLinks& field_;
     void PreloadConfetti();
     void BuildUI();
     void BuildItemBoxes();

@@ -36,13 +36,12 @@ SceneInventory* GetSceneInventory() {
     return SceneManager::Get().GetScene<SceneInventory>(SceneInventory::kName);
 }
 
-SceneInventory::SceneInventory() : Scene(kName) {}
+SceneInventory::SceneInventory(const FieldLinks& field) : Scene(kName), field_(field) {}
 
 SceneInventory::~SceneInventory() = default;
 
 void SceneInventory::Register(const FieldLinks& field) {
-    field_ = &field;
-    SceneManager::RegisterScene(kName, [] { return std::make_unique<SceneInventory>(); });
+    SceneManager::RegisterScene(kName, [&field] { return std::make_unique<SceneInventory>(field); });
     SceneManager::RegisterScene(SceneInventoryPopup::kName,
                                 [] { return std::make_unique<SceneInventoryPopup>(); });
     SceneManager::RegisterScene(SceneInventoryResellPopup::kName,
@@ -74,7 +73,7 @@ void SceneInventory::BuildUI() {
     if (!FeatureManager::IsEnable(kPresentInventoryFeature)) {
         UIElement* panel = GetChild("InventoryPanel_Inventory");
         // The HUD's button stands inside one of its sub-panels, not directly under the field.
-        const UIElement* button = field_->menus.FindWidget("InventoryPanel_MainField");
+        const UIElement* button = field_.menus.FindWidget("InventoryPanel_MainField");
         if (panel != nullptr && button != nullptr) {
             const UIPoint at = button->GetAbsolutePosition();
             const UIPoint origin = GetAbsolutePosition();

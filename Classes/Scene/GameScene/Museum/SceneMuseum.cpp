@@ -39,13 +39,12 @@ constexpr const char* kTabNames[3] = {"Tab_On_MuseumList_", "Tab_MuseumList_", "
 
 }  // namespace museum_tabs
 
-SceneMuseum::SceneMuseum() : Scene(kName) {}
+SceneMuseum::SceneMuseum(const FieldLinks& field) : Scene(kName), field_(field) {}
 
 SceneMuseum::~SceneMuseum() = default;
 
 void SceneMuseum::Register(const FieldLinks& field) {
-    field_ = &field;
-    SceneManager::RegisterScene(kName, [] { return std::make_unique<SceneMuseum>(); });
+    SceneManager::RegisterScene(kName, [&field] { return std::make_unique<SceneMuseum>(field); });
     SceneMuseumInfo::Register(field);
     KeptScene<SceneMuseumReward>::Register(SceneMuseumReward::kName);
     SceneManager::RegisterScene(SceneMuseumCompletePopup::kName,
@@ -60,7 +59,7 @@ void SceneMuseum::OnInit() {
 }
 
 void SceneMuseum::OnHide() {
-    if (field_->town.IsHeld()) field_->readouts.RefreshMuseumIndicator();
+    if (field_.town.IsHeld()) field_.readouts.RefreshMuseumIndicator();
 }
 
 void SceneMuseum::OnDraw(UIPoint offset) { DrawTiledBackground("mu_24.png", "2-museum\\mu_24.png", offset); }

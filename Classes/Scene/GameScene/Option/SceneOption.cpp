@@ -22,13 +22,12 @@ constexpr const char* kMusicKey = "MusicPanel_Option";
 constexpr int kFeaturePresentInventory = 2;
 }  // namespace option_screen
 
-SceneOption::SceneOption() : Scene(kName) {}
+SceneOption::SceneOption(const FieldLinks& field) : Scene(kName), field_(field) {}
 
 SceneOption::~SceneOption() = default;
 
 void SceneOption::Register(const FieldLinks& field) {
-    field_ = &field;
-    SceneManager::RegisterScene(kName, [] { return std::make_unique<SceneOption>(); });
+    SceneManager::RegisterScene(kName, [&field] { return std::make_unique<SceneOption>(field); });
     SceneManager::RegisterScene(SceneCredit::kName, [] { return std::make_unique<SceneCredit>(); });
     SceneManager::RegisterScene(SceneReview::kName,
                                 [&field] { return std::make_unique<SceneReview>(field); });
@@ -72,7 +71,7 @@ void SceneOption::FollowFieldOptionPanel() {
     UIElement* panel = GetChild("OptionPanel_Option");
     if (panel == nullptr) return;
     // Before the field built its HUD (opened from the title) the panel keeps its own place.
-    const UIElement* fieldPanel = field_->menus.FindWidget("OptionPanel_MainField");
+    const UIElement* fieldPanel = field_.menus.FindWidget("OptionPanel_MainField");
     if (fieldPanel == nullptr) return;
     const UIPoint at = fieldPanel->GetAbsolutePosition();
     panel->SetPosition(at.x, at.y);

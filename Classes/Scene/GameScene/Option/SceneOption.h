@@ -19,10 +19,11 @@ public:
                                                   "PushPanel_Option", "VibratePanel_Option"};
     static constexpr std::string_view kTogglePrefix = "Toggle";
 
-    SceneOption();
+    // The town field's views, through which the screen reaches the field.
+    explicit SceneOption(const FieldLinks& field);
     ~SceneOption() override;
     // Registers the options, credits and review screens.
-    // The town field's views, handed at registration, through which the screen reaches the field.
+    // The screen is made with the town field's views.
     static void Register(const FieldLinks& field);
 
     void OnInit() override;
@@ -37,7 +38,7 @@ public:
     static bool IsOptionKey(std::string_view key);
 
 private:
-    static inline const FieldLinks* field_ = nullptr;
+    const FieldLinks& field_;
     void FollowFieldOptionPanel();
 };
 
