@@ -29,7 +29,7 @@ void InventoryServerTest::SetUp() {
     SceneManager::Get().Init();
     Show(SceneMainField::kSceneName);
     AnswerEntryRequests();
-    Field().objects.RebuildDrawOrder();
+    Field().Objects().RebuildDrawOrder();
     RegisterInventoryReplyHandlers(TestFieldLinks());
     SetServerTimeMs(now);
     RewardItemList::Get().Clear();

@@ -47,9 +47,9 @@ uint32_t FieldFeatureLinks::GetDragonSpriteId(int32_t dragonNo) const {
 
 int32_t FieldFeatureLinks::SelectedDragonNo() const { return TownField::SelectedDragonNo(); }
 
-uint32_t FieldFeatureLinks::SpreadLabId() const { return Field().spreadLabId; }
+uint32_t FieldFeatureLinks::SpreadLabId() const { return Field().Landmarks().spreadLabId; }
 
-void FieldFeatureLinks::SetSpreadLabId(uint32_t objectId) { Field().spreadLabId = objectId; }
+void FieldFeatureLinks::SetSpreadLabId(uint32_t objectId) { Field().Landmarks().spreadLabId = objectId; }
 
 void FieldFeatureLinks::RemoveSoldObject(bool success, int32_t objectNo) {
     Field().RemoveSoldObject(success, objectNo);
@@ -85,7 +85,7 @@ void FieldFeatureLinks::SetSpotDiscountPending(bool pending) {
     Field().StartFlags().SetSpotDiscountPending(pending);
 }
 
-void FieldFeatureLinks::ResetCameraOnEntry() { Field().cameraResetPending = true; }
+void FieldFeatureLinks::ResetCameraOnEntry() { Field().ResetCameraOnEntry(); }
 
 void FieldFeatureLinks::ReturnHome() { TownField::ReturnHome(); }
 

@@ -29,32 +29,34 @@ void OnPopupResult(const std::string& command) { Field().OnPopupResult(command);
 
 void ReturnHome() { Field().ReturnHome(); }
 
-bool IsEditingTown() { return Field().fieldMode == kFieldEditTown; }
+bool IsEditingTown() { return Field().Selection().Mode() == kFieldEditTown; }
 
-FieldMode Mode() { return static_cast<FieldMode>(Field().fieldMode); }
+FieldMode Mode() { return static_cast<FieldMode>(Field().Selection().Mode()); }
 
-bool IsInEditMode() { return Field().fieldMode == kFieldMoveOne || Field().fieldMode == kFieldEditTown; }
+bool IsInEditMode() {
+    return Field().Selection().Mode() == kFieldMoveOne || Field().Selection().Mode() == kFieldEditTown;
+}
 
 void ForgetAccount() {
     Field().ForgetAccount();
     Field().FriendList().ForgetFriendLists();
 }
 
-RanchOnTileObjectManager& Objects() { return Field().objects; }
+RanchOnTileObjectManager& Objects() { return Field().Objects(); }
 
 uint32_t GetDragonSpriteId(int32_t dragonNo) { return Field().GetDragonSpriteId(dragonNo); }
 
-uint32_t SelectedObjectId() { return Field().selectedObjectId; }
+uint32_t SelectedObjectId() { return Field().Selection().ObjectId(); }
 
-int32_t SelectedDragonNo() { return Field().selectedDragonNo; }
+int32_t SelectedDragonNo() { return Field().Selection().DragonNo(); }
 
 void CloseObjectMenu() { Field().CloseObjectMenu(); }
 
 void CloseDragonMenu() { Field().CloseDragonMenu(); }
 
-void CloseUnlockTilePanel() { Field().LockedLand().CloseBalloon(); }
+void CloseUnlockTilePanel() { Field().CloseUnlockTilePanel(); }
 
-void CloseFriendList() { Field().TouchInput().CloseFriendList(); }
+void CloseFriendList() { Field().CloseFriendList(); }
 
 void UpdateCollectionNewMark() { Field().UpdateCollectionNewMark(); }
 

@@ -1,5 +1,6 @@
 #include "Scene/GameScene/Startup/StartupRegistration.h"
 
+#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Startup/StartupScenes.h"
 #include "Scene/GameScene/Startup/TitleAccountHooks.h"
 
