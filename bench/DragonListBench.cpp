@@ -12,6 +12,7 @@
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
+#include "support/FieldLinksForTests.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ std::unique_ptr<TownObject> TownOf200Dragons() {
 BenchScreen<SceneDragonList>& ListBench() {
     static BenchScreen<SceneDragonList> bench;
     if (!bench.Start(kDragonBenchWidth, kDragonBenchHeight)) return bench;
-    OpenBenchScene(TownOf200Dragons(), &RegisterDragonScenes, SceneDragonList::kSceneName);
+    OpenBenchScene(
+        TownOf200Dragons(), [] { RegisterDragonScenes(TestFieldLinks()); }, SceneDragonList::kSceneName);
     bench.scene = SceneDragonList::Find();
     if (bench.scene == nullptr) return bench;
     bench.ready = bench.scene->TownListPanel() != nullptr;

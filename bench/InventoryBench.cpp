@@ -13,6 +13,7 @@
 #include "State/InventoryItem.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "support/FieldLinksForTests.h"
 
 namespace inventory_bench {
 
@@ -40,7 +41,8 @@ BenchScreen<SceneInventory>& TheInventoryBench() {
     auto town = std::make_unique<TownObject>();
     town->accountNo = kOwnAccount;
     StoreItems(bench.store, *town);
-    OpenBenchScene(std::move(town), &SceneInventory::Register, SceneInventory::kName);
+    OpenBenchScene(
+        std::move(town), [] { SceneInventory::Register(TestFieldLinks()); }, SceneInventory::kName);
     bench.scene = GetSceneInventory();
     bench.ready = bench.scene != nullptr && bench.scene->GetChild("spnl_item") != nullptr;
     return bench;

@@ -17,6 +17,7 @@
 #include "Graphics/SpriteResourceManager.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "UI/SceneManager.h"
+#include "support/FieldLinksForTests.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ BenchScreen<SceneMissionBattle>& TheBattleBench() {
     bench.scene = &OpenBenchBattle(kBattleAccount, kDragonNo, [] {
         SceneManager::RegisterScene("MissionBattleSetItem",
                                     [] { return std::make_unique<Scene>("MissionBattleSetItem"); });
-        SceneMissionBattle::Register();
+        SceneMissionBattle::Register(TestFieldLinks());
     });
     bench.scene->SetScript(LongScript());
     bench.scene->StartBattle();

@@ -15,6 +15,7 @@
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "support/FieldLinksForTests.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ BenchScreen<SceneMuseum>& TheMuseumBench() {
     static BenchScreen<SceneMuseum> bench;
     if (!bench.Start(kMuseumBenchWidth, kMuseumBenchHeight)) return bench;
     AddChapterOf100Entries(bench.store);
-    OpenBenchScene(MuseumTownOf60Dragons(), &SceneMuseum::Register, SceneMuseum::kName);
+    OpenBenchScene(
+        MuseumTownOf60Dragons(), [] { SceneMuseum::Register(TestFieldLinks()); }, SceneMuseum::kName);
     bench.scene = SceneManager::Get().GetScene<SceneMuseum>(SceneMuseum::kName);
     if (bench.scene == nullptr) return bench;
     bench.scene->MsgProc("Tab_Layer_MuseumList_" + std::to_string(kMuseumBenchChapter), kEventClick, nullptr);

@@ -10,6 +10,7 @@
 #include "BenchScreen.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/TownObject.h"
+#include "support/FieldLinksForTests.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ std::unique_ptr<TownObject> TownOf60Dragons() {
 BenchScreen<ScenePartsTransfer>& TheLabBench() {
     static BenchScreen<ScenePartsTransfer> bench;
     if (!bench.Start(kLabBenchWidth, kLabBenchHeight)) return bench;
-    OpenBenchScene(TownOf60Dragons(), &ScenePartsTransfer::Register, ScenePartsTransfer::kName);
+    OpenBenchScene(
+        TownOf60Dragons(), [] { ScenePartsTransfer::Register(TestFieldLinks()); }, ScenePartsTransfer::kName);
     bench.scene = &ScenePartsTransfer::Get();
     bench.scene->MsgProc("SelectPart_00", kEventClick, nullptr);
     bench.ready = bench.scene->IsShown() && bench.scene->dragonNos.size() == kLabBenchDragons;

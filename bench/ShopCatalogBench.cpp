@@ -16,6 +16,7 @@
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
+#include "support/FieldLinksForTests.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ BenchScreen<SceneShopCatalog>& TheShopBench() {
     OpenBenchScene(
         std::move(town),
         [] {
-            SceneShopCatalog::Register();
+            SceneShopCatalog::Register(TestFieldLinks());
             SceneShopCatalog& shop = SceneShopCatalog::Get();
             shop.limitListReceived = true;
             shop.buildDelay.fill(3);

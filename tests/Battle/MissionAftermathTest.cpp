@@ -8,23 +8,26 @@
 #include <vector>
 
 #include "Battle/BattleScreensTestSupport.h"
+#include "Network/ReplyDispatchTable.h"
 #include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Battle/ServerMessageHandlerBattle.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/FieldEvent.h"
 #include "State/FieldObjectData.h"
 #include "State/SceneCalls.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "support/FieldLinksForTests.h"
 
 namespace {
 
 constexpr int32_t kDragonHome = 31;    // the fighting dragon's field object
 constexpr int32_t kEnergyPack = 3001;  // a usable item of the sample tables
 
-int Reply(int (*handler)(ServerMessageHandler&, PropertyTree&), const std::string& json) {
+int Reply(const ReplyHandler& handler, const std::string& json) {
     PropertyTree reply;
     EXPECT_TRUE(reply.Parse(json)) << json;
     return handler(ServerMessageHandler::Get(), reply);
@@ -94,7 +97,8 @@ TEST_F(MissionAftermathTest, AFinishHandsOverItsMedalTreasuresAndLevelUpOnlyWhen
         SceneManager::Get().ProcessCommands();
         battle->SetPhase(EnemyDown);
         const int32_t packs = Held(kEnergyPack);
-        ASSERT_EQ(Reply(HandleMissionFinish, std::string(R"({"S":0,"D":{)") + c.data + "}" + c.extra + "}"),
+        ASSERT_EQ(Reply(WithField(TestFieldLinks(), HandleMissionFinish),
+                        std::string(R"({"S":0,"D":{)") + c.data + "}" + c.extra + "}"),
                   0);
         EXPECT_EQ(SceneMainField::Get().Medal().DragonNo(), c.medal ? kDragonNo : -1);
         EXPECT_EQ(SceneMainField::Get().Medal().EnemyId(), c.medal ? kEnemyId : -1);

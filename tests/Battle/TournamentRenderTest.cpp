@@ -16,6 +16,7 @@
 #include "State/TournamentRecord.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "support/FieldLinksForTests.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 
@@ -59,7 +60,7 @@ protected:
         for (const char* name : {"MainField", "ShopCatalog", "Base"})
             SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
         SceneTournamentList::Register();
-        SceneTournamentReward::Register();
+        SceneTournamentReward::Register(TestFieldLinks());
     }
 
     DragonData& AddDragon(int32_t number, const char* name, int32_t race, int32_t level, int32_t ball) {

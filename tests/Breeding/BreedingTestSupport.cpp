@@ -13,13 +13,14 @@
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
+#include "support/FieldLinksForTests.h"
 
 void BreedingScreensTest::SetUp() {
     StateTest::SetUp();
     ASSERT_TRUE(LoadSampleScreens({"MainField", "ShopCatalog", "DragonNewName"}));
     SceneMatingRequest::Register();
-    SceneMatingResult::Register();
-    RegisterMatingReplyHandlers();
+    SceneMatingResult::Register(TestFieldLinks());
+    RegisterMatingReplyHandlers(TestFieldLinks());
     SceneManager::Get().Init();
     request = SceneManager::Get().GetScene<SceneMatingRequest>(SceneMatingRequest::kSceneName);
     hatchery = SceneManager::Get().GetScene<SceneMatingResult>(SceneMatingResult::kSceneName);

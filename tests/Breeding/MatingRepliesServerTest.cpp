@@ -26,6 +26,7 @@
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
+#include "support/FieldLinksForTests.h"
 #include "support/TempFolders.h"
 
 namespace {
@@ -39,7 +40,7 @@ protected:
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
         AnswerEntryRequests();
-        RegisterMatingReplyHandlers();
+        RegisterMatingReplyHandlers(TestFieldLinks());
         SetServerTimeMs(now);
         AnalyticsLog::Get().Clear();
         recorder.calls.clear();

@@ -15,6 +15,7 @@
 #include "UI/PopupRequest.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
+#include "support/FieldLinksForTests.h"
 #include "support/PopupDismissal.h"
 
 namespace {
@@ -33,7 +34,7 @@ protected:
         OpenScene("Loading");
     }
     int Request(const std::string& json) {
-        return HandleMatingRequest(ServerMessageHandler::Get(), *Json(json));
+        return HandleMatingRequest(TestFieldLinks(), ServerMessageHandler::Get(), *Json(json));
     }
     int Unlock(const std::string& json) {
         return HandleMatingUnlock(ServerMessageHandler::Get(), *Json(json));

@@ -12,6 +12,7 @@
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -193,7 +194,7 @@ TEST_F(DragonScreensTest, RetireModeMarksEveryStoredDragonAndItsTapAsksToRetire)
     EXPECT_TRUE(SceneManager::Get().IsOnStack(SceneCustomPopup::kName));
     EXPECT_EQ(SceneManager::Get().GetSceneCustomPopup()->kind, "DragonRetireFromDragonInven");
     EXPECT_EQ(SceneManager::Get().GetSceneCustomPopup()->argument, "9");
-    EXPECT_EQ(FieldPlacement::Get().Order().kind, -1) << "no placement in retire mode";
+    EXPECT_EQ(SceneMainField::Get().Placement().Order().kind, -1) << "no placement in retire mode";
     list->RefreshInventoryList();
     EXPECT_FALSE(list->IsRemoveMode());
 }
@@ -230,7 +231,7 @@ TEST_F(DragonScreensTest, AStoredDragonGoesToTheFieldAsAPlacementOfKind4) {
     Open(SceneDragonList::kSceneName);
     list->SelectTab(1);
     list->MsgProc("InvenSlot_DragonList_14", kEventClick, nullptr);
-    const PendingPlacement& order = FieldPlacement::Get().Order();
+    const PendingPlacement& order = SceneMainField::Get().Placement().Order();
     EXPECT_EQ(order.kind, 4);
     EXPECT_EQ(order.masterObjectId, 100);
     EXPECT_EQ(order.dragonNo, 14);
@@ -242,14 +243,14 @@ TEST_F(DragonScreensTest, AStoredDragonGoesToTheFieldAsAPlacementOfKind4) {
     EXPECT_FALSE(SceneManager::Get().IsOnStack(SceneDragonList::kSceneName));
 
     // A dragon gone from the inventory: the message, then the list closes.
-    FieldPlacement::Get().Clear();
+    SceneMainField::Get().Placement().Clear();
     Open(SceneDragonList::kSceneName);
     list->SelectTab(1);
     town->inventoryDragons.clear();
     list->MsgProc("InvenSlot_DragonList_14", kEventClick, nullptr);
     ASSERT_NE(Popup(), nullptr);
     EXPECT_EQ(Popup()->message, GetText("SceneDragonList.0002"));
-    EXPECT_EQ(FieldPlacement::Get().Order().kind, -1);
+    EXPECT_EQ(SceneMainField::Get().Placement().Order().kind, -1);
 }
 
 TEST_F(DragonScreensTest, ATownTabTapOpensTheInformationScreenOrAsksForTheBallsFirst) {

@@ -24,6 +24,7 @@
 #include "State/LairData.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
+#include "support/FieldLinksForTests.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
             const std::string scene = name;
             SceneManager::RegisterScene(scene, [scene] { return std::make_unique<Scene>(scene); });
         }
-        SceneDragonNewName::Register();
+        SceneDragonNewName::Register(TestFieldLinks());
         SceneManager::Get().Init();
         SceneManager::Get().OpenScene(SceneMainField::kSceneName);
         SceneManager::Get().ProcessCommands();

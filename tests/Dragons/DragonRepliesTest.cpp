@@ -29,6 +29,7 @@
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
+#include "support/FieldLinksForTests.h"
 #include "support/TownNumbers.h"
 
 namespace {
@@ -39,13 +40,13 @@ protected:
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
         SceneManager::Get().Shutdown();
-        RegisterDragonScenes();
+        RegisterDragonScenes(TestFieldLinks());
         SceneManager::Get().Init();
         SceneManager::Get().OpenScene(SceneMainField::kSceneName);
         SceneManager::Get().ProcessCommands();
         ASSERT_EQ(SceneManager::Get().GetTopScene(), &Field());
         AnswerEntryRequests();
-        RegisterDragonReplyHandlers();
+        RegisterDragonReplyHandlers(TestFieldLinks());
         list = SceneDragonList::Find();
         info = SceneDragonInfo::Find();
         ASSERT_NE(list, nullptr);

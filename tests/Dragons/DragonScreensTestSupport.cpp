@@ -11,11 +11,12 @@
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIScrollablePanel.h"
+#include "support/FieldLinksForTests.h"
 
 void DragonScreensTest::SetUp() {
     StateTest::SetUp();
     ASSERT_TRUE(LoadSampleScreens({"MainField", "MatingRequest", "ShopCatalog", "DragonGrow"}));
-    RegisterDragonScenes();
+    RegisterDragonScenes(TestFieldLinks());
     SceneManager::Get().Init();
     town = &AddOwnTown();
     town->nickname = "Ava";

@@ -36,6 +36,7 @@
 #include "UI/UIPanel.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIStatic.h"
+#include "support/FieldLinksForTests.h"
 #include "support/GlTestContext.h"
 #include "support/PopupDismissal.h"
 
@@ -788,7 +789,7 @@ TEST_F(FieldEditBatches, ARefusedBatchPutsTheHeldObjectBackOnItsCells) {
 }
 
 TEST_F(FieldEditBatches, TheEditButtonFetchesTheInventoryFirstWhenStorageIsOn) {
-    RegisterInventoryReplyHandlers();
+    RegisterInventoryReplyHandlers(TestFieldLinks());
     GameStateManager::Get().constants.ENABLE_INVENTORY_STORAGE = 1;
     GameStateManager::Get().inventoryLoaded = false;
     SetFieldSelection(Field(), {.mode = kFieldNormal});

@@ -17,12 +17,13 @@
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
+#include "support/FieldLinksForTests.h"
 
 namespace {
 
 void RegisterOverlayScenes() {
-    SceneLevelUp::Register();
-    SceneNPCTalk::Register();
+    SceneLevelUp::Register(TestFieldLinks());
+    SceneNPCTalk::Register(TestFieldLinks());
 }
 
 class OverlayBalloons : public FieldShownOnServerTest {

@@ -35,6 +35,7 @@
 #include "UI/ScenePopup.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
+#include "support/FieldLinksForTests.h"
 
 namespace {
 
@@ -383,7 +384,7 @@ namespace {
 // Once the game-service friends are loaded, the shown field asks for the portraits again; the own
 // portrait now has the signed-in player's key.
 TEST_F(FieldFriendListTest, LoadedGameServiceFriendsRefreshTheShownFieldsPortraits) {
-    TandrelViewController::SetFriendsLoadedSteps(ScreenStepsAfterFriendsLoaded());
+    TandrelViewController::SetFriendsLoadedSteps(ScreenStepsAfterFriendsLoaded(TestFieldLinks()));
     const std::string key = MakeProfileImageKey("G:77");
     for (const bool shown : {false, true}) {
         SCOPED_TRACE(shown);

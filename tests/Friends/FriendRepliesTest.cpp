@@ -28,6 +28,7 @@
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/TutorialManager.h"
+#include "support/FieldLinksForTests.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ protected:
     void SetUp() override {
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
-        RegisterFriendReplyHandlers();
+        RegisterFriendReplyHandlers(TestFieldLinks());
+        // The friend screen is handed the field as the game's registration hands it.
+        SceneKakaoFriend::Register(TestFieldLinks());
         SceneKakaoFriend::Get().ClearFriendData();
         Forget();
     }
@@ -200,7 +203,7 @@ TEST_F(FriendReplies, AnInvitationQueuesItsShownRewardsAndCountsTheEvent) {
 class FriendRewardPopups : public FriendReplies {
 protected:
     void RegisterSceneNeighbours() override {
-        SceneKakaoFriend::Register();
+        SceneKakaoFriend::Register(TestFieldLinks());
         for (const char* name : {"TreasureCompletePopup", "EventReward"})
             SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
     }

@@ -26,6 +26,7 @@
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIScrollablePanel.h"
+#include "support/FieldLinksForTests.h"
 
 namespace friend_search_test {
 
@@ -55,7 +56,7 @@ protected:
         if (HasFatalFailure()) return;
         PassSceneCommandsThrough();
         AnswerEntryRequests();
-        RegisterFriendReplyHandlers();
+        RegisterFriendReplyHandlers(TestFieldLinks());
         Search().ClearSearchData();
         SceneKakaoFriend::Get().ClearFriendData();
         recorder.popups.clear();

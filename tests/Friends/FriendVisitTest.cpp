@@ -19,6 +19,7 @@
 #include "State/ResearchTrailTable.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
+#include "support/FieldLinksForTests.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
     void SetUp() override {
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
-        RegisterFriendReplyHandlers();
+        RegisterFriendReplyHandlers(TestFieldLinks());
         ResearchTrailTable::Get().Reset();
         ResearchTrailTable::Get().Init();
         ProfileImageManager::Get().Reset();

@@ -40,6 +40,7 @@
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
 #include "Utility/FeatureManager/FeatureManager.h"
+#include "support/FieldLinksForTests.h"
 #include "support/GameServiceDouble.h"
 #include "support/GlTestContext.h"
 #include "support/PopupDismissal.h"
@@ -61,12 +62,12 @@ protected:
             // The present popup's own behaviour is not the point here: a plain scene stands in.
             SceneManager::RegisterScene("KakaoGiftPopup",
                                         [] { return std::make_unique<Scene>("KakaoGiftPopup"); });
-            SceneKakaoFriend::Register();
+            SceneKakaoFriend::Register(TestFieldLinks());
         });
         ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneMainField::kSceneName));
         server.Clear();
-        RegisterFriendReplyHandlers();
-        RegisterInventoryReplyHandlers();
+        RegisterFriendReplyHandlers(TestFieldLinks());
+        RegisterInventoryReplyHandlers(TestFieldLinks());
         SetServerTimeMs(now);
         Screen().ClearFriendData();
         Screen().currentTab = SceneKakaoFriend::kSearchTab;
@@ -665,7 +666,7 @@ TEST_F(KakaoFriendScreen, TheFriendTabWaitsForTheFriendListAndAFriendsRefreshReb
     SceneKakaoFriend& screen = Screen();
     ASSERT_NE(Unit(screen.friendPanel, "Slot_FriendAdd_20002"), nullptr);
     // The platform layer loaded the friends again: the screen forgets and asks anew.
-    const TandrelViewController::FriendsLoadedSteps steps = ScreenStepsAfterFriendsLoaded();
+    const TandrelViewController::FriendsLoadedSteps steps = ScreenStepsAfterFriendsLoaded(TestFieldLinks());
     steps.clearFriendScreen();
     steps.refreshFriendScreen();
     EXPECT_EQ(screen.friendPanel, nullptr);

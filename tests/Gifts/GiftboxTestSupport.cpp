@@ -18,6 +18,7 @@
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
 #include "Utility/FeatureManager/FeatureManager.h"
+#include "support/FieldLinksForTests.h"
 
 void GiftboxServerTest::SetUp() {
     FieldShownOnServerTest::SetUp();
@@ -33,13 +34,13 @@ void GiftboxServerTest::SetUp() {
     SceneGiftbox::Register();
     SceneMoneyTreeList::Register();
     SceneMoneyTreeBoard::Register();
-    SceneMessageWall::Register();
+    SceneMessageWall::Register(TestFieldLinks());
     SceneManager::Get().Init();
     Show(SceneMainField::kSceneName);
     AnswerEntryRequests();
-    RegisterGiftboxReplyHandlers();
-    RegisterMoneyTreeReplyHandlers();
-    RegisterMessageWallReplyHandlers();
+    RegisterGiftboxReplyHandlers(TestFieldLinks());
+    RegisterMoneyTreeReplyHandlers(TestFieldLinks());
+    RegisterMessageWallReplyHandlers(TestFieldLinks());
     SetServerTimeMs(now);
     Box().ResetGiftLists();
     Box().currentTab = SceneGiftbox::kPresentTab;

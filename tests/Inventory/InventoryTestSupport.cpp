@@ -15,6 +15,7 @@
 #include "State/TownObject.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
+#include "support/FieldLinksForTests.h"
 
 void InventoryServerTest::SetUp() {
     FieldShownOnServerTest::SetUp();
@@ -24,12 +25,12 @@ void InventoryServerTest::SetUp() {
         const std::string scene = name;
         SceneManager::RegisterScene(scene, [scene] { return std::make_unique<Scene>(scene); });
     }
-    SceneInventory::Register();
+    SceneInventory::Register(TestFieldLinks());
     SceneManager::Get().Init();
     Show(SceneMainField::kSceneName);
     AnswerEntryRequests();
     Field().Objects().RebuildDrawOrder();
-    RegisterInventoryReplyHandlers();
+    RegisterInventoryReplyHandlers(TestFieldLinks());
     SetServerTimeMs(now);
     RewardItemList::Get().Clear();
     AnalyticsLog::Get().Clear();

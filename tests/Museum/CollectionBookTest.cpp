@@ -26,6 +26,7 @@
 #include "UI/ScenePopup.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
+#include "support/FieldLinksForTests.h"
 
 namespace collection_book_test {
 
@@ -36,7 +37,7 @@ protected:
     void SetUp() override {
         MuseumServerTest::SetUp();
         if (HasFatalFailure()) return;
-        RegisterInventoryReplyHandlers();
+        RegisterInventoryReplyHandlers(TestFieldLinks());
         store.collections.clear();
         store.collectionIds.clear();
         store.collectionItems[kItemSeven].image = "collection/petal";

@@ -24,6 +24,7 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "support/FieldLinksForTests.h"
 #include "support/TempFolders.h"
 
 namespace {
@@ -36,7 +37,7 @@ protected:
     void SetUp() override {
         MuseumServerTest::SetUp();
         if (HasFatalFailure()) return;
-        RegisterMuseumReplyHandlers();
+        RegisterMuseumReplyHandlers(TestFieldLinks());
         // The sample entry asks for an eye no sample dragon has; with the body alone 赤焰 fits.
         store.museums.at(kReadyEntry).costume_requirements = {{0, {1, 2}}};
         RewardItemList::Get().Clear();

@@ -3,6 +3,7 @@
 #include "App/Clock.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
 #include "UI/SceneManager.h"
+#include "support/FieldLinksForTests.h"
 
 void MuseumServerTest::SetUp() {
     FieldShownOnServerTest::SetUp();
@@ -10,7 +11,7 @@ void MuseumServerTest::SetUp() {
     SetServerTimeMs(now);
 }
 
-void MuseumServerTest::RegisterSceneNeighbours() { SceneMuseum::Register(); }
+void MuseumServerTest::RegisterSceneNeighbours() { SceneMuseum::Register(TestFieldLinks()); }
 
 void MuseumServerTest::Open(const char* scene) {
     SceneManager::Get().OpenScene(scene);

@@ -34,6 +34,7 @@
 #include "UI/ScenePopup.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
+#include "support/FieldLinksForTests.h"
 #include "support/GlTestContext.h"
 #include "support/SampleLogins.h"
 #include "support/TempFolders.h"
@@ -53,12 +54,12 @@ protected:
         MuseumServerTest::SetUp();
         if (HasFatalFailure()) return;
         SceneManager::Get().Shutdown();
-        SceneMuseum::Register();
-        ScenePartsTransfer::Register();
-        SceneShopCatalog::Register();
+        SceneMuseum::Register(TestFieldLinks());
+        ScenePartsTransfer::Register(TestFieldLinks());
+        SceneShopCatalog::Register(TestFieldLinks());
         SceneManager::Get().Init();
         Open(SceneMainField::kSceneName);
-        RegisterTransferReplyHandlers();
+        RegisterTransferReplyHandlers(TestFieldLinks());
         ScenePartsTransfer::Get().Reset();
         ScenePartsTransferConfirm::Get().effectStep = 0;
         auto lab = std::make_unique<FieldObjectData>();

@@ -27,6 +27,7 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Option/DeveloperScenes.h"
 #include "Scene/GameScene/Option/SceneConsoleCommand.h"
@@ -39,6 +40,7 @@
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/Sprite.h"
+#include "support/FieldLinksForTests.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 #include "support/TempFolders.h"
@@ -64,7 +66,7 @@ protected:
         NetworkUnit::Get().Clear();
         DeveloperSwitch::SetLaunchOption(false);
         RegisterDeveloperScenes();
-        RegisterDevReplyHandlers();
+        RegisterDevReplyHandlers(TestFieldLinks());
         FieldSceneTest::TearDown();
     }
 
@@ -73,7 +75,7 @@ protected:
         SceneManager::Get().Shutdown();
         DeveloperSwitch::SetLaunchOption(on);
         RegisterDeveloperScenes();
-        RegisterDevReplyHandlers();
+        RegisterDevReplyHandlers(TestFieldLinks());
         SceneManager::Get().Init();
     }
     static bool Show(const char* scene) {
@@ -209,15 +211,16 @@ TEST_F(DeveloperTools, DeveloperRepliesPassFailuresOn) {
     ServerMessageHandler& handler = ServerMessageHandler::Get();
     GameStateManager::Get().questProgress[5];
     struct Case {
-        int (*handle)(ServerMessageHandler&, PropertyTree&);
+        ReplyHandler handle;
         const char* reply;
         int expected;
     };
     for (const Case& c :
-         {Case{HandleDevQuestReset, R"({"S":-3})", -3}, Case{HandleDevQuestReset, "{}", -1},
+         {Case{WithField(TestFieldLinks(), HandleDevQuestReset), R"({"S":-3})", -3},
+          Case{WithField(TestFieldLinks(), HandleDevQuestReset), "{}", -1},
           Case{HandleDev40001, R"({"S":9})", 9}, Case{HandleDevTownReset, R"({"S":-1500})", -1500},
           Case{HandleDev40003, R"({"S":2,"D":{"T":[5,1,1,1,1,1,-1,1,0]}})", 2},
-          Case{HandleDevCheat, "{}", -1}}) {
+          Case{WithField(TestFieldLinks(), HandleDevCheat), "{}", -1}}) {
         PropertyTree tree;
         ASSERT_TRUE(tree.Parse(c.reply));
         EXPECT_EQ(c.handle(handler, tree), c.expected) << c.reply;
@@ -226,7 +229,7 @@ TEST_F(DeveloperTools, DeveloperRepliesPassFailuresOn) {
     EXPECT_NE(GameStateManager::Get().GetMyTown()->gold, 1);
     PropertyTree ok;
     ASSERT_TRUE(ok.Parse(R"({"S":0})"));
-    EXPECT_EQ(HandleDevQuestReset(handler, ok), 0);
+    EXPECT_EQ(HandleDevQuestReset(TestFieldLinks(), handler, ok), 0);
     EXPECT_TRUE(GameStateManager::Get().questProgress.empty());
 }
 

@@ -31,6 +31,7 @@
 #include "UI/ScenePopup.h"
 #include "UI/ScrollBarIndicator.h"
 #include "UI/UIScrollablePanel.h"
+#include "support/FieldLinksForTests.h"
 
 namespace option_screens_test {
 
@@ -40,7 +41,7 @@ protected:
         FieldSceneTest::SetUp();
         if (HasFatalFailure()) return;
         SceneManager::Get().Shutdown();
-        SceneOption::Register();
+        SceneOption::Register(TestFieldLinks());
         SceneManager::Get().Init();
         SetTimeSource([this] { return now; });
         SetServerTimeMs(now);
@@ -293,7 +294,7 @@ TEST_F(OptionScreens, DeveloperRepliesAreRegisteredOnlyWithTheSwitchOn) {
     const int32_t ids[] = {DevQuestReset, Dev40001, DevTownReset, Dev40003, DevCheat};
     for (const int32_t id : ids) RegisterReplyHandler(id, nullptr);
     DeveloperSwitch::SetLaunchOption(false);
-    EXPECT_FALSE(RegisterDevReplyHandlers());
+    EXPECT_FALSE(RegisterDevReplyHandlers(TestFieldLinks()));
     const auto installed = [](int32_t id) {
         const ReplyHandler* handler = ReplyDispatchTable::Get().Find(id);
         return handler != nullptr && static_cast<bool>(*handler);
@@ -301,7 +302,7 @@ TEST_F(OptionScreens, DeveloperRepliesAreRegisteredOnlyWithTheSwitchOn) {
     for (const int32_t id : ids) EXPECT_FALSE(installed(id)) << id;
 
     DeveloperSwitch::SetLaunchOption(true);
-    EXPECT_TRUE(RegisterDevReplyHandlers());
+    EXPECT_TRUE(RegisterDevReplyHandlers(TestFieldLinks()));
     for (const int32_t id : ids) EXPECT_TRUE(installed(id)) << id;
     const auto dispatch = [](int32_t id, const std::string& json) {
         PropertyTree tree;

@@ -10,6 +10,7 @@
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "UI/SceneManager.h"
+#include "support/FieldLinksForTests.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ protected:
     void SetUp() override {
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
-        ReopenFieldWith(SceneLevelUp::Register);
+        ReopenFieldWith([] { SceneLevelUp::Register(TestFieldLinks()); });
     }
     void TearDown() override {
         RewardItemList::Get().Clear();

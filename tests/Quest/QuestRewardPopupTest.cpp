@@ -20,6 +20,7 @@
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
+#include "support/FieldLinksForTests.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ protected:
     void SetUp() override {
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
-        ReopenFieldWith(SceneQuestReward::Register);
+        ReopenFieldWith([] { SceneQuestReward::Register(TestFieldLinks()); });
     }
     void TearDown() override {
         RewardItemList::Get().Clear();

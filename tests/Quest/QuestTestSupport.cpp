@@ -8,14 +8,15 @@
 #include "State/TownObject.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
+#include "support/FieldLinksForTests.h"
 
 void QuestSceneTest::SetUp() {
     StateTest::SetUp();
     ASSERT_TRUE(LoadSampleScreens({kBase, "Loading", "QuestReward", "DragonNewName"}));
     SceneMainField::Register();
-    SceneQuestList::Register();
-    SceneNPCTalk::Register();
-    RegisterQuestReplyHandlers();
+    SceneQuestList::Register(TestFieldLinks());
+    SceneNPCTalk::Register(TestFieldLinks());
+    RegisterQuestReplyHandlers(TestFieldLinks());
     SceneManager::Get().Init();
     town = &AddOwnTown();
     town->level = 5;

@@ -30,6 +30,7 @@
 #include "State/ResearchTrailTable.h"
 #include "State/TournamentRecord.h"
 #include "UI/SceneManager.h"
+#include "support/FieldLinksForTests.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
         SetServerTimeMs(now);
-        RegisterResearchReplyHandlers();
+        RegisterResearchReplyHandlers(TestFieldLinks());
         ResearchTrailTable& trail = ResearchTrailTable::Get();
         trail.Reset();
         trail.Init();  // the sample bundle's trail, as the start-up reads it

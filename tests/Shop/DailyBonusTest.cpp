@@ -10,6 +10,7 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerMessageHandler.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
@@ -22,6 +23,7 @@
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
+#include "support/FieldLinksForTests.h"
 
 namespace {
 
@@ -47,13 +49,13 @@ protected:
     static int Reply(const std::string& json) {
         PropertyTree reply;
         EXPECT_TRUE(reply.Parse(json));
-        return HandleEventReceiveDailyBonusStraight(ServerMessageHandler::Get(), reply);
+        return HandleEventReceiveDailyBonusStraight(TestFieldLinks(), ServerMessageHandler::Get(), reply);
     }
 
     static void Login(const std::string& events) {
         PropertyTree data;
         ASSERT_TRUE(data.Parse(R"({"EVENTS":[)" + events + "]}"));
-        LoadLoginEvents(data);
+        LoadLoginEvents(TestFieldLinks().town, data);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UITemplateStore.h"
+#include "support/FieldLinksForTests.h"
 
 void RewardScreensTest::SetUp() {
     StateTest::SetUp();
@@ -32,7 +33,7 @@ void RewardScreensTest::SetUp() {
     SceneManager::ClearRegisteredScenes();
     SceneManager::RegisterScene("Inventory", [] { return std::make_unique<Scene>("Inventory"); });
     RegisterRewardScenes();
-    RegisterShopReplyHandlers();
+    RegisterShopReplyHandlers(TestFieldLinks());
     SceneManager::Get().Init();
     town = &AddOwnTown();
     RewardItemList::Get().Clear();

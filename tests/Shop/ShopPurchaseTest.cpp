@@ -11,6 +11,7 @@
 #include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
@@ -89,7 +90,7 @@ TEST_F(ShopPurchaseTest, RefusalsSayWhyAndSendNothing) {
         shop->TryPurchase(c.shopId);
         EXPECT_EQ(Shown().first, ::GetText(c.key)) << c.what;
         EXPECT_TRUE(NetworkUnit::Get().Queued().empty()) << c.what;
-        EXPECT_EQ(FieldPlacement::Get().Order().kind, -1) << c.what;
+        EXPECT_EQ(SceneMainField::Get().Placement().Order().kind, -1) << c.what;
     }
 }
 
@@ -109,7 +110,7 @@ TEST_F(ShopPurchaseTest, ItemsPastACapAndCostumeLockedOffersAreRefused) {
     Store().shopItems.at(2004).required_costumes[0] = {99};
     shop->BuyItem(2004);
     EXPECT_EQ(Shown().first, ::GetText("SceneShopCatalog.0014"));
-    EXPECT_EQ(FieldPlacement::Get().Order().kind, -1);
+    EXPECT_EQ(SceneMainField::Get().Placement().Order().kind, -1);
 }
 
 TEST_F(ShopPurchaseTest, CashHeldPlusTheGrantEqualToTheCapStillBuys) {
@@ -227,7 +228,7 @@ TEST_F(ShopPurchaseTest, ABoxWithAListedContentsGroupOpensTheListInsteadOfBuying
 TEST_F(ShopPurchaseTest, ABuildingGoesToTheTownFieldWithTheTab) {
     shop->SelectTab(1);
     shop->TryPurchase(2004);
-    const PendingPlacement& order = FieldPlacement::Get().Order();
+    const PendingPlacement& order = SceneMainField::Get().Placement().Order();
     EXPECT_EQ(order.kind, 0);
     EXPECT_EQ(order.shopId, 2004);
     EXPECT_EQ(order.masterObjectId, 1002);
@@ -255,7 +256,7 @@ TEST_F(ShopPurchaseTest, BuildingsPastTheLevelsCountAreRefused) {
     town->gold = 1000000;
     shop->TryPurchase(2004);
     EXPECT_EQ(Shown().first, ::GetText("SceneShopCatalog.0015"));
-    EXPECT_EQ(FieldPlacement::Get().Order().kind, -1);
+    EXPECT_EQ(SceneMainField::Get().Placement().Order().kind, -1);
 }
 
 TEST_F(ShopPurchaseTest, BuyTapOutsideTheSaleWindowIsRefusedAndKeepsThePendingId) {

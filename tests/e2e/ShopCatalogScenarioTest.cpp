@@ -203,7 +203,7 @@ TEST(ShopCatalogScenario, AMineOnACellTakenMeanwhileIsRefusedAndThePlayerReadsWh
     ASSERT_TRUE(asked.Parse(login->Field("j")));
     StoreSession other{*game.Server()};
     ASSERT_NE(LogIn(other, asked.GetInt("m")), nullptr);
-    const PendingPlacement& order = FieldPlacement::Get().Order();
+    const PendingPlacement& order = SceneMainField::Get().Placement().Order();
     const std::string grass = R"({"s":2025,"x":)" + std::to_string(order.targetX) + R"(,"y":)" +
                               std::to_string(order.targetY) + R"(,"d":0})";
     const std::unique_ptr<PropertyTree> placed = other.Send("shop", "buynplace", grass);

@@ -7,6 +7,7 @@
 #include "Scene/GameScene/Battle/BattleRegistration.h"
 #include "Scene/GameScene/Breeding/BreedingRegistration.h"
 #include "Scene/GameScene/Dragons/DragonsRegistration.h"
+#include "Scene/GameScene/Field/FieldFeatureLinks.h"
 #include "Scene/GameScene/Field/FieldRegistration.h"
 #include "Scene/GameScene/Friends/FriendsRegistration.h"
 #include "Scene/GameScene/Gifts/GiftsRegistration.h"
@@ -39,6 +40,10 @@ void RegisterFeatures(FeatureParts parts) {
     // A second start-up in the process (tests) keeps the account hooks of the first.
     static bool hooksRegistered = false;
     if (parts.accountHooks) parts.accountHooks = !std::exchange(hooksRegistered, true);
+    // The field's views act on whichever field the scene manager holds, so one serves every start-up.
+    static FieldFeatureLinks fieldCalls;
+    static const FieldLinks fieldLinks = fieldCalls.Links();
+    parts.field = &fieldLinks;
     for (const FeatureRegistration& feature : FeatureRegistrationList()) feature.registerFeature(parts);
     // A question the old account was asked would send a request of a session that has ended.
     if (parts.accountHooks) AddAccountStateForgetter(Net::DropQuestions);

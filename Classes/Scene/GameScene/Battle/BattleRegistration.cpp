@@ -38,8 +38,8 @@ void RegisterBattleHandoffs() {
 void RegisterBattleFeature(FeatureParts parts) {
     RegisterBattleHandoffs();
     if (!parts.screens) return;
-    SceneMissionBattle::Register();
+    SceneMissionBattle::Register(*parts.field);
     SceneMissionBattleSetItem::Register();
-    SceneMissionBattleResult::Register();
-    RegisterBattleReplyHandlers();
+    SceneMissionBattleResult::Register(*parts.field);
+    RegisterBattleReplyHandlers(*parts.field);
 }

@@ -19,6 +19,8 @@
 #include "Scene/GameScene/Common/RewardItem.h"
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class BattleCombatant;
 class Sprite;
 class UISpriteBox;
@@ -56,7 +58,8 @@ public:
 
     // The registered scene (before start-up: an instance the scene manager takes over).
     static SceneMissionBattle& Get();
-    static void Register();
+    // The town field's views, handed at registration, through which the screen reaches the field.
+    static void Register(const FieldLinks& field);
 
     // ---- Scene hooks ----
     void OnInit() override;
@@ -184,6 +187,7 @@ public:
     int32_t spectatorCount = 0;
 
 private:
+    static inline const FieldLinks* field_ = nullptr;
     UIPanel* FighterLayer() const;
     UIElement* Find(std::string_view widgetName) const;
     UISpriteBox* FindSpriteBox(std::string_view panel, std::string_view box) const;

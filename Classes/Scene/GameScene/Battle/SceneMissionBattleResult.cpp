@@ -15,7 +15,8 @@
 #include "Scene/GameScene/Battle/ConfettiEffect.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/FieldPanels/MedalPanel.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
@@ -54,12 +55,14 @@ const std::vector<RewardItem>& NoResultRewards() {
 
 }  // namespace
 
-SceneMissionBattleResult::SceneMissionBattleResult() : Scene(kSceneName) {}
+SceneMissionBattleResult::SceneMissionBattleResult(const FieldLinks& field)
+    : Scene(kSceneName), field_(field) {}
 
 SceneMissionBattleResult::~SceneMissionBattleResult() = default;
 
-void SceneMissionBattleResult::Register() {
-    SceneManager::RegisterScene(kSceneName, [] { return std::make_unique<SceneMissionBattleResult>(); });
+void SceneMissionBattleResult::Register(const FieldLinks& field) {
+    SceneManager::RegisterScene(kSceneName,
+                                [&field] { return std::make_unique<SceneMissionBattleResult>(field); });
 }
 
 SceneMissionBattleResult* SceneMissionBattleResult::Find() {
@@ -71,7 +74,7 @@ void SceneMissionBattleResult::SetMedalHandover(bool handover) {
     const BattleCombatant* dragon = BattleCombatantPair::Get().Player();
     const BattleCombatant* enemy = BattleCombatantPair::Get().Enemy();
     if (dragon == nullptr || enemy == nullptr) return;
-    MedalPanel::Get().SetReward(dragon->number, enemy->number);
+    field_.readouts.SetMedalReward(dragon->number, enemy->number);
 }
 
 const std::vector<RewardItem>& SceneMissionBattleResult::Rewards() const {

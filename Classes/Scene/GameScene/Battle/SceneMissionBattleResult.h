@@ -11,6 +11,8 @@
 
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class ConfettiEffect;
 class SceneMissionBattle;
 class UISpriteBox;
@@ -27,10 +29,12 @@ public:
     static constexpr int64_t kConfettiSpawnMs = 101;
     static constexpr int64_t kCollectWaitMs = 1000;
 
-    SceneMissionBattleResult();
+    // The town field's views, through which the screen reaches the field.
+    explicit SceneMissionBattleResult(const FieldLinks& field);
     ~SceneMissionBattleResult() override;
 
-    static void Register();
+    // The screen is made with the town field's views.
+    static void Register(const FieldLinks& field);
     // The registered screen; null before start-up.
     static SceneMissionBattleResult* Find();
 
@@ -83,6 +87,7 @@ public:
     bool leaving = false;
 
 private:
+    const FieldLinks& field_;
     void PreloadConfetti();
     void BuildUI();
     void BuildItemBoxes();

@@ -7,7 +7,8 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Battle/BattleCombatant.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
-#include "Scene/GameScene/FieldCore/FieldEventQueue.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
 
@@ -286,7 +287,7 @@ void SceneMissionBattle::SendFinish() {
         return;
     }
     finishSent = true;
-    if (won) FieldEventQueue::Get().Add({"review", {}});
+    if (won) field_->town.AddFieldEvent({"review", {}});
 }
 
 bool SceneMissionBattle::OnAnimationEnd(Drawable* animated) {

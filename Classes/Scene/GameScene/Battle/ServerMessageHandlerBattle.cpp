@@ -14,8 +14,10 @@
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Battle/MissionBattleResultLink.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
-#include "Scene/GameScene/Field/FieldDragonMenu.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldMenus.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
@@ -124,7 +126,7 @@ int HandleMissionStart(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     return 0;
 }
 
-int HandleMissionFinish(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
+int HandleMissionFinish(const FieldLinks& field, ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const int status = reply.GetInt("S");
     if (status != 0) return FailBattleReply(status);
     MissionFinishReply read;
@@ -171,7 +173,7 @@ int HandleMissionFinish(ServerMessageHandler& /*handler*/, PropertyTree& reply) 
         // The town's reward by name takes nothing for a level-up: the field's deferred event plays it
         // over the dragon's own object once the player is back on the field.
         if (read.dragonInfo->GetInt("IS_LEVEL_UP") > 0 && building != -1)
-            FieldEventQueue::Get().Add({"DRAGON_LEVEL_UP", {"", "", "", std::to_string(building)}});
+            field.town.AddFieldEvent({"DRAGON_LEVEL_UP", {"", "", "", std::to_string(building)}});
     }
     Net::CloseScene(kBattleLoading);
     battle.EndBattle();
@@ -184,22 +186,22 @@ int HandleMissionFinish(ServerMessageHandler& /*handler*/, PropertyTree& reply) 
     return 0;
 }
 
-int HandleMission19002(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
+int HandleMission19002(const FieldLinks& field, ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const int status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
     if (data == nullptr) return kDamagedReply;
     LogPrintf("COST_CASH -> %d\n", data->GetInt("COST_CASH"));
     if (TownObject* town = GameStateManager::Get().GetMyTown()) town->ApplyStatusArray(*data);
-    const int32_t selected = TownField::SelectedDragonNo();
-    TownField::RefreshResourcePanel();
+    const int32_t selected = field.town.SelectedDragonNo();
+    field.readouts.RefreshResourcePanel();
     Net::CloseScene(kBattleLoading);
-    FieldDragonMenu::Get().Show(selected);
+    field.menus.ShowDragonMenu(selected);
     return 0;
 }
 
-void RegisterBattleReplyHandlers() {
+void RegisterBattleReplyHandlers(const FieldLinks& field) {
     RegisterReplyHandler(ProtocolId::MissionStart, HandleMissionStart);
-    RegisterReplyHandler(ProtocolId::MissionFinish, HandleMissionFinish);
-    RegisterReplyHandler(ProtocolId::Mission19002, HandleMission19002);
+    RegisterReplyHandler(ProtocolId::MissionFinish, WithField(field, HandleMissionFinish));
+    RegisterReplyHandler(ProtocolId::Mission19002, WithField(field, HandleMission19002));
 }

@@ -32,7 +32,7 @@ void RegisterBreedingFeature(FeatureParts parts) {
     RegisterBreedingHandoffs();
     if (!parts.screens) return;
     SceneMatingRequest::Register();
-    SceneMatingResult::Register();
-    RegisterMatingReplyHandlers();
-    RegisterHatcheryReplyHandlers();
+    SceneMatingResult::Register(*parts.field);
+    RegisterMatingReplyHandlers(*parts.field);
+    RegisterHatcheryReplyHandlers(*parts.field);
 }

@@ -18,8 +18,9 @@
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Common/HatcheryExpansion.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/TownName.h"
@@ -61,7 +62,10 @@ void OpenResultLoadingWhenQueued(int queued) {
 
 SceneMatingResult& SceneMatingResult::Get() { return KeptScene<SceneMatingResult>::Get(); }
 
-void SceneMatingResult::Register() { KeptScene<SceneMatingResult>::Register(kSceneName); }
+void SceneMatingResult::Register(const FieldLinks& field) {
+    field_ = &field;
+    KeptScene<SceneMatingResult>::Register(kSceneName);
+}
 
 SceneMatingResult::SceneMatingResult() : Scene(kSceneName) { KeptScene<SceneMatingResult>::Keep(this); }
 
@@ -101,7 +105,7 @@ void SceneMatingResult::OnHide() {
     // The pages belong to this opening: a question answered after the close finds no egg to act on.
     // The index stays, as a reopening after a drop starts from it.
     pageList.clear();
-    if (TownField::IsHeld()) FieldBalloons::Get().RefreshLairBalloon();
+    if (field_->town.IsHeld()) field_->readouts.RefreshLairBalloon();
 }
 
 void SceneMatingResult::BuildUI() {

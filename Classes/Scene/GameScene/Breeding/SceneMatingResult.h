@@ -10,6 +10,8 @@
 
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 struct LairData;
 
 class SceneMatingResult : public Scene {
@@ -18,7 +20,8 @@ public:
 
     // The instance the scene manager opens (made on first use, handed over by Register).
     static SceneMatingResult& Get();
-    static void Register();
+    // The town field's views, handed at registration, through which the screen reaches the field.
+    static void Register(const FieldLinks& field);
 
     SceneMatingResult();
     ~SceneMatingResult() override;
@@ -64,6 +67,7 @@ public:
     int32_t askedExpandStep = -1;
 
 private:
+    static inline const FieldLinks* field_ = nullptr;
     struct SavedSpot {
         int32_t x = 0;
         int32_t y = 0;

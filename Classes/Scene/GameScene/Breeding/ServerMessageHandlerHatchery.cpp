@@ -17,7 +17,8 @@
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Common/HatcheryExpansion.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -66,7 +67,7 @@ int HandleLairList(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-int HandleLairDrop(ServerMessageHandler&, PropertyTree& reply) {
+int HandleLairDrop(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace hatchery_replies;
     CloseLoadingOnReturn closeLoading;
     const int32_t status = reply.GetInt("S");
@@ -80,7 +81,7 @@ int HandleLairDrop(ServerMessageHandler&, PropertyTree& reply) {
         TakeOccupiedLair(*own);
         hatchery.total = std::max(0, hatchery.total - 1);
     }
-    TownField::RefreshHelpPanels();
+    field.readouts.RefreshHelpPanels();
     Net::CloseScene(kHatcheryScene);
     if (own->lairCount >= 1) {
         if (hatchery.pageIndex >= hatchery.total) hatchery.pageIndex = std::max(0, hatchery.pageIndex - 1);
@@ -90,7 +91,7 @@ int HandleLairDrop(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-int HandleLairUnlock(ServerMessageHandler&, PropertyTree& reply) {
+int HandleLairUnlock(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace hatchery_replies;
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
@@ -105,12 +106,12 @@ int HandleLairUnlock(ServerMessageHandler&, PropertyTree& reply) {
     // A lair gone from the town meanwhile gets no record: the hatch applies to the lair on show only.
     const int32_t lairNo = SceneMatingResult::Get().GetCurrentLairNo();
     if (lairNo != -1) own->GetOrAddLair(lairNo).completeTimeMs = GetServerTimeMs();
-    TownField::RefreshResourcePanel();
+    field.readouts.RefreshResourcePanel();
     Net::CloseScene("Loading");
     return 0;
 }
 
-int HandleLairUpgrade(ServerMessageHandler&, PropertyTree& reply) {
+int HandleLairUpgrade(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace hatchery_replies;
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
@@ -138,17 +139,17 @@ int HandleLairUpgrade(ServerMessageHandler&, PropertyTree& reply) {
     }
     if (SceneMatingResult::Get().IsShown()) Net::CloseScene(kHatcheryScene);
     if (SceneManager::Get().IsSceneShown("MatingRequest")) Net::CloseScene("MatingRequest");
-    TownField::RefreshResourcePanel();
+    field.readouts.RefreshResourcePanel();
     Net::CloseScene("Loading");
     return 0;
 }
 
-void RegisterHatcheryReplyHandlers() {
+void RegisterHatcheryReplyHandlers(const FieldLinks& field) {
     using namespace ProtocolId;
     RegisterReplyHandler(LairList, HandleLairList);
-    RegisterReplyHandler(LairDrop, HandleLairDrop);
-    RegisterReplyHandler(LairUnlock, HandleLairUnlock);
-    RegisterReplyHandler(LairUpgrade, HandleLairUpgrade);
+    RegisterReplyHandler(LairDrop, WithField(field, HandleLairDrop));
+    RegisterReplyHandler(LairUnlock, WithField(field, HandleLairUnlock));
+    RegisterReplyHandler(LairUpgrade, WithField(field, HandleLairUpgrade));
     // The hatchery's pages belong to the account.
     static bool hooked = false;
     if (!hooked) AddAccountStateForgetter([] { SceneMatingResult::Get().Reset(); });

@@ -20,8 +20,8 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Breeding/BreedingRules.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -98,7 +98,7 @@ void FillMatingCompletePopup(SceneCustomPopup& popup) {
 
 }  // namespace
 
-int HandleMatingRequest(ServerMessageHandler& handler, PropertyTree& reply) {
+int HandleMatingRequest(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status >= kFirstOwnRefusal && status <= kLastOwnRefusal) {
         Net::ShowBox(OkNotice(::GetText("ServerMessageHandlerMating", -status - 1)));
@@ -133,8 +133,8 @@ int HandleMatingRequest(ServerMessageHandler& handler, PropertyTree& reply) {
         popup->argument = argument;
     }
     Net::OpenScene(SceneCustomPopup::kName);
-    TownField::RefreshResourcePanel();
-    FieldBalloons::Get().RefreshLairBalloon();
+    field.readouts.RefreshResourcePanel();
+    field.readouts.RefreshLairBalloon();
     SetUserSetting("lair", "n");
     vesk::SoundManager::Get().PlaySound("Sound_UI_036", false);
     return 0;
@@ -156,8 +156,8 @@ int HandleMatingUnlock(ServerMessageHandler& handler, PropertyTree& reply) {
     return 0;
 }
 
-void RegisterMatingReplyHandlers() {
-    RegisterReplyHandler(ProtocolId::MatingRequest, HandleMatingRequest);
+void RegisterMatingReplyHandlers(const FieldLinks& field) {
+    RegisterReplyHandler(ProtocolId::MatingRequest, WithField(field, HandleMatingRequest));
     RegisterReplyHandler(ProtocolId::MatingUnlock, HandleMatingUnlock);
     SceneCustomPopup::RegisterKind(kMatingPopupKind, {FillMatingCompletePopup, nullptr, ""});
 }

@@ -5,11 +5,12 @@
 #include <cstdint>
 
 class PropertyTree;
+struct FieldLinks;
 class ServerMessageHandler;
 
 // More eggs than this from one mating is a damaged reply.
 inline constexpr int32_t kMaxEggsPerMating = 16;
 
-int HandleMatingRequest(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleMatingRequest(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
 int HandleMatingUnlock(ServerMessageHandler& handler, PropertyTree& reply);
-void RegisterMatingReplyHandlers();
+void RegisterMatingReplyHandlers(const FieldLinks& field);

@@ -8,9 +8,9 @@
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "UI/SceneManager.h"
 
-void RegisterDragonScenes() {
+void RegisterDragonScenes(const FieldLinks& field) {
     SceneManager::RegisterScene(SceneDragonList::kSceneName,
-                                [] { return std::make_unique<SceneDragonList>(); });
+                                [&field] { return std::make_unique<SceneDragonList>(field); });
     SceneManager::RegisterScene(SceneDragonInfo::kSceneName,
                                 [] { return std::make_unique<SceneDragonInfo>(); });
     SceneManager::RegisterScene(SceneDragonGrow::kSceneName,

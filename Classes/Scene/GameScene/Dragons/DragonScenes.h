@@ -3,4 +3,7 @@
 // and the dragon retire popups with the custom popup; the start-up calls it before the scene
 // manager starts.
 
-void RegisterDragonScenes();
+struct FieldLinks;
+
+// The dragon list is handed the town field's views.
+void RegisterDragonScenes(const FieldLinks& field);

@@ -24,8 +24,8 @@ void RegisterDragonsHandoffs() {
 void RegisterDragonsFeature(FeatureParts parts) {
     RegisterDragonsHandoffs();
     if (!parts.screens) return;
-    RegisterDragonScenes();
-    SceneDragonNewName::Register();
-    RegisterLairReplyHandlers();
-    RegisterDragonReplyHandlers();
+    RegisterDragonScenes(*parts.field);
+    SceneDragonNewName::Register(*parts.field);
+    RegisterLairReplyHandlers(*parts.field);
+    RegisterDragonReplyHandlers(*parts.field);
 }

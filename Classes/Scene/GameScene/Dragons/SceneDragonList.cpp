@@ -13,8 +13,9 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
-#include "Scene/GameScene/Field/FieldPlacement.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldPlacementOrders.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/DragonRace.h"
@@ -74,7 +75,7 @@ TownObject* ListShownTown() { return GameStateManager::Get().GetCurrentTown(); }
 int32_t ListBounded(int32_t count) { return std::clamp(count, 0, SceneDragonList::kMaxUnits); }
 }  // namespace
 
-SceneDragonList::SceneDragonList() : Scene(kSceneName) {}
+SceneDragonList::SceneDragonList(const FieldLinks& field) : Scene(kSceneName), field_(field) {}
 
 SceneDragonList* SceneDragonList::Find() { return SceneManager::Get().GetScene<SceneDragonList>(kSceneName); }
 
@@ -87,7 +88,7 @@ std::string SceneDragonList::MatingCountText(int32_t remaining, int32_t limit) {
     return std::to_string(std::max(0, limit - remaining)) + "/" + std::to_string(limit);
 }
 
-bool SceneDragonList::IsFriendTown() const { return TownField::IsFriendFieldMode(); }
+bool SceneDragonList::IsFriendTown() const { return field_.town.IsFriendFieldMode(); }
 
 void SceneDragonList::OnInit() { BuildUI(); }
 
@@ -431,7 +432,7 @@ void SceneDragonList::TapInventoryUnit(const std::string& name) {
     order.race = dragon->race;
     order.hatchling = dragon->IsHatchling() ? 1 : 0;
     std::copy(dragon->costume.begin(), dragon->costume.end(), order.costumeParts.begin());
-    FieldPlacement::Get().SetPendingPlacement(order);
+    field_.placement.SetPendingPlacement(order);
     SceneManager::Get().CloseScene(kSceneName);
 }
 

@@ -12,6 +12,7 @@
 #include "UI/Scene.h"
 
 class DragonData;
+struct FieldLinks;
 class TownObject;
 class UIScrollablePanel;
 
@@ -24,7 +25,9 @@ public:
     // Lists past these sizes are damaged state; they would build thousands of units.
     static constexpr int32_t kMaxUnits = 1000;
 
-    SceneDragonList();
+    // The town field's views, through which the list asks whose town is shown and hands a dragon to
+    // the placement.
+    explicit SceneDragonList(const FieldLinks& field);
 
     // The registered scene, or null before start-up (or when a stand-in holds the name).
     static SceneDragonList* Find();
@@ -58,6 +61,8 @@ public:
     int32_t saleDragonNo = -1;
 
 private:
+    const FieldLinks& field_;
+
     bool IsFriendTown() const;
     std::unique_ptr<UIElement> MakeDragonUnit(const DragonData& dragon, bool friendTown, bool inventory);
     void AddUnit(UIScrollablePanel& panel, std::unique_ptr<UIElement> unit, int32_t index);

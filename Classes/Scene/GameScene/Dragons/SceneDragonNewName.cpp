@@ -9,8 +9,9 @@
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Dragons/DragonRename.h"
-#include "Scene/GameScene/Field/FieldPlacement.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldPlacementOrders.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "State/DragonData.h"
@@ -45,7 +46,10 @@ bool HasDragonNamed(const TownObject& town, const std::string& name) {
 
 SceneDragonNewName& SceneDragonNewName::Get() { return KeptScene<SceneDragonNewName>::Get(); }
 
-void SceneDragonNewName::Register() { KeptScene<SceneDragonNewName>::Register(kSceneName); }
+void SceneDragonNewName::Register(const FieldLinks& field) {
+    field_ = &field;
+    KeptScene<SceneDragonNewName>::Register(kSceneName);
+}
 
 SceneDragonNewName::SceneDragonNewName() : Scene(kSceneName) { KeptScene<SceneDragonNewName>::Keep(this); }
 
@@ -201,8 +205,8 @@ void SceneDragonNewName::HandHatchedDragonToField() {
         order.race = lair->race;
         order.hatchling = 0;
         order.costumeParts = lair->costume;
-        FieldPlacement::Get().SetPendingPlacement(order);
-        TownField::RefreshResourcePanel();
+        field_->placement.SetPendingPlacement(order);
+        field_->readouts.RefreshResourcePanel();
         SceneManager::Get().CloseScene(kSceneName);
         SceneManager::Get().CloseScene("MatingResult");
     }
@@ -226,7 +230,7 @@ void SceneDragonNewName::HandBoughtDragonToField() {
         order.race = row->dragon.race;
         order.hatchling = row->dragon.hatchling ? 1 : 0;
         order.costumeParts = row->dragon.costume;
-        FieldPlacement::Get().SetPendingPlacement(order);
+        field_->placement.SetPendingPlacement(order);
         SceneManager::Get().ReplaceScene(kMainFieldSceneName);
     }
     CloseNamingKeyboard();

@@ -9,6 +9,8 @@
 
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class TownObject;
 
 class SceneDragonNewName : public Scene {
@@ -29,7 +31,8 @@ public:
 
     // The instance the scene manager opens (made on first use, handed over by Register).
     static SceneDragonNewName& Get();
-    static void Register();
+    // The town field's views, handed at registration, through which the screen reaches the field.
+    static void Register(const FieldLinks& field);
 
     SceneDragonNewName();
     ~SceneDragonNewName() override;
@@ -62,6 +65,7 @@ public:
     int32_t lairNo = -1;
 
 private:
+    static inline const FieldLinks* field_ = nullptr;
     void BuildScreen();
     void Prefill();
     void ShowTypedText();

@@ -15,10 +15,12 @@
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
-#include "Scene/GameScene/Field/FieldPlacement.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldMenus.h"
+#include "Scene/GameScene/Field/FieldPlacementOrders.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/AccountNotices.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -71,7 +73,7 @@ void MoveDragonIntoTown(TownObject& own, const PropertyTree& info, int32_t drago
 }
 }  // namespace
 
-int HandleDragonMaster(ServerMessageHandler&, PropertyTree& reply) {
+int HandleDragonMaster(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
@@ -79,7 +81,7 @@ int HandleDragonMaster(ServerMessageHandler&, PropertyTree& reply) {
     if (data == nullptr || own == nullptr) return kDamagedReply;
     if (DragonData* old = own->GetDragonData(own->GetMasterDragonNo())) old->isMaster = false;
     if (DragonData* chosen = own->GetDragonData(data->GetInt("DRAGON_NO"))) chosen->isMaster = true;
-    TownField::CloseDragonMenu();
+    field.menus.CloseDragonMenu();
     ReopenDragonList();
     ShowDragonReplyMessage(DragonReplyText(2));
     return 0;
@@ -137,7 +139,7 @@ int HandleDragonEditName(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-int HandleDragonGetDragonInven(ServerMessageHandler&, PropertyTree& reply) {
+int HandleDragonGetDragonInven(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     Net::CloseScene(kReplyLoading);
     const int32_t status = reply.GetInt("S");
     const PropertyTree* data = reply.GetObject("D");
@@ -152,23 +154,23 @@ int HandleDragonGetDragonInven(ServerMessageHandler&, PropertyTree& reply) {
         int32_t townXp = 0;
         if (objectInfo == nullptr || own->ReadNewFieldObjectNumber(*objectInfo) < 1 || dragonNo < 1 ||
             !ReadPlacementTownXp(*data, 0, townXp)) {
-            FieldPlacement::Get().EndPlacement();
-            FieldHud::Get().RefreshMuseumIndicator();
+            field.placement.EndPlacement();
+            field.readouts.RefreshMuseumIndicator();
             return kDamagedReply;
         }
         MoveDragonIntoTown(*own, *info, dragonNo);
-        FieldObjectData* filed = FilePlacedDragonRecord(*own, *objectInfo, dragonNo);
-        FieldPlacement::Get().CommitPlacedDragon(filed, true, townXp);
+        FieldObjectData* filed = FilePlacedDragonRecord(field, *own, *objectInfo, dragonNo);
+        field.placement.CommitPlacedDragon(filed, true, townXp);
         PostAccountNotice(AccountNotice::TownDragonAdded);
     } else {
         // No dragon came: the preview has nothing to stand for.
-        FieldPlacement::Get().EndPlacement();
+        field.placement.EndPlacement();
     }
-    FieldHud::Get().RefreshMuseumIndicator();
+    field.readouts.RefreshMuseumIndicator();
     return 0;
 }
 
-int HandleDragonAddDragonInven(ServerMessageHandler&, PropertyTree& reply) {
+int HandleDragonAddDragonInven(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     Net::CloseScene(kReplyLoading);
     const int32_t status = reply.GetInt("S");
     if (status == kReplyNoMoreSlots) {
@@ -180,7 +182,7 @@ int HandleDragonAddDragonInven(ServerMessageHandler&, PropertyTree& reply) {
     TownObject* own = dragon_screens::MyTown();
     if (status != 0 || data == nullptr || own == nullptr) return status;
     own->ApplyStatusArray(*data);
-    if (TownField::IsShown()) TownField::RefreshResourcePanel();
+    if (field.town.IsShown()) field.readouts.RefreshResourcePanel();
     own->dragonInventoryCount += 1;
     if (SceneDragonList* list = SceneDragonList::Find(); IsSceneShown(list)) list->RefreshInventoryList();
     return 0;
@@ -201,13 +203,13 @@ int HandleDragonSellDragonInven(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-void RegisterDragonReplyHandlers() {
-    RegisterReplyHandler(ProtocolId::DragonMaster, HandleDragonMaster);
+void RegisterDragonReplyHandlers(const FieldLinks& field) {
+    RegisterReplyHandler(ProtocolId::DragonMaster, WithField(field, HandleDragonMaster));
     RegisterReplyHandler(ProtocolId::DragonChangeBall, HandleDragonChangeBall);
     RegisterReplyHandler(ProtocolId::DragonHeart, HandleDragonHeart);
     RegisterReplyHandler(ProtocolId::DragonBallList, HandleDragonBallList);
     RegisterReplyHandler(ProtocolId::DragonEditName, HandleDragonEditName);
-    RegisterReplyHandler(ProtocolId::DragonGetDragonInven, HandleDragonGetDragonInven);
-    RegisterReplyHandler(ProtocolId::DragonAddDragonInven, HandleDragonAddDragonInven);
+    RegisterReplyHandler(ProtocolId::DragonGetDragonInven, WithField(field, HandleDragonGetDragonInven));
+    RegisterReplyHandler(ProtocolId::DragonAddDragonInven, WithField(field, HandleDragonAddDragonInven));
     RegisterReplyHandler(ProtocolId::DragonSellDragonInven, HandleDragonSellDragonInven);
 }

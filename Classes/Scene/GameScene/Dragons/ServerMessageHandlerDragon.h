@@ -4,15 +4,16 @@
 #include <cstdint>
 
 class PropertyTree;
+struct FieldLinks;
 class ServerMessageHandler;
 
-int HandleDragonMaster(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleDragonMaster(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
 int HandleDragonChangeBall(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleDragonHeart(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleDragonBallList(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleDragonEditName(ServerMessageHandler& handler, PropertyTree& reply);
-int HandleDragonGetDragonInven(ServerMessageHandler& handler, PropertyTree& reply);
-int HandleDragonAddDragonInven(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleDragonGetDragonInven(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleDragonAddDragonInven(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
 int HandleDragonSellDragonInven(ServerMessageHandler& handler, PropertyTree& reply);
 
-void RegisterDragonReplyHandlers();
+void RegisterDragonReplyHandlers(const FieldLinks& field);

@@ -13,11 +13,11 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
-#include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldPlacementOrders.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
-#include "Scene/GameScene/Field/TownField.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "State/AccountNotices.h"
 #include "State/AccountReset.h"
 #include "State/DragonData.h"
@@ -37,9 +37,9 @@ constexpr size_t kLairMessageLimit = 255;
 
 TownObject* OwnTown() { return GameStateManager::Get().GetMyTown(); }
 
-GridCell PendingCell() {
-    const PendingPlacement& order = FieldPlacement::Get().Order();
-    if (const RanchOnTileObjectInstance* preview = TownField::Objects().GetObjectById(order.previewObjectId))
+GridCell PendingCell(const FieldLinks& field) {
+    const PendingPlacement& order = field.placement.Order();
+    if (const RanchOnTileObjectInstance* preview = field.town.Objects().GetObjectById(order.previewObjectId))
         return preview->cell;
     return {order.targetX, order.targetY};
 }
@@ -52,7 +52,8 @@ std::string DragonReplyText(int index) { return GetText(TextKey("ServerMessageHa
 
 void ShowDragonReplyMessage(const std::string& text) { ShowReplyMessage(text, kLairMessageLimit); }
 
-FieldObjectData* FilePlacedDragonRecord(TownObject& own, const PropertyTree& objectRow, int32_t dragonNo) {
+FieldObjectData* FilePlacedDragonRecord(const FieldLinks& field, TownObject& own,
+                                        const PropertyTree& objectRow, int32_t dragonNo) {
     const int32_t number = own.ReadNewFieldObjectNumber(objectRow);
     if (number < 1) return nullptr;
     auto record = std::make_unique<FieldObjectData>();
@@ -61,10 +62,10 @@ FieldObjectData* FilePlacedDragonRecord(TownObject& own, const PropertyTree& obj
     record->masterObjectId = FieldObjectData::kDragonMasterObjectId;
     record->fromServerRow = true;
     record->dragonNo = dragonNo;
-    const GridCell cell = PendingCell();
+    const GridCell cell = PendingCell(field);
     record->posX = cell.x;
     record->posY = cell.y;
-    record->direction = FieldPlacement::Get().Order().flipped;
+    record->direction = field.placement.Order().flipped;
     record->lastHarvestMs = GetServerTimeMs();
     record->harvestState = FieldObjectData::kHarvestNone;
     FieldObjectData* filed = record.get();
@@ -77,29 +78,29 @@ bool ReadPlacementTownXp(const PropertyTree& data, int32_t absent, int32_t& town
     return townXp >= 0 && townXp <= kMaxPlacementTownXp;
 }
 
-int HandleLairPlace(ServerMessageHandler&, PropertyTree& reply) {
+int HandleLairPlace(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     CloseLoadingOnReturn closeLoading;
     const int32_t status = reply.GetInt("S");
     if (status == kLairPlaceRefused) {
         ShowDragonReplyMessage(DragonReplyText(0));
-        FieldPlacement::Get().EndPlacement();
+        field.placement.EndPlacement();
         return 0;
     }
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = OwnTown();
     if (data == nullptr || own == nullptr) {
-        FieldPlacement::Get().EndPlacement();
+        field.placement.EndPlacement();
         return kDamagedReply;
     }
     if (!data->HasKey("DRAGON_INFO")) {
-        FieldHud::Get().RefreshMuseumIndicator();
+        field.readouts.RefreshMuseumIndicator();
         return 0;
     }
     const PropertyTree* dragonInfo = data->GetObject("DRAGON_INFO");
     if (dragonInfo == nullptr) {
         PostAccountNotice(AccountNotice::TownDragonAdded);
-        FieldHud::Get().RefreshMuseumIndicator();
+        field.readouts.RefreshMuseumIndicator();
         return 0;
     }
     // Everything the town takes is checked before any of it is filed: a reply without the dragon's
@@ -109,7 +110,7 @@ int HandleLairPlace(ServerMessageHandler&, PropertyTree& reply) {
     int32_t townXp = 0;
     if (objectRow == nullptr || dragonNo < 1 || own->ReadNewFieldObjectNumber(*objectRow) < 1 ||
         !ReadPlacementTownXp(*data, kHatchTownXp, townXp)) {
-        FieldPlacement::Get().EndPlacement();
+        field.placement.EndPlacement();
         return kDamagedReply;
     }
     if (own->dragons.count(dragonNo) == 0) {
@@ -117,18 +118,18 @@ int HandleLairPlace(ServerMessageHandler&, PropertyTree& reply) {
         dragon->Load(*dragonInfo);
         own->dragons[dragonNo] = std::move(dragon);
     }
-    const int32_t lairNo = FieldPlacement::Get().Order().lairNo;
+    const int32_t lairNo = field.placement.Order().lairNo;
     if (lairNo != -1 && own->RemoveLair(lairNo)) TakeOccupiedLair(*own);
-    FieldObjectData* record = FilePlacedDragonRecord(*own, *objectRow, dragonNo);
-    FieldPlacement::Get().CommitPlacedDragon(record, true, townXp);
+    FieldObjectData* record = FilePlacedDragonRecord(field, *own, *objectRow, dragonNo);
+    field.placement.CommitPlacedDragon(record, true, townXp);
     PostAccountNotice(AccountNotice::TownDragonAdded);
-    FieldHud::Get().RefreshMuseumIndicator();
+    field.readouts.RefreshMuseumIndicator();
     return 0;
 }
 
-void RegisterLairReplyHandlers() {
+void RegisterLairReplyHandlers(const FieldLinks& field) {
     using namespace ProtocolId;
-    RegisterReplyHandler(LairPlace, HandleLairPlace);
+    RegisterReplyHandler(LairPlace, WithField(field, HandleLairPlace));
     // A name waiting for the server's answer belongs to the account.
     static bool hooked = false;
     if (!hooked) {

@@ -7,10 +7,12 @@
 
 class FieldObjectData;
 class PropertyTree;
+struct FieldLinks;
 class ServerMessageHandler;
 class TownObject;
 
-int HandleLairPlace(ServerMessageHandler& handler, PropertyTree& reply);  // lair/place
+int HandleLairPlace(const FieldLinks& field, ServerMessageHandler& handler,
+                    PropertyTree& reply);  // lair/place
 
 // The occupied count drops with a lair that really left the town, and never below none.
 void TakeOccupiedLair(TownObject& own);
@@ -18,7 +20,8 @@ void TakeOccupiedLair(TownObject& own);
 // A dragon the server placed for the town field's pending placement: its field-object row read
 // from the reply, marked as that dragon's record at the placement's cell and facing, filed in the
 // own town under its number. Null when the row carries no valid number (nothing is filed).
-FieldObjectData* FilePlacedDragonRecord(TownObject& own, const PropertyTree& objectRow, int32_t dragonNo);
+FieldObjectData* FilePlacedDragonRecord(const FieldLinks& field, TownObject& own,
+                                        const PropertyTree& objectRow, int32_t dragonNo);
 
 // The town XP a placement reply credits: its REWARD_TOWN_XP, or `absent` without the key. False
 // when the value is past what a placement can give (a damaged reply: nothing may be credited).
@@ -29,4 +32,4 @@ bool ReadPlacementTownXp(const PropertyTree& data, int32_t absent, int32_t& town
 std::string DragonReplyText(int index);
 void ShowDragonReplyMessage(const std::string& text);
 
-void RegisterLairReplyHandlers();
+void RegisterLairReplyHandlers(const FieldLinks& field);

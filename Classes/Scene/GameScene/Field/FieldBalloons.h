@@ -18,9 +18,6 @@ public:
     FieldBalloons(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks)
         : field_(field), selection_(selection), landmarks_(landmarks) {}
 
-    // The town field's own (the field owns it).
-    static FieldBalloons& Get();
-
     void RefreshLairBalloon();
     void CreateCollectionBalloon();
     void RefreshCollectionBalloon();

@@ -20,9 +20,6 @@ public:
                     FieldCountdowns& countdowns)
         : field_(field), objects_(objects), selection_(selection), countdowns_(countdowns) {}
 
-    // The town field's own (the field owns it).
-    static FieldDragonMenu& Get();
-
     // The balloon menu over a dragon of the town on show, the feed button of the dragon sub-panel,
     // and the camera eased to the dragon.
     void Show(int32_t dragonNo);

@@ -12,9 +12,6 @@ public:
     // The effect panels are the field scene's own children.
     explicit FieldEffects(Scene& field) : field_(field) {}
 
-    // The town field's own (the field owns it).
-    static FieldEffects& Get();
-
     // The collection animation over a building (a field object number) or a dragon (dragon flag);
     // the panel is named by the key and played again in place by the next call with that key.
     void ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon, bool variant);

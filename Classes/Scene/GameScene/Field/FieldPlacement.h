@@ -37,9 +37,6 @@ public:
 
     explicit FieldPlacement(const Targets& targets) : field_(targets) {}
 
-    // The town field's placement (the field owns it).
-    static FieldPlacement& Get();
-
     // The order waiting to be placed, or the move of an object (kind -1: none).
     const PendingPlacement& Order() const { return order_; }
     void SetPendingPlacement(const PendingPlacement& order);

@@ -63,15 +63,7 @@ MedalPanel& MedalPanel::Get() { return SceneMainField::Get().Medal(); }
 
 FieldBatchBook& FieldBatchBook::Get() { return SceneMainField::Get().Batches(); }
 
-FieldBalloons& FieldBalloons::Get() { return SceneMainField::Get().Balloons(); }
-
-FieldPlacement& FieldPlacement::Get() { return SceneMainField::Get().Placement(); }
-
 FieldHud& FieldHud::Get() { return SceneMainField::Get().Hud(); }
-
-FieldEffects& FieldEffects::Get() { return SceneMainField::Get().Effects(); }
-
-FieldDragonMenu& FieldDragonMenu::Get() { return SceneMainField::Get().DragonMenu(); }
 
 SceneMainField::SceneMainField()
     : Scene(kSceneName),

@@ -1,9 +1,9 @@
 #pragma once
-// The town field as the other screens and their reply handlers reach it, without the field's class:
-// the few calls they make on the scene itself. A part of the field (balloons, HUD, placement, quest
-// moments, marks, medal, effects, dragon menu) is reached through that part's own Get().
-// Every call acts on the field's one instance (SceneMainField::Get()); where a caller must not make
-// or touch the field before the scene manager holds it, it asks IsHeld() first.
+// The town field as its own parts and panels reach the scene, without the field's class: its mode,
+// its selection, the menus and readouts a part refreshes. Every call acts on the field's one instance
+// (SceneMainField::Get()); where a caller must not make or touch the field before the scene manager
+// holds it, it asks IsHeld() first. Other features are handed the field's views at registration
+// (FieldLinks) and do not come here.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,16 +34,12 @@ UIElement* FindWidget(std::string_view name);
 void OnPopupResult(const std::string& command);
 // The "BackButton_FriendField" command: home from a friend's town.
 void ReturnHome();
-// The whole town in edit mode (an inventory item taken out to be placed).
-void EnterTownEdit();
 // Whether the whole town is being edited.
 bool IsEditingTown();
 // Whether one object or the whole town is being moved (either edit mode).
 bool IsInEditMode();
 // The field's mode: normal, moving one object, editing the town, or the screenshot.
 FieldMode Mode();
-// The camera goes back to the home spot when the field is next entered.
-void ResetCameraOnEntry();
 // The player's queued events, start-of-field marks and friend lists are forgotten (another
 // player logs in, or this one leaves).
 void ForgetAccount();
@@ -54,51 +50,26 @@ RanchOnTileObjectManager& Objects();
 uint32_t GetDragonSpriteId(int32_t dragonNo);
 uint32_t SelectedObjectId();
 int32_t SelectedDragonNo();
-uint32_t SpreadLabId();
-void SetSpreadLabId(uint32_t objectId);
 void CloseObjectMenu();
 void CloseDragonMenu();
 // The locked land's unlock balloon closes and its land is no longer chosen.
 void CloseUnlockTilePanel();
 // The friend list gives way to the HUD again, as a tap on the field closes it.
 void CloseFriendList();
-void RemoveSoldObject(bool success, int32_t objectNo);
 void UpdateCollectionNewMark();
-// The rewards a screen over the field collected fly onto the field (only while it is held).
-void MoveRewardsToField();
 
 // ---- Dragons away at a tournament or a research -----------------------------------------------------
-void AddTournamentDragon(int32_t dragonNo);
-void RemoveTournamentDragon(int32_t dragonNo);
-void ReturnDragonToSpot(int32_t dragonNo);
 // Whether the own town's tournament holds the dragon (never while a friend's town is shown).
 bool IsDragonInTournament(int32_t dragonNo);
 
 // ---- HUD readouts and sub-panels ------------------------------------------------------------------
 void RefreshResourcePanel();
-void ShowSubPanel(int32_t index, bool show, bool animate);
-bool IsSubPanelShown(int32_t index);
 void RefreshHelpPanels();
 
 // ---- Quest strip and quest information --------------------------------------------------------------
 void BuildQuestScrollPanel();
-void OpenQuestInfo(int32_t questId);
-// The quest whose information group is open; -1 when none.
-int32_t OpenQuestId();
-void SetOpenQuestId(int32_t questId);
-void OpenDragonNewNameAfterTalk();
 
 // ---- Friend and visitor lists -------------------------------------------------------------------------
-void BuildFriendList(bool shown);
-void BuildVisitorList(bool shown);
-void RebuildVisitorList();
-void CloseFriendPopup();
-void SetFriendListEditMode(bool on);
 void LoadFriendProfileImages();
-// The friend list sub-panel's widget of that name, or null.
-UIElement* FindFriendListWidget(std::string_view name);
-// The friend a removal reply answers, taken out of the removals waiting: the account the request
-// named, else the oldest; -1 when none is waiting.
-int32_t TakeAnsweredRemoval(int64_t asked);
 
 }  // namespace TownField

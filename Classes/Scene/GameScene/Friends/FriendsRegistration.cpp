@@ -20,7 +20,7 @@ void RegisterFriendsFeature(FeatureParts parts) {
     ProfileImageManager::Get().Init();
     // Nothing opens the friend search screen in the game: the friend screen's search tab serves.
     SceneFriendSearch::Register();
-    SceneKakaoFriend::Register();
-    RegisterFriendReplyHandlers();
-    TandrelViewController::SetFriendsLoadedSteps(ScreenStepsAfterFriendsLoaded());
+    SceneKakaoFriend::Register(*parts.field);
+    RegisterFriendReplyHandlers(*parts.field);
+    TandrelViewController::SetFriendsLoadedSteps(ScreenStepsAfterFriendsLoaded(*parts.field));
 }

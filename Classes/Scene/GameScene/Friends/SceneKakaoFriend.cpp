@@ -41,7 +41,10 @@ std::unique_ptr<UIElement> SceneKakaoFriend::MakeUnitFromModel(const char* model
 
 SceneKakaoFriend& SceneKakaoFriend::Get() { return KeptScene<SceneKakaoFriend>::Get(); }
 
-void SceneKakaoFriend::Register() { KeptScene<SceneKakaoFriend>::Register(kName); }
+void SceneKakaoFriend::Register(const FieldLinks& field) {
+    field_ = &field;
+    KeptScene<SceneKakaoFriend>::Register(kName);
+}
 
 SceneKakaoFriend::SceneKakaoFriend() : Scene(kName) { KeptScene<SceneKakaoFriend>::Keep(this); }
 

@@ -16,6 +16,8 @@
 #include "Scene/GameScene/Friends/FriendListPaging.h"
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class PropertyTree;
 class UIPanel;
 class UIScrollablePanel;
@@ -35,7 +37,8 @@ public:
 
     // The one instance: the scene manager's once it took it over, else one held until then.
     static SceneKakaoFriend& Get();
-    static void Register();
+    // The town field's views, handed at registration, through which the screen reaches the field.
+    static void Register(const FieldLinks& field);
 
     SceneKakaoFriend();
     ~SceneKakaoFriend() override;
@@ -160,6 +163,7 @@ public:
     std::map<std::string, std::string> inviteImages;
 
 private:
+    static inline const FieldLinks* field_ = nullptr;
     // A fresh, empty copy of the template's list panel in the scene, under its own name.
     UIScrollablePanel* MakeListPanel(const char* element);
     // Takes the panel out of the scene; it is freed after the current step.

@@ -12,7 +12,9 @@
 #include "Data/DataManager.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
@@ -153,5 +155,5 @@ void SceneKakaoFriend::OnInviteSent() {
     }
     if (!receiver.empty()) ReplaceAll(text, "<RECEIVER>", receiver);
     platform.SendInviteMessage(text);
-    if (TownField::IsHeld() && TownField::IsShown()) TownField::RefreshResourcePanel();
+    if (field_->town.IsHeld() && field_->town.IsShown()) field_->readouts.RefreshResourcePanel();
 }

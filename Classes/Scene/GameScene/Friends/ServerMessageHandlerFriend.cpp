@@ -20,9 +20,11 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerMessageHandler.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldFriendPanels.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
@@ -50,10 +52,10 @@ SceneFriendSearch* ShownFriendSearch() {
 }
 
 // The field's friend list sub-panel is on show, so a reply may touch its panels.
-bool FieldShown() { return TownField::IsHeld() && TownField::IsShown(); }
+bool FieldShown(const FieldLinks& field) { return field.town.IsHeld() && field.town.IsShown(); }
 
-void HideLoadingSprite() {
-    if (UIElement* loading = TownField::FindFriendListWidget("loading_sprite")) loading->SetRender(false);
+void HideLoadingSprite(const FieldLinks& field) {
+    if (UIElement* loading = field.friends.FindFriendListWidget("loading_sprite")) loading->SetRender(false);
 }
 
 // The reply's social towns and profiles into the game state; the data object, or null.
@@ -141,7 +143,7 @@ void ReadMatingCooldowns(const PropertyTree& data, TownObject& town) {
 
 }  // namespace
 
-int HandleFriendVisit(ServerMessageHandler&, PropertyTree& reply) {
+int HandleFriendVisit(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
@@ -156,7 +158,7 @@ int HandleFriendVisit(ServerMessageHandler&, PropertyTree& reply) {
     // The town on show visited again: its records are replaced below, so the field, which steps
     // on under "Loading" until it is built anew, lets go of them first.
     const TownObject* shown = state.GetCurrentTown();
-    if (shown != nullptr && shown == state.GetTown(account)) TownField::Objects().ReleaseRecords();
+    if (shown != nullptr && shown == state.GetTown(account)) field.town.Objects().ReleaseRecords();
     state.visitedAccountNo = account;
     state.visiting = true;
     std::unique_ptr<TownObject>& slot = state.towns[account];
@@ -179,21 +181,21 @@ int HandleFriendVisit(ServerMessageHandler&, PropertyTree& reply) {
     LoadResearches(*data, town, state.TownSlot());
     LoadTileGroups(*data, town);
     ReadMatingCooldowns(*data, town);
-    TownField::ResetCameraOnEntry();
+    field.town.ResetCameraOnEntry();
     if (SceneLoading* loading = SceneManager::Get().GetSceneLoading()) loading->armed = true;
     return 0;
 }
 
-int HandleFriendList(ServerMessageHandler&, PropertyTree& reply) {
+int HandleFriendList(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     ReadSocialTowns(reply);
     GameStateManager& state = GameStateManager::Get();
-    if (!FieldShown() || state.friendListLoaded) return 0;
-    TownField::BuildFriendList(true);
-    TownField::LoadFriendProfileImages();
+    if (!FieldShown(field) || state.friendListLoaded) return 0;
+    field.friends.BuildFriendList(true);
+    field.friends.LoadFriendProfileImages();
     state.friendListLoaded = true;
-    HideLoadingSprite();
+    HideLoadingSprite(field);
     TutorialManager::Get().ShowTutorial(kMainFieldSceneName);
     if (SceneKakaoFriend* screen = ShownFriendScreen();
         screen != nullptr && screen->currentTab == SceneKakaoFriend::kFriendTab)
@@ -201,20 +203,20 @@ int HandleFriendList(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-int HandleFriendVisitList(ServerMessageHandler&, PropertyTree& reply) {
+int HandleFriendVisitList(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     ReadSocialTowns(reply);
     GameStateManager& state = GameStateManager::Get();
-    if (!FieldShown()) return 0;
+    if (!FieldShown(field)) return 0;
     if (!state.visitorListLoaded) {
-        TownField::BuildVisitorList(true);
+        field.friends.BuildVisitorList(true);
         state.visitorListLoaded = true;
-        HideLoadingSprite();
+        HideLoadingSprite(field);
     } else {
-        TownField::RebuildVisitorList();
+        field.friends.RebuildVisitorList();
     }
-    TownField::LoadFriendProfileImages();
+    field.friends.LoadFriendProfileImages();
     TutorialManager::Get().ShowTutorial(kMainFieldSceneName);
     return 0;
 }
@@ -256,7 +258,7 @@ void OfferFriendVisit(int32_t account) {
 
 // The reply names the new friend's town in "FRIEND_INFO" (a town row as the friend lists send it;
 // "FRIEND" in older replies).
-int HandleFriendAdd(ServerMessageHandler&, PropertyTree& reply) {
+int HandleFriendAdd(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (const int refusal = FriendAddRefusalText(status); refusal >= 0) {
         ShowFriendMessage(FriendHandlerText(refusal));
@@ -278,11 +280,11 @@ int HandleFriendAdd(ServerMessageHandler&, PropertyTree& reply) {
         SetUserSetting(FriendVisitKey(account), std::to_string(GetServerTimeMs()) + "_0");
     }
     if (SceneFriendSearch* search = ShownFriendSearch()) {
-        if (TownField::IsHeld()) TownField::CloseFriendPopup();
+        if (field.town.IsHeld()) field.friends.CloseFriendPopup();
         // The search screen's list changed: its new request keeps "Loading" open.
         if (!search->RestartList()) Net::CloseScene("Loading");
     } else if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && account != -1) {
-        if (TownField::IsHeld()) TownField::CloseFriendPopup();
+        if (field.town.IsHeld()) field.friends.CloseFriendPopup();
         if (screen->currentTab == SceneKakaoFriend::kFriendTab) {
             screen->friendListLoaded = false;
             screen->MarkFriendEntry(account, true);
@@ -295,21 +297,21 @@ int HandleFriendAdd(ServerMessageHandler&, PropertyTree& reply) {
     } else {
         Net::CloseScene("Loading");
     }
-    if (FieldShown()) {
+    if (FieldShown(field)) {
         if (state.friendListLoaded) {
-            TownField::CloseFriendPopup();
-            TownField::LoadFriendProfileImages();
+            field.friends.CloseFriendPopup();
+            field.friends.LoadFriendProfileImages();
         }
         // A new friend may change what the town's objects offer.
-        FieldBalloons::Get().RefreshObjectBalloons();
+        field.readouts.RefreshObjectBalloons();
     }
     if (account != -1) OfferFriendVisit(account);
     return 0;
 }
 
-int HandleFriendRemove(ServerMessageHandler& handler, PropertyTree& reply) {
+int HandleFriendRemove(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply) {
     // A refused removal leaves the queue too, so the next reply acts on the friend it answers.
-    const int32_t account = TownField::TakeAnsweredRemoval(handler.AnsweredRequestNumber("a"));
+    const int32_t account = field.friends.TakeAnsweredRemoval(handler.AnsweredRequestNumber("a"));
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     ApplyOwnStatus(reply.GetObject("D"));
@@ -319,9 +321,9 @@ int HandleFriendRemove(ServerMessageHandler& handler, PropertyTree& reply) {
         SceneKakaoFriend::Get().ClearFriendMark(account);
         RemoveUserSetting(FriendVisitKey(account));
     }
-    TownField::CloseFriendPopup();
-    TownField::LoadFriendProfileImages();
-    TownField::SetFriendListEditMode(true);
+    field.friends.CloseFriendPopup();
+    field.friends.LoadFriendProfileImages();
+    field.friends.SetFriendListEditMode(true);
     // Both search screens ask the server again when next shown: the marks changed.
     SceneFriendSearch::Get().paging.loaded = false;
     SceneKakaoFriend::Get().searchPaging.loaded = false;
@@ -329,15 +331,15 @@ int HandleFriendRemove(ServerMessageHandler& handler, PropertyTree& reply) {
 }
 
 // 6012 and 6007: the helps the server counted; the field's help panels show what remains.
-int HandleFriendArbeitBatch(ServerMessageHandler&, PropertyTree& reply) {
+int HandleFriendArbeitBatch(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     ApplyOwnStatus(reply.GetObject("D"));
-    if (TownField::IsHeld()) TownField::RefreshHelpPanels();
+    if (field.town.IsHeld()) field.readouts.RefreshHelpPanels();
     return 0;
 }
 
-int HandleFriendKakaoInvite(ServerMessageHandler&, PropertyTree& reply) {
+int HandleFriendKakaoInvite(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) {
         std::string text;
@@ -366,7 +368,7 @@ int HandleFriendKakaoInvite(ServerMessageHandler&, PropertyTree& reply) {
         if (lairs != nullptr && lairs->HasKey("LAIR_LIST") && own != nullptr) {
             own->LoadLairList(*lairs, false);
             SetUserSetting("lair", "n");
-            if (TownField::IsHeld()) FieldBalloons::Get().RefreshLairBalloon();
+            if (field.town.IsHeld()) field.readouts.RefreshLairBalloon();
         }
     }
     if (data != nullptr && data->HasKey("EVENT_INVITE_COUNT")) {
@@ -382,7 +384,7 @@ namespace {
 
 // The sender's rewards for a present, applied and queued as one reward text; false when the list
 // is damaged (then nothing is applied).
-bool ApplyPresentRewards(const PropertyTree& data) {
+bool ApplyPresentRewards(const FieldLinks& field, const PropertyTree& data) {
     const int32_t count = data.GetArraySize("MY_REWARDS");
     if (count <= 0 || data.GetObject("MY_REWARDS", 0) == nullptr) return true;
     if (count > kMaxPresentRewards) return false;
@@ -401,13 +403,13 @@ bool ApplyPresentRewards(const PropertyTree& data) {
     }
     SceneKakaoFriend::Get().pendingRewardEvents.push_back(text);
     if (own != nullptr) own->ApplyStatusArray(data);
-    if (TownField::IsHeld()) TownField::RefreshResourcePanel();
+    if (field.town.IsHeld()) field.readouts.RefreshResourcePanel();
     return true;
 }
 
 }  // namespace
 
-int HandleFriendKakaoPresent(ServerMessageHandler&, PropertyTree& reply) {
+int HandleFriendKakaoPresent(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status == -1 || status == -2 || status == -3) {
         ShowFriendMessage(FriendHandlerText(12 - status));
@@ -425,7 +427,7 @@ int HandleFriendKakaoPresent(ServerMessageHandler&, PropertyTree& reply) {
         const int64_t seconds = end >= 0.0 && end <= kMaxServerSeconds ? static_cast<int64_t>(end) : 0;
         screen.OnPresentSent(target->GetInt("ACCOUNT_NO"), seconds);
     }
-    if (!ApplyPresentRewards(*data)) return -1;
+    if (!ApplyPresentRewards(field, *data)) return -1;
     if (data->HasKey("REMAIN_KAKAO_PRESENT_CNT")) {
         screen.remainingPresentCount = data->GetInt("REMAIN_KAKAO_PRESENT_CNT");
         screen.UpdateFriendCountText();
@@ -534,9 +536,9 @@ int HandleFriendKakaoInviteList(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-TandrelViewController::FriendsLoadedSteps ScreenStepsAfterFriendsLoaded() {
-    return {[] {
-                if (FieldShown()) TownField::LoadFriendProfileImages();
+TandrelViewController::FriendsLoadedSteps ScreenStepsAfterFriendsLoaded(const FieldLinks& field) {
+    return {[&field] {
+                if (FieldShown(field)) field.friends.LoadFriendProfileImages();
             },
             [] { SceneKakaoFriend::Get().ClearFriendData(); },
             [] {
@@ -544,16 +546,16 @@ TandrelViewController::FriendsLoadedSteps ScreenStepsAfterFriendsLoaded() {
             }};
 }
 
-void RegisterFriendReplyHandlers() {
-    RegisterReplyHandler(ProtocolId::FriendList, HandleFriendList);
-    RegisterReplyHandler(ProtocolId::FriendAdd, HandleFriendAdd);
-    RegisterReplyHandler(ProtocolId::FriendRemove, HandleFriendRemove);
-    RegisterReplyHandler(ProtocolId::FriendVisitList, HandleFriendVisitList);
-    RegisterReplyHandler(ProtocolId::FriendVisit, HandleFriendVisit);
-    RegisterReplyHandler(ProtocolId::FriendArbeitBatch, HandleFriendArbeitBatch);
-    RegisterReplyHandler(ProtocolId::Friend6007, HandleFriendArbeitBatch);
-    RegisterReplyHandler(ProtocolId::FriendKakaoInvite, HandleFriendKakaoInvite);
-    RegisterReplyHandler(ProtocolId::FriendKakaoPresent, HandleFriendKakaoPresent);
+void RegisterFriendReplyHandlers(const FieldLinks& field) {
+    RegisterReplyHandler(ProtocolId::FriendList, WithField(field, HandleFriendList));
+    RegisterReplyHandler(ProtocolId::FriendAdd, WithField(field, HandleFriendAdd));
+    RegisterReplyHandler(ProtocolId::FriendRemove, WithField(field, HandleFriendRemove));
+    RegisterReplyHandler(ProtocolId::FriendVisitList, WithField(field, HandleFriendVisitList));
+    RegisterReplyHandler(ProtocolId::FriendVisit, WithField(field, HandleFriendVisit));
+    RegisterReplyHandler(ProtocolId::FriendArbeitBatch, WithField(field, HandleFriendArbeitBatch));
+    RegisterReplyHandler(ProtocolId::Friend6007, WithField(field, HandleFriendArbeitBatch));
+    RegisterReplyHandler(ProtocolId::FriendKakaoInvite, WithField(field, HandleFriendKakaoInvite));
+    RegisterReplyHandler(ProtocolId::FriendKakaoPresent, WithField(field, HandleFriendKakaoPresent));
     RegisterReplyHandler(ProtocolId::FriendRecommend, HandleFriendRecommend);
     RegisterReplyHandler(ProtocolId::FriendFind, HandleFriendFind);
     RegisterReplyHandler(ProtocolId::FriendKakaoFriendList, HandleFriendKakaoFriendList);

@@ -6,19 +6,20 @@
 #include "Platform/TandrelViewController.h"
 
 class PropertyTree;
+struct FieldLinks;
 class ServerMessageHandler;
 
-int HandleFriendList(ServerMessageHandler& handler, PropertyTree& reply);
-int HandleFriendAdd(ServerMessageHandler& handler, PropertyTree& reply);
-int HandleFriendRemove(ServerMessageHandler& handler, PropertyTree& reply);
-int HandleFriendVisitList(ServerMessageHandler& handler, PropertyTree& reply);
-int HandleFriendVisit(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleFriendList(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleFriendAdd(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleFriendRemove(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleFriendVisitList(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleFriendVisit(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
 // friend/arbeit_batch (6012) and the pushed 6007: the helps counted, the help panels refreshed.
-int HandleFriendArbeitBatch(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleFriendArbeitBatch(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
 // friend/kakao_invite (6011) and friend/kakao_present (21201): failures as popups, rewards queued
 // on the friend screen.
-int HandleFriendKakaoInvite(ServerMessageHandler& handler, PropertyTree& reply);
-int HandleFriendKakaoPresent(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleFriendKakaoInvite(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleFriendKakaoPresent(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
 // friend/recommend (6003), friend/kakao_friend_list (6009), friend/kakao_invite_list (6010) and
 // friend/find (6004): the lists of the friend screens.
 int HandleFriendRecommend(ServerMessageHandler& handler, PropertyTree& reply);
@@ -26,8 +27,8 @@ int HandleFriendKakaoFriendList(ServerMessageHandler& handler, PropertyTree& rep
 int HandleFriendKakaoInviteList(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleFriendFind(ServerMessageHandler& handler, PropertyTree& reply);
 
-void RegisterFriendReplyHandlers();
+void RegisterFriendReplyHandlers(const FieldLinks& field);
 
 // After the game-service friends were loaded: the shown town field asks for its friends' portraits,
 // the friend screen's lists start afresh and the shown friend screen shows its tab again.
-TandrelViewController::FriendsLoadedSteps ScreenStepsAfterFriendsLoaded();
+TandrelViewController::FriendsLoadedSteps ScreenStepsAfterFriendsLoaded(const FieldLinks& field);

@@ -35,8 +35,8 @@ void RegisterGiftsFeature(FeatureParts parts) {
     SceneRubyGiftList::Register();
     SceneRubyGiftMessage::Register();
     SceneKakaoGiftPopup::Register();
-    SceneMessageWall::Register();
-    RegisterGiftboxReplyHandlers();
-    RegisterMoneyTreeReplyHandlers();
-    RegisterMessageWallReplyHandlers();
+    SceneMessageWall::Register(*parts.field);
+    RegisterGiftboxReplyHandlers(*parts.field);
+    RegisterMoneyTreeReplyHandlers(*parts.field);
+    RegisterMessageWallReplyHandlers(*parts.field);
 }

@@ -10,7 +10,8 @@
 #include "App/TextInputBridge.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -52,7 +53,8 @@ int32_t OwnAccount() {
 
 SceneMessageWall& SceneMessageWall::Get() { return KeptScene<SceneMessageWall>::Get(); }
 
-void SceneMessageWall::Register() {
+void SceneMessageWall::Register(const FieldLinks& field) {
+    field_ = &field;
     KeptScene<SceneMessageWall>::Register(kName);
     static const bool forgetterAdded = [] {
         AddAccountStateForgetter([] { SceneMessageWall::Get().ClearEntries(); });
@@ -246,7 +248,7 @@ void SceneMessageWall::TapVisit(int32_t accountNo) {
         CloseWallKeyboard();
         vesk::SoundManager::Get().PlaySound("Sound_UI_006", false);
         SceneManager::Get().CloseScene(kName);
-        TownField::ReturnHome();
+        field_->town.ReturnHome();
         return;
     }
     // The wall's owner wrote it: that town is already on show.

@@ -11,6 +11,8 @@
 #include "Scene/GameScene/Gifts/MessageWallEntry.h"
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class PropertyTree;
 class UIPanel;
 class UIScrollablePanel;
@@ -35,7 +37,8 @@ public:
     static constexpr size_t kMinMessageBytes = 2;
 
     static SceneMessageWall& Get();
-    static void Register();
+    // The town field's views, handed at registration, through which the screen reaches the field.
+    static void Register(const FieldLinks& field);
 
     SceneMessageWall();
     ~SceneMessageWall() override;
@@ -76,6 +79,7 @@ public:
     std::string inputText;
 
 private:
+    static inline const FieldLinks* field_ = nullptr;
     // Asks a page of the wall on show; "Loading" opens and the wall waits only when it went out.
     void RequestPage(int32_t page);
     void UpdatePaging();

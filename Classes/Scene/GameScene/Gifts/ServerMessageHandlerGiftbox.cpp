@@ -9,8 +9,9 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -39,7 +40,8 @@ bool IsBoundedPage(const PropertyTree& data, const char* key) {
 
 // The reward under "OBJECT_KIND" of the object: applied to the own town, reported when it is
 // rubies, and the status array of the data shown on the field. The caller has checked the count.
-void ApplyNestedReward(const PropertyTree& holder, const PropertyTree& data, const char* reason) {
+void ApplyNestedReward(const FieldLinks& field, const PropertyTree& holder, const PropertyTree& data,
+                       const char* reason) {
     const PropertyTree* reward = holder.GetObject("OBJECT_KIND");
     if (reward == nullptr) return;
     const int32_t kind = reward->GetInt("OBJECT_KIND");
@@ -49,15 +51,15 @@ void ApplyNestedReward(const PropertyTree& holder, const PropertyTree& data, con
     if (own != nullptr) own->ApplyRewardByKind(kind, refId, count, -1);
     if (refId == 1 && count >= 1) TrackReward(reason, count);
     if (own != nullptr) own->ApplyStatusArray(data);
-    if (TownField::IsShown()) TownField::RefreshResourcePanel();
+    if (field.town.IsShown()) field.readouts.RefreshResourcePanel();
 }
 
-void ApplyPresentLairs(const PropertyTree& present) {
+void ApplyPresentLairs(const FieldLinks& field, const PropertyTree& present) {
     const PropertyTree* lairs = present.GetObject("DATA");
     if (lairs == nullptr || !lairs->HasKey("LAIR_LIST")) return;
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->LoadLairList(*lairs, true);
     SetUserSetting("lair", "n");
-    FieldBalloons::Get().RefreshLairBalloon();
+    field.readouts.RefreshLairBalloon();
 }
 }  // namespace giftbox_replies
 
@@ -111,7 +113,7 @@ int HandleInvenKakaoList(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-int HandleInvenPresentAccept(ServerMessageHandler&, PropertyTree& reply) {
+int HandleInvenPresentAccept(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace giftbox_replies;
     Net::CloseScene("Loading");
     SceneGiftbox& box = SceneGiftbox::Get();
@@ -138,9 +140,9 @@ int HandleInvenPresentAccept(ServerMessageHandler&, PropertyTree& reply) {
         const PropertyTree* reward = present->GetObject("OBJECT_KIND");
         if (reward == nullptr || reward->GetInt("CNT") > kMaxRewardCount) return kDamagedGiftReply;
         box.MarkPendingPresentAccepted();
-        ApplyNestedReward(*present, *data, kPresentReason);
+        ApplyNestedReward(field, *present, *data, kPresentReason);
     }
-    ApplyPresentLairs(*present);
+    ApplyPresentLairs(field, *present);
     return 0;
 }
 
@@ -159,7 +161,7 @@ int HandleInvenPresentRemove(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-int HandleInvenKakaoAccept(ServerMessageHandler&, PropertyTree& reply) {
+int HandleInvenKakaoAccept(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace giftbox_replies;
     Net::CloseScene("Loading");
     SceneGiftbox& box = SceneGiftbox::Get();
@@ -180,15 +182,15 @@ int HandleInvenKakaoAccept(ServerMessageHandler&, PropertyTree& reply) {
     const PropertyTree* nested = reward != nullptr ? reward->GetObject("OBJECT_KIND") : nullptr;
     if (nested != nullptr && nested->GetInt("CNT") > kMaxRewardCount) return kDamagedGiftReply;
     box.RemovePendingFriendGift();
-    if (reward != nullptr) ApplyNestedReward(*reward, *data, kFriendGiftReason);
+    if (reward != nullptr) ApplyNestedReward(field, *reward, *data, kFriendGiftReason);
     return 0;
 }
 
-void RegisterGiftboxReplyHandlers() {
+void RegisterGiftboxReplyHandlers(const FieldLinks& field) {
     using namespace ProtocolId;
     RegisterReplyHandler(InvenPresentList, HandleInvenPresentList);
-    RegisterReplyHandler(InvenPresentAccept, HandleInvenPresentAccept);
+    RegisterReplyHandler(InvenPresentAccept, WithField(field, HandleInvenPresentAccept));
     RegisterReplyHandler(InvenPresentRemove, HandleInvenPresentRemove);
     RegisterReplyHandler(InvenKakaoList, HandleInvenKakaoList);
-    RegisterReplyHandler(InvenKakaoAccept, HandleInvenKakaoAccept);
+    RegisterReplyHandler(InvenKakaoAccept, WithField(field, HandleInvenKakaoAccept));
 }

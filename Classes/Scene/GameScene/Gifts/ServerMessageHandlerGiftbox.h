@@ -4,17 +4,18 @@
 #include <cstdint>
 
 class PropertyTree;
+struct FieldLinks;
 class ServerMessageHandler;
 
 // inven/present_list: a page of presents, or the end of the list.
 int HandleInvenPresentList(ServerMessageHandler& handler, PropertyTree& reply);
 // inven/present_accept: the present's reward reaches the own town and its slot shows it taken.
-int HandleInvenPresentAccept(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleInvenPresentAccept(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
 // inven/present_remove: the present leaves the list.
 int HandleInvenPresentRemove(ServerMessageHandler& handler, PropertyTree& reply);
 // inven/kakao_list: a page of friend gifts, or the end of the list.
 int HandleInvenKakaoList(ServerMessageHandler& handler, PropertyTree& reply);
 // inven/kakao_accept: the friend gift leaves the list and its reward reaches the own town.
-int HandleInvenKakaoAccept(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleInvenKakaoAccept(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
 
-void RegisterGiftboxReplyHandlers();
+void RegisterGiftboxReplyHandlers(const FieldLinks& field);

@@ -12,7 +12,9 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerStatus.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -46,7 +48,7 @@ int HandleMsgWallSendMsg(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-int HandleMsgWallList(ServerMessageHandler&, PropertyTree& reply) {
+int HandleMsgWallList(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace message_wall_replies;
     const int32_t status = StatusOrDamaged(reply);
     if (status != 0) return status;
@@ -66,7 +68,7 @@ int HandleMsgWallList(ServerMessageHandler&, PropertyTree& reply) {
     if (highest != -1 && SceneMessageWall::IsOwnWall()) MarkSeen(highest);
     wall.BuildEntryUnits();
     Net::CloseScene("Loading");
-    if (TownField::IsShown()) TownField::RefreshResourcePanel();
+    if (field.town.IsShown()) field.readouts.RefreshResourcePanel();
     return 0;
 }
 
@@ -87,10 +89,10 @@ int HandleMsgWallTodayMsg(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-void RegisterMessageWallReplyHandlers() {
+void RegisterMessageWallReplyHandlers(const FieldLinks& field) {
     using namespace ProtocolId;
     RegisterReplyHandler(MsgWallSendMsg, HandleMsgWallSendMsg);
-    RegisterReplyHandler(MsgWallList, HandleMsgWallList);
+    RegisterReplyHandler(MsgWallList, WithField(field, HandleMsgWallList));
     RegisterReplyHandler(MsgWallDelete, HandleMsgWallDelete);
     RegisterReplyHandler(MsgWallTodayMsg, HandleMsgWallTodayMsg);
 }

@@ -10,7 +10,9 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerStatus.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "State/FieldObjectData.h"
@@ -18,13 +20,13 @@
 #include "State/TownObject.h"
 
 namespace money_tree_replies {
-void ApplyOwnStatus(const PropertyTree& data) {
+void ApplyOwnStatus(const FieldLinks& field, const PropertyTree& data) {
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->ApplyStatusArray(data);
-    if (TownField::IsShown()) TownField::RefreshResourcePanel();
+    if (field.town.IsShown()) field.readouts.RefreshResourcePanel();
 }
 }  // namespace money_tree_replies
 
-int HandleMoneyTreeHang(ServerMessageHandler&, PropertyTree& reply) {
+int HandleMoneyTreeHang(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace money_tree_replies;
     const int32_t status = StatusOrDamaged(reply);
     if (status != 0) return status;
@@ -39,18 +41,18 @@ int HandleMoneyTreeHang(ServerMessageHandler&, PropertyTree& reply) {
         info != nullptr && shown != nullptr ? shown->GetFieldObjectData(info->GetInt("NO")) : nullptr;
     if (tree != nullptr && !tree->Load(*info))
         LogPrintf("Error : the money tree's row lies off the town's grid\n");
-    ApplyOwnStatus(*data);
+    ApplyOwnStatus(field, *data);
     Net::CloseScene(SceneMoneyTreeList::kName);
     Net::CloseScene("Loading");
     Net::ShowBox(OkNotice(GetText("ServerMessageHandlerMoneyTree", 0)));
     return 0;
 }
 
-int HandleMoneyTree22001(ServerMessageHandler&, PropertyTree& reply) {
+int HandleMoneyTree22001(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace money_tree_replies;
     const int32_t status = StatusOrDamaged(reply);
     if (status != 0) return status;
-    if (const PropertyTree* data = reply.GetObject("D")) ApplyOwnStatus(*data);
+    if (const PropertyTree* data = reply.GetObject("D")) ApplyOwnStatus(field, *data);
     return 0;
 }
 
@@ -72,9 +74,9 @@ int HandleMoneyTreeHistory(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-void RegisterMoneyTreeReplyHandlers() {
+void RegisterMoneyTreeReplyHandlers(const FieldLinks& field) {
     using namespace ProtocolId;
-    RegisterReplyHandler(MoneyTreeHang, HandleMoneyTreeHang);
-    RegisterReplyHandler(MoneyTree22001, HandleMoneyTree22001);
+    RegisterReplyHandler(MoneyTreeHang, WithField(field, HandleMoneyTreeHang));
+    RegisterReplyHandler(MoneyTree22001, WithField(field, HandleMoneyTree22001));
     RegisterReplyHandler(MoneyTreeHistory, HandleMoneyTreeHistory);
 }

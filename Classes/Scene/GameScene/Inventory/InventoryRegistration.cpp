@@ -5,6 +5,6 @@
 
 void RegisterInventoryFeature(FeatureParts parts) {
     if (!parts.screens) return;
-    SceneInventory::Register();
-    RegisterInventoryReplyHandlers();
+    SceneInventory::Register(*parts.field);
+    RegisterInventoryReplyHandlers(*parts.field);
 }

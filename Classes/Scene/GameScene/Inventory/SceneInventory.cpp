@@ -5,7 +5,8 @@
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldMenus.h"
 #include "Scene/GameScene/Inventory/SceneInventoryPopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellCompletePopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellPopup.h"
@@ -34,12 +35,12 @@ SceneInventory* GetSceneInventory() {
     return SceneManager::Get().GetScene<SceneInventory>(SceneInventory::kName);
 }
 
-SceneInventory::SceneInventory() : Scene(kName) {}
+SceneInventory::SceneInventory(const FieldLinks& field) : Scene(kName), field_(field) {}
 
 SceneInventory::~SceneInventory() = default;
 
-void SceneInventory::Register() {
-    SceneManager::RegisterScene(kName, [] { return std::make_unique<SceneInventory>(); });
+void SceneInventory::Register(const FieldLinks& field) {
+    SceneManager::RegisterScene(kName, [&field] { return std::make_unique<SceneInventory>(field); });
     SceneManager::RegisterScene(SceneInventoryPopup::kName,
                                 [] { return std::make_unique<SceneInventoryPopup>(); });
     SceneManager::RegisterScene(SceneInventoryResellPopup::kName,
@@ -71,7 +72,7 @@ void SceneInventory::BuildUI() {
     if (!FeatureManager::IsEnable(FeatureManager::kPresentInventory)) {
         UIElement* panel = GetChild("InventoryPanel_Inventory");
         // The HUD's button stands inside one of its sub-panels, not directly under the field.
-        const UIElement* button = TownField::FindWidget("InventoryPanel_MainField");
+        const UIElement* button = field_.menus.FindWidget("InventoryPanel_MainField");
         if (panel != nullptr && button != nullptr) {
             const UIPoint at = button->GetAbsolutePosition();
             const UIPoint origin = GetAbsolutePosition();

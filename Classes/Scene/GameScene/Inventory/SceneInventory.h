@@ -11,6 +11,8 @@
 
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class ScrollBarIndicator;
 class UIPanel;
 class UIScrollablePanel;
@@ -26,11 +28,13 @@ public:
     // Formatted messages held 300 bytes with their terminator.
     static constexpr size_t kMessageLimit = 299;
 
-    SceneInventory();
+    // The town field's views, through which the screen reaches the field.
+    explicit SceneInventory(const FieldLinks& field);
     ~SceneInventory() override;
 
     // Registers the inventory's four scenes with the scene manager.
-    static void Register();
+    // The screen is made with the town field's views.
+    static void Register(const FieldLinks& field);
     // Rows of the grid for that many entries: whole rows of six, never fewer than four.
     static int32_t GridRows(int32_t entries);
     // Whether a sell-mode tap offers the item for resale.
@@ -62,6 +66,7 @@ public:
     int32_t partnerItemId = -1;
 
 private:
+    const FieldLinks& field_;
     void TapItem(int32_t index);
     void TapInSellMode(const InventoryItem& item);
     void UseUsableItem(const InventoryItem& item);

@@ -12,11 +12,11 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldEffects.h"
-#include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldPlacementOrders.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
-#include "Scene/GameScene/Field/TownField.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
@@ -48,8 +48,8 @@ bool IsShown(const char* scene) { return SceneManager::Get().IsSceneShown(scene)
 
 TownObject* MyTown() { return GameStateManager::Get().GetMyTown(); }
 
-void RefreshShownField() {
-    if (TownField::IsShown()) TownField::RefreshResourcePanel();
+void RefreshShownField(const FieldLinks& field) {
+    if (field.town.IsShown()) field.readouts.RefreshResourcePanel();
 }
 
 // ---- inven/use's effects -----------------------------------------------------------------------
@@ -69,7 +69,8 @@ void ApplyPackage(TownObject& own, const PropertyTree& effect) {
 }
 
 // Applies the effect to the town and returns the use message.
-std::string ApplyUseEffect(TownObject& own, const std::string& kind, const PropertyTree& effect) {
+std::string ApplyUseEffect(const FieldLinks& field, TownObject& own, const std::string& kind,
+                           const PropertyTree& effect) {
     const PropertyTree* data = EffectData(effect);
     const int32_t amount = data ? data->GetInt("UP_CNT") : -1;
     if (kind == "energy_pack") return FormatTextLimited(kUseMessageLimit, InvenText(1), amount);
@@ -81,8 +82,8 @@ std::string ApplyUseEffect(TownObject& own, const std::string& kind, const Prope
         const int32_t dragonNo = data->GetInt("DRAGON_NO");
         if (DragonData* dragon = own.GetDragonData(dragonNo)) {
             dragon->forcedHatchling = true;
-            FieldEffects::Get().RefreshDragonSpriteSet(dragonNo);
-            FieldHud::Get().RefreshMuseumIndicator();
+            field.town.RefreshDragonSpriteSet(dragonNo);
+            field.readouts.RefreshMuseumIndicator();
         }
         return InvenText(3);
     }
@@ -94,14 +95,14 @@ std::string ApplyUseEffect(TownObject& own, const std::string& kind, const Prope
     if (kind == "package") {
         ApplyPackage(own, effect);
     } else if (IsBoxKind(kind)) {
-        treasure_box::ApplyRewards(own, effect, kBoxReason);
+        treasure_box::ApplyRewards(field, own, effect, kBoxReason);
     }
     return {};
 }
 
 // The screens that wait for the use, in the order the player sees them change.
-void UpdateScreensAfterUse(const std::string& kind, const std::string& message) {
-    RefreshShownField();
+void UpdateScreensAfterUse(const FieldLinks& field, const std::string& kind, const std::string& message) {
+    RefreshShownField(field);
     if (SceneInventory* inventory = GetSceneInventory(); inventory != nullptr && inventory->IsShown()) {
         inventory->ConsumeUsedItems();
         inventory->BuildItemGrid(0);
@@ -146,7 +147,7 @@ int EndUse(int result) {
 
 }  // namespace inven_replies
 
-int HandleInvenPlace(ServerMessageHandler&, PropertyTree& reply) {
+int HandleInvenPlace(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace inven_replies;
     Net::CloseScene(kLoading);
     const int32_t status = reply.GetInt("S");
@@ -158,24 +159,24 @@ int HandleInvenPlace(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t number = info && own ? own->ReadNewFieldObjectNumber(*info) : -1;
     if (number < 1) {
         // Nothing to set down: the object stays stored and the field leaves the placement.
-        FieldPlacement::Get().EndPlacement();
+        field.placement.EndPlacement();
         return kDamagedReply;
     }
     auto record = std::make_unique<FieldObjectData>();
     record->Load(*info);
     const bool laboratory = record->HasMasterTag("/spread_lab/");
     own->fieldObjects[number] = std::move(record);
-    own->UseInventoryItemData(FieldPlacement::Get().Order().masterObjectId);
-    FieldPlacement::Get().CommitPurchasedObject(number, -1);
-    const RanchOnTileObjectInstance* placed = TownField::Objects().FindObjectByRecordNo(number);
+    own->UseInventoryItemData(field.placement.Order().masterObjectId);
+    field.placement.CommitPurchasedObject(number, -1);
+    const RanchOnTileObjectInstance* placed = field.town.Objects().FindObjectByRecordNo(number);
     if (placed != nullptr && laboratory) {
-        TownField::SetSpreadLabId(placed->id);
-        FieldHud::Get().RefreshMuseumIndicator();
+        field.town.SetSpreadLabId(placed->id);
+        field.readouts.RefreshMuseumIndicator();
     }
     return 0;
 }
 
-int HandleInvenUse(ServerMessageHandler&, PropertyTree& reply) {
+int HandleInvenUse(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace inven_replies;
     const int32_t status = reply.GetInt("S");
     if (status == kRefused) {
@@ -198,38 +199,38 @@ int HandleInvenUse(ServerMessageHandler&, PropertyTree& reply) {
     std::string message;
     if (effect != nullptr) {
         kind = effect->GetString("EFFECT_TYPE_STRING");
-        message = ApplyUseEffect(*own, kind, *effect);
+        message = ApplyUseEffect(field, *own, kind, *effect);
     } else if (data->HasKey("GIFT_OBJECT")) {
         message = FormatTextLimited(kUseMessageLimit, InvenText(5),
                                     ProcessUseItemPackageStyle(*data, "gift_object"));
     }
-    UpdateScreensAfterUse(kind, message);
+    UpdateScreensAfterUse(field, kind, message);
     return 0;
 }
 
 namespace inven_replies {
 // The two collection replies: the status array first, then the book completes the set it asked for.
-int CompleteCollection(const PropertyTree& reply, bool keepItems) {
+int CompleteCollection(const FieldLinks& field, const PropertyTree& reply, bool keepItems) {
     Net::CloseScene(kLoading);
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     TownObject* own = MyTown();
     if (const PropertyTree* data = reply.GetObject("D"); data != nullptr && own != nullptr) {
         own->ApplyStatusArray(*data);
-        if (!keepItems) RefreshShownField();
+        if (!keepItems) RefreshShownField(field);
     }
-    SceneCollection::Get().SetCollectionReward(keepItems);
+    SceneCollection::Get().SetCollectionReward(field.readouts, keepItems);
     return 0;
 }
 }  // namespace inven_replies
 
-int HandleCollectionReward(ServerMessageHandler&, PropertyTree& reply) {
-    return inven_replies::CompleteCollection(reply, false);
+int HandleCollectionReward(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+    return inven_replies::CompleteCollection(field, reply, false);
 }
 
 // The client never asks for 21003: the server grants the selected set without taking its items.
-int HandleCollection21003(ServerMessageHandler&, PropertyTree& reply) {
-    return inven_replies::CompleteCollection(reply, true);
+int HandleCollection21003(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+    return inven_replies::CompleteCollection(field, reply, true);
 }
 
 int HandleInvenList(ServerMessageHandler&, PropertyTree& reply) {
@@ -239,15 +240,15 @@ int HandleInvenList(ServerMessageHandler&, PropertyTree& reply) {
     return status;
 }
 
-int HandleInvenListEditMode(ServerMessageHandler&, PropertyTree& reply) {
+int HandleInvenListEditMode(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace inven_replies;
     const int32_t status = LoadListedInventory(reply);
     // Town edit opens either way: without the list its store buttons still work from the counts known.
-    TownField::EnterTownEdit();
+    field.town.EnterTownEdit();
     return status;
 }
 
-int HandleInvenSell(ServerMessageHandler&, PropertyTree& reply) {
+int HandleInvenSell(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace inven_replies;
     Net::CloseScene(kLoading);
     const int32_t status = reply.GetInt("S");
@@ -266,17 +267,17 @@ int HandleInvenSell(ServerMessageHandler&, PropertyTree& reply) {
         Net::CloseScene("InventoryResellPopup");
         Net::OpenScene("InventoryResellCompletePopup");
     }
-    RefreshShownField();
+    RefreshShownField(field);
     return status;
 }
 
-void RegisterInventoryReplyHandlers() {
+void RegisterInventoryReplyHandlers(const FieldLinks& field) {
     using namespace ProtocolId;
-    RegisterReplyHandler(InvenPlace, HandleInvenPlace);
-    RegisterReplyHandler(InvenUse, HandleInvenUse);
-    RegisterReplyHandler(CollectionReward, HandleCollectionReward);
-    RegisterReplyHandler(Collection21003, HandleCollection21003);
+    RegisterReplyHandler(InvenPlace, WithField(field, HandleInvenPlace));
+    RegisterReplyHandler(InvenUse, WithField(field, HandleInvenUse));
+    RegisterReplyHandler(CollectionReward, WithField(field, HandleCollectionReward));
+    RegisterReplyHandler(Collection21003, WithField(field, HandleCollection21003));
     RegisterReplyHandler(InvenList, HandleInvenList);
-    RegisterReplyHandler(InvenListEditMode, HandleInvenListEditMode);
-    RegisterReplyHandler(InvenSell, HandleInvenSell);
+    RegisterReplyHandler(InvenListEditMode, WithField(field, HandleInvenListEditMode));
+    RegisterReplyHandler(InvenSell, WithField(field, HandleInvenSell));
 }

@@ -30,8 +30,8 @@ void RegisterMuseumFeature(FeatureParts parts) {
     if (parts.accountHooks) RegisterMuseumAccountHooks();
     RegisterMuseumHandoffs();
     if (!parts.screens) return;
-    SceneMuseum::Register();
-    ScenePartsTransfer::Register();
-    RegisterMuseumReplyHandlers();
-    RegisterTransferReplyHandlers();
+    SceneMuseum::Register(*parts.field);
+    ScenePartsTransfer::Register(*parts.field);
+    RegisterMuseumReplyHandlers(*parts.field);
+    RegisterTransferReplyHandlers(*parts.field);
 }

@@ -12,8 +12,8 @@
 #include "Network/NetworkServices.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "State/MasterRows.h"
@@ -93,10 +93,13 @@ SceneCollection::SceneCollection() : Scene(kName) { KeptScene<SceneCollection>::
 
 SceneCollection::~SceneCollection() { KeptScene<SceneCollection>::Forget(this); }
 
-void SceneCollection::Register() { KeptScene<SceneCollection>::Register(kName); }
+void SceneCollection::Register(const FieldLinks& field) {
+    field_ = &field;
+    KeptScene<SceneCollection>::Register(kName);
+}
 
 void SceneCollection::OnInit() {
-    FieldBalloons::Get().RefreshCollectionBalloon();
+    field_->readouts.RefreshCollectionBalloon();
     BuildUI();
     vesk::SoundManager::Get().PlaySound("Sound_UI_005", false);
 }
@@ -326,7 +329,7 @@ void SceneCollection::OnHide() {
     if (m_pIndicator) m_pIndicator->Clear();
     m_pIndicator.reset();
     m_pList = nullptr;
-    TownField::UpdateCollectionNewMark();
+    field_->readouts.UpdateCollectionNewMark();
 }
 
 int32_t SceneCollection::MsgProc(const std::string& name, int32_t event, UIElement*) {
@@ -415,7 +418,7 @@ bool SceneCollection::CheckRewardLimit(int32_t collectionId, std::string& messag
     return true;
 }
 
-bool SceneCollection::SetCollectionReward(bool keepItems) {
+bool SceneCollection::SetCollectionReward(FieldReadouts& field, bool keepItems) {
     using namespace collection_book;
     const CollectionMasterRecord* set = FindMasterRow(&DataManager::collections, m_iSelectedCollectionId);
     TownObject* own = GameStateManager::Get().GetMyTown();
@@ -433,7 +436,7 @@ bool SceneCollection::SetCollectionReward(bool keepItems) {
         own->ApplyRewardByKind(kind, id, set->reward_cnt, -1);
     }
     // Currencies and town XP came with the reply's status array.
-    RefreshField();
+    RefreshField(field);
     if (SceneManager::Get().IsSceneShown(kName)) {
         InitCategoryCollectionUI();
         if (m_pList != nullptr) m_pList->SetScrollOffset(m_ptSavedScroll.x, m_ptSavedScroll.y);
@@ -446,7 +449,7 @@ bool SceneCollection::SetCollectionReward(bool keepItems) {
     return true;
 }
 
-void SceneCollection::RefreshField() const {
-    FieldBalloons::Get().RefreshLairBalloon();
-    TownField::UpdateCollectionNewMark();
+void SceneCollection::RefreshField(FieldReadouts& field) {
+    field.RefreshLairBalloon();
+    field.UpdateCollectionNewMark();
 }

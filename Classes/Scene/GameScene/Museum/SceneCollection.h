@@ -10,6 +10,9 @@
 #include "UI/KeptScene.h"
 #include "UI/Scene.h"
 
+struct FieldLinks;
+class FieldReadouts;
+
 class ScrollBarIndicator;
 class UIElement;
 class UIScrollablePanel;
@@ -28,7 +31,8 @@ public:
     SceneCollection();
     ~SceneCollection() override;
     static SceneCollection& Get() { return KeptScene<SceneCollection>::Get(); }
-    static void Register();
+    // The town field's views, handed at registration, through which the screen reaches the field.
+    static void Register(const FieldLinks& field);
 
     void OnInit() override;
     void OnHide() override;
@@ -43,7 +47,7 @@ public:
     // Completes the selected set once the server granted it: its required items leave the own town
     // (unless keepItems), item rewards are added, the book is rebuilt at the saved scroll offset and
     // "TreasureCompletePopup" shows the reward. False only for a set the master data lacks.
-    bool SetCollectionReward(bool keepItems);
+    bool SetCollectionReward(FieldReadouts& field, bool keepItems);
 
     // True when the set's reward stays within the holding limits; else the limit's message.
     static bool CheckRewardLimit(int32_t collectionId, std::string& message);
@@ -64,11 +68,12 @@ public:
     UIPoint m_ptSavedScroll{0, 0};
 
 private:
+    static inline const FieldLinks* field_ = nullptr;
     bool RequestReward();
     std::unique_ptr<UIElement> MakeUnit(int32_t collectionId, const CollectionMasterRecord& set,
                                         int32_t ordinal);
     void FillRequiredItem(UIElement& unit, int32_t slot, int32_t kind, int32_t refId, int32_t required);
-    void RefreshField() const;
+    static void RefreshField(FieldReadouts& field);
 
     std::unique_ptr<ScrollBarIndicator> m_pIndicator;
     UIScrollablePanel* m_pList = nullptr;

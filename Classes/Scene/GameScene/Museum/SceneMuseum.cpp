@@ -7,9 +7,10 @@
 #include "App/Sound/SoundManager.h"
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
@@ -38,18 +39,18 @@ constexpr const char* kTabNames[3] = {"Tab_On_MuseumList_", "Tab_MuseumList_", "
 
 }  // namespace museum_tabs
 
-SceneMuseum::SceneMuseum() : Scene(kName) {}
+SceneMuseum::SceneMuseum(const FieldLinks& field) : Scene(kName), field_(field) {}
 
 SceneMuseum::~SceneMuseum() = default;
 
-void SceneMuseum::Register() {
-    SceneManager::RegisterScene(kName, [] { return std::make_unique<SceneMuseum>(); });
-    KeptScene<SceneMuseumInfo>::Register(SceneMuseumInfo::kName);
+void SceneMuseum::Register(const FieldLinks& field) {
+    SceneManager::RegisterScene(kName, [&field] { return std::make_unique<SceneMuseum>(field); });
+    SceneMuseumInfo::Register(field);
     KeptScene<SceneMuseumReward>::Register(SceneMuseumReward::kName);
     SceneManager::RegisterScene(SceneMuseumCompletePopup::kName,
                                 [] { return std::make_unique<SceneMuseumCompletePopup>(); });
     KeptScene<SceneDragonPartsGradeInfoPopup>::Register(SceneDragonPartsGradeInfoPopup::kName);
-    SceneCollection::Register();
+    SceneCollection::Register(field);
 }
 
 void SceneMuseum::OnInit() {
@@ -58,7 +59,7 @@ void SceneMuseum::OnInit() {
 }
 
 void SceneMuseum::OnHide() {
-    if (TownField::IsHeld()) FieldHud::Get().RefreshMuseumIndicator();
+    if (field_.town.IsHeld()) field_.readouts.RefreshMuseumIndicator();
 }
 
 void SceneMuseum::OnDraw(UIPoint offset) { DrawTiledBackground("mu_24.png", "2-museum\\mu_24.png", offset); }

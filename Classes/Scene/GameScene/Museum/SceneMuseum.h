@@ -11,6 +11,8 @@
 
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class UIScrollablePanel;
 struct MuseumChapterMasterRecord;
 
@@ -19,12 +21,14 @@ public:
     static constexpr const char* kName = "Museum";
     static constexpr int32_t kTabStep = 95;
 
-    SceneMuseum();
+    // The town field's views, through which the screen reaches the field.
+    explicit SceneMuseum(const FieldLinks& field);
     ~SceneMuseum() override;
 
     // Registers the museum's scenes (the museum, its entry detail, its two reward popups and the
     // parts-grade popup) with the scene manager.
-    static void Register();
+    // The screen is made with the town field's views.
+    static void Register(const FieldLinks& field);
 
     void OnInit() override;
     void OnHide() override;
@@ -57,6 +61,7 @@ public:
     std::vector<std::string> m_vTabLayerNames;
 
 private:
+    const FieldLinks& field_;
     void BuildTabs();
     void AddTab(int32_t chapterId, bool event, int32_t ordinal, std::array<UIPoint, 3>& positions);
     void OnEntryButton(std::string_view name);

@@ -10,8 +10,9 @@
 #include "Data/DataTownView.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
@@ -57,6 +58,11 @@ void ShowImage(UIElement* widget, const std::string& image) {
     picture->SetTexture(TextureManager::GetSpriteTexture(image));
 }
 }  // namespace museum_info
+
+void SceneMuseumInfo::Register(const FieldLinks& field) {
+    field_ = &field;
+    KeptScene<SceneMuseumInfo>::Register(kName);
+}
 
 SceneMuseumInfo::SceneMuseumInfo()
     : Scene(kName), m_vPartIconCodes{"04", "05", "06", "07", "10", "12", "09", "11", "08"} {
@@ -294,7 +300,7 @@ void SceneMuseumInfo::OpenLaboratory() {
         SceneManager::Get().ShowBox(OkNotice(museum_info::InfoText(4)));
         return;
     }
-    const RanchOnTileObjectInstance* lab = TownField::Objects().GetObjectById(TownField::SpreadLabId());
+    const RanchOnTileObjectInstance* lab = field_->town.Objects().GetObjectById(field_->town.SpreadLabId());
     if (lab == nullptr || lab->record == nullptr) return;
     SceneManager& manager = SceneManager::Get();
     manager.CloseScene(kName);

@@ -10,6 +10,8 @@
 #include "UI/KeptScene.h"
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class DragonData;
 
 class SceneMuseumInfo : public Scene {
@@ -23,6 +25,8 @@ public:
     SceneMuseumInfo();
     ~SceneMuseumInfo() override;
     static SceneMuseumInfo& Get() { return KeptScene<SceneMuseumInfo>::Get(); }
+    // The town field's views, handed at registration, through which the screen reaches the field.
+    static void Register(const FieldLinks& field);
 
     // The entry to show (the chapter is not needed); nothing else.
     void SetMuseumEntry(int32_t chapterId, int32_t museumId, int32_t listIndex);
@@ -53,6 +57,7 @@ public:
     std::vector<std::string> m_vPartIconCodes;
 
 private:
+    static inline const FieldLinks* field_ = nullptr;
     void ShowPartRows(const DragonData& dragon);
     void ShowKindNotice(const DragonData& dragon);
     void OpenLaboratory();

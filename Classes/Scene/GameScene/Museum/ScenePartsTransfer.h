@@ -13,6 +13,8 @@
 #include "UI/KeptScene.h"
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class ScenePartsTransfer : public Scene {
 public:
     static constexpr const char* kName = "PartsTransfer";
@@ -21,7 +23,8 @@ public:
     ~ScenePartsTransfer() override;
     static ScenePartsTransfer& Get() { return KeptScene<ScenePartsTransfer>::Get(); }
     // Files the laboratory, its confirmation screen and the result popup kind.
-    static void Register();
+    // The town field's views, handed at registration, through which the screen reaches the field.
+    static void Register(const FieldLinks& field);
 
     // Back to the state of a program start (tests, and a second start-up).
     void Reset();
@@ -93,6 +96,7 @@ public:
     bool openedBefore = false;
 
 private:
+    static inline const FieldLinks* field_ = nullptr;
     void BuildUI();
     void RefreshDragonPanel(bool base, bool clearPart);
     void RefreshTimeInfo(UIElement* panel, const DragonData* dragon);

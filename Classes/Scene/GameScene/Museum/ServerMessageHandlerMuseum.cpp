@@ -12,7 +12,9 @@
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
 #include "Scene/GameScene/Museum/SceneMuseumCompletePopup.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
@@ -67,7 +69,7 @@ bool ShowOwnFailure(int32_t status, Reward which) {
     return true;
 }
 
-int HandleReward(PropertyTree& reply, Reward which) {
+int HandleReward(const FieldLinks& field, PropertyTree& reply, Reward which) {
     const int32_t status = reply.GetInt("S");
     int result = 0;
     const PropertyTree* data = status == 0 ? reply.GetObject("D") : nullptr;
@@ -96,7 +98,7 @@ int HandleReward(PropertyTree& reply, Reward which) {
                 own->ApplyRewardByKind(reward.kind, reward.id, reward.count, -1);
             }
         }
-        if (TownField::IsShown()) TownField::RefreshResourcePanel();
+        if (field.town.IsShown()) field.readouts.RefreshResourcePanel();
         Net::CloseScene(kLoading);
         Net::OpenScene(which == Reward::kEntry ? SceneMuseumReward::kName : SceneMuseumCompletePopup::kName);
     }
@@ -105,16 +107,16 @@ int HandleReward(PropertyTree& reply, Reward which) {
 }
 }  // namespace museum_replies
 
-int HandleMuseumRewardMuseum(ServerMessageHandler&, PropertyTree& reply) {
-    return museum_replies::HandleReward(reply, museum_replies::Reward::kEntry);
+int HandleMuseumRewardMuseum(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+    return museum_replies::HandleReward(field, reply, museum_replies::Reward::kEntry);
 }
 
-int HandleMuseumRewardChapter(ServerMessageHandler&, PropertyTree& reply) {
-    return museum_replies::HandleReward(reply, museum_replies::Reward::kChapter);
+int HandleMuseumRewardChapter(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+    return museum_replies::HandleReward(field, reply, museum_replies::Reward::kChapter);
 }
 
-void RegisterMuseumReplyHandlers() {
+void RegisterMuseumReplyHandlers(const FieldLinks& field) {
     using namespace ProtocolId;
-    RegisterReplyHandler(MuseumRewardMuseum, HandleMuseumRewardMuseum);
-    RegisterReplyHandler(MuseumRewardChapter, HandleMuseumRewardChapter);
+    RegisterReplyHandler(MuseumRewardMuseum, WithField(field, HandleMuseumRewardMuseum));
+    RegisterReplyHandler(MuseumRewardChapter, WithField(field, HandleMuseumRewardChapter));
 }

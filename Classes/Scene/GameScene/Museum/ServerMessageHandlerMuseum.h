@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class PropertyTree;
+struct FieldLinks;
 class ServerMessageHandler;
 
 // The most reward elements one museum reply may carry; a longer list is a damaged reply.
@@ -11,8 +12,8 @@ inline constexpr int32_t kMaxMuseumRewards = 256;
 inline constexpr int32_t kMaxMuseumRewardCount = 1'000'000'000;
 
 // museum/reward_museum: the entry's rewards, then "MuseumReward".
-int HandleMuseumRewardMuseum(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleMuseumRewardMuseum(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
 // museum/reward_chapter: the chapter's rewards, then "MuseumCompletePopup".
-int HandleMuseumRewardChapter(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleMuseumRewardChapter(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
 
-void RegisterMuseumReplyHandlers();
+void RegisterMuseumReplyHandlers(const FieldLinks& field);

@@ -6,9 +6,11 @@
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Platform/Analytics.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldMenus.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
-#include "Scene/GameScene/Field/TownField.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -19,12 +21,12 @@
 namespace transfer_replies {
 constexpr const char* kLoading = "Loading";
 
-void ShowField() {
-    if (TownField::IsShown()) TownField::RefreshResourcePanel();
+void ShowField(const FieldLinks& field) {
+    if (field.town.IsShown()) field.readouts.RefreshResourcePanel();
 }
 
-void RefreshMuseumIndicator() {
-    if (TownField::IsShown()) FieldHud::Get().RefreshMuseumIndicator();
+void RefreshMuseumIndicator(const FieldLinks& field) {
+    if (field.town.IsShown()) field.readouts.RefreshMuseumIndicator();
 }
 
 // The base dragon after the transfer; a dragon the town does not hold means the client has lost
@@ -46,13 +48,13 @@ void ReloadBaseDragon(const PropertyTree& data, int messageText) {
     dragon->Load(*row);
 }
 
-void ApplyCooldown(const PropertyTree& data) {
+void ApplyCooldown(const FieldLinks& field, const PropertyTree& data) {
     if (!data.HasKey("SPREAD_LAB_COOLTIME")) return;
     const int32_t labNo = ScenePartsTransfer::Get().labObjectNo;
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (FieldObjectData* lab = own != nullptr ? own->GetFieldObjectData(labNo) : nullptr)
         lab->labCooldownEndSec = FieldObjectData::LabCooldownFrom(data.GetDouble("SPREAD_LAB_COOLTIME"));
-    RanchOnTileObjectInstance* standing = TownField::Objects().FindObjectByRecordNo(labNo);
+    RanchOnTileObjectInstance* standing = field.town.Objects().FindObjectByRecordNo(labNo);
     if (standing != nullptr && standing->HasChildElement("TransferBalloon"))
         standing->RemoveChildElement("TransferBalloon");
 }
@@ -63,13 +65,13 @@ void ApplyStatus(const PropertyTree& data) {
 
 // The consumed resource dragon leaves with its home: the first field object, by number, that
 // holds it.
-void RemoveConsumedDragon() {
+void RemoveConsumedDragon(const FieldLinks& field) {
     const int32_t dragonNo = ScenePartsTransfer::Get().resourceDragonNo;
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr || dragonNo < 0) return;
     for (const auto& [number, record] : own->fieldObjects) {
         if (record && record->dragonNo == dragonNo) {
-            TownField::RemoveSoldObject(true, number);
+            field.town.RemoveSoldObject(true, number);
             return;
         }
     }
@@ -93,7 +95,7 @@ int Failed(int32_t status) {
 void EndWithoutOutcome() { ScenePartsTransfer::Get().OnPopupResult("CloseAll"); }
 }  // namespace transfer_replies
 
-int HandleSpreadSpread(ServerMessageHandler&, PropertyTree& reply) {
+int HandleSpreadSpread(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace transfer_replies;
     const int32_t status = reply.GetInt("S");
     if (status != 0) return Failed(status);
@@ -103,22 +105,22 @@ int HandleSpreadSpread(ServerMessageHandler&, PropertyTree& reply) {
         EndWithoutOutcome();
     } else {
         ReloadBaseDragon(*data, 0);
-        ApplyCooldown(*data);
+        ApplyCooldown(field, *data);
         ApplyStatus(*data);
-        ShowField();
-        RemoveConsumedDragon();
+        ShowField(field);
+        RemoveConsumedDragon(field);
         if (data->HasKey("RESULT")) {
             ScenePartsTransfer::Get().OnTransferResult(data->GetInt("RESULT") != 0);
         } else {
             EndWithoutOutcome();
         }
     }
-    RefreshMuseumIndicator();
+    RefreshMuseumIndicator(field);
     Net::CloseScene(kLoading);
     return 0;
 }
 
-int HandleSpreadRetry(ServerMessageHandler&, PropertyTree& reply) {
+int HandleSpreadRetry(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace transfer_replies;
     const int32_t status = reply.GetInt("S");
     if (status != 0) return Failed(status);
@@ -126,9 +128,9 @@ int HandleSpreadRetry(ServerMessageHandler&, PropertyTree& reply) {
     if (data != nullptr && data->HasKey("DRAGON_INFO")) {
         ApplyStatus(*data);
         ReportRubies(*data, "龙图册转移重试");
-        ShowField();
+        ShowField(field);
         ReloadBaseDragon(*data, 2);
-        ApplyCooldown(*data);
+        ApplyCooldown(field, *data);
         if (data->HasKey("RESULT")) {
             ScenePartsTransfer::Get().OnRetryResult(data->GetInt("RESULT") != 0);
         } else {
@@ -137,12 +139,12 @@ int HandleSpreadRetry(ServerMessageHandler&, PropertyTree& reply) {
     } else {
         EndWithoutOutcome();
     }
-    RefreshMuseumIndicator();
+    RefreshMuseumIndicator(field);
     Net::CloseScene(kLoading);
     return 0;
 }
 
-int HandleSpreadUnlock(ServerMessageHandler&, PropertyTree& reply) {
+int HandleSpreadUnlock(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace transfer_replies;
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
@@ -153,16 +155,16 @@ int HandleSpreadUnlock(ServerMessageHandler&, PropertyTree& reply) {
     if (FieldObjectData* lab = own != nullptr ? own->GetFieldObjectData(data->GetInt("FOBJECT_NO")) : nullptr)
         lab->labCooldownEndSec = -1;
     ApplyStatus(*data);
-    if (TownField::IsShown()) {
-        TownField::RefreshResourcePanel();
-        TownField::CloseObjectMenu();
+    if (field.town.IsShown()) {
+        field.readouts.RefreshResourcePanel();
+        field.menus.CloseObjectMenu();
     }
     return 0;
 }
 
-void RegisterTransferReplyHandlers() {
+void RegisterTransferReplyHandlers(const FieldLinks& field) {
     using namespace ProtocolId;
-    RegisterReplyHandler(SpreadSpread, HandleSpreadSpread);
-    RegisterReplyHandler(SpreadRetry, HandleSpreadRetry);
-    RegisterReplyHandler(SpreadUnlock, HandleSpreadUnlock);
+    RegisterReplyHandler(SpreadSpread, WithField(field, HandleSpreadSpread));
+    RegisterReplyHandler(SpreadRetry, WithField(field, HandleSpreadRetry));
+    RegisterReplyHandler(SpreadUnlock, WithField(field, HandleSpreadUnlock));
 }

@@ -6,7 +6,7 @@
 
 void RegisterOptionFeature(FeatureParts parts) {
     if (!parts.screens) return;
-    SceneOption::Register();
-    RegisterDeveloperScenes();   // only with the developer switch on
-    RegisterDevReplyHandlers();  // only with the developer switch on
+    SceneOption::Register(*parts.field);
+    RegisterDeveloperScenes();               // only with the developer switch on
+    RegisterDevReplyHandlers(*parts.field);  // only with the developer switch on
 }

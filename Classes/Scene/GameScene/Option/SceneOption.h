@@ -9,6 +9,8 @@
 
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class SceneOption : public Scene {
 public:
     static constexpr const char* kName = "Option";
@@ -17,10 +19,12 @@ public:
                                                   "PushPanel_Option", "VibratePanel_Option"};
     static constexpr std::string_view kTogglePrefix = "Toggle";
 
-    SceneOption();
+    // The town field's views, through which the screen reaches the field.
+    explicit SceneOption(const FieldLinks& field);
     ~SceneOption() override;
     // Registers the options, credits and review screens.
-    static void Register();
+    // The screen is made with the town field's views.
+    static void Register(const FieldLinks& field);
 
     void OnInit() override;
     int32_t MsgProc(const std::string& name, int32_t event, UIElement* sender) override;
@@ -34,6 +38,7 @@ public:
     static bool IsOptionKey(std::string_view key);
 
 private:
+    const FieldLinks& field_;
     void FollowFieldOptionPanel();
 };
 

@@ -1,9 +1,10 @@
 #include "Scene/GameScene/Option/SceneReview.h"
 
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldMenus.h"
 #include "UI/SceneManager.h"
 
-SceneReview::SceneReview() : Scene(kName) {}
+SceneReview::SceneReview(const FieldLinks& field) : Scene(kName), field_(field) {}
 
 SceneReview::~SceneReview() = default;
 
@@ -22,6 +23,6 @@ int32_t SceneReview::MsgProc(const std::string& name, int32_t event, UIElement*)
                                                         : nullptr;
     if (answer == nullptr) return 0;
     SceneManager::Get().CloseScene(kName);
-    TownField::OnPopupResult(answer);
+    field_.menus.OnPopupResult(answer);
     return 1;
 }

@@ -6,14 +6,20 @@
 
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class SceneReview : public Scene {
 public:
     static constexpr const char* kName = "Review";
 
-    SceneReview();
+    // The town field's views: the answer goes to the field that asked.
+    explicit SceneReview(const FieldLinks& field);
     ~SceneReview() override;
 
     void OnInit() override;
     int32_t MsgProc(const std::string& name, int32_t event, UIElement* sender) override;
     void BuildUI();
+
+private:
+    const FieldLinks& field_;
 };

@@ -7,8 +7,8 @@
 #include "App/UserSettingsStore.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -27,13 +27,13 @@ bool ApplyStatus(const PropertyTree& reply) {
 }
 }  // namespace dev_replies
 
-int HandleDevQuestReset(ServerMessageHandler&, PropertyTree& reply) {
+int HandleDevQuestReset(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     SceneManager::Get().CloseScene("QuestList");
     GameStateManager::Get().questProgress.clear();
     dev_replies::ShowDone(0);
-    FieldBalloons::Get().RefreshLairBalloon();
+    field.readouts.RefreshLairBalloon();
     return 0;
 }
 
@@ -62,26 +62,26 @@ int HandleDev40003(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-int HandleDevCheat(ServerMessageHandler&, PropertyTree& reply) {
+int HandleDevCheat(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     if (!dev_replies::ApplyStatus(reply)) return 0;
-    TownField::RefreshResourcePanel();
+    field.readouts.RefreshResourcePanel();
     SceneManager::Get().CloseScene("ConsoleCommand");
     dev_replies::ShowDone(2);
     return 0;
 }
 
-bool RegisterDevReplyHandlers() {
+bool RegisterDevReplyHandlers(const FieldLinks& field) {
     using namespace ProtocolId;
     const bool on = DeveloperSwitch::IsOn();
     // Off, the ids get empty handlers: a start-up with the switch on earlier in the process leaves
     // none of its handlers behind.
     const auto pick = [on](ReplyHandler handler) { return on ? std::move(handler) : ReplyHandler(); };
-    RegisterReplyHandler(DevQuestReset, pick(HandleDevQuestReset));
+    RegisterReplyHandler(DevQuestReset, pick(WithField(field, HandleDevQuestReset)));
     RegisterReplyHandler(Dev40001, pick(HandleDev40001));
     RegisterReplyHandler(DevTownReset, pick(HandleDevTownReset));
     RegisterReplyHandler(Dev40003, pick(HandleDev40003));
-    RegisterReplyHandler(DevCheat, pick(HandleDevCheat));
+    RegisterReplyHandler(DevCheat, pick(WithField(field, HandleDevCheat)));
     return on;
 }

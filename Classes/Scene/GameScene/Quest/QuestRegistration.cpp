@@ -38,10 +38,10 @@ void RegisterQuestFeature(FeatureParts parts) {
     if (parts.accountHooks) RegisterQuestAccountHooks();
     RegisterQuestHandoffs();
     if (!parts.screens) return;
-    SceneLevelUp::Register();
-    SceneQuestReward::Register();
-    SceneQuestList::Register();
-    SceneNPCTalk::Register();
-    RegisterResearchReplyHandlers();
-    RegisterQuestReplyHandlers();
+    SceneLevelUp::Register(*parts.field);
+    SceneQuestReward::Register(*parts.field);
+    SceneQuestList::Register(*parts.field);
+    SceneNPCTalk::Register(*parts.field);
+    RegisterResearchReplyHandlers(*parts.field);
+    RegisterQuestReplyHandlers(*parts.field);
 }

@@ -9,10 +9,10 @@
 #include "Data/OBJECT_KIND.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/MasterRows.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/KeptScene.h"
@@ -31,7 +31,10 @@ Sprite* SpriteOf(const UIPanel& scene, std::string_view name) {
 
 SceneLevelUp& SceneLevelUp::Get() { return KeptScene<SceneLevelUp>::Get(); }
 
-void SceneLevelUp::Register() { KeptScene<SceneLevelUp>::Register(kName); }
+void SceneLevelUp::Register(const FieldLinks& field) {
+    field_ = &field;
+    KeptScene<SceneLevelUp>::Register(kName);
+}
 
 SceneLevelUp::SceneLevelUp() : Scene(kName) { KeptScene<SceneLevelUp>::Keep(this); }
 
@@ -42,9 +45,9 @@ void SceneLevelUp::OnInit() {
     openTimeMs = GetTimeMs();
     wingStarted = false;
     Build();
-    if (TownField::IsHeld()) {
-        FieldBalloons::Get().RefreshObjectBalloons();
-        FieldHud::Get().RefreshMuseumIndicator();
+    if (field_->town.IsHeld()) {
+        field_->readouts.RefreshObjectBalloons();
+        field_->readouts.RefreshMuseumIndicator();
     }
     vesk::SoundManager::Get().PlaySound("Sound_UI_018", false);
 }
@@ -120,5 +123,5 @@ int32_t SceneLevelUp::MsgProc(const std::string& name, int32_t event, UIElement*
 
 void SceneLevelUp::OnHide() {
     RewardItemList::Get().Clear();
-    TownField::MoveRewardsToField();
+    field_->town.MoveRewardsToField();
 }

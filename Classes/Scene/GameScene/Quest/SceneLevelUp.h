@@ -7,6 +7,8 @@
 
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class SceneLevelUp : public Scene {
 public:
     static constexpr const char* kName = "LevelUp";
@@ -17,7 +19,8 @@ public:
 
     // The one instance: kept here until the scene manager takes it over at its start-up.
     static SceneLevelUp& Get();
-    static void Register();
+    // The town field's views, handed at registration, through which the screen reaches the field.
+    static void Register(const FieldLinks& field);
 
     SceneLevelUp();
     ~SceneLevelUp() override;
@@ -35,6 +38,7 @@ public:
     int64_t closeTimeMs = -1;
 
 private:
+    static inline const FieldLinks* field_ = nullptr;
     void Build();
     void QueueReward(int32_t index, const char* from, UIPoint lift) const;
 };

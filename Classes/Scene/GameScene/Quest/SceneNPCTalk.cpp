@@ -11,11 +11,13 @@
 #include "Data/DataManager.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldMenus.h"
+#include "Scene/GameScene/Field/FieldQuestPanels.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FieldSubPanel.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Quest/NPCTalkScript.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
@@ -62,7 +64,10 @@ std::string TalkSpeakerName(int32_t npcId) {
 
 SceneNPCTalk& SceneNPCTalk::Get() { return KeptScene<SceneNPCTalk>::Get(); }
 
-void SceneNPCTalk::Register() { KeptScene<SceneNPCTalk>::Register(kSceneName); }
+void SceneNPCTalk::Register(const FieldLinks& field) {
+    field_ = &field;
+    KeptScene<SceneNPCTalk>::Register(kSceneName);
+}
 
 SceneNPCTalk::SceneNPCTalk() : Scene(kSceneName) { KeptScene<SceneNPCTalk>::Keep(this); }
 
@@ -105,11 +110,11 @@ void SceneNPCTalk::OnInit() {
         widgetsBuilt = true;
         BuildUI();
     }
-    if (!TownField::IsHeld()) return;
-    TownField::CloseDragonMenu();
-    if (TownField::IsSubPanelShown(EUGFriendList)) {
-        TownField::ShowSubPanel(EUGFriendList, false, false);
-        TownField::ShowSubPanel(EUGMain, true, true);
+    if (!field_->town.IsHeld()) return;
+    field_->menus.CloseDragonMenu();
+    if (field_->menus.IsSubPanelShown(EUGFriendList)) {
+        field_->menus.ShowSubPanel(EUGFriendList, false, false);
+        field_->menus.ShowSubPanel(EUGMain, true, true);
     }
 }
 
@@ -145,7 +150,7 @@ void SceneNPCTalk::BuildPages() {
 }
 
 void SceneNPCTalk::BuildUI() {
-    if (TownField::IsHeld()) FieldBalloons::Get().RefreshObjectBalloons();
+    if (field_->town.IsHeld()) field_->readouts.RefreshObjectBalloons();
     SceneManager& scenes = SceneManager::Get();
     AddChild(scenes.CreateUIElement("BackScreen", "Background_BackScreen"));
     scenes.BuildUITemplate(kSceneName, this);
@@ -250,13 +255,13 @@ void SceneNPCTalk::EndDialogue() {
 void SceneNPCTalk::EndStartDialogue() {
     SetUserSettingIndexed("quest", questId, "1");
     SceneManager::Get().CloseScene(kSceneName);
-    if (!TownField::IsHeld()) return;
+    if (!field_->town.IsHeld()) return;
     TutorialManager& guide = TutorialManager::Get();
     if (guide.HasActionType("JumpToChangeDragonName")) {
-        TownField::OpenDragonNewNameAfterTalk();
+        field_->quests.OpenDragonNewNameAfterTalk();
         return;
     }
-    TownField::OpenQuestInfo(questId);
+    field_->quests.OpenQuestInfo(questId);
     guide.ShowTutorial(kMainFieldSceneName);
 }
 

@@ -8,6 +8,8 @@
 #include "Scene/GameScene/Quest/NPCTalkPage.h"
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class UIPanelImage;
 
 class SceneNPCTalk : public Scene {
@@ -23,7 +25,8 @@ public:
 
     // The registered scene (before start-up: an instance the scene manager takes over).
     static SceneNPCTalk& Get();
-    static void Register();
+    // The town field's views, handed at registration, through which the screen reaches the field.
+    static void Register(const FieldLinks& field);
     // The set-up of a program start (tests, and a second start-up).
     void Reset();
     // What an opener wrote for the player (the delayed start stays: the next login writes it).
@@ -63,6 +66,7 @@ public:
     std::vector<NPCTalkPage> pages;
 
 private:
+    static inline const FieldLinks* field_ = nullptr;
     void RedirectTileGroups();
     void EndDialogue();
     void EndStartDialogue();

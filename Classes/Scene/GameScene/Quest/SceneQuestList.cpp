@@ -13,9 +13,11 @@
 #include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/QuestRewardBoxes.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldQuestPanels.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/QuestConditionPicture.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -53,7 +55,10 @@ UIElement* FindOnPage(const UIElement* panel, const char* name) {
 
 SceneQuestList& SceneQuestList::Get() { return KeptScene<SceneQuestList>::Get(); }
 
-void SceneQuestList::Register() { KeptScene<SceneQuestList>::Register(kSceneName); }
+void SceneQuestList::Register(const FieldLinks& field) {
+    field_ = &field;
+    KeptScene<SceneQuestList>::Register(kSceneName);
+}
 
 SceneQuestList::SceneQuestList() : Scene(kSceneName) { KeptScene<SceneQuestList>::Keep(this); }
 
@@ -153,7 +158,7 @@ void SceneQuestList::FinishWithCash() {
     const int32_t price = GameStateManager::Get().QuestCashFinishPrice(shownQuestId);
     if (price < 0) return;
     // The unlock reply names no quest: it finishes the field's kept quest, which is this one now.
-    if (TownField::IsHeld()) TownField::SetOpenQuestId(shownQuestId);
+    if (field_->town.IsHeld()) field_->quests.SetOpenQuestId(shownQuestId);
     // "Loading" covers the list until the reply, so a second tap cannot pay a second time.
     if (RequestQuestUnlock(shownQuestId, CURRENCY_CASH, price) == 1) SceneManager::Get().OpenScene("Loading");
 }
@@ -184,7 +189,7 @@ void SceneQuestList::Page(int32_t direction) {
     // Only a quest that is done (or paid for) plays its finish script: that script's end takes the
     // quest off the open quests and claims its reward.
     SceneNPCTalk::OpenQuestTalk(neighbourId, state != "c" && state != "unlock");
-    if (TownField::IsHeld()) FieldBalloons::Get().RefreshLairBalloon();
+    if (field_->town.IsHeld()) field_->readouts.RefreshLairBalloon();
 }
 
 void SceneQuestList::ResetQuestsForDeveloper() {

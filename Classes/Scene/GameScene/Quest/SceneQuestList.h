@@ -10,6 +10,8 @@
 
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 struct QuestMasterRecord;
 
 class SceneQuestList : public Scene {
@@ -21,7 +23,8 @@ public:
 
     // The registered scene (before start-up: an instance the scene manager takes over).
     static SceneQuestList& Get();
-    static void Register();
+    // The town field's views, handed at registration, through which the screen reaches the field.
+    static void Register(const FieldLinks& field);
     void Reset();
 
     void OnInit() override;
@@ -39,6 +42,7 @@ public:
     int32_t shownQuestId = -1;
 
 private:
+    static inline const FieldLinks* field_ = nullptr;
     // Where the template puts the two reward slots, kept before a single reward moves its slot.
     std::array<int32_t, 2> rewardSlotX_{};
 

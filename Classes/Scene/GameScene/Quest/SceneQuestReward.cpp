@@ -10,11 +10,11 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/QuestRewardTable.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/QuestMoments.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldQuestPanels.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "Scene/GameScene/Quest/QuestLookup.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -38,7 +38,10 @@ const QuestMasterRecord* QuestRow(int32_t questId) { return FindMasterRow(&DataM
 
 SceneQuestReward& SceneQuestReward::Get() { return KeptScene<SceneQuestReward>::Get(); }
 
-void SceneQuestReward::Register() { KeptScene<SceneQuestReward>::Register(kName); }
+void SceneQuestReward::Register(const FieldLinks& field) {
+    field_ = &field;
+    KeptScene<SceneQuestReward>::Register(kName);
+}
 
 SceneQuestReward::SceneQuestReward() : Scene(kName) { KeptScene<SceneQuestReward>::Keep(this); }
 
@@ -173,20 +176,20 @@ void SceneQuestReward::OnDraw(UIPoint /*offset*/) {
 void SceneQuestReward::RequestRewardAndStartNext() {
     RequestQuestReward(questId);
     SceneManager::Get().CloseScene(kName);
-    if (!TownField::IsHeld()) return;
-    FieldBalloons::Get().RefreshLairBalloon();
+    if (!field_->town.IsHeld()) return;
+    field_->readouts.RefreshLairBalloon();
     // The follow-up is looked for with the level the quest's own XP brings, before any reply.
     const int32_t next = QuestLookup::FindFollowUpQuest(questId);
     if (next >= 0) {
-        QuestMoments::Get().Start(next);
+        field_->quests.StartQuest(next);
         return;
     }
     GameStateManager::Get().questProgress.erase(questId);
-    TownField::BuildQuestScrollPanel();
+    field_->quests.BuildQuestScrollPanel();
     TutorialManager::Get().RemoveTutorialArrows(questId);
 }
 
 void SceneQuestReward::OnHide() {
     RewardItemList::Get().Clear();
-    TownField::MoveRewardsToField();
+    field_->town.MoveRewardsToField();
 }

@@ -10,6 +10,8 @@
 
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class UIPanel;
 
 class SceneQuestReward : public Scene {
@@ -27,7 +29,8 @@ public:
 
     // The one instance: kept here until the scene manager takes it over at its start-up.
     static SceneQuestReward& Get();
-    static void Register();
+    // The town field's views, handed at registration, through which the screen reaches the field.
+    static void Register(const FieldLinks& field);
 
     SceneQuestReward();
     ~SceneQuestReward() override;
@@ -46,6 +49,7 @@ public:
     bool rewardRequested = false;
 
 private:
+    static inline const FieldLinks* field_ = nullptr;
     void Build();
     // Reward panel `index` (from 1) with an empty item box, hidden; a copy of the first past three.
     UIPanel* MakeRewardPanel(int32_t index);

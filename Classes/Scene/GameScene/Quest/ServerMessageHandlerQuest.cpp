@@ -12,10 +12,12 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldMenus.h"
+#include "Scene/GameScene/Field/FieldQuestPanels.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldSubPanel.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
 #include "State/AccountReset.h"
@@ -67,7 +69,7 @@ void ReportCashFinish(const PropertyTree& data, int32_t questId) {
 
 }  // namespace
 
-int HandleQuestReward(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
+int HandleQuestReward(const FieldLinks& field, ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
@@ -76,19 +78,19 @@ int HandleQuestReward(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const PropertyTree* reward = data->GetObject("REWARD");
     if (reward != nullptr && !RewardWithinBounds(*reward)) return ServerStatus::DamagedReply;
     own->ApplyStatusArray(*data);
-    const bool fieldHeld = TownField::IsHeld();
-    if (fieldHeld) TownField::RefreshResourcePanel();
+    const bool fieldHeld = field.town.IsHeld();
+    if (fieldHeld) field.readouts.RefreshResourcePanel();
     // Without REWARD the quest pays only what its status array carried.
     if (reward != nullptr) AddQuestRewardItems(*own, *reward);
-    if (fieldHeld) FieldBalloons::Get().RefreshLairBalloon();
+    if (fieldHeld) field.readouts.RefreshLairBalloon();
     return 0;
 }
 
-int HandleQuestUnlock(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
+int HandleQuestUnlock(const FieldLinks& field, ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     SceneManager& scenes = SceneManager::Get();
     // The reply names no quest: the request went out for the field's kept quest.
-    const int32_t questId = TownField::IsHeld() ? TownField::OpenQuestId() : -1;
+    const int32_t questId = field.town.IsHeld() ? field.quests.OpenQuestId() : -1;
     if (status == 0 && questId != -1) {
         const PropertyTree* data = reply.GetObject("D");
         TownObject* own = GameStateManager::Get().GetMyTown();
@@ -96,19 +98,19 @@ int HandleQuestUnlock(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
             own->ApplyStatusArray(*data);
             ReportCashFinish(*data, questId);
         }
-        TownField::ShowSubPanel(EUGQuestInfo, false, false);
+        field.menus.ShowSubPanel(EUGQuestInfo, false, false);
         SceneNPCTalk::OpenQuestTalk(questId, false);
         SetUserSettingIndexed("quest", questId, "unlock");
-        TownField::BuildQuestScrollPanel();
-        TownField::RefreshResourcePanel();
+        field.quests.BuildQuestScrollPanel();
+        field.readouts.RefreshResourcePanel();
     }
     scenes.CloseScene("Loading");
     return status;
 }
 
-void RegisterQuestReplyHandlers() {
-    RegisterReplyHandler(ProtocolId::QuestReward, HandleQuestReward);
-    RegisterReplyHandler(ProtocolId::QuestUnlock, HandleQuestUnlock);
+void RegisterQuestReplyHandlers(const FieldLinks& field) {
+    RegisterReplyHandler(ProtocolId::QuestReward, WithField(field, HandleQuestReward));
+    RegisterReplyHandler(ProtocolId::QuestUnlock, WithField(field, HandleQuestUnlock));
     // The page on show and the dialogue's quest are the player's: the next player starts afresh.
     static bool hooked = false;
     if (!hooked) {

@@ -3,9 +3,10 @@
 // quest/unlock (10001) records a quest finished with cash and plays its finish dialogue. Each
 // returns 0 when the reply is handled, otherwise a status for the standard handling.
 class PropertyTree;
+struct FieldLinks;
 class ServerMessageHandler;
 
-int HandleQuestReward(ServerMessageHandler& handler, PropertyTree& reply);
-int HandleQuestUnlock(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleQuestReward(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleQuestUnlock(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
 
-void RegisterQuestReplyHandlers();
+void RegisterQuestReplyHandlers(const FieldLinks& field);

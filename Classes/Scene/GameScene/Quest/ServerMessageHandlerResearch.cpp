@@ -16,10 +16,12 @@
 #include "Network/ServerMessageHandler.h"
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
-#include "Scene/GameScene/Field/FieldEffects.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldMenus.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldBuffs.h"
 #include "State/DragonData.h"
@@ -67,16 +69,16 @@ void ReportCashReward(const TreasureReward& reward, const char* reason) {
     if (reward.id == CURRENCY_CASH && reward.count >= 1) TrackReward(reason, reward.count);
 }
 
-void RefreshTown(TownObject& own, const PropertyTree& data) {
+void RefreshTown(const FieldLinks& field, TownObject& own, const PropertyTree& data) {
     own.ApplyStatusArray(data);
-    TownField::RefreshResourcePanel();
+    field.readouts.RefreshResourcePanel();
 }
 
 // The research's gold, hearts and town XP, each raised by its buff, drop at the dragon's home from
 // where its sprite stands. The town's amounts come with the reply's status array, not from here.
-void DropResearchRewards(const DragonData& dragon, const FieldObjectData& home) {
+void DropResearchRewards(const FieldLinks& field, const DragonData& dragon, const FieldObjectData& home) {
     const RanchOnTileObjectInstance* sprite =
-        TownField::Objects().GetObjectById(TownField::GetDragonSpriteId(dragon.number));
+        field.town.Objects().GetObjectById(field.town.GetDragonSpriteId(dragon.number));
     const UIPoint from =
         sprite != nullptr && sprite->mainImage ? sprite->mainImage->GetPosition() : UIPoint{};
     const ResearchMasterRecord* research = FindMasterRow(&DataManager::researches, dragon.researchId);
@@ -101,22 +103,22 @@ void DropResearchRewards(const DragonData& dragon, const FieldObjectData& home) 
 
 // The dragon's research is over: its rewards drop at home, it leaves its trail point and the
 // field's dragon menu closes.
-void EndResearchOfDragon(TownObject& own, DragonData& dragon) {
+void EndResearchOfDragon(const FieldLinks& field, TownObject& own, DragonData& dragon) {
     if (const FieldObjectData* home = own.GetFieldObjectOfDragon(dragon.number)) {
-        DropResearchRewards(dragon, *home);
-        FieldEffects::Get().ShowHarvestEffect(TownField::GetDragonSpriteId(TownField::SelectedDragonNo()),
-                                              dragon.number, true, false);
+        DropResearchRewards(field, dragon, *home);
+        field.town.ShowHarvestEffect(field.town.GetDragonSpriteId(field.town.SelectedDragonNo()),
+                                     dragon.number, true, false);
     }
     if (ResearchTrailTable::Get().ReleaseDragon(dragon.number, 0))
-        TownField::ReturnDragonToSpot(dragon.number);
+        field.town.ReturnDragonToSpot(dragon.number);
     dragon.researchId = -1;
-    TownField::CloseDragonMenu();
+    field.menus.CloseDragonMenu();
 }
 }  // namespace
 
 // The field set the research's end as it sent the request. A reply finds the dragon the request
 // named; only when that dragon's menu is open again is its end counted anew from now.
-int HandleResearchStart(ServerMessageHandler& context, PropertyTree& reply) {
+int HandleResearchStart(const FieldLinks& field, ServerMessageHandler& context, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
@@ -127,16 +129,16 @@ int HandleResearchStart(ServerMessageHandler& context, PropertyTree& reply) {
     DragonData* dragon = asked >= 0 && asked <= std::numeric_limits<int32_t>::max()
                              ? own->GetDragonData(static_cast<int32_t>(asked))
                              : nullptr;
-    if (dragon != nullptr && dragon->number == TownField::SelectedDragonNo()) {
+    if (dragon != nullptr && dragon->number == field.town.SelectedDragonNo()) {
         const int64_t seconds =
             ResearchTrailTable::Get().TakeAnsweredStartSeconds(dragon->number, dragon->researchId);
         dragon->researchEndMs = GetServerTimeMs() + seconds * kMsPerSecond;
     }
-    RefreshTown(*own, *data);
+    RefreshTown(field, *own, *data);
     return 0;
 }
 
-int HandleResearch7001(ServerMessageHandler&, PropertyTree& reply) {
+int HandleResearch7001(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
@@ -151,11 +153,11 @@ int HandleResearch7001(ServerMessageHandler&, PropertyTree& reply) {
         ReportCashReward(extra, kPushedRewardReason);
         own->ApplyRewardByKind(extra.kind, extra.id, extra.count, -1);
     }
-    RefreshTown(*own, *data);
+    RefreshTown(field, *own, *data);
     return 0;
 }
 
-int HandleResearchUnlock(ServerMessageHandler&, PropertyTree& reply) {
+int HandleResearchUnlock(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
@@ -172,21 +174,21 @@ int HandleResearchUnlock(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t dragonNo = data->GetInt("DRAGON_NO");
     const int32_t cashCost = data->GetInt("CASH_COST");
     if (cashCost >= 1) TrackVirtualPurchase(kUnlockPurchaseItem, 1, cashCost);
-    if (DragonData* dragon = own->GetDragonData(dragonNo)) EndResearchOfDragon(*own, *dragon);
+    if (DragonData* dragon = own->GetDragonData(dragonNo)) EndResearchOfDragon(field, *own, *dragon);
     for (const TreasureReward& extra : extras) {
         TownRewardManager::Get().AddRewardForDragon(dragonNo, extra.kind, extra.id, extra.count, kDropFlag,
                                                     {0, 0});
         own->ApplyRewardByKind(extra.kind, extra.id, extra.count, -1);
         ReportCashReward(extra, kUnlockRewardReason);
     }
-    RefreshTown(*own, *data);
+    RefreshTown(field, *own, *data);
     Net::CloseScene("Loading");
     return 0;
 }
 
-void RegisterResearchReplyHandlers() {
+void RegisterResearchReplyHandlers(const FieldLinks& field) {
     using namespace ProtocolId;
-    RegisterReplyHandler(ResearchStart, HandleResearchStart);
-    RegisterReplyHandler(Research7001, HandleResearch7001);
-    RegisterReplyHandler(ResearchUnlock, HandleResearchUnlock);
+    RegisterReplyHandler(ResearchStart, WithField(field, HandleResearchStart));
+    RegisterReplyHandler(Research7001, WithField(field, HandleResearch7001));
+    RegisterReplyHandler(ResearchUnlock, WithField(field, HandleResearchUnlock));
 }

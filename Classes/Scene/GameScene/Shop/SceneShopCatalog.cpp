@@ -53,7 +53,10 @@ std::string Plain(int64_t value) { return FormatNumberWithCommas(value, kNumberP
 
 SceneShopCatalog& SceneShopCatalog::Get() { return KeptScene<SceneShopCatalog>::Get(); }
 
-void SceneShopCatalog::Register() { KeptScene<SceneShopCatalog>::Register(kSceneName); }
+void SceneShopCatalog::Register(const FieldLinks& field) {
+    field_ = &field;
+    KeptScene<SceneShopCatalog>::Register(kSceneName);
+}
 
 void SceneShopCatalog::SetPage(const char* path, int32_t tab) {
     SceneShopCatalog& shop = Get();

@@ -13,6 +13,8 @@
 #include "Scene/GameScene/Shop/ShopLimitTable.h"
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class PropertyTree;
 class UIScrollablePanel;
 struct ShopMasterRecord;
@@ -28,7 +30,8 @@ public:
 
     // The registered scene (before start-up: an instance the scene manager takes over).
     static SceneShopCatalog& Get();
-    static void Register();
+    // The town field's views, handed at registration, through which the screen reaches the field.
+    static void Register(const FieldLinks& field);
     // Writes the path word (null keeps the last one) and the tab the shop opens on.
     static void SetPage(const char* pathWord, int32_t tab);
     // Sets the page, then every stacked scene gives way to the shop.
@@ -90,6 +93,7 @@ public:
     bool limitListReceived = false;
 
 private:
+    static inline const FieldLinks* field_ = nullptr;
     // Widgets of this opening (owned by the scene's child tree).
     struct TabWidgets {
         UIElement* button = nullptr;

@@ -9,7 +9,8 @@
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldPlacementOrders.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
@@ -152,7 +153,7 @@ void SceneShopCatalog::BuyItem(int32_t shopId) {
     order.lairNo = -1;
     order.race = 0;
     order.hatchling = 1;
-    FieldPlacement::Get().SetPendingPlacement(order);
+    field_->placement.SetPendingPlacement(order);
     SceneManager::Get().ReplaceScene("MainField");
 }
 

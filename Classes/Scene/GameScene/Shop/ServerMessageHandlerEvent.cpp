@@ -6,7 +6,8 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneTreasureCompletePopup.h"
 #include "State/GameStateManager.h"
@@ -15,13 +16,14 @@
 // A success without "D" is a damaged reply: the calendar stays open and can be used again. The
 // entry shown is the one the calendar held when the request went out; without one (a calendar
 // closed meanwhile) the calendar closes and nothing is shown.
-int HandleEventReceiveDailyBonusStraight(ServerMessageHandler&, PropertyTree& reply) {
+int HandleEventReceiveDailyBonusStraight(const FieldLinks& field, ServerMessageHandler&,
+                                         PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
     if (data == nullptr) return kDamagedReply;
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->ApplyStatusArray(*data);
-    TownField::RefreshResourcePanel();
+    field.readouts.RefreshResourcePanel();
     const DailyEventData::DayReward* today = SceneDailyEventPopup::Get().GetTodayReward();
     const DailyEventData::DayReward entry = today != nullptr ? *today : DailyEventData::DayReward{};
     Net::CloseScene("Loading");
@@ -35,6 +37,7 @@ int HandleEventReceiveDailyBonusStraight(ServerMessageHandler&, PropertyTree& re
     return 0;
 }
 
-void RegisterEventReplyHandlers() {
-    RegisterReplyHandler(ProtocolId::EventReceiveDailyBonusStraight, HandleEventReceiveDailyBonusStraight);
+void RegisterEventReplyHandlers(const FieldLinks& field) {
+    RegisterReplyHandler(ProtocolId::EventReceiveDailyBonusStraight,
+                         WithField(field, HandleEventReceiveDailyBonusStraight));
 }

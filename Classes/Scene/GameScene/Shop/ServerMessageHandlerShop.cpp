@@ -18,10 +18,11 @@
 #include "Platform/Analytics.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldPlacement.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldPlacementOrders.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerEvent.h"
@@ -82,8 +83,8 @@ void ReportCashPurchase(int32_t currency, int32_t amount, const std::string& nam
     if (currency == CURRENCY_CASH && amount >= 1) TrackVirtualPurchase(name, 1, amount);
 }
 
-void RefreshShownField() {
-    if (TownField::IsShown()) TownField::RefreshResourcePanel();
+void RefreshShownField(const FieldLinks& field) {
+    if (field.town.IsShown()) field.readouts.RefreshResourcePanel();
 }
 
 // The purchase counts against the row the reply names (the buy may have started outside the shop).
@@ -92,8 +93,8 @@ void CountLimitedPurchase(const PropertyTree& data) {
 }
 
 // A buy-and-place reply that cannot be applied: the placement ends and nothing is kept.
-int AbandonPlacement() {
-    FieldPlacement::Get().EndPlacement();
+int AbandonPlacement(const FieldLinks& field) {
+    field.placement.EndPlacement();
     return kDamagedReply;
 }
 
@@ -142,7 +143,8 @@ void RaiseDragonSlots(TownObject& own, int32_t more, int32_t shopId, UseOutcome&
     outcome.slotBought = true;
 }
 
-UseOutcome ApplyUseEffect(TownObject& own, const PropertyTree& effect, int32_t shopId) {
+UseOutcome ApplyUseEffect(const FieldLinks& field, TownObject& own, const PropertyTree& effect,
+                          int32_t shopId) {
     UseOutcome outcome;
     outcome.kind = effect.GetString("EFFECT_TYPE_STRING");
     const PropertyTree* data = effect.GetObject("DATA");
@@ -156,13 +158,13 @@ UseOutcome ApplyUseEffect(TownObject& own, const PropertyTree& effect, int32_t s
         outcome.completion = ShopText(6);
         ProcessUseItemPackageStyle(effect, "package");
     } else if (outcome.kind == "open_treasure_box") {
-        treasure_box::ApplyRewards(own, effect, nullptr);
+        treasure_box::ApplyRewards(field, own, effect, nullptr);
     }
     return outcome;
 }
 
-void UpdateScreensAfterUse(const UseOutcome& outcome, bool hadEffect) {
-    RefreshShownField();
+void UpdateScreensAfterUse(const FieldLinks& field, const UseOutcome& outcome, bool hadEffect) {
+    RefreshShownField(field);
     SceneShopCatalog& shop = SceneShopCatalog::Get();
     const EffectMessages messages = MessagesOf(hadEffect ? outcome.kind : std::string());
     if (SceneManager::Get().IsSceneShown(kDragonSelectScene)) {
@@ -189,7 +191,7 @@ void UpdateScreensAfterUse(const UseOutcome& outcome, bool hadEffect) {
 
 }  // namespace
 
-int HandleShopBuyNPlace(ServerMessageHandler&, PropertyTree& reply) {
+int HandleShopBuyNPlace(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     CloseLoadingOnReturn closeLoading;
     const int32_t status = reply.GetInt("S");
     if (status != 0) return ShowPopupForStatus(kPlacePopups, status) ? 0 : status;
@@ -197,15 +199,15 @@ int HandleShopBuyNPlace(ServerMessageHandler&, PropertyTree& reply) {
     const PropertyTree* info = data ? data->GetObject("FOBJECT_INFO") : nullptr;
     TownObject* own = MyTown();
     const int32_t number = info && own ? own->ReadNewFieldObjectNumber(*info) : -1;
-    if (number < 1) return AbandonPlacement();
+    if (number < 1) return AbandonPlacement(field);
     std::unique_ptr<FieldObjectData> record = LoadFieldObject(*info);
     if (FindMasterRow(&DataManager::harvests, record->masterObjectId) != nullptr)
         record->lastHarvestMs = GetServerTimeMs();
     if (record->HasMasterTag("/research/")) ResearchTrailTable::Get().AddBuilding(number, 0);
     own->fieldObjects[number] = std::move(record);
     own->ApplyStatusArray(*data);
-    TownField::RefreshResourcePanel();
-    FieldPlacement::Get().CommitPurchasedObject(number, -1);
+    field.readouts.RefreshResourcePanel();
+    field.placement.CommitPurchasedObject(number, -1);
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
     own->ApplyCurrencySpent(currency, amount, number);
@@ -215,12 +217,12 @@ int HandleShopBuyNPlace(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
+int HandleShopBuyNPlaceDragon(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     CloseLoadingOnReturn closeLoading;
     const int32_t status = reply.GetInt("S");
     if (status != 0) {
         if (!ShowPopupForStatus(kDragonPopups, status)) return status;
-        if (status == -9) FieldPlacement::Get().EndPlacement();
+        if (status == -9) field.placement.EndPlacement();
         return 0;
     }
     const PropertyTree* data = reply.GetObject("D");
@@ -230,16 +232,16 @@ int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t dragonNo = dragonInfo && own ? own->ReadNewDragonNumber(*dragonInfo) : -1;
     const int32_t lairNo = lairInfo && own ? own->ReadNewFieldObjectNumber(*lairInfo) : -1;
     if (dragonNo < 1 || lairNo < 1) {
-        FieldHud::Get().RefreshMuseumIndicator();
-        return AbandonPlacement();
+        field.readouts.RefreshMuseumIndicator();
+        return AbandonPlacement(field);
     }
     auto dragon = std::make_unique<DragonData>();
     dragon->Load(*dragonInfo);
     own->dragons[dragonNo] = std::move(dragon);
     own->fieldObjects[lairNo] = LoadFieldObject(*lairInfo);
     own->ApplyStatusArray(*data);
-    TownField::RefreshResourcePanel();
-    FieldPlacement::Get().CommitPurchasedObject(lairNo, dragonNo);
+    field.readouts.RefreshResourcePanel();
+    field.placement.CommitPurchasedObject(lairNo, dragonNo);
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
     own->ApplyCurrencySpent(currency, amount, lairNo);
@@ -251,11 +253,11 @@ int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
     ShowTutorial(kMainFieldSceneName);
     CountLimitedPurchase(*data);
     PostAccountNotice(AccountNotice::TownDragonAdded);
-    FieldHud::Get().RefreshMuseumIndicator();
+    field.readouts.RefreshMuseumIndicator();
     return 0;
 }
 
-int HandleShopBuyNUse(ServerMessageHandler&, PropertyTree& reply) {
+int HandleShopBuyNUse(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
     CloseLoadingOnReturn closeLoading;
     const int32_t status = reply.GetInt("S");
     if (status != 0) {
@@ -282,12 +284,12 @@ int HandleShopBuyNUse(ServerMessageHandler&, PropertyTree& reply) {
     ReportCashPurchase(data->GetInt("CURRENCY_TYPE"), data->GetInt("CURRENCY_AMOUNT"), ItemName(shopId));
     CountLimitedPurchase(*data);
     if (effect != nullptr) {
-        outcome = ApplyUseEffect(*own, *effect, shopId);
+        outcome = ApplyUseEffect(field, *own, *effect, shopId);
     } else if (data->HasKey("GIFT_OBJECT")) {
         outcome.completion = ShopText(7);
         ProcessUseItemPackageStyle(*data, "gift_object");
     }
-    UpdateScreensAfterUse(outcome, effect != nullptr);
+    UpdateScreensAfterUse(field, outcome, effect != nullptr);
     return 0;
 }
 
@@ -309,13 +311,13 @@ int HandleShopLimitList(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-void RegisterShopReplyHandlers() {
+void RegisterShopReplyHandlers(const FieldLinks& field) {
     using namespace ProtocolId;
-    RegisterReplyHandler(ShopBuyNPlace, HandleShopBuyNPlace);
-    RegisterReplyHandler(ShopBuyNPlaceDragon, HandleShopBuyNPlaceDragon);
-    RegisterReplyHandler(ShopBuyNUse, HandleShopBuyNUse);
+    RegisterReplyHandler(ShopBuyNPlace, WithField(field, HandleShopBuyNPlace));
+    RegisterReplyHandler(ShopBuyNPlaceDragon, WithField(field, HandleShopBuyNPlaceDragon));
+    RegisterReplyHandler(ShopBuyNUse, WithField(field, HandleShopBuyNUse));
     RegisterReplyHandler(ShopLimitList, HandleShopLimitList);
-    RegisterEventReplyHandlers();
+    RegisterEventReplyHandlers(field);
     static bool hooked = false;
     if (!hooked) AddAccountStateForgetter([] { SceneShopCatalog::Get().ForgetAccount(); });
     hooked = true;

@@ -4,12 +4,13 @@
 // Each returns 0 when the reply is handled (also when it showed its own popup for a status it
 // knows), otherwise the server status for the dispatcher's standard handling.
 class PropertyTree;
+struct FieldLinks;
 class ServerMessageHandler;
 
-int HandleShopBuyNPlace(ServerMessageHandler& handler, PropertyTree& reply);
-int HandleShopBuyNPlaceDragon(ServerMessageHandler& handler, PropertyTree& reply);
-int HandleShopBuyNUse(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleShopBuyNPlace(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleShopBuyNPlaceDragon(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleShopBuyNUse(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
 int HandleShopLimitList(ServerMessageHandler& handler, PropertyTree& reply);
 
 // Registers the handlers and the shop's per-account and billing hooks.
-void RegisterShopReplyHandlers();
+void RegisterShopReplyHandlers(const FieldLinks& field);

@@ -7,7 +7,7 @@
 #include "Data/OBJECT_KIND.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ScreenRoles.h"
-#include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
 #include "State/LoginReplyTable.h"
@@ -28,7 +28,7 @@ bool CalendarShownToday() {
            GetUserSettingInt("DAILY_EVENT_DAY") == GetLocalDay();
 }
 
-void LoadDailyBonus(const PropertyTree& event) {
+void LoadDailyBonus(TownOnShow& field, const PropertyTree& event) {
     const PropertyTree* details = event.GetObject("DATA");
     // A focus day outside the calendar would mark no panel and offer no today's entry.
     const int32_t focusDay = details ? details->GetInt("FOCUS_DAY") : -1;
@@ -50,10 +50,10 @@ void LoadDailyBonus(const PropertyTree& event) {
                               reward->GetInt("CNT"));
     }
     data.focusDay = details->GetInt("FOCUS_DAY");
-    StartOfFieldFlags::Get().SetDailyEventPending(true);
+    field.SetDailyEventPending(true);
 }
 
-void LoadDiscountOffer(const PropertyTree& event) {
+void LoadDiscountOffer(TownOnShow& field, const PropertyTree& event) {
     const PropertyTree* details = event.GetObject("DATA");
     if (!details) return;
     SceneSpotDiscount& offer = SceneSpotDiscount::Get();
@@ -67,16 +67,15 @@ void LoadDiscountOffer(const PropertyTree& event) {
     offer.eventBillingItemId = details->GetInt("EVENT_BILLING_ITEM_ID");
     // The last offer read is the one shown: one whose store product is unknown is not opened, even
     // after an earlier offer of the same login asked for the screen.
-    StartOfFieldFlags::Get().SetSpotDiscountPending(offer.BillingRow() != nullptr);
+    field.SetSpotDiscountPending(offer.BillingRow() != nullptr);
 }
 
 }  // namespace
 
-void LoadLoginEvents(const PropertyTree& data) {
+void LoadLoginEvents(TownOnShow& field, const PropertyTree& data) {
     SceneDailyEventPopup::Get().ClearDayRewards();
-    StartOfFieldFlags& flags = StartOfFieldFlags::Get();
-    flags.SetDailyEventPending(false);
-    flags.SetSpotDiscountPending(false);
+    field.SetDailyEventPending(false);
+    field.SetSpotDiscountPending(false);
     if (!ListWithinBounds(data, "EVENTS", kMaxLoginEvents)) {
         LogPrintf("Error : the login's events are past their bound; none is read\n");
         return;
@@ -85,15 +84,15 @@ void LoadLoginEvents(const PropertyTree& data) {
         const PropertyTree* event = data.GetObject("EVENTS", i);
         if (!event) continue;
         if (event->GetInt("EVENT_TYPE") == kDailyBonusEvent) {
-            LoadDailyBonus(*event);
+            LoadDailyBonus(field, *event);
         } else if (event->GetInt("EVENT_TYPE") == kDiscountOfferEvent) {
-            LoadDiscountOffer(*event);
+            LoadDiscountOffer(field, *event);
         }
     }
 }
 
-void RegisterShopAccountHooks() {
+void RegisterShopAccountHooks(TownOnShow& field) {
     RegisterLoginReplyPart(LoginReplyPart::Events,
-                           [](const LoginReply& login) { LoadLoginEvents(login.data); });
+                           [&field](const LoginReply& login) { LoadLoginEvents(field, login.data); });
     SetScreenOfRole(ScreenRole::SpotDiscount, SceneSpotDiscount::kName);
 }

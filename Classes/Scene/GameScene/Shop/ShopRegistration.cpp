@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Shop/RewardScenes.h"
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
@@ -30,10 +31,10 @@ void RegisterShopHandoffs() {
 }  // namespace
 
 void RegisterShopFeature(FeatureParts parts) {
-    if (parts.accountHooks) RegisterShopAccountHooks();
+    if (parts.accountHooks) RegisterShopAccountHooks(parts.field->town);
     RegisterShopHandoffs();
     if (!parts.screens) return;
-    SceneShopCatalog::Register();
+    SceneShopCatalog::Register(*parts.field);
     RegisterRewardScenes();
-    RegisterShopReplyHandlers();
+    RegisterShopReplyHandlers(*parts.field);
 }

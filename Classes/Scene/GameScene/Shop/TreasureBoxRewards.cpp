@@ -6,7 +6,8 @@
 #include "App/UserSettingsStore.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "State/TownObject.h"
 
 namespace treasure_box {
@@ -33,7 +34,8 @@ const PropertyTree* LairsOf(const PropertyTree& element) {
     return extra != nullptr && extra->HasKey("LAIR_LIST") ? extra : nullptr;
 }
 
-void AddReward(TownObject& own, const PropertyTree& element, const char* reportReason) {
+void AddReward(const FieldLinks& field, TownObject& own, const PropertyTree& element,
+               const char* reportReason) {
     const PropertyTree* reward = element.GetObject("REWARD");
     if (reward == nullptr) return;
     const int32_t kind = reward->GetInt("OBJECT_KIND");
@@ -43,7 +45,7 @@ void AddReward(TownObject& own, const PropertyTree& element, const char* reportR
     if (lairs != nullptr) {
         own.LoadLairList(*lairs, false);
         SetUserSetting("lair", "n");
-        FieldBalloons::Get().RefreshLairBalloon();
+        field.readouts.RefreshLairBalloon();
     }
     const PropertyTree* first = lairs ? lairs->GetObject("LAIR_LIST", 0) : nullptr;
     if (first != nullptr) {
@@ -72,10 +74,12 @@ bool IsWholeRewardList(const PropertyTree& effect) {
     return true;
 }
 
-void ApplyRewards(TownObject& own, const PropertyTree& effect, const char* reportReason) {
+void ApplyRewards(const FieldLinks& field, TownObject& own, const PropertyTree& effect,
+                  const char* reportReason) {
     RewardItemList::Get().Clear();
     for (int32_t i = 0, size = effect.GetArraySize("DATA"); i < size; ++i) {
-        if (const PropertyTree* element = effect.GetObject("DATA", i)) AddReward(own, *element, reportReason);
+        if (const PropertyTree* element = effect.GetObject("DATA", i))
+            AddReward(field, own, *element, reportReason);
     }
 }
 }  // namespace treasure_box

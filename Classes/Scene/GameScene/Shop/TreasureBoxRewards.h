@@ -5,6 +5,7 @@
 // town's lairs once and gives that element alone the look of the lair's dragon.
 #include <cstdint>
 
+struct FieldLinks;
 class PropertyTree;
 class TownObject;
 
@@ -18,5 +19,6 @@ bool IsWholeRewardList(const PropertyTree& effect);
 
 // Empties the reward list, then appends and applies every reward in reply order. With a reason,
 // a reward of id 1 and a count of 1 or more is also reported to analytics under it.
-void ApplyRewards(TownObject& own, const PropertyTree& effect, const char* reportReason);
+void ApplyRewards(const FieldLinks& field, TownObject& own, const PropertyTree& effect,
+                  const char* reportReason);
 }  // namespace treasure_box

@@ -5,7 +5,7 @@
 #include "Network/ScreenRoles.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/NoticeManager.h"
-#include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Startup/ScenePrologue.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/AccountNotices.h"
@@ -16,8 +16,8 @@
 namespace {
 
 // The field shows the notices of this login, once they are read.
-void LoadNotices(const LoginReply& login) {
-    StartOfFieldFlags::Get().SetNoticePending(false);
+void LoadNotices(TownOnShow& field, const LoginReply& login) {
+    field.SetNoticePending(false);
     NoticeManager::Get().ParseNoticeList(login.data);
 }
 
@@ -30,8 +30,9 @@ void NameOwnTown(const LoginReply&) {
 
 }  // namespace
 
-void RegisterTitleAccountHooks() {
-    RegisterLoginReplyPart(LoginReplyPart::Notices, LoadNotices);
+void RegisterTitleAccountHooks(TownOnShow& field) {
+    RegisterLoginReplyPart(LoginReplyPart::Notices,
+                           [&field](const LoginReply& login) { LoadNotices(field, login); });
     RegisterLoginReplyPart(LoginReplyPart::OwnNickname, NameOwnTown);
     RegisterLoginReplyPart(LoginReplyPart::TitleWaitsForTap,
                            [](const LoginReply&) { SceneTitle::Get().waitingForTap = true; });

@@ -1,5 +1,7 @@
 #pragma once
-// The title's share of the login reply: the notice list, the own town's nickname when the platform
-// gave none, and the wait for the player's tap; after a withdrawal or a logout the title logs in
-// by itself.
-void RegisterTitleAccountHooks();
+// The title's share of the login reply: the notice list (the field's notice popup then waits for
+// it), the own town's nickname when the platform gave none, and the wait for the player's tap; after
+// a withdrawal or a logout the title logs in by itself.
+class TownOnShow;
+
+void RegisterTitleAccountHooks(TownOnShow& field);

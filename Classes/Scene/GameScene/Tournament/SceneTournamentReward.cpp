@@ -10,7 +10,8 @@
 #include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -32,7 +33,10 @@ constexpr int32_t kRewardPopupFlyFlag = 1;
 
 SceneTournamentReward& SceneTournamentReward::Get() { return KeptScene<SceneTournamentReward>::Get(); }
 
-void SceneTournamentReward::Register() { KeptScene<SceneTournamentReward>::Register(kName); }
+void SceneTournamentReward::Register(const FieldLinks& field) {
+    field_ = &field;
+    KeptScene<SceneTournamentReward>::Register(kName);
+}
 
 SceneTournamentReward::SceneTournamentReward() : Scene(kName) {
     KeptScene<SceneTournamentReward>::Keep(this);
@@ -137,7 +141,7 @@ void SceneTournamentReward::OnDraw(UIPoint /*offset*/) {
 }
 
 void SceneTournamentReward::OnHide() {
-    TownField::MoveRewardsToField();
+    field_->town.MoveRewardsToField();
     ClearRewards();
 }
 

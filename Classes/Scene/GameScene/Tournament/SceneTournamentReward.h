@@ -10,6 +10,8 @@
 #include "Scene/GameScene/Common/RewardItem.h"
 #include "UI/Scene.h"
 
+struct FieldLinks;
+
 class SceneTournamentReward : public Scene {
 public:
     static constexpr const char* kName = "TournamentReward";
@@ -17,7 +19,8 @@ public:
     static constexpr const char* kBoxPrefix = "pnl_reward_";
 
     static SceneTournamentReward& Get();
-    static void Register();
+    // The town field's views, handed at registration, through which the screen reaches the field.
+    static void Register(const FieldLinks& field);
 
     SceneTournamentReward();
     ~SceneTournamentReward() override;
@@ -44,6 +47,7 @@ public:
     int64_t okTimeMs = -1;
 
 private:
+    static inline const FieldLinks* field_ = nullptr;
     void BuildUI();
     void ShowTitle();
     void ShowDragon();

@@ -6,8 +6,9 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Platform/Analytics.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Tournament/SceneTournamentList.h"
 #include "Scene/GameScene/Tournament/SceneTournamentReward.h"
 #include "State/GameStateManager.h"
@@ -35,9 +36,9 @@ void PayTournamentReward(TownObject& own, const TournamentReward& reward) {
         TrackReward(kTournamentRewardReason, reward.count);
 }
 
-void ApplyTournamentStatus(TownObject& own, const PropertyTree& data) {
+void ApplyTournamentStatus(const FieldLinks& field, TownObject& own, const PropertyTree& data) {
     own.ApplyStatusArray(data);
-    if (TownField::IsHeld()) TownField::RefreshResourcePanel();
+    if (field.town.IsHeld()) field.readouts.RefreshResourcePanel();
 }
 
 // A record that cannot stand is a damaged reply; a missing one is read as absent.
@@ -72,7 +73,7 @@ bool ReadTournamentTreasures(const PropertyTree& reply, std::vector<TournamentRe
     return true;
 }
 
-int HandleTournamentStart(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
+int HandleTournamentStart(const FieldLinks& field, ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     TownObject* own = GameStateManager::Get().GetMyTown();
     TournamentRecord* record = own != nullptr ? own->tournament.get() : nullptr;
     const int32_t status = reply.GetInt("S");
@@ -87,7 +88,7 @@ int HandleTournamentStart(ServerMessageHandler& /*handler*/, PropertyTree& reply
         if (record != nullptr) record->enteredDragonNo = 0;
         return status != 0 ? status : kDamagedReply;
     }
-    if (data != nullptr) ApplyTournamentStatus(*own, *data);
+    if (data != nullptr) ApplyTournamentStatus(field, *own, *data);
     SceneManager::Get().CloseScene(kTournamentLoading);
     if (tournament == nullptr) {
         // Nothing entered: the list stays open for another try, and "Loading" no longer holds it.
@@ -95,16 +96,16 @@ int HandleTournamentStart(ServerMessageHandler& /*handler*/, PropertyTree& reply
         return 0;
     }
     *record = entry;
-    if (TownField::IsHeld()) {
-        TownField::AddTournamentDragon(record->enteredDragonNo);
-        FieldBalloons::Get().RefreshTournamentBalloon();
+    if (field.town.IsHeld()) {
+        field.town.AddTournamentDragon(record->enteredDragonNo);
+        field.readouts.RefreshTournamentBalloon();
     }
     SceneManager::Get().CloseScene(SceneTournamentList::kName);
     SceneManager::Get().ShowBox(OkNotice(GetText("ServerMessageHandlerTournament.0000")));
     return 0;
 }
 
-int HandleTournamentFinish(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
+int HandleTournamentFinish(const FieldLinks& field, ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     TownObject* own = GameStateManager::Get().GetMyTown();
@@ -118,7 +119,7 @@ int HandleTournamentFinish(ServerMessageHandler& /*handler*/, PropertyTree& repl
     if (!ReadTournamentRewards(*data, rewards) || !ReadTournamentTreasures(reply, treasures) ||
         !ReadTournamentRecord(nextTournament, next))
         return kDamagedReply;
-    ApplyTournamentStatus(*own, *data);
+    ApplyTournamentStatus(field, *own, *data);
     SceneTournamentReward& popup = SceneTournamentReward::Get();
     popup.ClearRewards();
     for (const TournamentReward& reward : rewards) {
@@ -130,10 +131,10 @@ int HandleTournamentFinish(ServerMessageHandler& /*handler*/, PropertyTree& repl
     TournamentRecord& record = *own->tournament;
     popup.dragonNo = record.enteredDragonNo;
     popup.rank = record.dragonRank;
-    const bool fieldHeld = TownField::IsHeld();
-    if (fieldHeld) TownField::RemoveTournamentDragon(record.enteredDragonNo);
+    const bool fieldHeld = field.town.IsHeld();
+    if (fieldHeld) field.town.RemoveTournamentDragon(record.enteredDragonNo);
     record = nextTournament != nullptr ? next : TournamentRecord{};
-    if (fieldHeld) FieldBalloons::Get().RefreshTournamentBalloon();
+    if (fieldHeld) field.readouts.RefreshTournamentBalloon();
     for (const TournamentReward& treasure : treasures) {
         if (IsShownTournamentKind(treasure.kind)) PayTournamentReward(*own, treasure);
     }
@@ -142,7 +143,7 @@ int HandleTournamentFinish(ServerMessageHandler& /*handler*/, PropertyTree& repl
     return 0;
 }
 
-void RegisterTournamentReplyHandlers() {
-    RegisterReplyHandler(ProtocolId::TournamentStart, HandleTournamentStart);
-    RegisterReplyHandler(ProtocolId::TournamentFinish, HandleTournamentFinish);
+void RegisterTournamentReplyHandlers(const FieldLinks& field) {
+    RegisterReplyHandler(ProtocolId::TournamentStart, WithField(field, HandleTournamentStart));
+    RegisterReplyHandler(ProtocolId::TournamentFinish, WithField(field, HandleTournamentFinish));
 }

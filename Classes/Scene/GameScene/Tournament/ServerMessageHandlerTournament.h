@@ -7,6 +7,7 @@
 #include <vector>
 
 class PropertyTree;
+struct FieldLinks;
 class ServerMessageHandler;
 
 struct TournamentReward {
@@ -25,7 +26,7 @@ bool ReadTournamentRewards(const PropertyTree& data, std::vector<TournamentRewar
 // the bound.
 bool ReadTournamentTreasures(const PropertyTree& reply, std::vector<TournamentReward>& out);
 
-int HandleTournamentStart(ServerMessageHandler& handler, PropertyTree& reply);
-int HandleTournamentFinish(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleTournamentStart(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleTournamentFinish(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
 
-void RegisterTournamentReplyHandlers();
+void RegisterTournamentReplyHandlers(const FieldLinks& field);

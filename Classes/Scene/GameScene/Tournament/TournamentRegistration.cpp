@@ -7,6 +7,6 @@
 void RegisterTournamentFeature(FeatureParts parts) {
     if (!parts.screens) return;
     SceneTournamentList::Register();
-    SceneTournamentReward::Register();
-    RegisterTournamentReplyHandlers();
+    SceneTournamentReward::Register(*parts.field);
+    RegisterTournamentReplyHandlers(*parts.field);
 }

@@ -1,0 +1,29 @@
+#pragma once
+// What the town field hands the other features at registration, by concern: a feature's screens and
+// reply handlers keep the part they use and reach the field through nothing else.
+class FieldFriendPanels;
+class FieldMenus;
+class FieldPlacementOrders;
+class FieldQuestPanels;
+class FieldReadouts;
+class TownOnShow;
+
+struct FieldLinks {
+    TownOnShow& town;
+    FieldReadouts& readouts;
+    FieldMenus& menus;
+    FieldPlacementOrders& placement;
+    FieldFriendPanels& friends;
+    FieldQuestPanels& quests;
+};
+
+class PropertyTree;
+class ServerMessageHandler;
+
+// A reply handler of a feature that reaches the field, bound to the views it was handed.
+template <class Handler>
+auto WithField(const FieldLinks& field, Handler handler) {
+    return [&field, handler](ServerMessageHandler& replies, PropertyTree& reply) {
+        return handler(field, replies, reply);
+    };
+}

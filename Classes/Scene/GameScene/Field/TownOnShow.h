@@ -1,0 +1,55 @@
+#pragma once
+// The town field as another feature's screens and replies see it: whether it is made and on show,
+// whose town it shows, its objects and the dragons standing on it, the events it plays when the
+// player is next on it. The field implements it; each feature is handed it at registration.
+#include <cstdint>
+
+#include "State/FieldEvent.h"
+
+class RanchOnTileObjectManager;
+
+class TownOnShow {
+public:
+    // Whether the scene manager holds the field (false before its start-up): a caller that must not
+    // make the field asks this first.
+    virtual bool IsHeld() const = 0;
+    // Whether the field is the scene on show.
+    virtual bool IsShown() const = 0;
+    virtual bool IsFriendFieldMode() const = 0;
+
+    virtual RanchOnTileObjectManager& Objects() = 0;
+    // The dragon's sprite object id; kNoObjectId when it has none.
+    virtual uint32_t GetDragonSpriteId(int32_t dragonNo) const = 0;
+    virtual int32_t SelectedDragonNo() const = 0;
+    // The laboratory whose spreading the museum shows.
+    virtual uint32_t SpreadLabId() const = 0;
+    virtual void SetSpreadLabId(uint32_t objectId) = 0;
+    virtual void RemoveSoldObject(bool success, int32_t objectNo) = 0;
+
+    // Dragons away at a tournament or a research.
+    virtual void AddTournamentDragon(int32_t dragonNo) = 0;
+    virtual void RemoveTournamentDragon(int32_t dragonNo) = 0;
+    virtual void ReturnDragonToSpot(int32_t dragonNo) = 0;
+    virtual void ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon, bool variant) = 0;
+    // The dragon's sprite is drawn again from its state (its look changed).
+    virtual void RefreshDragonSpriteSet(int32_t dragonNo) = 0;
+
+    // The rewards a screen over the field collected fly onto the field (only while it is held).
+    virtual void MoveRewardsToField() = 0;
+    // A deferred event, played when the player is next on the field.
+    virtual void AddFieldEvent(FieldEvent event) = 0;
+    // The popups the field opens on its next entry.
+    virtual void SetNoticePending(bool pending) = 0;
+    virtual void SetDailyEventPending(bool pending) = 0;
+    virtual void SetSpotDiscountPending(bool pending) = 0;
+    // The camera goes back to the home spot when the field is next entered.
+    virtual void ResetCameraOnEntry() = 0;
+    // Home from a friend's town.
+    virtual void ReturnHome() = 0;
+    // The whole town in edit mode (an inventory item taken out to be placed).
+    virtual void EnterTownEdit() = 0;
+
+protected:
+    // Not owned through this view.
+    ~TownOnShow() = default;
+};

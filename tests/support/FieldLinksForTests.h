@@ -1,0 +1,6 @@
+#pragma once
+// The town field's views as the game's registration hands them to the features, for tests that
+// register a feature's screens or reply handlers alone or call a handler directly.
+struct FieldLinks;
+
+const FieldLinks& TestFieldLinks();
