@@ -20,6 +20,7 @@
 #include "Field/FieldTestSupport.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
+#include "Network/HttpClient.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
@@ -207,6 +208,14 @@ RanchOnTileObjectInstance* FindRowObject(SceneMainField& field, int32_t record, 
 // Puts the field back as it was before a tap: the field on top, no menu, balloon or land balloon.
 bool ClearTheField(ScenarioDriver& game, SceneMainField& field, RanchOnTileObjectInstance& object) {
     if (!BackToField(game)) return false;
+    // A row's harvest goes out a second after the tap. The rows make a mine and a research ready on
+    // the client alone, so the server refuses that batch: its answer and its alert are over before
+    // the next row, never in the middle of another row's screen.
+    const FieldBatchBook& batches = field.Batches();
+    const auto answered = [&batches] {
+        return batches.Harvests().opened == -1 && !HttpClient::Get().Busy() && Idle();
+    };
+    if (!game.WaitUntil(answered, 240) || !BackToField(game)) return false;
     field.CloseObjectMenu();
     field.CloseDragonMenu();
     field.RemoveChild(SceneMainField::kUnlockTilePanelName);
