@@ -25,6 +25,7 @@
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
+#include "UI/UIGeometry.h"
 #include "UI/UIItemBox.h"
 #include "UI/UISpriteBox.h"
 #include "support/GlTestContext.h"
@@ -53,6 +54,18 @@ protected:
 
     UISpriteBox* OpeningSprite() {
         return dynamic_cast<UISpriteBox*>(Widget(SceneTreasurePopup::kName, "ani_box"));
+    }
+
+    // A widget's box on the screen, as the player sees it once the opening has settled.
+    static UIRect OnScreen(const char* scene, const char* name) {
+        const UIElement* widget = Widget(scene, name);
+        if (widget == nullptr) return {};
+        const UIPoint at = widget->GetAbsolutePosition();
+        return {at.x, at.y, widget->GetSize().width, widget->GetSize().height};
+    }
+
+    static bool Overlap(const UIRect& a, const UIRect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     }
 };
 
@@ -117,6 +130,20 @@ TEST_F(RewardRenderTest, DailyEventPopupGolden) {
     Open(SceneDailyEventPopup::kName);
     now += SceneDailyEventPopup::kBlinkHalfMs;
     EXPECT_TRUE(MatchesGoldenImage(Shot(), "shop/daily_event_popup.png"));
+
+    // The seven days stand centred in the frame, and the portrait stands beside the buttons, its
+    // foot on their line, not under the first of them.
+    const char* popup = SceneDailyEventPopup::kName;
+    const UIRect frame = OnScreen(popup, "pnl_bg");
+    const UIRect first = OnScreen(popup, "pnl_item_0");
+    const UIRect last = OnScreen(popup, "pnl_item_6");
+    EXPECT_NEAR(first.x - frame.x, frame.x + frame.width - (last.x + last.width), 1) << "days off centre";
+    const UIRect npc = OnScreen(popup, "img_npc");
+    for (const char* button : {"btn_reward", "btn_postpone", "btn_exit"}) {
+        const UIRect box = OnScreen(popup, button);
+        EXPECT_FALSE(Overlap(npc, box)) << button << " lies on the portrait";
+        EXPECT_EQ(box.y + box.height, npc.y + npc.height) << button;
+    }
 }
 
 TEST_F(RewardRenderTest, SpotDiscountGolden) {
@@ -144,6 +171,11 @@ TEST_F(RewardRenderTest, ShopDragonSelectGolden) {
     SceneShopDragonSelect::Get().SetOpener("ShopCatalog", 2016, -1);
     Open(SceneShopDragonSelect::kName);
     EXPECT_TRUE(MatchesGoldenImage(Shot(), "shop/shop_dragon_select.png"));
+    // The two answers stand side by side as one row: the same top, the same height.
+    const UIRect buy = OnScreen(SceneShopDragonSelect::kName, "BuyButton_ShopDragonSelect");
+    const UIRect cancel = OnScreen(SceneShopDragonSelect::kName, "CancelButton_ShopDragonSelect");
+    EXPECT_EQ(buy.y, cancel.y);
+    EXPECT_EQ(buy.height, cancel.height);
     SceneShopDragonSelect::Get().SetOpener("", -1, -1);
 }
 
