@@ -25,11 +25,11 @@
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
-#include "UI/UIGeometry.h"
 #include "UI/UIItemBox.h"
 #include "UI/UISpriteBox.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
+#include "support/WidgetBoxes.h"
 
 namespace reward_render_test {
 
@@ -56,16 +56,10 @@ protected:
         return dynamic_cast<UISpriteBox*>(Widget(SceneTreasurePopup::kName, "ani_box"));
     }
 
-    // A widget's box on the screen, as the player sees it once the opening has settled.
+    // A widget's box on the screen, as drawn; empty when the scene lacks it.
     static UIRect OnScreen(const char* scene, const char* name) {
         const UIElement* widget = Widget(scene, name);
-        if (widget == nullptr) return {};
-        const UIPoint at = widget->GetAbsolutePosition();
-        return {at.x, at.y, widget->GetSize().width, widget->GetSize().height};
-    }
-
-    static bool Overlap(const UIRect& a, const UIRect& b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+        return widget != nullptr ? ScreenBox(*widget) : UIRect{};
     }
 };
 
@@ -141,7 +135,7 @@ TEST_F(RewardRenderTest, DailyEventPopupGolden) {
     const UIRect npc = OnScreen(popup, "img_npc");
     for (const char* button : {"btn_reward", "btn_postpone", "btn_exit"}) {
         const UIRect box = OnScreen(popup, button);
-        EXPECT_FALSE(Overlap(npc, box)) << button << " lies on the portrait";
+        EXPECT_FALSE(BoxesMeet(npc, box)) << button << " lies on the portrait";
         EXPECT_EQ(box.y + box.height, npc.y + npc.height) << button;
     }
 }

@@ -61,7 +61,7 @@ int ExpectDragonsCentredInTheirCards(UIScrollablePanel& list) {
     for (UIElement* card : cards) {
         if (card->GetTag() != "Unit_DragonList") continue;
         auto* box = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(card, "unit_dragon", true));
-        const UIRect drawn = box != nullptr ? DrawnSpriteColumns(*box) : UIRect{};
+        const UIRect drawn = box != nullptr ? DrawnSpriteBox(*box) : UIRect{};
         if (drawn.width <= 0) {
             ADD_FAILURE() << card->GetName() << " shows no dragon";
             continue;
