@@ -78,6 +78,15 @@ void ReachConfirmation(ScenarioDriver& game, bool shots) {
             shown += game.FindWidget(name) != nullptr ? 1 : 0;
         EXPECT_GE(shown, 1) << "nothing drawn in the part row's slot " << part;
     }
+    // The empty slot still names the part 赤焰 has none of, as its button does.
+    const UIElement* empty = game.FindWidget("EmptySelectPart_04");
+    ASSERT_NE(empty, nullptr);
+    const UIElement* named = SceneManager::FindChildByName(empty, "txt_label", true);
+    const UIElement* button =
+        SceneManager::FindChildByName(&ScenePartsTransfer::Get(), "SelectPart_04", true);
+    ASSERT_TRUE(named != nullptr && button != nullptr);
+    EXPECT_TRUE(named->IsRender());
+    EXPECT_EQ(named->GetText(), SceneManager::FindChildByName(button, "txt_label", true)->GetText());
     if (shots) {
         EXPECT_TRUE(ShotMatches(game, "PartsTransferScenario.Chosen", "transfer/parts_transfer_chosen.png"));
     }
