@@ -27,6 +27,7 @@
 #include "UI/Sprite.h"
 #include "UI/UIItemBox.h"
 #include "UI/UISpriteBox.h"
+#include "UI/UIStatic.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 #include "support/WidgetBoxes.h"
@@ -119,6 +120,7 @@ TEST_F(RewardRenderTest, DailyEventPopupGolden) {
     calendar.SetDayReward(0, 5, 0, 100);
     calendar.SetDayReward(1, 5, 1, 50);
     calendar.SetDayReward(2, 6, 3005, 1);
+    calendar.SetDayReward(4, 5, 0, 2000);
     calendar.SetDayReward(6, 5, 1, 300);
     calendar.data.focusDay = 2;
     Open(SceneDailyEventPopup::kName);
@@ -132,6 +134,15 @@ TEST_F(RewardRenderTest, DailyEventPopupGolden) {
     const UIRect first = OnScreen(popup, "pnl_item_0");
     const UIRect last = OnScreen(popup, "pnl_item_6");
     EXPECT_NEAR(first.x - frame.x, frame.x + frame.width - (last.x + last.width), 1) << "days off centre";
+    // Each amount keeps clear of its card's edges, four figures included.
+    for (int day = 0; day < 7; ++day) {
+        const UIElement* card = Widget(popup, ("pnl_item_" + std::to_string(day)).c_str());
+        const auto* amount = dynamic_cast<const UIStatic*>(
+            card != nullptr ? SceneManager::FindChildByName(card, "txt_currency", true) : nullptr);
+        if (amount == nullptr || !amount->IsRender() || amount->GetText().empty()) continue;
+        EXPECT_LE(amount->GetTextWidth(), card->GetSize().width - 8)
+            << "day " << day + 1 << ": " << amount->GetText();
+    }
     const UIRect npc = OnScreen(popup, "img_npc");
     for (const char* button : {"btn_reward", "btn_postpone", "btn_exit"}) {
         const UIRect box = OnScreen(popup, button);
