@@ -12,7 +12,7 @@
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
-#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"

@@ -3,8 +3,8 @@
 #include "App/Clock.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/ProtocolId.h"
-#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 

@@ -3,8 +3,8 @@
 
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldCore/FieldSubPanel.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"

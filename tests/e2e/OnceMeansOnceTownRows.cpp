@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"

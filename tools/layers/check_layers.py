@@ -16,9 +16,9 @@ What counts as a reference up:
 Within Scenes, the screen folders of Scene/GameScene/ include each other only along the edges listed
 in screen_folders.txt beside this script, which must themselves have no cycle. Edges listed there as
 still to remove ("~ A -> B") are reported as warnings until they are gone; a listed one that no
-longer occurs fails the check, so the list only shrinks. The list may also
-name folders that are parts of one feature ("Field: FieldHud FieldPanels"); they count as that
-feature's folder, so their includes of each other are no edge.
+longer occurs fails the check, so the list only shrinks. Every other line of the list is an error:
+folders that make up one feature (the field's scene, HUD, panels and core) are ordered one way like
+any others, so no line can merge them and hide a loop between them.
 
 Usage: check_layers.py [--root DIR] [--list] [--screen-folders FILE]
 Prints the count of upward includes per layer pair and each finding as an error. Exit status 0 when
@@ -57,14 +57,12 @@ def layer_of(relative_path):
     return FOLDER_LAYER.get(pathlib.PurePosixPath(relative_path).parts[0])
 
 
-def screen_folder_of(relative_path, parts_of=None):
-    """The screen folder of a path ("Field" for Scene/GameScene/Field/X.h); None outside one. A folder
-    listed as a part of a feature (parts_of: part -> feature) counts as the feature's folder."""
+def screen_folder_of(relative_path):
+    """The screen folder of a path ("Field" for Scene/GameScene/Field/X.h); None outside one."""
     if not relative_path.startswith(SCREEN_FOLDERS):
         return None
     parts = pathlib.PurePosixPath(relative_path[len(SCREEN_FOLDERS):]).parts
-    folder = parts[0] if len(parts) > 1 else None
-    return (parts_of or {}).get(folder, folder)
+    return parts[0] if len(parts) > 1 else None
 
 
 def source_files(classes):
@@ -113,7 +111,7 @@ def names_a_screen(text, screens):
     return text in screens or ("_" in text and text.rsplit("_", 1)[1] in screens)
 
 
-def findings(classes, parts_of=None):
+def findings(classes):
     """(kind, file, what, from layer, to layer) for every reference up, and the screen folder edges."""
     files = list(source_files(classes))
     classes_by_layer, screens = class_layers(files), screen_names(files)
@@ -134,7 +132,7 @@ def findings(classes, parts_of=None):
                 to_layer = layer_of(header) if header else None
                 if to_layer is not None and LAYERS.index(to_layer) > below:
                     found.append(("include", relative, header, from_layer, to_layer))
-                folders = (screen_folder_of(relative, parts_of), screen_folder_of(header or "", parts_of))
+                folders = (screen_folder_of(relative), screen_folder_of(header or ""))
                 if None not in folders and folders[0] != folders[1]:
                     edges.setdefault(folders, where)
                 continue
@@ -149,22 +147,26 @@ def findings(classes, parts_of=None):
     return found, edges
 
 
+EDGE_LINE = re.compile(r"^(~\s*)?([A-Za-z_]\w*)\s*->\s*([A-Za-z_]\w*)$")
+
+
 def allowed_screen_edges(path):
     """The listed edges ("Field -> Common" per line, # comments) of the screen folders; the edges still
-    to remove ("~ Field -> Quest"), which run against the listed order and may only shrink; and the
-    folders that are parts of a feature ("Field: FieldHud FieldPanels") as part -> feature."""
-    edges, to_remove, parts_of = set(), set(), {}
+    to remove ("~ Field -> Quest"), which run against the listed order and may only shrink; and an
+    error for each line that is neither (a line that would make folders one feature among them)."""
+    edges, to_remove, refused = set(), set(), []
     if path.is_file():
-        for line in path.read_text(encoding="utf-8").splitlines():
+        for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
             line = line.split("#", 1)[0].strip()
-            if "->" in line:
-                pending = line.startswith("~")
-                source, target = (part.strip() for part in line.lstrip("~").split("->"))
-                (to_remove if pending else edges).add((source, target))
-            elif ":" in line:
-                feature, parts = line.split(":", 1)
-                parts_of.update((part, feature.strip()) for part in parts.split())
-    return edges, to_remove, parts_of
+            if not line:
+                continue
+            edge = EDGE_LINE.match(line)
+            if edge is None:
+                refused.append(f'error: screen_folders.txt:{number}: "{line}" is no edge ("A -> B", or "~ A -> B" '
+                               "still to remove); folders of one feature are ordered one way like any others")
+                continue
+            (to_remove if edge.group(1) else edges).add((edge.group(2), edge.group(3)))
+    return edges, to_remove, refused
 
 
 def cycle_in(edges):
@@ -213,8 +215,8 @@ def main():
                         help="the allowed edges between screen folders")
     args = parser.parse_args()
 
-    allowed, to_remove, parts_of = allowed_screen_edges(args.screen_folders)
-    found, edges = findings(args.root / "Classes", parts_of)
+    allowed, to_remove, refused = allowed_screen_edges(args.screen_folders)
+    found, edges = findings(args.root / "Classes")
     pairs = {}
     for kind, _, _, from_layer, to_layer in found:
         if kind == "include":
@@ -228,7 +230,7 @@ def main():
         for (source, target), where in sorted(edges.items()):
             print(f"  {source} -> {target}  (first at {where})")
 
-    errors = [MESSAGES[kind].format(where, what) for kind, where, what, _, _ in found]
+    errors = [MESSAGES[kind].format(where, what) for kind, where, what, _, _ in found] + refused
     for (source, target), where in sorted(edges.items()):
         if (source, target) in to_remove:
             print(f"warning: {where}: screen folder {source} includes {target}, an edge still to remove")

@@ -9,7 +9,7 @@
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
 #include "Scene/GameScene/Battle/ServerMessageHandlerBattle.h"
-#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 
 namespace {
 

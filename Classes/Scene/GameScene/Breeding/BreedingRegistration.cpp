@@ -4,7 +4,7 @@
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Breeding/ServerMessageHandlerHatchery.h"
 #include "Scene/GameScene/Breeding/ServerMessageHandlerMating.h"
-#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 
 namespace {
 

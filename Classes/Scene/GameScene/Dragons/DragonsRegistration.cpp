@@ -4,7 +4,7 @@
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerDragon.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
-#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 
 namespace {
 

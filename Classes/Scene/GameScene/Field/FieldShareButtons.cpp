@@ -1,6 +1,6 @@
 #include "Scene/GameScene/Field/FieldShareButtons.h"
 
-#include "Scene/GameScene/Field/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"

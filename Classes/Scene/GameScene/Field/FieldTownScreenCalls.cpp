@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
-#include "Scene/GameScene/Field/FieldEventQueue.h"
-#include "Scene/GameScene/Field/FieldMarks.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FieldEventQueue.h"
+#include "Scene/GameScene/FieldCore/FieldMarks.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "App/UserSettingsStore.h"
-#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
-#include "Scene/GameScene/Field/FieldEventQueue.h"
-#include "Scene/GameScene/Field/FieldSceneName.h"
 #include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FieldEventQueue.h"
+#include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"

@@ -9,7 +9,7 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/TownField.h"
-#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"

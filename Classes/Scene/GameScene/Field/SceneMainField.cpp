@@ -3,15 +3,16 @@
 #include "App/Clock.h"
 #include "App/UserSettingsStore.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/LockedLandTaps.h"
+#include "Scene/GameScene/Field/QuestConditionPicture.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
@@ -79,10 +80,12 @@ SceneMainField::SceneMainField()
       taps_(std::make_unique<FieldTapDispatch>(*this)),
       lockedLand_(std::make_unique<LockedLandTaps>(*this, objects, selectedTileGroup)),
       hud_(std::make_unique<FieldHud>(*this)),
+      researchList_(*this, *hud_),
+      enemyList_(*this, *hud_),
       visitorList_(std::make_unique<FieldVisitorList>(*hud_)),
       friendList_(std::make_unique<FieldFriendList>(*hud_, *visitorList_)),
       questStrip_(std::make_unique<FieldQuestStrip>(*this, *hud_)),
-      questInfo_(std::make_unique<FieldQuestInfo>(*hud_, *questStrip_)),
+      questInfo_(std::make_unique<FieldQuestInfo>(*hud_, *questStrip_, &PutQuestConditionPicture)),
       sidePanels_(std::make_unique<FieldSidePanels>(*hud_, *questStrip_, *questInfo_, *friendList_)),
       profileImages_(std::make_unique<FieldProfileImages>(*hud_, *friendList_, *visitorList_)),
       balloons_(std::make_unique<FieldBalloons>(*this)),
@@ -103,8 +106,7 @@ SceneMainField::SceneMainField()
                                      .hud = *hud_,
                                      .balloons = *balloons_,
                                      .scene = *this})),
-      clicks_(std::make_unique<FieldClickDispatch>(*this, *hud_, *friendList_, *visitorList_, researchList_,
-                                                   enemyList_)),
+      clicks_(std::make_unique<FieldClickDispatch>(*this, *hud_, *friendList_, *visitorList_, researchList_)),
       popupAnswers_(
           std::make_unique<FieldPopupAnswers>(FieldPopupAnswers::Targets{.objects = objects,
                                                                          .selectedObjectId = selectedObjectId,

@@ -14,17 +14,17 @@
 
 #include "Scene/GameScene/Field/FieldArrows.h"
 #include "Scene/GameScene/Field/FieldCountdowns.h"
-#include "Scene/GameScene/Field/FieldEventQueue.h"
-#include "Scene/GameScene/Field/FieldMarks.h"
-#include "Scene/GameScene/Field/FieldSceneCalls.h"
-#include "Scene/GameScene/Field/FieldSceneName.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
-#include "Scene/GameScene/Field/StartOfFieldFlags.h"
 #include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/FieldCore/FieldEventQueue.h"
+#include "Scene/GameScene/FieldCore/FieldMarks.h"
+#include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
+#include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSubPanel.h"
+#include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
 #include "Scene/GameScene/FieldHud/FieldEventRunner.h"
-#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/FieldPanels/EnemyListPanel.h"
 #include "Scene/GameScene/FieldPanels/MedalPanel.h"
 #include "Scene/GameScene/FieldPanels/ResearchListPanel.h"
@@ -342,8 +342,6 @@ private:
     QuestMoments quests_;
     FieldEventRunner eventRunner_{*this};
     MedalPanel medal_{*this};
-    ResearchListPanel researchList_{*this};
-    EnemyListPanel enemyList_{*this};
     FieldCountdowns countdowns_{objects};
     FieldArrows arrows_{*this, objects, dragonSprites};
     std::unique_ptr<FieldBatchBook> batches_;
@@ -352,6 +350,9 @@ private:
     std::unique_ptr<FieldTapDispatch> taps_;
     std::unique_ptr<LockedLandTaps> lockedLand_;
     std::unique_ptr<FieldHud> hud_;
+    // The side lists are placed in the HUD's slots, so they come after it.
+    ResearchListPanel researchList_;
+    EnemyListPanel enemyList_;
     std::unique_ptr<FieldVisitorList> visitorList_;
     std::unique_ptr<FieldFriendList> friendList_;
     std::unique_ptr<FieldQuestStrip> questStrip_;

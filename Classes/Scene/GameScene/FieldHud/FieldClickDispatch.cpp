@@ -10,7 +10,6 @@
 #include "App/LocalizedTextTable.h"
 #include "App/StringUtil.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "Scene/GameScene/FieldPanels/EnemyListPanel.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "Scene/GameScene/FieldPanels/ResearchListPanel.h"
@@ -171,13 +170,11 @@ void FieldClickDispatch::ShowDeveloperButtons(bool show) {
 }
 
 FieldClickDispatch::FieldClickDispatch(SceneMainField& field, FieldHud& hud, FieldFriendList& friendList,
-                                       FieldVisitorList& visitorList, ResearchListPanel& researchList,
-                                       EnemyListPanel& enemyList)
+                                       FieldVisitorList& visitorList, ResearchListPanel& researchList)
     : hud_(hud),
       friendList_(friendList),
       visitorList_(visitorList),
       researchList_(researchList),
-      enemyList_(enemyList),
       groups_{FieldMenuButtons(field), FieldFriendButtons(hud, friendList), FieldDragonButtons(field)} {}
 
 int32_t FieldClickDispatch::OnWidgetEvent(const std::string& name, int32_t event) {
@@ -185,7 +182,7 @@ int32_t FieldClickDispatch::OnWidgetEvent(const std::string& name, int32_t event
         if (name == "ScrollPanel_FriendList") friendList_.NoteScroll();
         if (name == "ScrollPanel_VisitorList") visitorList_.NoteScroll();
         if (name == "ScrollPanel_ResearchList") researchList_.NoteScroll();
-        if (name == "ScrollPanel_EnemyList") enemyList_.NoteScroll();
+        if (name == "ScrollPanel_EnemyList") Dragons().NoteEnemyListScroll();
         return 1;
     }
     if (event != kEventClick) return 1;

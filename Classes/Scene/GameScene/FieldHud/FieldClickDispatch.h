@@ -12,7 +12,6 @@
 #include "Scene/GameScene/FieldHud/FieldFriendButtons.h"
 #include "Scene/GameScene/FieldHud/FieldMenuButtons.h"
 
-class EnemyListPanel;
 class FieldFriendList;
 class FieldHud;
 class FieldVisitorList;
@@ -27,8 +26,7 @@ public:
     // The button groups act on the field; the dispatch itself closes the HUD's tooltip and notes
     // the side lists' scroll offsets.
     FieldClickDispatch(SceneMainField& field, FieldHud& hud, FieldFriendList& friendList,
-                       FieldVisitorList& visitorList, ResearchListPanel& researchList,
-                       EnemyListPanel& enemyList);
+                       FieldVisitorList& visitorList, ResearchListPanel& researchList);
 
     // The scene's widget event hook: 1 when the event is taken.
     int32_t OnWidgetEvent(const std::string& name, int32_t event);
@@ -64,6 +62,5 @@ private:
     FieldFriendList& friendList_;
     FieldVisitorList& visitorList_;
     ResearchListPanel& researchList_;
-    EnemyListPanel& enemyList_;
     std::tuple<FieldMenuButtons, FieldFriendButtons, FieldDragonButtons> groups_;
 };

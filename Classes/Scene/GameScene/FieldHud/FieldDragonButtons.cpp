@@ -16,14 +16,14 @@
 #include "Graphics/Camera.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
-#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
-#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FieldBatchBook.h"
+#include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -197,12 +197,14 @@ void FieldDragonButtons::FocusSelectedDragon() {
 
 void FieldDragonButtons::OnMissionPanelClick(const std::string& /*name*/, int32_t /*number*/) {
     if (field_.selectedDragonNo == -1 || !PutSelectedDragonInCombat(field_, EUGResearchList)) return;
-    field_.EnemyList().Build();
+    field_.EnemyList().Build(field_.selectedDragonNo);
     field_.Hud().ShowSubPanel(EUGEnemyList, true, true);
     field_.Hud().ShowSubPanel(EUGDragonSelect, false, true);
     field_.Hud().ShowSubPanel(2, false, true);
     FocusSelectedDragon();
 }
+
+void FieldDragonButtons::NoteEnemyListScroll() { field_.EnemyList().NoteScroll(field_.selectedDragonNo); }
 
 // Costs are checked in the order gold, cash, energy, hearts; nothing is taken before the battle.
 void FieldDragonButtons::OnEnemySlotClick(const std::string& /*name*/, int32_t position) {

@@ -33,6 +33,8 @@ public:
     void OnHarvestUnlockClick(const std::string& name, int32_t number);
     void OnTransferUnlockClick(const std::string& name, int32_t number);
     void OnOpenTransferClick(const std::string& name, int32_t number);
+    // The player scrolled the enemy list: its offset is kept for the selected dragon.
+    void NoteEnemyListScroll();
 
 private:
     struct CashUnlockKeys {

@@ -1,5 +1,5 @@
 // The town field's HUD: the sub-panel groups built from the "MainField" template group and its
-// neighbours, and their showing and hiding.
+// neighbours into its slots, and what showing them does to the field.
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 
 #include <cstdlib>
@@ -16,10 +16,10 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldCore/FieldBatchBook.h"
+#include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
-#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
@@ -101,7 +101,6 @@ constexpr int32_t kRemoveFriendShift = 160;
 constexpr int32_t kTutorialCameraSteps = 7;
 constexpr int64_t kCollectionPopupShownMs = 3000;
 
-bool IsSubPanelIndex(int32_t index) { return index >= 0 && index < kFieldSubPanelCount; }
 bool PartsGradeEnabled() { return GameStateManager::Get().constants.dragonPartsGradeEnabled; }
 
 // Adds the template element to the parent; the added widget, or null when the template lacks it.
@@ -134,15 +133,6 @@ void AddListPanel(UIPanel& group, std::string_view templateGroup, std::string_vi
     if (panel == nullptr) return;
     kept = panel;
     group.AddChild(std::move(made));
-}
-
-// Plays a library animation on a panel; earlier ones end first, so a hide still under way cannot
-// hide the panel again after it was shown. Without animate the end state holds at once.
-void PlayPanelAnimation(Drawable* drawable, const std::string& name, bool animate) {
-    drawable->FinishAnimations();
-    if (!AnimationLibrary::Get().HasAnimation(name)) return;
-    AnimationLibrary::ApplyNamedAnimation(drawable, name);
-    if (!animate) drawable->FinishAnimations();
 }
 
 void ShowPartsGradeOfLevelPanel(UIElement* level) {
@@ -399,10 +389,6 @@ void BuildSharedGroups(SceneMainField& field) {
         ShowIfPresent(main->GetChild("MuseumPanel_MainField"), false);
 }
 
-void ShowTutorialArrowOf(const UIPanel* panel, bool show) {
-    ShowIfPresent(SceneManager::FindChildByName(panel, "TutorialArrow", true), show);
-}
-
 // The marks of every unit of the quest column, by the quests' states (all hidden while the quest
 // information lies over them).
 void ShowQuestColumnMarks(const UIPanel* column, bool questInfoShown) {
@@ -426,6 +412,8 @@ void ShowQuestColumnMarks(const UIPanel* column, bool questInfoShown) {
 
 }  // namespace
 
+FieldHud::FieldHud(SceneMainField& field) : FieldSubPanelSlots(field), field_(field) {}
+
 // Which groups are built is decided once per loading, by the visiting flag at that moment.
 void FieldHud::BuildUI() {
     BuildTaskbar(field_);
@@ -444,23 +432,7 @@ void FieldHud::ResetCollectionPopup() {
     collectionPopupState_ = 1;
 }
 
-void FieldHud::SyncTutorialArrows() {
-    for (int32_t index = 0; index < kFieldSubPanelCount; ++index) {
-        if (subPanels_[index] != nullptr) ShowTutorialArrowOf(subPanels_[index], subPanelShown_[index]);
-    }
-}
-
-void FieldHud::ShowSubPanel(int32_t index, bool show, bool animate) {
-    UIPanel* panel = GetSubPanel(index);
-    if (panel == nullptr) return;
-    PlayPanelAnimation(panel, "Menu" + std::to_string(index) + (show ? "Pop" : "Push"), animate);
-    if (show) {
-        panel->Show();
-    } else if (!animate || !panel->HasAnimations()) {
-        panel->Hide();
-    }
-    subPanelShown_[index] = show;
-    ShowTutorialArrowOf(panel, show);
+void FieldHud::OnSubPanelShown(int32_t index, bool show, bool animate) {
     if (index != EUGQuestInfo) return;
     TutorialManager::Get().ShowTutorial(SceneMainField::kSceneName);
     SyncTutorialArrows();
@@ -502,27 +474,6 @@ void FieldHud::HideQuestInfo(bool animate) {
     }
 }
 
-void FieldHud::CloseAllSubPanels() {
-    for (int32_t index = 0; index < kFieldSubPanelCount; ++index) ShowSubPanel(index, false, false);
-}
-
-UIPanel* FieldHud::GetSubPanel(int32_t index) const {
-    return IsSubPanelIndex(index) ? subPanels_[index] : nullptr;
-}
-
-bool FieldHud::IsSubPanelShown(int32_t index) const {
-    return IsSubPanelIndex(index) && subPanelShown_[index];
-}
-
-UIElement* FieldHud::FindHudWidget(std::string_view name) const {
-    for (UIPanel* panel : subPanels_) {
-        if (panel == nullptr) continue;
-        if (panel->GetName() == name) return panel;
-        if (UIElement* found = SceneManager::FindChildByName(panel, name, true)) return found;
-    }
-    return SceneManager::FindChildByName(&field_, name, true);
-}
-
 // State 1 slides the collection notice out of view, 0 into view for three seconds (the step check
 // pushes it out again); any other state is only stored.
 void FieldHud::AnimateCollectionPopup(int32_t open, bool animate) {
@@ -535,16 +486,6 @@ void FieldHud::AnimateCollectionPopup(int32_t open, bool animate) {
         if (popup != nullptr) PlayPanelAnimation(popup, "CollectionPopupPop", animate);
     }
     collectionPopupState_ = open;
-}
-
-void FieldHud::SetSubPanel(int32_t index, UIPanel* panel) {
-    if (!IsSubPanelIndex(index)) return;
-    subPanels_[index] = panel;
-}
-
-void FieldHud::ForgetSubPanels() {
-    subPanels_.fill(nullptr);
-    subPanelShown_.fill(false);
 }
 
 void FieldHud::ReopenCollectionPopup() {

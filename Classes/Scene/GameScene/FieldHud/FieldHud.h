@@ -1,20 +1,16 @@
 #pragma once
 // The town field's HUD: the sub-panel groups built from the "MainField" template group and its
-// neighbours and their showing and hiding, the level and resource readouts, the tooltips, the
-// "new" marks of the menu buttons and the collection notice.
-#include <array>
+// neighbours into its slots and what showing them does to the field, the level and resource
+// readouts, the tooltips, the "new" marks of the menu buttons and the collection notice.
 #include <cstdint>
-#include <string_view>
 
-#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
+#include "Scene/GameScene/FieldCore/FieldSubPanelSlots.h"
 
 class SceneMainField;
-class UIElement;
-class UIPanel;
 
-class FieldHud {
+class FieldHud final : public FieldSubPanelSlots {
 public:
-    explicit FieldHud(SceneMainField& field) : field_(field) {}
+    explicit FieldHud(SceneMainField& field);
 
     // The town field's own (the field owns it).
     static FieldHud& Get();
@@ -22,17 +18,6 @@ public:
     // Every HUD template group, the sub-panels (slots 2 and 4 stay empty) and the quest reward
     // panel positions; which groups are built is decided by the visiting flag at that moment.
     void BuildUI();
-    void ShowSubPanel(int32_t index, bool show, bool animate);
-    void CloseAllSubPanels();
-    UIPanel* GetSubPanel(int32_t index) const;
-    bool IsSubPanelShown(int32_t index) const;
-    // The panel a slot holds from now on (null to empty it); its shown flag stays as it was.
-    void SetSubPanel(int32_t index, UIPanel* panel);
-    // Every slot empty and hidden: the panels went with the scene's children.
-    void ForgetSubPanels();
-    // A widget of the HUD by name (searched through every sub-panel and the scene); null when none.
-    UIElement* FindHudWidget(std::string_view name) const;
-    void SyncTutorialArrows();
 
     // Rebuilds the HUD's readouts from the own town: level, resources, parts grades, the mail
     // balloon and the panel telling that no mating is left today.
@@ -58,6 +43,8 @@ public:
     void ReopenCollectionPopup();
 
 private:
+    // The quest information lies over the field while it is shown.
+    void OnSubPanelShown(int32_t index, bool show, bool animate) override;
     void ShowQuestInfoOverField();
     void HideQuestInfo(bool animate);
     void RefreshOwnPanels();
@@ -66,8 +53,6 @@ private:
     void SetToolTipVisible(int32_t toolTip, bool visible);
 
     SceneMainField& field_;
-    std::array<UIPanel*, kFieldSubPanelCount> subPanels_{};
-    std::array<bool, kFieldSubPanelCount> subPanelShown_{};
     int32_t toolTip_ = 0;
     int64_t collectionPopupReopenMs_ = 0;
     int32_t collectionPopupState_ = 0;

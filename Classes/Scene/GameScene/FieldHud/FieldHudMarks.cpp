@@ -1,8 +1,8 @@
 // The HUD's marks: the museum mark, the town name and the collection notice's show-again.
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "State/GameStateManager.h"
 #include "State/TownName.h"
 #include "State/TownObject.h"

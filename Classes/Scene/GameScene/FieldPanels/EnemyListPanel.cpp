@@ -6,11 +6,10 @@
 #include "App/LevelText.h"
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
-#include "Scene/GameScene/Field/FieldSceneName.h"
-#include "Scene/GameScene/Field/TownField.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSubPanelSlots.h"
 #include "Scene/GameScene/FieldPanels/EnemyStand.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "State/DragonData.h"
@@ -91,8 +90,8 @@ std::string EnemyListPanel::EnemyMedalImage(int32_t medals) {
     return "2_battle\\bb_medal_" + std::to_string(medals - 1) + ".png";
 }
 
-void EnemyListPanel::Build() {
-    UIPanel* subPanel = FieldHud::Get().GetSubPanel(EUGEnemyList);
+void EnemyListPanel::Build(int32_t selectedDragonNo) {
+    UIPanel* subPanel = slots_.GetSubPanel(EUGEnemyList);
     FieldStrip::Drop(subPanel, strip_);
     FieldStrip strip(kEnemyListGroup, "ScrollPanel_EnemyList");
     const std::optional<FeatureScreenHandoffs::Battle::Fighter> fighter =
@@ -113,15 +112,14 @@ void EnemyListPanel::Build() {
         }
     }
     strip_ = strip.PlaceIn(field_, subPanel);
-    const auto saved = scrolls_.find(TownField::SelectedDragonNo());
+    const auto saved = scrolls_.find(selectedDragonNo);
     if (strip_ != nullptr && saved != scrolls_.end())
         strip_->SetScrollOffset(saved->second, strip_->GetScrollOffset().y);
     TutorialManager::Get().ShowTutorial(kMainFieldSceneName);
 }
 
-void EnemyListPanel::Drop() { FieldStrip::Drop(FieldHud::Get().GetSubPanel(EUGEnemyList), strip_); }
+void EnemyListPanel::Drop() { FieldStrip::Drop(slots_.GetSubPanel(EUGEnemyList), strip_); }
 
-void EnemyListPanel::NoteScroll() {
-    if (TownField::SelectedDragonNo() != -1)
-        scrolls_[TownField::SelectedDragonNo()] = strip_ ? strip_->GetScrollOffset().x : 0;
+void EnemyListPanel::NoteScroll(int32_t selectedDragonNo) {
+    if (selectedDragonNo != -1) scrolls_[selectedDragonNo] = strip_ ? strip_->GetScrollOffset().x : 0;
 }

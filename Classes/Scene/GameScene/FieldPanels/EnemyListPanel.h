@@ -6,23 +6,25 @@
 #include <map>
 #include <string>
 
+class FieldSubPanelSlots;
 class Scene;
 class UIScrollablePanel;
 
 class EnemyListPanel final {
 public:
-    // The scene the strip is placed in.
-    explicit EnemyListPanel(Scene& field) : field_(field) {}
+    // The scene the strip is placed in; the HUD's slots, whose sub-panel it is placed in.
+    EnemyListPanel(Scene& field, FieldSubPanelSlots& slots) : field_(field), slots_(slots) {}
 
-    // Builds the enemy strip for the dragon in the player's battle slot into its sub-panel.
-    void Build();
+    // Builds the enemy strip for the dragon in the player's battle slot into its sub-panel, scrolled
+    // where the player left the selected dragon's strip.
+    void Build(int32_t selectedDragonNo);
     // The empty strip the HUD's build made; the list's own builds replace it.
     void Keep(UIScrollablePanel* strip) { strip_ = strip; }
     UIScrollablePanel* Strip() const { return strip_; }
     // The strip leaves its sub-panel with the field's widgets.
     void Drop();
-    // The player scrolled the selected dragon's strip (none selected: nothing is noted).
-    void NoteScroll();
+    // The player scrolled the selected dragon's strip (none selected, -1: nothing is noted).
+    void NoteScroll(int32_t selectedDragonNo);
     const std::map<int32_t, int32_t>& Scrolls() const { return scrolls_; }
     // Back to the start (the field's reset).
     void ForgetScrolls() { scrolls_.clear(); }
@@ -32,6 +34,7 @@ public:
 
 private:
     Scene& field_;
+    FieldSubPanelSlots& slots_;
     UIScrollablePanel* strip_ = nullptr;
     std::map<int32_t, int32_t> scrolls_;  // dragon number → scroll offset
 };

@@ -14,7 +14,7 @@
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldCore/FieldSubPanelSlots.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
@@ -139,7 +139,7 @@ std::vector<FieldFriendList::FriendListEntry> FieldFriendList::OrderFriendList()
 void FieldFriendList::BuildFriendList(bool shown) {
     SceneManager& scenes = SceneManager::Get();
     if (panel_ == nullptr)
-        panel_ = CreateListPanel(hud_.GetSubPanel(EUGFriendList), "ScrollPanel_FriendList");
+        panel_ = CreateListPanel(slots_.GetSubPanel(EUGFriendList), "ScrollPanel_FriendList");
     if (panel_ == nullptr) return;
     UIScrollablePanel& panel = *panel_;
     ClearListPanel(panel);
@@ -182,7 +182,7 @@ void FieldFriendList::BuildFriendList(bool shown) {
 }
 
 void FieldFriendList::CloseFriendPopup() {
-    BuildFriendList(FieldStrip::Drop(hud_.GetSubPanel(EUGFriendList), panel_));
+    BuildFriendList(FieldStrip::Drop(slots_.GetSubPanel(EUGFriendList), panel_));
 }
 
 void FieldFriendList::SetFriendListEditMode(bool on) {
@@ -208,7 +208,7 @@ void FieldFriendList::SetFriendListEditMode(bool on) {
 }
 
 UIElement* FieldFriendList::FindFriendListWidget(std::string_view name) const {
-    return SceneManager::FindChildByName(hud_.GetSubPanel(EUGFriendList), name, true);
+    return SceneManager::FindChildByName(slots_.GetSubPanel(EUGFriendList), name, true);
 }
 
 void FieldFriendList::SwitchFriendListTab(int32_t tab) {
@@ -261,7 +261,7 @@ void FieldFriendList::ForgetFriendLists() {
     removals_.clear();
 }
 
-void FieldFriendList::Drop() { FieldStrip::Drop(hud_.GetSubPanel(EUGFriendList), panel_); }
+void FieldFriendList::Drop() { FieldStrip::Drop(slots_.GetSubPanel(EUGFriendList), panel_); }
 
 void FieldFriendList::NoteScroll() { scroll_ = panel_ ? panel_->GetScrollOffset().x : 0; }
 

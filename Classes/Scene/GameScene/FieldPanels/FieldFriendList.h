@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-class FieldHud;
+class FieldSubPanelSlots;
 class FieldVisitorList;
 class UIElement;
 class UIScrollablePanel;
@@ -23,7 +23,8 @@ public:
         FriendMark mark = kNoFriendMark;
     };
 
-    FieldFriendList(::FieldHud& hud, FieldVisitorList& visitors) : hud_(hud), visitors_(visitors) {}
+    FieldFriendList(FieldSubPanelSlots& slots, FieldVisitorList& visitors)
+        : slots_(slots), visitors_(visitors) {}
 
     // The order of the friend list: the "VORO" town, the other NPC towns, new friends (newest
     // first), then the rest by visits, level and account; entries may still lack a town.
@@ -61,7 +62,7 @@ public:
     const std::deque<int32_t>& PendingRemovals() const { return removals_; }
 
 private:
-    ::FieldHud& hud_;
+    FieldSubPanelSlots& slots_;
     FieldVisitorList& visitors_;
     UIScrollablePanel* panel_ = nullptr;
     int32_t scroll_ = 0;

@@ -5,7 +5,7 @@
 #include "App/Log.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldCore/FieldSubPanelSlots.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
@@ -77,16 +77,16 @@ void FieldProfileImages::OnImageLoaded(int64_t account, const std::string& image
     // The picture's name stays out of the log: it carries the player's platform id.
     LogPrintf("MainField:Profile Image Loaded : %lld. %d\n", static_cast<long long>(account), tag);
     const GameStateManager& state = GameStateManager::Get();
-    if (hud_.GetSubPanel(EUGFriendList) != nullptr && account == state.ownAccountNo) {
+    if (slots_.GetSubPanel(EUGFriendList) != nullptr && account == state.ownAccountNo) {
         const UIElement* background = friends_.FindFriendListWidget("Background_FriendList");
         if (UIElement* own = SceneManager::FindChildByName(background, "profile_image", true))
             own->SetRender(false);
-        const UIElement* level = hud_.FindHudWidget("LevelPanel_MainField");
+        const UIElement* level = slots_.FindHudWidget("LevelPanel_MainField");
         SetPicture(SceneManager::FindChildByName(level, "profile_image", true), image, kHudPictureSize);
     }
-    if (state.visiting && account == state.visitedAccountNo && hud_.GetSubPanel(EUGFriend) != nullptr) {
+    if (state.visiting && account == state.visitedAccountNo && slots_.GetSubPanel(EUGFriend) != nullptr) {
         const UIElement* plate =
-            SceneManager::FindChildByName(hud_.GetSubPanel(EUGFriend), "TownName_FriendField", true);
+            SceneManager::FindChildByName(slots_.GetSubPanel(EUGFriend), "TownName_FriendField", true);
         SetPicture(SceneManager::FindChildByName(plate, "profile_image", true), image, kTownNamePictureSize);
     }
     SetUnitPicture(friends_.Panel(), account, image);

@@ -6,13 +6,14 @@
 #include <string>
 
 class FieldFriendList;
-class FieldHud;
+class FieldSubPanelSlots;
 class FieldVisitorList;
 
 class FieldProfileImages final {
 public:
-    FieldProfileImages(::FieldHud& hud, const FieldFriendList& friends, const FieldVisitorList& visitors)
-        : hud_(hud), friends_(friends), visitors_(visitors) {}
+    FieldProfileImages(FieldSubPanelSlots& slots, const FieldFriendList& friends,
+                       const FieldVisitorList& visitors)
+        : slots_(slots), friends_(friends), visitors_(visitors) {}
 
     // Asks for the pictures of the town on show and its helpers or mating partners, the player's
     // own, and every friend's and visitor's.
@@ -22,7 +23,7 @@ public:
     void OnImageLoaded(int64_t account, const std::string& image, int32_t tag) const;
 
 private:
-    ::FieldHud& hud_;
+    FieldSubPanelSlots& slots_;
     const FieldFriendList& friends_;
     const FieldVisitorList& visitors_;
 };

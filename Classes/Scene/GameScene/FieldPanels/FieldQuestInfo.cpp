@@ -12,10 +12,9 @@
 #include "Scene/GameScene/Common/QuestRewardBoxes.h"
 #include "Scene/GameScene/Common/QuestRewardTable.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
-#include "Scene/GameScene/Field/QuestConditionPicture.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldSubPanelSlots.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -96,7 +95,7 @@ UISize FieldQuestInfo::FitPictureSize(UISize size, int32_t side) {
 // The HUD build puts the "QuestList" elements into the group; a group built without them gets
 // them here, once, with the reward slots' places kept.
 UIPanel* FieldQuestInfo::QuestInfoGroup() {
-    UIPanel* group = hud_.GetSubPanel(EUGQuestInfo);
+    UIPanel* group = slots_.GetSubPanel(EUGQuestInfo);
     if (group == nullptr || group->GetChild("Background_QuestList") != nullptr) return group;
     SceneManager& scenes = SceneManager::Get();
     UITemplateStore& templates = UITemplateStore::Get();
@@ -118,7 +117,7 @@ UIPanel* FieldQuestInfo::QuestInfoGroup() {
 void FieldQuestInfo::OpenQuestInfo(int32_t questId) {
     openQuestId_ = questId;
     BuildQuestList();
-    hud_.ShowSubPanel(EUGQuestInfo, true, true);
+    slots_.ShowSubPanel(EUGQuestInfo, true, true);
 }
 
 void FieldQuestInfo::OpenDragonNewNameAfterTalk() {
@@ -153,7 +152,7 @@ void FieldQuestInfo::BuildQuestList() {
         if (panel == nullptr) continue;
         panel->SetRender(true);
         SetTextOf(panel, "cond_title", quest->condition_title[index]);
-        PutQuestConditionPicture(*panel, index, *quest);
+        putPicture_(*panel, index, *quest);
         const int32_t done = static_cast<size_t>(index) < counts.size() ? counts[index] : 0;
         ++total;
         if (ShowConditionCount(*panel, done, ReadCount(quest->condition_param1[index]))) ++met;

@@ -8,13 +8,19 @@
 
 #include "UI/UIGeometry.h"
 
-class FieldHud;
 class FieldQuestStrip;
+class FieldSubPanelSlots;
 class UIPanel;
+struct QuestMasterRecord;
 
 class FieldQuestInfo final {
 public:
-    FieldQuestInfo(::FieldHud& hud, FieldQuestStrip& strip) : hud_(hud), strip_(strip) {}
+    // Puts the picture on a condition's card. The field hands it in: the picture of an object
+    // condition is one of the field's objects, which the panels do not know.
+    using PutConditionPicture = void (*)(UIPanel& panel, int32_t index, const QuestMasterRecord& quest);
+
+    FieldQuestInfo(FieldSubPanelSlots& slots, FieldQuestStrip& strip, PutConditionPicture putPicture)
+        : slots_(slots), strip_(strip), putPicture_(putPicture) {}
 
     // The selected quest; -1 when none is.
     int32_t OpenQuestId() const { return openQuestId_; }
@@ -50,8 +56,9 @@ private:
     // The information group, given the "QuestList" elements once when the HUD built it without.
     UIPanel* QuestInfoGroup();
 
-    ::FieldHud& hud_;
+    FieldSubPanelSlots& slots_;
     FieldQuestStrip& strip_;
+    PutConditionPicture putPicture_;
     int32_t openQuestId_ = -1;
     std::array<int32_t, 2> rewardPanelX_{};
 };

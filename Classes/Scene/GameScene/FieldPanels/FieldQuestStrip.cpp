@@ -10,7 +10,7 @@
 #include "App/UserSettingsStore.h"
 #include "Graphics/TextureManager.h"
 #include "Platform/Analytics.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldCore/FieldSubPanelSlots.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -130,7 +130,7 @@ std::vector<int32_t> FieldQuestStrip::QuestStripOrder() {
 
 void FieldQuestStrip::BuildQuestScrollPanel() {
     if (GameStateManager::Get().visiting) return;
-    UIPanel* column = hud_.GetSubPanel(EUGLeftSideMenu);
+    UIPanel* column = slots_.GetSubPanel(EUGLeftSideMenu);
     if (column == nullptr) return;
     SceneManager& scenes = SceneManager::Get();
     // A strip left from a column the HUD has rebuilt since is gone with that column.
@@ -185,7 +185,7 @@ void FieldQuestStrip::SetQuestEventImage(UIElement* unit, int32_t questId, bool 
 }
 
 void FieldQuestStrip::MarkSelectedQuestUnit(int32_t selectedQuestId) {
-    const UIPanel* column = hud_.GetSubPanel(EUGLeftSideMenu);
+    const UIPanel* column = slots_.GetSubPanel(EUGLeftSideMenu);
     if (panel_ == nullptr || column == nullptr || column->GetChild(panel_->GetName()) != panel_) return;
     for (const auto& [questId, counts] : GameStateManager::Get().questProgress) {
         UIElement* unit = panel_->GetChild("Slot_Quest_" + std::to_string(questId));
@@ -197,4 +197,4 @@ void FieldQuestStrip::MarkSelectedQuestUnit(int32_t selectedQuestId) {
     }
 }
 
-void FieldQuestStrip::Drop() { FieldStrip::Drop(hud_.GetSubPanel(EUGLeftSideMenu), panel_); }
+void FieldQuestStrip::Drop() { FieldStrip::Drop(slots_.GetSubPanel(EUGLeftSideMenu), panel_); }

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <vector>
 
-class FieldHud;
+class FieldSubPanelSlots;
 class UIElement;
 class UIPanel;
 
 class FieldQuestStrip final {
 public:
     // The strip sits in the HUD's left column; the friend list, a child of the field, slides in above it.
-    FieldQuestStrip(UIPanel& field, ::FieldHud& hud) : field_(field), hud_(hud) {}
+    FieldQuestStrip(UIPanel& field, FieldSubPanelSlots& slots) : field_(field), slots_(slots) {}
 
     // The strip rebuilt whole from the open quests and their marks. Nothing while a friend's town
     // is on show.
@@ -37,7 +37,7 @@ public:
 
 private:
     UIPanel& field_;
-    ::FieldHud& hud_;
+    FieldSubPanelSlots& slots_;
     UIPanel* panel_ = nullptr;
     std::vector<int32_t> questIdsShown_;
 };

@@ -5,7 +5,7 @@
 
 #include "App/StringUtil.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldCore/FieldSubPanelSlots.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
@@ -38,9 +38,9 @@ void FieldSidePanels::RefreshHelpPanels() {
     }
     const TownObject* own = state.GetMyTown();
     const TownObject* host = state.GetCurrentTown();
-    UIElement* count = hud_.FindHudWidget("arbeit_count");
+    UIElement* count = slots_.FindHudWidget("arbeit_count");
     if (own != nullptr && count != nullptr) count->SetText(FormatNumberWithCommas(own->arbeitPoints, -1));
-    UIElement* name = hud_.FindHudWidget("friend_name");
+    UIElement* name = slots_.FindHudWidget("friend_name");
     if (host != nullptr && name != nullptr) name->SetText(ShownTownName(host->nickname));
     if (own == nullptr || host == nullptr) return;
     ShowHelpTokens(UsableHelps(own->arbeitPoints, host->arbeitRemainCount));
@@ -48,7 +48,7 @@ void FieldSidePanels::RefreshHelpPanels() {
 }
 
 void FieldSidePanels::ShowHelpTokens(int32_t usable) {
-    UIPanel* group = hud_.GetSubPanel(EUGFriendLeft);
+    UIPanel* group = slots_.GetSubPanel(EUGFriendLeft);
     if (group == nullptr) return;
     TextureManager::GetSpriteTexture(kHelpTokenPicture);
     for (int32_t k = 1; k <= kHelpTokens; ++k) {

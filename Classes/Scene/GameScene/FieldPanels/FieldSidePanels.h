@@ -5,16 +5,16 @@
 #include <cstdint>
 
 class FieldFriendList;
-class FieldHud;
 class FieldQuestInfo;
 class FieldQuestStrip;
+class FieldSubPanelSlots;
 class TownObject;
 
 class FieldSidePanels final {
 public:
-    FieldSidePanels(::FieldHud& hud, FieldQuestStrip& questStrip, FieldQuestInfo& questInfo,
+    FieldSidePanels(FieldSubPanelSlots& slots, FieldQuestStrip& questStrip, FieldQuestInfo& questInfo,
                     FieldFriendList& friendList)
-        : hud_(hud), questStrip_(questStrip), questInfo_(questInfo), friendList_(friendList) {}
+        : slots_(slots), questStrip_(questStrip), questInfo_(questInfo), friendList_(friendList) {}
 
     // On the own town the quest panels follow the quest state; in a friend's town the three help
     // tokens and the friend's unit in the friend list follow the help counts.
@@ -28,7 +28,7 @@ private:
     // The host's unit in the friend list: a help mark while helps can be given there.
     void ShowHostHelpMark(const TownObject& own, const TownObject& host);
 
-    ::FieldHud& hud_;
+    FieldSubPanelSlots& slots_;
     FieldQuestStrip& questStrip_;
     FieldQuestInfo& questInfo_;
     FieldFriendList& friendList_;

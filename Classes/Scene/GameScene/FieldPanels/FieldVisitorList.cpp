@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldCore/FieldSubPanelSlots.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 #include "State/GameStateManager.h"
@@ -14,7 +14,7 @@
 
 void FieldVisitorList::BuildVisitorList(bool shown) {
     if (panel_ == nullptr)
-        panel_ = CreateListPanel(hud_.GetSubPanel(EUGFriendList), "ScrollPanel_VisitorList");
+        panel_ = CreateListPanel(slots_.GetSubPanel(EUGFriendList), "ScrollPanel_VisitorList");
     if (panel_ == nullptr) return;
     UIScrollablePanel& panel = *panel_;
     ClearListPanel(panel);
@@ -46,10 +46,10 @@ void FieldVisitorList::BuildVisitorList(bool shown) {
 }
 
 void FieldVisitorList::RebuildVisitorList() {
-    BuildVisitorList(FieldStrip::Drop(hud_.GetSubPanel(EUGFriendList), panel_));
+    BuildVisitorList(FieldStrip::Drop(slots_.GetSubPanel(EUGFriendList), panel_));
 }
 
-void FieldVisitorList::Drop() { FieldStrip::Drop(hud_.GetSubPanel(EUGFriendList), panel_); }
+void FieldVisitorList::Drop() { FieldStrip::Drop(slots_.GetSubPanel(EUGFriendList), panel_); }
 
 void FieldVisitorList::Forget() {
     Drop();

@@ -4,12 +4,12 @@
 // player last left it scrolled.
 #include <cstdint>
 
-class FieldHud;
+class FieldSubPanelSlots;
 class UIScrollablePanel;
 
 class FieldVisitorList final {
 public:
-    explicit FieldVisitorList(::FieldHud& hud) : hud_(hud) {}
+    explicit FieldVisitorList(FieldSubPanelSlots& slots) : slots_(slots) {}
 
     // Fills the visitor panel of the friend list sub-panel (made by the first build) from the
     // visitor towns; shown gives the panel's render flag.
@@ -28,7 +28,7 @@ public:
     void ForgetScroll() { scroll_ = 0; }
 
 private:
-    ::FieldHud& hud_;
+    FieldSubPanelSlots& slots_;
     UIScrollablePanel* panel_ = nullptr;
     int32_t scroll_ = 0;
 };

@@ -7,8 +7,7 @@
 #include "App/LocalizedTextTable.h"
 #include "Graphics/TextureManager.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Field/DragonSprite.h"
-#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownName.h"
@@ -24,6 +23,7 @@ namespace {
 constexpr float kHatchlingScale = 1.2f;
 constexpr float kAdultScale = 0.7f;
 constexpr int32_t kWesternRace = 0;
+constexpr int32_t kEasternRace = 1;
 // The fifth costume part of an eastern dragon lifts it: its box draws lower.
 constexpr size_t kEasternLiftPart = 4;
 constexpr int32_t kEasternLiftOffset = 10;
@@ -62,7 +62,7 @@ void StandUnitDragon(const UIElement& unit, const TownObject& town) {
     if (dragon->IsHatchling()) {
         box->SetPosition(at.x - 3, at.y - 15);
         box->spriteScale = kHatchlingScale;
-    } else if (dragon->race == DragonSprite::kEasternRace) {
+    } else if (dragon->race == kEasternRace) {
         box->SetPosition(at.x - 40, at.y);
         box->spriteScale = kAdultScale;
         if (dragon->costume[kEasternLiftPart] != 0) box->spriteOffset.y += kEasternLiftOffset;

@@ -5,11 +5,10 @@
 #include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "Data/DataManager.h"
-#include "Scene/GameScene/Field/FieldBuffs.h"
-#include "Scene/GameScene/Field/FieldSceneName.h"
-#include "Scene/GameScene/Field/TownField.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldBuffs.h"
+#include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSubPanelSlots.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -64,7 +63,7 @@ ResearchDuration ResearchListPanel::SplitResearchTime(int32_t seconds) {
 }
 
 void ResearchListPanel::Build() {
-    UIPanel* subPanel = FieldHud::Get().GetSubPanel(EUGResearchList);
+    UIPanel* subPanel = slots_.GetSubPanel(EUGResearchList);
     FieldStrip::Drop(subPanel, strip_);
     FieldStrip strip("ResearchList", "ScrollPanel_ResearchList");
     const TownObject* own = GameStateManager::Get().GetMyTown();
@@ -80,6 +79,6 @@ void ResearchListPanel::Build() {
     TutorialManager::Get().ShowTutorial(kMainFieldSceneName);
 }
 
-void ResearchListPanel::Drop() { FieldStrip::Drop(FieldHud::Get().GetSubPanel(EUGResearchList), strip_); }
+void ResearchListPanel::Drop() { FieldStrip::Drop(slots_.GetSubPanel(EUGResearchList), strip_); }
 
 void ResearchListPanel::NoteScroll() { scroll_ = strip_ ? strip_->GetScrollOffset().x : 0; }

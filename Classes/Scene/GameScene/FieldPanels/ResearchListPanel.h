@@ -4,6 +4,7 @@
 // each time it opens, where the player last left it scrolled.
 #include <cstdint>
 
+class FieldSubPanelSlots;
 class Scene;
 class UIScrollablePanel;
 
@@ -15,8 +16,8 @@ struct ResearchDuration {
 
 class ResearchListPanel final {
 public:
-    // The scene the strip is placed in.
-    explicit ResearchListPanel(Scene& field) : field_(field) {}
+    // The scene the strip is placed in; the HUD's slots, whose sub-panel it is placed in.
+    ResearchListPanel(Scene& field, FieldSubPanelSlots& slots) : field_(field), slots_(slots) {}
 
     // Builds the research strip from scratch into its sub-panel (the caller shows the sub-panel).
     void Build();
@@ -35,6 +36,7 @@ public:
 
 private:
     Scene& field_;
+    FieldSubPanelSlots& slots_;
     UIScrollablePanel* strip_ = nullptr;
     int32_t scroll_ = 0;
 };

@@ -2,7 +2,7 @@
 
 #include "Platform/TandrelViewController.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
-#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Friends/FriendsAccountHooks.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"

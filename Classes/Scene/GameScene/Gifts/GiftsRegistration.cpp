@@ -1,6 +1,6 @@
 #include "Scene/GameScene/Gifts/GiftsRegistration.h"
 
-#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Gifts/GiftsAccountHooks.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"

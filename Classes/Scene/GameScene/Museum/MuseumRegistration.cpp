@@ -1,6 +1,6 @@
 #include "Scene/GameScene/Museum/MuseumRegistration.h"
 
-#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Museum/MuseumAccountHooks.h"
 #include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"

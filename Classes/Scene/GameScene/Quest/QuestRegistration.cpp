@@ -1,6 +1,6 @@
 #include "Scene/GameScene/Quest/QuestRegistration.h"
 
-#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Quest/QuestAccountHooks.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"

@@ -9,7 +9,7 @@
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"

@@ -8,7 +8,7 @@
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
-#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"

@@ -7,7 +7,7 @@
 #include "Data/OBJECT_KIND.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ScreenRoles.h"
-#include "Scene/GameScene/Field/StartOfFieldFlags.h"
+#include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
 #include "State/LoginReplyTable.h"

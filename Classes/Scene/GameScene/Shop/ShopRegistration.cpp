@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Shop/RewardScenes.h"
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"

@@ -5,7 +5,7 @@
 #include "Network/ScreenRoles.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/NoticeManager.h"
-#include "Scene/GameScene/Field/StartOfFieldFlags.h"
+#include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
 #include "Scene/GameScene/Startup/ScenePrologue.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/AccountNotices.h"

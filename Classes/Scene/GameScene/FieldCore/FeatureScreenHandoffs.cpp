@@ -1,4 +1,4 @@
-#include "Scene/GameScene/Field/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 
 #include "UI/SceneManager.h"
 

@@ -1,4 +1,4 @@
-#include "Scene/GameScene/Field/FieldBuffs.h"
+#include "Scene/GameScene/FieldCore/FieldBuffs.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "Scene/GameScene/Field/FieldMarks.h"
+#include "Scene/GameScene/FieldCore/FieldMarks.h"
 
 #include <array>
 #include <string_view>
 
 #include "App/UserSettingsStore.h"
-#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
 #include "UI/ShowIfPresent.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The three batches of quick field taps (harvests, helps, feeds): recording them, and sending each
 // as one request. The taps apply their effect to the town at once; the server only hears of them here.
-#include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "Scene/GameScene/Field/FieldEventQueue.h"
+#include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 
 #include <string>
 #include <utility>

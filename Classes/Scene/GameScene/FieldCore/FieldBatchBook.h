@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "Scene/GameScene/Field/FieldBatches.h"
+#include "Scene/GameScene/FieldCore/FieldBatches.h"
 
 class FieldBatchBook final {
 public:

@@ -1,4 +1,4 @@
-#include "Scene/GameScene/Field/StartOfFieldFlags.h"
+#include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
 
 #include "App/Sound/SoundManager.h"
 #include "Scene/GameScene/Common/NoticeManager.h"
