@@ -13,11 +13,6 @@ namespace {
 
 constexpr const char* kBuildVersion = "1.1.2";
 
-std::string& PushTokenStore() {
-    static std::string token;
-    return token;
-}
-
 // A dotted version of one to three decimal parts; missing parts are 0.
 std::optional<std::array<long, 3>> ParseVersion(std::string_view text) {
     std::array<long, 3> parts{0, 0, 0};
@@ -100,6 +95,4 @@ std::string GetDeviceName() {
     return name;
 }
 
-std::string GetPushToken() { return PushTokenStore(); }
-
-void SetPushToken(std::string_view token) { PushTokenStore() = std::string(token); }
+std::string GetPushToken() { return {}; }

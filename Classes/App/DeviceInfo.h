@@ -27,6 +27,6 @@ std::string GetPreferredLanguage();
 // The device's name (the host name on Linux).
 std::string GetDeviceName();
 
-// The remote-notification device token; empty until the platform layer hands one over.
+// The remote-notification device token the login sends: this client registers for no remote
+// notifications, so it holds none and the text is empty.
 std::string GetPushToken();
-void SetPushToken(std::string_view token);

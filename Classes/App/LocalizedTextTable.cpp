@@ -42,11 +42,6 @@ bool LocalizedTextTable::Reload() {
     return LoadFromText(file->view());
 }
 
-void LocalizedTextTable::SetLanguage(std::string_view column) {
-    language_ = std::string(column);
-    loaded_ = false;
-}
-
 bool LocalizedTextTable::LoadFromText(std::string_view text) {
     std::vector<LangCsvRow> rows;
     std::string error;

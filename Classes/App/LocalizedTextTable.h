@@ -21,8 +21,6 @@ public:
     std::string Lookup(std::string_view key);
     // Reads lang.csv again. False when it is missing or damaged (the table is then empty).
     bool Reload();
-    // Chooses the language column; the table is read again on next use.
-    void SetLanguage(std::string_view column);
     const std::string& Language() const { return language_; }
     size_t Size() const { return texts_.size(); }
 

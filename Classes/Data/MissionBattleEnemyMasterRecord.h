@@ -6,6 +6,10 @@
 
 // One mission battle enemy ("mission_battle_enemy_client.csv").
 struct MissionBattleEnemyMasterRecord {
+    // The kinds of enemy "is_bose" names; any other value is a normal enemy.
+    static constexpr int32_t kBossEnemy = 1;
+    static constexpr int32_t kEventEnemy = 2;
+
     int32_t type = 0;
     int32_t is_bose = 0;
     std::string name;

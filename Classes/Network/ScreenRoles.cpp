@@ -16,5 +16,3 @@ void SetScreenOfRole(ScreenRole role, const std::string& scene) {
 }
 
 const std::string& ScreenOf(ScreenRole role) { return Roles()[static_cast<size_t>(role)]; }
-
-void ForgetScreenRoles() { Roles().fill(std::string()); }

@@ -17,5 +17,3 @@ enum class ScreenRole {
 void SetScreenOfRole(ScreenRole role, const std::string& scene);
 // The name of the screen that plays the role, "" while none does.
 const std::string& ScreenOf(ScreenRole role);
-// Forgets every role (tests).
-void ForgetScreenRoles();

@@ -5,9 +5,6 @@
 #include "Utility/FeatureManager/FeatureManager.h"
 
 namespace {
-// Feature numbers of the gift box: presents, and friend gifts (which need presents too).
-constexpr int kPresentFeature = 2;
-constexpr int kFriendGiftFeature = 0;
 
 // The gated requests: the body object first, then the feature switch.
 int QueueGated(int feature, int32_t messageId, const char* category, const char* action, int32_t number,
@@ -80,31 +77,33 @@ int RequestInvenSell(int32_t kind, int32_t itemId, int32_t count, int32_t totalP
 }
 
 int RequestInvenPresentList(int32_t lastPresentNo) {
-    return QueueGated(kPresentFeature, ProtocolId::InvenPresentList, "inven", "present_list", lastPresentNo);
+    return QueueGated(FeatureManager::kPresentInventory, ProtocolId::InvenPresentList, "inven",
+                      "present_list", lastPresentNo);
 }
 
 int RequestInvenPresentAccept(int32_t presentNo) {
-    return QueueGated(kPresentFeature, ProtocolId::InvenPresentAccept, "inven", "present_accept", presentNo,
-                      true);
+    return QueueGated(FeatureManager::kPresentInventory, ProtocolId::InvenPresentAccept, "inven",
+                      "present_accept", presentNo, true);
 }
 
 int RequestInvenPresentRemove(int32_t presentNo) {
-    return QueueGated(kPresentFeature, ProtocolId::InvenPresentRemove, "inven", "present_remove", presentNo,
-                      true);
+    return QueueGated(FeatureManager::kPresentInventory, ProtocolId::InvenPresentRemove, "inven",
+                      "present_remove", presentNo, true);
 }
 
 int RequestInvenKakaoList(int32_t lastGiftNo) {
-    return QueueGated(kFriendGiftFeature, ProtocolId::InvenKakaoList, "inven", "kakao_list", lastGiftNo);
+    return QueueGated(FeatureManager::kFriendGifts, ProtocolId::InvenKakaoList, "inven", "kakao_list",
+                      lastGiftNo);
 }
 
 int RequestInvenKakaoAccept(int32_t giftNo) {
-    return QueueGated(kFriendGiftFeature, ProtocolId::InvenKakaoAccept, "inven", "kakao_accept", giftNo,
-                      true);
+    return QueueGated(FeatureManager::kFriendGifts, ProtocolId::InvenKakaoAccept, "inven", "kakao_accept",
+                      giftNo, true);
 }
 
 int RequestFriendKakaoPresent(int32_t friendNo) {
-    return QueueGated(kFriendGiftFeature, ProtocolId::FriendKakaoPresent, "friend", "kakao_present", friendNo,
-                      true);
+    return QueueGated(FeatureManager::kFriendGifts, ProtocolId::FriendKakaoPresent, "friend", "kakao_present",
+                      friendNo, true);
 }
 
 int RequestBillingOrder(const std::string& transaction, const std::string& productId,

@@ -219,16 +219,15 @@ bool TandrelManager::IsBusy(const std::string& orderId, int64_t now) {
 }
 
 void TandrelManager::ScanRecords(int64_t now) {
-    PendingPurchaseFolder& folder = Records();
-    for (const std::string& orderId : folder.ListOrderIds()) {
+    for (const std::string& orderId : Records().ListOrderIds()) {
         if (IsBusy(orderId, now)) continue;
-        std::optional<PendingPurchase> record = folder.Read(orderId);
+        std::optional<PendingPurchase> record = ReadPendingPurchase(orderId);
         if (!record || now - record->recentSendTime < kResendAgeSeconds) continue;
         if (!IsSendable(*record)) continue;
         record->recentSendTime = now;
         // A record from before records named their buyer becomes the first sender's.
         if (record->accountNo <= 0) record->accountNo = GameStateManager::Get().ownAccountNo;
-        if (folder.Write(*record)) sendQueue_.push_back(*record);
+        if (WritePendingPurchase(*record)) sendQueue_.push_back(*record);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
+#include "State/DragonRace.h"
 #include "State/MasterRows.h"
 #include "State/ReplyReading.h"
 
@@ -23,8 +24,8 @@ int32_t ReadPartsPrice(const PropertyTree& row) {
 }
 
 std::string GetDragonSpriteSet(int32_t race, bool hatchling) {
-    if (race == 0) return hatchling ? "western_hatchling" : "western_dragon";
-    if (race == 1) return hatchling ? "eastern_hatchling" : "eastern_dragon";
+    if (race == kWesternRace) return hatchling ? "western_hatchling" : "western_dragon";
+    if (race == kEasternRace) return hatchling ? "eastern_hatchling" : "eastern_dragon";
     return "";
 }
 
@@ -107,5 +108,5 @@ const char* MatingBuffIcon(int32_t costumeSlot) {
 
 std::string DragonData::ShownName() const {
     if (!name.empty()) return name;
-    return GetText(race == 1 ? "DragonData.0001" : "DragonData.0000");
+    return GetText(race == kEasternRace ? "DragonData.0001" : "DragonData.0000");
 }

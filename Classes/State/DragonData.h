@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "State/DragonRace.h"
+
 class PropertyTree;
 
 constexpr int kCostumePartCount = 12;

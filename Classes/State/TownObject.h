@@ -110,8 +110,14 @@ public:
     // amount, which no purchase spends, queues nothing: negating INT32_MIN would overflow.
     bool ApplyCurrencySpent(int32_t currency, int32_t spent, int32_t extra);
 
-    // Energy regeneration: adds the points already due, one per 180,000 ms, up to the maximum.
+    // Energy regeneration: adds the points already due, one per 180,000 ms, up to the maximum, and
+    // stores them (the status reader and the screens that show energy run it).
     int32_t GetCurrentEnergy();
+    // The same energy, counted without storing it: for a check that only compares it.
+    int32_t RegeneratedEnergy() const;
+    // What the town holds of a currency (CURRENCY_TYPE; energy after regeneration); -1 for a code
+    // that names no currency.
+    int64_t HeldCurrency(int32_t currency) const;
     int32_t GetSecondsToNextEnergy();
     void SetEnergy(int32_t value, bool allowOverMax);
     int32_t GetMaxEnergy() const;

@@ -3,6 +3,7 @@
 
 #include "App/Clock.h"
 #include "App/Log.h"
+#include "Data/OBJECT_KIND.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
@@ -12,27 +13,53 @@ int32_t TownObject::GetMaxEnergy() const {
     return row ? row->max_energy : -1;
 }
 
+namespace {
+
+struct EnergyCatchUp {
+    int32_t energy;
+    int64_t nextEnergyTimeMs;
+};
+
 // The points due are counted, not added one by one: a damaged energy or timer from the server
 // must not turn this into billions of steps.
-int32_t TownObject::GetCurrentEnergy() {
-    if (nextEnergyTimeMs < 0) return energy;
-    const int32_t maxEnergy = GetMaxEnergy();
-    if (energy >= maxEnergy) {
-        nextEnergyTimeMs = -1;
-        return energy;
-    }
+EnergyCatchUp CatchUpEnergy(const TownObject& town) {
+    const int32_t energy = town.energy;
+    const int64_t next = town.nextEnergyTimeMs;
+    if (next < 0) return {energy, next};
+    const int32_t maxEnergy = town.GetMaxEnergy();
+    if (energy >= maxEnergy) return {energy, -1};
     const int64_t now = GetServerTimeMs();
-    if (nextEnergyTimeMs > now) return energy;
-    const int64_t due = (now - nextEnergyTimeMs) / kEnergyPeriodMs + 1;
+    if (next > now) return {energy, next};
+    const int64_t due = (now - next) / TownObject::kEnergyPeriodMs + 1;
     const int64_t room = static_cast<int64_t>(maxEnergy) - energy;
-    if (due >= room) {
-        energy = maxEnergy;
-        nextEnergyTimeMs = -1;
-    } else {
-        energy += static_cast<int32_t>(due);
-        nextEnergyTimeMs += due * kEnergyPeriodMs;
-    }
+    if (due >= room) return {maxEnergy, -1};
+    return {energy + static_cast<int32_t>(due), next + due * TownObject::kEnergyPeriodMs};
+}
+
+}  // namespace
+
+int32_t TownObject::GetCurrentEnergy() {
+    const EnergyCatchUp now = CatchUpEnergy(*this);
+    energy = now.energy;
+    nextEnergyTimeMs = now.nextEnergyTimeMs;
     return energy;
+}
+
+int32_t TownObject::RegeneratedEnergy() const { return CatchUpEnergy(*this).energy; }
+
+int64_t TownObject::HeldCurrency(int32_t currency) const {
+    switch (currency) {
+        case CURRENCY_GOLD:
+            return gold;
+        case CURRENCY_CASH:
+            return cash;
+        case CURRENCY_ENERGY:
+            return RegeneratedEnergy();
+        case CURRENCY_HEART:
+            return hearts;
+        default:
+            return -1;
+    }
 }
 
 int32_t TownObject::GetSecondsToNextEnergy() {

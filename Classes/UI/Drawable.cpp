@@ -57,8 +57,6 @@ void Drawable::AddAnimation(std::unique_ptr<AnimationEvent> event) {
     if (event) animations_.push_back(std::move(event));
 }
 
-void Drawable::ClearAnimations() { animations_.clear(); }
-
 void Drawable::UpdateAnimations() {
     if (animations_.empty()) return;
     const int64_t now = GetTimeMs();

@@ -82,7 +82,6 @@ public:
 
     // Takes ownership of an event; it starts at the next update.
     void AddAnimation(std::unique_ptr<AnimationEvent> event);
-    void ClearAnimations();
     bool HasAnimations() const { return !animations_.empty(); }
     // Advances every event by the wall clock; finished events are dropped.
     void UpdateAnimations();

@@ -19,8 +19,6 @@ void SceneCustomPopup::RegisterKind(const std::string& kind, CustomPopupKind han
 
 void SceneCustomPopup::ClearKinds() { Kinds().clear(); }
 
-bool SceneCustomPopup::IsKindRegistered(const std::string& kind) { return Kinds().contains(kind); }
-
 void SceneCustomPopup::RegisterGenericKinds() {
     // Over the mating screen the help names the parts transfer in its own words.
     RegisterKind("TransferHelp", {[](SceneCustomPopup& popup) {

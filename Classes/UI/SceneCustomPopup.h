@@ -30,7 +30,6 @@ public:
 
     static void RegisterKind(const std::string& kind, CustomPopupKind handler);
     static void ClearKinds();
-    static bool IsKindRegistered(const std::string& kind);
     // The kinds that need nothing but texts and closing: "TransferHelp" and "SpotDiscountConfirmPopup".
     static void RegisterGenericKinds();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <span>
 
 #include "App/Clock.h"
 #include "App/EngineHooks.h"
@@ -36,6 +37,18 @@ SceneManager::SceneFactory FactoryOf() {
     return [] { return std::make_unique<T>(); };
 }
 
+// The manager's own screens, which every start-up has whatever the features register.
+std::span<const std::pair<const char*, SceneManager::SceneFactory>> StockScenes() {
+    static const std::pair<const char*, SceneManager::SceneFactory> stock[] = {
+        {ScenePopup::kName, FactoryOf<ScenePopup>()},
+        {SceneCommonAlert::kName, FactoryOf<SceneCommonAlert>()},
+        {SceneCustomPopup::kName, FactoryOf<SceneCustomPopup>()},
+        {SceneLoading::kName, FactoryOf<SceneLoading>()},
+        {SceneBackScreen::kName, FactoryOf<SceneBackScreen>()},
+    };
+    return stock;
+}
+
 }  // namespace
 
 SceneManager::BusyScope::~BusyScope() {
@@ -62,6 +75,10 @@ void SceneManager::ClearRegisteredScenes() { Registry().clear(); }
 
 bool SceneManager::IsSceneRegistered(std::string_view name) { return Registry().contains(std::string(name)); }
 
+bool SceneManager::IsStockScene(std::string_view name) {
+    return std::ranges::any_of(StockScenes(), [name](const auto& scene) { return name == scene.first; });
+}
+
 std::vector<std::string> RegisteredSceneNames() {
     std::vector<std::string> names;
     names.reserve(Registry().size());
@@ -71,14 +88,7 @@ std::vector<std::string> RegisteredSceneNames() {
 
 void SceneManager::Init() {
     if (initialised_) return;
-    const std::pair<const char*, SceneFactory> generic[] = {
-        {ScenePopup::kName, FactoryOf<ScenePopup>()},
-        {SceneCommonAlert::kName, FactoryOf<SceneCommonAlert>()},
-        {SceneCustomPopup::kName, FactoryOf<SceneCustomPopup>()},
-        {SceneLoading::kName, FactoryOf<SceneLoading>()},
-        {SceneBackScreen::kName, FactoryOf<SceneBackScreen>()},
-    };
-    for (const auto& [name, factory] : generic) scenes_[name] = factory();
+    for (const auto& [name, factory] : StockScenes()) scenes_[name] = factory();
     SceneCustomPopup::RegisterGenericKinds();
     for (const auto& [name, factory] : Registry()) {
         std::unique_ptr<Scene> scene = factory ? factory() : nullptr;

@@ -46,6 +46,9 @@ public:
     static void UnregisterScene(const std::string& name);
     static void ClearRegisteredScenes();
     static bool IsSceneRegistered(std::string_view name);
+    // Whether the name is one of the manager's own screens ("Loading", the popups), which need no
+    // registration.
+    static bool IsStockScene(std::string_view name);
 
     // Constructs the generic screens and every registered scene, once, and wires the frame hooks.
     void Init();

@@ -218,5 +218,3 @@ void WidgetFactory::ApplyProperties(Drawable& target, const PropertyTree& proper
 void WidgetFactory::RegisterKind(const std::string& type, Maker maker) {
     WidgetMakers()[type] = std::move(maker);
 }
-
-bool WidgetFactory::IsKnownKind(std::string_view type) { return WidgetMakers().contains(type); }

@@ -30,5 +30,4 @@ public:
     static void ApplyProperties(Drawable& target, const PropertyTree& properties);
     // Adds or replaces a widget type.
     static void RegisterKind(const std::string& type, Maker maker);
-    static bool IsKnownKind(std::string_view type);
 };

@@ -3,15 +3,19 @@
 // includes none of their headers, still sets up the screen it opens.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "App/LogObserver.h"
 #include "Scene/GameScene/Battle/BattleCombatant.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/FeatureRegistrations.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
@@ -128,6 +132,49 @@ TEST(FeatureScreenHandoffsTest, AnEventWithoutRewardsKeepsTheLastRewardShown) {
     screen.title.clear();
     screen.lastKind = -1;
     screen.lastId = 0;
+}
+
+std::vector<std::string> AllSlots(FeatureScreenHandoffs& handoffs) {
+    std::vector<std::string> names;
+    handoffs.ForEachSlot([&names](const char* name, auto&) { names.emplace_back(name); });
+    return names;
+}
+
+// Starts the table afresh, as before start-up, and puts the process's table back afterwards.
+class FreshHandoffs : public ::testing::Test {
+protected:
+    void TearDown() override { FieldHandoffs() = kept_; }
+
+    FeatureScreenHandoffs& Fresh() { return FieldHandoffs() = FeatureScreenHandoffs(); }
+
+private:
+    FeatureScreenHandoffs kept_ = FieldHandoffs();
+};
+
+TEST_F(FreshHandoffs, EverySlotIsFilledOnceTheFeaturesAreRegisteredAsAtStartUp) {
+    FeatureScreenHandoffs& handoffs = Fresh();
+    ASSERT_EQ(handoffs.UnfilledSlots(), AllSlots(handoffs)) << "a fresh table holds only \"none\" answers";
+    RegisterFeatures();
+    EXPECT_EQ(handoffs.UnfilledSlots(), std::vector<std::string>{})
+        << "slots no feature's registration fills";
+}
+
+TEST_F(FreshHandoffs, AnUnfilledSlotAnswersNoneAndSaysSoInTheLogAtItsFirstCallOnly) {
+    FeatureScreenHandoffs& handoffs = Fresh();
+    std::vector<std::string> log;
+    SetLogObserver([&log](std::string_view text) { log.emplace_back(text); });
+    const int32_t lab = handoffs.museum.museumLab();
+    const int32_t again = handoffs.museum.museumLab();
+    const bool awaits = handoffs.quest.talkAwaitsFirstEntry();
+    handoffs.battle.putEnemy(4);
+    SetLogObserver({});
+    EXPECT_EQ(lab, -1);
+    EXPECT_EQ(again, -1);
+    EXPECT_FALSE(awaits);
+    ASSERT_EQ(log.size(), 3u) << "one line per slot, on its first call";
+    EXPECT_NE(log[0].find("museum.museumLab"), std::string::npos) << log[0];
+    EXPECT_NE(log[1].find("quest.talkAwaitsFirstEntry"), std::string::npos) << log[1];
+    EXPECT_NE(log[2].find("battle.putEnemy"), std::string::npos) << log[2];
 }
 
 }  // namespace

@@ -1,3 +1,7 @@
+#include <tuple>
+#include <utility>
+
+#include "Data/OBJECT_KIND.h"
 #include "State/TownObject.h"
 #include "StateTestSupport.h"
 
@@ -33,10 +37,53 @@ TEST_F(EnergyTest, CatchUpCases) {
     for (const Case& c : cases) {
         town_.energy = c.energy;
         town_.nextEnergyTimeMs = kNowMs + c.nextOffsetMs;
+        // A check reads the same energy and leaves the stored values to the catch-up.
+        const TownObject& read = town_;
+        EXPECT_EQ(read.RegeneratedEnergy(), c.expectedEnergy) << c.energy << " " << c.nextOffsetMs;
+        EXPECT_EQ(read.HeldCurrency(CURRENCY_ENERGY), c.expectedEnergy) << c.energy << " " << c.nextOffsetMs;
+        EXPECT_EQ(town_.energy, c.energy);
+        EXPECT_EQ(town_.nextEnergyTimeMs, kNowMs + c.nextOffsetMs);
         EXPECT_EQ(town_.GetCurrentEnergy(), c.expectedEnergy) << c.energy << " " << c.nextOffsetMs;
         const int64_t expectedNext = c.expectedNextOffsetMs == kNone ? -1 : kNowMs + c.expectedNextOffsetMs;
         EXPECT_EQ(town_.nextEnergyTimeMs, expectedNext) << c.energy << " " << c.nextOffsetMs;
     }
+}
+
+// Checks between two showings of the energy store nothing: the later catch-up counts what they saw.
+TEST_F(EnergyTest, ACatchUpAfterChecksStoresWhatAnEarlierCatchUpWouldHave) {
+    const auto energyAfter = [this](int64_t checkAtMs, bool catchUpThen) {
+        town_.energy = 26;
+        town_.nextEnergyTimeMs = kNowMs - 1000;
+        SetServerTimeMs(checkAtMs);
+        const int32_t seen =
+            catchUpThen ? town_.GetCurrentEnergy() : std::as_const(town_).RegeneratedEnergy();
+        SetServerTimeMs(kNowMs + 2 * TownObject::kEnergyPeriodMs + 500);
+        const int32_t shown = town_.GetCurrentEnergy();
+        SetServerTimeMs(kNowMs);
+        return std::tuple(seen, shown, town_.nextEnergyTimeMs);
+    };
+    for (const int64_t checkAt :
+         {kNowMs, kNowMs + TownObject::kEnergyPeriodMs, kNowMs + 2 * TownObject::kEnergyPeriodMs}) {
+        SCOPED_TRACE(checkAt - kNowMs);
+        EXPECT_EQ(energyAfter(checkAt, false), energyAfter(checkAt, true));
+    }
+}
+
+TEST_F(EnergyTest, HeldCurrencyReadsEachCurrencyByItsCode) {
+    town_.gold = 100;
+    town_.cash = 7;
+    town_.hearts = 12;
+    town_.energy = 9;
+    town_.nextEnergyTimeMs = kNowMs - 1;
+    const TownObject& town = town_;
+    const std::pair<int32_t, int64_t> cases[] = {{CURRENCY_GOLD, 100},
+                                                 {CURRENCY_CASH, 7},
+                                                 {CURRENCY_ENERGY, 10},
+                                                 {CURRENCY_HEART, 12},
+                                                 {4, -1},
+                                                 {-1, -1}};
+    for (const auto& [currency, held] : cases) EXPECT_EQ(town.HeldCurrency(currency), held) << currency;
+    EXPECT_EQ(town_.energy, 9) << "a check stores nothing";
 }
 
 TEST_F(EnergyTest, StatusArrayRunsTheCatchUp) {

@@ -24,7 +24,12 @@ struct LoginFeatureFlags {
 class FeatureManager {
 public:
     static constexpr int kFeatureCount = 8;
+    static constexpr int kFriendGifts = 0;
+    static constexpr int kPresentInventory = 2;
+    static constexpr int kDailyMatingCount = 3;
+    static constexpr int kVisitorListAndFriendTabs = 4;
     static constexpr int kPartsTransferLab = 5;
+    static constexpr int kTreasureBoxGroupLists = 6;
 
     static bool IsEnable(int feature);
 

@@ -1,10 +1,10 @@
 #include "Scene/GameScene/Adventure/SceneAdventureMain.h"
 
 #include <algorithm>
-#include <cassert>
 #include <limits>
 
 #include "App/LocalizedTextTable.h"
+#include "App/Log.h"
 #include "App/ScreenMetrics.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
@@ -22,6 +22,7 @@
 
 namespace {
 
+// The button's two labels are written into the game as they stand, not looked up among the texts.
 constexpr const char* kAdvRetryLabel = "다시하기";
 constexpr const char* kAdvGoOnLabel = "계속 탐험하기";
 constexpr size_t kAdvInfoBytes = 63;
@@ -54,8 +55,9 @@ SceneAdventureMain::SceneAdventureMain() : Scene(kName) { KeptScene<SceneAdventu
 
 SceneAdventureMain::~SceneAdventureMain() { KeptScene<SceneAdventureMain>::Forget(this); }
 
-// Nothing opens the adventure yet: its set-up (the board's source, the layout) does not exist.
-void SceneAdventureMain::OnInit() { assert(false && "the adventure island scene has no set-up"); }
+// Nothing opens the adventure yet (a scene opened anyway stays empty and says so in the log, in
+// every build): its set-up (the board's source, the layout) does not exist.
+void SceneAdventureMain::OnInit() { GAME_ASSERT(false && "the adventure island scene has no set-up"); }
 
 AdventureBoardEntry SceneAdventureMain::BoardEntry(int32_t index) const {
     const auto found = board.find(index);
@@ -332,7 +334,7 @@ bool SceneAdventureMain::RetryAffordable() {
     // A retry costs twice the map's price; the first shortage is explained.
     const Check checks[] = {{own->gold, record.goldCost(), "SceneAdventureMain.0002"},
                             {own->cash, record.cashCost(), "SceneAdventureMain.0003"},
-                            {own->GetCurrentEnergy(), record.energyCost(), "SceneAdventureMain.0004"},
+                            {own->RegeneratedEnergy(), record.energyCost(), "SceneAdventureMain.0004"},
                             {own->hearts, record.heartCost(), "SceneAdventureMain.0005"}};
     for (const Check& check : checks) {
         const int64_t price = 2 * static_cast<int64_t>(check.cost);
@@ -353,11 +355,8 @@ void SceneAdventureMain::OnPoisonedClick(const std::string& name) {
     const AdventureMapMasterRecord record = AdvMapRecord(mapId);
     TownObject* own = GameStateManager::Get().GetMyTown();
     const int32_t currency = record.detoxCurrency();
-    if (own != nullptr && currency >= 0 && currency <= 3) {
-        const int32_t have = currency == CURRENCY_GOLD     ? own->gold
-                             : currency == CURRENCY_CASH   ? own->cash
-                             : currency == CURRENCY_ENERGY ? own->GetCurrentEnergy()
-                                                           : own->hearts;
+    if (own != nullptr && currency >= CURRENCY_GOLD && currency <= CURRENCY_HEART) {
+        const int64_t have = own->HeldCurrency(currency);
         static constexpr const char* kShortKeys[] = {"SceneAdventureMain.0006", "SceneAdventureMain.0007",
                                                      "SceneAdventureMain.0008", "SceneAdventureMain.0009"};
         if (have < record.detoxPrice()) {

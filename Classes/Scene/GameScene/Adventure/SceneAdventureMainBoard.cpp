@@ -8,6 +8,7 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Adventure/SceneAdventureMain.h"
 #include "State/DragonData.h"
+#include "State/DragonRace.h"
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
@@ -98,7 +99,7 @@ void SceneAdventureMain::ShowIslandItem(int32_t slot, int32_t index, bool shown)
 void SceneAdventureMain::PlayDragonMotion(const char* motion, int32_t panel) {
     Sprite* sprite = AdvSpriteOf(PanelWidget(panel, "ani_dragon"));
     if (sprite == nullptr || adventureDragon == nullptr) return;
-    const std::string set = std::string(adventureDragon->race != 0 ? "eastern_" : "western_") +
+    const std::string set = std::string(adventureDragon->race != kWesternRace ? "eastern_" : "western_") +
                             (adventureDragon->IsHatchling() ? "hatchling" : "dragon");
     sprite->SetSpriteSet(set);
     sprite->SetParts(adventureDragon->costume, set);

@@ -1,8 +1,7 @@
 #include "Scene/GameScene/Adventure/SceneAdventureMap.h"
 
-#include <cassert>
-
 #include "App/LocalizedTextTable.h"
+#include "App/Log.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
@@ -25,8 +24,9 @@ SceneAdventureMap::SceneAdventureMap() : Scene(kName) { KeptScene<SceneAdventure
 
 SceneAdventureMap::~SceneAdventureMap() { KeptScene<SceneAdventureMap>::Forget(this); }
 
-// Nothing opens the adventure yet: its set-up (the map data's source, the layout) does not exist.
-void SceneAdventureMap::OnInit() { assert(false && "the adventure map has no set-up"); }
+// Nothing opens the adventure yet (a scene opened anyway stays empty and says so in the log, in
+// every build): its set-up (the map data's source, the layout) does not exist.
+void SceneAdventureMap::OnInit() { GAME_ASSERT(false && "the adventure map has no set-up"); }
 
 int32_t SceneAdventureMap::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {
     if (event != 2) return 1;
@@ -58,7 +58,7 @@ bool SceneAdventureMap::SelectMap(int32_t position) {
         missing = FormatTextLimited(kAdvMapMessageBytes, ::GetText("SceneAdventureMap.0001"), map.goldCost());
     } else if (own->cash < map.cashCost()) {
         missing = FormatTextLimited(kAdvMapMessageBytes, ::GetText("SceneAdventureMap.0002"), map.cashCost());
-    } else if (own->GetCurrentEnergy() < map.energyCost()) {
+    } else if (own->RegeneratedEnergy() < map.energyCost()) {
         missing =
             FormatTextLimited(kAdvMapMessageBytes, ::GetText("SceneAdventureMap.0003"), map.energyCost());
     } else if (own->hearts < map.heartCost()) {

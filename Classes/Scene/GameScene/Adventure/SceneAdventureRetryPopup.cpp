@@ -1,7 +1,6 @@
 #include "Scene/GameScene/Adventure/SceneAdventureRetryPopup.h"
 
-#include <cassert>
-
+#include "App/Log.h"
 #include "Scene/GameScene/Adventure/SceneAdventureMain.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
@@ -18,8 +17,9 @@ SceneAdventureRetryPopup::SceneAdventureRetryPopup() : Scene(kName) {
 
 SceneAdventureRetryPopup::~SceneAdventureRetryPopup() { KeptScene<SceneAdventureRetryPopup>::Forget(this); }
 
-// Nothing opens the adventure yet: the popup has no layout of its own.
-void SceneAdventureRetryPopup::OnInit() { assert(false && "the adventure retry popup has no set-up"); }
+// Nothing opens the adventure yet (a scene opened anyway stays empty and says so in the log, in
+// every build): the popup has no layout of its own.
+void SceneAdventureRetryPopup::OnInit() { GAME_ASSERT(false && "the adventure retry popup has no set-up"); }
 
 int32_t SceneAdventureRetryPopup::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {
     if (event != 2 || (name != "btn_yes" && name != "btn_no")) return 1;

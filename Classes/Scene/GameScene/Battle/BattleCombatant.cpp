@@ -7,6 +7,7 @@
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
 #include "State/DragonData.h"
+#include "State/DragonRace.h"
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
@@ -33,7 +34,7 @@ FighterDragonSounds DragonSoundsFor(bool hatchling, int32_t race) {
     if (hatchling)
         return {"Sound_Battle_Dragon_06", "Sound_Battle_Dragon_07", "Sound_Battle_Dragon_08",
                 "Sound_Battle_Dragon_09", "Sound_Battle_Dragon_10"};
-    if (race != 0)
+    if (race != kWesternRace)
         return {"Sound_Battle_Dragon_01-1", "Sound_Battle_Dragon_02-2", "Sound_Battle_Dragon_03-3",
                 "Sound_Battle_Dragon_04-4", "Sound_Battle_Dragon_05-5"};
     return {"Sound_Battle_Dragon_01", "Sound_Battle_Dragon_02", "Sound_Battle_Dragon_03",
@@ -46,7 +47,7 @@ const MissionBattleBreathMasterRecord* FighterBreathRow(int32_t breathId) {
 
 // Dragon-shaped sprites take their set from stage and race.
 std::string FighterDragonSet(bool hatchling, int32_t race) {
-    return std::string(race == 0 ? "western_" : "eastern_") + (hatchling ? "hatchling" : "dragon");
+    return std::string(race == kWesternRace ? "western_" : "eastern_") + (hatchling ? "hatchling" : "dragon");
 }
 
 }  // namespace

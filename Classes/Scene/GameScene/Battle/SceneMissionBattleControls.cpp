@@ -29,22 +29,6 @@ constexpr SkipShopAnswer kSkipShopAnswers[kSkipCurrencyCount] = {
 
 constexpr const char* kSkipPricePrefixes[kSkipCurrencyCount] = {"g ", "c ", "e ", ""};
 
-// What the player holds of a currency (energy after regeneration, as the HUD shows it).
-int64_t SkipBalance(TownObject& town, int32_t currency) {
-    switch (currency) {
-        case 0:
-            return town.gold;
-        case 1:
-            return town.cash;
-        case 2:
-            return town.GetCurrentEnergy();
-        case 3:
-            return town.hearts;
-        default:
-            return 0;
-    }
-}
-
 int32_t EnemyTryCost(const MissionBattleEnemyMasterRecord& row, int32_t currency) {
     const int32_t costs[kSkipCurrencyCount] = {row.try_gold, row.try_cash, row.try_energy, row.try_heart};
     return currency >= 0 && currency < kSkipCurrencyCount ? costs[currency] : 0;
@@ -62,10 +46,10 @@ const MissionBattleEnemyMasterRecord& SkipEnemyRow(const BattleCombatant* enemy)
 std::string SceneMissionBattle::SkipButtonText() const {
     const MissionBattleEnemyMasterRecord& row = SkipEnemyRow(Enemy());
     const int32_t currency = row.skip_currency_type;
-    TownObject* town = GameStateManager::Get().GetMyTown();
+    const TownObject* town = GameStateManager::Get().GetMyTown();
     if (town == nullptr || currency < 0 || currency >= kSkipCurrencyCount) return {};
     const int64_t left =
-        SkipBalance(*town, currency) - GetChosenItemCost(currency) - EnemyTryCost(row, currency);
+        town->HeldCurrency(currency) - GetChosenItemCost(currency) - EnemyTryCost(row, currency);
     if (left < row.skip_currency_amount) return {};
     return kSkipPricePrefixes[currency] + std::to_string(row.skip_currency_amount);
 }
@@ -87,7 +71,7 @@ bool SceneMissionBattle::CanPaySkip(const MissionBattleEnemyMasterRecord& row) c
     const int32_t currency = row.skip_currency_type;
     if (currency < 0 || currency >= kSkipCurrencyCount) return true;
     TownObject* town = GameStateManager::Get().GetMyTown();
-    return town != nullptr && SkipBalance(*town, currency) >= row.skip_currency_amount;
+    return town != nullptr && town->HeldCurrency(currency) >= row.skip_currency_amount;
 }
 
 void SceneMissionBattle::ShowSkipPricePopup(int32_t currency) {

@@ -52,7 +52,7 @@ public:
     // currency: -1 when it can, else that currency (0 gold, 1 cash, 2 energy, 3 heart); 4 when the
     // item has no price at all and can never be ticked.
     static int32_t ShortageOf(const MissionBattleStartItemMasterRecord& item,
-                              const MissionBattleEnemyMasterRecord& enemy, TownObject& town);
+                              const MissionBattleEnemyMasterRecord& enemy, const TownObject& town);
     // The ids of the ticked items, in button order.
     std::vector<std::string> TickedItems() const;
 

@@ -13,6 +13,7 @@
 #include "Scene/GameScene/Breeding/BreedingRules.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "State/DragonData.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
@@ -134,9 +135,9 @@ void SceneMatingRequest::RefreshMyDragonPanel() {
     if (UIElement* sprite = ChildNamed(panel, "dragon_sprite")) {
         if (dragon->IsHatchling()) {
             sprite->SetPosition(dragonSpriteX + 5, dragonSpriteY - 10);
-        } else if (dragon->race == 1) {
+        } else if (dragon->race == kEasternRace) {
             sprite->SetPosition(dragonSpriteX - 5, dragonSpriteY + 10);
-        } else if (dragon->race == 0) {
+        } else if (dragon->race == kWesternRace) {
             sprite->SetPosition(dragonSpriteX, dragonSpriteY);
         }
     }
@@ -192,7 +193,7 @@ void SceneMatingRequest::RefreshFriendDragonPanel() {
     ShowDragonHeader(panel, *partner, 34, 28);
     if (partner->IsHatchling()) {
         dragon_screens::MoveBy(ChildNamed(panel, "dragon_sprite"), 0, -10);
-    } else if (partner->race == 1) {
+    } else if (partner->race == kEasternRace) {
         dragon_screens::MoveBy(ChildNamed(panel, "dragon_sprite"), 15, 0);
     }
 }

@@ -20,6 +20,7 @@
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/TownField.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/TownName.h"
 #include "State/TownObject.h"
@@ -245,9 +246,9 @@ void SceneMatingResult::ShowOwnParent(int32_t lairNo) {
     if (sprite == nullptr) return;
     if (hatchling) {
         sprite->SetPosition(ownSpot.x + 5, ownSpot.y - 30);
-    } else if (race == 1) {
+    } else if (race == kEasternRace) {
         sprite->SetPosition(ownSpot.x - 15, ownSpot.y);
-    } else if (race == 0) {
+    } else if (race == kWesternRace) {
         sprite->SetPosition(ownSpot.x + 20, ownSpot.y);
     }
 }
@@ -275,9 +276,9 @@ void SceneMatingResult::ShowPartnerParent(int32_t lairNo) {
     if (sprite == nullptr) return;
     if (mating->partnerDragonHatchling) {
         sprite->SetPosition(partnerSpot.x - 5, partnerSpot.y - 30);
-    } else if (mating->partnerDragonRace == 1) {
+    } else if (mating->partnerDragonRace == kEasternRace) {
         sprite->SetPosition(partnerSpot.x + 15, partnerSpot.y);
-    } else if (mating->partnerDragonRace == 0) {
+    } else if (mating->partnerDragonRace == kWesternRace) {
         sprite->SetPosition(partnerSpot.x - 20, partnerSpot.y);
     }
 }
@@ -290,7 +291,8 @@ void SceneMatingResult::ShowEgg(const LairData& lair) {
     ShowOrHideIfPresent(ChildNamed(egg, "hatch_image"), true);
     dragon_screens::ShowDragonLook(hatchling, lair.race, true, lair.costume, kResultStandMotion);
     if (hatchling != nullptr)
-        hatchling->SetY(static_cast<float>(lair.race == 1 && lair.costume[4] != 0 ? eggY : eggY - 10));
+        hatchling->SetY(
+            static_cast<float>(lair.race == kEasternRace && lair.costume[4] != 0 ? eggY : eggY - 10));
     auto* stars = dynamic_cast<UIPanel*>(GetChild("RankedStarsPanel"));
     if (stars != nullptr) {
         SceneManager::Get().SetRankStars(stars, lair.partsGrade, lair.partsPrice);

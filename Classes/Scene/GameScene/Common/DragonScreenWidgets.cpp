@@ -19,10 +19,6 @@ UIElement* ChildNamed(const UIElement* parent, std::string_view name) {
     return parent != nullptr ? SceneManager::FindChildByName(parent, name, true) : nullptr;
 }
 
-void Raise(UIPanel* panel, std::string_view name) {
-    if (panel != nullptr) panel->BringChildToFront(name);
-}
-
 bool ShowDragonSprite(UIElement* widget, const DragonData& dragon, const CostumeParts& parts, bool hatchling,
                       std::string_view motion) {
     return ShowDragonLook(widget, dragon.race, hatchling, parts, motion);

@@ -14,8 +14,6 @@ namespace dragon_screens {
 
 // The named widget anywhere under the parent; null when either is missing.
 UIElement* ChildNamed(const UIElement* parent, std::string_view name);
-// Moves the named child of the panel to the end of its draw list (drawn last, touched first).
-void Raise(UIPanel* panel, std::string_view name);
 // The sprite box shows the dragon's look (race and stage, or the hatchling form when asked) in the
 // costume parts, playing the motion. False when the widget is no sprite box.
 bool ShowDragonSprite(UIElement* widget, const DragonData& dragon, const CostumeParts& parts, bool hatchling,

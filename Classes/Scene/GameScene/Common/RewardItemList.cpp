@@ -9,6 +9,7 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "State/DragonData.h"
+#include "State/DragonRace.h"
 #include "State/MasterRows.h"
 #include "UI/ShowIfPresent.h"
 #include "UI/UIItemBox.h"
@@ -314,10 +315,10 @@ void RewardItemList::FillDragon(UIPanel& box, const Costume* costume, int32_t ra
     sprite->SetRender(true);
     if (hatchling) {
         sprite->spriteScale = 1.25f;
-    } else if (race == 0) {
+    } else if (race == kWesternRace) {
         sprite->spriteOffset.y += 5;
         sprite->spriteScale = 0.7f;
-    } else if (race == 1) {
+    } else if (race == kEasternRace) {
         const UIPoint at = sprite->GetPosition();
         sprite->SetPosition(at.x - 38, at.y);
         if (parts[4] != 0) sprite->spriteOffset.y += 20;

@@ -12,6 +12,7 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
@@ -112,7 +113,7 @@ void SceneDragonInfo::BuildWidgets() {
     UIElement* picture = ChildNamed(background, "unit_dragon");
     if (dragon->IsHatchling()) {
         dragon_screens::MoveBy(picture, 20, 10);
-    } else if (dragon->race == 1) {
+    } else if (dragon->race == kEasternRace) {
         dragon_screens::MoveBy(picture, -50, 10);
     }
 }

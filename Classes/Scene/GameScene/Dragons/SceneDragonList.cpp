@@ -17,6 +17,7 @@
 #include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownName.h"
@@ -146,9 +147,9 @@ std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dra
     dragon_screens::ShowDragonSprite(picture, dragon, dragon.costume, dragon.IsHatchling(), "stand_00");
     if (dragon.IsHatchling()) {
         MoveBy(picture, 5, -10);
-    } else if (dragon.race == 1) {
+    } else if (dragon.race == kEasternRace) {
         MoveBy(picture, -35, 0);
-    } else if (dragon.race == 0) {
+    } else if (dragon.race == kWesternRace) {
         MoveBy(picture, 22, -6);
     }
     // The sample art's foot points are not the middle of the dragons drawn, so the nudges across
@@ -289,7 +290,7 @@ void SceneDragonList::RefreshCountTexts() {
 void SceneDragonList::RaiseChild(std::string_view name) { BringChildToFront(name); }
 
 void SceneDragonList::RefreshFrontWidgets() {
-    const bool dailyCount = FeatureManager::IsEnable(kDailyMatingFeature);
+    const bool dailyCount = FeatureManager::IsEnable(FeatureManager::kDailyMatingCount);
     UIElement* matingPanel = GetChild(kListMatingPanel);
     if (dailyCount && !IsFriendTown() && matingPanel != nullptr) {
         if (currentTab_ == 1) {

@@ -21,7 +21,6 @@ public:
     // The room left of the first unit and the day's mating limit of a slot count without a row.
     static constexpr int32_t kFirstUnitX = 12;
     static constexpr int32_t kDefaultMatingLimit = 500;
-    static constexpr int32_t kDailyMatingFeature = 3;
     // Lists past these sizes are damaged state; they would build thousands of units.
     static constexpr int32_t kMaxUnits = 1000;
 

@@ -6,6 +6,7 @@
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/TownField.h"
 #include "State/DragonData.h"
+#include "State/DragonRace.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -59,7 +60,7 @@ UIPoint DragonSprite::GetBalloonAnchor() const {
     UIPoint point;
     if (hatchling) {
         point = {c.x + (fx ? 45 : -45), c.y + (cloud ? -30 : -10)};
-    } else if (race == 0) {
+    } else if (race == kWesternRace) {
         point = {c.x + (fx ? 75 : -25), c.y - 110};
     } else {
         point = {c.x + (fx ? 15 : -15), c.y - (cloud ? 130 : 100)};

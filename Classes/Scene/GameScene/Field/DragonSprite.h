@@ -5,12 +5,12 @@
 #include <string>
 
 #include "Scene/GameScene/Field/SpritedObject.h"
+#include "State/DragonRace.h"
 
 class DragonData;
 
 class DragonSprite : public SpritedObject {
 public:
-    static constexpr int32_t kEasternRace = 1;
     // The costume part that is an eastern dragon's cloud.
     static constexpr size_t kCloudPart = 4;
 

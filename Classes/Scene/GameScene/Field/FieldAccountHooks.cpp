@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr int32_t kPresentInventoryFeature = 2;
-
 // The field's HUD shows the own town's "T" values; only a field on show is refreshed (it refreshes
 // itself when it opens).
 void RefreshShownFieldHud() {
@@ -68,7 +66,7 @@ void StartFirstQuest(const LoginReply&) {
 // Event presents as field events, or the new-present mark when the present inventory is on.
 void LoadEventPresents(const LoginReply& login) {
     const PropertyTree& data = login.data;
-    if (FeatureManager::IsEnable(kPresentInventoryFeature)) {
+    if (FeatureManager::IsEnable(FeatureManager::kPresentInventory)) {
         if (data.HasKey("IS_NEW_PRESENT") && data.GetString("IS_NEW_PRESENT") == "Y")
             FieldMarks::Get().Set(FieldMarks::kNewGift, true);
         return;

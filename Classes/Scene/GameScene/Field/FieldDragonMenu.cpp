@@ -17,6 +17,7 @@
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/ResearchTrailTable.h"
@@ -133,7 +134,7 @@ UIElement* FieldDragonMenu::Build(RanchOnTileObjectInstance& object, const Drago
     }
     UIElement* menu = widget.get();
     if (!object.AddChildElement(widget)) return nullptr;
-    if (!dragon.IsHatchling()) menu->SetPosition(dragon.race == DragonSprite::kEasternRace ? 0 : -25, 20);
+    if (!dragon.IsHatchling()) menu->SetPosition(dragon.race == kEasternRace ? 0 : -25, 20);
     menu->SetParent(&field_);
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     if (UIElement* master = Find(*menu, "master_icon"))

@@ -13,6 +13,7 @@
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/MedalPanel.h"
 #include "State/DragonData.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/Scene.h"
@@ -125,7 +126,9 @@ void FieldEffects::RefreshDragonSpriteSet(int32_t dragonNo) {
     const float frame = body->GetFrame();
     // Any race but western wears the eastern set. The parts go on with the set: a bare set would
     // show every part in its first costume.
-    body->SetParts(dragon->costume, GetDragonSpriteSet(dragon->race == 0 ? 0 : 1, dragon->IsHatchling()));
+    body->SetParts(dragon->costume,
+                   GetDragonSpriteSet(dragon->race == kWesternRace ? kWesternRace : kEasternRace,
+                                      dragon->IsHatchling()));
     body->SetMotion(motion);
     if (static_cast<float>(body->GetCurrentMotion().frameCount) > frame) body->SetFrame(frame);
     DragonSprite::SetDragon(sprite, *dragon);

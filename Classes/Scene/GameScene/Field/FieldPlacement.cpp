@@ -301,7 +301,8 @@ void FieldPlacement::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {
     const bool dragon = dynamic_cast<DragonSprite*>(placed) != nullptr ||
                         order_.masterObjectId == FieldObjectData::kDragonMasterObjectId;
     if (placed != nullptr) {
-        const bool building = !dragon && order_.kind == 0 && shop != nullptr && shop->category == 1;
+        const bool building = !dragon && order_.kind == PendingPlacement::kBoughtBuilding &&
+                              shop != nullptr && shop->category == 1;
         vesk::SoundManager::Get().PlaySound(building ? "Sound_UI_028" : "Sound_UI_028_1", false);
         if (building) {
             // At the building's anchor on the ground, where the leaf and upgrade effects play too.
@@ -314,9 +315,12 @@ void FieldPlacement::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {
     field_.hud.RefreshResourcePanel();
     const TownObject* own = GameStateManager::Get().GetMyTown();
     bool again = placed != nullptr && !dragon;
-    if (order_.kind == 3) again = again && own != nullptr && HoldsItem(*own, order_.masterObjectId);
-    if (order_.kind == 0) again = again && ShopOrderContinues(shop, order_.masterObjectId);
-    if (order_.kind != 0 && order_.kind != 3) again = false;
+    if (order_.kind == PendingPlacement::kFromInventory)
+        again = again && own != nullptr && HoldsItem(*own, order_.masterObjectId);
+    else if (order_.kind == PendingPlacement::kBoughtBuilding)
+        again = again && ShopOrderContinues(shop, order_.masterObjectId);
+    else
+        again = false;
     if (!again) {
         EndPlacement();
         return;

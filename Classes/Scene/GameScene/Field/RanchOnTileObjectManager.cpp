@@ -177,7 +177,7 @@ void RanchOnTileObjectManager::MarkOccupiedCells(const RanchOnTileObjectInstance
 
 void RanchOnTileObjectManager::ApplyMarking(const Marking& marking, bool set) {
     if (marking.anchored) {
-        CountCells(blocking_, marking.cell, marking.size, set);
+        MarkBlockingCells(marking.cell, marking.size, set);
         const GridCell centre = FootprintCentre(marking.cell, marking.size);
         CountCells(occupied_, centre, {1, 1}, set);
         if (marking.standing) CountCells(standing_, centre, {1, 1}, set);

@@ -170,8 +170,8 @@ uint32_t SceneMainField::GetDragonSpriteId(int32_t dragonNo) const {
 void SceneMainField::Reset() {
     ForgetAccount();
     cameraResetPending = true;
-    savedCameraX_ = 1420;
-    savedCameraY_ = 650;
+    savedCameraX_ = kHomeCameraX;
+    savedCameraY_ = kHomeCameraY;
     savedZoom_ = 1.0f;
     friendList_->ForgetScroll();
     visitorList_->ForgetScroll();

@@ -59,7 +59,6 @@ class PropertyTree;
 class Sprite;
 
 struct QuestMasterRecord;
-class TownObject;
 class UIPanel;
 class UIScrollablePanel;
 
@@ -181,9 +180,7 @@ public:
     // The field's widgets offered a touch first (the touch input asks); bit 0 set when one took it.
     int32_t OfferTouchToWidgets(int32_t touchId, UIPoint hud, int32_t phase, int32_t travel);
 
-    // ---- Currencies of the field's collections, helps and prices ------------------------------------
-
-    // ---- Field replies (replies14 share) --------------------------------------------------------
+    // ---- Field replies ------------------------------------------------------------------------------
     // A sale's reply: on success the object (and a dragon living in it) leaves the field and the
     // own town; either way the question, the menu and the selection close.
     void RemoveSoldObject(bool success, int32_t objectNo);

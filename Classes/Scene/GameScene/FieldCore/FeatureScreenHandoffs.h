@@ -4,18 +4,30 @@
 // feature fills its own part here in its registration, whichever parts are asked for, since a
 // feature's screens take what they are handed before start-up has made them (test programs drive
 // the field without the features' screens). Until a feature has registered, its calls do nothing
-// and its questions answer "none".
+// and its questions answer "none", and the first call of each such slot says so in the log, naming
+// the slot: a feature that stops filling one is then seen, not silent.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "App/Log.h"
+
 class DragonData;
 
 class FeatureScreenHandoffs {
 public:
     static FeatureScreenHandoffs& Get();
+
+    // Every slot starts with its "none" answer, which logs its first call.
+    FeatureScreenHandoffs();
+
+    // Calls visit(name, slot) for every slot, in declaration order.
+    template <typename Visit>
+    void ForEachSlot(Visit&& visit);
+    // The slots no feature has filled (still their "none" answer).
+    std::vector<std::string> UnfilledSlots();
 
     struct Battle {
         // The fighter of the player's side as the field reads it: the dragon's number and level.
@@ -97,4 +109,52 @@ public:
     Museum museum;
     Quest quest;
     Shop shop;
+
+    // A slot's "none" answer as the table starts it: the answer, and a line in the log at its first
+    // call. A slot still holding one was filled by no feature.
+    template <typename Signature>
+    struct Unfilled;
+    template <typename Result, typename... Args>
+    struct Unfilled<Result(Args...)> {
+        const char* name;
+        std::function<Result(Args...)> answer;
+        bool said = false;
+        Result operator()(Args... args) {
+            if (!said) {
+                said = true;
+                LogPrintf(
+                    "Hand-off %s called, but no feature's registration filled it: it answers \"none\"\n",
+                    name);
+            }
+            return answer(args...);
+        }
+    };
 };
+
+template <typename Visit>
+void FeatureScreenHandoffs::ForEachSlot(Visit&& visit) {
+    visit("battle.putPlayerDragon", battle.putPlayerDragon);
+    visit("battle.putEnemy", battle.putEnemy);
+    visit("battle.playerFighter", battle.playerFighter);
+    visit("battle.setMission", battle.setMission);
+    visit("breeding.prepareHatchery", breeding.prepareHatchery);
+    visit("breeding.setShownHatcheryTotal", breeding.setShownHatcheryTotal);
+    visit("breeding.setMatingTarget", breeding.setMatingTarget);
+    visit("dragons.renameFirstDragon", dragons.renameFirstDragon);
+    visit("dragons.nameShopDragon", dragons.nameShopDragon);
+    visit("dragons.renameWithItem", dragons.renameWithItem);
+    visit("friends.setTab", friends.setTab);
+    visit("gifts.setMoneyTree", gifts.setMoneyTree);
+    visit("gifts.forgetMessageWall", gifts.forgetMessageWall);
+    visit("museum.setTransferLab", museum.setTransferLab);
+    visit("museum.resumeTransfer", museum.resumeTransfer);
+    visit("museum.setMuseumLab", museum.setMuseumLab);
+    visit("museum.museumLab", museum.museumLab);
+    visit("museum.setPartsGradeInfo", museum.setPartsGradeInfo);
+    visit("quest.setQuestTalk", quest.setQuestTalk);
+    visit("quest.setLandTalk", quest.setLandTalk);
+    visit("quest.talkAwaitsFirstEntry", quest.talkAwaitsFirstEntry);
+    visit("quest.setLevelUp", quest.setLevelUp);
+    visit("shop.setPage", shop.setPage);
+    visit("shop.setEventRewards", shop.setEventRewards);
+}

@@ -41,8 +41,6 @@
 
 namespace {
 
-constexpr int32_t kTransferLabFeature = 5;
-
 // A question whose first button answers the field with the command; the second only closes it.
 void AskFieldByKeys(const char* messageKey, const char* confirmKey, const std::string& command) {
     SceneManager::Get().ShowBox(
@@ -226,7 +224,7 @@ void FieldDragonButtons::OnEnemySlotClick(const std::string& /*name*/, int32_t p
     const CurrencyCheck costs[] = {
         {own->gold, enemy->try_gold, "SceneMainField.0055", "SceneMainField.0056", "GotoGoldShop"},
         {own->cash, enemy->try_cash, "SceneMainField.0057", "SceneMainField.0058", "GotoCashShop"},
-        {own->GetCurrentEnergy(), enemy->try_energy, "SceneMainField.0059", "SceneMainField.0060",
+        {own->RegeneratedEnergy(), enemy->try_energy, "SceneMainField.0059", "SceneMainField.0060",
          "GotoEnergyShop"},
         {own->hearts, enemy->try_heart, "SceneMainField.0061", "SceneMainField.0062", "GotoHeartShop"},
     };
@@ -375,7 +373,8 @@ void FieldDragonButtons::OnTransferUnlockClick(const std::string& /*name*/, int3
 
 void FieldDragonButtons::OnOpenTransferClick(const std::string& /*name*/, int32_t /*number*/) {
     const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
-    if (FeatureManager::IsEnable(kTransferLabFeature) && object != nullptr && object->record != nullptr) {
+    if (FeatureManager::IsEnable(FeatureManager::kPartsTransferLab) && object != nullptr &&
+        object->record != nullptr) {
         FeatureScreenHandoffs::Get().museum.setTransferLab(object->record->number);
         SceneManager::Get().OpenScene("PartsTransfer");
     }

@@ -158,7 +158,7 @@ void AddLevelToolTip(UIPanel& bar) {
         tip = wide.get();
         bar.AddChild(std::move(wide));
     }
-    if (tip != nullptr && FeatureManager::IsEnable(4)) {
+    if (tip != nullptr && FeatureManager::IsEnable(FeatureManager::kVisitorListAndFriendTabs)) {
         const UIPoint at = tip->GetAbsolutePosition();
         tip->SetPosition(at.x, at.y + kLevelTipDrop);
     }
@@ -166,7 +166,7 @@ void AddLevelToolTip(UIPanel& bar) {
 
 void BuildTaskbar(SceneMainField& field) {
     UIPanel& bar = NewSubPanel(field, EUGTaskbar);
-    const bool laterLayout = FeatureManager::IsEnable(4);
+    const bool laterLayout = FeatureManager::IsEnable(FeatureManager::kVisitorListAndFriendTabs);
     UIElement* level = AddElement(bar, laterLayout ? kUtility2 : kMainGroup, "LevelPanel_MainField");
     if (laterLayout) ShowPartsGradeOfLevelPanel(level);
     AddElements(bar, kMainGroup,
@@ -180,7 +180,7 @@ void BuildTaskbar(SceneMainField& field) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (UIElement* name = field_hud::Below(level, "town_name"); name && own)
         name->SetText(ShownTownName(own->nickname));
-    if (FeatureManager::IsEnable(3))
+    if (FeatureManager::IsEnable(FeatureManager::kDailyMatingCount))
         ShowIfPresent(AddElement(bar, kUtility2, "MatingFullPanel_MainField"), false);
 }
 
@@ -267,7 +267,7 @@ void ShowFriendMatingNotice(UIPanel& top, const TownObject& town) {
     const bool noneLeft = town.remainMatingCount < 1;
     UIElement* notice = top.GetChild("NoticePanel_FriendField");
     UIElement* dragonList = field_hud::Below(top.GetParent(), "DragonListButton_FriendField");
-    if (FeatureManager::IsEnable(3)) {
+    if (FeatureManager::IsEnable(FeatureManager::kDailyMatingCount)) {
         ShowIfPresent(AddElement(top, kUtility2, "MatingFullPanel_MainField"), noneLeft);
         ShowIfPresent(notice, false);
     } else if (noneLeft) {
@@ -310,7 +310,7 @@ void BuildFriendListGroup(SceneMainField& field) {
     UIElement* background = list.GetChild("Background_FriendList");
     ShowIfPresent(field_hud::Below(background, "loading_sprite"), false);
     ShowIfPresent(list.GetChild("ConfirmFriendEditButton_FriendList"), false);
-    if (!FeatureManager::IsEnable(4)) {
+    if (!FeatureManager::IsEnable(FeatureManager::kVisitorListAndFriendTabs)) {
         const TownObject* own = GameStateManager::Get().GetMyTown();
         if (UIElement* name = field_hud::Below(background, "town_name"); name && own)
             name->SetText(ShownTownName(own->nickname));
@@ -384,7 +384,7 @@ void BuildSharedGroups(SceneMainField& field) {
         field.Marks().ReadStored(mark);
     UIPanel* main = field.Hud().GetSubPanel(EUGMain);
     if (main == nullptr) return;
-    if (!FeatureManager::IsEnable(2)) CloseUpMenuWithoutGiftBox(*main);
+    if (!FeatureManager::IsEnable(FeatureManager::kPresentInventory)) CloseUpMenuWithoutGiftBox(*main);
     if (!GameStateManager::Get().constants.museumEnabled)
         ShowIfPresent(main->GetChild("MuseumPanel_MainField"), false);
 }

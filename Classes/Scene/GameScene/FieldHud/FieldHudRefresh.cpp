@@ -169,7 +169,7 @@ void FieldHud::RefreshMatingFullPanel() {
     const UIPanel* bar = GetSubPanel(EUGTaskbar);
     UIElement* panel = bar ? bar->GetChild("MatingFullPanel_MainField") : nullptr;
     if (panel == nullptr) return;
-    if (!FeatureManager::IsEnable(3)) {
+    if (!FeatureManager::IsEnable(FeatureManager::kDailyMatingCount)) {
         panel->SetRender(false);
         return;
     }

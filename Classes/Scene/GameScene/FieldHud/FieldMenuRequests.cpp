@@ -48,20 +48,9 @@ const FieldObjectData* OwnRecord(int32_t objectNo) {
 }  // namespace
 
 int64_t FieldMenuRequests::OwnAmountOf(int32_t currency) {
-    TownObject* own = GameStateManager::Get().GetMyTown();
+    const TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr) return -1;
-    switch (currency) {
-        case CURRENCY_GOLD:
-            return own->gold;
-        case CURRENCY_CASH:
-            return own->cash;
-        case CURRENCY_ENERGY:
-            return own->GetCurrentEnergy();
-        case CURRENCY_HEART:
-            return own->hearts;
-        default:
-            return -1;
-    }
+    return own->HeldCurrency(currency);
 }
 
 void FieldMenuRequests::ShowCurrencyShortPopup(int32_t currency, int32_t firstTextIndex) {

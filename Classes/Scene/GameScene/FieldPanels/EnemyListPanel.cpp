@@ -28,10 +28,10 @@ constexpr const char* kEnemyListGroup = "EnemyList";
 
 // Backgrounds and frames that do not belong to the enemy's kind (1 boss, 2 event, else normal).
 void HideOtherKinds(UIElement& unit, int32_t kind) {
-    if (kind == 1) {
+    if (kind == MissionBattleEnemyMasterRecord::kBossEnemy) {
         for (const char* name : {"img_bg_normal", "img_bg_event", "img_frame_event"})
             ShowChildIfPresent(&unit, name, false);
-    } else if (kind == 2) {
+    } else if (kind == MissionBattleEnemyMasterRecord::kEventEnemy) {
         for (const char* name :
              {"img_bg_normal", "img_bg_boss", "img_level", "txt_level", "img_frame_normal"}) {
             ShowChildIfPresent(&unit, name, false);

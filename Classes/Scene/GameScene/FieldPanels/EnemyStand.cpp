@@ -6,6 +6,7 @@
 #include "Data/MissionBattleEnemyMasterRecord.h"
 #include "Graphics/SpriteLayers.h"
 #include "State/DragonData.h"
+#include "State/DragonRace.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
 
@@ -15,8 +16,8 @@ void StandEnemy(UISpriteBox& box, const MissionBattleEnemyMasterRecord& enemy) {
     std::array<int, SpriteLayers::kCostumeLayers> parts{};
     std::string set;
     if (enemy.type == 0) {
-        set = GetDragonSpriteSet(enemy.race == 0 ? 0 : 1, enemy.hatchling);
-        if (!enemy.hatchling) box.spriteOffset.x -= enemy.race == 0 ? 5 : 15;
+        set = GetDragonSpriteSet(enemy.race == kWesternRace ? kWesternRace : kEasternRace, enemy.hatchling);
+        if (!enemy.hatchling) box.spriteOffset.x -= enemy.race == kWesternRace ? 5 : 15;
         for (int layer = 0; layer < 10 && layer < static_cast<int>(parts.size()); ++layer)
             parts[layer] = enemy.costume[layer];
     } else if (enemy.type == 1) {

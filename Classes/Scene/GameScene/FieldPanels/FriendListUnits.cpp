@@ -9,6 +9,7 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
 #include "State/DragonData.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/TownName.h"
 #include "State/TownObject.h"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr float kHatchlingScale = 1.2f;
 constexpr float kAdultScale = 0.7f;
-constexpr int32_t kWesternRace = 0;
-constexpr int32_t kEasternRace = 1;
 // The fifth costume part of an eastern dragon lifts it: its box draws lower.
 constexpr size_t kEasternLiftPart = 4;
 constexpr int32_t kEasternLiftOffset = 10;

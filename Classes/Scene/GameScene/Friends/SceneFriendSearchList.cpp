@@ -7,6 +7,7 @@
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "State/DragonData.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"
 #include "State/TownName.h"
@@ -17,8 +18,6 @@
 namespace friend_search_list {
 constexpr const char* kTextSource = "SceneFriendSearch";
 constexpr float kHatchlingScale = 1.2f;
-constexpr int32_t kEasternRace = 1;
-constexpr int32_t kWesternRace = 0;
 
 // A freshly received row: its profile replaces the cached one and its portrait is asked for.
 FriendEntry ReadSearchRow(const PropertyTree& element) {

@@ -41,10 +41,6 @@ std::unique_ptr<UIElement> SceneKakaoFriend::MakeUnitFromModel(const char* model
 
 SceneKakaoFriend& SceneKakaoFriend::Get() { return KeptScene<SceneKakaoFriend>::Get(); }
 
-SceneKakaoFriend* GetSceneKakaoFriend() {
-    return SceneManager::Get().GetScene<SceneKakaoFriend>(SceneKakaoFriend::kName);
-}
-
 void SceneKakaoFriend::Register() { KeptScene<SceneKakaoFriend>::Register(kName); }
 
 SceneKakaoFriend::SceneKakaoFriend() : Scene(kName) { KeptScene<SceneKakaoFriend>::Keep(this); }

@@ -193,6 +193,3 @@ private:
 
     std::vector<std::unique_ptr<UIElement>> retired_;
 };
-
-// The registered friend screen; null before start-up.
-SceneKakaoFriend* GetSceneKakaoFriend();

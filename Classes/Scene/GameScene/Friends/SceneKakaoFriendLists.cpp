@@ -12,6 +12,7 @@
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"
 #include "State/TownName.h"
@@ -22,7 +23,6 @@
 #include "Utility/FeatureManager/FeatureManager.h"
 
 namespace kakao_friend_lists {
-constexpr int kListPresentFeature = 0;
 constexpr int64_t kListSecondsPerDay = 86400;
 constexpr int64_t kListSecondsPerHour = 3600;
 constexpr int64_t kListSecondsPerMinute = 60;
@@ -40,10 +40,10 @@ void PlaceDragon(UIElement* sprite, const FriendEntry& entry) {
     if (entry.dragonIsHatchling) {
         dragon_screens::MoveBy(box, 8, -15);
         box->spriteScale = 1.2f;
-    } else if (entry.dragonRace == 1) {
+    } else if (entry.dragonRace == kEasternRace) {
         dragon_screens::MoveBy(box, -30, entry.dragonCostume[4] != 0 ? 10 : 0);
         box->spriteScale = 0.7f;
-    } else if (entry.dragonRace == 0) {
+    } else if (entry.dragonRace == kWesternRace) {
         dragon_screens::MoveBy(box, 5, 0);
         box->spriteScale = 0.7f;
     }
@@ -94,7 +94,7 @@ void SceneKakaoFriend::UpdateFriendCountText() {
     UIElement* text =
         friendTabPanel != nullptr ? friendTabPanel->GetChild("FriendCount_KakaoFriend") : nullptr;
     if (text == nullptr) return;
-    if (FeatureManager::IsEnable(kListPresentFeature)) {
+    if (FeatureManager::IsEnable(FeatureManager::kFriendGifts)) {
         text->SetText(FormatTextLimited(kCountTextLimit, "可赠送礼物的GameCenter好友 : %d / %d",
                                         remainingPresentCount, maxPresentCountOfDay));
         return;
@@ -197,7 +197,7 @@ void SceneKakaoFriend::BuildFriendUnits(UIScrollablePanel& panel, const Property
         ++built;
         pictures.push_back({entry.accountNo, key});
     };
-    const bool presentsOn = FeatureManager::IsEnable(kakao_friend_lists::kListPresentFeature);
+    const bool presentsOn = FeatureManager::IsEnable(FeatureManager::kFriendGifts);
     if (data.HasKey("LIST") && rows <= 0) {
         if (friendListLoaded) SceneManager::Get().ShowBox(OkNotice(::GetText("SceneKakaoFriend", 10)));
     } else {
@@ -259,7 +259,7 @@ std::unique_ptr<UIPanel> SceneKakaoFriend::MakeListUnit(const FriendEntry& entry
         PlaceDragon(sprite, entry);
     }
     if (friendTab) {
-        const bool presentsOn = FeatureManager::IsEnable(kListPresentFeature);
+        const bool presentsOn = FeatureManager::IsEnable(FeatureManager::kFriendGifts);
         const auto cooldown = presentCooldownEnds.find(entry.accountNo);
         const int64_t left = cooldown == presentCooldownEnds.end() ? 0 : cooldown->second - now;
         const bool expired = left <= 0;

@@ -24,7 +24,6 @@ constexpr const char* kLoading = "Loading";
 constexpr const char* kSearchSlot = "Slot_FriendSearch_";
 constexpr const char* kFriendSlot = "Slot_FriendAdd_";
 constexpr const char* kInviteSlot = "Slot_FriendInvite_";
-constexpr int kFriendPresentFeature = 0;
 constexpr int32_t kDefaultInvitesPerDay = 20;
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr UIColor kActiveTab{255, 255, 255, 255};
@@ -183,7 +182,7 @@ void SceneKakaoFriend::TapFriendSlot(int32_t account) {
         OpenLoadingWhen(RequestFriendAdd(account));
         return;
     }
-    if (!FeatureManager::IsEnable(kFriendPresentFeature)) return;
+    if (!FeatureManager::IsEnable(FeatureManager::kFriendGifts)) return;
     if (remainingPresentCount <= 0) {
         ShowOk(FriendText(0));
         return;

@@ -19,7 +19,6 @@
 #include "Utility/FeatureManager/FeatureManager.h"
 
 namespace kakao_friend_update {
-constexpr int kStepPresentFeature = 0;
 constexpr size_t kMinSearchBytes = 2;
 constexpr int32_t kListPictureSide = 64;
 constexpr int32_t kInvitePictureSide = 85;
@@ -89,7 +88,7 @@ void SceneKakaoFriend::UpdatePaging() {
 
 void SceneKakaoFriend::UpdateCountdown() {
     const int64_t now = GetServerTimeMs() / 1000;
-    if (!FeatureManager::IsEnable(kakao_friend_update::kStepPresentFeature) || currentTab != kFriendTab ||
+    if (!FeatureManager::IsEnable(FeatureManager::kFriendGifts) || currentTab != kFriendTab ||
         friendPanel == nullptr || now == lastCountdownSecond)
         return;
     std::vector<int32_t> ended;

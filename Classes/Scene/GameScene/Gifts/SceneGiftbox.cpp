@@ -26,7 +26,6 @@ constexpr const char* kDeletePrefix = "DeleteGift_";
 constexpr const char* kFriendGiftPrefix = "Unit_KakaoGiftbox_";
 constexpr const char* kAcceptCommand = "Accept_Gift_";
 constexpr const char* kDeleteCommand = "Delete_Gift_";
-constexpr int kFriendGiftFeature = 0;
 // A confirmation text held 1,024 bytes with its terminator.
 constexpr size_t kPopupTextLimit = 1023;
 
@@ -50,8 +49,6 @@ void OpenLoadingWhenQueued(int queued) {
 }  // namespace giftbox_screen
 
 SceneGiftbox& SceneGiftbox::Get() { return KeptScene<SceneGiftbox>::Get(); }
-
-SceneGiftbox* GetSceneGiftbox() { return SceneManager::Get().GetScene<SceneGiftbox>(SceneGiftbox::kName); }
 
 void SceneGiftbox::Register() {
     KeptScene<SceneGiftbox>::Register(kName);
@@ -110,7 +107,7 @@ void SceneGiftbox::BuildUI() {
     presentImageBatch = 0;
     friendGiftImageBatch = 0;
     scrollBar.reset();
-    if (!FeatureManager::IsEnable(kFriendGiftFeature)) {
+    if (!FeatureManager::IsEnable(FeatureManager::kFriendGifts)) {
         ShowIfPresent(GetChild("KakaoGiftTabBottom"), false);
         ShowIfPresent(GetChild("KakaoGiftTabTop"), false);
         if (UIElement* background = GetChild("pnl_bg")) {
@@ -133,7 +130,7 @@ void SceneGiftbox::ShowTab() {
         ShowIfPresent(background->GetChild("GiftTabBottom"), !presentsTab);
         // Without friend gifts the tab to them stays hidden.
         ShowIfPresent(background->GetChild("KakaoGiftTabBottom"),
-                      presentsTab && FeatureManager::IsEnable(kFriendGiftFeature));
+                      presentsTab && FeatureManager::IsEnable(FeatureManager::kFriendGifts));
     }
     const PropertyTree rebuild;
     if (presentsTab) {

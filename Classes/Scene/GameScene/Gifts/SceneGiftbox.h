@@ -134,6 +134,3 @@ private:
     std::unique_ptr<ScrollBarIndicator> scrollBar;
     std::vector<std::unique_ptr<UIElement>> retired_;
 };
-
-// The registered gift box; null before start-up.
-SceneGiftbox* GetSceneGiftbox();

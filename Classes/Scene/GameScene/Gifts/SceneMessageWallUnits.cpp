@@ -13,6 +13,7 @@
 #include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Gifts/ElapsedAge.h"
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/TownName.h"
 #include "State/TownObject.h"
@@ -27,8 +28,7 @@ constexpr const char* kSamplePicture = "2_friend\\voro_sample.png";
 constexpr const char* kPlainPicture = "2_friend\\picture.png";
 constexpr int32_t kPictureSide = 74;
 constexpr float kGrownDragonScale = 0.45f;
-// The eastern race (1) stands further left, and lower with the fifth costume part on.
-constexpr int32_t kEasternRace = 1;
+// The eastern race stands further left, and lower with the fifth costume part on.
 constexpr size_t kEasternLowPart = 4;
 
 void SetChildText(UIPanel& unit, const char* child, const std::string& text) {

@@ -25,7 +25,6 @@ constexpr const char* kItemCell = "pnl_item";
 constexpr const char* kEmptyCell = "pnl_null";
 constexpr const char* kEmptyCellTemplate = "pnl_item_null";
 constexpr const char* kGrid = "spnl_item";
-constexpr int32_t kPresentInventoryFeature = 2;
 constexpr UISize kFallbackCell{100, 100};
 
 const TownObject* MyTown() { return GameStateManager::Get().GetMyTown(); }
@@ -69,7 +68,7 @@ void SceneInventory::BuildUI() {
     if (!GameStateManager::Get().constants.inventoryResaleEnabled)
         ShowIfPresent(GetChild("btn_sell_0"), false);
     BuildItemGrid(0);
-    if (!FeatureManager::IsEnable(kPresentInventoryFeature)) {
+    if (!FeatureManager::IsEnable(FeatureManager::kPresentInventory)) {
         UIElement* panel = GetChild("InventoryPanel_Inventory");
         // The HUD's button stands inside one of its sub-panels, not directly under the field.
         const UIElement* button = TownField::FindWidget("InventoryPanel_MainField");

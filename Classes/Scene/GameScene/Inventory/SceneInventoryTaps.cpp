@@ -26,7 +26,6 @@
 #include "Utility/FeatureManager/FeatureManager.h"
 
 namespace inventory_taps {
-constexpr int32_t kTreasureBoxFeature = 6;
 constexpr int32_t kTreasureKeyTab = 5;
 constexpr const char* kKeyEffect = "open_treasure_box_by_key";
 constexpr const char* kBoxEffect = "open_treasure_box_by_box";
@@ -185,7 +184,8 @@ void SceneInventory::OpenTreasureBox(const InventoryItem& item, const UsableItem
     const bool typed = ParseDecimal(row.stats, boxType);
     const TreasureBoxMasterRecord* box =
         typed ? FindMasterRow(&DataManager::treasureBoxes, boxType) : nullptr;
-    if (box != nullptr && box->is_display_list && FeatureManager::IsEnable(kTreasureBoxFeature)) {
+    if (box != nullptr && box->is_display_list &&
+        FeatureManager::IsEnable(FeatureManager::kTreasureBoxGroupLists)) {
         SceneLottoBoxGroupItems& contents = SceneLottoBoxGroupItems::Get();
         contents.backPanelName = box->bg_res;
         contents.shopId = -1;

@@ -5,6 +5,7 @@
 #include "Data/MuseumMasterRecord.h"
 #include "Data/MuseumRewardSlot.h"
 #include "Data/OBJECT_KIND.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -37,7 +38,7 @@ const char* Prefix(const MuseumRewardSlot& slot) {
 std::string RewardText(const MuseumRewardSlot& slot) { return Prefix(slot) + std::to_string(slot.amount); }
 
 std::string SpriteSetFor(bool hatchling, int32_t race) {
-    const char* side = race != 0 ? "eastern" : "western";
+    const char* side = race != kWesternRace ? "eastern" : "western";
     return std::string(side) + (hatchling ? "_hatchling" : "_dragon");
 }
 

@@ -6,6 +6,7 @@
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
 #include "State/DragonData.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
@@ -28,9 +29,9 @@ bool PartsTransferRules::IsPartSelectable(const DragonData* base, const DragonDa
         case 5:
             return !base->IsHatchling() && !resource->IsHatchling();
         case 4:
-            return base->race == resource->race && base->race != 0 && r != 0;
+            return base->race == resource->race && base->race != kWesternRace && r != 0;
         case 7:
-            return base->race == resource->race && base->race != 1 && r != 0;
+            return base->race == resource->race && base->race != kEasternRace && r != 0;
         default:
             return true;
     }
@@ -87,9 +88,9 @@ PartsTransferRules::Costs PartsTransferRules::ComputeCosts(const PartsSpreadCost
     return costs;
 }
 
-PartsTransferRules::Shortage PartsTransferRules::FindShortage(TownObject& own, const Costs& costs) {
+PartsTransferRules::Shortage PartsTransferRules::FindShortage(const TownObject& own, const Costs& costs) {
     if (own.gold < costs.gold) return kShortOfGold;
-    if (own.GetCurrentEnergy() < costs.energy) return kShortOfEnergy;
+    if (own.RegeneratedEnergy() < costs.energy) return kShortOfEnergy;
     if (own.hearts < costs.heart) return kShortOfHeart;
     if (own.cash < costs.cash) return kShortOfRubies;
     return kNoShortage;

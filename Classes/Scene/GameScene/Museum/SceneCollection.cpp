@@ -269,7 +269,7 @@ std::string SceneCollection::RequiredItemIcon(int32_t kind, int32_t refId) {
 
 int64_t SceneCollection::HeldCount(int32_t kind, int32_t refId) {
     using namespace collection_book;
-    TownObject* own = GameStateManager::Get().GetMyTown();
+    const TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr) return -1;
     switch (kind) {
         case OBJECT_KIND_FIELD_OBJECT:
@@ -279,18 +279,7 @@ int64_t SceneCollection::HeldCount(int32_t kind, int32_t refId) {
         case OBJECT_KIND_COLLECTION_ITEM:
             return CountIn(own->collectionItems, refId);
         case OBJECT_KIND_CURRENCY:
-            switch (refId) {
-                case 0:
-                    return own->gold;
-                case 1:
-                    return own->cash;
-                case 2:
-                    return own->GetCurrentEnergy();
-                case 3:
-                    return own->hearts;
-                default:
-                    return -1;
-            }
+            return own->HeldCurrency(refId);
         default:
             return -1;
     }

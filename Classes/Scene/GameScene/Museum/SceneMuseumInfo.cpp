@@ -17,6 +17,7 @@
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
+#include "State/DragonRace.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/OwnTownDataView.h"
@@ -170,13 +171,13 @@ void SceneMuseumInfo::ShowMyDragon() {
         Sprite& sprite = box->GetSprite();
         sprite.SetSpriteSet(set);
         sprite.SetParts(dragon->costume, set);
-        sprite.SetMotion(dragon->race != 0 && cloud ? "cloud_stand_00" : "stand_00");
+        sprite.SetMotion(dragon->race != kWesternRace && cloud ? "cloud_stand_00" : "stand_00");
         const UIPoint at = m_ptMyDragonPos;
         if (hatchling) {
             box->SetPosition(at.x + 6, at.y - 12);
-        } else if (dragon->race == 0) {
+        } else if (dragon->race == kWesternRace) {
             box->SetPosition(at.x + 20, at.y - 7);
-        } else if (dragon->race == 1) {
+        } else if (dragon->race == kEasternRace) {
             box->SetPosition(at.x - 46, cloud ? at.y + 6 : at.y - 12);
         } else {
             box->SetPosition(at.x, at.y);

@@ -10,6 +10,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/StringUtil.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
@@ -42,10 +43,10 @@ void PlaceDragonSprite(UISpriteBox& box, UIPoint at, const DragonData& dragon, b
     if (dragon.IsHatchling()) {
         box.SetPosition(at.x, at.y - 10);
         box.spriteScale = 1.5f;
-    } else if (dragon.race == 0) {
+    } else if (dragon.race == kWesternRace) {
         box.SetPosition(at.x - 15 * mirror, at.y);
         box.spriteScale = 1.25f;
-    } else if (dragon.race == 1) {
+    } else if (dragon.race == kEasternRace) {
         box.SetPosition(at.x + 40 * mirror, at.y + (dragon.costume[4] != 0 ? 20 : 0));
         box.spriteScale = 1.25f;
     }

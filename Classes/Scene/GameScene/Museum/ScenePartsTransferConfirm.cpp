@@ -13,6 +13,7 @@
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "Scene/GameScene/Museum/PartsTransferRules.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -42,9 +43,9 @@ bool SpritePlacement(const DragonData& dragon, bool base, UIPoint& offset, float
     if (dragon.IsHatchling()) {
         offset = {base ? -35 : -15, -45};
         scale = 1.5f;
-    } else if (dragon.race == 1) {
+    } else if (dragon.race == kEasternRace) {
         offset = {base ? 0 : -45, dragon.costume[4] != 0 ? -20 : -40};
-    } else if (dragon.race == 0) {
+    } else if (dragon.race == kWesternRace) {
         offset = {base ? -54 : 0, -40};
     } else {
         return false;

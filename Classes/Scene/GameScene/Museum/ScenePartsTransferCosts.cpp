@@ -8,6 +8,7 @@
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "Scene/GameScene/Museum/PartsTransferRules.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/ShowIfPresent.h"
@@ -74,8 +75,8 @@ void ScenePartsTransfer::RefreshPartSelection() {
                       valid && PartsTransferRules::IsPartSelectable(base, resource, part));
     }
     if (resource != nullptr) {
-        ShowIfPresent(FindPath(this, {"ForbiddenSelectPart_04"}), resource->race != 0);
-        ShowIfPresent(FindPath(this, {"ForbiddenSelectPart_07"}), resource->race == 0);
+        ShowIfPresent(FindPath(this, {"ForbiddenSelectPart_04"}), resource->race != kWesternRace);
+        ShowIfPresent(FindPath(this, {"ForbiddenSelectPart_07"}), resource->race == kWesternRace);
     }
     for (int part = 0; part <= PartsTransferRules::kPartCount; ++part)
         ShowIfPresent(FindPath(this, {PartName("OnSelectPart_", part)}), ok && part == partNo);
@@ -109,13 +110,13 @@ void ScenePartsTransfer::ShowForbiddenPartReason(int part) {
         reason = 23;
     } else if (part == 4 && resource->costume[slot] == 0) {
         reason = 24;
-    } else if (part == 4 && base->race == 0) {
+    } else if (part == 4 && base->race == kWesternRace) {
         reason = 26;
     } else if ((part == 3 || part == 5) && (base->IsHatchling() || resource->IsHatchling())) {
         reason = 25;
     } else if (part == 7 && resource->costume[slot] == 0) {
         reason = 24;
-    } else if (part == 7 && base->race == 1) {
+    } else if (part == 7 && base->race == kEasternRace) {
         reason = 27;
     } else if (base->costume[slot] == resource->costume[slot]) {
         reason = 28;

@@ -16,6 +16,7 @@
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
 #include "Scene/GameScene/Shop/ShopPicture.h"
 #include "Scene/GameScene/Shop/ShopUnitParts.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
@@ -349,7 +350,7 @@ void SceneLottoBoxGroupItems::FillDragon(UIPanel& unit, const TreasureBoxRewardG
             box->spriteScale = 1.2f;
             dragon_screens::MoveBy(box, 20, -30);
         } else {
-            dragon_screens::MoveBy(box, look.race == 0 ? 30 : -20, -30);
+            dragon_screens::MoveBy(box, look.race == kWesternRace ? 30 : -20, -30);
         }
         CostumeParts parts{};
         std::copy(look.costume.begin(), look.costume.end(), parts.begin());

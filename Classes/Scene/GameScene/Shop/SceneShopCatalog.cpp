@@ -31,7 +31,6 @@ constexpr const char* kBackground = "shop_24.png";
 constexpr const char* kBackgroundInFolder = "2_shop\\shop_24.png";
 constexpr int32_t kFirstBuildWaits = 2;  // calls that only wait: counters 0, 1 and 2 show the loading text
 constexpr int32_t kFocusMargin = 25;
-constexpr int32_t kTreasureBoxFeature = 6;
 
 // The instance before the scene manager takes it over, and the instance wherever it lives.
 const char* const kUnitTemplates[] = {"Unit_ShopCatalog",         "DragonUnit_ShopCatalog",
@@ -286,7 +285,7 @@ void SceneShopCatalog::FreeRetired() {
 }
 
 bool SceneShopCatalog::IsTreasureBoxGroupItem(int32_t shopId, std::string& background) const {
-    if (!FeatureManager::IsEnable(kTreasureBoxFeature)) return false;
+    if (!FeatureManager::IsEnable(FeatureManager::kTreasureBoxGroupLists)) return false;
     const DataManager* data = GetDataManager();
     const auto row = data->shopItems.find(shopId);
     if (row == data->shopItems.end()) return false;

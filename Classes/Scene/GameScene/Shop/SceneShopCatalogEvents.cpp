@@ -174,12 +174,9 @@ void SceneShopCatalog::BuyDragonTap(int32_t shopId, const ShopMasterRecord& row)
         return;
     }
     const int32_t currency = row.currency_type;
-    if (currency < 0 || currency > 3) return;
+    if (currency < CURRENCY_GOLD || currency > CURRENCY_HEART) return;
     const int64_t price = GameStateManager::Get().GetShopItemPrice(shopId);
-    const int64_t held = currency == CURRENCY_GOLD     ? town->gold
-                         : currency == CURRENCY_CASH   ? town->cash
-                         : currency == CURRENCY_ENERGY ? town->GetCurrentEnergy()
-                                                       : town->hearts;
+    const int64_t held = town->HeldCurrency(currency);
     if (held == -1) return;
     if (held >= price) {
         OpenShopDragonNaming(shopId);

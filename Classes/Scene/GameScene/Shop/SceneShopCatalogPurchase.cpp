@@ -31,28 +31,12 @@ constexpr size_t kStoreConfirmBytes = 299;
 
 void Refuse(const char* key) { SceneManager::Get().ShowBox(OkNotice(::GetText(key))); }
 
-// The amount of a currency held; -1 for a type outside 0..3.
-int64_t HeldAmount(TownObject& town, int32_t currency) {
-    switch (currency) {
-        case 0:
-            return town.gold;
-        case 1:
-            return town.cash;
-        case 2:
-            return town.GetCurrentEnergy();
-        case 3:
-            return town.hearts;
-        default:
-            return -1;
-    }
-}
-
 }  // namespace
 
 void SceneShopCatalog::TryPurchase(int32_t shopId) {
     const auto& shop = GetDataManager()->shopItems;
     const auto found = shop.find(shopId);
-    TownObject* town = GameStateManager::Get().GetMyTown();
+    const TownObject* town = GameStateManager::Get().GetMyTown();
     if (found == shop.end() || town == nullptr) return;
     const ShopMasterRecord& row = found->second;
     const GameConstants& constants = GameStateManager::Get().constants;
@@ -74,7 +58,7 @@ void SceneShopCatalog::TryPurchase(int32_t shopId) {
     const int32_t currency = row.currency_type;
     if (currency < 0 || currency > 3) return;
     const int64_t price = GameStateManager::Get().GetShopItemPrice(shopId);
-    const int64_t held = HeldAmount(*town, currency);
+    const int64_t held = town->HeldCurrency(currency);
     if (held == -1) return;
     // A price of -1 means "no price known" (a gold slot past the price table): never affordable.
     if (price >= 0 && held >= price) {

@@ -11,6 +11,7 @@
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
 #include "State/DragonData.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
@@ -166,9 +167,9 @@ void SceneShopDragonSelect::ShowDragonPage() {
             if (hatchling) {
                 dx = 15;
                 dy = -10;
-            } else if (dragon->race == 0) {
+            } else if (dragon->race == kWesternRace) {
                 dx = 25;
-            } else if (dragon->race == 1) {
+            } else if (dragon->race == kEasternRace) {
                 dx = -25;
                 dy = 10;
             }

@@ -11,6 +11,7 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/OwnTournamentRequests.h"
@@ -59,7 +60,7 @@ std::string BallImage(int32_t ballId) {
 
 int32_t DragonShift(const DragonData& dragon) {
     if (dragon.IsHatchling()) return kHatchlingShift;
-    return dragon.race == 0 ? kWesternShift : kEasternShift;
+    return dragon.race == kWesternRace ? kWesternShift : kEasternShift;
 }
 
 void SetChildText(const UIElement* unit, const char* child, const std::string& text) {
@@ -77,7 +78,7 @@ SceneTournamentList::SceneTournamentList() : Scene(kName) { KeptScene<SceneTourn
 SceneTournamentList::~SceneTournamentList() { KeptScene<SceneTournamentList>::Forget(this); }
 
 const char* SceneTournamentList::RaceImage(int32_t race) {
-    return race == 0 ? "2_Tournament\\t_09.png" : "2_Tournament\\t_08.png";
+    return race == kWesternRace ? "2_Tournament\\t_09.png" : "2_Tournament\\t_08.png";
 }
 
 void SceneTournamentList::OnInit() {
@@ -122,7 +123,7 @@ void SceneTournamentList::AddConditionUnit(int32_t& x) {
     const UIElement* shown = unit.get();
     SetChildText(shown, "txt_currency_amount", "g" + std::to_string(record->tryGold));
     const char* raceKey =
-        record->bestDragonRace == 0 ? "SceneTournamentList.0002" : "SceneTournamentList.0003";
+        record->bestDragonRace == kWesternRace ? "SceneTournamentList.0002" : "SceneTournamentList.0003";
     SetChildText(shown, "txt_condition", ::GetText(raceKey) + "/" + BallName(record->bestDragonBallId));
     ShowTournamentImage(dragon_screens::ChildNamed(shown, "img_dragon_race"),
                         RaceImage(record->bestDragonRace));
