@@ -217,8 +217,8 @@ TEST_F(DragonNaming, HatchModeHandsTheLairsDragonToTheFieldOnlyWhileTheLairIsThe
     EXPECT_EQ(LastRequest(body), "") << "the field sends lair/place once the dragon stands";
 
     // The field puts the hatchling's preview down; its confirmation sends the lair and the name.
-    for (int i = 0; i < 5 && Field().fieldMode != kFieldMoveOne; ++i) Step();
-    ASSERT_EQ(Field().fieldMode, kFieldMoveOne);
+    for (int i = 0; i < 5 && Field().Selection().Mode() != kFieldMoveOne; ++i) Step();
+    ASSERT_EQ(Field().Selection().Mode(), kFieldMoveOne);
     ASSERT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
     EXPECT_EQ(LastRequest(body), "lair/place");
     EXPECT_EQ(body.GetInt("n"), 301);

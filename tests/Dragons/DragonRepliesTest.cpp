@@ -88,7 +88,7 @@ protected:
         order.dragonNo = dragonNo;
         Field().Placement().SetPendingPlacement(order);
         Field().Placement().PlacePendingObject({15, 2}, 3);
-        ASSERT_EQ(Field().fieldMode, kFieldMoveOne);
+        ASSERT_EQ(Field().Selection().Mode(), kFieldMoveOne);
     }
 
     SceneDragonList* list = nullptr;
@@ -199,7 +199,7 @@ TEST_F(DragonReplies, PlacingAStoredDragonMovesItsRecordAndCreditsOnlyTheXpTheRe
     const DragonData* stored = OwnTown().GetInventoryDragonData(14);
     ASSERT_NE(stored, nullptr);
     OrderStoredDragon(14);
-    const GridCell cell = Field().objects.GetObjectById(Field().Placement().Order().previewObjectId)->cell;
+    const GridCell cell = Field().Objects().GetObjectById(Field().Placement().Order().previewObjectId)->cell;
     const int32_t xp = OwnTown().townXp;
     const std::set<int32_t> spots = FieldObjectNumbers();
     ASSERT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
@@ -213,7 +213,7 @@ TEST_F(DragonReplies, PlacingAStoredDragonMovesItsRecordAndCreditsOnlyTheXpTheRe
     EXPECT_EQ(spot->posX, cell.x);
     EXPECT_EQ(spot->posY, cell.y);
     EXPECT_EQ(OwnTown().townXp, xp) << "no REWARD_TOWN_XP: nothing credited";
-    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal);
 
     // With the key the field credits it.
     auto jet = std::make_unique<DragonData>();
@@ -264,7 +264,8 @@ TEST_F(DragonReplies, ADamagedPlacementMovesNoDragonAndEndsThePlacement) {
         EXPECT_EQ(OwnTown().GetFieldObjectData(4), mine);
         EXPECT_EQ(OwnTown().townXp, xp);
         if (std::string_view(c.reply).find("\"D\"") != std::string_view::npos) {
-            EXPECT_EQ(Field().fieldMode, kFieldNormal) << "a success that placed nothing ends the placement";
+            EXPECT_EQ(Field().Selection().Mode(), kFieldNormal)
+                << "a success that placed nothing ends the placement";
         }
         Field().Placement().EndPlacement();
     }
@@ -357,7 +358,7 @@ TEST_F(DragonReplies, FeedingRepliesCloseLoadingAndHandTheirStatusOn) {
 // The town field's own ways into the dragon requests and screens.
 TEST_F(DragonReplies, TheFieldsAnswersAndButtonsReachTheDragonRepliesAndScreens) {
     // "SetMasterDragon" from the dragon menu's question.
-    Field().selectedDragonNo = 15;
+    SetFieldSelection(Field(), {.dragon = 15});
     Forget();
     Field().OnPopupResult("SetMasterDragon");
     SendQueued();

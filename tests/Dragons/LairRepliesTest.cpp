@@ -48,7 +48,7 @@ protected:
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
         AnswerEntryRequests();
-        Field().objects.RebuildDrawOrder();
+        Field().Objects().RebuildDrawOrder();
         RegisterLairReplyHandlers();
         RegisterHatcheryReplyHandlers();
         SetServerTimeMs(now);
@@ -98,7 +98,7 @@ protected:
         order.name = name;
         Field().Placement().SetPendingPlacement(order);
         Field().Placement().PlacePendingObject({15, 2}, 3);
-        ASSERT_EQ(Field().fieldMode, kFieldMoveOne);
+        ASSERT_EQ(Field().Selection().Mode(), kFieldMoveOne);
     }
     // Seconds of hatch time left on the lair, as the server counts them.
     int64_t SecondsLeft(int32_t lairNo) {
@@ -276,7 +276,7 @@ TEST_F(LairReplies, PlacingAHatchedDragonFilesItAtThePreviewAndTakesItsLair) {
     const std::set<int32_t> dragons = DragonNumbers();
     const std::set<int32_t> objects = FieldObjectNumbers();
     OrderHatchedDragon(kReadyLair, "Sample1");
-    const GridCell at = Field().objects.GetObjectById(Field().Placement().Order().previewObjectId)->cell;
+    const GridCell at = Field().Objects().GetObjectById(Field().Placement().Order().previewObjectId)->cell;
     const int32_t xp = OwnTown().townXp;
     ClearRecords();
     ASSERT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
@@ -308,8 +308,8 @@ TEST_F(LairReplies, PlacingAHatchedDragonFilesItAtThePreviewAndTakesItsLair) {
     EXPECT_EQ(OwnTown().lairNoList, std::vector<int32_t>{kHatchingLair});
     EXPECT_EQ(OwnTown().matings.count(kReadyLair), 0u);
     EXPECT_EQ(OwnTown().lairCount, 1);
-    EXPECT_EQ(Field().fieldMode, kFieldNormal);
-    EXPECT_NE(Field().objects.FindObjectByRecordNo(spotNo), nullptr) << "the preview became the dragon";
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal);
+    EXPECT_NE(Field().Objects().FindObjectByRecordNo(spotNo), nullptr) << "the preview became the dragon";
     EXPECT_TRUE(Called("close Loading"));
 }
 
@@ -390,7 +390,7 @@ TEST_F(LairReplies, PlaceRefusalsAndDamagedRepliesChangeNothingAndEndTheWait) {
         if (c.popupKey != nullptr) {
             ASSERT_EQ(recorder.popups.size(), 1u);
             EXPECT_EQ(Popup(), GetText(c.popupKey));
-            EXPECT_EQ(Field().fieldMode, kFieldNormal) << "-9 ends the placement";
+            EXPECT_EQ(Field().Selection().Mode(), kFieldNormal) << "-9 ends the placement";
         }
         EXPECT_EQ(recorder.alerts.size(), c.alert ? 1u : 0u);
         EXPECT_EQ(OwnTown().dragons.size(), dragons);

@@ -51,7 +51,7 @@ protected:
         dragon->birthdayMs = 1000 + number;
         own_->dragons[number] = std::move(dragon);
         RanchOnTileObjectInstance* object = Place(kDragonClass, {number, number});
-        if (object != nullptr) Field().dragonSprites[number] = object->id;
+        if (object != nullptr) Field().DragonSprites().Bind(number, object->id);
         return object;
     }
 
@@ -111,7 +111,7 @@ TEST_F(FieldArrowsTest, SelectingADragonTakesEveryDragonArrowAway) {
     Phase("DragonArrow", "western");
     Field().Arrows().UpdateDragonArrows();
     ASSERT_TRUE(HasArrow(dragon));
-    Field().selectedDragonNo = 3;
+    SetFieldSelection(Field(), {.dragon = 3});
     Field().Arrows().UpdateDragonArrows();
     EXPECT_FALSE(HasArrow(dragon));
 }
@@ -164,10 +164,10 @@ TEST_F(FieldArrowsTest, EditModeArrowLeavesWithTheTownEditMode) {
     RanchOnTileObjectInstance* object = Place(600, {6, 6}, &record);
     ASSERT_NE(object, nullptr);
     Phase("ObjectEditModeArrow", "/lair/");
-    Field().fieldMode = kFieldEditTown;
+    SetFieldSelection(Field(), {.mode = kFieldEditTown});
     Field().Arrows().UpdateObjectArrows();
     EXPECT_TRUE(HasArrow(object));
-    Field().fieldMode = kFieldNormal;
+    SetFieldSelection(Field(), {.mode = kFieldNormal});
     Field().Arrows().UpdateObjectArrows();
     EXPECT_FALSE(HasArrow(object));
 }

@@ -29,7 +29,7 @@ protected:
         own_ = &AddOwnTown();
         lair_ = Place(kLairClass, {5, 5});
         ASSERT_NE(lair_, nullptr);
-        Field().lairBuildingId = lair_->id;
+        Field().Landmarks().lairBuildingId = lair_->id;
     }
 
     size_t QueuedRefreshes() const {
@@ -50,7 +50,7 @@ protected:
         order.masterObjectId = classId;
         Field().Placement().SetPendingPlacement(order);
         Field().Placement().PlacePendingObject(cell, 3);
-        return Field().objects.GetObjectById(Field().Placement().Order().previewObjectId);
+        return Field().Objects().GetObjectById(Field().Placement().Order().previewObjectId);
     }
 
     TownObject* own_ = nullptr;
@@ -103,7 +103,7 @@ TEST_F(FieldBalloonsTest, LairMarkLeavesWithTheLastLair) {
 TEST_F(FieldBalloonsTest, TournamentBuildingShowsTheBalloonOfItsState) {
     RanchOnTileObjectInstance* arena = Place(kTournamentClass, {9, 9});
     ASSERT_NE(arena, nullptr);
-    Field().tournamentBuildingId = arena->id;
+    Field().Landmarks().tournamentBuildingId = arena->id;
     struct Case {
         int32_t enteredDragon;
         int64_t endDate;
@@ -134,16 +134,16 @@ TEST_F(FieldBalloonsTest, TournamentBuildingShowsTheBalloonOfItsState) {
 TEST_F(FieldBalloonsTest, RunningTournamentInTownEditLeavesTheBuildingAlone) {
     RanchOnTileObjectInstance* arena = Place(kTournamentClass, {9, 9});
     ASSERT_NE(arena, nullptr);
-    Field().tournamentBuildingId = arena->id;
+    Field().Landmarks().tournamentBuildingId = arena->id;
     own_->tournament = std::make_unique<TournamentRecord>();
     own_->tournament->buildingNo = 1;
     own_->tournament->enteredDragonNo = 3;
     own_->tournament->endDate = kNowMs / 1000 + 100;
     AddPanelChild(*arena, "EditModePanel_MainField");
-    Field().fieldMode = kFieldEditTown;
+    SetFieldSelection(Field(), {.mode = kFieldEditTown});
     Field().Balloons().RefreshTournamentBalloon();
     EXPECT_TRUE(HasKeptChild(arena, "EditModePanel_MainField"));
-    Field().fieldMode = kFieldNormal;
+    SetFieldSelection(Field(), {.mode = kFieldNormal});
     Field().Balloons().RefreshTournamentBalloon();
     EXPECT_FALSE(HasKeptChild(arena, "EditModePanel_MainField"));
 }
@@ -161,27 +161,27 @@ TEST_F(FieldBalloonsTest, VisitingLeavesTheOwnMarksAlone) {
 TEST_F(FieldBalloonsTest, CloseObjectMenuClosesTheMenusAndClearsTheSelection) {
     RanchOnTileObjectInstance* preview = PlaceOrder(kLairClass, {20, 20});
     ASSERT_NE(preview, nullptr);
-    Field().fieldMode = kFieldNormal;  // the order waits; no move of the preview
+    SetFieldSelection(Field(), {.mode = kFieldNormal});  // the order waits; no move of the preview
     for (const char* name : {"ObjectBalloon", "TransferUnlockBalloon", "Harvest"})
         AddPanelChild(*lair_, name);
-    Field().selectedObjectId = lair_->id;
+    SetFieldSelection(Field(), {.object = lair_->id});
     Field().CloseObjectMenu();
     EXPECT_FALSE(HasKeptChild(lair_, "ObjectBalloon"));
     EXPECT_FALSE(HasKeptChild(lair_, "TransferUnlockBalloon"));
     EXPECT_TRUE(HasKeptChild(lair_, "Harvest"));
     EXPECT_EQ(Field().Placement().Order().kind, -1);
-    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
-    EXPECT_FALSE(Field().objects.GetObjectById(preview->id)->removalFlag);  // only a single move drops it
+    EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
+    EXPECT_FALSE(Field().Objects().GetObjectById(preview->id)->removalFlag);  // only a single move drops it
 }
 
 TEST_F(FieldBalloonsTest, CloseObjectMenuEndsASingleMoveByDroppingThePreview) {
     RanchOnTileObjectInstance* preview = PlaceOrder(kLairClass, {20, 20});
     ASSERT_NE(preview, nullptr);
     const uint32_t previewId = preview->id;
-    ASSERT_EQ(Field().fieldMode, kFieldMoveOne);
-    Field().selectedObjectId = lair_->id;
+    ASSERT_EQ(Field().Selection().Mode(), kFieldMoveOne);
+    SetFieldSelection(Field(), {.object = lair_->id});
     Field().CloseObjectMenu();
-    const RanchOnTileObjectInstance* left = Field().objects.GetObjectById(previewId);
+    const RanchOnTileObjectInstance* left = Field().Objects().GetObjectById(previewId);
     EXPECT_TRUE(left == nullptr || left->removalFlag);
     EXPECT_EQ(Field().Placement().Order().kind, -1);
 }
@@ -190,9 +190,9 @@ TEST_F(FieldBalloonsTest, CloseDragonMenuWithoutADragonDoesNothing) {
     ASSERT_TRUE(Field().Batches().AddDragonHeart(3, 10));
     const int64_t opened = Field().Batches().Feeds().opened;
     ASSERT_NE(opened, -1);
-    Field().selectedObjectId = lair_->id;
+    SetFieldSelection(Field(), {.object = lair_->id});
     Field().CloseDragonMenu();
-    EXPECT_EQ(Field().selectedObjectId, lair_->id);
+    EXPECT_EQ(Field().Selection().ObjectId(), lair_->id);
     EXPECT_EQ(Field().Batches().Feeds().opened, opened);  // nothing sent
     EXPECT_EQ(Field().Batches().Feeds().xpSum, 10);
 }
@@ -200,14 +200,13 @@ TEST_F(FieldBalloonsTest, CloseDragonMenuWithoutADragonDoesNothing) {
 TEST_F(FieldBalloonsTest, CloseDragonMenuClosesTheDragonsBalloon) {
     RanchOnTileObjectInstance* dragon = Place(kLairClass, {12, 12});
     ASSERT_NE(dragon, nullptr);
-    Field().dragonSprites[3] = dragon->id;
+    Field().DragonSprites().Bind(3, dragon->id);
     AddPanelChild(*dragon, "DragonBalloon");
-    Field().selectedDragonNo = 3;
-    Field().selectedObjectId = dragon->id;
+    SetFieldSelection(Field(), {.object = dragon->id, .dragon = 3});
     Field().CloseDragonMenu();
     EXPECT_FALSE(HasKeptChild(dragon, "DragonBalloon"));
-    EXPECT_EQ(Field().selectedDragonNo, -1);
-    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+    EXPECT_EQ(Field().Selection().DragonNo(), -1);
+    EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
 }
 
 TEST_F(FieldBalloonsTest, EndingASingleMoveReconnectsTheFloorAroundThePiece) {
@@ -228,8 +227,7 @@ TEST_F(FieldBalloonsTest, EndingASingleMoveReconnectsTheFloorAroundThePiece) {
     RanchOnTileObjectInstance* neighbour = Place(kFloor, {20, 21}, &below);
     ASSERT_TRUE(piece && neighbour && neighbour->landImage);
     ASSERT_EQ(neighbour->landImage->GetSize().width, 8);
-    Field().fieldMode = kFieldMoveOne;
-    Field().selectedObjectId = piece->id;
+    SetFieldSelection(Field(), {.object = piece->id, .mode = kFieldMoveOne});
     Field().CloseObjectMenu();
     EXPECT_EQ(neighbour->landImage->GetSize().width, 9);  // the piece to its north is counted
     GlTestContext::ResetGraphics();

@@ -54,7 +54,7 @@ TEST_F(FieldBatches, EachListGoesIntoItsOwnMember) {
 }
 
 TEST_F(FieldBatches, FeedsGoOutASecondAfterTheFirstForTheDragonFed) {
-    Field().selectedDragonNo = 13;
+    SetFieldSelection(Field(), {.dragon = 13});
     Field().Batches().AddDragonHeart(13, 3);
     const int64_t firstMs = now;
     StepFor(300);
@@ -62,7 +62,7 @@ TEST_F(FieldBatches, FeedsGoOutASecondAfterTheFirstForTheDragonFed) {
     StepFor(300);
     Field().Batches().AddDragonHeart(13, 5);
     // The player opens another dragon's menu before the batch goes out.
-    Field().selectedDragonNo = 12;
+    SetFieldSelection(Field(), {.dragon = 12});
     StepFor(800);
 
     ASSERT_EQ(queued.size(), 1u);

@@ -175,8 +175,8 @@ TEST_F(FieldBatching, AnNpcsLineOverTheHomeViewKeepsItsBatching) {
     ASSERT_NE(opened, nullptr);
     ScaledSampleTown& town = *opened;
     town.Settle();
-    ASSERT_FALSE(town.Field().npcs.empty());
-    NPCSprite* npc = town.Field().npcs.front();
+    ASSERT_FALSE(town.Field().Npcs().empty());
+    NPCSprite* npc = town.Field().Npcs().front();
     npc->OnTapped();  // the NPC halts for 1.5 s at least: more than the settling steps
     ASSERT_TRUE(npc->HasChildElement("NPCTell"));
     ASSERT_NE(npc->GetSprite(), nullptr);

@@ -29,7 +29,7 @@ protected:
         ASSERT_NE(producer_, nullptr);
         balloon_ = AddTemplateChild(*producer_, "ObjectBalloon");
         ASSERT_NE(balloon_, nullptr);
-        Field().selectedObjectId = producer_->id;
+        SetFieldSelection(Field(), {.object = producer_->id});
         State().constants.harvestUnlockWeight = 600;
     }
 
@@ -153,9 +153,8 @@ protected:
         ASSERT_NE(dragonObject_, nullptr);
         dragonBalloon_ = AddTemplateChild(*dragonObject_, "DragonBalloon");
         ASSERT_NE(dragonBalloon_, nullptr);
-        Field().dragonSprites[3] = dragonObject_->id;
-        Field().selectedDragonNo = 3;
-        Field().selectedObjectId = dragonObject_->id;
+        Field().DragonSprites().Bind(3, dragonObject_->id);
+        SetFieldSelection(Field(), {.object = dragonObject_->id, .dragon = 3});
     }
 
     UIElement* Research(const char* name) const {

@@ -122,8 +122,8 @@ TEST_F(FieldDragonMenuTest, ResearchMenuShowsTimeLeftAndOneCashPerStartedWeight)
         EXPECT_EQ(MenuText("research_heart_count"), "3");
         EXPECT_EQ(MenuText("dragon_name"), "Rex");
     }
-    EXPECT_EQ(Field().selectedDragonNo, kDragonNo);
-    EXPECT_EQ(Field().selectedObjectId, DragonObject()->id);
+    EXPECT_EQ(Field().Selection().DragonNo(), kDragonNo);
+    EXPECT_EQ(Field().Selection().ObjectId(), DragonObject()->id);
 }
 
 TEST_F(FieldDragonMenuTest, OwnMenuShowsLevelGrowthAndTheFeedPrice) {
@@ -205,14 +205,14 @@ TEST_F(FieldDragonMenuTest, ClosingTheMenuDrawsTheDragonAsItIsAgain) {
     ASSERT_FALSE(dragon->mainImage->GetColor() == plain) << "chosen: drawn darker";
     Field().CloseDragonMenu();
     EXPECT_EQ(dragon->mainImage->GetColor(), plain);
-    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
-    EXPECT_EQ(Field().selectedDragonNo, -1);
+    EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
+    EXPECT_EQ(Field().Selection().DragonNo(), -1);
 }
 
 TEST_F(FieldDragonMenuTest, MissingDragonOpensNothing) {
     Populate();
     Field().DragonMenu().Show(99);
-    EXPECT_EQ(Field().selectedDragonNo, -1);
+    EXPECT_EQ(Field().Selection().DragonNo(), -1);
     EXPECT_EQ(Menu(), nullptr);
 }
 

@@ -16,6 +16,7 @@
 #include "Scene/GameScene/Field/EditMoveRecord.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
@@ -111,14 +112,15 @@ TEST_F(FieldEdit, MovesLeaveOneRecordFromTheServersPlace) {
             EXPECT_EQ(std::make_pair(move.fromX, move.fromY), std::make_pair(2, 2));
             EXPECT_EQ(std::make_pair(house->record->posX, house->record->posY),
                       std::make_pair(c.standsAt.x, c.standsAt.y));
-            EXPECT_TRUE(Field().objects.IsOccupiedCell(c.standsAt)) << "a set-down object marks its cells";
-            EXPECT_FALSE(Field().objects.IsOccupiedCell({2, 2}));
-            EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+            EXPECT_TRUE(Field().Objects().IsOccupiedCell(c.standsAt)) << "a set-down object marks its cells";
+            EXPECT_FALSE(Field().Objects().IsOccupiedCell({2, 2}));
+            EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
         } else if (c.standsAt == GridCell{8, 8}) {
-            EXPECT_EQ(Field().selectedObjectId, house->id) << "a refused place keeps the object selected";
+            EXPECT_EQ(Field().Selection().ObjectId(), house->id)
+                << "a refused place keeps the object selected";
             Field().TownEdit().ConfirmEditedObject();
             EXPECT_EQ(house->cell, (GridCell{2, 2})) << "confirming puts it back at its record's cell";
-            EXPECT_TRUE(Field().objects.IsOccupiedCell({2, 2}));
+            EXPECT_TRUE(Field().Objects().IsOccupiedCell({2, 2}));
         }
         TearDown();
         SetUp();
@@ -150,10 +152,10 @@ TEST_F(FieldEdit, ClosingWithoutEditsPutsARefusedObjectBack) {
     Field().TownEdit().DragEditedObjectTo({7, 7});
     EXPECT_FALSE(Field().TownEdit().DropEditedObject());
     Field().TownEdit().CloseEditMode();
-    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal);
     EXPECT_EQ(house->cell, (GridCell{3, 3}));
-    EXPECT_TRUE(Field().objects.IsOccupiedCell({3, 3}));
-    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+    EXPECT_TRUE(Field().Objects().IsOccupiedCell({3, 3}));
+    EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
 }
 
 TEST_F(FieldEdit, RefusedPickUps) {
@@ -165,7 +167,7 @@ TEST_F(FieldEdit, RefusedPickUps) {
     RanchOnTileObjectInstance* bare = Place(kHouse, {5, 5});
     for (RanchOnTileObjectInstance* object : {fixed, locked, bare}) {
         EXPECT_FALSE(Field().TownEdit().PickUpForEdit(object->id));
-        EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+        EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
     }
 }
 
@@ -276,7 +278,7 @@ TEST_F(FieldEditPanel, ThePanelOffersWhatTheObjectAllows) {
             << "a sale is confirmed first, a refused one asks nothing";
         ForgetPopups();
         RemoveFieldObjects(Field());
-        Field().selectedObjectId = kNoObjectId;
+        SetFieldSelection(Field(), {.object = kNoObjectId});
         Field().TownEdit().ForgetEditedObject();
         Own().fieldObjects.clear();
     }
@@ -324,8 +326,8 @@ TEST_F(FieldEditPanel, RefusedDragonStoresShowEveryReason) {
         }
         EXPECT_NE(Own().GetFieldObjectData(1001), nullptr) << "a refused dragon stays in the town";
         EXPECT_TRUE(Field().TownEdit().StoredObjects().empty());
-        EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
-        EXPECT_TRUE(Field().objects.IsOccupiedCell({6, 6})) << "set down where it stood";
+        EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
+        EXPECT_TRUE(Field().Objects().IsOccupiedCell({6, 6})) << "set down where it stood";
         EXPECT_FALSE(HasKeptChild(dragon, kPanel));
         ForgetPopups();
         RemoveFieldObjects(Field());
@@ -349,7 +351,7 @@ TEST_F(FieldEditPanel, StoringTakesTheObjectOffTheField) {
     EXPECT_EQ(Field().TownEdit().EditStoreText(), "1");
     ASSERT_TRUE(Own().items.contains(kHouse));
     EXPECT_EQ(Own().items.at(kHouse)->count, 1);
-    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+    EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
 
     MoreDragons(1, Own().dragons);
     RanchOnTileObjectInstance* dragon = Dragon(7, {9, 9});
@@ -447,7 +449,7 @@ TEST_F(FieldEditPanel, ModesShowTheirPanels) {
     top->AddChild(std::move(title));
     // One object moved and one stored in town edit, neither sent yet.
     Store().fieldObjects[kHouse].is_goto_inventory = 1;
-    Field().fieldMode = kFieldEditTown;
+    SetFieldSelection(Field(), {.mode = kFieldEditTown});
     RanchOnTileObjectInstance* moved = Building(1, kHouse, {4, 4});
     RanchOnTileObjectInstance* stored = Building(2, kHouse, {10, 10});
     ASSERT_TRUE(Field().TownEdit().PickUpForEdit(moved->id));
@@ -473,7 +475,7 @@ TEST_F(FieldEditPanel, ModesShowTheirPanels) {
     EXPECT_TRUE(Field().Hud().IsSubPanelShown(EUGScreenShot));
     EXPECT_TRUE(Field().Hud().IsSubPanelShown(EUGScreenShotBottom));
     EXPECT_FALSE(Field().Hud().IsSubPanelShown(EUGMain));
-    EXPECT_EQ(Field().lastTouchTimeMs, -1);
+    EXPECT_EQ(Field().TouchInput().LastTouchTimeMs(), -1);
 
     Field().SetEditMode(kFieldNormal);
     for (const int32_t shown : {EUGMain, EUGTaskbar, EUGLeftSideMenu, EUGRightSideMenu})
@@ -495,7 +497,7 @@ TEST_F(FieldEditPanel, APlacementPreviewGetsThePanelWithoutSaleAndTheTutorialsAr
     Field().SetEditMode(kFieldNormal);
     RanchOnTileObjectInstance* preview = Place(kHouse, {10, 10});
     Field().Placement().EnterMoveMode(preview->id);
-    EXPECT_EQ(Field().fieldMode, kFieldMoveOne);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldMoveOne);
     EXPECT_EQ(Field().TownEdit().EditedObjectId(), preview->id);
     ASSERT_NE(Child(preview, kPanel), nullptr);
     EXPECT_FALSE(PanelWidget(preview, "SellButton_EditScene")->IsRender());
@@ -519,10 +521,10 @@ TEST_F(FieldEditPanel, AnOrderArrivingWhileAMenuIsOpenHangsThePanelOnItsPreview)
     // Placing the order switches to the move mode with its preview.
     Field().Placement().PlacePendingObject({10, 10}, 3);
     RanchOnTileObjectInstance* preview =
-        Field().objects.GetObjectById(Field().Placement().Order().previewObjectId);
+        Field().Objects().GetObjectById(Field().Placement().Order().previewObjectId);
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(Field().fieldMode, kFieldMoveOne);
-    EXPECT_EQ(Field().selectedObjectId, preview->id);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldMoveOne);
+    EXPECT_EQ(Field().Selection().ObjectId(), preview->id);
     EXPECT_EQ(Field().TownEdit().EditedObjectId(), preview->id);
     EXPECT_NE(Child(preview, kPanel), nullptr);
     EXPECT_FALSE(HasKeptChild(house, kPanel)) << "the building whose menu was open is not being placed";
@@ -534,15 +536,15 @@ TEST_F(FieldEditPanel, AnOrderArrivingWhileAMenuIsOpenHangsThePanelOnItsPreview)
 TEST_F(FieldEditPanel, TownEditTapsPickUpAndSetDown) {
     RanchOnTileObjectInstance* house = Building(1, kHouse, {4, 4});
     Field().TownEdit().ReleaseInTownEdit(house->id, false, false);
-    EXPECT_EQ(Field().selectedObjectId, house->id);
+    EXPECT_EQ(Field().Selection().ObjectId(), house->id);
     Field().TownEdit().DragEditedObjectTo({7, 7});
     Field().TownEdit().ReleaseInTownEdit(kNoObjectId, false, true);
-    EXPECT_EQ(Field().selectedObjectId, house->id) << "a tap on the panel sets nothing down";
+    EXPECT_EQ(Field().Selection().ObjectId(), house->id) << "a tap on the panel sets nothing down";
     Field().TownEdit().ReleaseInTownEdit(kNoObjectId, true, false);
-    EXPECT_EQ(Field().selectedObjectId, house->id) << "a drag over the ground sets nothing down";
+    EXPECT_EQ(Field().Selection().ObjectId(), house->id) << "a drag over the ground sets nothing down";
     Field().TownEdit().ReleaseInTownEdit(kNoObjectId, false, false);
-    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
-    EXPECT_TRUE(Field().objects.IsOccupiedCell({7, 7}));
+    EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
+    EXPECT_TRUE(Field().Objects().IsOccupiedCell({7, 7}));
 }
 
 TEST_F(FieldEditPanel, CancelMovePutsARefusedObjectBackAsItsRecordSays) {
@@ -586,15 +588,15 @@ TEST_F(FieldEditPanel, CancelMovePutsARefusedObjectBackAsItsRecordSays) {
         const GridSize footprint = mirrored ? GridSize{1, 2} : GridSize{2, 1};
         EXPECT_EQ(shed->GetFootprint(), footprint);
         const GridCell far{standsAt.x + footprint.width - 1, standsAt.y + footprint.height - 1};
-        EXPECT_TRUE(Field().objects.IsOccupiedCell(standsAt));
-        EXPECT_TRUE(Field().objects.IsOccupiedCell(far));
-        EXPECT_TRUE(Field().objects.IsOccupiedCell({7, 7})) << "the other object keeps its cell";
+        EXPECT_TRUE(Field().Objects().IsOccupiedCell(standsAt));
+        EXPECT_TRUE(Field().Objects().IsOccupiedCell(far));
+        EXPECT_TRUE(Field().Objects().IsOccupiedCell({7, 7})) << "the other object keeps its cell";
         const GridCell left = !refused ? kHome : c.turn ? GridCell{7, 8} : GridCell{8, 7};
-        EXPECT_FALSE(Field().objects.IsOccupiedCell(left)) << "the place it left is free";
+        EXPECT_FALSE(Field().Objects().IsOccupiedCell(left)) << "the place it left is free";
         EXPECT_EQ(std::make_pair(shed->record->posX, shed->record->posY),
                   std::make_pair(standsAt.x, standsAt.y));
         EXPECT_FALSE(HasKeptChild(shed, kPanel));
-        EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+        EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
         EXPECT_EQ(Field().TownEdit().EditedObjectId(), kNoObjectId);
         TearDown();
         SetUp();
@@ -608,9 +610,9 @@ protected:
     void SetUp() override {
         FieldServerTest::SetUp();
         if (HasFatalFailure()) return;
-        Field().objects.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
+        Field().Objects().SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
         UnlockEveryTileGroup(OwnTown());
-        Field().fieldMode = kFieldEditTown;
+        SetFieldSelection(Field(), {.mode = kFieldEditTown});
     }
 
     void TearDown() override {
@@ -624,9 +626,9 @@ protected:
         FieldObjectData* record = OwnTown().GetFieldObjectData(number);
         EXPECT_NE(record, nullptr);
         if (record == nullptr) return nullptr;
-        const uint32_t id = Field().objects.AddObject(record->masterObjectId, {record->posX, record->posY},
-                                                      false, false, false);
-        RanchOnTileObjectInstance* object = Field().objects.GetObjectById(id);
+        const uint32_t id = Field().Objects().AddObject(record->masterObjectId, {record->posX, record->posY},
+                                                        false, false, false);
+        RanchOnTileObjectInstance* object = Field().Objects().GetObjectById(id);
         if (object != nullptr) object->record = record;
         return object;
     }
@@ -661,7 +663,7 @@ TEST_F(FieldEditBatches, LeavingSendsTheMovesInObjectOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         GameStateManager::Get().constants.ENABLE_INVENTORY_STORAGE = c.storage;
-        Field().fieldMode = kFieldEditTown;
+        SetFieldSelection(Field(), {.mode = kFieldEditTown});
         Move(Stand(6), c.lab);
         Move(Stand(3), c.mailbox);
         NoteQueued();
@@ -673,9 +675,9 @@ TEST_F(FieldEditBatches, LeavingSendsTheMovesInObjectOrder) {
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0].Action(), c.action);
         EXPECT_EQ(log[0].Field("j"), c.body);
-        EXPECT_EQ(Field().fieldMode, kFieldEditTown) << "the reply leaves town edit";
+        EXPECT_EQ(Field().Selection().Mode(), kFieldEditTown) << "the reply leaves town edit";
         Field().TownEdit().OnEditBatchResult(true, true);
-        EXPECT_EQ(Field().fieldMode, kFieldNormal);
+        EXPECT_EQ(Field().Selection().Mode(), kFieldNormal);
         EXPECT_TRUE(Field().TownEdit().Moves().empty());
         RemoveFieldObjects(Field());
         queued.clear();
@@ -699,7 +701,7 @@ TEST_F(FieldEditBatches, TheThresholdSendsAnEarlyBatchOnlyWithStorage) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].Field("j"), R"({"il":"","ml":"3,20,20,0|6,25,5,0|7,30,30,0"})");
     Field().TownEdit().OnEditBatchResult(true, false);
-    EXPECT_EQ(Field().fieldMode, kFieldEditTown) << "an early batch keeps town edit";
+    EXPECT_EQ(Field().Selection().Mode(), kFieldEditTown) << "an early batch keeps town edit";
     EXPECT_TRUE(Field().TownEdit().Moves().empty());
 }
 
@@ -707,7 +709,7 @@ TEST_F(FieldEditBatches, ClosingWithNothingChangedSendsNothing) {
     Field().TownEdit().CloseEditMode();
     NoteQueued();
     EXPECT_TRUE(queued.empty());
-    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal);
 }
 
 TEST_F(FieldEditBatches, StoresGoOutInTheirOrderWithTheMoves) {
@@ -715,7 +717,8 @@ TEST_F(FieldEditBatches, StoresGoOutInTheirOrderWithTheMoves) {
     Move(Stand(6), {25, 5});
     Move(Stand(3), {20, 20});
     for (const int32_t number : {7, 3}) {
-        RanchOnTileObjectInstance* object = number == 3 ? Field().objects.FindObjectByRecordNo(3) : Stand(7);
+        RanchOnTileObjectInstance* object =
+            number == 3 ? Field().Objects().FindObjectByRecordNo(3) : Stand(7);
         ASSERT_NE(object, nullptr);
         ASSERT_TRUE(Field().TownEdit().PickUpForEdit(object->id));
         Field().TownEdit().OnEditModeButton("InvenButton_EditScene");
@@ -754,10 +757,10 @@ TEST_F(FieldEditBatches, AFloorPieceIsSoldAtOnce) {
     record->posX = 30;
     record->posY = 30;
     OwnTown().fieldObjects[40] = std::move(record);
-    Field().fieldMode = kFieldNormal;
+    SetFieldSelection(Field(), {.mode = kFieldNormal});
     RanchOnTileObjectInstance* road = Stand(40);
     ASSERT_NE(road, nullptr);
-    Field().selectedObjectId = road->id;
+    SetFieldSelection(Field(), {.object = road->id});
     EXPECT_TRUE(Field().TownEdit().OnEditModeButton("SellButton_MainField"));
     const std::vector<ServerLogEntry> log = SendQueued();
     ASSERT_EQ(log.size(), 1u);
@@ -776,11 +779,11 @@ TEST_F(FieldEditBatches, ARefusedBatchPutsTheHeldObjectBackOnItsCells) {
     Field().TownEdit().CloseEditMode();
     server.QueueReply("field", "edit_batch", R"({"S":-4})");
     SendQueued();
-    EXPECT_EQ(Field().fieldMode, kFieldNormal);
-    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal);
+    EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
     EXPECT_EQ(lab->cell, (GridCell{25, 5})) << "back where it was last set down";
-    EXPECT_TRUE(Field().objects.IsOccupiedCell(lab->GetFootprintCentre()));
-    EXPECT_FALSE(Field().objects.CanPlaceFootprint(lab->cell, lab->GetFootprint(), true, true))
+    EXPECT_TRUE(Field().Objects().IsOccupiedCell(lab->GetFootprintCentre()));
+    EXPECT_FALSE(Field().Objects().CanPlaceFootprint(lab->cell, lab->GetFootprint(), true, true))
         << "nothing else can be placed on it";
 }
 
@@ -788,22 +791,22 @@ TEST_F(FieldEditBatches, TheEditButtonFetchesTheInventoryFirstWhenStorageIsOn) {
     RegisterInventoryReplyHandlers();
     GameStateManager::Get().constants.ENABLE_INVENTORY_STORAGE = 1;
     GameStateManager::Get().inventoryLoaded = false;
-    Field().fieldMode = kFieldNormal;
+    SetFieldSelection(Field(), {.mode = kFieldNormal});
     EXPECT_TRUE(Field().TownEdit().OnEditModeButton("MoveButton_MainField"));
-    EXPECT_EQ(Field().fieldMode, kFieldNormal) << "the inventory's reply switches";
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal) << "the inventory's reply switches";
     NoteQueued();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].messageId, ProtocolId::InvenListEditMode);
     SendQueued();
-    EXPECT_EQ(Field().fieldMode, kFieldEditTown);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldEditTown);
     EXPECT_TRUE(GameStateManager::Get().inventoryLoaded);
     ASSERT_TRUE(OwnTown().items.contains(1013));
     EXPECT_EQ(OwnTown().items.at(1013)->count, 2);
 
     queued.clear();
-    Field().fieldMode = kFieldNormal;
+    SetFieldSelection(Field(), {.mode = kFieldNormal});
     EXPECT_TRUE(Field().TownEdit().OnEditModeButton("EditPanel_MainField"));
-    EXPECT_EQ(Field().fieldMode, kFieldEditTown) << "a loaded inventory is not asked for again";
+    EXPECT_EQ(Field().Selection().Mode(), kFieldEditTown) << "a loaded inventory is not asked for again";
     NoteQueued();
     EXPECT_TRUE(queued.empty());
 }

@@ -87,7 +87,7 @@ TEST_F(FieldLabTap, TheLaboratoryAnswersByItsCoolDownAndTheDragonsAtHand) {
         ScenePartsTransfer::Get().labObjectNo = -1;
         GiveDragons(c.dragons);
         lab_->labCooldownEndSec = now / 1000 + c.cooldownLeftSec;
-        Field().selectedObjectId = placed_->id;
+        SetFieldSelection(Field(), {.object = placed_->id});
 
         Field().Taps().OnBuildingTapped(kTappedLab);
         SceneManager::Get().ProcessCommands();

@@ -55,9 +55,9 @@ protected:
     }
 
     void SelectRecord(int32_t number) {
-        const RanchOnTileObjectInstance* object = Field().objects.FindObjectByRecordNo(number);
+        const RanchOnTileObjectInstance* object = Field().Objects().FindObjectByRecordNo(number);
         ASSERT_NE(object, nullptr);
-        Field().selectedObjectId = object->id;
+        SetFieldSelection(Field(), {.object = object->id});
     }
     static const std::deque<QueuedPacket>& Queue() { return NetworkUnit::Get().Queued(); }
     static int QueuedOf(int32_t messageId) {
@@ -83,13 +83,13 @@ protected:
         dragon.researchId = -1;
         FileRecord(40 + dragon.number, 100, cell).dragonNo = dragon.number;
         Repopulate();
-        const auto entry = Field().dragonSprites.find(dragon.number);
-        if (entry == Field().dragonSprites.end()) return nullptr;
-        auto* sprite = dynamic_cast<DragonSprite*>(Field().objects.GetObjectById(entry->second));
+        if (!Field().DragonSprites().Has(dragon.number)) return nullptr;
+        auto* sprite = dynamic_cast<DragonSprite*>(
+            Field().Objects().GetObjectById(Field().DragonSprites().IdOf(dragon.number)));
         // Without the sprite files the sample bundle lacks, the dragon takes its usual 1 x 2 cells.
         if (sprite != nullptr) {
             sprite->footprint = {1, 2};
-            Field().objects.PlaceObject(cell, sprite);
+            Field().Objects().PlaceObject(cell, sprite);
         }
         return sprite;
     }
@@ -99,9 +99,9 @@ protected:
     // The field stood again from the town's records, as entering it does.
     void Repopulate() {
         RemoveFieldObjects(Field());
-        Field().dragonSprites.clear();
+        Field().DragonSprites().Clear();
         Field().PlaceFieldObjects();
-        Field().objects.RebuildDrawOrder();
+        Field().Objects().RebuildDrawOrder();
     }
     // A click on the widget, as the dispatch hands a tapped button on.
     void Click(const std::string& widget) { Field().MsgProc(widget, kEventClick, nullptr); }
@@ -130,7 +130,7 @@ TEST_F(FieldOrders, ACashUnlockOfAnEndedHarvestTimerSendsNothing) {
 
 TEST_F(FieldOrders, ACashUnlockOfAnEndedResearchSendsNothing) {
     DragonData& dragon = *OwnTown().dragons.begin()->second;
-    Field().selectedDragonNo = dragon.number;
+    SetFieldSelection(Field(), {.dragon = dragon.number});
     dragon.researchId = 1;
     for (const int64_t remaining : {int64_t{0}, -kUnitMs, -2 * kUnitMs}) {
         dragon.researchEndMs = now + remaining;
@@ -145,11 +145,11 @@ TEST_F(FieldOrders, ABuildingsPaidRequestGoesOutOnceWhileUnansweredAndAnotherBui
     FileRecord(kSecondMineNo, kGoldMineClass, {30, 30});
     Repopulate();
     SelectRecord(kGoldMineNo);
-    const uint32_t mine = Field().selectedObjectId;
+    const uint32_t mine = Field().Selection().ObjectId();
     Click("HarvestUpgrade_UtilityUI");
     Click("HarvestUpgrade_UtilityUI");
     EXPECT_EQ(QueuedOf(ProtocolId::FieldUpgrade), 1) << "a double tap pays once";
-    EXPECT_EQ(Field().UpgradingObjectId(), mine);
+    EXPECT_EQ(Field().Selection().UpgradingObjectId(), mine);
     SelectRecord(kSecondMineNo);
     Click("HarvestUpgrade_UtilityUI");
     EXPECT_EQ(QueuedOf(ProtocolId::FieldUpgrade), 2) << "the second building's upgrade is not dropped";
@@ -191,18 +191,18 @@ TEST_F(FieldOrders, AResearchSlotStartsEachDragonOnceAndNeverANobody) {
     ASSERT_TRUE(trail.Parse(R"({"ResearchTrail":[{"idFClass":1002,"index":[{"id":1},{"id":2}]}]})"));
     ResearchTrailTable::Get().ReadTrailPoints(trail);
 
-    Field().selectedDragonNo = first.number;
+    SetFieldSelection(Field(), {.dragon = first.number});
     Click("Slot_Research_1");
     EXPECT_EQ(first.researchId, 1);
     EXPECT_EQ(first.researchEndMs, now + 600 * 1000);
-    EXPECT_EQ(Field().selectedDragonNo, -1) << "the start closes the dragon menu";
+    EXPECT_EQ(Field().Selection().DragonNo(), -1) << "the start closes the dragon menu";
     Click("Slot_Research_1");
-    Field().selectedDragonNo = first.number;  // its menu open again before the reply
+    SetFieldSelection(Field(), {.dragon = first.number});  // its menu open again before the reply
     Click("Slot_Research_2");
     EXPECT_EQ(first.researchId, 1);
     EXPECT_EQ(QueuedOf(ProtocolId::ResearchStart), 1);
 
-    Field().selectedDragonNo = second.number;
+    SetFieldSelection(Field(), {.dragon = second.number});
     Click("Slot_Research_2");
     EXPECT_EQ(second.researchId, 2);
     int32_t building = -1;
@@ -224,7 +224,7 @@ TEST_F(FieldOrders, ATournamentDragonComingHomeTakesItsCellsAgain) {
     const GridCell home{22, 15};
     DragonSprite* sprite = StandDragon(dragon, home);
     ASSERT_NE(sprite, nullptr);
-    ASSERT_TRUE(Field().objects.IsOccupiedCell(home));
+    ASSERT_TRUE(Field().Objects().IsOccupiedCell(home));
     OwnTown().tournament = std::make_unique<TournamentRecord>();
     OwnTown().tournament->enteredDragonNo = dragon.number;
 
@@ -235,9 +235,9 @@ TEST_F(FieldOrders, ATournamentDragonComingHomeTakesItsCellsAgain) {
 
     Field().RemoveTournamentDragon(dragon.number);
     EXPECT_EQ(KeeperOf(dragon), nullptr);
-    Field().objects.UpdateObjects();  // the keeper's object leaves with the next frame
-    EXPECT_TRUE(Field().objects.IsOccupiedCell(home)) << "the spot counts as free after the tournament";
-    EXPECT_FALSE(Field().objects.CanPlaceFootprint(home, {1, 1}, true, true));
+    Field().Objects().UpdateObjects();  // the keeper's object leaves with the next frame
+    EXPECT_TRUE(Field().Objects().IsOccupiedCell(home)) << "the spot counts as free after the tournament";
+    EXPECT_FALSE(Field().Objects().CanPlaceFootprint(home, {1, 1}, true, true));
     EXPECT_EQ(sprite->cell, home);
 }
 
@@ -247,7 +247,7 @@ TEST_F(FieldOrders, AResearchCollectedOffItsTrailBringsTheDragonHome) {
     const GridCell home{22, 15};
     ASSERT_NE(StandDragon(dragon, home), nullptr);
     dragon.researchId = 1;
-    Field().KeepDragonSpot(dragon, Field().objects.FindObjectByRecordNo(40 + dragon.number), 205);
+    Field().KeepDragonSpot(dragon, Field().Objects().FindObjectByRecordNo(40 + dragon.number), 205);
     ASSERT_NE(KeeperOf(dragon), nullptr);
     dragon.researchEndMs = now - 1000;
     dragon.receiptCount = 0;
@@ -255,7 +255,7 @@ TEST_F(FieldOrders, AResearchCollectedOffItsTrailBringsTheDragonHome) {
     Field().Taps().OnOwnDragonTapped(dragon.number);
     EXPECT_EQ(dragon.researchId, -1);
     EXPECT_EQ(KeeperOf(dragon), nullptr);
-    EXPECT_TRUE(Field().objects.IsOccupiedCell(home));
+    EXPECT_TRUE(Field().Objects().IsOccupiedCell(home));
 }
 
 // A tap through the touch path on a cell of a locked land of the login town (lands 0 and 1 open,
@@ -298,7 +298,8 @@ TEST_F(LockedLands, TheFieldTapsOnlyOnceItHasBeenBackOnTopForADoubleTapInterval)
     WaitOutEntryGuard();
     for (const bool waited : {false, true}) {
         SCOPED_TRACE(waited ? "after the interval" : "at once");
-        if (Field().RemoveChild(SceneMainField::kUnlockTilePanelName)) Field().selectedTileGroup = -1;
+        if (Field().RemoveChild(SceneMainField::kUnlockTilePanelName))
+            SetFieldSelection(Field(), {.tileGroup = -1});
         Show("Loading");
         Hide("Loading");
         const int64_t back = now;
@@ -330,7 +331,7 @@ TEST_F(LockedLands, ATapOnALockedLandShowsTheBalloonOfItsState) {
         Field().RemoveChild("UnlockTilePanel");
         TapCell(c.cell);
         ASSERT_NE(Balloon(), nullptr) << c.group;
-        EXPECT_EQ(Field().selectedTileGroup, c.group);
+        EXPECT_EQ(Field().Selection().TileGroup(), c.group);
         EXPECT_EQ(TextOf("tile_name"), c.name);
         EXPECT_EQ(TextOf("unlock_price"), c.price);
         EXPECT_EQ(TextOf("tile_level"), c.level);
@@ -373,7 +374,7 @@ TEST_F(LockedLands, ATapOnTheSignOfALandThatMustWaitOpensTheTalkInstead) {
     WaitOutEntryGuard();
     FileRecord(60, 1011, {11, 11});  // 101's rep_object_id
     Repopulate();
-    const RanchOnTileObjectInstance* object = Field().objects.FindObjectByRecordNo(60);
+    const RanchOnTileObjectInstance* object = Field().Objects().FindObjectByRecordNo(60);
     ASSERT_NE(object, nullptr);
 
     // The release chose the sign as the tapped object, on a cell of its land.
@@ -397,7 +398,7 @@ protected:
         order.dragonNo = kind == 4 ? 99 : -1;
         Field().Placement().SetPendingPlacement(order);
         Field().Placement().PlacePendingObject(start, side);
-        ASSERT_EQ(Field().fieldMode, kFieldMoveOne);
+        ASSERT_EQ(Field().Selection().Mode(), kFieldMoveOne);
     }
     GridCell Target() { return {Field().Placement().Order().targetX, Field().Placement().Order().targetY}; }
 };
@@ -424,7 +425,7 @@ TEST_F(Placement, AStoredDragonForAFullFieldIsRefusedAndTheOrderEnds) {
     EXPECT_EQ(Field().Placement().ConfirmPendingPlacement(), 0);
     EXPECT_TRUE(Queue().empty());
     EXPECT_EQ(Field().Placement().Order().kind, -1);
-    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal);
 
     OwnTown().maxDragon = OwnTown().GetDragonCount() + 1;
     Order(4, -1, 100, {4, 5});
@@ -447,13 +448,13 @@ TEST_F(Placement, APlacedFloorPieceOffersTheNextOneAwayFromItsNeighbour) {
     FileRecord(70, kRoad, {15, 2});
     Field().Placement().CommitPurchasedObject(70, -1);
 
-    const RanchOnTileObjectInstance* standing = Field().objects.FindObjectByRecordNo(70);
+    const RanchOnTileObjectInstance* standing = Field().Objects().FindObjectByRecordNo(70);
     ASSERT_NE(standing, nullptr);
     EXPECT_EQ(standing->id, preview);
-    EXPECT_TRUE(Field().objects.IsOccupiedCell({15, 2}));
+    EXPECT_TRUE(Field().Objects().IsOccupiedCell({15, 2}));
     // The piece above it is the neighbour, so the line goes on below, not east as usual.
     EXPECT_EQ(Field().Placement().Order().kind, 3);
-    EXPECT_EQ(Field().fieldMode, kFieldMoveOne);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldMoveOne);
     EXPECT_EQ(Target(), (GridCell{15, 3}));
     EXPECT_NE(Field().Placement().Order().previewObjectId, preview);
 
@@ -462,8 +463,8 @@ TEST_F(Placement, APlacedFloorPieceOffersTheNextOneAwayFromItsNeighbour) {
     FileRecord(71, kRoad, {15, 3});
     Field().Placement().CommitPurchasedObject(71, -1);
     EXPECT_EQ(Field().Placement().Order().kind, -1);
-    EXPECT_EQ(Field().fieldMode, kFieldNormal);
-    EXPECT_NE(Field().objects.FindObjectByRecordNo(71), nullptr);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal);
+    EXPECT_NE(Field().Objects().FindObjectByRecordNo(71), nullptr);
 }
 
 TEST_F(Placement, ABuildingFromTheShopPlaysItsEffectAtItsAnchorAndEndsTheOrder) {
@@ -471,16 +472,16 @@ TEST_F(Placement, ABuildingFromTheShopPlaysItsEffectAtItsAnchorAndEndsTheOrder) 
     store.shopItems.at(kMineShopId).category = 1;
     Order(0, kMineShopId, 1002, {4, 5});
     FileRecord(72, 1002, Target());
-    const size_t effectsBefore = Field().effects.size();
+    const size_t effectsBefore = Field().EffectSprites().size();
     Field().Placement().CommitPurchasedObject(72, -1);
-    const RanchOnTileObjectInstance* mine = Field().objects.FindObjectByRecordNo(72);
+    const RanchOnTileObjectInstance* mine = Field().Objects().FindObjectByRecordNo(72);
     ASSERT_NE(mine, nullptr);
-    ASSERT_EQ(Field().effects.size(), effectsBefore + 1);
-    const EffectSprite* effect = Field().effects.rbegin()->second;
+    ASSERT_EQ(Field().EffectSprites().size(), effectsBefore + 1);
+    const EffectSprite* effect = Field().EffectSprites().rbegin()->second;
     ASSERT_NE(effect->GetSprite(), nullptr);
     EXPECT_EQ(effect->GetSprite()->GetPosition(), mine->GetBasePoint()) << "at the anchor on the ground";
     EXPECT_EQ(Field().Placement().Order().kind, -1) << "a building is placed once";
-    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal);
 }
 
 }  // namespace

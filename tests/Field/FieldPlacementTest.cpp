@@ -21,7 +21,7 @@ protected:
         AddClass(kTall, 2, 3);
         TownObject& town = AddOwnTown();
         UnlockEveryTileGroup(town);
-        field.objects.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
+        field.Objects().SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
     }
 
     void TearDown() override {
@@ -31,7 +31,7 @@ protected:
     }
 
     void Occupy(GridCell cell) {
-        ASSERT_NE(field.objects.AddObject(kSmall, cell, false, false, false), kNoObjectId);
+        ASSERT_NE(field.Objects().AddObject(kSmall, cell, false, false, false), kNoObjectId);
     }
 
     void Order(int32_t kind, int32_t classId, int32_t width, int32_t height) {
@@ -55,25 +55,25 @@ TEST_F(FieldPlacement, APreviewOnTheStartCellWhenItsNeighboursAreTaken) {
     Order(3, kSmall, 1, 1);
     field.Placement().PlacePendingObject({30, 30}, 3);
     const uint32_t committed = field.Placement().Order().previewObjectId;
-    RanchOnTileObjectInstance* building = field.objects.GetObjectById(committed);
+    RanchOnTileObjectInstance* building = field.Objects().GetObjectById(committed);
     ASSERT_NE(building, nullptr);
-    field.objects.PlaceObject(building->cell, building);
+    field.Objects().PlaceObject(building->cell, building);
     field.SelectObject(kNoObjectId);
-    field.fieldMode = kFieldNormal;
+    SetFieldSelection(field, {.mode = kFieldNormal});
     Order(3, kSmall, 1, 1);
     field.Placement().PlacePendingObject({20, 20}, 3);
-    EXPECT_NE(field.objects.GetObjectById(committed), nullptr)
+    EXPECT_NE(field.Objects().GetObjectById(committed), nullptr)
         << "the switch to the move mode removed a building";
 
     EXPECT_EQ(Target(), (GridCell{20, 20}));
     const RanchOnTileObjectInstance* preview =
-        field.objects.GetObjectById(field.Placement().Order().previewObjectId);
+        field.Objects().GetObjectById(field.Placement().Order().previewObjectId);
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->classId, kSmall);
     EXPECT_EQ(preview->cell, (GridCell{20, 20}));
-    EXPECT_FALSE(field.objects.IsOccupiedCell({20, 20})) << "a preview takes no cells";
-    EXPECT_EQ(field.selectedObjectId, preview->id);
-    EXPECT_EQ(field.fieldMode, kFieldMoveOne);
+    EXPECT_FALSE(field.Objects().IsOccupiedCell({20, 20})) << "a preview takes no cells";
+    EXPECT_EQ(field.Selection().ObjectId(), preview->id);
+    EXPECT_EQ(field.Selection().Mode(), kFieldMoveOne);
     EXPECT_EQ(field.Placement().Order().kind, 3) << "the order stays until it is confirmed or cancelled";
 }
 
@@ -92,7 +92,7 @@ TEST_F(FieldPlacement, AFlippedOrderIsTestedWithItsFootprintTurned) {
         field.Placement().PlacePendingObject({10, 10}, 3);
         EXPECT_EQ(Target(), c.expected) << c.flipped;
         const RanchOnTileObjectInstance* preview =
-            field.objects.GetObjectById(field.Placement().Order().previewObjectId);
+            field.Objects().GetObjectById(field.Placement().Order().previewObjectId);
         ASSERT_NE(preview, nullptr);
         ASSERT_NE(preview->mainImage, nullptr);
         EXPECT_EQ(preview->mainImage->IsFlipX(), c.flipped != 0);
@@ -119,16 +119,16 @@ TEST_F(FieldPlacement, DragonsArePlacedAsSpritesAndALairsHatchlingAlwaysAsAHatch
         order.costumeParts[4] = 2;
         order.hatchling = c.hatchlingByte;
         field.Placement().SetPendingPlacement(order);
-        field.fieldMode = kFieldNormal;
+        SetFieldSelection(field, {.mode = kFieldNormal});
         field.Placement().PlacePendingObject({30, 30}, 3);
         auto* dragon = dynamic_cast<DragonSprite*>(
-            field.objects.GetObjectById(field.Placement().Order().previewObjectId));
+            field.Objects().GetObjectById(field.Placement().Order().previewObjectId));
         ASSERT_NE(dragon, nullptr) << c.kind;
         EXPECT_EQ(dragon->hatchling, c.hatchling) << c.kind;
         EXPECT_TRUE(dragon->cloud) << "an eastern dragon with a cloud part";
         EXPECT_EQ(dragon->race, 1);
-        EXPECT_EQ(field.selectedObjectId, dragon->id);
-        EXPECT_EQ(field.fieldMode, kFieldMoveOne);
+        EXPECT_EQ(field.Selection().ObjectId(), dragon->id);
+        EXPECT_EQ(field.Selection().Mode(), kFieldMoveOne);
     }
 }
 
@@ -138,7 +138,7 @@ TEST_F(FieldPlacement, AFarCornerStartStillFindsTheFreeCellsAcrossTheTown) {
     town.unlockedTileGroups = {0};
     Order(3, kSmall, 1, 1);
     field.Placement().PlacePendingObject({43, 43}, 3);
-    EXPECT_EQ(field.fieldMode, kFieldMoveOne);
+    EXPECT_EQ(field.Selection().Mode(), kFieldMoveOne);
     EXPECT_EQ(field.Placement().Order().kind, 3);
     EXPECT_LT(field.Placement().Order().targetX, 9);
     EXPECT_LT(field.Placement().Order().targetY, 9);

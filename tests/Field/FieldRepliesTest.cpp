@@ -114,8 +114,8 @@ TEST_F(FieldReplies, SaleOfADragonsHomeTakesTheDragonOutOfTheTown) {
     ASSERT_NE(OwnTown().GetDragonData(15), nullptr);
     ASSERT_EQ(OwnTown().GetFieldObjectOfDragon(15), OwnTown().GetFieldObjectData(21));
     const size_t dragonsBefore = OwnTown().dragons.size();
-    ASSERT_NE(Field().objects.FindObjectByRecordNo(21), nullptr);
-    Field().SelectObject(Field().objects.FindObjectByRecordNo(21)->id);
+    ASSERT_NE(Field().Objects().FindObjectByRecordNo(21), nullptr);
+    Field().SelectObject(Field().Objects().FindObjectByRecordNo(21)->id);
     // The server names dragon 11 the new master.
     server.QueueReply("shop", "sell", R"({"S":0,"D":{"FOBJECT_NO":21,"NEW_MASTER_DRAGON_NO":11}})");
     ASSERT_EQ(RequestShopSell(21), 1);
@@ -125,8 +125,8 @@ TEST_F(FieldReplies, SaleOfADragonsHomeTakesTheDragonOutOfTheTown) {
     EXPECT_EQ(OwnTown().GetDragonData(15), nullptr) << "the dragon left with its home";
     EXPECT_EQ(OwnTown().dragons.size(), dragonsBefore - 1);
     EXPECT_EQ(Field().GetDragonSpriteId(15), kNoObjectId);
-    EXPECT_EQ(Field().objects.FindObjectByRecordNo(21), nullptr);
-    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+    EXPECT_EQ(Field().Objects().FindObjectByRecordNo(21), nullptr);
+    EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
     EXPECT_TRUE(TownRewardManager::Get().Drops().empty());
     // The list was rebuilt from the own town without the sold dragon (highest number first), the
     // cursor wrapped to its end.
@@ -142,7 +142,7 @@ TEST_F(FieldReplies, ARefusedSaleClosesTheQuestionTheMenuAndTheSelection) {
     SceneManager::Get().OpenScene(SceneCustomPopup::kName);
     SceneManager::Get().ProcessCommands();
     ASSERT_TRUE(SceneManager::Get().IsOnStack(SceneCustomPopup::kName));
-    RanchOnTileObjectInstance* decoration = Field().objects.FindObjectByRecordNo(13);
+    RanchOnTileObjectInstance* decoration = Field().Objects().FindObjectByRecordNo(13);
     ASSERT_NE(decoration, nullptr);
     Field().SelectObject(decoration->id);
     server.QueueReply("shop", "sell", R"({"S":-1})");
@@ -150,8 +150,8 @@ TEST_F(FieldReplies, ARefusedSaleClosesTheQuestionTheMenuAndTheSelection) {
     SendQueued();
     SceneManager::Get().ProcessCommands();
     EXPECT_FALSE(SceneManager::Get().IsOnStack(SceneCustomPopup::kName));
-    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
-    EXPECT_EQ(Field().objects.FindObjectByRecordNo(13), decoration) << "a refused sale keeps the object";
+    EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
+    EXPECT_EQ(Field().Objects().FindObjectByRecordNo(13), decoration) << "a refused sale keeps the object";
     CloseFieldScene();
 }
 
@@ -161,7 +161,7 @@ TEST_F(FieldReplies, HarvestUnlockRestartsTheProductionAndReportsTheCash) {
     OpenFieldScene();
     FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
     ASSERT_NE(mine, nullptr);
-    RanchOnTileObjectInstance* building = Field().objects.FindObjectByRecordNo(4);
+    RanchOnTileObjectInstance* building = Field().Objects().FindObjectByRecordNo(4);
     ASSERT_NE(building, nullptr);
     Field().SelectObject(building->id);
     std::unique_ptr<UIElement> menu = std::make_unique<UIPanel>("ObjectBalloon");
@@ -178,7 +178,7 @@ TEST_F(FieldReplies, HarvestUnlockRestartsTheProductionAndReportsTheCash) {
     EXPECT_EQ(drops[0].kind, 5);
     EXPECT_EQ(drops[1].kind, 11);
     EXPECT_EQ(drops[1].count, 3);
-    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+    EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
     EXPECT_TRUE(building->GetChildElement("ObjectBalloon") == nullptr ||
                 building->GetChildElement("ObjectBalloon")->IsMarkedForRemoval())
         << "the menu stays open";
@@ -252,22 +252,22 @@ TEST_F(FieldReplies, TileGroupUnlockClearsTheLandsOwnObjectsAndPlacesTheReplysOb
     };
     const FieldObjectData* rock = recordAt({2, 15});
     ASSERT_NE(rock, nullptr);
-    ASSERT_NE(Field().objects.FindObjectByRecordNo(rock->number), nullptr);
+    ASSERT_NE(Field().Objects().FindObjectByRecordNo(rock->number), nullptr);
     const int32_t rockNo = rock->number;
-    RanchOnTileObjectInstance* bush = Field().objects.FindObjectByRecordNo(-90);
+    RanchOnTileObjectInstance* bush = Field().Objects().FindObjectByRecordNo(-90);
     ASSERT_NE(bush, nullptr);
-    ASSERT_TRUE(Field().objects.IsOccupiedCell({2, 15}));
-    Field().selectedTileGroup = 100;
+    ASSERT_TRUE(Field().Objects().IsOccupiedCell({2, 15}));
+    SetFieldSelection(Field(), {.tileGroup = 100});
     Field().AddChild(std::make_unique<UIPanel>("UnlockTilePanel"));
     // Every other object of the two lands goes at once, each with its leaf effect.
     size_t clearedAtOnce = 0;
     for (const auto& [number, record] : OwnTown().fieldObjects) {
         // 100 covers cells x 0-8, 101 x 9-17, both y 9-17.
         const bool inLands = record->posX >= 0 && record->posX < 18 && record->posY >= 9 && record->posY < 18;
-        if (inLands && number != -90 && Field().objects.FindObjectByRecordNo(number) != nullptr)
+        if (inLands && number != -90 && Field().Objects().FindObjectByRecordNo(number) != nullptr)
             ++clearedAtOnce;
     }
-    const size_t effectsBefore = Field().effects.size();
+    const size_t effectsBefore = Field().EffectSprites().size();
 
     QueueSampleReply("tile_group", "unlock");
     ASSERT_EQ(RequestTileGroupUnlock(100, 1, 20), 1);
@@ -277,21 +277,21 @@ TEST_F(FieldReplies, TileGroupUnlockClearsTheLandsOwnObjectsAndPlacesTheReplysOb
     EXPECT_EQ(OwnTown().cash, 30);
     // The rock goes at once with the leaf effect and frees its cell; the bush waits for its frame.
     EXPECT_EQ(OwnTown().GetFieldObjectData(rockNo), nullptr);
-    EXPECT_EQ(Field().objects.FindObjectByRecordNo(rockNo), nullptr);
-    EXPECT_FALSE(Field().objects.IsOccupiedCell({2, 15}));
-    EXPECT_EQ(Field().effects.size(), effectsBefore + clearedAtOnce);
+    EXPECT_EQ(Field().Objects().FindObjectByRecordNo(rockNo), nullptr);
+    EXPECT_FALSE(Field().Objects().IsOccupiedCell({2, 15}));
+    EXPECT_EQ(Field().EffectSprites().size(), effectsBefore + clearedAtOnce);
     EXPECT_EQ(OwnTown().GetFieldObjectData(-90), nullptr);
-    EXPECT_EQ(Field().objects.GetObjectById(bush->id), bush);
+    EXPECT_EQ(Field().Objects().GetObjectById(bush->id), bush);
     EXPECT_EQ(bush->record, nullptr);
     EXPECT_EQ(std::count(Field().LeafObjects().begin(), Field().LeafObjects().end(), bush->id), 1);
     // The reply's object stands, bound to its record; the land's balloon is gone.
     const FieldObjectData* placed = OwnTown().GetFieldObjectData(40);
     ASSERT_NE(placed, nullptr);
-    const RanchOnTileObjectInstance* standing = Field().objects.FindObjectByRecordNo(40);
+    const RanchOnTileObjectInstance* standing = Field().Objects().FindObjectByRecordNo(40);
     ASSERT_NE(standing, nullptr);
     EXPECT_EQ(standing->cell, (GridCell{3, 11}));
     EXPECT_EQ(Field().GetChild("UnlockTilePanel"), nullptr);
-    EXPECT_EQ(Field().selectedTileGroup, -1);
+    EXPECT_EQ(Field().Selection().TileGroup(), -1);
     CloseFieldScene();
 }
 
@@ -306,7 +306,7 @@ TEST_F(FieldReplies, TileGroupUnlockNamingANumberHeldOutsideTheLandIsDamagedAndO
     const FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
     ASSERT_NE(mine, nullptr);
     ASSERT_LT(mine->posY, 9) << "the mine stands outside lands 100 and 101";
-    const RanchOnTileObjectInstance* standing = Field().objects.FindObjectByRecordNo(4);
+    const RanchOnTileObjectInstance* standing = Field().Objects().FindObjectByRecordNo(4);
     ASSERT_NE(standing, nullptr);
     const std::string head =
         R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,1,0],"CASH_COST":20,"UNLOCK_TILE_GROUP_ID":100,)";
@@ -351,21 +351,21 @@ TEST_F(FieldReplies, TileGroupUnlockNamingANumberHeldOutsideTheLandIsDamagedAndO
 
 TEST_F(FieldReplies, UpgradeReplacesTheObjectPlaysItsEffectAndForgetsTheSelection) {
     OpenFieldScene();
-    const RanchOnTileObjectInstance* before = Field().objects.FindObjectByRecordNo(4);
+    const RanchOnTileObjectInstance* before = Field().Objects().FindObjectByRecordNo(4);
     ASSERT_NE(before, nullptr);
     Field().SelectObject(before->id);
     const size_t eventsBefore = Field().EventQueue().Size();
-    const size_t effectsBefore = Field().effects.size();
+    const size_t effectsBefore = Field().EffectSprites().size();
     QueueSampleReply("field", "upgrade");
     ASSERT_EQ(RequestFieldUpgrade(4, 1012, 0, 500), 1);
     SendQueued();
     EXPECT_EQ(OwnTown().GetFieldObjectData(4)->masterObjectId, 1012);
     EXPECT_EQ(OwnTown().gold, 4500);
-    const RanchOnTileObjectInstance* after = Field().objects.FindObjectByRecordNo(4);
+    const RanchOnTileObjectInstance* after = Field().Objects().FindObjectByRecordNo(4);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->classId, 1012);
-    EXPECT_EQ(Field().effects.size(), effectsBefore + 1) << "the upgrade's effect plays over it";
-    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+    EXPECT_EQ(Field().EffectSprites().size(), effectsBefore + 1) << "the upgrade's effect plays over it";
+    EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
     // The spent gold plays at the upgraded object.
     EXPECT_GT(Field().EventQueue().Size(), eventsBefore);
     CloseFieldScene();
@@ -416,21 +416,23 @@ TEST_F(FieldReplies, AnUpgradedDragonObjectStandsItsDragonOrItsSpotKeeper) {
             continue;
         }
         ASSERT_NE(spriteId, kNoObjectId) << "a sprite made for the new record";
-        const auto* sprite = dynamic_cast<const DragonSprite*>(Field().objects.GetObjectById(spriteId));
+        const auto* sprite = dynamic_cast<const DragonSprite*>(Field().Objects().GetObjectById(spriteId));
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(sprite->record, record);
         ASSERT_EQ(OwnTown().GetFieldObjectOfDragon(c.dragonNo), record) << "its one home";
         if (c.keeperClass == 0) {
             EXPECT_EQ(sprite->cell, c.cell);
-            EXPECT_TRUE(Field().objects.IsOccupiedCell(c.cell)) << "the dragon stands on its cell";
+            EXPECT_TRUE(Field().Objects().IsOccupiedCell(c.cell)) << "the dragon stands on its cell";
             const FieldObjectData* keeper = OwnTown().GetFieldObjectData(record->placeholderObjectNo);
-            EXPECT_TRUE(keeper == nullptr || Field().objects.FindObjectByRecordNo(keeper->number) == nullptr)
+            EXPECT_TRUE(keeper == nullptr ||
+                        Field().Objects().FindObjectByRecordNo(keeper->number) == nullptr)
                 << "no keeper stands for a dragon at home";
         } else {
             const FieldObjectData* keeper = OwnTown().GetFieldObjectData(record->placeholderObjectNo);
             ASSERT_NE(keeper, nullptr) << "the spot kept";
             EXPECT_EQ(keeper->masterObjectId, c.keeperClass);
-            const RanchOnTileObjectInstance* standing = Field().objects.FindObjectByRecordNo(keeper->number);
+            const RanchOnTileObjectInstance* standing =
+                Field().Objects().FindObjectByRecordNo(keeper->number);
             ASSERT_NE(standing, nullptr) << "the keeper stands";
             EXPECT_EQ(standing->cell, c.cell) << "on the dragon's spot";
         }

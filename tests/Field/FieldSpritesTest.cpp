@@ -129,13 +129,13 @@ protected:
                 if (y == 5 && x <= 4 && blocker != nullptr) corridor_.push_back(blocker->id);
             }
         }
-        Field().objects.RebuildOccupancy();  // the records make the cells standing ones
-        ASSERT_FALSE(Field().objects.IsAreaWalkable({3, 5}, {1, 1}));
+        Field().Objects().RebuildOccupancy();  // the records make the cells standing ones
+        ASSERT_FALSE(Field().Objects().IsAreaWalkable({3, 5}, {1, 1}));
     }
 
     void OpenCorridor() {
-        for (uint32_t id : corridor_) Field().objects.RemoveObject(id, true);
-        ASSERT_TRUE(Field().objects.IsAreaWalkable({3, 5}, {1, 1}));
+        for (uint32_t id : corridor_) Field().Objects().RemoveObject(id, true);
+        ASSERT_TRUE(Field().Objects().IsAreaWalkable({3, 5}, {1, 1}));
     }
 
     UIPoint Foot(const NPCSprite& npc) const { return npc.GetSprite()->GetPosition(); }
@@ -148,7 +148,7 @@ protected:
     // An NPC that stands at (1, 5), pausing, then walks right until the step after the pause.
     NPCSprite* StartAtCorridorEnd() {
         BuildCorridor();
-        NPCSprite* npc = Field().objects.AddNPCSprite(kNpcClass);
+        NPCSprite* npc = Field().Objects().AddNPCSprite(kNpcClass);
         npc->actionCode = 4;  // a pause first, so that the start cell is the only free one
         npc->UpdateBalloons();
         EXPECT_EQ(npc->GetToCell(), (GridCell{1, 5}));
@@ -242,7 +242,7 @@ TEST_F(NpcWalkTest, LevelUpLineNamesTheDragonEveryTime) {
     auto dragon = std::make_unique<DragonData>();
     dragon->name = "Rex";
     own_->dragons[3] = std::move(dragon);
-    NPCSprite* npc = Field().objects.AddNPCSprite(kNpcClass);
+    NPCSprite* npc = Field().Objects().AddNPCSprite(kNpcClass);
     npc->ShowTalkBalloon(3);
     const UIElement* tell = Child(npc, "NPCTell");
     ASSERT_NE(tell, nullptr);
@@ -262,12 +262,12 @@ TEST_F(NpcWalkTest, EveryWalkerRemarksOnTheLevelUpOfTheDragonTheEventNames) {
     ASSERT_NE(Place(kBlocker, {2, 2}, &lair), nullptr);
     FieldObjectData& empty = AddRecord(*own_, 32, kBlocker, {4, 4});
     ASSERT_NE(Place(kBlocker, {4, 4}, &empty), nullptr);
-    for (int i = 0; i < 2; ++i) Field().npcs.push_back(Field().objects.AddNPCSprite(kNpcClass));
+    for (int i = 0; i < 2; ++i) Field().Npcs().push_back(Field().Objects().AddNPCSprite(kNpcClass));
 
     ASSERT_TRUE(Field().EventRunner().Play({"DRAGON_LEVEL_UP", {"", "", "", "32"}}));
-    for (NPCSprite* npc : Field().npcs) EXPECT_FALSE(HasKeptChild(npc, "NPCTell"));
+    for (NPCSprite* npc : Field().Npcs()) EXPECT_FALSE(HasKeptChild(npc, "NPCTell"));
     ASSERT_TRUE(Field().EventRunner().Play({"DRAGON_LEVEL_UP", {"", "", "", "31"}}));
-    for (NPCSprite* npc : Field().npcs) {
+    for (NPCSprite* npc : Field().Npcs()) {
         const UIElement* tell = Child(npc, "NPCTell");
         ASSERT_NE(tell, nullptr);
         EXPECT_EQ(tell->GetChild("text")->GetText(), "Rex grew! Well done, Rex!");
@@ -280,7 +280,7 @@ TEST_F(NpcWalkTest, EveryWalkerRemarksOnTheLevelUpOfTheDragonTheEventNames) {
 TEST_F(NpcWalkTest, SayingALineQueuesNothingToDraw) {
     if (!GlTestContext::Ensure()) GTEST_SKIP() << GlTestContext::Error();  // the font's glyph sheet
     ASSERT_TRUE(AppConfig::Get().LoadFromBundle());
-    NPCSprite* npc = Field().objects.AddNPCSprite(kNpcClass);
+    NPCSprite* npc = Field().Objects().AddNPCSprite(kNpcClass);
     FlushQuadBatch();
     npc->OnTapped();
     const UIElement* tell = Child(npc, "NPCTell");
@@ -291,7 +291,7 @@ TEST_F(NpcWalkTest, SayingALineQueuesNothingToDraw) {
 }
 
 TEST_F(NpcWalkTest, NoLineInAFriendsTownOrFromAQuietClass) {
-    NPCSprite* npc = Field().objects.AddNPCSprite(kNpcClass);
+    NPCSprite* npc = Field().Objects().AddNPCSprite(kNpcClass);
     State().visiting = true;
     State().visitedAccountNo = 5001;
     npc->OnTapped();
@@ -348,8 +348,8 @@ TEST_F(SpritedObjectTest, TapsHitTheTouchAreaGrownBy14OrFarMoreWhileTheObjectIsG
     };
     ShowField();
     for (const bool grabbed : {false, true}) {
-        Field().fieldMode = grabbed ? kFieldEditTown : kFieldNormal;
-        Field().selectedObjectId = grabbed ? mine_->id : kNoObjectId;
+        SetFieldSelection(Field(), {.object = grabbed ? mine_->id : kNoObjectId,
+                                    .mode = grabbed ? kFieldEditTown : kFieldNormal});
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << (grabbed ? " grabbed" : ""));
             EXPECT_EQ(mine_->HitTestRect({foot.x + c.dx, foot.y + c.dy}, false),
@@ -377,8 +377,8 @@ TEST_F(SpritedObjectTest, ADriftMovesTheSpriteEveryStepAndTheCellFollows) {
 TEST_F(NpcWalkTest, AnNpcWithoutAStartCellStaysAtMinusOneForGood) {
     BuildCorridor();
     Place(kBlocker, {1, 5}, &AddRecord(*own_, 99, kBlocker, {1, 5}));
-    Field().objects.RebuildOccupancy();
-    NPCSprite* npc = Field().objects.AddNPCSprite(kNpcClass);
+    Field().Objects().RebuildOccupancy();
+    NPCSprite* npc = Field().Objects().AddNPCSprite(kNpcClass);
     npc->UpdateBalloons();
     EXPECT_EQ(npc->GetFromCell(), (GridCell{-1, -1}));
     EXPECT_EQ(Foot(*npc), CellFoot({-1, -1}));

@@ -17,6 +17,7 @@
 #include "Platform/AnalyticsLog.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
@@ -64,17 +65,23 @@ void WriteBundlePng(const std::string& bundle, const std::string& name, const Rg
     ASSERT_TRUE(SaveImagePng(image, path.string())) << path;
 }
 
+void SetFieldSelection(SceneMainField& field, const FieldPick& pick) {
+    FieldSelection& selection = field.Selection();
+    if (pick.object) selection.SetObjectId(*pick.object);
+    if (pick.dragon) selection.SetDragonNo(*pick.dragon);
+    if (pick.tileGroup) selection.SetTileGroup(*pick.tileGroup);
+    if (pick.mode) selection.SetMode(*pick.mode);
+}
+
 void ReturnFieldToNormalMode(SceneMainField& field) {
-    field.fieldMode = kFieldNormal;
-    field.selectedObjectId = kNoObjectId;
-    field.selectedDragonNo = -1;
+    SetFieldSelection(field, {.object = kNoObjectId, .dragon = -1, .mode = kFieldNormal});
 }
 
 void RemoveFieldObjects(SceneMainField& field) {
-    field.objects.RemoveAllObjects();
-    field.npcs.clear();
-    field.effects.clear();
-    field.dragonSprites.clear();
+    field.Objects().RemoveAllObjects();
+    field.Npcs().clear();
+    field.EffectSprites().clear();
+    field.DragonSprites().Clear();
 }
 
 void UseDesignScreen() {
@@ -132,7 +139,7 @@ void FieldSceneTest::SetUp() {
     SceneManager::Get().Init();
     field_ = GetSceneMainField();
     ASSERT_NE(field_, nullptr);
-    field_->objects.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
+    field_->Objects().SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
 }
 
 void FieldSceneTest::TearDown() {
@@ -164,8 +171,8 @@ FieldObjectData& FileFieldRecord(TownObject& town, int32_t number, int32_t class
 
 RanchOnTileObjectInstance* FieldSceneTest::Place(int32_t classId, GridCell cell, FieldObjectData* record) {
     if (!Store().fieldObjects.contains(classId)) AddTaggedClass(classId);
-    const uint32_t id = field_->objects.AddObject(classId, cell, false, false, false);
-    RanchOnTileObjectInstance* object = field_->objects.GetObjectById(id);
+    const uint32_t id = field_->Objects().AddObject(classId, cell, false, false, false);
+    RanchOnTileObjectInstance* object = field_->Objects().GetObjectById(id);
     EXPECT_NE(object, nullptr) << "class " << classId;
     if (object != nullptr) object->record = record;
     return object;
@@ -182,7 +189,7 @@ DragonData& FieldSceneTest::AddDragonWithSpot(TownObject& town, int32_t dragonNo
 }
 
 DragonSprite* FieldSceneTest::DragonObject(int32_t dragonNo) {
-    return dynamic_cast<DragonSprite*>(field_->objects.GetObjectById(field_->GetDragonSpriteId(dragonNo)));
+    return dynamic_cast<DragonSprite*>(field_->Objects().GetObjectById(field_->GetDragonSpriteId(dragonNo)));
 }
 
 UIElement* FieldSceneTest::Child(const RanchOnTileObjectInstance* object, std::string_view name) {
@@ -222,7 +229,7 @@ void FieldServerTest::SetUp() {
     server.Clear();
     SceneMainField& field = Field();
     ReturnFieldToNormalMode(field);
-    field.lastTouchTimeMs = -1;
+    field.TouchInput().SetLastTouchTimeMs(-1);
     field.Batches().UseSenders({});
 }
 
@@ -323,7 +330,7 @@ void FieldShownOnServerTest::SetUp() {
         if (event.kind != "popupmsg") kept.push_back(event);
     queue.Clear();
     for (FieldEvent& event : kept) queue.Add(std::move(event));
-    Field().objects.RebuildDrawOrder();
+    Field().Objects().RebuildDrawOrder();
     openedMs = now;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,17 @@ struct FieldObjectMasterRecord;
 // hand its mode to the next test, which then plays or taps nothing. Fixtures call this on both
 // ends of a test.
 void ReturnFieldToNormalMode(SceneMainField& field);
+
+// What a test puts in the field's selection before it acts, as a tap, a menu or a reply would have
+// left it; a member left empty keeps its value. The mode is set alone, without SetEditMode's HUD
+// changes. Tests set the selection and the mode only through this.
+struct FieldPick {
+    std::optional<uint32_t> object;
+    std::optional<int32_t> dragon;
+    std::optional<int32_t> tileGroup;
+    std::optional<int32_t> mode;
+};
+void SetFieldSelection(SceneMainField& field, const FieldPick& pick);
 
 // Removes every object from the field together with the field's own lists that point at them
 // (NPCs, effects, dragon sprites), as the field's release does: the NPC list left alone would

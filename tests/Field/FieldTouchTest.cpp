@@ -31,10 +31,10 @@ TEST_F(FieldTouch, TouchesBeforeHalfASecondAreDroppedWhole) {
         bool handled;
     } cases[] = {{16, false}, {496, false}, {512, true}};
     for (const auto& c : cases) {
-        Field().lastTouchTimeMs = -1;
+        Field().TouchInput().SetLastTouchTimeMs(-1);
         while (now < openedMs + c.afterOpening) Step();
         Tap({20, 20});
-        EXPECT_EQ(Field().lastTouchTimeMs != -1, c.handled) << c.afterOpening;
+        EXPECT_EQ(Field().TouchInput().LastTouchTimeMs() != -1, c.handled) << c.afterOpening;
     }
 }
 
@@ -100,7 +100,7 @@ TEST_F(FieldTouch, ACancelledTouchNeverTaps) {
     TouchInput::Main().CancelAll();
     Frame();
     EXPECT_TRUE(Field().TouchInput().Dragging());
-    EXPECT_NE(Field().lastTouchTimeMs, -1);
+    EXPECT_NE(Field().TouchInput().LastTouchTimeMs(), -1);
 }
 
 // The tap through the production touch path is the field scenario's; here the collection itself.
@@ -129,7 +129,7 @@ TEST_F(FieldTouch, ATapOnAReadyBuildingWithABuffDropsTheRaisedGoldAndBatchesTheH
     EXPECT_EQ(drop.id, 0);
     EXPECT_EQ(drop.count, 131);  // the strongest buff: 100 + 100 x 30 / 100 + 1
     EXPECT_FALSE(building->IsHarvestReady());
-    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+    EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
 
     // A second quick tap finds the harvest renewed: nothing more is collected.
     Field().Taps().OnBuildingTapped(building->number);
@@ -191,7 +191,7 @@ public:
 // to it clicks nothing; one that stayed clicks.
 TEST_F(FieldTouch, AFingerThatWanderedOffABalloonButtonAndCameBackClicksNothing) {
     WaitOutEntryGuard();
-    RanchOnTileObjectInstance* mine = Field().objects.FindObjectByRecordNo(4);
+    RanchOnTileObjectInstance* mine = Field().Objects().FindObjectByRecordNo(4);
     ASSERT_NE(mine, nullptr);
     auto notes = std::make_unique<ClickNotes>("ProbeBalloon");
     auto button = std::make_unique<UIPanel>("ProbeButton");
@@ -201,7 +201,7 @@ TEST_F(FieldTouch, AFingerThatWanderedOffABalloonButtonAndCameBackClicksNothing)
     ClickNotes* shown = notes.get();
     std::unique_ptr<UIElement> child = std::move(notes);
     ASSERT_TRUE(mine->AddChildElement(child));
-    Field().objects.RebuildDrawOrder(Field().selectedObjectId);  // as the frame draws the field
+    Field().Objects().RebuildDrawOrder(Field().Selection().ObjectId());  // as the frame draws the field
     StepFor(kDoubleTapIntervalMs);
     struct Case {
         const char* name;

@@ -6,9 +6,11 @@
 #include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
 #include "App/UserSettingsStore.h"
+#include "Field/FieldTestSupport.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -34,11 +36,10 @@ protected:
             SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
         SceneManager::Get().Init();
         Open("MainField");
-        Field().fieldMode = kFieldNormal;
-        Field().lastTouchTimeMs = -1;
-        Field().selectedObjectId = kNoObjectId;
-        Field().selectedDragonNo = -1;
-        Field().objects.SetGridSize(44, 44);
+        SetFieldSelection(Field(), {.mode = kFieldNormal});
+        Field().TouchInput().SetLastTouchTimeMs(-1);
+        SetFieldSelection(Field(), {.object = kNoObjectId, .dragon = -1});
+        Field().Objects().SetGridSize(44, 44);
         GetFieldCamera().SetBounds({});
         GetFieldCamera().SetPosition({1420, 650}, true);
     }
@@ -65,7 +66,7 @@ protected:
     }
 
     // A touch release the field accepted.
-    void Touch() { Field().lastTouchTimeMs = now; }
+    void Touch() { Field().TouchInput().SetLastTouchTimeMs(now); }
 
     static const PopupRequest* Popup() { return SceneManager::Get().GetScenePopup()->Current(); }
 
@@ -77,35 +78,35 @@ protected:
 
 TEST_F(FieldUpdate, ScreenshotModeAfterTenUntouchedSecondsUntilTheNextTouch) {
     StepFor(20000);
-    EXPECT_EQ(Field().fieldMode, kFieldNormal) << "never touched since entering";
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal) << "never touched since entering";
 
     Touch();
     StepFor(9984);
-    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal);
     testing::internal::CaptureStdout();
     StepFor(16);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("截屏界面"), std::string::npos);
-    EXPECT_EQ(Field().fieldMode, kFieldScreenshot);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldScreenshot);
     StepFor(20000);
-    EXPECT_EQ(Field().fieldMode, kFieldScreenshot);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldScreenshot);
 
     Touch();
     StepFor(16);
-    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal);
     StepFor(9000);
-    EXPECT_EQ(Field().fieldMode, kFieldNormal) << "leaving resets the touch time";
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal) << "leaving resets the touch time";
 }
 
 TEST_F(FieldUpdate, NoScreenshotModeUnderAnotherSceneOrInAFriendsTown) {
     Open("ShopCatalog");
     Touch();
     StepFor(12000);
-    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal);
 
     SceneManager::Get().CloseScene("ShopCatalog", true);
     GameStateManager::Get().visiting = true;
     StepFor(12000);
-    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal);
 }
 
 // Time under another screen is not idle: the wait starts again when the field is alone once more.
@@ -115,9 +116,9 @@ TEST_F(FieldUpdate, IdleTimeStartsAnewWhenTheFieldIsTheOneSceneAgain) {
     StepFor(12000);
     SceneManager::Get().CloseScene("ShopCatalog", true);
     StepFor(9984);
-    EXPECT_EQ(Field().fieldMode, kFieldNormal) << "the HUD stays for the whole wait";
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal) << "the HUD stays for the whole wait";
     StepFor(32);
-    EXPECT_EQ(Field().fieldMode, kFieldScreenshot);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldScreenshot);
 }
 
 TEST_F(FieldUpdate, PendingPlacementWaitsForTheNormalModeAndJumpsTheCameraForTheFirstBuilding) {
@@ -129,7 +130,7 @@ TEST_F(FieldUpdate, PendingPlacementWaitsForTheNormalModeAndJumpsTheCameraForThe
     order.height = 2;
     Field().Placement().SetPendingPlacement(order);
 
-    Field().fieldMode = kFieldEditTown;
+    SetFieldSelection(Field(), {.mode = kFieldEditTown});
     StepFor(160);
     EXPECT_EQ(Field().Placement().Order().kind, 0);
     EXPECT_EQ(GetFieldCamera().GetPosition(), (IntPoint{1420, 650}));
@@ -137,12 +138,12 @@ TEST_F(FieldUpdate, PendingPlacementWaitsForTheNormalModeAndJumpsTheCameraForThe
 
     // Back in the normal mode the order is placed at once; this town has no free unlocked land,
     // so it is cancelled with the message.
-    Field().fieldMode = kFieldNormal;
+    SetFieldSelection(Field(), {.mode = kFieldNormal});
     StepFor(16);
     EXPECT_EQ(GetFieldCamera().GetPosition(), (IntPoint{1800, 650}));
     EXPECT_EQ(Field().Placement().Order().kind, -1);
-    EXPECT_EQ(Field().fieldMode, kFieldNormal);
-    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal);
+    EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
     ASSERT_NE(Popup(), nullptr);
     EXPECT_EQ(Popup()->message, GetText("SceneMainField", 108));
     EXPECT_FALSE(Popup()->message.empty());

@@ -205,7 +205,7 @@ TEST_F(ObjectBalloonsTest, EditModesHideTheChildrenExceptTheEditPanelAndArrow) {
     for (const Case& c : {Case{kFieldEditTown, false, true}, Case{kFieldScreenshot, false, false},
                           Case{kFieldMoveOne, false, true}, Case{kFieldNormal, true, true}}) {
         SCOPED_TRACE(c.mode);
-        Field().fieldMode = c.mode;
+        SetFieldSelection(Field(), {.mode = c.mode});
         Step();
         EXPECT_EQ(balloon->IsRender(), c.balloonShown);
         EXPECT_EQ(editPanel->IsRender(), c.editShown);
@@ -219,7 +219,7 @@ TEST_F(ObjectBalloonsTest, TileGroupObjectsGetNoBalloonsAndStayVisible) {
     MakeReady(0);
     record_->isTileGroupObject = true;
     UIElement* sign = AddPanelChild(*object_, "Sign");
-    Field().fieldMode = kFieldScreenshot;
+    SetFieldSelection(Field(), {.mode = kFieldScreenshot});
     Step();
     EXPECT_EQ(Child(object_.get(), "Harvest"), nullptr);
     EXPECT_TRUE(sign->IsRender());

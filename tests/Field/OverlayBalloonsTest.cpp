@@ -36,7 +36,7 @@ protected:
     // A producer of the own town standing on the field with nothing hung on it, its harvest
     // made ready behind the field's back; null when the sample town has none.
     RanchOnTileObjectInstance* ReadyProducer() {
-        for (const auto& [id, object] : Field().objects.Objects()) {
+        for (const auto& [id, object] : Field().Objects().Objects()) {
             FieldObjectData* record = object ? object->record : nullptr;
             if (record == nullptr || record->isTileGroupObject || record->HasArbeitWorker() ||
                 record->IsSpreadLab())

@@ -101,11 +101,10 @@ TEST_F(WorldPickingTest, ExactHitsComeBeforeRectangles) {
     // Moving one object, the selected one wins inside its widened rectangle.
     SceneMainField& field = SceneMainField::Get();
     field.Show();
-    field.fieldMode = kFieldMoveOne;
-    field.selectedObjectId = back;
+    SetFieldSelection(field, {.object = back, .mode = kFieldMoveOne});
     EXPECT_EQ(manager_.PickObjectAt({k.x + 40, k.y}), back);
     EXPECT_EQ(manager_.PickObjectAt({k.x - 60, k.y}), back);
-    field.fieldMode = kFieldNormal;
+    SetFieldSelection(field, {.mode = kFieldNormal});
     EXPECT_EQ(manager_.PickObjectAt({k.x + 40, k.y}), front);
     EXPECT_EQ(manager_.PickObjectAt({k.x - 60, k.y}), kNoObjectId);
     field.Hide();
@@ -123,12 +122,12 @@ TEST_F(WorldPickingTest, DragonsAtResearchCannotBePickedWhileTheTownIsEdited) {
     manager_.RebuildDrawOrder();
     const UIPoint foot = Base(sprite->id);
     SceneMainField& field = SceneMainField::Get();
-    field.fieldMode = kFieldEditTown;
+    SetFieldSelection(field, {.mode = kFieldEditTown});
     EXPECT_EQ(manager_.PickObjectAt({foot.x, foot.y - 50}), kNoObjectId);
-    field.fieldMode = kFieldNormal;
+    SetFieldSelection(field, {.mode = kFieldNormal});
     EXPECT_EQ(manager_.PickObjectAt({foot.x, foot.y - 50}), sprite->id);
     dragon->researchId = -1;
-    field.fieldMode = kFieldEditTown;
+    SetFieldSelection(field, {.mode = kFieldEditTown});
     EXPECT_EQ(manager_.PickObjectAt({foot.x, foot.y - 50}), sprite->id);
 }
 

@@ -48,7 +48,7 @@ protected:
         dragon->level = 5;
         DragonData& added = *dragon;
         OwnTown().dragons[13] = std::move(dragon);
-        Field().selectedDragonNo = 13;
+        SetFieldSelection(Field(), {.dragon = 13});
         return added;
     }
 };
@@ -90,12 +90,12 @@ TEST_F(FieldFeeds, AFeedThatRaisesTheLevelHasTheWalkersSaySo) {
     DragonData& fed = AddSelectedDragon();
     fed.name = "小翠";
     OwnTown().hearts = 100;
-    if (Field().npcs.empty()) Field().SpawnNPCs();
-    ASSERT_FALSE(Field().npcs.empty()) << "the sample town's villager walks";
+    if (Field().Npcs().empty()) Field().SpawnNPCs();
+    ASSERT_FALSE(Field().Npcs().empty()) << "the sample town's villager walks";
     Field().MsgProc("FeedButton_MainField", kEventClick, nullptr);
     ASSERT_EQ(fed.level, 6);
     int said = 0;
-    for (const NPCSprite* npc : Field().npcs) {
+    for (const NPCSprite* npc : Field().Npcs()) {
         const auto row = store.npcTemplates.find(npc->npcClassId);
         const bool talks = row != store.npcTemplates.end() && row->second.talk_type == 0;
         const UIElement* tell = npc->GetChildElement("NPCTell");
@@ -174,7 +174,7 @@ TEST_F(FieldUnlockPrices, OneCashPerStartedWeightLeft) {
 
 TEST_F(FieldUnlockPrices, AnEndedWaitAsksNothingSoNothingIsSent) {
     FieldObjectData& record = AddRecord(*State().GetMyTown(), 7, kBarn);
-    Field().selectedObjectId = Place(kBarn, {3, 3}, &record)->id;
+    SetFieldSelection(Field(), {.object = Place(kBarn, {3, 3}, &record)->id});
     const int64_t weightMs = kWeightSeconds * 1000;
 
     for (const int64_t pastTheEnd : {int64_t{0}, weightMs}) {
@@ -194,7 +194,7 @@ TEST_F(FieldUnlockPrices, AnEndedWaitAsksNothingSoNothingIsSent) {
 TEST_F(FieldUnlockPrices, AnUpgradeAsksFirstOnlyWhenItsMenuCannotLieClearOfItsBuilding) {
     FieldObjectData& record = AddRecord(*State().GetMyTown(), 7, kBarn);
     RanchOnTileObjectInstance* barn = Place(kBarn, {3, 3}, &record);
-    Field().selectedObjectId = barn->id;
+    SetFieldSelection(Field(), {.object = barn->id});
     std::unique_ptr<UIElement> child = MakeBuildingMenu();
     ASSERT_TRUE(barn->AddChildElement(child));
     const UIElement* added = barn->GetChildElement("ObjectBalloon");
@@ -314,7 +314,7 @@ protected:
 
     void TearDown() override {
         SceneMuseumInfo::Get().labObjectNo = -1;
-        Field().spreadLabId = kNoObjectId;
+        Field().Landmarks().spreadLabId = kNoObjectId;
         FieldSceneTest::TearDown();
     }
 };
@@ -352,7 +352,7 @@ TEST_F(FieldMuseumButton, OpensFromItsLevelWithTheTransferLabsNumber) {
         }
         ASSERT_EQ(scenes.GetSceneNameFromTop(0), SceneMainField::kSceneName);
         own.level = c.level;
-        Field().spreadLabId = c.labId;
+        Field().Landmarks().spreadLabId = c.labId;
         SceneMuseumInfo::Get().labObjectNo = 42;  // left from an earlier visit
 
         EXPECT_EQ(Field().MsgProc("MuseumPanel_MainField", kEventClick, nullptr), 1);

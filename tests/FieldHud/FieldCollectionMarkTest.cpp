@@ -23,20 +23,20 @@ protected:
         GameStateManager::Get().constants.MAX_ITEM_CNT_COLLECTION = 99;
         town_ = &AddOwnTown();
         building_ = Place(30, {5, 5});
-        Field().collectionBuildingId = building_->id;
+        Field().Landmarks().collectionBuildingId = building_->id;
         RemoveUserSetting("COLLECTION_COUNT");
         RemoveUserSetting("COLLECTION_NEW");
     }
 
     void TearDown() override {
-        Field().collectionBuildingId = kNoObjectId;
+        Field().Landmarks().collectionBuildingId = kNoObjectId;
         RemoveFieldObjects(Field());
         FieldSceneTest::TearDown();
     }
 
     // The balloon once the field's steps have hung up what was queued.
     const UIElement* Balloon() {
-        for (int step = 0; step < 3; ++step) Field().objects.UpdateObjects();
+        for (int step = 0; step < 3; ++step) Field().Objects().UpdateObjects();
         return HasKeptChild(building_, "CollectionBalloon") ? Child(building_, "CollectionBalloon") : nullptr;
     }
 
@@ -77,7 +77,7 @@ TEST_F(FieldCollectionMark, AddingAndUsingItemsMoveTheMarkAndTheStoredCount) {
 }
 
 TEST_F(FieldCollectionMark, TheStoredCountIsKeptWithoutABuildingAndDamagedTextCountsAsNone) {
-    Field().collectionBuildingId = kNoObjectId;
+    Field().Landmarks().collectionBuildingId = kNoObjectId;
     SetUserSetting("COLLECTION_COUNT", "2x");
     ASSERT_TRUE(town_->AddCollectionData(kItem));
     EXPECT_EQ(GetUserSetting("COLLECTION_COUNT"), "1");
@@ -134,7 +134,7 @@ TEST_F(FieldCollectionMark, OpeningTheBookTurnsAnOwedNewMarkPlainAndDropsAMarkWi
 
 TEST_F(FieldCollectionMark, OpeningTheBookWithoutACollectionBuildingChangesNothing) {
     ASSERT_TRUE(town_->AddCollectionData(kItem));
-    Field().collectionBuildingId = kNoObjectId;
+    Field().Landmarks().collectionBuildingId = kNoObjectId;
     Field().Balloons().RefreshCollectionBalloon();
     EXPECT_EQ(GetUserSetting("COLLECTION_NEW"), "YES");
 }

@@ -175,7 +175,7 @@ TEST_F(FieldDispatch, TheMoveButtonsEnterTownEdit) {
         SCOPED_TRACE(name);
         Field().SetEditMode(kFieldNormal);
         EXPECT_EQ(Click(name), 1);
-        EXPECT_EQ(Field().fieldMode, kFieldEditTown);
+        EXPECT_EQ(Field().Selection().Mode(), kFieldEditTown);
     }
     Field().SetEditMode(kFieldNormal);
 }
@@ -221,16 +221,16 @@ TEST_F(FieldDispatch, EnemyListOffsetsAreKeptPerSelectedDragon) {
     list->SetScrollOffset(300, 0);
     Field().EnemyList().Keep(list.get());
 
-    Field().selectedDragonNo = -1;
+    SetFieldSelection(Field(), {.dragon = -1});
     Field().MsgProc("ScrollPanel_EnemyList", kEventMove, nullptr);
     EXPECT_TRUE(Field().EnemyList().Scrolls().empty());
 
-    Field().selectedDragonNo = 13;
+    SetFieldSelection(Field(), {.dragon = 13});
     Field().MsgProc("ScrollPanel_EnemyList", kEventMove, nullptr);
     EXPECT_EQ(Field().EnemyList().Scrolls(), (std::map<int32_t, int32_t>{{13, 300}}));
     Field().EnemyList().Keep(nullptr);
     Field().EnemyList().ForgetScrolls();
-    Field().selectedDragonNo = -1;
+    SetFieldSelection(Field(), {.dragon = -1});
 }
 
 TEST_F(FieldDispatch, DeveloperButtonsAreHiddenAndUnansweredWhileTheSwitchIsOff) {

@@ -65,11 +65,11 @@ TEST_F(FieldEvents, VisitingKeepsHomeEventsInOrderAndPlaysTheOthers) {
 TEST_F(FieldEvents, TownEditPlaysNothingAndEachCallPlaysOneEvent) {
     Field().EventQueue().Add({"levelup", {"10"}});
     Field().EventQueue().Add({"levelup", {"11"}});
-    Field().fieldMode = kFieldEditTown;
+    SetFieldSelection(Field(), {.mode = kFieldEditTown});
     Field().EventRunner().Run();
     EXPECT_EQ(Queue().size(), 2u);
     EXPECT_EQ(SceneLevelUp::Get().level, 0);
-    Field().fieldMode = kFieldNormal;
+    SetFieldSelection(Field(), {.mode = kFieldNormal});
     Field().EventRunner().Run();
     EXPECT_EQ(SceneLevelUp::Get().level, 10);
     EXPECT_EQ(Queue(), (std::vector<std::string>{"levelup;11"}));
@@ -106,7 +106,7 @@ TEST_F(FieldEvents, LevelUpPricesTheFeedButtonByTheSelectedDragonsLevel) {
     dragon->level = 3;
     own_->dragons[41] = std::move(dragon);
     own_->hearts = 4;
-    Field().selectedDragonNo = 41;
+    SetFieldSelection(Field(), {.dragon = 41});
     Field().EventQueue().Add({"levelup", {"10"}});
     Field().EventRunner().Run();
     const UIElement* button = Field().Hud().FindHudWidget("FeedButton_MainField");
@@ -114,7 +114,7 @@ TEST_F(FieldEvents, LevelUpPricesTheFeedButtonByTheSelectedDragonsLevel) {
     EXPECT_EQ(SceneManager::FindChildByName(button, "heart_count", true)->GetText(), "-5");
     // Four hearts do not reach the price of five: the button is greyed.
     EXPECT_EQ(button->GetColor(), (UIColor{50, 50, 50, 50}));
-    Field().selectedDragonNo = -1;
+    SetFieldSelection(Field(), {.dragon = -1});
 }
 
 TEST_F(FieldEvents, RewardFiguresHangOnTheirObjectOrInTheResourcePanel) {

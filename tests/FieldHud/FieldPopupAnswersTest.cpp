@@ -126,7 +126,7 @@ protected:
         State().questProgress[kQuest] = {3, 4};  // one of two conditions met
     }
 
-    void Select(int32_t objectNo) { Field().selectedObjectId = placed_.at(objectNo)->id; }
+    void Select(int32_t objectNo) { SetFieldSelection(Field(), {.object = placed_.at(objectNo)->id}); }
 
     // The request the answer queued, "category/action body"; "" when none.
     static std::string Sent() {
@@ -178,8 +178,8 @@ TEST_F(FieldPopupAnswers, EachAnswerQueuesItsRequestAndOpensItsScreen) {
     const std::string nowSec = std::to_string(now / 1000);
     const auto shop = [] { return ShopInputs(); };
     const AnswerCase cases[] = {
-        {"SetMasterDragon", [this] { Field().selectedDragonNo = kAnswerDragon; }, R"(dragon/master {"n":7})",
-         "Loading"},
+        {"SetMasterDragon", [this] { SetFieldSelection(Field(), {.dragon = kAnswerDragon}); },
+         R"(dragon/master {"n":7})", "Loading"},
         {"GotoEnergyShop", nullptr, "", "ShopCatalog", shop, "/energy/ tab 5"},
         {"GotoHeartShop", nullptr, "", "ShopCatalog", shop, "/heart/ tab 5"},
         {"GotoCashShop", nullptr, "", "ShopCatalog", shop, "/ruby/ tab 6"},
@@ -191,7 +191,7 @@ TEST_F(FieldPopupAnswers, EachAnswerQueuesItsRequestAndOpensItsScreen) {
          [] { return std::to_string(SceneDragonNewName::Get().mode); }, "3"},
         {"ShowMoneyTreeList", [this] { Select(kTree); }, "", "MoneyTreeList",
          [] { return std::to_string(SceneMoneyTreeList::Get().treeObjectNo); }, "31"},
-        {"UnlockResearch", [this] { Field().selectedDragonNo = kAnswerDragon; },
+        {"UnlockResearch", [this] { SetFieldSelection(Field(), {.dragon = kAnswerDragon}); },
          R"(research/unlock {"dn":7,"c":5})", "Loading"},
         // The question names its building: the choice on the field is not read.
         {"UnlockHarvest;12", nullptr, R"(field/harvest_unlock {"n":12,"c":6})", "MainField"},
@@ -330,8 +330,7 @@ TEST_F(FieldPopupAnswers, CommandsMatchWholeWordsOrAPrefixWithAnySeparator) {
 
 TEST_F(FieldPopupAnswers, AMissingSelectionDoesNothing) {
     SceneMuseumInfo::Get().labObjectNo = 99;  // not in the town on show
-    Field().selectedObjectId = kNoObjectId;
-    Field().selectedDragonNo = 99;
+    SetFieldSelection(Field(), {.object = kNoObjectId, .dragon = 99});
     for (const char* command : {"UnlockTransferMuseumInfo", "UnlockTransfer;99", "UnlockHarvest;99",
                                 "UnlockTransfer", "UnlockHarvest", "UnlockResearch", "ShowMoneyTreeList"}) {
         SCOPED_TRACE(command);
@@ -375,7 +374,7 @@ TEST_F(FieldPopupAnswers, HarvestAndResearchUnlocksSendNothingOnceDue) {
     producer_->lastHarvestMs = now + 1000 - 7200 * 1000LL;
     own_->GetDragonData(kAnswerDragon)->researchEndMs = now + 1000;
     Select(kProducer);
-    Field().selectedDragonNo = kAnswerDragon;
+    SetFieldSelection(Field(), {.dragon = kAnswerDragon});
     const int64_t end = now + 1000;
     for (const int64_t at : {end - 16, end, end + 16}) {
         while (now < at) {

@@ -80,7 +80,7 @@ protected:
         own_->dragons[dragonNo] = std::move(dragon);
         BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot,
                                        std::make_unique<BattleCombatant>(kept));
-        Field().selectedDragonNo = dragonNo;
+        SetFieldSelection(Field(), {.dragon = dragonNo});
         return kept;
     }
 
@@ -176,7 +176,7 @@ TEST_F(BattlePanelsTest, EnemyStripLaysOutUnitsLocksByLevelAndShowsKindsAndMedal
         medals.win_cnt[2] = id == 105 ? 3 : 1;
     }
     dragon.missionWins = {{101, 1}, {105, 1}, {106, 12}};
-    Field().EnemyList().Build(Field().selectedDragonNo);
+    Field().EnemyList().Build(Field().Selection().DragonNo());
 
     UIScrollablePanel* strip = Field().EnemyList().Strip();
     ASSERT_NE(strip, nullptr);
@@ -238,7 +238,7 @@ TEST_F(BattlePanelsTest, EnemySpritesFollowRaceAndStage) {
     auto* template_box =
         dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(plain.get(), "ani_enemy", true));
     ASSERT_NE(template_box, nullptr);
-    Field().EnemyList().Build(Field().selectedDragonNo);
+    Field().EnemyList().Build(Field().Selection().DragonNo());
     for (int32_t i = 0; i < 3; ++i) {
         UIElement* unit = Unit(Field().EnemyList().Strip(), "slot_enemylist_" + std::to_string(i));
         auto* box = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(unit, "ani_enemy", true));
@@ -252,15 +252,15 @@ TEST_F(BattlePanelsTest, EnemySpritesFollowRaceAndStage) {
 TEST_F(BattlePanelsTest, EnemyStripRestoresEachDragonsOwnScroll) {
     for (int32_t id = 1; id <= 10; ++id) AddEnemy(id, 1);
     Fighter(31, 5);
-    Field().EnemyList().Build(Field().selectedDragonNo);
+    Field().EnemyList().Build(Field().Selection().DragonNo());
     const int32_t created = Field().EnemyList().Strip()->GetScrollOffset().x;
     Field().EnemyList().Strip()->SetScrollOffset(300, 0);
     ASSERT_EQ(Field().MsgProc("ScrollPanel_EnemyList", kEventMove, nullptr), 1);
     Fighter(32, 5);
-    Field().EnemyList().Build(Field().selectedDragonNo);
+    Field().EnemyList().Build(Field().Selection().DragonNo());
     EXPECT_EQ(Field().EnemyList().Strip()->GetScrollOffset().x, created);
     Fighter(31, 5);
-    Field().EnemyList().Build(Field().selectedDragonNo);
+    Field().EnemyList().Build(Field().Selection().DragonNo());
     EXPECT_EQ(Field().EnemyList().Strip()->GetScrollOffset().x, 300);
 }
 

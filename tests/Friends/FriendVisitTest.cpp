@@ -118,7 +118,7 @@ TEST_F(FriendVisitTest, TheFriendsTownIsShownWithItsResearchersTilesAndCooldowns
     EXPECT_EQ(markers, 2);
     EXPECT_EQ(town->GetDragonData(73)->visitedMatingCooldownEndMs, 1700001800000LL);
     EXPECT_TRUE(town->unlockedTileGroups.contains(0) && town->unlockedTileGroups.contains(1));
-    EXPECT_TRUE(Field().cameraResetPending);
+    EXPECT_TRUE(Field().IsCameraResetPending());
 
     // "Loading" stays until the visit's wait has passed, then the field is opened anew.
     int64_t replacedAt = -1;
@@ -139,7 +139,8 @@ TEST_F(FriendVisitTest, VisitingTheTownOnShowAgainLeavesNoObjectOnAReplacedRecor
     KnownFriend();
     const auto bound = [this] {
         size_t count = 0;
-        for (const auto& [id, object] : Field().objects.Objects()) count += object->record != nullptr ? 1 : 0;
+        for (const auto& [id, object] : Field().Objects().Objects())
+            count += object->record != nullptr ? 1 : 0;
         return count;
     };
     const auto openedAnew = [this] {
@@ -156,7 +157,7 @@ TEST_F(FriendVisitTest, VisitingTheTownOnShowAgainLeavesNoObjectOnAReplacedRecor
     SceneFrame();  // the field steps under "Loading"
     openedAnew();
     EXPECT_GT(bound(), 0u) << "the field stands on the new records";
-    for (const auto& [id, object] : Field().objects.Objects()) {
+    for (const auto& [id, object] : Field().Objects().Objects()) {
         if (object->record == nullptr) continue;
         EXPECT_EQ(State().GetCurrentTown()->GetFieldObjectData(object->record->number), object->record);
     }

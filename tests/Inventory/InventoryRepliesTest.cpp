@@ -251,7 +251,7 @@ TEST_F(InventoryReplies, AStoredObjectIsSetDownFromThePlaceReply) {
     ASSERT_NE(OwnTown().GetFieldObjectData(placed), nullptr) << "one new object, numbered by the server";
     EXPECT_EQ(OwnTown().GetFieldObjectData(placed)->masterObjectId, 1002);
     EXPECT_EQ(Held(1002), mines - 1);
-    EXPECT_NE(Field().objects.FindObjectByRecordNo(placed), nullptr);
+    EXPECT_NE(Field().Objects().FindObjectByRecordNo(placed), nullptr);
     EXPECT_TRUE(Called("close Loading"));
 }
 

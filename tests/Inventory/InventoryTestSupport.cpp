@@ -28,7 +28,7 @@ void InventoryServerTest::SetUp() {
     SceneManager::Get().Init();
     Show(SceneMainField::kSceneName);
     AnswerEntryRequests();
-    Field().objects.RebuildDrawOrder();
+    Field().Objects().RebuildDrawOrder();
     RegisterInventoryReplyHandlers();
     SetServerTimeMs(now);
     RewardItemList::Get().Clear();

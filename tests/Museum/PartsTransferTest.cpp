@@ -572,7 +572,8 @@ TEST_F(PartsTransferEffectArt, TheMergeWaitsForTheDissolveToEnd) {
 // the first frame, whatever it was doing when the laboratory opened.
 TEST_F(PartsTransferEffectArt, ASuccessRedressesTheBaseOnTheFieldAndStandsItUp) {
     ChooseJadeTakesEmbersBody();
-    auto* jade = dynamic_cast<DragonSprite*>(Field().objects.GetObjectById(Field().GetDragonSpriteId(kJade)));
+    auto* jade =
+        dynamic_cast<DragonSprite*>(Field().Objects().GetObjectById(Field().GetDragonSpriteId(kJade)));
     ASSERT_NE(jade, nullptr);
     Sprite* body = jade->GetSprite();
     ASSERT_NE(body, nullptr);

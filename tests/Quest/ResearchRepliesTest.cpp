@@ -96,7 +96,7 @@ protected:
 // A forced duration counts once: the first reply uses it up, the next one counts the master row's.
 TEST_F(ResearchReplies, AForcedTimeIsUsedOnce) {
     ResearchTrailTable::Get().forcedResearchTimes[kLabResearch] = 60;
-    Field().selectedDragonNo = kLabDragon;
+    SetFieldSelection(Field(), {.dragon = kLabDragon});
     Start(kLabDragon);
     EXPECT_EQ(Researcher().researchEndMs, GetServerTimeMs() + 60 * 1000);
     EXPECT_TRUE(ResearchTrailTable::Get().forcedResearchTimes.empty());
@@ -111,11 +111,11 @@ TEST_F(ResearchReplies, PickingTheDragonAgainBeforeTheStartReplyKeepsItsDuration
     ResearchTrailTable::Get().forcedResearchTimes[kLabResearch] = 60;
     DragonData& home = *OwnTown().GetDragonData(kHomeDragon);
     ASSERT_EQ(home.researchId, -1);
-    Field().selectedDragonNo = kHomeDragon;
+    SetFieldSelection(Field(), {.dragon = kHomeDragon});
     QueueSampleReply("research", "start");
     ASSERT_EQ(Field().MenuRequests().StartResearch(kTrailLab, kLabResearch), 1);
     EXPECT_EQ(home.researchEndMs, GetServerTimeMs() + 60 * 1000);
-    Field().selectedDragonNo = kHomeDragon;
+    SetFieldSelection(Field(), {.dragon = kHomeDragon});
     SendQueued();
     EXPECT_EQ(OwnTown().GetDragonData(kHomeDragon)->researchEndMs, GetServerTimeMs() + 60 * 1000);
     EXPECT_TRUE(ResearchTrailTable::Get().startedResearchSeconds.empty());
@@ -143,7 +143,7 @@ TEST_F(ResearchReplies, ADragonAwayAtTheTournamentIsOfferedNoResearch) {
             Field().Clicks().Dragons().OnResearchPanelClick("ResearchPanel_MainField", 0);
             EXPECT_FALSE(Field().Hud().IsSubPanelShown(EUGResearchList)) << "no research list opens for it";
         }
-        Field().selectedDragonNo = kHomeDragon;
+        SetFieldSelection(Field(), {.dragon = kHomeDragon});
         server.Clear();
         if (!entered) QueueSampleReply("research", "start");
         EXPECT_EQ(Field().MenuRequests().StartResearch(kTrailLab, kLabResearch) != 0, !entered);
@@ -169,7 +169,7 @@ TEST_F(ResearchReplies, AStartReplyLeavesDragonsItsRequestDidNotName) {
         OwnTown().GetDragonData(kHomeDragon)->researchId = kLabResearch;
         OwnTown().GetDragonData(kHomeDragon)->researchEndMs = 1234;
         Researcher().researchEndMs = 5678;
-        Field().selectedDragonNo = c.selected;
+        SetFieldSelection(Field(), {.dragon = c.selected});
         Start(kLabDragon, c.reply);
         EXPECT_EQ(Researcher().researchEndMs, 5678);
         EXPECT_EQ(OwnTown().GetDragonData(kHomeDragon)->researchEndMs, 1234);
@@ -213,14 +213,14 @@ TEST_F(ResearchReplies, AnUnlockDropsTheBuffedGoldAtHome) {
 TEST_F(ResearchReplies, AnUnlockBringsTheDragonHome) {
     const int32_t collected =
         OwnTown().collectionItems.count(8002) ? OwnTown().collectionItems.at(8002)->count : 0;
-    Field().selectedDragonNo = kLabDragon;
+    SetFieldSelection(Field(), {.dragon = kLabDragon});
     Unlock(R"({"S":0,"D":{"DRAGON_NO":12,"CASH_COST":5,"T":[5,120,5000,45,20,100,-1,1,0]},"E":{"TREASURE":[
         {"REWARD":{"OBJECT_KIND":4,"REF_ID":8002,"CNT":1}},{"REWARD":{"OBJECT_KIND":99,"REF_ID":1,"CNT":3}},
         {"NO_REWARD":1},{"REWARD":{"OBJECT_KIND":1,"REF_ID":1,"CNT":2}}]}})");
     EXPECT_EQ(Researcher().researchId, -1);
     int32_t building = -1;
     EXPECT_FALSE(ResearchTrailTable::Get().GetDragonBuilding(kLabDragon, building, 0));
-    EXPECT_EQ(Field().selectedDragonNo, -1);
+    EXPECT_EQ(Field().Selection().DragonNo(), -1);
     EXPECT_EQ(OwnTown().collectionItems.at(8002)->count, collected + 1);
     EXPECT_EQ(DroppedAt(HomeOf(kLabDragon), 4, 8002), 1);
     EXPECT_EQ(DroppedAt(HomeOf(kLabDragon), 99, 1), 0);

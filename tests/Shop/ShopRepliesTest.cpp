@@ -59,7 +59,7 @@ protected:
         SceneManager::Get().ProcessCommands();
         ASSERT_EQ(SceneManager::Get().GetTopScene(), &Field());
         AnswerEntryRequests();
-        Field().objects.RebuildDrawOrder();
+        Field().Objects().RebuildDrawOrder();
         RegisterShopReplyHandlers();
         SetServerTimeMs(now);
         ResearchTrailTable::Get().Reset();
@@ -84,7 +84,7 @@ protected:
         order.masterObjectId = classId;
         Field().Placement().SetPendingPlacement(order);
         Field().Placement().PlacePendingObject({15, 2}, 3);
-        ASSERT_EQ(Field().fieldMode, kFieldMoveOne);
+        ASSERT_EQ(Field().Selection().Mode(), kFieldMoveOne);
     }
     bool Called(const std::string& call) const {
         return std::find(recorder.calls.begin(), recorder.calls.end(), call) != recorder.calls.end();
@@ -139,7 +139,7 @@ TEST_F(ShopReplies, APlacedBuildingStandsWithItsHarvestTimerFromTheReplyAndTheGo
     EXPECT_GE(mine->lastHarvestMs, asked);
     EXPECT_LE(mine->lastHarvestMs, GetServerTimeMs());
     EXPECT_EQ(OwnTown().gold, 5000 - price);
-    EXPECT_NE(Field().objects.FindObjectByRecordNo(bought), nullptr) << "the preview became the mine";
+    EXPECT_NE(Field().Objects().FindObjectByRecordNo(bought), nullptr) << "the preview became the mine";
     EXPECT_TRUE(Called("close Loading"));
     EXPECT_FALSE(Reported("金矿")) << "paid with gold";
     EXPECT_EQ(ResearchTrailTable::Get().AddBuilding(bought, 0), 1) << "a mine is no research building";
@@ -368,7 +368,7 @@ TEST_F(ShopReplies, RefusalsAndDamagedRepliesCloseLoadingAndApplyNothing) {
     const DragonData* dragon11 = OwnTown().GetDragonData(11);
     ASSERT_NE(mine, nullptr);
     ASSERT_NE(dragon11, nullptr);
-    const RanchOnTileObjectInstance* standingMine = Field().objects.FindObjectByRecordNo(4);
+    const RanchOnTileObjectInstance* standingMine = Field().Objects().FindObjectByRecordNo(4);
     ASSERT_NE(standingMine, nullptr);
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " " + c.reply.substr(0, 120));

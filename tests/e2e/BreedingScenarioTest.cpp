@@ -86,8 +86,8 @@ TEST(BreedingScenario, AMatingWithARestingPartnerIsRefusedAndTheHatcherysEggsHat
     ASSERT_EQ(BreedingTown().nickname, "Ava") << "the nickname typed at the start";
     ASSERT_TRUE(OpenADragonMenu(game));
     SceneMainField& field = *GetSceneMainField();
-    const int32_t partner = field.selectedDragonNo;
-    const RanchOnTileObjectInstance* sprite = field.objects.GetObjectById(field.GetDragonSpriteId(partner));
+    const int32_t partner = field.Selection().DragonNo();
+    const RanchOnTileObjectInstance* sprite = field.Objects().GetObjectById(field.GetDragonSpriteId(partner));
     ASSERT_NE(sprite, nullptr);
     ASSERT_TRUE(TapObjectPanelButton(game, *sprite, SceneMainField::kDragonBalloonName,
                                      "MateRequestPanel_DragonPanel", 1));
@@ -153,7 +153,7 @@ TEST(BreedingScenario, AMatingWithARestingPartnerIsRefusedAndTheHatcherysEggsHat
     ASSERT_TRUE(game.Tap("CloseButton_MatingRequest"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
 
-    const RanchOnTileObjectInstance* lair = field.objects.GetObjectById(field.lairBuildingId);
+    const RanchOnTileObjectInstance* lair = field.Objects().GetObjectById(field.Landmarks().lairBuildingId);
     ASSERT_NE(lair, nullptr);
     UIPoint at;
     ASSERT_TRUE(TapPointOn(*lair, at));
@@ -223,7 +223,7 @@ TEST(BreedingScenario, AMatingWithARestingPartnerIsRefusedAndTheHatcherysEggsHat
     EXPECT_FALSE(game.SaveShot("BreedingScenario.Naming").empty());
     ASSERT_TRUE(TapWidgetTwice(game, "DoneButton_DragonNewName"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
-    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
+    ASSERT_TRUE(game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; }, 30));
     EXPECT_EQ(field.Placement().Order().lairNo, waiting);
     ASSERT_TRUE(game.StepFrames(40));
     ASSERT_TRUE(TapPlacementConfirmTwice(game));

@@ -174,15 +174,15 @@ bool Shown(const ScenarioDriver& game, const char* name) {
 
 // Whether the dragon's menu is open with its bar of research and battle.
 bool MenuBarShown(const ScenarioDriver& game, int32_t dragonNo) {
-    return GetSceneMainField()->selectedDragonNo == dragonNo && Shown(game, "ResearchPanel_MainField") &&
-           Shown(game, "MissionPanel_MainField");
+    return GetSceneMainField()->Selection().DragonNo() == dragonNo &&
+           Shown(game, "ResearchPanel_MainField") && Shown(game, "MissionPanel_MainField");
 }
 
 // A tap on open ground of the town, clear of the HUD's columns, closes whatever menu is open.
 bool CloseMenuOnGround(ScenarioDriver& game) {
     UIPoint ground;
     return OpenGroundPointInView(ground) && game.TapAt(ground.x, ground.y) && game.StepFrames(10) &&
-           game.WaitUntil([] { return GetSceneMainField()->selectedDragonNo == -1; }, 60);
+           game.WaitUntil([] { return GetSceneMainField()->Selection().DragonNo() == -1; }, 60);
 }
 
 bool PresentTaken(int32_t number) {
@@ -219,11 +219,11 @@ bool WakeTheHud(ScenarioDriver& game) {
 // After one is set down the field may offer the next of its kind at once: the player declines it.
 bool DeclineTheNextOne(ScenarioDriver& game) {
     SceneMainField& field = *GetSceneMainField();
-    if (!game.StepFrames(10) || field.fieldMode != kFieldMoveOne) return true;
+    if (!game.StepFrames(10) || field.Selection().Mode() != kFieldMoveOne) return true;
     const RanchOnTileObjectInstance* next =
-        field.objects.GetObjectById(field.Placement().Order().previewObjectId);
+        field.Objects().GetObjectById(field.Placement().Order().previewObjectId);
     return next != nullptr && TapEditPanelButton(game, *next, "CancelButton_EditScene", 1) &&
-           game.WaitUntil([&] { return field.fieldMode == kFieldNormal; }, 60);
+           game.WaitUntil([&] { return field.Selection().Mode() == kFieldNormal; }, 60);
 }
 
 // The tree's placement started from the bag, as the field first offers it.
@@ -231,7 +231,7 @@ bool StartTreeFromTheBag(ScenarioDriver& game) {
     return WakeTheHud(game) && game.Tap("InventoryPanel_MainField") &&
            game.WaitForScene(SceneInventory::kName) && game.Tap(InventoryCellName(kCherryTree)) &&
            game.WaitForScene(SceneMainField::kSceneName) &&
-           game.WaitUntil([] { return GetSceneMainField()->fieldMode == kFieldMoveOne; }, 60) &&
+           game.WaitUntil([] { return GetSceneMainField()->Selection().Mode() == kFieldMoveOne; }, 60) &&
            game.StepFrames(40);
 }
 
@@ -382,7 +382,8 @@ TEST(DayInTownScenario, EveryStepOfADayShowsWhatTheServerKeeps) {
     ledger.Check("gift box");
 
     // The egg hatched: the hatchery from its building, the gift's page, set down on the field.
-    const RanchOnTileObjectInstance* lairBuilding = field.objects.GetObjectById(field.lairBuildingId);
+    const RanchOnTileObjectInstance* lairBuilding =
+        field.Objects().GetObjectById(field.Landmarks().lairBuildingId);
     ASSERT_NE(lairBuilding, nullptr);
     UIPoint at;
     ASSERT_TRUE(TapPointOn(*lairBuilding, at));
@@ -398,7 +399,7 @@ TEST(DayInTownScenario, EveryStepOfADayShowsWhatTheServerKeeps) {
     ASSERT_TRUE(game.Tap("PlaceButton_MatingResult"));
     ASSERT_TRUE(game.WaitForScene(SceneDragonNewName::kSceneName));
     ASSERT_TRUE(TapWidgetTwice(game, "DoneButton_DragonNewName"));
-    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 60));
+    ASSERT_TRUE(game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; }, 60));
     ASSERT_TRUE(game.StepFrames(40));
     ASSERT_TRUE(TapPlacementConfirmTwice(game));
     ASSERT_TRUE(game.WaitUntil([&] { return Own().dragons.size() == dragonsBefore + 1; }, 300));
@@ -469,7 +470,7 @@ TEST(DayInTownScenario, EveryStepOfADayShowsWhatTheServerKeeps) {
 
     // A harvest of the ready mine, with the town's buffs: the float and the HUD say what arrives.
     ASSERT_TRUE(WakeTheHud(game));
-    const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(kReadyMine);
+    const RanchOnTileObjectInstance* mine = field.Objects().FindObjectByRecordNo(kReadyMine);
     ASSERT_NE(mine, nullptr);
     ASSERT_TRUE(TapPointOn(*mine, at));
     const int batches = CountRequests(game, "field/harvest_batch");
@@ -501,7 +502,7 @@ TEST(DayInTownScenario, EveryStepOfADayShowsWhatTheServerKeeps) {
     ASSERT_TRUE(OpenShopTab(game, 1));
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_" + std::to_string(kGoldMineRow)));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
-    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 60));
+    ASSERT_TRUE(game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; }, 60));
     ASSERT_TRUE(game.StepFrames(40));
     ASSERT_TRUE(TapPlacementConfirmTwice(game));
     int32_t bought = -1;
@@ -518,8 +519,9 @@ TEST(DayInTownScenario, EveryStepOfADayShowsWhatTheServerKeeps) {
     ASSERT_TRUE(WakeTheHud(game));
     ASSERT_TRUE(game.Tap("EditPanel_MainField"));
     ASSERT_TRUE(game.WaitUntil(
-        [&] { return field.fieldMode == kFieldEditTown && TopIs(SceneMainField::kSceneName); }, 300));
-    const RanchOnTileObjectInstance* building = field.objects.FindObjectByRecordNo(bought);
+        [&] { return field.Selection().Mode() == kFieldEditTown && TopIs(SceneMainField::kSceneName); },
+        300));
+    const RanchOnTileObjectInstance* building = field.Objects().FindObjectByRecordNo(bought);
     ASSERT_NE(building, nullptr);
     const GridCell from = building->cell;
     ASSERT_TRUE(TapPointOn(*building, at));
@@ -529,7 +531,7 @@ TEST(DayInTownScenario, EveryStepOfADayShowsWhatTheServerKeeps) {
     // Dragged a few cells along the screen until it stands where it may.
     const auto movedToAFreeSpot = [&] {
         return building->cell != from &&
-               field.objects.CanPlaceObject(building->id, building->cell, building->IsMirrored(), true);
+               field.Objects().CanPlaceObject(building->id, building->cell, building->IsMirrored(), true);
     };
     for (int step = 1; step <= 8 && !movedToAFreeSpot(); ++step) {
         ASSERT_TRUE(TapPointOn(*building, at));
@@ -541,7 +543,7 @@ TEST(DayInTownScenario, EveryStepOfADayShowsWhatTheServerKeeps) {
     ASSERT_TRUE(TapEditPanelButton(game, *building, "ConfirmButton_EditScene", 1));
     ASSERT_TRUE(game.Tap("ClosePanel_EditScene"));
     ASSERT_TRUE(game.WaitUntil(
-        [&] { return field.fieldMode == kFieldNormal && TopIs(SceneMainField::kSceneName); }, 300));
+        [&] { return field.Selection().Mode() == kFieldNormal && TopIs(SceneMainField::kSceneName); }, 300));
     // The move goes out with the edit's batch (moves and stores) when town edit closes.
     ASSERT_TRUE(game.WaitUntil(
         [&] {

@@ -41,7 +41,7 @@ TEST(DragonNamingScenario, ATapOnTheLairBuildingAsksForTheLairListAndFillsTheHat
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     SceneMainField& field = *GetSceneMainField();
-    const RanchOnTileObjectInstance* lair = field.objects.GetObjectById(field.lairBuildingId);
+    const RanchOnTileObjectInstance* lair = field.Objects().GetObjectById(field.Landmarks().lairBuildingId);
     ASSERT_NE(lair, nullptr);
     UIPoint at;
     ASSERT_TRUE(TapPointOn(*lair, at));
@@ -89,7 +89,7 @@ TEST(DragonNamingScenario, ADragonBoughtInTheShopIsNamedSetDownAndPaidOnce) {
     ASSERT_TRUE(TapWidgetTwice(game, "DoneButton_DragonNewName"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     SceneMainField& field = *GetSceneMainField();
-    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
+    ASSERT_TRUE(game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; }, 30));
     EXPECT_EQ(field.Placement().Order().kind, 2);
     EXPECT_EQ(field.Placement().Order().shopId, 2002);
     EXPECT_EQ(field.Placement().Order().name, "小蓝龙Pip");

@@ -218,7 +218,7 @@ TEST(DragonScenario, AStoredDragonIsPlacedFromTheInventoryTabAndStandsOnTheField
     ASSERT_TRUE(game.Tap("PlaceDragon_14"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     SceneMainField& field = *GetSceneMainField();
-    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
+    ASSERT_TRUE(game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; }, 30));
     EXPECT_EQ(field.Placement().Order().kind, 4);
     EXPECT_EQ(field.Placement().Order().dragonNo, 14);
     const std::set<int32_t> spots = FieldObjectNumbers();
@@ -230,9 +230,9 @@ TEST(DragonScenario, AStoredDragonIsPlacedFromTheInventoryTabAndStandsOnTheField
     EXPECT_NE(placed.front().Field("j").find("\"n\":14"), std::string::npos);
     EXPECT_EQ(Own().GetInventoryDragonData(14), nullptr) << "moved, not copied";
     const int32_t spot = NewNumber(spots, FieldObjectNumbers());
-    EXPECT_NE(field.objects.FindObjectByRecordNo(spot), nullptr) << "the preview became the dragon's spot";
-    EXPECT_TRUE(field.dragonSprites.contains(14));
-    EXPECT_EQ(field.fieldMode, kFieldNormal);
+    EXPECT_NE(field.Objects().FindObjectByRecordNo(spot), nullptr) << "the preview became the dragon's spot";
+    EXPECT_TRUE(field.DragonSprites().Has(14));
+    EXPECT_EQ(field.Selection().Mode(), kFieldNormal);
     EXPECT_FALSE(game.SaveShot("DragonScenario.Placed").empty());
 }
 
@@ -246,7 +246,7 @@ TEST(DragonScenario, ADragonSoldInTownEditAsksThroughTheRetirePopupAndSellsOnce)
     UIPoint at;
     int32_t spot = -1;
     for (const int32_t record : {21, 20, 19, 18}) {
-        const RanchOnTileObjectInstance* object = field.objects.FindObjectByRecordNo(record);
+        const RanchOnTileObjectInstance* object = field.Objects().FindObjectByRecordNo(record);
         if (object != nullptr && TapPointOn(*object, at)) {
             jade = object;
             spot = record;

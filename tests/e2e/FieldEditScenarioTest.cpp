@@ -43,10 +43,10 @@ TEST_F(FieldEditScenario, TheEditButtonThenATapOnABuildingShowsItsEditPanel) {
     SceneMainField& field = *GetSceneMainField();
 
     // The sample town's gold mine (record 4).
-    const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(4);
+    const RanchOnTileObjectInstance* mine = field.Objects().FindObjectByRecordNo(4);
     ASSERT_NE(mine, nullptr);
     ASSERT_TRUE(PickUp(*mine));
-    EXPECT_EQ(field.selectedObjectId, mine->id);
+    EXPECT_EQ(field.Selection().ObjectId(), mine->id);
     ASSERT_TRUE(game.StepFrames(2));
     ASSERT_FALSE(game.SaveShot().empty());
 
@@ -68,7 +68,7 @@ TEST_F(FieldEditScenario, TheEditButtonThenATapOnABuildingShowsItsEditPanel) {
 // sets the mine down.
 TEST_F(FieldEditScenario, ABuildingByTheScreensEdgeKeepsItsEditButtonsOnTheScreen) {
     SceneMainField& field = *GetSceneMainField();
-    const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(4);
+    const RanchOnTileObjectInstance* mine = field.Objects().FindObjectByRecordNo(4);
     ASSERT_NE(mine, nullptr);
     UIPoint empty;
     ASSERT_TRUE(LockedLandPointInView(empty));
@@ -97,7 +97,7 @@ TEST_F(FieldEditScenario, ABuildingByTheScreensEdgeKeepsItsEditButtonsOnTheScree
     }
     ASSERT_TRUE(TapEditPanelButton(game, *mine, "ConfirmButton_EditScene", 1));
     ASSERT_TRUE(game.WaitUntil([&] { return !mine->HasChildElement(SceneMainField::kEditPanelName); }, 20));
-    EXPECT_EQ(field.selectedObjectId, kNoObjectId);
+    EXPECT_EQ(field.Selection().ObjectId(), kNoObjectId);
 }
 
 // The sample's second gold mine (record 5) produces until long after now: its sale, confirmed twice,
@@ -105,7 +105,7 @@ TEST_F(FieldEditScenario, ABuildingByTheScreensEdgeKeepsItsEditButtonsOnTheScree
 TEST_F(FieldEditScenario, ABuildingStillProducingIsNotSoldAndStaysInTheTown) {
     constexpr int32_t kProducingMine = 5;
     SceneMainField& field = *GetSceneMainField();
-    const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(kProducingMine);
+    const RanchOnTileObjectInstance* mine = field.Objects().FindObjectByRecordNo(kProducingMine);
     ASSERT_NE(mine, nullptr);
     const TownObject& town = *GameStateManager::Get().GetMyTown();
     const int32_t gold = town.gold;

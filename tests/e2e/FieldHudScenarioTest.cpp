@@ -143,7 +143,7 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     const RanchOnTileObjectInstance* mine =
-        SceneMainField::Get().objects.FindObjectByRecordNo(kWaitingGoldMine);
+        SceneMainField::Get().Objects().FindObjectByRecordNo(kWaitingGoldMine);
     ASSERT_NE(mine, nullptr);
     ASSERT_NE(mine->mainImage, nullptr);
     // The mine in the middle of the screen, so that its balloon clears the bottom bar.
@@ -166,11 +166,11 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     game.Server()->SetFault("mode=delay&delay_ms=500");
     ASSERT_TRUE(game.TapTwice(button.x, button.y));
     const SceneMainField& field = SceneMainField::Get();
-    if (field.selectedObjectId != mine->id) {
+    if (field.Selection().ObjectId() != mine->id) {
         ASSERT_TRUE(game.TapAt(at.x, at.y));
     }
     ASSERT_TRUE(game.WaitUntil(
-        [&] { return field.selectedObjectId == mine->id && UpgradeButtonCentre(*mine, button); }, 30));
+        [&] { return field.Selection().ObjectId() == mine->id && UpgradeButtonCentre(*mine, button); }, 30));
     ASSERT_TRUE(game.TapAt(button.x, button.y));
     ASSERT_TRUE(game.WaitUntil([&] { return Received(game, "field/upgrade") > 0; }));
     ASSERT_TRUE(game.WaitUntil([] {
@@ -201,7 +201,7 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     // and leaves nothing selected, so the mine shows its harvest.
     game.Server()->SetFault("mode=delay&delay_ms=1500");
     ASSERT_TRUE(ShowBalloonButton(game, kWaitingGoldMine, "ObjectBalloon", "HarvestUnlock_UtilityUI"));
-    const RanchOnTileObjectInstance* producing = field.objects.FindObjectByRecordNo(kWaitingGoldMine);
+    const RanchOnTileObjectInstance* producing = field.Objects().FindObjectByRecordNo(kWaitingGoldMine);
     ASSERT_NE(producing, nullptr);
     const FieldObjectData& mineRecord = *own.GetFieldObjectData(kWaitingGoldMine);
     const int64_t startedAt = mineRecord.lastHarvestMs;
@@ -216,7 +216,8 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     ASSERT_TRUE(TapFieldRecord(game, kWaitingGoldMine));
     ASSERT_TRUE(game.WaitUntil(
         [&] {
-            return field.selectedObjectId == producing->id && producing->HasChildElement("ObjectBalloon");
+            return field.Selection().ObjectId() == producing->id &&
+                   producing->HasChildElement("ObjectBalloon");
         },
         30))
         << "the menu opens again while the answer is out";
@@ -224,7 +225,7 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     ASSERT_TRUE(game.WaitUntil([&] { return mineRecord.lastHarvestMs != startedAt; }, 300)) << "no answer";
     EXPECT_EQ(Received(game, "field/harvest_unlock"), 1);
     ASSERT_TRUE(game.StepFrames(30));
-    EXPECT_EQ(field.selectedObjectId, kNoObjectId);
+    EXPECT_EQ(field.Selection().ObjectId(), kNoObjectId);
     EXPECT_FALSE(producing->HasChildElement("ObjectBalloon")) << "the menu stays open after the payment";
     EXPECT_FALSE(game.SaveShot("FieldHudScenario.FinishedAtOnce").empty());
 }
@@ -274,7 +275,7 @@ TEST(FieldHudScenario, HudButtonsOpenASubPanelAndCloseItAgain) {
         ASSERT_TRUE(game.StepFrames(30));  // and out again
         EXPECT_EQ(game.FindWidget(toggle.closeButton), nullptr);
         EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGMain));
-        EXPECT_EQ(field.fieldMode, kFieldNormal);
+        EXPECT_EQ(field.Selection().Mode(), kFieldNormal);
         EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), SceneMainField::kSceneName);
         EXPECT_FALSE(game.SaveShot(std::string("FieldHudScenario.") + toggle.shot + "Closed").empty());
     }

@@ -174,7 +174,7 @@ bool AnswerPartsGradePopupIfShown(ScenarioDriver& game) {
 bool ReachTownEdit(ScenarioDriver& game) {
     if (!ReachFieldReadyForTouches(game) || !game.Tap("EditPanel_MainField")) return false;
     const SceneMainField* field = GetSceneMainField();
-    return game.WaitUntil([&] { return field->fieldMode == kFieldEditTown; }, 300) &&
+    return game.WaitUntil([&] { return field->Selection().Mode() == kFieldEditTown; }, 300) &&
            game.WaitForScene(SceneMainField::kSceneName);
 }
 
@@ -182,7 +182,7 @@ bool WidgetOnAnObjectShownAt(UIPoint screen) {
     const SceneMainField* field = GetSceneMainField();
     if (field == nullptr) return false;
     const UIPoint hud = SceneManager::ScreenToUI(screen);
-    for (const auto& [id, object] : field->objects.Objects()) {
+    for (const auto& [id, object] : field->Objects().Objects()) {
         if (!object || object->Children().empty()) continue;
         const UIPoint anchor = object->GetBalloonAnchor();
         for (const auto& [name, child] : object->Children()) {
@@ -216,7 +216,7 @@ bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at, int32_t ba
             const IntPoint onField = GetFieldCamera().ScreenToWorld({at.x, at.y});
             const UIPoint world{onField.x, onField.y};
             if (field->LockedLand().LockedTileGroupAt(world) == -1 &&
-                field->objects.PickObjectAt(world) == object.id && !WidgetNear(at, balloonMargin))
+                field->Objects().PickObjectAt(world) == object.id && !WidgetNear(at, balloonMargin))
                 return true;
         }
     }
@@ -259,7 +259,7 @@ bool LockedLandPointInView(UIPoint& at) {
         return land != -1 &&
                std::all_of(std::begin(points.world), std::end(points.world), [&](UIPoint world) {
                    return field->LockedLand().LockedTileGroupAt(world) == land &&
-                          field->objects.PickObjectAt(world) == kNoObjectId;
+                          field->Objects().PickObjectAt(world) == kNoObjectId;
                });
     };
     return FirstPointInView({160, 180, 640, 260}, oneLand, at);
@@ -271,7 +271,7 @@ bool OpenGroundPointInView(UIPoint& at) {
     const auto open = [&](const PointsAround& points) {
         for (int i = 0; i < 5; ++i) {
             if (field->LockedLand().LockedTileGroupAt(points.world[i]) != -1 ||
-                field->objects.PickObjectAt(points.world[i]) != kNoObjectId ||
+                field->Objects().PickObjectAt(points.world[i]) != kNoObjectId ||
                 WidgetOnAnObjectShownAt(points.screen[i]))
                 return false;
         }
@@ -301,7 +301,7 @@ bool TapEditPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& o
 bool TapPlacementConfirmTwice(ScenarioDriver& game, ScenarioDriver::DoubleTap form) {
     SceneMainField& field = *GetSceneMainField();
     const RanchOnTileObjectInstance* preview =
-        field.objects.GetObjectById(field.Placement().Order().previewObjectId);
+        field.Objects().GetObjectById(field.Placement().Order().previewObjectId);
     int x = 0;
     int y = 0;
     return preview != nullptr &&
@@ -465,7 +465,8 @@ int32_t BuyShopDragon(ScenarioDriver& game, int32_t shopId) {
         return -1;
     SceneMainField& field = *GetSceneMainField();
     // The field ignores touches for half a second after it opens again.
-    if (!game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30) || !game.StepFrames(40))
+    if (!game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; }, 30) ||
+        !game.StepFrames(40))
         return -1;
     const std::set<int32_t> held = DragonNumbers();
     int32_t bought = -1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "App/ResourceFolders.h"
+#include "Field/FieldTestSupport.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
@@ -131,20 +132,20 @@ TEST(FieldSceneScenario, TheTapOnTheTitleOpensTheSampleTownAtTheHomeView) {
     ASSERT_TRUE(ArrivalGreetingsDone());
     SceneMainField& field = Field();
     EXPECT_TRUE(field.IsShown());
-    EXPECT_EQ(field.fieldMode, kFieldNormal);
+    EXPECT_EQ(field.Selection().Mode(), kFieldNormal);
 
     // The special buildings: of the two lairs the one with the higher number stays; the mailbox.
-    const RanchOnTileObjectInstance* lair = field.objects.GetObjectById(field.lairBuildingId);
-    const RanchOnTileObjectInstance* mailbox = field.objects.GetObjectById(field.mailboxId);
+    const RanchOnTileObjectInstance* lair = field.Objects().GetObjectById(field.Landmarks().lairBuildingId);
+    const RanchOnTileObjectInstance* mailbox = field.Objects().GetObjectById(field.Landmarks().mailboxId);
     ASSERT_NE(lair, nullptr);
     ASSERT_NE(mailbox, nullptr);
     EXPECT_EQ(lair->record->number, 2);
     EXPECT_EQ(mailbox->record->number, 3);
     // The road of three pieces in a column joins up: south only, north and south, north only.
-    EXPECT_TRUE(ShowsLandImage(field.objects.FindObjectByRecordNo(9), "field/roads.png"));
-    EXPECT_TRUE(ShowsLandImage(field.objects.FindObjectByRecordNo(10), "field/roadns.png"));
-    EXPECT_TRUE(ShowsLandImage(field.objects.FindObjectByRecordNo(11), "field/roadn.png"));
-    EXPECT_FALSE(ShowsLandImage(field.objects.FindObjectByRecordNo(11), "field/roadns.png"));
+    EXPECT_TRUE(ShowsLandImage(field.Objects().FindObjectByRecordNo(9), "field/roads.png"));
+    EXPECT_TRUE(ShowsLandImage(field.Objects().FindObjectByRecordNo(10), "field/roadns.png"));
+    EXPECT_TRUE(ShowsLandImage(field.Objects().FindObjectByRecordNo(11), "field/roadn.png"));
+    EXPECT_FALSE(ShowsLandImage(field.Objects().FindObjectByRecordNo(11), "field/roadns.png"));
 
     // The own HUD groups are up and read the own town.
     EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGMain));
@@ -182,9 +183,9 @@ TEST(FieldSceneScenario, TheSampleTownsDragonsStandOnOpenLandNoBuildingTakes) {
         if (record->masterObjectId != kDragonClass) continue;
         const DragonData* dragon = town.GetDragonData(record->dragonNo);
         ASSERT_NE(dragon, nullptr) << "dragon row " << number;
-        const auto entry = field.dragonSprites.find(dragon->number);
-        ASSERT_NE(entry, field.dragonSprites.end()) << "dragon " << dragon->number;
-        const auto* sprite = dynamic_cast<const DragonSprite*>(field.objects.GetObjectById(entry->second));
+        ASSERT_TRUE(field.DragonSprites().Has(dragon->number)) << "dragon " << dragon->number;
+        const auto* sprite = dynamic_cast<const DragonSprite*>(
+            field.Objects().GetObjectById(field.DragonSprites().IdOf(dragon->number)));
         ASSERT_NE(sprite, nullptr);
         // Away at research or at the tournament: its spot is kept, the sprite is off the field.
         const bool atTournament = town.tournament && town.tournament->enteredDragonNo == dragon->number;
@@ -194,9 +195,9 @@ TEST(FieldSceneScenario, TheSampleTownsDragonsStandOnOpenLandNoBuildingTakes) {
         EXPECT_TRUE(town.IsInUnlockedTileGroup(cell.x, cell.y)) << "dragon " << dragon->number;
         ASSERT_NE(sprite->GetSprite(), nullptr);
         EXPECT_GT(sprite->GetSprite()->GetCurrentMotion().frameCount, 0) << "dragon " << dragon->number;
-        for (const auto& [id, object] : field.objects.Objects()) {
+        for (const auto& [id, object] : field.Objects().Objects()) {
             const bool building = object->record != nullptr && object->record->masterObjectId != kDragonClass;
-            EXPECT_FALSE(building && field.objects.IsObjectInGrid(id) && Covers(*object, cell))
+            EXPECT_FALSE(building && field.Objects().IsObjectInGrid(id) && Covers(*object, cell))
                 << "dragon " << dragon->number << " stands in object " << object->record->number;
         }
         ++standing;
@@ -219,11 +220,11 @@ TEST(FieldSceneScenario, TheHudPlaysWhatItCanOfTheEventQueueAndKeepsTheRestOutsi
     field.EventQueue().Add({"refreshmenu", {}});
     field.EventQueue().Add({"popupmsg", {"hello"}});
 
-    field.fieldMode = kFieldEditTown;
+    SetFieldSelection(field, {.mode = kFieldEditTown});
     field.EventRunner().Run();
     EXPECT_EQ(QueuedEventTexts(field),
               (std::vector<std::string>{"quest;4001", "refreshmenu", "popupmsg;hello"}));
-    field.fieldMode = kFieldNormal;
+    SetFieldSelection(field, {.mode = kFieldNormal});
     field.EventRunner().Run();
     EXPECT_EQ(QueuedEventTexts(field), (std::vector<std::string>{"refreshmenu", "popupmsg;hello"}));
 
@@ -237,8 +238,8 @@ TEST(FieldSceneScenario, TheHudPlaysWhatItCanOfTheEventQueueAndKeepsTheRestOutsi
     EXPECT_FALSE(field.Hud().FindHudWidget("FoodToolTip_MainField")->IsRender());
 
     // The selection tint moves with the selection.
-    RanchOnTileObjectInstance* mailbox = field.objects.GetObjectById(field.mailboxId);
-    RanchOnTileObjectInstance* lair = field.objects.GetObjectById(field.lairBuildingId);
+    RanchOnTileObjectInstance* mailbox = field.Objects().GetObjectById(field.Landmarks().mailboxId);
+    RanchOnTileObjectInstance* lair = field.Objects().GetObjectById(field.Landmarks().lairBuildingId);
     ASSERT_TRUE(mailbox && lair && mailbox->mainImage && lair->mainImage);
     field.SelectObject(mailbox->id);
     EXPECT_EQ(mailbox->mainImage->GetColor(), (UIColor{0x9B, 0x9B, 0x9B, 0x9B}));
@@ -257,12 +258,12 @@ TEST(FieldSceneScenario, EnteringAgainKeepsOneResearchPlaceholderPerBuilding) {
     const size_t dragonRows = static_cast<size_t>(CountRecordsOfClass(OwnTown(), kDragonClass));
     ASSERT_GT(dragonRows, 0u);
     EXPECT_EQ(CountRecordsOfClass(OwnTown(), kResearchPlaceholderClass), 1);
-    EXPECT_EQ(Field().dragonSprites.size(), dragonRows);
+    EXPECT_EQ(Field().DragonSprites().Size(), dragonRows);
     for (int visit = 0; visit < 2; ++visit) {
         ASSERT_TRUE(ReenterField(game));
         EXPECT_EQ(CountRecordsOfClass(OwnTown(), kResearchPlaceholderClass), 1)
             << "entering again, visit " << visit;
-        EXPECT_EQ(Field().dragonSprites.size(), dragonRows);
+        EXPECT_EQ(Field().DragonSprites().Size(), dragonRows);
     }
 }
 
@@ -284,12 +285,12 @@ TEST(FieldSceneScenario, LeavingSendsTheOpenHarvestAndReenteringKeepsTheCameraUn
     EXPECT_FLOAT_EQ(GetFieldCamera().GetZoom(), 1.2f);
 
     // A visit to a friend's town (and the way home) sets the camera back to the home view.
-    field.cameraResetPending = true;
+    field.ResetCameraOnEntry();
     ASSERT_TRUE(ReenterField(game));
     centre = GetFieldCamera().GetPosition();
     EXPECT_EQ(centre.x, SceneMainField::kHomeCameraX);
     EXPECT_EQ(centre.y, SceneMainField::kHomeCameraY);
-    EXPECT_FALSE(field.cameraResetPending);
+    EXPECT_FALSE(field.IsCameraResetPending());
 }
 
 TEST(FieldSceneScenario, ATapOnTheReadyGoldMineCollectsItAndTheServerReceivesTheHarvestBatch) {
@@ -297,7 +298,7 @@ TEST(FieldSceneScenario, ATapOnTheReadyGoldMineCollectsItAndTheServerReceivesThe
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     // The sample town's gold mine (record 4) is ready and shows its harvest balloon.
     FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
-    const RanchOnTileObjectInstance* object = Field().objects.FindObjectByRecordNo(4);
+    const RanchOnTileObjectInstance* object = Field().Objects().FindObjectByRecordNo(4);
     ASSERT_NE(mine, nullptr);
     ASSERT_NE(object, nullptr);
     ASSERT_TRUE(mine->IsHarvestReady());

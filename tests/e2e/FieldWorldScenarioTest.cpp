@@ -85,7 +85,7 @@ TEST(FieldWorldScenario, TheHomeViewShowsEveryBuildingOfTheTownAboveTheBottomBar
         // The server's records of the opened lands: not the locked lands' rocks, nor the stand-ins the
         // field files for a dragon away from its home.
         if (number <= 0 || !own.IsInUnlockedTileGroup(record->posX, record->posY)) continue;
-        const RanchOnTileObjectInstance* object = field.objects.FindObjectByRecordNo(number);
+        const RanchOnTileObjectInstance* object = field.Objects().FindObjectByRecordNo(number);
         ASSERT_NE(object, nullptr) << "record " << number;
         // The bottom corner of its footprint, and the picture standing on it when one is drawn
         // (floor pieces draw only on the ground).
@@ -127,7 +127,7 @@ TEST(FieldWorldScenario, TownEditDrawsTheLandGrid) {
     ASSERT_FALSE(editing.empty());
     // Leaving without an edit keeps the camera where it is: the same view without the grid.
     ASSERT_TRUE(game.Tap("ClosePanel_EditScene"));
-    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldNormal; }, 30));
+    ASSERT_TRUE(game.WaitUntil([&] { return field.Selection().Mode() == kFieldNormal; }, 30));
     ASSERT_TRUE(game.StepFrames(20));
     const std::string normal = game.SaveShot("FieldWorldScenario.NormalNoGrid");
     ASSERT_FALSE(normal.empty());
@@ -144,8 +144,8 @@ TEST(FieldWorldScenario, TownEditDrawsTheLandGrid) {
         for (int32_t gx = key % 100 * 9; gx < key % 100 * 9 + 9; ++gx) {
             for (int32_t gy = key / 100 * 9; gy < key / 100 * 9 + 9; ++gy) {
                 const UIPoint at = CellOnScreen({gx, gy});
-                if (!AboveBottomBar(at) || field.objects.IsOccupiedCell({gx, gy}) ||
-                    field.objects.IsBlockingCell({gx, gy}))
+                if (!AboveBottomBar(at) || field.Objects().IsOccupiedCell({gx, gy}) ||
+                    field.Objects().IsBlockingCell({gx, gy}))
                     continue;
                 ++sampled;
                 if (Brightness(withGrid, at) >= Brightness(without, at) + 60) ++lighter;
@@ -165,26 +165,26 @@ TEST(FieldWorldScenario, OpeningALandClearsItsRockAndChargesTheShownPrice) {
     constexpr GridCell kRockCell{2, 15};  // the land's own rock
     ASSERT_NE(RecordAt(own, kRockCell), nullptr);
     const int32_t rockNo = RecordAt(own, kRockCell)->number;
-    ASSERT_NE(field.objects.FindObjectByRecordNo(rockNo), nullptr);
-    ASSERT_TRUE(field.objects.IsOccupiedCell(kRockCell));
+    ASSERT_NE(field.Objects().FindObjectByRecordNo(rockNo), nullptr);
+    ASSERT_TRUE(field.Objects().IsOccupiedCell(kRockCell));
 
     // The land lies below the opened one, in view at the home camera.
     std::optional<UIPoint> land;
     for (int32_t gx = 3; gx < 9 && !land; ++gx) {
         for (int32_t gy = 9; gy < 14 && !land; ++gy) {
             const UIPoint at = CellOnScreen({gx, gy});
-            if (InMiddleOfScreen(at) && !field.objects.IsOccupiedCell({gx, gy})) land = at;
+            if (InMiddleOfScreen(at) && !field.Objects().IsOccupiedCell({gx, gy})) land = at;
         }
     }
     ASSERT_TRUE(land.has_value()) << "no free cell of the land in view";
     ASSERT_TRUE(game.TapAt(land->x, land->y));
     ASSERT_TRUE(game.WaitUntil([&] { return field.GetChild("UnlockTilePanel") != nullptr; }, 10));
-    EXPECT_EQ(field.selectedTileGroup, kSouthForest);
+    EXPECT_EQ(field.Selection().TileGroup(), kSouthForest);
     const int32_t goldBefore = own.gold;
     ASSERT_TRUE(game.Tap("TileUnlockButton_MainField"));
     ASSERT_TRUE(game.WaitForScene("Popup"));
     std::vector<uint32_t> walkers;
-    for (const NPCSprite* npc : field.npcs) walkers.push_back(npc->id);
+    for (const NPCSprite* npc : field.Npcs()) walkers.push_back(npc->id);
     ASSERT_FALSE(walkers.empty()) << "the sample town's townsfolk";
     const size_t sounds = SoundRecordMark();
     ASSERT_TRUE(game.Tap("Button_Popup_0"));
@@ -194,14 +194,15 @@ TEST(FieldWorldScenario, OpeningALandClearsItsRockAndChargesTheShownPrice) {
     // larger town rather than left where they walked.
     ASSERT_TRUE(game.StepFrames(2));  // the field takes removed objects away in its step
     EXPECT_EQ(SoundPlayedSince(sounds, "Sound_UI_034"), BundleHasSound("Sound_UI_034"));
-    EXPECT_FALSE(field.npcs.empty());
-    for (const uint32_t id : walkers) EXPECT_EQ(field.objects.GetObjectById(id), nullptr) << "walker " << id;
+    EXPECT_FALSE(field.Npcs().empty());
+    for (const uint32_t id : walkers)
+        EXPECT_EQ(field.Objects().GetObjectById(id), nullptr) << "walker " << id;
 
     EXPECT_EQ(own.GetFieldObjectData(rockNo), nullptr);
-    EXPECT_EQ(field.objects.FindObjectByRecordNo(rockNo), nullptr);
-    EXPECT_FALSE(field.objects.IsOccupiedCell(kRockCell)) << "the opened land is free where the rock stood";
+    EXPECT_EQ(field.Objects().FindObjectByRecordNo(rockNo), nullptr);
+    EXPECT_FALSE(field.Objects().IsOccupiedCell(kRockCell)) << "the opened land is free where the rock stood";
     EXPECT_EQ(field.GetChild("UnlockTilePanel"), nullptr);
-    EXPECT_EQ(field.selectedTileGroup, -1);
+    EXPECT_EQ(field.Selection().TileGroup(), -1);
     // The land held nothing of the town: the reply files no object there, and the player paid the
     // 3,000 gold the question showed, as the server keeps it.
     for (const auto& [number, record] : own.fieldObjects)
@@ -220,7 +221,7 @@ TEST(FieldWorldScenario, AnOrderArrivingWhileABuildingsMenuIsOpenIsPlacedOnItsOw
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     SceneMainField& field = *GetSceneMainField();
     // The sample town's second gold mine (record 5), still producing: a tap opens its menu.
-    RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(5);
+    RanchOnTileObjectInstance* mine = field.Objects().FindObjectByRecordNo(5);
     ASSERT_NE(mine, nullptr);
     UIPoint at;
     ASSERT_TRUE(TapPointOn(*mine, at));
@@ -229,7 +230,7 @@ TEST(FieldWorldScenario, AnOrderArrivingWhileABuildingsMenuIsOpenIsPlacedOnItsOw
         return mine->HasChildElement("ObjectBalloon") || mine->HasChildElement("SimpleObjectBalloon");
     };
     ASSERT_TRUE(game.WaitUntil(menuOpen, 10));
-    EXPECT_EQ(field.selectedObjectId, mine->id);
+    EXPECT_EQ(field.Selection().ObjectId(), mine->id);
 
     // A cherry tree taken out of the inventory, as the inventory hands it over.
     PendingPlacement order;
@@ -237,17 +238,17 @@ TEST(FieldWorldScenario, AnOrderArrivingWhileABuildingsMenuIsOpenIsPlacedOnItsOw
     order.shopId = 0;
     order.masterObjectId = 1004;
     field.Placement().SetPendingPlacement(order);
-    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 10));
+    ASSERT_TRUE(game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; }, 10));
     RanchOnTileObjectInstance* preview =
-        field.objects.GetObjectById(field.Placement().Order().previewObjectId);
+        field.Objects().GetObjectById(field.Placement().Order().previewObjectId);
     ASSERT_NE(preview, nullptr);
     ASSERT_NE(preview, mine);
-    EXPECT_EQ(field.selectedObjectId, preview->id);
+    EXPECT_EQ(field.Selection().ObjectId(), preview->id);
     EXPECT_EQ(field.TownEdit().EditedObjectId(), preview->id);
     EXPECT_TRUE(preview->HasChildElement(SceneMainField::kEditPanelName));
     EXPECT_FALSE(mine->HasChildElement(SceneMainField::kEditPanelName)) << "the mine is not being moved";
     EXPECT_FALSE(menuOpen()) << "its menu closed";
-    EXPECT_TRUE(field.objects.IsOccupiedCell(mine->GetFootprintCentre()));
+    EXPECT_TRUE(field.Objects().IsOccupiedCell(mine->GetFootprintCentre()));
     ASSERT_TRUE(game.StepFrames(10));
     EXPECT_FALSE(game.SaveShot().empty());
 }

@@ -139,7 +139,7 @@ TEST(InventoryScenario, AStoredBuildingIsTakenOutAndSetDownOnTheFieldOnce) {
     ASSERT_TRUE(game.Tap(InventoryCellName(1002)));
     ASSERT_TRUE(game.WaitForScene("MainField"));
     SceneMainField& field = *GetSceneMainField();
-    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
+    ASSERT_TRUE(game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; }, 30));
     EXPECT_EQ(field.Placement().Order().kind, 3);
     EXPECT_EQ(field.Placement().Order().masterObjectId, 1002);
     // The field ignores touches for half a second after it opens.
@@ -157,7 +157,7 @@ TEST(InventoryScenario, AStoredBuildingIsTakenOutAndSetDownOnTheFieldOnce) {
     EXPECT_NE(places[0]->Field("j").find(R"("i":1002)"), std::string::npos) << places[0]->Field("j");
     EXPECT_EQ(Held(1002), mines - 1);
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->GetFieldObjectData(placed)->masterObjectId, 1002);
-    EXPECT_NE(field.objects.FindObjectByRecordNo(placed), nullptr) << "the mine stands";
+    EXPECT_NE(field.Objects().FindObjectByRecordNo(placed), nullptr) << "the mine stands";
     EXPECT_FALSE(game.SaveShot("InventoryScenario.StoredBuildingStands").empty());
 }
 

@@ -173,7 +173,7 @@ TEST(LevelUpScenario, AHarvestReachingTheLevelsNeedRaisesTheLevelTheServerKeepsA
     EXPECT_EQ(town.GetMaxEnergy(), 35);
     const int64_t gold = town.gold, cash = town.cash;
 
-    const RanchOnTileObjectInstance* mine = GetSceneMainField()->objects.FindObjectByRecordNo(kReadyMine);
+    const RanchOnTileObjectInstance* mine = GetSceneMainField()->Objects().FindObjectByRecordNo(kReadyMine);
     ASSERT_NE(mine, nullptr);
     UIPoint at;
     ASSERT_TRUE(TapPointOn(*mine, at));

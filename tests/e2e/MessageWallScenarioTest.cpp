@@ -48,7 +48,7 @@ TEST(MessageWallScenario, TheOwnWallTakesAMessageOnceAndDeletesItOnce) {
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     SceneMessageWall& wall = SceneMessageWall::Get();
 
-    RanchOnTileObjectInstance* mailbox = GetSceneMainField()->objects.FindObjectByRecordNo(kMailboxRecord);
+    RanchOnTileObjectInstance* mailbox = GetSceneMainField()->Objects().FindObjectByRecordNo(kMailboxRecord);
     ASSERT_NE(mailbox, nullptr);
     UIPoint at;
     ASSERT_TRUE(mailbox->HasChildElement("MailBalloon_New")) << "the login's newest message is unread";
@@ -136,7 +136,7 @@ TEST(MessageWallScenario, OtherPlayersLongTextsStayInsideTheirRows) {
                                   "]}}");
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     SceneMessageWall& wall = SceneMessageWall::Get();
-    RanchOnTileObjectInstance* mailbox = GetSceneMainField()->objects.FindObjectByRecordNo(kMailboxRecord);
+    RanchOnTileObjectInstance* mailbox = GetSceneMainField()->Objects().FindObjectByRecordNo(kMailboxRecord);
     ASSERT_NE(mailbox, nullptr);
     UIPoint at;
     ASSERT_TRUE(MailboxPointOn(*mailbox, at));

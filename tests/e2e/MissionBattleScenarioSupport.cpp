@@ -19,11 +19,11 @@ bool OpenADragonMenu(ScenarioDriver& game) {
     SceneMainField& field = *GetSceneMainField();
     const TownObject* town = GameStateManager::Get().GetMyTown();
     if (town == nullptr) return false;
-    for (const auto& [number, spriteId] : field.dragonSprites) {
+    for (const auto& [number, spriteId] : field.DragonSprites().All()) {
         const DragonData* dragon = town->GetDragonData(number);
         // A dragon with a mating receipt to collect gives it on a tap instead of its menu.
         if (dragon == nullptr || dragon->researchId != -1 || dragon->receiptCount >= 1) continue;
-        const RanchOnTileObjectInstance* sprite = field.objects.GetObjectById(spriteId);
+        const RanchOnTileObjectInstance* sprite = field.Objects().GetObjectById(spriteId);
         UIPoint at{};
         if (sprite == nullptr || !TapPointOn(*sprite, at)) continue;
         const int32_t chosen = number;  // a lambda may not capture a structured binding (C++20)
@@ -31,7 +31,7 @@ bool OpenADragonMenu(ScenarioDriver& game) {
         return game.WaitUntil(
             [&] {
                 const UIElement* mission = game.FindWidget("MissionPanel_MainField");
-                return field.selectedDragonNo == chosen && mission != nullptr && mission->IsRender();
+                return field.Selection().DragonNo() == chosen && mission != nullptr && mission->IsRender();
             },
             60);
     }

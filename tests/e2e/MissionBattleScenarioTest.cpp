@@ -82,7 +82,7 @@ bool TapDropOfTurn(ScenarioDriver& game, int32_t turn) {
 
 // Whether a walker of the field shows the line in its talk balloon.
 bool NpcSays(const std::string& line) {
-    for (const NPCSprite* npc : SceneMainField::Get().npcs) {
+    for (const NPCSprite* npc : SceneMainField::Get().Npcs()) {
         const UIElement* tell = npc->GetChildElement("NPCTell");
         const UIElement* text = tell ? tell->GetChild("text") : nullptr;
         if (text != nullptr && text->GetText() == line) return true;

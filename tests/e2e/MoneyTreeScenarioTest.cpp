@@ -41,7 +41,7 @@ TEST(MoneyTreeScenario, TheOwnTreesBoardListsTheMoneyAnotherPlayerHungThere) {
 
     // The player taps the tree, with nothing ripe on it: its board opens and asks the first page.
     SceneMainField& field = SceneMainField::Get();
-    const RanchOnTileObjectInstance* tree = field.objects.FindObjectByRecordNo(kOwnTree);
+    const RanchOnTileObjectInstance* tree = field.Objects().FindObjectByRecordNo(kOwnTree);
     ASSERT_NE(tree, nullptr);
     ASSERT_NE(tree->mainImage, nullptr);
     const UIPoint spot = tree->mainImage->GetPosition();

@@ -44,7 +44,7 @@ bool OpenRequestOnPartner(ScenarioDriver& game) {
     if (!TapDragon(game, kPartnerNotResting)) return false;
     SceneMainField& field = *GetSceneMainField();
     const RanchOnTileObjectInstance* sprite =
-        field.objects.GetObjectById(field.GetDragonSpriteId(kPartnerNotResting));
+        field.Objects().GetObjectById(field.GetDragonSpriteId(kPartnerNotResting));
     if (sprite == nullptr ||
         !TapObjectPanelButton(game, *sprite, SceneMainField::kDragonBalloonName,
                               "MateRequestPanel_DragonPanel", 1) ||
@@ -109,7 +109,7 @@ bool PlaceHatchling(ScenarioDriver& game) {
         !game.Tap("DoneButton_DragonNewName") || !game.WaitForScene(SceneMainField::kSceneName))
         return false;
     // The field ignores touches for half a second after it opens.
-    return game.WaitUntil([] { return GetSceneMainField()->fieldMode == kFieldMoveOne; }, 30) &&
+    return game.WaitUntil([] { return GetSceneMainField()->Selection().Mode() == kFieldMoveOne; }, 30) &&
            game.StepFrames(40);
 }
 
@@ -197,7 +197,7 @@ std::vector<Row> BreedingRows() {
                     },
                     [](ScenarioDriver& game, DoubleTap form) { return TapPlacementConfirmTwice(game, form); },
                     [dragons] {
-                        return Idle() && GetSceneMainField()->fieldMode == kFieldNormal &&
+                        return Idle() && GetSceneMainField()->Selection().Mode() == kFieldNormal &&
                                Own().GetDragonCount() == static_cast<int32_t>(dragons->size()) + 1 &&
                                StandsInView(NewDragon(*dragons));
                     },

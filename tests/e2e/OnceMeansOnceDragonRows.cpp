@@ -66,7 +66,8 @@ bool WaitForDragonPreview(ScenarioDriver& game) {
     if (!game.WaitForScene(SceneMainField::kSceneName)) return false;
     SceneMainField& field = *GetSceneMainField();
     // The field ignores touches for half a second after it opens.
-    return game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30) && game.StepFrames(40);
+    return game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; }, 30) &&
+           game.StepFrames(40);
 }
 
 bool Shown(ScenarioDriver& game, const char* name) {
@@ -79,7 +80,7 @@ bool OnResearch() {
     return dragon != nullptr && dragon->researchId == kResearch && dragon->researchEndMs > GetServerTimeMs();
 }
 
-bool DragonSetDown() { return Idle() && GetSceneMainField()->fieldMode != kFieldMoveOne; }
+bool DragonSetDown() { return Idle() && GetSceneMainField()->Selection().Mode() != kFieldMoveOne; }
 
 // The price on the cash finish of the researching dragon's balloon; -1 while it is not shown.
 int64_t ResearchPriceShown() {

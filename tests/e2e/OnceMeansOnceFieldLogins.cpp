@@ -91,7 +91,7 @@ bool VisitFriend(ScenarioDriver& game, int32_t friendAccountNo) {
 }
 
 bool TapFieldRecord(ScenarioDriver& game, int32_t recordNo) {
-    const RanchOnTileObjectInstance* object = GetSceneMainField()->objects.FindObjectByRecordNo(recordNo);
+    const RanchOnTileObjectInstance* object = GetSceneMainField()->Objects().FindObjectByRecordNo(recordNo);
     UIPoint at;
     return object != nullptr && TapPointOn(*object, at) && game.TapAt(at.x, at.y);
 }
@@ -111,7 +111,7 @@ bool ShowLandUnlock(ScenarioDriver& game, int32_t cellX, int32_t cellY, int32_t 
 }
 
 bool ShowBalloonButton(ScenarioDriver& game, int32_t recordNo, const char* balloon, const char* button) {
-    const RanchOnTileObjectInstance* object = GetSceneMainField()->objects.FindObjectByRecordNo(recordNo);
+    const RanchOnTileObjectInstance* object = GetSceneMainField()->Objects().FindObjectByRecordNo(recordNo);
     if (object == nullptr || object->mainImage == nullptr) return false;
     // In the middle of the screen, so that its balloon clears the bottom bar.
     const UIPoint spot = object->mainImage->GetPosition();
@@ -125,7 +125,7 @@ bool ShowBalloonButton(ScenarioDriver& game, int32_t recordNo, const char* ballo
 
 bool TapBalloonButtonTwice(ScenarioDriver& game, int32_t recordNo, const char* balloon, const char* button,
                            ScenarioDriver::DoubleTap form) {
-    const RanchOnTileObjectInstance* object = GetSceneMainField()->objects.FindObjectByRecordNo(recordNo);
+    const RanchOnTileObjectInstance* object = GetSceneMainField()->Objects().FindObjectByRecordNo(recordNo);
     int x = 0;
     int y = 0;
     return object != nullptr && ObjectPanelButtonPoint(*object, balloon, button, x, y) &&
@@ -134,7 +134,7 @@ bool TapBalloonButtonTwice(ScenarioDriver& game, int32_t recordNo, const char* b
 
 bool OpenHatchery(ScenarioDriver& game) {
     SceneMainField& field = *GetSceneMainField();
-    const RanchOnTileObjectInstance* lair = field.objects.GetObjectById(field.lairBuildingId);
+    const RanchOnTileObjectInstance* lair = field.Objects().GetObjectById(field.Landmarks().lairBuildingId);
     UIPoint at;
     // The mailbox's balloon stands in front of the lair, and a point at its very rim is taken by it
     // in some frames and not in others: the tap keeps clear of it.
@@ -159,10 +159,7 @@ bool ChooseDragonBall(ScenarioDriver& game, int32_t ballId) {
 
 DragonSprite* DragonOnField(int32_t dragonNo) {
     SceneMainField& field = *GetSceneMainField();
-    const auto entry = field.dragonSprites.find(dragonNo);
-    return entry == field.dragonSprites.end()
-               ? nullptr
-               : dynamic_cast<DragonSprite*>(field.objects.GetObjectById(entry->second));
+    return dynamic_cast<DragonSprite*>(field.Objects().GetObjectById(field.DragonSprites().IdOf(dragonNo)));
 }
 
 bool BodyPointOn(const DragonSprite& dragon, UIPoint& at) {
@@ -170,7 +167,7 @@ bool BodyPointOn(const DragonSprite& dragon, UIPoint& at) {
     const FloatPoint screen = GetFieldCamera().WorldToScreen(IntPoint{foot.x, foot.y - 15});
     at = {static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)};
     const IntPoint world = GetFieldCamera().ScreenToWorld({at.x, at.y});
-    return GetSceneMainField()->objects.PickObjectAt({world.x, world.y}) == dragon.id &&
+    return GetSceneMainField()->Objects().PickObjectAt({world.x, world.y}) == dragon.id &&
            !WidgetOnAnObjectShownAt(at);
 }
 
@@ -192,7 +189,7 @@ bool TapDragon(ScenarioDriver& game, int32_t dragonNo) {
         // A land balloon left open would take the tap.
         field.RemoveChild(SceneMainField::kUnlockTilePanelName);
         if (!TapDragonBody(game, dragonNo)) return false;
-        if (field.selectedDragonNo == dragonNo) return true;
+        if (field.Selection().DragonNo() == dragonNo) return true;
         if (!game.StepFrames(30)) return false;
     }
     return false;

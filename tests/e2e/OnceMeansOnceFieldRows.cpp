@@ -13,6 +13,7 @@
 
 #include "App/Clock.h"
 #include "App/FileUtil.h"
+#include "Field/FieldTestSupport.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Platform/LinuxSocialShare.h"
@@ -78,7 +79,7 @@ bool ObjectButtonRect(const RanchOnTileObjectInstance& object, const char* panel
 bool FindMinePointClearOfUpgrade(ScenarioDriver& game, UIPoint& at) {
     if (!ShowBalloonButton(game, kWaitingMine, "ObjectBalloon", "HarvestUpgrade_UtilityUI")) return false;
     SceneMainField& field = *GetSceneMainField();
-    const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(kWaitingMine);
+    const RanchOnTileObjectInstance* mine = field.Objects().FindObjectByRecordNo(kWaitingMine);
     UIRect button;
     if (mine == nullptr || !ObjectButtonRect(*mine, "ObjectBalloon", "HarvestUpgrade_UtilityUI", button))
         return false;
@@ -107,7 +108,7 @@ bool ShowLandUnlockUnderTheYes(ScenarioDriver& game) {
     const UIPoint from{static_cast<int32_t>(tapped.x), static_cast<int32_t>(tapped.y)};
     const UIPoint to{from.x + yes.x - middle.x, from.y + yes.y - middle.y};
     SceneMainField& field = *GetSceneMainField();
-    if (field.RemoveChild(SceneMainField::kUnlockTilePanelName)) field.selectedTileGroup = -1;
+    if (field.RemoveChild(SceneMainField::kUnlockTilePanelName)) SetFieldSelection(field, {.tileGroup = -1});
     if (!ScrollFieldPointTo(game, from, to) || !game.TapAt(to.x, to.y) ||
         !game.WaitUntil([&] { return game.FindWidget("TileUnlockButton_MainField") != nullptr; }, 30))
         return false;
@@ -121,7 +122,7 @@ bool ShowLandUnlockUnderTheYes(ScenarioDriver& game) {
 // The producing mine's balloon shown with its paid finish moved under the question's "yes".
 bool ShowCashFinishUnderTheYes(ScenarioDriver& game) {
     if (!ShowBalloonButton(game, kWaitingMine, "ObjectBalloon", "HarvestUnlock_UtilityUI")) return false;
-    const RanchOnTileObjectInstance* mine = GetSceneMainField()->objects.FindObjectByRecordNo(kWaitingMine);
+    const RanchOnTileObjectInstance* mine = GetSceneMainField()->Objects().FindObjectByRecordNo(kWaitingMine);
     int x = 0;
     int y = 0;
     if (mine == nullptr || !ObjectPanelButtonPoint(*mine, "ObjectBalloon", "HarvestUnlock_UtilityUI", x, y))
@@ -155,7 +156,7 @@ std::vector<Row> FieldRows() {
                     },
                     [](ScenarioDriver& game, DoubleTap form) {
                         const RanchOnTileObjectInstance* mine =
-                            GetSceneMainField()->objects.FindObjectByRecordNo(kReadyMine);
+                            GetSceneMainField()->Objects().FindObjectByRecordNo(kReadyMine);
                         UIPoint at;
                         return mine != nullptr && TapPointOn(*mine, at) && game.TapTwice(at.x, at.y, form);
                     },
@@ -171,7 +172,7 @@ std::vector<Row> FieldRows() {
          [onMine](ScenarioDriver& game, DoubleTap form) { return game.TapTwice(onMine->x, onMine->y, form); },
          [] {
              const RanchOnTileObjectInstance* mine =
-                 GetSceneMainField()->objects.FindObjectByRecordNo(kWaitingMine);
+                 GetSceneMainField()->Objects().FindObjectByRecordNo(kWaitingMine);
              int x = 0;
              int y = 0;
              return FieldIdle() && mine != nullptr &&
@@ -244,10 +245,10 @@ std::vector<Row> FieldRows() {
          // offered the finish has closed and nothing stays selected, so the harvest balloon shows.
          [startedAt] {
              const SceneMainField& field = *GetSceneMainField();
-             const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(kWaitingMine);
+             const RanchOnTileObjectInstance* mine = field.Objects().FindObjectByRecordNo(kWaitingMine);
              return FieldIdle() && Mine() != nullptr &&
                     (Mine()->IsHarvestReady() || Mine()->lastHarvestMs != *startedAt) && mine != nullptr &&
-                    !mine->HasChildElement("ObjectBalloon") && field.selectedObjectId == kNoObjectId;
+                    !mine->HasChildElement("ObjectBalloon") && field.Selection().ObjectId() == kNoObjectId;
          },
          {}});
     const auto droppedBefore = std::make_shared<int64_t>(0);

@@ -39,7 +39,7 @@ bool OpenInventory(ScenarioDriver& game) {
 // is about: that placement ends as a cancel would end it.
 bool LeaveNextPlacement(ScenarioDriver& game) {
     SceneMainField& field = *GetSceneMainField();
-    if (field.fieldMode == kFieldMoveOne) field.Placement().EndPlacement();
+    if (field.Selection().Mode() == kFieldMoveOne) field.Placement().EndPlacement();
     // The HUD comes back with the field's normal mode.
     return game.WaitUntil([&] { return game.FindWidget("InventoryPanel_MainField") != nullptr; }, 120) &&
            game.StepFrames(5);
@@ -63,7 +63,8 @@ std::vector<Row> InventoryRows() {
                         SceneMainField& field = *GetSceneMainField();
                         minesAtPlacement = Held(kStoredMine);
                         // The field ignores touches for half a second after it opens.
-                        return game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30) &&
+                        return game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; },
+                                              30) &&
                                game.StepFrames(40);
                     },
                     [](ScenarioDriver& game, DoubleTap form) { return TapPlacementConfirmTwice(game, form); },

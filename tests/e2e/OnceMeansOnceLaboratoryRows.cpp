@@ -56,7 +56,7 @@ bool ResultShown() { return Idle() && SceneManager::Get().GetSceneNameFromTop(0)
 
 // The cooling laboratory's balloon, its paid end, the question's yes: each twice.
 bool LabUnlockTappedTwice(ScenarioDriver& game, DoubleTap form) {
-    const RanchOnTileObjectInstance* lab = GetSceneMainField()->objects.FindObjectByRecordNo(kReadyLabNo);
+    const RanchOnTileObjectInstance* lab = GetSceneMainField()->Objects().FindObjectByRecordNo(kReadyLabNo);
     int x = 0;
     int y = 0;
     if (lab == nullptr ||
@@ -76,7 +76,7 @@ std::vector<Row> LaboratoryRows() {
                     "spread/unlock",
                     [](ScenarioDriver& game) {
                         const RanchOnTileObjectInstance* lab =
-                            GetSceneMainField()->objects.FindObjectByRecordNo(kReadyLabNo);
+                            GetSceneMainField()->Objects().FindObjectByRecordNo(kReadyLabNo);
                         int x = 0;
                         int y = 0;
                         return TapFieldRecord(game, kReadyLabNo) &&

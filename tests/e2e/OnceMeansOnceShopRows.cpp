@@ -69,11 +69,12 @@ std::vector<Row> Rows() {
                         if (!game.WaitForScene("MainField")) return false;
                         SceneMainField& field = *GetSceneMainField();
                         // The field ignores touches for half a second after it opens.
-                        return game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30) &&
+                        return game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; },
+                                              30) &&
                                game.StepFrames(40);
                     },
                     [](ScenarioDriver& game, DoubleTap form) { return TapPlacementConfirmTwice(game, form); },
-                    [] { return Idle() && GetSceneMainField()->fieldMode != kFieldMoveOne; }, Gold,
+                    [] { return Idle() && GetSceneMainField()->Selection().Mode() != kFieldMoveOne; }, Gold,
                     GameStateManager::Get().GetShopItemPrice(2004)});
     rows.push_back(
         {"CashFinishPanel_QuestList", "QuestList", "quest/unlock",

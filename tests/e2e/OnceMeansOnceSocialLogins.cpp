@@ -40,7 +40,7 @@ bool BareWallPoint(const SceneMainField& field, const RanchOnTileObjectInstance&
         for (const int left : {60, 75, 90, 45, 30, 15}) {
             wall = {from.x - left, from.y + down};
             const IntPoint onField = GetFieldCamera().ScreenToWorld({wall.x, wall.y});
-            if (field.objects.PickObjectAt({onField.x, onField.y}) == building.id) return true;
+            if (field.Objects().PickObjectAt({onField.x, onField.y}) == building.id) return true;
         }
     }
     return false;
@@ -69,7 +69,7 @@ bool MailboxPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {
                 at = {anchor.x + side, anchor.y + dy};
                 const IntPoint world = GetFieldCamera().ScreenToWorld({at.x, at.y});
                 if (field->LockedLand().LockedTileGroupAt({world.x, world.y}) == -1 &&
-                    field->objects.PickObjectAt({world.x, world.y}) == object.id)
+                    field->Objects().PickObjectAt({world.x, world.y}) == object.id)
                     return true;
             }
         }
@@ -80,7 +80,7 @@ bool MailboxPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {
 bool OpenOwnMessageWall(ScenarioDriver& game) {
     SceneMainField* field = GetSceneMainField();
     const RanchOnTileObjectInstance* mailbox =
-        field != nullptr ? field->objects.FindObjectByRecordNo(kMailboxRecord) : nullptr;
+        field != nullptr ? field->Objects().FindObjectByRecordNo(kMailboxRecord) : nullptr;
     UIPoint at;
     if (mailbox == nullptr || !MailboxPointOn(*mailbox, at) || !game.TapAt(at.x, at.y)) return false;
     SceneMessageWall& wall = SceneMessageWall::Get();
@@ -126,7 +126,7 @@ std::string LoginWithFinishedTournament() {
 bool ArenaPoint(UIPoint& at) {
     const SceneMainField* field = GetSceneMainField();
     const RanchOnTileObjectInstance* arena =
-        field != nullptr ? field->objects.GetObjectById(field->tournamentBuildingId) : nullptr;
+        field != nullptr ? field->Objects().GetObjectById(field->Landmarks().tournamentBuildingId) : nullptr;
     return arena != nullptr && TapPointOn(*arena, at);
 }
 
@@ -165,7 +165,7 @@ int RubyGiftStoreFailures(const std::string& product) {
 bool OpenCollectionBook(ScenarioDriver& game) {
     SceneMainField* field = GetSceneMainField();
     const RanchOnTileObjectInstance* building =
-        field != nullptr ? field->objects.FindObjectByRecordNo(kCollectionBuildingRecord) : nullptr;
+        field != nullptr ? field->Objects().FindObjectByRecordNo(kCollectionBuildingRecord) : nullptr;
     UIPoint at;
     if (building == nullptr || !TapPointOn(*building, at)) return false;
     // The building stands at the right edge, where the events button's column takes touches: the

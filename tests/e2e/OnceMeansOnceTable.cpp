@@ -92,7 +92,7 @@ bool PartUnderTheYes(ScenarioDriver& game, const char* name, UIPoint& at) {
 
 bool FieldPicksAt(uint32_t objectId, UIPoint at) {
     const IntPoint world = GetFieldCamera().ScreenToWorld({at.x, at.y});
-    return GetSceneMainField()->objects.PickObjectAt({world.x, world.y}) == objectId;
+    return GetSceneMainField()->Objects().PickObjectAt({world.x, world.y}) == objectId;
 }
 
 bool PointPickingObject(const UIRect& rect, uint32_t objectId, UIPoint& at) {

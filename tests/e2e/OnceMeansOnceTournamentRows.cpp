@@ -63,7 +63,7 @@ bool FindArenaPointUnderEntry(ScenarioDriver& game, UIPoint& at) {
     if (!game.Tap("btn_exit") || !game.WaitForScene(SceneMainField::kSceneName, 60) || !ArenaPoint(arena) ||
         !ScrollFieldPointTo(game, arena, middle))
         return false;
-    const bool found = PointPickingObject(button, GetSceneMainField()->tournamentBuildingId, at);
+    const bool found = PointPickingObject(button, GetSceneMainField()->Landmarks().tournamentBuildingId, at);
     EXPECT_TRUE(found) << "the enter button opens over the arena";
     return found;
 }

@@ -45,7 +45,7 @@ std::string SaleReply(int32_t objectNo) {
 
 // The object tapped in town edit until its edit panel shows.
 bool ShowSaleButton(ScenarioDriver& game, int32_t recordNo) {
-    const RanchOnTileObjectInstance* object = GetSceneMainField()->objects.FindObjectByRecordNo(recordNo);
+    const RanchOnTileObjectInstance* object = GetSceneMainField()->Objects().FindObjectByRecordNo(recordNo);
     UIPoint at;
     if (object == nullptr || !TapPointOn(*object, at) || !game.TapAt(at.x, at.y)) return false;
     return game.WaitUntil([&] { return object->HasChildElement(SceneMainField::kEditPanelName); }, 10) &&
@@ -61,7 +61,7 @@ bool TapEditPanelButtonTwice(ScenarioDriver& game, const RanchOnTileObjectInstan
 
 // The sale tapped twice, and the question it asks (a building's) answered yes twice.
 bool SaleTappedTwice(ScenarioDriver& game, int32_t recordNo, DoubleTap form) {
-    const RanchOnTileObjectInstance* object = GetSceneMainField()->objects.FindObjectByRecordNo(recordNo);
+    const RanchOnTileObjectInstance* object = GetSceneMainField()->Objects().FindObjectByRecordNo(recordNo);
     if (object == nullptr || !TapEditPanelButtonTwice(game, *object, form)) return false;
     if (!game.StepFrames(2) || SceneManager::Get().GetSceneNameFromTop(0) != "Popup") return true;
     EXPECT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), 1u) << "one question";
@@ -92,7 +92,7 @@ std::vector<Row> TownEditRows() {
              // A dragon's spot that a tap picks out (the sample town's dragons stand close).
              for (const int32_t spot : {21, 20, 19, 18}) {
                  const RanchOnTileObjectInstance* object =
-                     GetSceneMainField()->objects.FindObjectByRecordNo(spot);
+                     GetSceneMainField()->Objects().FindObjectByRecordNo(spot);
                  UIPoint at;
                  if (object == nullptr || !TapPointOn(*object, at)) continue;
                  *retired = Own().GetFieldObjectData(spot)->dragonNo;
@@ -157,7 +157,7 @@ std::vector<Row> FriendHelpRows() {
                     },
                     [](ScenarioDriver& game, DoubleTap form) {
                         const RanchOnTileObjectInstance* mine =
-                            GetSceneMainField()->objects.FindObjectByRecordNo(kFriendGoldMineNo);
+                            GetSceneMainField()->Objects().FindObjectByRecordNo(kFriendGoldMineNo);
                         UIPoint at;
                         return mine != nullptr && TapPointOn(*mine, at) && game.TapTwice(at.x, at.y, form);
                     },
@@ -190,7 +190,7 @@ bool FindTreePointUnderSlot(ScenarioDriver& game, UIPoint& at) {
     const UIPoint corner = slot->GetAbsolutePosition();
     const UIRect rect{corner.x, corner.y, slot->GetSize().width, slot->GetSize().height};
     const RanchOnTileObjectInstance* tree =
-        GetSceneMainField()->objects.FindObjectByRecordNo(kFriendMoneyTreeNo);
+        GetSceneMainField()->Objects().FindObjectByRecordNo(kFriendMoneyTreeNo);
     UIPoint onTree;
     if (tree == nullptr || !game.Tap("ExitButton_MoneyTreeList") || !game.WaitForScene("MainField", 60) ||
         !TapPointOn(*tree, onTree) ||

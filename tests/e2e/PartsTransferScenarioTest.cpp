@@ -48,7 +48,7 @@ void ReachConfirmation(ScenarioDriver& game, bool shots) {
     SceneMainField& field = SceneMainField::Get();
     ASSERT_NE(GameStateManager::Get().GetMyTown()->GetFieldObjectData(kReadyLabNo), nullptr)
         << "the queued login";
-    const RanchOnTileObjectInstance* lab = field.objects.FindObjectByRecordNo(kReadyLabNo);
+    const RanchOnTileObjectInstance* lab = field.Objects().FindObjectByRecordNo(kReadyLabNo);
     ASSERT_NE(lab, nullptr);
     UIPoint at;
     ASSERT_TRUE(TapPointOn(*lab, at));

@@ -47,7 +47,7 @@ TEST(PlacementRuleScenario, TheFieldShowsGreenExactlyWhereTheServerPlaces) {
             const std::string server =
                 ServerPlaceableCells(kept.path + "/server", own->accountNo, classId, dir);
             ASSERT_FALSE(server.empty());
-            EXPECT_EQ(FieldPlaceableCells(field.objects, classId, dir == 1), server)
+            EXPECT_EQ(FieldPlaceableCells(field.Objects(), classId, dir == 1), server)
                 << "class " << classId << " facing " << dir << ": field (left) and server (right) differ";
         }
     }

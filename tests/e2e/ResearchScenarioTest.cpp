@@ -57,7 +57,7 @@ TEST(ResearchScenario, TheResearchingDragonStandsBesideTheLabUntilItIsCollected)
     ASSERT_TRUE(trail.GetDragonTrailPoint(kResearchingDragon, point, 0));
     EXPECT_EQ(point.position, 0) << "the lowest point id of the lab's class";
 
-    const RanchOnTileObjectInstance* lab = field.objects.FindObjectByRecordNo(kSampleLab);
+    const RanchOnTileObjectInstance* lab = field.Objects().FindObjectByRecordNo(kSampleLab);
     DragonSprite* dragon = DragonOnField(kResearchingDragon);
     ASSERT_NE(lab, nullptr);
     ASSERT_NE(dragon, nullptr);
@@ -148,7 +148,7 @@ TEST(ResearchScenario, TheResearchListIsTitledClosesByItsButtonAndHidesAHeartles
 
     ASSERT_TRUE(game.Tap("CloseButton_ResearchList"));
     ASSERT_TRUE(game.WaitUntil([&] { return !field.Hud().IsSubPanelShown(EUGResearchList); }, 60));
-    EXPECT_EQ(field.selectedDragonNo, -1) << "the dragon's menu closed with its list";
+    EXPECT_EQ(field.Selection().DragonNo(), -1) << "the dragon's menu closed with its list";
     EXPECT_TRUE(shown("FriendPanel_MainField")) << "the field's own bar is back";
 }
 
@@ -190,7 +190,7 @@ TEST(ResearchScenario, APressOnAResearchRowTooEarlyIsSilentAndSendsNothing) {
     EXPECT_FALSE(SoundPlayedSince(sounds, "Sound_UI_005")) << "a press too early sounds";
     EXPECT_EQ(CountRequests(game, "research/start"), started);
     EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGResearchList)) << "the list took the press, not the field";
-    EXPECT_EQ(field.selectedDragonNo, kIdleDragon);
+    EXPECT_EQ(field.Selection().DragonNo(), kIdleDragon);
 
     sounds = SoundRecordMark();
     ASSERT_TRUE(game.Tap(FirstResearchRow(game)->GetName()));

@@ -85,7 +85,7 @@ void BuyAndNameTheGreenDragon(ScenarioDriver& game, Kept& kept) {
     ASSERT_TRUE(TapWidgetTwice(game, "DoneButton_DragonNewName"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     SceneMainField& field = *GetSceneMainField();
-    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
+    ASSERT_TRUE(game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; }, 30));
     ASSERT_TRUE(game.StepFrames(40));
     const int32_t price = GameStateManager::Get().GetShopItemPrice(kGreenDragonRow);
     EXPECT_EQ(price, 1500);
@@ -107,7 +107,7 @@ void BuyAGoldMine(ScenarioDriver& game, Kept& kept) {
     ASSERT_TRUE(OpenShopTab(game, 1));
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_" + std::to_string(kGoldMineRow)));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
-    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
+    ASSERT_TRUE(game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; }, 30));
     ASSERT_TRUE(game.StepFrames(40));
     const int32_t price = GameStateManager::Get().GetShopItemPrice(kGoldMineRow);
     const int32_t gold = Own().gold;

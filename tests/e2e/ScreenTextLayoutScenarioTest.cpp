@@ -121,14 +121,15 @@ TEST(ScreenTextLayoutScenario, TheDragonMenuClearsTheTopBarAndTheEnemyListItOpen
     ASSERT_TRUE(game.StepFrames(30));  // the camera's move towards the dragon is over
     ASSERT_FALSE(game.SaveShot("ScreenTextLayoutScenario.DragonMenu").empty());
     SceneMainField& field = *GetSceneMainField();
-    RanchOnTileObjectInstance* dragon = field.objects.GetObjectById(field.selectedObjectId);
+    RanchOnTileObjectInstance* dragon = field.Objects().GetObjectById(field.Selection().ObjectId());
     ASSERT_NE(dragon, nullptr);
     const UIElement* menu = dragon->GetChildElement(SceneMainField::kDragonBalloonName);
     ASSERT_NE(menu, nullptr);
     // The menu is drawn at its anchor: its texts' boxes move with it onto the screen.
     const UIPoint at = dragon->ChildAnchor(*menu, dragon->GetBalloonAnchor());
     std::vector<ShownText> texts = ShownTexts(*menu);
-    const DragonData* shown = GameStateManager::Get().GetMyTown()->GetDragonData(field.selectedDragonNo);
+    const DragonData* shown =
+        GameStateManager::Get().GetMyTown()->GetDragonData(field.Selection().DragonNo());
     ASSERT_NE(shown, nullptr);
     bool named = false;
     for (ShownText& text : texts) {

@@ -27,20 +27,20 @@ TEST(ScreenshotModeScenario, AScreenClosedAfterALongStayLeavesTheHudForTheWholeW
     const int64_t back = GetTimeMs();
 
     ASSERT_TRUE(game.StepFrames(2));
-    EXPECT_EQ(field.fieldMode, kFieldNormal) << "12 s in the bag are not idle time on the field";
+    EXPECT_EQ(field.Selection().Mode(), kFieldNormal) << "12 s in the bag are not idle time on the field";
     EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGMain)) << "the HUD stays";
     EXPECT_FALSE(field.Hud().IsSubPanelShown(EUGScreenShot));
     EXPECT_FALSE(game.SaveShot("ScreenshotModeScenario.BackFromTheBag").empty());
     ASSERT_TRUE(game.WaitUntil([&] { return GetTimeMs() >= back + 9500; }, 1000));
-    EXPECT_EQ(field.fieldMode, kFieldNormal);
+    EXPECT_EQ(field.Selection().Mode(), kFieldNormal);
 
     // Left untouched on the field for ten seconds, the screenshot view comes as it always did.
-    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldScreenshot; }, 60));
+    ASSERT_TRUE(game.WaitUntil([&] { return field.Selection().Mode() == kFieldScreenshot; }, 60));
     EXPECT_GE(GetTimeMs(), back + 10000);
     EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGScreenShot)) << "the share buttons take the HUD's place";
     EXPECT_FALSE(field.Hud().IsSubPanelShown(EUGMain));
     ASSERT_TRUE(game.StepFrames(40));  // the HUD slides away before the view is shown
-    EXPECT_EQ(field.fieldMode, kFieldScreenshot);
+    EXPECT_EQ(field.Selection().Mode(), kFieldScreenshot);
     EXPECT_FALSE(game.SaveShot("ScreenshotModeScenario.ScreenshotView").empty());
 }
 
@@ -59,15 +59,15 @@ TEST(ScreenshotModeScenario, AMenuTheFieldOpenedKeepsTheHud) {
     };
     const Case cases[] = {
         {"a dragon's menu", [&] { return TapDragon(game, kIdleDragon); },
-         [&] { return field.selectedDragonNo == kIdleDragon; }},
+         [&] { return field.Selection().DragonNo() == kIdleDragon; }},
         {"a building's panel",
          [&] {
-             const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(kProducingMine);
+             const RanchOnTileObjectInstance* mine = field.Objects().FindObjectByRecordNo(kProducingMine);
              UIPoint at;
              return mine != nullptr && TapPointOn(*mine, at) && game.TapAt(at.x, at.y) && game.StepFrames(2);
          },
          [&] {
-             const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(kProducingMine);
+             const RanchOnTileObjectInstance* mine = field.Objects().FindObjectByRecordNo(kProducingMine);
              return mine != nullptr && mine->GetChildElement("ObjectBalloon") != nullptr;
          }},
     };
@@ -77,7 +77,7 @@ TEST(ScreenshotModeScenario, AMenuTheFieldOpenedKeepsTheHud) {
         ASSERT_TRUE(c.shown());
         const int64_t opened = GetTimeMs();
         ASSERT_TRUE(game.WaitUntil([&] { return GetTimeMs() >= opened + 12000; }, 1000));
-        EXPECT_EQ(field.fieldMode, kFieldNormal) << "12 s reading a menu are not idle time";
+        EXPECT_EQ(field.Selection().Mode(), kFieldNormal) << "12 s reading a menu are not idle time";
         EXPECT_FALSE(field.Hud().IsSubPanelShown(EUGScreenShot)) << "no share buttons in the HUD's place";
         EXPECT_TRUE(c.shown()) << "the menu is still there";
         field.CloseDragonMenu();

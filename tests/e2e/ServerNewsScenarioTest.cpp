@@ -182,7 +182,7 @@ TEST(ServerNewsScenario, AShareKeepsTheBuffsAndItsRewardShowsOnTheHudAtOnce) {
     ASSERT_TRUE(game.WaitUntil([] { return TownRewardManager::Get().Objects().empty(); }, 900));
     ASSERT_TRUE(game.WaitUntil([&] { return game.FindWidget("money") != nullptr; }, 120));
     EXPECT_EQ(game.FindWidget("money")->GetText(), "5,200");
-    const RanchOnTileObjectInstance* mine = SceneMainField::Get().objects.FindObjectByRecordNo(4);
+    const RanchOnTileObjectInstance* mine = SceneMainField::Get().Objects().FindObjectByRecordNo(4);
     ASSERT_NE(mine, nullptr);
     UIPoint at;
     ASSERT_TRUE(TapPointOn(*mine, at));

@@ -101,7 +101,7 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2004"));
     ASSERT_TRUE(game.WaitForScene("MainField"));
     SceneMainField& field = *GetSceneMainField();
-    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
+    ASSERT_TRUE(game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; }, 30));
     EXPECT_EQ(field.Placement().Order().shopId, 2004);
     EXPECT_EQ(field.Placement().Order().extraValue, 1) << "the tab it was bought on";
     EXPECT_EQ(CountRequests(game, "shop/buynplace"), 0) << "sent by the field once the building is set down";
@@ -129,7 +129,7 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     EXPECT_EQ(body.GetInt("s"), 2004);
     for (const char* key : {"x", "y", "d"}) EXPECT_TRUE(body.HasKey(key)) << key;
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->gold, goldBefore - price);
-    EXPECT_NE(field.objects.FindObjectByRecordNo(bought), nullptr) << "the building stands";
+    EXPECT_NE(field.Objects().FindObjectByRecordNo(bought), nullptr) << "the building stands";
     const UIElement* money = field.Hud().FindHudWidget("money");
     ASSERT_NE(money, nullptr);
     EXPECT_EQ(money->GetText(),
@@ -142,7 +142,7 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
 bool OrderMineFromTheShop(ScenarioDriver& game) {
     SceneMainField& field = *GetSceneMainField();
     return OpenShopTab(game, 1) && game.Tap("BuyButton_ShopCatalog_2004") && game.WaitForScene("MainField") &&
-           game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30) &&
+           game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; }, 30) &&
            game.StepFrames(40);  // the field ignores touches for half a second after it opens
 }
 
@@ -166,7 +166,7 @@ TEST(ShopCatalogScenario, ASecondBuildingWhoseReplyRepeatsAHeldNumberIsRefusedAn
 
     // The field is built anew when the shop closes: its mine is looked up after the trip.
     ASSERT_TRUE(OrderMineFromTheShop(game));
-    const RanchOnTileObjectInstance* standing = field.objects.FindObjectByRecordNo(held);
+    const RanchOnTileObjectInstance* standing = field.Objects().FindObjectByRecordNo(held);
     ASSERT_NE(standing, nullptr);
     game.Server()->QueueReply(
         "shop", "buynplace",
@@ -178,14 +178,14 @@ TEST(ShopCatalogScenario, ASecondBuildingWhoseReplyRepeatsAHeldNumberIsRefusedAn
         << "the dispatcher tells the player the reply was damaged";
     EXPECT_EQ(CountRequests(game, "shop/buynplace"), 2);
     EXPECT_FALSE(SceneManager::Get().IsOnStack("Loading"));
-    EXPECT_EQ(field.fieldMode, kFieldNormal) << "the placement ended";
+    EXPECT_EQ(field.Selection().Mode(), kFieldNormal) << "the placement ended";
     EXPECT_EQ(own.gold, gold) << "the reply's status array is not applied";
     EXPECT_EQ(own.fieldObjects.size(), objects);
     EXPECT_EQ(own.GetFieldObjectData(held), first);
     // The field goes on stepping over the standing mine, whose record is still the town's.
     ASSERT_TRUE(game.StepFrames(60));
     EXPECT_EQ(standing->record, first);
-    EXPECT_EQ(field.objects.FindObjectByRecordNo(held), standing);
+    EXPECT_EQ(field.Objects().FindObjectByRecordNo(held), standing);
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.HeldNumberRefused").empty());
 }
 

@@ -17,6 +17,7 @@
 #include "App/Clock.h"
 #include "App/FrameLoop.h"
 #include "App/PropertyTree.h"
+#include "Field/FieldTestSupport.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
@@ -134,14 +135,14 @@ std::string Outcome(const SceneMainField& field, const RanchOnTileObjectInstance
     if (top != SceneMainField::kSceneName) return "screen " + top;
     if (field.GetChild(SceneMainField::kUnlockTilePanelName) != nullptr) return "land balloon";
     const auto* dragon = dynamic_cast<const DragonSprite*>(&object);
-    if (dragon != nullptr && field.selectedDragonNo == dragon->dragonNo) return "dragon menu";
+    if (dragon != nullptr && field.Selection().DragonNo() == dragon->dragonNo) return "dragon menu";
     for (const char* balloon :
          {"DragonBalloon", "ObjectBalloon", "SimpleObjectBalloon", "TournamentProgress"})
         if (object.HasChildElement(balloon)) return balloon;
     if (FieldBatchBook::Get().Harvests().fieldHarvests.size() > before.harvests) return "harvest";
     if (FieldBatchBook::Get().Harvests().researchResults.size() > before.research)
         return "research collected";
-    if (field.selectedObjectId != object.id) return "nothing of it";
+    if (field.Selection().ObjectId() != object.id) return "nothing of it";
     return "selected";
 }
 
@@ -191,8 +192,8 @@ const std::vector<std::pair<int32_t, int32_t>> kNotInView = {
     {-1, 11}, {10, -1}, {11, -1}, {16, -1}, {-2, -1}};
 
 RanchOnTileObjectInstance* FindRowObject(SceneMainField& field, int32_t record, int32_t dragonNo) {
-    for (const uint32_t id : field.objects.GetDrawOrder()) {
-        RanchOnTileObjectInstance* object = field.objects.GetObjectById(id);
+    for (const uint32_t id : field.Objects().GetDrawOrder()) {
+        RanchOnTileObjectInstance* object = field.Objects().GetObjectById(id);
         if (object == nullptr) continue;
         const auto* dragon = dynamic_cast<const DragonSprite*>(object);
         if (dragonNo != -1
@@ -209,7 +210,7 @@ bool ClearTheField(ScenarioDriver& game, SceneMainField& field, RanchOnTileObjec
     field.CloseObjectMenu();
     field.CloseDragonMenu();
     field.RemoveChild(SceneMainField::kUnlockTilePanelName);
-    field.selectedTileGroup = -1;
+    SetFieldSelection(field, {.tileGroup = -1});
     object.RemoveChildElement("TournamentProgress");
     return game.StepFrames(2);
 }
@@ -225,8 +226,8 @@ TEST(TapWhatIsDrawnScenario, EveryObjectAnswersATapWhereItShowsAndALockedLandWhe
 
     // Every object and dragon of the town has its row or is known to show nowhere tappable.
     size_t listed = 0;
-    for (const uint32_t id : field.objects.GetDrawOrder()) {
-        RanchOnTileObjectInstance* object = field.objects.GetObjectById(id);
+    for (const uint32_t id : field.Objects().GetDrawOrder()) {
+        RanchOnTileObjectInstance* object = field.Objects().GetObjectById(id);
         const auto* dragon = dynamic_cast<const DragonSprite*>(object);
         if (object == nullptr || (object->record == nullptr && dragon == nullptr)) continue;
         const std::pair<int32_t, int32_t> key{dragon ? -1 : object->record->number,
@@ -273,8 +274,8 @@ TEST(TapWhatIsDrawnScenario, EveryObjectAnswersATapWhereItShowsAndALockedLandWhe
     const int32_t key = field.LockedLand().LockedTileGroupAt({onField.x, onField.y});
     ASSERT_TRUE(game.TapAt(land.x, land.y));
     EXPECT_NE(field.GetChild(SceneMainField::kUnlockTilePanelName), nullptr);
-    EXPECT_EQ(field.selectedTileGroup, key);
-    EXPECT_EQ(field.selectedObjectId, kNoObjectId);
+    EXPECT_EQ(field.Selection().TileGroup(), key);
+    EXPECT_EQ(field.Selection().ObjectId(), kNoObjectId);
     EXPECT_FALSE(game.SaveShot("TapWhatIsDrawnScenario.LockedLand").empty());
 }
 
@@ -308,7 +309,7 @@ TEST(TapWhatIsDrawnScenario, ASecondTapOnABuildingWithItsMenuOpenPaysNothing) {
         for (int32_t y = anchor.y + bounds.y; y < anchor.y + bounds.y + bounds.height; y += 4) {
             for (int32_t x = anchor.x + bounds.x; x < anchor.x + bounds.x + bounds.width; x += 4) {
                 const IntPoint world = GetFieldCamera().ScreenToWorld({x, y});
-                ASSERT_NE(field.objects.PickObjectAt({world.x, world.y}), mine->id)
+                ASSERT_NE(field.Objects().PickObjectAt({world.x, world.y}), mine->id)
                     << "the menu lies over the mine at (" << x << ", " << y << ")";
             }
         }
@@ -353,7 +354,7 @@ TEST(TapWhatIsDrawnScenario, TapsWorkRightAfterTheDeviceClockIsSetBack) {
         // A tap on the field closes the list, and a dragon's answers with its menu.
         ASSERT_TRUE(TapDragonBody(game, kIdleDragon));
         EXPECT_FALSE(field.Hud().IsSubPanelShown(EUGFriendList));
-        EXPECT_EQ(field.selectedDragonNo, kIdleDragon);
+        EXPECT_EQ(field.Selection().DragonNo(), kIdleDragon);
         field.CloseDragonMenu();
     }
 }
@@ -391,7 +392,7 @@ std::optional<UIPoint> PointOver(const ShownPart& part, int height, SceneMainFie
         for (int x = 0; x < part.width; ++x) {
             if (!part.At(x, y)) continue;
             const IntPoint world = GetFieldCamera().ScreenToWorld({x, y});
-            const bool underThere = field.objects.PickObjectAt({world.x, world.y}) == under;
+            const bool underThere = field.Objects().PickObjectAt({world.x, world.y}) == under;
             over.mask[static_cast<size_t>(y) * part.width + x] = underThere;
             over.count += underThere ? 1 : 0;
         }
@@ -409,7 +410,7 @@ std::string PicturesUnder(const ShownPart& part, int height, SceneMainField& fie
             if (!part.At(x, y)) continue;
             const IntPoint world = GetFieldCamera().ScreenToWorld({x, y});
             const RanchOnTileObjectInstance* object =
-                field.objects.GetObjectById(field.objects.PickObjectAt({world.x, world.y}));
+                field.Objects().GetObjectById(field.Objects().PickObjectAt({world.x, world.y}));
             const auto* dragon = dynamic_cast<const DragonSprite*>(object);
             if (dragon != nullptr) names.insert("d" + std::to_string(dragon->dragonNo));
             if (dragon == nullptr && object != nullptr && object->record != nullptr)
@@ -422,7 +423,7 @@ std::string PicturesUnder(const ShownPart& part, int height, SceneMainField& fie
 }
 
 bool MakeMineReady(ScenarioDriver& game, SceneMainField& field, int32_t mineNo) {
-    RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(mineNo);
+    RanchOnTileObjectInstance* mine = field.Objects().FindObjectByRecordNo(mineNo);
     if (mine == nullptr || mine->record == nullptr) return false;
     mine->record->lastHarvestMs = GetServerTimeMs() - int64_t{24} * 3600 * 1000;
     return game.WaitUntil([mine] { return mine->HasChildElement("Harvest"); }, 60) && game.StepFrames(5);
@@ -441,7 +442,8 @@ bool ShowLairBalloon(ScenarioDriver& game, SceneMainField& field) {
         return false;
     }
     const auto shown = [&field] {
-        const RanchOnTileObjectInstance* lair = field.objects.GetObjectById(field.lairBuildingId);
+        const RanchOnTileObjectInstance* lair =
+            field.Objects().GetObjectById(field.Landmarks().lairBuildingId);
         return lair != nullptr && lair->HasChildElement("LairBalloon");
     };
     return game.WaitUntil(shown, 120) && game.StepFrames(5);

@@ -130,7 +130,8 @@ TEST(TournamentScenario, EnterRunFinishAndCollect) {
     ASSERT_EQ(ServerSecond(), endSec);
     EXPECT_EQ(own.GetTournamentState(), 2);
     const SceneMainField& field = *GetSceneMainField();
-    const RanchOnTileObjectInstance* arena = field.objects.GetObjectById(field.tournamentBuildingId);
+    const RanchOnTileObjectInstance* arena =
+        field.Objects().GetObjectById(field.Landmarks().tournamentBuildingId);
     ASSERT_NE(arena, nullptr);
     ASSERT_TRUE(TapArena(game));
     EXPECT_TRUE(game.WaitUntil([&] { return arena->HasChildElement("TournamentProgress"); }, 10))

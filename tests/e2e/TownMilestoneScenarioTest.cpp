@@ -77,7 +77,7 @@ std::optional<ScenarioDriver::Options> AfterFirstRunStored(
 }
 
 bool HarvestTheReadyMine(ScenarioDriver& game) {
-    const RanchOnTileObjectInstance* mine = GetSceneMainField()->objects.FindObjectByRecordNo(kReadyMine);
+    const RanchOnTileObjectInstance* mine = GetSceneMainField()->Objects().FindObjectByRecordNo(kReadyMine);
     UIPoint at;
     if (mine == nullptr || !TapPointOn(*mine, at) || !game.TapAt(at.x, at.y)) return false;
     return game.WaitUntil([&] { return CountRequests(game, "field/harvest_batch") == 1; }, 300);

@@ -176,7 +176,7 @@ bool ScaledSampleTown::Open() {
     SceneMainField& field = Field();
     field.Load();
     field.Show();
-    standing_ = static_cast<int32_t>(field.objects.ObjectCount());
+    standing_ = static_cast<int32_t>(field.Objects().ObjectCount());
     return standing_ > 0;
 }
 
@@ -214,7 +214,7 @@ bool ScaledSampleTown::EnterTownEditHoldingCentre() {
     SceneMainField& field = Field();
     field.SetEditMode(kFieldEditTown);
     const IntPoint centre = GetFieldCamera().GetPosition();
-    const uint32_t held = field.objects.PickObjectAt({centre.x, centre.y});
+    const uint32_t held = field.Objects().PickObjectAt({centre.x, centre.y});
     return held != kNoObjectId && field.TownEdit().PickUpForEdit(held);
 }
 

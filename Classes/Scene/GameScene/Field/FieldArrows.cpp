@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "App/Clock.h"
+#include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "State/GameStateManager.h"
 #include "State/ResearchTrailTable.h"
 #include "UI/Scene.h"
@@ -111,10 +112,10 @@ void FieldArrows::PlaceObjectArrow(RanchOnTileObjectInstance* object, const Tuto
 }
 
 void FieldArrows::UpdateDragonArrows() {
-    const std::map<int32_t, uint32_t>& dragonSprites = dragonSprites_;
     const RanchOnTileObjectManager& objects = objects_;
-    if (TownField::SelectedDragonNo() != -1) {
-        for (const auto& [dragonNo, objectId] : dragonSprites) RemoveArrow(objects.GetObjectById(objectId));
+    if (selection_.DragonNo() != -1) {
+        for (const auto& [dragonNo, objectId] : dragonSprites_.All())
+            RemoveArrow(objects.GetObjectById(objectId));
         return;
     }
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
@@ -122,15 +123,15 @@ void FieldArrows::UpdateDragonArrows() {
     const bool friendTown = GameStateManager::Get().visiting;
     for (const TutorialAction& action : ActiveActions()) {
         if (action.type != "DragonArrow" || !DragonActionApplies(action.subtype, friendTown)) continue;
-        const auto sprite = dragonSprites.find(ChooseArrowDragon(*town, action.subtype));
-        if (sprite != dragonSprites.end()) PlaceObjectArrow(objects.GetObjectById(sprite->second), action);
+        const uint32_t sprite = dragonSprites_.IdOf(ChooseArrowDragon(*town, action.subtype));
+        if (sprite != kNoObjectId) PlaceObjectArrow(objects.GetObjectById(sprite), action);
     }
 }
 
 void FieldArrows::UpdateObjectArrows() {
     const RanchOnTileObjectManager& objects = objects_;
-    if (TownField::SelectedObjectId() != kNoObjectId) {
-        RemoveArrow(objects.GetObjectById(TownField::SelectedObjectId()));
+    if (selection_.ObjectId() != kNoObjectId) {
+        RemoveArrow(objects.GetObjectById(selection_.ObjectId()));
         return;
     }
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
@@ -143,7 +144,7 @@ void FieldArrows::UpdateObjectArrows() {
             PlaceObjectArrow(FirstTaggedObject(objects, *town, action.subtype), action);
         } else if (action.type == "ObjectEditModeArrow") {
             RanchOnTileObjectInstance* target = FirstTaggedObject(objects, *town, action.subtype);
-            if (!friendTown && TownField::Mode() == kFieldEditTown) {
+            if (!friendTown && selection_.Mode() == kFieldEditTown) {
                 PlaceObjectArrow(target, action);
             } else {
                 RemoveArrow(target);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 
+class FieldDragonSprites;
+class FieldSelection;
 class RanchOnTileObjectInstance;
 class RanchOnTileObjectManager;
 class Scene;
@@ -15,9 +17,9 @@ class FieldArrows final {
 public:
     // The arrows hang on the field's objects; a dragon's object is found by its number in
     // `dragonSprites`, an arrow of the field's own belongs to the field scene.
-    FieldArrows(Scene& field, RanchOnTileObjectManager& objects,
-                const std::map<int32_t, uint32_t>& dragonSprites)
-        : field_(field), objects_(objects), dragonSprites_(dragonSprites) {}
+    FieldArrows(Scene& field, RanchOnTileObjectManager& objects, const FieldDragonSprites& dragonSprites,
+                const FieldSelection& selection)
+        : field_(field), objects_(objects), dragonSprites_(dragonSprites), selection_(selection) {}
 
     void UpdateDragonArrows();
     void UpdateObjectArrows();
@@ -31,5 +33,6 @@ private:
 
     Scene& field_;
     RanchOnTileObjectManager& objects_;
-    const std::map<int32_t, uint32_t>& dragonSprites_;
+    const FieldDragonSprites& dragonSprites_;
+    const FieldSelection& selection_;
 };

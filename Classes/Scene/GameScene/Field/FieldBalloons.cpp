@@ -17,6 +17,8 @@
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
+#include "Scene/GameScene/FieldCore/FieldLandmarks.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -79,7 +81,7 @@ constexpr Neighbour kNeighbours[] = {{0, -1, 'n'}, {0, 1, 's'}, {-1, 0, 'w'}, {1
 void FieldBalloons::RefreshLairBalloon() {
     if (GameStateManager::Get().visiting) return;
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
-    RanchOnTileObjectInstance* building = field_.objects.GetObjectById(field_.lairBuildingId);
+    RanchOnTileObjectInstance* building = field_.Objects().GetObjectById(landmarks_.lairBuildingId);
     if (town == nullptr || building == nullptr) return;
     const bool hasLairs = !town->lairNoList.empty();
     const bool unseen = GetUserSetting("lair") == "n";
@@ -108,7 +110,7 @@ void FieldBalloons::RefreshLairBalloon() {
 }
 
 void FieldBalloons::CreateCollectionBalloon() {
-    RanchOnTileObjectInstance* building = field_.objects.GetObjectById(field_.collectionBuildingId);
+    RanchOnTileObjectInstance* building = field_.Objects().GetObjectById(landmarks_.collectionBuildingId);
     if (building == nullptr) return;
     if (!IsOwnTownShown()) {
         if (building->HasChildElement(SceneMainField::kCollectionBalloonName))
@@ -124,7 +126,7 @@ void FieldBalloons::CreateCollectionBalloon() {
 // collection the mark goes.
 void FieldBalloons::RefreshCollectionBalloon() {
     if (!IsOwnTownShown()) return;
-    RanchOnTileObjectInstance* building = field_.objects.GetObjectById(field_.collectionBuildingId);
+    RanchOnTileObjectInstance* building = field_.Objects().GetObjectById(landmarks_.collectionBuildingId);
     DataManager* data = GetDataManager();
     if (building == nullptr || data == nullptr) return;
     const int32_t completable = data->CountCompletableCollections();
@@ -148,9 +150,9 @@ void FieldBalloons::ParkTournamentDragonSprite() {
     if (own == nullptr || own->tournament == nullptr) return;
     const int32_t state = own->GetTournamentState();
     if (state != TownObject::kTournamentRunning && state != TownObject::kTournamentEnded) return;
-    const auto entry = field_.dragonSprites.find(own->tournament->enteredDragonNo);
-    if (entry == field_.dragonSprites.end()) return;
-    auto* dragon = dynamic_cast<DragonSprite*>(field_.objects.GetObjectById(entry->second));
+    const uint32_t spriteId = field_.GetDragonSpriteId(own->tournament->enteredDragonNo);
+    if (spriteId == kNoObjectId) return;
+    auto* dragon = dynamic_cast<DragonSprite*>(field_.Objects().GetObjectById(spriteId));
     Sprite* image = dragon ? dragon->GetSprite() : nullptr;
     if (image == nullptr) return;
     const UIPoint at = image->GetAbsolutePosition();
@@ -159,7 +161,7 @@ void FieldBalloons::ParkTournamentDragonSprite() {
 
 void FieldBalloons::RefreshTournamentBalloon() {
     if (!IsOwnTownShown()) return;
-    RanchOnTileObjectInstance* building = field_.objects.GetObjectById(field_.tournamentBuildingId);
+    RanchOnTileObjectInstance* building = field_.Objects().GetObjectById(landmarks_.tournamentBuildingId);
     if (building == nullptr) return;
     std::string motion;
     // A finished or not yet entered tournament shows its one balloon, built once.
@@ -176,7 +178,7 @@ void FieldBalloons::RefreshTournamentBalloon() {
             showStateBalloon(kTournamentFinish, "TournamentBalloon_Finish", "tournament_01");
             break;
         case TownObject::kTournamentRunning:
-            if (field_.fieldMode != kFieldEditTown && !building->HasChildElement(kTournamentProgress)) {
+            if (selection_.Mode() != kFieldEditTown && !building->HasChildElement(kTournamentProgress)) {
                 building->RemoveAllChildElements();
                 motion = "tournament_00";
             }
@@ -198,7 +200,8 @@ void FieldBalloons::RefreshTournamentProgressText() {
     if (!IsOwnTownShown() || own == nullptr || own->GetTournamentState() != TownObject::kTournamentRunning ||
         !own->tournament)
         return;
-    const RanchOnTileObjectInstance* building = field_.objects.GetObjectById(field_.tournamentBuildingId);
+    const RanchOnTileObjectInstance* building =
+        field_.Objects().GetObjectById(landmarks_.tournamentBuildingId);
     const UIElement* balloon = building ? building->GetChildElement(kTournamentProgress) : nullptr;
     if (balloon == nullptr) return;
     const DragonData* dragon = own->GetDragonData(own->tournament->enteredDragonNo);
@@ -218,19 +221,19 @@ void FieldBalloons::RefreshTournamentProgressText() {
     }
 }
 
-void FieldBalloons::RefreshObjectBalloons() { field_.objects.RefreshRecordBalloons(); }
+void FieldBalloons::RefreshObjectBalloons() { field_.Objects().RefreshRecordBalloons(); }
 
 void FieldBalloons::CloseObjectMenu() {
-    RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
+    RanchOnTileObjectInstance* selected = field_.Objects().GetObjectById(selection_.ObjectId());
     if (selected != nullptr) {
         for (const char* menu :
              {"ObjectBalloon", "SimpleObjectBalloon", "EditModePanel_MainField", "TransferUnlockBalloon"}) {
             if (selected->HasChildElement(menu)) selected->RemoveChildElement(menu);
         }
     }
-    if (field_.fieldMode == kFieldMoveOne) {
+    if (selection_.Mode() == kFieldMoveOne) {
         if (selected != nullptr && selected->IsPlacementType3()) RefreshNeighbourFloors(*selected);
-        field_.objects.RemoveObject(field_.Placement().Order().previewObjectId, false);
+        field_.Objects().RemoveObject(field_.Placement().Order().previewObjectId, false);
     }
     field_.Placement().DropOrder();
     field_.SelectObject(kNoObjectId);
@@ -253,17 +256,16 @@ void FieldBalloons::RefreshNeighbourFloors(const RanchOnTileObjectInstance& piec
     }
     for (const int32_t number : neighbours) {
         const FieldObjectData* record = shown->GetFieldObjectData(number);
-        RanchOnTileObjectInstance* neighbour = field_.objects.FindObjectByRecordNo(number);
+        RanchOnTileObjectInstance* neighbour = field_.Objects().FindObjectByRecordNo(number);
         if (record == nullptr || neighbour == nullptr) continue;
         ApplyFloorImage(neighbour, record->masterObjectId, {record->posX, record->posY}, nullptr);
     }
 }
 
 void FieldBalloons::CloseDragonMenu() {
-    if (field_.selectedDragonNo == -1) return;
-    const auto entry = field_.dragonSprites.find(field_.selectedDragonNo);
+    if (selection_.DragonNo() == -1) return;
     RanchOnTileObjectInstance* dragon =
-        entry == field_.dragonSprites.end() ? nullptr : field_.objects.GetObjectById(entry->second);
+        field_.Objects().GetObjectById(field_.GetDragonSpriteId(selection_.DragonNo()));
     if (dragon != nullptr) {
         for (const int32_t list : {EUGResearchList, EUGEnemyList}) {
             if (!field_.Hud().IsSubPanelShown(list)) continue;
@@ -272,13 +274,13 @@ void FieldBalloons::CloseDragonMenu() {
             field_.Hud().ShowSubPanel(EUGMain, true, true);
             const UIPoint at = dragon->mainImage ? dragon->mainImage->GetPosition() : UIPoint{};
             GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 150)}, 15,
-                                 field_.focusZoom);
+                                 selection_.FocusZoom());
         }
         if (dragon->HasChildElement(SceneMainField::kDragonBalloonName))
             dragon->RemoveChildElement(SceneMainField::kDragonBalloonName);
     }
     field_.Batches().FlushDragonHeartBatch();
-    field_.selectedDragonNo = -1;
+    selection_.SetDragonNo(-1);
     // The dragon drawn darker while chosen is drawn as it is again.
     field_.SelectObject(kNoObjectId);
     if (field_.Hud().IsSubPanelShown(EUGDragonSelect)) {

@@ -8,12 +8,15 @@
 
 class FieldObjectData;
 class RanchOnTileObjectInstance;
+class FieldSelection;
+struct FieldLandmarks;
 class SceneMainField;
 class UIElement;
 
 class FieldBalloons {
 public:
-    explicit FieldBalloons(SceneMainField& field) : field_(field) {}
+    FieldBalloons(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks)
+        : field_(field), selection_(selection), landmarks_(landmarks) {}
 
     // The town field's own (the field owns it).
     static FieldBalloons& Get();
@@ -48,4 +51,6 @@ private:
     void RefreshTournamentProgressText();
 
     SceneMainField& field_;
+    FieldSelection& selection_;
+    const FieldLandmarks& landmarks_;
 };

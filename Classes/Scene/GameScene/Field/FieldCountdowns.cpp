@@ -12,9 +12,9 @@
 #include "Data/HarvestMasterRecord.h"
 #include "Data/ResearchMasterRecord.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
-#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldCore/FieldBuffs.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/GameStateManager.h"
@@ -85,11 +85,11 @@ void FieldCountdowns::UpdateEnergyReadout() {
 
 void FieldCountdowns::UpdateResearchCountdown() {
     const GameStateManager& state = GameStateManager::Get();
-    const int32_t dragonNo = TownField::SelectedDragonNo();
+    const int32_t dragonNo = selection_.DragonNo();
     if (dragonNo == -1 || state.visiting) return;
     const TownObject* town = state.GetCurrentTown();
     const DragonData* dragon = town ? town->GetDragonData(dragonNo) : nullptr;
-    const RanchOnTileObjectInstance* selected = objects_.GetObjectById(TownField::SelectedObjectId());
+    const RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId());
     const UIElement* balloon = selected ? selected->GetChildElement("DragonBalloon") : nullptr;
     if (dragon == nullptr || balloon == nullptr || dragon->researchId == -1) return;
     UIElement* info = Child(balloon, "Research_Info_Panel");
@@ -122,9 +122,8 @@ void FieldCountdowns::UpdateResearchCountdown() {
 }
 
 void FieldCountdowns::UpdateObjectCountdown() {
-    RanchOnTileObjectInstance* selected = objects_.GetObjectById(TownField::SelectedObjectId());
-    if (TownField::SelectedObjectId() == kNoObjectId || selected == nullptr || selected->record == nullptr)
-        return;
+    RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId());
+    if (selection_.ObjectId() == kNoObjectId || selected == nullptr || selected->record == nullptr) return;
     const FieldObjectData& record = *selected->record;
     if (record.harvestState != FieldObjectData::kHarvestNone) {
         if (const UIElement* balloon = selected->GetChildElement("ObjectBalloon")) {

@@ -3,13 +3,15 @@
 // readout, the research countdown of an open dragon balloon, and the harvest and transfer
 // countdowns of an open object balloon with their prices to finish at once.
 class FieldObjectData;
+class FieldSelection;
 class RanchOnTileObjectManager;
 class UIElement;
 
 class FieldCountdowns final {
 public:
-    // The balloons are looked up on the field's objects.
-    explicit FieldCountdowns(RanchOnTileObjectManager& objects) : objects_(objects) {}
+    // The balloons are looked up on the field's objects, those of the selected dragon and object.
+    FieldCountdowns(RanchOnTileObjectManager& objects, const FieldSelection& selection)
+        : objects_(objects), selection_(selection) {}
 
     void UpdateEnergyReadout();
     void UpdateResearchCountdown();
@@ -20,4 +22,5 @@ private:
     void UpdateTransferBalloon(const FieldObjectData& record, const UIElement& balloon);
 
     RanchOnTileObjectManager& objects_;
+    const FieldSelection& selection_;
 };

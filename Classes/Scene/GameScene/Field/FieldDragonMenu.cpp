@@ -15,6 +15,7 @@
 #include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
 #include "State/DragonRace.h"
@@ -80,9 +81,9 @@ void FieldDragonMenu::Show(int32_t dragonNo) {
                 research->SetRender(!TownField::IsDragonInTournament(dragonNo));
         }
     }
-    selectedDragonNo_ = dragonNo;
-    selectedObjectId_ = TownField::GetDragonSpriteId(dragonNo);
-    RanchOnTileObjectInstance* object = objects_.GetObjectById(selectedObjectId_);
+    selection_.SetDragonNo(dragonNo);
+    selection_.SetObjectId(TownField::GetDragonSpriteId(dragonNo));
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.ObjectId());
     if (object == nullptr) return;
     const UIElement* menu = object->GetChildElement(TownField::kDragonBalloonName);
     if (menu == nullptr) menu = Build(*object, *dragon);
@@ -92,7 +93,7 @@ void FieldDragonMenu::Show(int32_t dragonNo) {
     if (object->mainImage) {
         const UIPoint at = object->mainImage->GetAbsolutePosition();
         GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - kCameraLift)},
-                             kCameraFrames, focusZoom_);
+                             kCameraFrames, selection_.FocusZoom());
     }
 }
 

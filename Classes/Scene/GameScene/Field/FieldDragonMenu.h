@@ -7,6 +7,7 @@
 class DragonData;
 class RanchOnTileObjectInstance;
 class FieldCountdowns;
+class FieldSelection;
 class RanchOnTileObjectManager;
 class Scene;
 class UIElement;
@@ -15,14 +16,9 @@ class FieldDragonMenu {
 public:
     // The menu hangs on the dragon's object of the field scene; opening it selects the dragon and
     // its object, and the camera eases in to the field's focus zoom.
-    FieldDragonMenu(Scene& field, RanchOnTileObjectManager& objects, int32_t& selectedDragonNo,
-                    uint32_t& selectedObjectId, const float& focusZoom, FieldCountdowns& countdowns)
-        : field_(field),
-          objects_(objects),
-          selectedDragonNo_(selectedDragonNo),
-          selectedObjectId_(selectedObjectId),
-          focusZoom_(focusZoom),
-          countdowns_(countdowns) {}
+    FieldDragonMenu(Scene& field, RanchOnTileObjectManager& objects, FieldSelection& selection,
+                    FieldCountdowns& countdowns)
+        : field_(field), objects_(objects), selection_(selection), countdowns_(countdowns) {}
 
     // The town field's own (the field owns it).
     static FieldDragonMenu& Get();
@@ -39,8 +35,6 @@ private:
 
     Scene& field_;
     RanchOnTileObjectManager& objects_;
-    int32_t& selectedDragonNo_;
-    uint32_t& selectedObjectId_;
-    const float& focusZoom_;
+    FieldSelection& selection_;
     FieldCountdowns& countdowns_;
 };

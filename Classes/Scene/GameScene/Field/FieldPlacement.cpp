@@ -17,6 +17,7 @@
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FreeSpotSearch.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
@@ -24,6 +25,7 @@
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
@@ -213,7 +215,7 @@ void FieldPlacement::ContinuePlacement(const RanchOnTileObjectInstance& placed) 
 int32_t FieldPlacement::ConfirmPendingPlacement() {
     RanchOnTileObjectInstance* preview = field_.objects.GetObjectById(order_.previewObjectId);
     TownObject* own = GameStateManager::Get().GetMyTown();
-    if (field_.fieldMode != kFieldMoveOne || preview == nullptr || own == nullptr) return 0;
+    if (field_.selection.Mode() != kFieldMoveOne || preview == nullptr || own == nullptr) return 0;
     const GridCell at = preview->cell;
     const int32_t direction = order_.flipped;
     switch (order_.kind) {
@@ -268,7 +270,7 @@ RanchOnTileObjectInstance* FieldPlacement::BindPreview(FieldObjectData& record, 
     preview->record = &record;
     if (auto* dragon = dynamic_cast<DragonSprite*>(preview)) {
         dragon->dragonNo = dragonNo;
-        field_.dragonSprites[dragonNo] = preview->id;
+        field_.dragonSprites.Bind(dragonNo, preview->id);
     }
     // The preview took no cells while it was dragged; standing now, it takes them as its kind does.
     field_.objects.PlaceObject(preview->cell, preview);

@@ -9,9 +9,11 @@
 #include "Scene/GameScene/Field/PendingPlacement.h"
 
 class FieldBalloons;
+class FieldDragonSprites;
 class FieldHud;
 class FieldObjectData;
 class FieldSceneCalls;
+class FieldSelection;
 class FieldSidePanels;
 class RanchOnTileObjectInstance;
 class RanchOnTileObjectManager;
@@ -24,8 +26,8 @@ public:
     // balloons, the HUD's readouts and the help panels.
     struct Targets {
         RanchOnTileObjectManager& objects;
-        const int32_t& fieldMode;
-        std::map<int32_t, uint32_t>& dragonSprites;
+        const FieldSelection& selection;
+        FieldDragonSprites& dragonSprites;
         FieldSceneCalls& scene;
         TownEditMode& townEdit;
         FieldBalloons& balloons;

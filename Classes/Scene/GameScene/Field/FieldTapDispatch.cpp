@@ -32,6 +32,8 @@
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldCore/FieldBuffs.h"
+#include "Scene/GameScene/FieldCore/FieldLandmarks.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
@@ -54,7 +56,7 @@ void OpenScene(const char* name) { SceneManager::Get().OpenScene(name); }
 
 void FieldTapDispatch::TapObject(uint32_t tapped) {
     field_.LockedLand().CloseBalloon();
-    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(tapped);
+    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(tapped);
     if (object == nullptr) return;
     object->PlayTouchSound();
     field_.SelectObject(tapped);
@@ -123,7 +125,7 @@ void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
             FeatureScreenHandoffs::Get().breeding.prepareHatchery(listAsked);
             OpenScene("MatingResult");
             RemoveUserSetting("lair");
-            if (RanchOnTileObjectInstance* lair = field_.objects.GetObjectById(field_.lairBuildingId)) {
+            if (RanchOnTileObjectInstance* lair = field_.Objects().GetObjectById(landmarks_.lairBuildingId)) {
                 if (lair->HasChildElement("LairBalloon")) lair->RemoveChildElement("LairBalloon");
             }
             return;
@@ -132,7 +134,8 @@ void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
         field_.SelectObject(kNoObjectId);
         OpenScene("Collection");
         RemoveUserSetting("collection");
-        if (RanchOnTileObjectInstance* book = field_.objects.GetObjectById(field_.collectionBuildingId)) {
+        if (RanchOnTileObjectInstance* book =
+                field_.Objects().GetObjectById(landmarks_.collectionBuildingId)) {
             if (book->HasChildElement("CollectionBalloon")) book->RemoveChildElement("CollectionBalloon");
         }
     } else if (record->HasMasterTag("/tournament/")) {
@@ -178,7 +181,7 @@ void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
 // screen, which needs two dragons to pair.
 void FieldTapDispatch::OnLaboratoryTapped(const FieldObjectData& record, const TownObject* own) {
     if (!record.IsSpreadLabReady()) {
-        RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
+        RanchOnTileObjectInstance* selected = field_.Objects().GetObjectById(selection_.ObjectId());
         if (selected == nullptr || selected->HasChildElement("TransferUnlockBalloon")) return;
         UIElement* balloon = field_.Balloons().AddObjectMenu(*selected, "TransferUnlockBalloon");
         if (balloon == nullptr) return;
@@ -214,7 +217,7 @@ void FieldTapDispatch::CollectHarvest(FieldObjectData& record) {
     field_.Batches().AddHarvest(&HarvestBatch::fieldHarvests, record.number);
     record.ClaimEventReward();
     vesk::SoundManager::Get().PlaySound("Sound_UI_022", false);
-    field_.Effects().ShowHarvestEffect(field_.selectedObjectId, record.number, false, false);
+    field_.Effects().ShowHarvestEffect(selection_.ObjectId(), record.number, false, false);
     field_.SelectObject(kNoObjectId);
 }
 
@@ -244,12 +247,12 @@ void FieldTapDispatch::CollectHelp(FieldObjectData& record) {
     field_.EventRunner().Run();
     field_.Batches().AddHarvest(&HarvestBatch::helpResults, record.number);
     record.ClaimEventReward();
-    field_.Effects().ShowHarvestEffect(field_.selectedObjectId, record.number, false, false);
+    field_.Effects().ShowHarvestEffect(selection_.ObjectId(), record.number, false, false);
     field_.SelectObject(kNoObjectId);
 }
 
 void FieldTapDispatch::OpenObjectBalloon(const FieldObjectData& record, bool harvestRow) {
-    RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
+    RanchOnTileObjectInstance* selected = field_.Objects().GetObjectById(selection_.ObjectId());
     if (selected == nullptr) return;
     const char* name = harvestRow ? "ObjectBalloon" : "SimpleObjectBalloon";
     if (selected->HasChildElement(name)) return;
@@ -268,7 +271,7 @@ void FieldTapDispatch::OpenObjectBalloon(const FieldObjectData& record, bool har
 }
 
 void FieldTapDispatch::ShowTournamentProgressBalloon() {
-    RanchOnTileObjectInstance* building = field_.objects.GetObjectById(field_.tournamentBuildingId);
+    RanchOnTileObjectInstance* building = field_.Objects().GetObjectById(landmarks_.tournamentBuildingId);
     if (GameStateManager::Get().visiting || building == nullptr) return;
     const bool open = building->HasChildElement("TournamentProgress");
     for (const auto& [name, child] : building->Children()) building->RemoveChildElement(name);
@@ -279,7 +282,8 @@ void FieldTapDispatch::ShowTournamentProgressBalloon() {
     balloon->SetName("TournamentProgress");
     building->QueueChildElement(std::move(balloon));
     const UIPoint at = building->mainImage ? building->mainImage->GetPosition() : UIPoint{};
-    GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 250)}, 10, field_.focusZoom);
+    GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 250)}, 10,
+                         selection_.FocusZoom());
 }
 
 void FieldTapDispatch::OnOwnDragonTapped(int32_t dragonNo) {
@@ -303,7 +307,7 @@ void FieldTapDispatch::OnOwnDragonTapped(int32_t dragonNo) {
     } else {
         CollectResearch(*dragon);
     }
-    field_.Effects().ShowHarvestEffect(field_.selectedObjectId, dragonNo, true, mating);
+    field_.Effects().ShowHarvestEffect(selection_.ObjectId(), dragonNo, true, mating);
     field_.CloseDragonMenu();
 }
 
@@ -339,9 +343,8 @@ void FieldTapDispatch::CollectMatingReceipt(DragonData& dragon) {
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     if (FieldObjectData* home = shown ? shown->GetFieldObjectOfDragon(dragon.number) : nullptr)
         home->ClaimEventReward();
-    const auto entry = field_.dragonSprites.find(dragon.number);
     RanchOnTileObjectInstance* sprite =
-        entry == field_.dragonSprites.end() ? nullptr : field_.objects.GetObjectById(entry->second);
+        field_.Objects().GetObjectById(field_.GetDragonSpriteId(dragon.number));
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (sprite == nullptr || own == nullptr) return;
     sprite->RemoveChildElement("MatingReceipt");
@@ -427,14 +430,14 @@ void FieldTapDispatch::HelpAtFriendObject(FieldObjectData& record) {
     const std::string& picture = TandrelManager::Get().profileImageUrl;
     if (!picture.empty())
         ProfileImageManager::Get().RequestProfileImage(own->accountNo, picture, record.number);
-    field_.Effects().ShowHarvestEffect(field_.selectedObjectId, record.number, false, false);
+    field_.Effects().ShowHarvestEffect(selection_.ObjectId(), record.number, false, false);
     --host->arbeitRemainCount;
     --host->arbeitRemainObjects;
     field_.SidePanels().RefreshHelpPanels();
 }
 
 void FieldTapDispatch::ShowWorkerMenu(const FieldObjectData& record) {
-    RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
+    RanchOnTileObjectInstance* selected = field_.Objects().GetObjectById(selection_.ObjectId());
     if (selected == nullptr || selected->HasChildElement("ArbeitMenu") ||
         selected->HasChildElement("ArbeitMenuExtended"))
         return;

@@ -8,13 +8,16 @@
 class DragonData;
 class FieldObjectData;
 class RanchOnTileObjectInstance;
+class FieldSelection;
+struct FieldLandmarks;
 class SceneMainField;
 class TownObject;
 class UIElement;
 
 class FieldTapDispatch final {
 public:
-    explicit FieldTapDispatch(SceneMainField& field) : field_(field) {}
+    FieldTapDispatch(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks)
+        : field_(field), selection_(selection), landmarks_(landmarks) {}
 
     // The tap that no widget and no locked land took: the object, selected, acts on it.
     void TapObject(uint32_t tapped);
@@ -37,4 +40,6 @@ private:
     void ShowWorkerMenu(const FieldObjectData& record);
 
     SceneMainField& field_;
+    FieldSelection& selection_;
+    const FieldLandmarks& landmarks_;
 };

@@ -17,6 +17,8 @@
 #include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
+#include "Scene/GameScene/FieldCore/FieldLandmarks.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/GameStateManager.h"
@@ -74,10 +76,10 @@ void FieldTouchInput::OnTouchPress(int32_t touchId, UIPoint screen, int32_t trav
     dragging_ = false;
     // The balloons and panels hung on objects see the press too: a release clicks only what the
     // same touch pressed.
-    const uint32_t touched = field_.objects.TouchLayers(touchId, hud, field, kTouchPress, travel).id;
-    if (!InEditModes(field_.fieldMode)) return;
-    if (touched != kNoObjectId && touched == field_.selectedObjectId &&
-        field_.objects.IsObjectInGrid(touched)) {
+    const uint32_t touched = field_.Objects().TouchLayers(touchId, hud, field, kTouchPress, travel).id;
+    if (!InEditModes(selection_.Mode())) return;
+    if (touched != kNoObjectId && touched == selection_.ObjectId() &&
+        field_.Objects().IsObjectInGrid(touched)) {
         pressOnSelected_ = true;
     }
 }
@@ -93,7 +95,7 @@ void FieldTouchInput::OnTouchMove(int32_t touchId, UIPoint screen, int32_t trave
     const auto& touches = SceneManager::Get().Touches();
     const auto touch = touches.find(touchId);
     const bool moved = touch != touches.end() && touch->second.IsMoved();
-    if (InEditModes(field_.fieldMode) && pressOnSelected_ && field_.selectedObjectId != kNoObjectId) {
+    if (InEditModes(selection_.Mode()) && pressOnSelected_ && selection_.ObjectId() != kNoObjectId) {
         if (!moved) return;
         dragging_ = true;
         DragSelectedObject(screen, true);
@@ -102,12 +104,12 @@ void FieldTouchInput::OnTouchMove(int32_t touchId, UIPoint screen, int32_t trave
     }
     if (!moved) return;
     dragging_ = true;
-    if (field_.fieldMode == kFieldNormal) {
+    if (selection_.Mode() == kFieldNormal) {
         field_.LockedLand().CloseBalloon();
-        if (field_.selectedDragonNo != -1 && !field_.Hud().IsSubPanelShown(EUGEnemyList) &&
+        if (selection_.DragonNo() != -1 && !field_.Hud().IsSubPanelShown(EUGEnemyList) &&
             !field_.Hud().IsSubPanelShown(EUGResearchList)) {
             field_.CloseDragonMenu();
-        } else if (field_.selectedObjectId != kNoObjectId) {
+        } else if (selection_.ObjectId() != kNoObjectId) {
             field_.CloseObjectMenu();
         }
         CloseFriendList();
@@ -153,7 +155,7 @@ void FieldTouchInput::PanOrPinch(int32_t touchId) {
 }
 
 void FieldTouchInput::DragSelectedObject(UIPoint screen, bool clamp) {
-    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
+    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(selection_.ObjectId());
     if (object == nullptr) return;
     UIPoint held{screen.x, screen.y - kHoldAboveFinger};
     const UISize main = object->GetImageSize();
@@ -163,8 +165,8 @@ void FieldTouchInput::DragSelectedObject(UIPoint screen, bool clamp) {
     GridCell cell = ScreenToGrid(ToField(held));
     if (clamp) {
         const GridSize size = object->GetFootprint();
-        cell.x = std::min(std::max(cell.x, 0), field_.objects.GetGridSize().width - size.width);
-        cell.y = std::min(std::max(cell.y, 0), field_.objects.GetGridSize().height - size.height);
+        cell.x = std::min(std::max(cell.x, 0), field_.Objects().GetGridSize().width - size.width);
+        cell.y = std::min(std::max(cell.y, 0), field_.Objects().GetGridSize().height - size.height);
     }
     if (cell == object->cell) return;
     object->cell = cell;
@@ -175,12 +177,12 @@ void FieldTouchInput::DragSelectedObject(UIPoint screen, bool clamp) {
 void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel) {
     if (GetSteadyTimeMs() < field_.EntryTimeMs() + kEntryGuardMs) return;
     touchOwnedByUi_ = false;
-    field_.lastTouchTimeMs = GetTimeMs();
+    lastTouchTimeMs_ = GetTimeMs();
     const UIPoint hud = SceneManager::ScreenToUI(screen);
     if (field_.OfferTouchToWidgets(touchId, hud, kTouchRelease, travel) & 1) return;
     // A cancelled touch arrives with a travel beyond the click limit: it must never tap.
     if (travel > kClickTravelLimit) dragging_ = true;
-    if (dragging_ && field_.fieldMode == kFieldEditTown) {
+    if (dragging_ && selection_.Mode() == kFieldEditTown) {
         // Only a drag that began on the selected object moved it.
         if (pressOnSelected_) field_.TownEdit().DropEditedObject();
         pressOnSelected_ = false;
@@ -189,7 +191,8 @@ void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tr
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* own = state.GetMyTown();
     if (!state.visiting && own != nullptr && own->GetTournamentState() != TownObject::kTournamentNone) {
-        RanchOnTileObjectInstance* tournament = field_.objects.GetObjectById(field_.tournamentBuildingId);
+        RanchOnTileObjectInstance* tournament =
+            field_.Objects().GetObjectById(landmarks_.tournamentBuildingId);
         if (tournament != nullptr && tournament->HasChildElement("TournamentProgress")) {
             tournament->RemoveChildElement("TournamentProgress");
         }
@@ -199,21 +202,21 @@ void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tr
     // The field itself taps (an object, a land, a menu closed) only for a press made once the
     // field had been on top long enough to be seen, as its widgets click only then.
     if (!SceneManager::Get().IsPressAfterReady(touchId)) return;
-    if (tapped != kNoObjectId && tapped == field_.selectedObjectId) {
-        const RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(tapped);
+    if (tapped != kNoObjectId && tapped == selection_.ObjectId()) {
+        const RanchOnTileObjectInstance* selected = field_.Objects().GetObjectById(tapped);
         if (selected != nullptr) {
             for (const char* open :
                  {"DragonBalloon", "ObjectBalloon", "SimpleObjectBalloon", "RotateButton_EditScene"}) {
                 if (selected->HasChildElement(open)) return;
             }
-            if (field_.fieldMode == kFieldEditTown) return;
+            if (selection_.Mode() == kFieldEditTown) return;
         }
     }
-    if (field_.fieldMode == kFieldEditTown) {
+    if (selection_.Mode() == kFieldEditTown) {
         field_.TownEdit().ReleaseInTownEdit(tapped, dragging_, releaseHitChild_);
         return;
     }
-    if (field_.fieldMode == kFieldMoveOne || dragging_) return;
+    if (selection_.Mode() == kFieldMoveOne || dragging_) return;
     CloseWhatTheTapLeaves(tapped);
     // What is drawn under the finger takes the tap: an object of the open town before the locked
     // land its picture covers. The land's own sign stands on the land and still asks about it.
@@ -227,22 +230,22 @@ void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tr
 
 uint32_t FieldTouchInput::ChooseTappedObject(int32_t touchId, UIPoint field, UIPoint hud, int32_t travel) {
     using Met = RanchOnTileObjectManager::Met;
-    const auto target = field_.objects.TouchLayers(touchId, hud, field, kTouchRelease, travel);
+    const auto target = field_.Objects().TouchLayers(touchId, hud, field, kTouchRelease, travel);
     releaseHitChild_ = target.met != Met::Picture;
     if (target.met == Met::Picture) return target.id;
-    if (field_.fieldMode == kFieldEditTown) return kNoObjectId;
+    if (selection_.Mode() == kFieldEditTown) return kNoObjectId;
     // A widget that took the release over its own object's picture (a menu's button) is the
     // whole tap; one drawn over another object's picture taps its own object instead.
-    if (target.met == Met::WidgetTook && field_.objects.PickObjectAt(field) == target.id) return kNoObjectId;
+    if (target.met == Met::WidgetTook && field_.Objects().PickObjectAt(field) == target.id)
+        return kNoObjectId;
     return target.id;
 }
 
 void FieldTouchInput::CloseWhatTheTapLeaves(uint32_t tapped) {
-    const auto menuDragon = field_.dragonSprites.find(field_.selectedDragonNo);
-    if (field_.selectedDragonNo != -1 &&
-        (menuDragon == field_.dragonSprites.end() || menuDragon->second != tapped)) {
+    const uint32_t menuDragon = field_.GetDragonSpriteId(selection_.DragonNo());
+    if (selection_.DragonNo() != -1 && (menuDragon == kNoObjectId || menuDragon != tapped)) {
         field_.CloseDragonMenu();
-    } else if (field_.selectedObjectId != kNoObjectId && field_.selectedObjectId != tapped) {
+    } else if (selection_.ObjectId() != kNoObjectId && selection_.ObjectId() != tapped) {
         field_.CloseObjectMenu();
     }
     CloseFriendList();

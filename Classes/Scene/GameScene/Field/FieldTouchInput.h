@@ -6,11 +6,14 @@
 
 #include "UI/UIGeometry.h"
 
+class FieldSelection;
+struct FieldLandmarks;
 class SceneMainField;
 
 class FieldTouchInput final {
 public:
-    explicit FieldTouchInput(SceneMainField& field) : field_(field) {}
+    FieldTouchInput(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks)
+        : field_(field), selection_(selection), landmarks_(landmarks) {}
 
     // The scene manager's touch hooks, as the field receives them.
     void OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel);
@@ -29,6 +32,10 @@ public:
     void ForgetPress() { pressOnSelected_ = false; }
     // The friend list gives way to the HUD (a tap elsewhere, or its close button).
     void CloseFriendList();
+    // The last accepted release, moved on while another scene is over the field; -1 when cleared
+    // (the screenshot mode waits for the player to leave the field alone after it).
+    int64_t LastTouchTimeMs() const { return lastTouchTimeMs_; }
+    void SetLastTouchTimeMs(int64_t timeMs) { lastTouchTimeMs_ = timeMs; }
 
 private:
     void PanOrPinch(int32_t touchId);
@@ -40,8 +47,11 @@ private:
     void CloseWhatTheTapLeaves(uint32_t tapped);
 
     SceneMainField& field_;
+    FieldSelection& selection_;
+    const FieldLandmarks& landmarks_;
     bool touchOwnedByUi_ = false;  // the touch under way was taken by a widget on its press
     bool dragging_ = false;
     bool pressOnSelected_ = false;  // the press was on the selected object (edit modes)
     bool releaseHitChild_ = false;
+    int64_t lastTouchTimeMs_ = -1;
 };

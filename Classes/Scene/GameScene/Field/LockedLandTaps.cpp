@@ -11,6 +11,7 @@
 #include "Scene/GameScene/Field/ScreenFit.h"
 #include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -85,7 +86,7 @@ bool LockedLandTaps::TapsObjectBeforeLand(uint32_t tapped, UIPoint field, bool h
 }
 
 void LockedLandTaps::CloseBalloon() {
-    if (field_.RemoveChild(TownField::kUnlockTilePanelName)) selectedTileGroup_ = -1;
+    if (field_.RemoveChild(TownField::kUnlockTilePanelName)) selection_.SetTileGroup(-1);
 }
 
 bool LockedLandTaps::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tapped) {
@@ -97,7 +98,7 @@ bool LockedLandTaps::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tap
     int32_t blocking = -1;
     const int32_t result = shown->CheckTileGroupUnlock(key, blocking, 0);
     if (result == 0) {
-        selectedTileGroup_ = -1;
+        selection_.SetTileGroup(-1);
         return true;
     }
     const RanchOnTileObjectInstance* object = objects_.GetObjectById(tapped);
@@ -109,7 +110,7 @@ bool LockedLandTaps::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tap
     }
     std::unique_ptr<UIElement> balloon = BuildLandBalloon(*row, result);
     if (!balloon) return true;
-    selectedTileGroup_ = key;
+    selection_.SetTileGroup(key);
     balloon->SetName(TownField::kUnlockTilePanelName);
     balloon->SetPosition(hud.x, hud.y);
     KeepClearOfHud(*balloon);

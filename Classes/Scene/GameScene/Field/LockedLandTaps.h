@@ -8,13 +8,14 @@
 #include "UI/UIGeometry.h"
 
 class RanchOnTileObjectManager;
+class FieldSelection;
 class Scene;
 
 class LockedLandTaps final {
 public:
-    // The unlock balloon is the field scene's child; the land it offers is kept in `selectedTileGroup`.
-    LockedLandTaps(Scene& field, RanchOnTileObjectManager& objects, int32_t& selectedTileGroup)
-        : field_(field), objects_(objects), selectedTileGroup_(selectedTileGroup) {}
+    // The unlock balloon is the field scene's child; the land it offers is kept in the selection.
+    LockedLandTaps(Scene& field, RanchOnTileObjectManager& objects, FieldSelection& selection)
+        : field_(field), objects_(objects), selection_(selection) {}
 
     // Its unlock balloon at the finger, or the townsperson's talk; false when the tap goes on to
     // the object under it.
@@ -34,5 +35,5 @@ public:
 private:
     Scene& field_;
     RanchOnTileObjectManager& objects_;
-    int32_t& selectedTileGroup_;
+    FieldSelection& selection_;
 };

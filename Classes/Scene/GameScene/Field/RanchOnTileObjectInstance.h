@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Scene/GameScene/Field/IsoGrid.h"
+#include "Scene/GameScene/FieldCore/FieldObjectId.h"
 #include "UI/UIGeometry.h"
 
 class Drawable;
@@ -17,9 +18,6 @@ class FieldObjectData;
 class UIElement;
 struct FieldObjectMasterRecord;
 struct ShopMasterRecord;
-
-// All bits set: no object, in results, arguments and the field's selection alike.
-inline constexpr uint32_t kNoObjectId = 0xFFFFFFFFu;
 
 class RanchOnTileObjectInstance {
 public:

@@ -13,6 +13,7 @@
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
@@ -75,11 +76,11 @@ FieldDragonMenu& FieldDragonMenu::Get() { return SceneMainField::Get().DragonMen
 SceneMainField::SceneMainField()
     : Scene(kSceneName),
       batches_(std::make_unique<FieldBatchBook>()),
-      townEdit_(std::make_unique<TownEditMode>(*this)),
-      touch_(std::make_unique<FieldTouchInput>(*this)),
-      taps_(std::make_unique<FieldTapDispatch>(*this)),
-      lockedLand_(std::make_unique<LockedLandTaps>(*this, objects, selectedTileGroup)),
-      hud_(std::make_unique<FieldHud>(*this)),
+      townEdit_(std::make_unique<TownEditMode>(*this, selection_)),
+      touch_(std::make_unique<FieldTouchInput>(*this, selection_, landmarks_)),
+      taps_(std::make_unique<FieldTapDispatch>(*this, selection_, landmarks_)),
+      lockedLand_(std::make_unique<LockedLandTaps>(*this, objects_, selection_)),
+      hud_(std::make_unique<FieldHud>(*this, selection_, landmarks_)),
       researchList_(*this, *hud_),
       enemyList_(*this, *hud_),
       visitorList_(std::make_unique<FieldVisitorList>(*hud_)),
@@ -88,35 +89,30 @@ SceneMainField::SceneMainField()
       questInfo_(std::make_unique<FieldQuestInfo>(*hud_, *questStrip_, &PutQuestConditionPicture)),
       sidePanels_(std::make_unique<FieldSidePanels>(*hud_, *questStrip_, *questInfo_, *friendList_)),
       profileImages_(std::make_unique<FieldProfileImages>(*hud_, *friendList_, *visitorList_)),
-      balloons_(std::make_unique<FieldBalloons>(*this)),
-      placement_(std::make_unique<FieldPlacement>(FieldPlacement::Targets{.objects = objects,
-                                                                          .fieldMode = fieldMode,
-                                                                          .dragonSprites = dragonSprites,
+      balloons_(std::make_unique<FieldBalloons>(*this, selection_, landmarks_)),
+      placement_(std::make_unique<FieldPlacement>(FieldPlacement::Targets{.objects = objects_,
+                                                                          .selection = selection_,
+                                                                          .dragonSprites = dragonSprites_,
                                                                           .scene = *this,
                                                                           .townEdit = *townEdit_,
                                                                           .balloons = *balloons_,
                                                                           .hud = *hud_,
                                                                           .sidePanels = *sidePanels_})),
-      menuRequests_(std::make_unique<FieldMenuRequests>(
-          FieldMenuRequests::Targets{.objects = objects,
-                                     .selectedObjectId = selectedObjectId,
-                                     .selectedDragonNo = selectedDragonNo,
-                                     .upgradingObjectId = upgradingObjectId_,
-                                     .focusZoom = focusZoom,
-                                     .hud = *hud_,
-                                     .balloons = *balloons_,
-                                     .scene = *this})),
-      clicks_(std::make_unique<FieldClickDispatch>(*this, *hud_, *friendList_, *visitorList_, researchList_)),
+      menuRequests_(std::make_unique<FieldMenuRequests>(FieldMenuRequests::Targets{.objects = objects_,
+                                                                                   .selection = selection_,
+                                                                                   .hud = *hud_,
+                                                                                   .balloons = *balloons_,
+                                                                                   .scene = *this})),
+      clicks_(std::make_unique<FieldClickDispatch>(*this, *this, selection_, landmarks_, *hud_, *friendList_,
+                                                   *visitorList_, researchList_)),
       popupAnswers_(
-          std::make_unique<FieldPopupAnswers>(FieldPopupAnswers::Targets{.objects = objects,
-                                                                         .selectedObjectId = selectedObjectId,
-                                                                         .selectedDragonNo = selectedDragonNo,
+          std::make_unique<FieldPopupAnswers>(FieldPopupAnswers::Targets{.objects = objects_,
+                                                                         .selection = selection_,
                                                                          .menuRequests = *menuRequests_,
                                                                          .friendList = *friendList_,
                                                                          .questInfo = *questInfo_,
                                                                          .sidePanels = *sidePanels_})),
-      dragonMenu_(std::make_unique<FieldDragonMenu>(*this, objects, selectedDragonNo, selectedObjectId,
-                                                    focusZoom, countdowns_)),
+      dragonMenu_(std::make_unique<FieldDragonMenu>(*this, objects_, selection_, countdowns_)),
       effects_(std::make_unique<FieldEffects>(*this)) {
     KeptScene<SceneMainField>::Keep(this);
 }
@@ -162,14 +158,11 @@ bool SceneMainField::OnAnimationEnd(Drawable* animated) {
     return true;
 }
 
-uint32_t SceneMainField::GetDragonSpriteId(int32_t dragonNo) const {
-    const auto entry = dragonSprites.find(dragonNo);
-    return entry == dragonSprites.end() ? kNoObjectId : entry->second;
-}
+uint32_t SceneMainField::GetDragonSpriteId(int32_t dragonNo) const { return dragonSprites_.IdOf(dragonNo); }
 
 void SceneMainField::Reset() {
     ForgetAccount();
-    cameraResetPending = true;
+    cameraResetPending_ = true;
     savedCameraX_ = kHomeCameraX;
     savedCameraY_ = kHomeCameraY;
     savedZoom_ = 1.0f;
@@ -191,14 +184,18 @@ void SceneMainField::ForgetAccount() {
 void SceneMainField::ReturnHome() {
     if (batches_->Helps().opened != -1) batches_->FlushArbeitBatch();
     GameStateManager::Get().visiting = false;
-    cameraResetPending = true;
+    cameraResetPending_ = true;
     SceneManager::Get().ReplaceScene(kSceneName);
 }
+
+void SceneMainField::CloseUnlockTilePanel() { lockedLand_->CloseBalloon(); }
+
+void SceneMainField::CloseFriendList() { touch_->CloseFriendList(); }
 
 bool SceneMainField::IsFriendFieldMode() const { return GameStateManager::Get().visiting; }
 
 void SceneMainField::SelectObject(uint32_t id) {
-    TintObject(objects.GetObjectById(selectedObjectId), kNoTint);
-    selectedObjectId = id;
-    TintObject(objects.GetObjectById(id), kSelectedTint);
+    TintObject(objects_.GetObjectById(selection_.ObjectId()), kNoTint);
+    selection_.SetObjectId(id);
+    TintObject(objects_.GetObjectById(id), kSelectedTint);
 }

@@ -14,14 +14,17 @@
 
 #include "Scene/GameScene/Field/FieldArrows.h"
 #include "Scene/GameScene/Field/FieldCountdowns.h"
+#include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
 #include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
+#include "Scene/GameScene/FieldCore/FieldLandmarks.h"
 #include "Scene/GameScene/FieldCore/FieldMarks.h"
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldCore/FieldSubPanel.h"
 #include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
 #include "Scene/GameScene/FieldHud/FieldEventRunner.h"
@@ -148,8 +151,10 @@ public:
     // ---- Balloons and menus ----------------------------------------------------------------------
     FieldBalloons& Balloons() { return *balloons_; }
     // The selected object's and dragon's menus close (many screens and replies close them).
-    void CloseObjectMenu();
-    void CloseDragonMenu();
+    void CloseObjectMenu() override;
+    void CloseDragonMenu() override;
+    void CloseUnlockTilePanel() override;
+    void CloseFriendList() override;
 
     // ---- Update steps ----------------------------------------------------------------------------
     bool IsIdleForScreenshot() const;
@@ -160,7 +165,7 @@ public:
     FieldHud& Hud() { return *hud_; }
     const FieldHud& Hud() const { return *hud_; }
     // The HUD's readouts, which many screens and replies refresh; its sub-panels are the HUD's own.
-    void RefreshResourcePanel();
+    void RefreshResourcePanel() override;
 
     // ---- The field's mode and selection -----------------------------------------------------------
     void SetEditMode(int32_t mode) override;
@@ -196,32 +201,32 @@ public:
     void ReplaceUpgradedObject(bool success, const PropertyTree& row);
 
     // ---- World -----------------------------------------------------------------------------------
-    RanchOnTileObjectManager objects;
+    // The objects standing on the field, and who stands for what among them.
+    RanchOnTileObjectManager& Objects() { return objects_; }
+    const RanchOnTileObjectManager& Objects() const { return objects_; }
+    FieldDragonSprites& DragonSprites() { return dragonSprites_; }
+    const FieldDragonSprites& DragonSprites() const { return dragonSprites_; }
+    // The walkers and the effects playing; owned by the object manager.
+    std::vector<NPCSprite*>& Npcs() { return npcs_; }
+    const std::vector<NPCSprite*>& Npcs() const { return npcs_; }
+    std::map<uint32_t, EffectSprite*>& EffectSprites() { return effectSprites_; }
+    const std::map<uint32_t, EffectSprite*>& EffectSprites() const { return effectSprites_; }
+    // The town's one-of-a-kind buildings on show.
+    FieldLandmarks& Landmarks() { return landmarks_; }
+    const FieldLandmarks& Landmarks() const { return landmarks_; }
+    // The picked object, dragon and land, and the field's mode.
+    FieldSelection& Selection() { return selection_; }
+    const FieldSelection& Selection() const { return selection_; }
 
-    int32_t fieldMode = kFieldNormal;
-    float focusZoom = 1.0f;
     // The camera's zoom floor, set on entering for the screen's scale.
     float MinimumZoom() const { return minimumZoom_; }
-    std::map<int32_t, uint32_t> dragonSprites;  // dragon number → object id
-    uint32_t lairBuildingId = kNoObjectId;
-    uint32_t mailboxId = kNoObjectId;
-    uint32_t collectionBuildingId = kNoObjectId;
-    uint32_t tournamentBuildingId = kNoObjectId;
-    uint32_t spreadLabId = kNoObjectId;
-    uint32_t selectedObjectId = kNoObjectId;
-    // The object whose upgrade request is out; kNoObjectId when none.
-    uint32_t UpgradingObjectId() const { return upgradingObjectId_; }
-    int32_t selectedDragonNo = -1;
-    bool cameraResetPending = true;
+    // The next entering puts the camera back at home instead of where the field was left.
+    void ResetCameraOnEntry() { cameraResetPending_ = true; }
+    bool IsCameraResetPending() const { return cameraResetPending_; }
     // When the field was last entered; touches right after it are ignored.
     int64_t EntryTimeMs() const { return entryTimeMs_; }
-    // The last accepted release, moved on while another scene is over the field; -1 when cleared.
-    int64_t lastTouchTimeMs = -1;
-    int32_t selectedTileGroup = -1;
     // The bushes and rocks of opened lands still to clear, one a frame.
     const std::vector<uint32_t>& LeafObjects() const { return leafObjects_; }
-    std::vector<NPCSprite*> npcs;               // owned by the object manager
-    std::map<uint32_t, EffectSprite*> effects;  // owned by the object manager
 
     // ---- Collection marks ------------------------------------------------------------------------
     // The collection building's balloon and the stored count of completable collections.
@@ -299,7 +304,7 @@ public:
     };
     void ShowHudGroups();
     // The "BackButton_FriendField" command: home from a friend's town.
-    void ReturnHome();
+    void ReturnHome() override;
 
 private:
     void PlaceFieldCamera();
@@ -323,13 +328,20 @@ private:
     void DrawTileGroupHighlight();
     static bool IsAwayOrEntered(const TownObject& town, const TownObject& own, const FieldObjectData& record);
 
+    RanchOnTileObjectManager objects_;
+    FieldDragonSprites dragonSprites_;
+    std::vector<NPCSprite*> npcs_;
+    std::map<uint32_t, EffectSprite*> effectSprites_;
+    FieldLandmarks landmarks_;
+    FieldSelection selection_;
+    bool cameraResetPending_ = true;
+
     RanchZeus tileMap_;
     float minimumZoom_ = 0.4f;
     // The camera kept while the field is away, for the next entering.
     int32_t savedCameraX_ = kHomeCameraX;
     int32_t savedCameraY_ = kHomeCameraY;
     float savedZoom_ = 1.0f;
-    uint32_t upgradingObjectId_ = kNoObjectId;
     int64_t entryTimeMs_ = 0;
     std::vector<uint32_t> leafObjects_;
 
@@ -337,10 +349,10 @@ private:
     StartOfFieldFlags startFlags_;
     FieldMarks marks_{*this};
     QuestMoments quests_;
-    FieldEventRunner eventRunner_{*this};
+    FieldEventRunner eventRunner_{*this, selection_};
     MedalPanel medal_{*this};
-    FieldCountdowns countdowns_{objects};
-    FieldArrows arrows_{*this, objects, dragonSprites};
+    FieldCountdowns countdowns_{objects_, selection_};
+    FieldArrows arrows_{*this, objects_, dragonSprites_, selection_};
     std::unique_ptr<FieldBatchBook> batches_;
     std::unique_ptr<TownEditMode> townEdit_;
     std::unique_ptr<FieldTouchInput> touch_;

@@ -7,6 +7,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
@@ -27,8 +28,8 @@ constexpr int32_t kFriendHud[] = {EUGFriend, EUGFriendLeft, EUGFriendBottom};
 }  // namespace
 
 void SceneMainField::SetEditMode(int32_t mode) {
-    const int32_t previous = fieldMode;
-    fieldMode = mode;
+    const int32_t previous = selection_.Mode();
+    selection_.SetMode(mode);
     if (mode == kFieldNormal) {
         EnterNormalMode(previous);
     } else if (mode == kFieldMoveOne) {
@@ -39,11 +40,11 @@ void SceneMainField::SetEditMode(int32_t mode) {
         EnterScreenshotMode();
     }
     RefreshResourcePanel();
-    lastTouchTimeMs = -1;
+    touch_->SetLastTouchTimeMs(-1);
 }
 
 void SceneMainField::EnterNormalMode(int32_t previous) {
-    if (npcs.empty()) SpawnNPCs();
+    if (npcs_.empty()) SpawnNPCs();
     if (GameStateManager::Get().visiting) {
         for (const int32_t group : kFriendHud) hud_->ShowSubPanel(group, true, true);
     } else {
@@ -69,7 +70,7 @@ void SceneMainField::EnterScreenshotMode() {
     hud_->ShowSubPanel(EUGScreenShot, true, true);
     hud_->ShowSubPanel(EUGScreenShotBottom, true, true);
     Clicks().ShowDeveloperButtons(false);
-    if (RemoveChild("UnlockTilePanel")) selectedTileGroup = -1;
+    if (RemoveChild("UnlockTilePanel")) selection_.SetTileGroup(-1);
     Hud().SwitchToolTip(kNoToolTip);
     CloseDragonMenu();
     CloseObjectMenu();

@@ -63,8 +63,8 @@ void LoadFieldTextures() {
 void SceneMainField::OnInit() {
     LoadFieldTextures();
     tileMap_.LoadMap(TownObject::kFieldCells, TownObject::kFieldCells, 0, 0);
-    objects.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
-    focusZoom = 1.0f / GetUIScaleY();
+    objects_.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
+    selection_.SetFocusZoom(1.0f / GetUIScaleY());
     minimumZoom_ = 0.4f / GetUIScaleY();
     PlaceFieldCamera();
     GetUICamera().SetPosition({Camera::ScreenWidth() / 2, Camera::ScreenHeight() / 2}, false);
@@ -86,16 +86,16 @@ void SceneMainField::OnInit() {
     AddEffectSprite("map_skyland", "skyland_00", 2010, 570, true, false, 1.0f);
     vesk::SoundManager::Get().PlayMusic("main_bgm_01");
     if (startFlags_.IntroPending()) PlayIntro();
-    lastTouchTimeMs = -1;
+    touch_->SetLastTouchTimeMs(-1);
     entryTimeMs_ = GetSteadyTimeMs();
-    cameraResetPending = false;
+    cameraResetPending_ = false;
 }
 
 void SceneMainField::PlaceFieldCamera() {
     Camera& camera = GetFieldCamera();
     const UISize map = tileMap_.GetMapPixelSize();
     camera.SetBounds({kBoundsSide, 0, map.width - kBoundsSide, map.height - kBoundsBottom});
-    if (cameraResetPending) {
+    if (cameraResetPending_) {
         savedCameraX_ = kHomeCameraX;
         savedCameraY_ = kHomeCameraY;
     }
@@ -106,13 +106,9 @@ void SceneMainField::PlaceFieldCamera() {
 }
 
 void SceneMainField::ResetVisitState() {
-    fieldMode = kFieldNormal;
-    selectedDragonNo = -1;
-    selectedObjectId = kNoObjectId;
-    spreadLabId = collectionBuildingId = tournamentBuildingId = lairBuildingId = mailboxId = kNoObjectId;
+    selection_.Forget();
+    landmarks_ = FieldLandmarks{};
     questInfo_->SetOpenQuestId(-1);
-    selectedTileGroup = -1;
-    upgradingObjectId_ = kNoObjectId;
     touch_->ForgetPress();
     friendList_->ForgetEditMode();
     batches_->ForgetOpenings();
@@ -171,7 +167,7 @@ void SceneMainField::OnSuspend() { vesk::SoundManager::Get().StopMusic(); }
 
 void SceneMainField::OnResume() {
     vesk::SoundManager::Get().PlayMusic("main_bgm_01");
-    lastTouchTimeMs = -1;
+    touch_->SetLastTouchTimeMs(-1);
     profileImages_->LoadFriendProfileImages();
 }
 
@@ -190,7 +186,7 @@ void SceneMainField::OnHide() {
     // Reward objects go with the field; drops filed meanwhile are made at its next draw.
     TownRewardManager::Get().Clear();
     // The effects themselves stay with the object manager until the release.
-    effects.clear();
+    effectSprites_.clear();
 }
 
 void SceneMainField::OnRelease() {
@@ -202,9 +198,9 @@ void SceneMainField::OnRelease() {
     // replies trigger while the field is closed then find no panel instead of freed memory).
     Hud().ForgetSubPanels();
     medal_.ForgetWidget();
-    objects.RemoveAllObjects();
-    npcs.clear();
-    dragonSprites.clear();
+    objects_.RemoveAllObjects();
+    npcs_.clear();
+    dragonSprites_.Clear();
     tileMap_.Clear();
     const Camera& camera = GetFieldCamera();
     const IntPoint centre = camera.GetPosition();

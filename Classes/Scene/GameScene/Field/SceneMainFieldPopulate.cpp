@@ -45,13 +45,13 @@ FieldObjectData* PlaceholderRecord(TownObject& own, FieldObjectData& home, int32
 }
 
 // The first special-building tag the record carries, in the order the field asks for them.
-uint32_t* SpecialBuildingSlot(SceneMainField& field, const FieldObjectData& record) {
+uint32_t* SpecialBuildingSlot(FieldLandmarks& landmarks, const FieldObjectData& record) {
     const std::pair<const char*, uint32_t*> slots[] = {
-        {"/lair/", &field.lairBuildingId},
-        {"/mailbox/", &field.mailboxId},
-        {"/collection/", &field.collectionBuildingId},
-        {"/tournament/", &field.tournamentBuildingId},
-        {"/spread_lab/", &field.spreadLabId},
+        {"/lair/", &landmarks.lairBuildingId},
+        {"/mailbox/", &landmarks.mailboxId},
+        {"/collection/", &landmarks.collectionBuildingId},
+        {"/tournament/", &landmarks.tournamentBuildingId},
+        {"/spread_lab/", &landmarks.spreadLabId},
     };
     for (const auto& [tag, slot] : slots) {
         if (record.HasMasterTag(tag)) return slot;
@@ -85,7 +85,7 @@ void SceneMainField::PlaceFieldObjects() {
 
 void SceneMainField::PlaceDragonRecord(const TownObject& town, FieldObjectData& record) {
     const DragonData* dragon = town.GetDragonData(record.dragonNo);
-    if (dragon == nullptr || dragonSprites.count(dragon->number) > 0) return;
+    if (dragon == nullptr || dragonSprites_.Has(dragon->number)) return;
     const bool hatchling = dragon->IsHatchling();
     const bool cloud = DragonSprite::RidesCloud(dragon->race, dragon->costume);
     std::unique_ptr<DragonSprite> sprite =
@@ -101,9 +101,9 @@ void SceneMainField::PlaceDragonRecord(const TownObject& town, FieldObjectData& 
         body->SetMotion("stand_00");
         body->SetOwnerSceneName(kSceneName);
     }
-    DragonSprite* added = objects.AddDragonSprite(CellOf(record), std::move(sprite), hatchling, cloud,
-                                                  record.direction == 1, false);
-    if (added != nullptr) dragonSprites[dragon->number] = added->id;
+    DragonSprite* added = objects_.AddDragonSprite(CellOf(record), std::move(sprite), hatchling, cloud,
+                                                   record.direction == 1, false);
+    if (added != nullptr) dragonSprites_.Bind(dragon->number, added->id);
     PlaceAwayPlaceholder(*dragon, added);
 }
 
@@ -118,7 +118,7 @@ void SceneMainField::KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectI
     TownObject* own = state.GetMyTown();
     // Lifted through the manager, so that standing the dragon there again later takes exactly its
     // own cells and never the keeper's.
-    if (sprite != nullptr) objects.LiftObject(sprite->id);
+    if (sprite != nullptr) objects_.LiftObject(sprite->id);
     // Dragon numbers are unique within one account only: in a friend's town the own town's
     // records say nothing about this dragon, so no placeholder is made there.
     if (own == nullptr || state.visiting) return;
@@ -127,14 +127,14 @@ void SceneMainField::KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectI
     FieldObjectData* placeholder = PlaceholderRecord(*own, *home, classId);
     if (placeholder == nullptr) return;
     const uint32_t id =
-        objects.AddObject(classId, CellOf(*placeholder), placeholder->direction == 1, false, true);
-    if (RanchOnTileObjectInstance* object = objects.GetObjectById(id)) object->record = placeholder;
+        objects_.AddObject(classId, CellOf(*placeholder), placeholder->direction == 1, false, true);
+    if (RanchOnTileObjectInstance* object = objects_.GetObjectById(id)) object->record = placeholder;
 }
 
 RanchOnTileObjectInstance* SceneMainField::PlaceBuildingRecord(FieldObjectData& record, bool strict) {
     const GridCell cell = CellOf(record);
-    const uint32_t id = objects.AddObject(record.masterObjectId, cell, record.direction == 1, false, strict);
-    RanchOnTileObjectInstance* object = objects.GetObjectById(id);
+    const uint32_t id = objects_.AddObject(record.masterObjectId, cell, record.direction == 1, false, strict);
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(id);
     if (object == nullptr) return nullptr;
     object->record = &record;
     if (auto* sprited = dynamic_cast<SpritedObject*>(object); sprited && sprited->GetSprite()) {
@@ -142,7 +142,7 @@ RanchOnTileObjectInstance* SceneMainField::PlaceBuildingRecord(FieldObjectData& 
     }
     // Records come in ascending number, so the highest number of a tag stays stored.
     if (!record.isTileGroupObject) {
-        if (uint32_t* slot = SpecialBuildingSlot(*this, record)) *slot = id;
+        if (uint32_t* slot = SpecialBuildingSlot(landmarks_, record)) *slot = id;
     }
     if (object->IsPlacementType3()) Balloons().ApplyFloorImage(object, record.masterObjectId, cell, nullptr);
     return object;
@@ -155,9 +155,8 @@ void SceneMainField::PlaceDragonSprites() {
     const TownObject* own = state.GetMyTown();
     const int32_t ownTournament = own ? own->GetTournamentState() : TownObject::kTournamentNone;
     for (const auto& [dragonNo, dragon] : town->dragons) {
-        const auto entry = dragonSprites.find(dragonNo);
-        if (entry == dragonSprites.end()) continue;
-        auto* sprite = dynamic_cast<DragonSprite*>(objects.GetObjectById(entry->second));
+        if (!dragonSprites_.Has(dragonNo)) continue;
+        auto* sprite = dynamic_cast<DragonSprite*>(objects_.GetObjectById(dragonSprites_.IdOf(dragonNo)));
         if (sprite == nullptr) continue;
         const bool atTournament = ownTournament != 0 && ownTournament != 1 && own->tournament &&
                                   own->tournament->enteredDragonNo == dragonNo;
@@ -186,7 +185,7 @@ bool SceneMainField::StandOnTrail(DragonSprite& sprite) {
     if (!trail.GetDragonBuilding(sprite.dragonNo, buildingNo, slot) ||
         !trail.GetDragonTrailPoint(sprite.dragonNo, point, slot))
         return false;
-    const RanchOnTileObjectInstance* building = objects.FindObjectByRecordNo(buildingNo);
+    const RanchOnTileObjectInstance* building = objects_.FindObjectByRecordNo(buildingNo);
     if (building == nullptr) return false;
     const bool mirrored = building->IsMirrored();
     const UIPoint foot = building->GetBasePoint();
@@ -207,26 +206,26 @@ void SceneMainField::SpawnNPCs() {
     if (town == nullptr || store == nullptr) return;
     for (const auto& [id, row] : store->npcConditions) {
         if (!NpcConditionHolds(row, *town)) continue;
-        NPCSprite* npc = objects.AddNPCSprite(row.npc_classid);
+        NPCSprite* npc = objects_.AddNPCSprite(row.npc_classid);
         if (npc == nullptr) continue;
         npc->actionCode = GameRand() % kNpcActionCodes;
-        if (npc->GetSprite() != nullptr) npcs.push_back(npc);
+        if (npc->GetSprite() != nullptr) npcs_.push_back(npc);
     }
 }
 
 void SceneMainField::RemoveNPCs() {
-    for (NPCSprite* npc : npcs) objects.RemoveObject(npc->id, false);
-    npcs.clear();
+    for (NPCSprite* npc : npcs_) objects_.RemoveObject(npc->id, false);
+    npcs_.clear();
 }
 
 void SceneMainField::NpcsRemarkOnLevelUp(int32_t dragonNo) {
-    for (NPCSprite* npc : npcs) npc->ShowTalkBalloon(dragonNo);
+    for (NPCSprite* npc : npcs_) npc->ShowTalkBalloon(dragonNo);
 }
 
 void SceneMainField::AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x,
                                      int32_t y, bool loop, bool flip, float scale) {
-    EffectSprite* effect = objects.AddEffectSprite(spriteSet, motion, {x, y}, loop, flip, scale);
+    EffectSprite* effect = objects_.AddEffectSprite(spriteSet, motion, {x, y}, loop, flip, scale);
     if (effect == nullptr) return;
-    effects[effect->id] = effect;
+    effectSprites_[effect->id] = effect;
     if (effect->GetSprite() != nullptr) effect->GetSprite()->SetOwnerSceneName(kSceneName);
 }

@@ -44,24 +44,24 @@ void SceneMainField::RemoveSoldObject(bool success, int32_t objectNo) {
         if (record->dragonNo != -1 && own->dragons.erase(record->dragonNo) > 0) {
             const uint32_t sprite = GetDragonSpriteId(record->dragonNo);
             if (sprite != kNoObjectId &&
-                objects.GetObjectById(sprite) != objects.FindObjectByRecordNo(objectNo))
-                objects.RemoveObject(sprite, true);
-            dragonSprites.erase(record->dragonNo);
+                objects_.GetObjectById(sprite) != objects_.FindObjectByRecordNo(objectNo))
+                objects_.RemoveObject(sprite, true);
+            dragonSprites_.Forget(record->dragonNo);
         }
-        RanchOnTileObjectInstance* standing = objects.FindObjectByRecordNo(objectNo);
+        RanchOnTileObjectInstance* standing = objects_.FindObjectByRecordNo(objectNo);
         if (standing != nullptr) standing->record = nullptr;
         own->fieldObjects.erase(objectNo);
         if (standing != nullptr) {
             // A sold floor piece no longer joins its neighbours.
             if (standing->IsPlacementType3()) Balloons().RefreshNeighbourFloors(*standing);
-            objects.RemoveObject(standing->id, true);
+            objects_.RemoveObject(standing->id, true);
         }
     }
     if (success) RefreshResourcePanel();
     // Whatever the answer, the question and the menu that led to it are done with.
     SceneManager::Get().CloseScene(SceneCustomPopup::kName);
     // (While a new object is being placed the menu is its edit panel, which stays with the order.)
-    if (fieldMode != kFieldMoveOne) CloseObjectMenu();
+    if (selection_.Mode() != kFieldMoveOne) CloseObjectMenu();
     CloseDragonMenu();
     townEdit_->ForgetEditedObject();
     SelectObject(kNoObjectId);
@@ -73,7 +73,7 @@ void SceneMainField::ClearTileGroupObjects(TownObject& own, int32_t groupId) {
         if (record && InTileGroup(groupId, *record)) cleared.push_back(number);
     }
     for (const int32_t number : cleared) {
-        if (RanchOnTileObjectInstance* standing = objects.FindObjectByRecordNo(number)) {
+        if (RanchOnTileObjectInstance* standing = objects_.FindObjectByRecordNo(number)) {
             standing->record = nullptr;
             const int32_t classId = standing->classId;
             if (classId == kLeafClassA || classId == kLeafClassB) {
@@ -82,7 +82,7 @@ void SceneMainField::ClearTileGroupObjects(TownObject& own, int32_t groupId) {
                 const UIPoint base = standing->GetBasePoint();
                 AddEffectSprite("effect_general", "leaf_01", base.x, base.y, false, GameRand() % 2 == 0,
                                 1.0f);
-                objects.RemoveObject(standing->id, true);
+                objects_.RemoveObject(standing->id, true);
             }
         }
         own.fieldObjects.erase(number);
@@ -121,9 +121,9 @@ void SceneMainField::ApplyTileGroupUnlock(int32_t groupId, const PropertyTree& d
             continue;
         }
         const int32_t number = row->GetInt("NO");
-        if (RanchOnTileObjectInstance* standing = objects.FindObjectByRecordNo(number)) {
+        if (RanchOnTileObjectInstance* standing = objects_.FindObjectByRecordNo(number)) {
             standing->record = nullptr;
-            objects.RemoveObject(standing->id, true);
+            objects_.RemoveObject(standing->id, true);
         }
         auto record = std::make_unique<FieldObjectData>();
         record->Load(*row);
@@ -132,12 +132,12 @@ void SceneMainField::ApplyTileGroupUnlock(int32_t groupId, const PropertyTree& d
         // An object that cannot stand on its cells keeps its record without standing.
         PlaceBuildingRecord(placed, true);
     }
-    selectedTileGroup = -1;
+    selection_.SetTileGroup(-1);
     RemoveChild("UnlockTilePanel");
     RefreshResourcePanel();
     // The townsfolk walk the opened land too.
     RemoveNPCs();
-    if (npcs.empty()) SpawnNPCs();
+    if (npcs_.empty()) SpawnNPCs();
     vesk::SoundManager::Get().PlaySound("Sound_UI_034", false);
 }
 
@@ -148,13 +148,13 @@ void SceneMainField::ReplaceUpgradedObject(bool success, const PropertyTree& row
                                   ? own->GetFieldObjectData(row.GetInt("NO"))
                                   : nullptr;
     if (record != nullptr) {
-        if (RanchOnTileObjectInstance* standing = objects.FindObjectByRecordNo(record->number)) {
+        if (RanchOnTileObjectInstance* standing = objects_.FindObjectByRecordNo(record->number)) {
             standing->record = nullptr;
-            objects.RemoveObject(standing->id, true);
+            objects_.RemoveObject(standing->id, true);
         }
         // The dragon's old sprite went with its object; the new one is made for the new record.
         if (record->masterObjectId == FieldObjectData::kDragonMasterObjectId)
-            dragonSprites.erase(record->dragonNo);
+            dragonSprites_.Forget(record->dragonNo);
         record->Load(row);
         if (record->HasMasterTag("/research/")) ResearchTrailTable::Get().AddBuilding(record->number, 0);
         if (record->masterObjectId == FieldObjectData::kDragonMasterObjectId) {
@@ -164,8 +164,8 @@ void SceneMainField::ReplaceUpgradedObject(bool success, const PropertyTree& row
             AddEffectSprite("effect_general", "dragon_levelup2", base.x, base.y - kUpgradeEffectRise, false,
                             false, 1.0f);
         }
-        upgradingObjectId_ = kNoObjectId;
+        selection_.SetUpgradingObjectId(kNoObjectId);
     }
     // The tint stays with the object that had it; only the choice is forgotten.
-    selectedObjectId = kNoObjectId;
+    selection_.SetObjectId(kNoObjectId);
 }

@@ -7,6 +7,7 @@
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
@@ -30,7 +31,8 @@ bool IsVisiting() { return GameStateManager::Get().visiting; }
 
 // Placing starts only in the normal mode; it switches to the move mode, so one order gives one preview.
 void StartPendingPlacement(SceneMainField& field) {
-    if (field.fieldMode != kFieldNormal || field.Placement().Order().kind == PendingPlacement::kNothing)
+    if (field.Selection().Mode() != kFieldNormal ||
+        field.Placement().Order().kind == PendingPlacement::kNothing)
         return;
     const bool firstBuildingQuest = GameStateManager::Get().questProgress.contains(kFirstBuildingQuest);
     if (firstBuildingQuest && field.Placement().Order().masterObjectId == kFirstBuildingClass)
@@ -41,12 +43,12 @@ void StartPendingPlacement(SceneMainField& field) {
 void UpdateScreenshotMode(SceneMainField& field) {
     // Idle time counts only while the field is the one scene shown: time spent in another screen
     // is not idle, so whoever closes it sees the HUD for the whole wait again.
-    if (field.lastTouchTimeMs != -1 && SceneManager::Get().StackSize() != 1)
-        field.lastTouchTimeMs = GetTimeMs();
-    if (field.fieldMode == kFieldNormal && field.IsIdleForScreenshot()) {
+    if (field.TouchInput().LastTouchTimeMs() != -1 && SceneManager::Get().StackSize() != 1)
+        field.TouchInput().SetLastTouchTimeMs(GetTimeMs());
+    if (field.Selection().Mode() == kFieldNormal && field.IsIdleForScreenshot()) {
         field.SetEditMode(kFieldScreenshot);
-    } else if (field.fieldMode == kFieldScreenshot && field.lastTouchTimeMs != -1 &&
-               GetTimeMs() < field.lastTouchTimeMs + kScreenshotLeaveMs) {
+    } else if (field.Selection().Mode() == kFieldScreenshot && field.TouchInput().LastTouchTimeMs() != -1 &&
+               GetTimeMs() < field.TouchInput().LastTouchTimeMs() + kScreenshotLeaveMs) {
         field.SetEditMode(kFieldNormal);
     }
 }
@@ -59,11 +61,11 @@ void SceneMainField::OnUpdate() {
     if (!IsVisiting()) countdowns_.UpdateEnergyReadout();
     // Deferred events wait while anything is stacked over the field.
     if (SceneManager::Get().GetSceneNameFromTop(0) == kSceneName) eventRunner_.Run();
-    if (!IsVisiting() && selectedDragonNo != -1) countdowns_.UpdateResearchCountdown();
-    if (selectedObjectId != kNoObjectId) countdowns_.UpdateObjectCountdown();
+    if (!IsVisiting() && selection_.DragonNo() != -1) countdowns_.UpdateResearchCountdown();
+    if (selection_.ObjectId() != kNoObjectId) countdowns_.UpdateObjectCountdown();
     arrows_.UpdateDragonArrows();
     arrows_.UpdateObjectArrows();
-    objects.UpdateObjects();
+    objects_.UpdateObjects();
     Hud().ReopenCollectionPopup();
     Balloons().RefreshTournamentBalloon();
     medal_.Update();
@@ -73,16 +75,18 @@ void SceneMainField::OnUpdate() {
 }
 
 bool SceneMainField::IsIdleForScreenshot() const {
-    if (lastTouchTimeMs == -1 || GetTimeMs() < lastTouchTimeMs + kScreenshotIdleMs) return false;
-    if (IsVisiting() || SceneManager::Get().StackSize() != 1 || fieldMode != kFieldNormal) return false;
+    const int64_t lastTouch = touch_->LastTouchTimeMs();
+    if (lastTouch == -1 || GetTimeMs() < lastTouch + kScreenshotIdleMs) return false;
+    if (IsVisiting() || SceneManager::Get().StackSize() != 1 || selection_.Mode() != kFieldNormal)
+        return false;
     if (friendList_->IsEditMode() || hud_->IsSubPanelShown(EUGFriendList) ||
         hud_->IsSubPanelShown(EUGQuestInfo))
         return false;
     // A player reading a menu or panel the field opened (a dragon's, a building's) is not idle.
-    if (selectedDragonNo != -1 || hud_->IsSubPanelShown(EUGResearchList) ||
+    if (selection_.DragonNo() != -1 || hud_->IsSubPanelShown(EUGResearchList) ||
         hud_->IsSubPanelShown(EUGEnemyList))
         return false;
-    if (const RanchOnTileObjectInstance* selected = objects.GetObjectById(selectedObjectId)) {
+    if (const RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId())) {
         for (const auto& [name, child] : selected->Children())
             if (RanchOnTileObjectInstance::IsTapMenu(name)) return false;
     }

@@ -110,8 +110,8 @@ void ApplyNewTournament(const PropertyTree& entry) {
     own->tournament = std::make_unique<TournamentRecord>(TournamentRecord::FromObject(entry));
     const TournamentRecord& record = *own->tournament;
     SceneMainField& field = SceneMainField::Get();
-    if (const RanchOnTileObjectInstance* building = field.objects.FindObjectByRecordNo(record.buildingNo)) {
-        field.tournamentBuildingId = building->id;
+    if (const RanchOnTileObjectInstance* building = field.Objects().FindObjectByRecordNo(record.buildingNo)) {
+        field.Landmarks().tournamentBuildingId = building->id;
     }
     field.Balloons().RefreshTournamentBalloon();
 }
@@ -119,11 +119,11 @@ void ApplyNewTournament(const PropertyTree& entry) {
 void FindCollectionBuilding() {
     SceneMainField& field = SceneMainField::Get();
     const TownObject* own = MyTown();
-    if (field.collectionBuildingId != kNoObjectId || own == nullptr) return;
+    if (field.Landmarks().collectionBuildingId != kNoObjectId || own == nullptr) return;
     for (const auto& [number, record] : own->fieldObjects) {
         if (!record || !record->HasMasterTag("/collection/")) continue;
-        if (const RanchOnTileObjectInstance* standing = field.objects.FindObjectByRecordNo(number)) {
-            field.collectionBuildingId = standing->id;
+        if (const RanchOnTileObjectInstance* standing = field.Objects().FindObjectByRecordNo(number)) {
+            field.Landmarks().collectionBuildingId = standing->id;
             return;
         }
     }

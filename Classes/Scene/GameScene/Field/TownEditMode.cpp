@@ -18,6 +18,7 @@
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -204,7 +205,7 @@ void TownEditMode::EnterTownEditMode() {
 }
 
 void TownEditMode::HangMoveOnePanel() {
-    RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
+    RanchOnTileObjectInstance* selected = field_.Objects().GetObjectById(selection_.ObjectId());
     if (selected == nullptr) return;
     field_.SelectObject(selected->id);
     editedObjectId_ = selected->id;
@@ -229,12 +230,12 @@ void TownEditMode::PlaceEditPanelArrows(RanchOnTileObjectInstance& object) {
 }
 
 bool TownEditMode::OnEditModeButton(const std::string& name) {
-    const bool editing = field_.fieldMode == kFieldEditTown;
+    const bool editing = selection_.Mode() == kFieldEditTown;
     if (name == "MoveButton_MainField" || name == "ObjectMoveButton_MainField" ||
         name == "EditPanel_MainField") {
         EnterTownEdit();
     } else if (name == "ConfirmButton_EditScene") {
-        if (field_.fieldMode == kFieldMoveOne) field_.Placement().ConfirmPendingPlacement();
+        if (selection_.Mode() == kFieldMoveOne) field_.Placement().ConfirmPendingPlacement();
         if (editing) ConfirmEditedObject();
     } else if (name == "CancelMoveButton_EditScene") {
         if (editing) CancelEditedMove();
@@ -254,8 +255,8 @@ bool TownEditMode::OnEditModeButton(const std::string& name) {
 }
 
 bool TownEditMode::PickUpForEdit(uint32_t objectId) {
-    if (field_.fieldMode != kFieldEditTown || field_.selectedObjectId != kNoObjectId) return false;
-    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(objectId);
+    if (selection_.Mode() != kFieldEditTown || selection_.ObjectId() != kNoObjectId) return false;
+    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(objectId);
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     if (object == nullptr || object->record == nullptr || town == nullptr) return false;
     const FieldObjectData& record = *object->record;
@@ -264,7 +265,7 @@ bool TownEditMode::PickUpForEdit(uint32_t objectId) {
         return false;
     field_.SelectObject(objectId);
     editedObjectId_ = objectId;
-    field_.objects.LiftObject(objectId);
+    field_.Objects().LiftObject(objectId);
     HangEditPanel(*object, false);
     return true;
 }
@@ -307,24 +308,23 @@ void TownEditMode::EnterTownEdit() {
 }
 
 void TownEditMode::ReleaseInTownEdit(uint32_t tapped, bool moved, bool hitObjectWidget) {
-    if (tapped != kNoObjectId && field_.selectedObjectId == kNoObjectId) {
+    if (tapped != kNoObjectId && selection_.ObjectId() == kNoObjectId) {
         PickUpForEdit(tapped);
-    } else if (tapped == kNoObjectId && !moved && !hitObjectWidget &&
-               field_.selectedObjectId != kNoObjectId) {
+    } else if (tapped == kNoObjectId && !moved && !hitObjectWidget && selection_.ObjectId() != kNoObjectId) {
         SetDownEditedObject();
     }
 }
 
 void TownEditMode::DragEditedObjectTo(GridCell cell) {
-    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(editedObjectId_);
+    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(editedObjectId_);
     if (object == nullptr) return;
     object->cell = cell;
     object->UpdateImageFromCell();
 }
 
 bool TownEditMode::DropEditedObject() {
-    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(editedObjectId_);
-    if (object == nullptr || !MayStand(field_.objects, *object)) return false;
+    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(editedObjectId_);
+    if (object == nullptr || !MayStand(field_.Objects(), *object)) return false;
     if (object->record != nullptr) {
         const FieldObjectData& record = *object->record;
         const int32_t direction = object->IsMirrored() ? 1 : 0;
@@ -335,7 +335,7 @@ bool TownEditMode::DropEditedObject() {
 }
 
 void TownEditMode::RecordEditMove() {
-    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(editedObjectId_);
+    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(editedObjectId_);
     TownObject* town = GameStateManager::Get().GetCurrentTown();
     if (object == nullptr || object->record == nullptr || town == nullptr) return;
     FieldObjectData& record = *object->record;
@@ -369,9 +369,9 @@ void TownEditMode::RecordEditMove() {
 }
 
 bool TownEditMode::SetDownEditedObject() {
-    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(editedObjectId_);
-    if (object == nullptr || !MayStand(field_.objects, *object)) return false;
-    field_.objects.PlaceObject(object->cell, object);
+    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(editedObjectId_);
+    if (object == nullptr || !MayStand(field_.Objects(), *object)) return false;
+    field_.Objects().PlaceObject(object->cell, object);
     RemoveEditChildren(object);
     field_.SelectObject(kNoObjectId);
     editedObjectId_ = kNoObjectId;
@@ -379,23 +379,23 @@ bool TownEditMode::SetDownEditedObject() {
 }
 
 void TownEditMode::RotateEditedObject() {
-    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(editedObjectId_);
+    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(editedObjectId_);
     if (object == nullptr || object->IsPlacementType3()) return;
     const bool turned = !object->IsMirrored();
-    field_.objects.TurnObject(object->id, turned);
+    field_.Objects().TurnObject(object->id, turned);
     // A placement preview keeps its turn for the order.
-    if (field_.fieldMode == kFieldMoveOne) field_.Placement().SetFlipped(turned);
-    if (object->record != nullptr && MayStand(field_.objects, *object)) RecordEditMove();
-    field_.objects.LiftObject(object->id);
+    if (selection_.Mode() == kFieldMoveOne) field_.Placement().SetFlipped(turned);
+    if (object->record != nullptr && MayStand(field_.Objects(), *object)) RecordEditMove();
+    field_.Objects().LiftObject(object->id);
 }
 
 void TownEditMode::ConfirmEditedObject() {
-    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(editedObjectId_);
+    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(editedObjectId_);
     if (object != nullptr) {
-        if (MayStand(field_.objects, *object)) {
-            field_.objects.PlaceObject(object->cell, object);
+        if (MayStand(field_.Objects(), *object)) {
+            field_.Objects().PlaceObject(object->cell, object);
         } else {
-            PutBack(field_.objects, *object);
+            PutBack(field_.Objects(), *object);
         }
         RemoveEditChildren(object);
     }
@@ -406,7 +406,7 @@ void TownEditMode::ConfirmEditedObject() {
 void TownEditMode::CancelEditedMove() { ConfirmEditedObject(); }
 
 void TownEditMode::CloseEditMode() {
-    if (field_.fieldMode == kFieldMoveOne) {
+    if (selection_.Mode() == kFieldMoveOne) {
         TutorialManager::Get().SetPhase(0, false);
         field_.PlaceDragonSprites();
         field_.CloseObjectMenu();
@@ -414,7 +414,7 @@ void TownEditMode::CloseEditMode() {
         field_.SetEditMode(kFieldNormal);
         return;
     }
-    if (field_.fieldMode != kFieldEditTown) return;
+    if (selection_.Mode() != kFieldEditTown) return;
     if (moves_.empty() && stored_.empty()) {
         TutorialManager::Get().SetPhase(0, false);
         field_.PlaceDragonSprites();
@@ -458,20 +458,20 @@ int32_t TownEditMode::SendEditBatch() {
 }
 
 void TownEditMode::OnEditBatchResult(bool success, bool leave) {
-    RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
+    RanchOnTileObjectInstance* selected = field_.Objects().GetObjectById(selection_.ObjectId());
     if (selected != nullptr) {
-        if (!MayStand(field_.objects, *selected)) PutBack(field_.objects, *selected);
+        if (!MayStand(field_.Objects(), *selected)) PutBack(field_.Objects(), *selected);
         selected->DeleteAllChildren();
     }
     if (success) {
-        if (RanchOnTileObjectInstance* edited = field_.objects.GetObjectById(editedObjectId_))
-            field_.objects.TryMoveObject(edited->id, edited->cell);
+        if (RanchOnTileObjectInstance* edited = field_.Objects().GetObjectById(editedObjectId_))
+            field_.Objects().TryMoveObject(edited->id, edited->cell);
         RemoveEditChildren(selected);
         field_.SelectObject(kNoObjectId);
     } else {
         // The object in hand goes back where it was last set down and takes its cells again, so
         // nothing else can be placed on it.
-        if (selected != nullptr) PutBack(field_.objects, *selected);
+        if (selected != nullptr) PutBack(field_.Objects(), *selected);
         field_.CloseObjectMenu();
         SceneManager::Get().ShowBox({.message = ::GetText("SceneMainField", 116),
                                      .buttons = {{.text = ::GetText("SceneMainField", 117),
@@ -487,7 +487,7 @@ void TownEditMode::OnEditBatchResult(bool success, bool leave) {
 }
 
 void TownEditMode::StoreSelectedObject() {
-    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
+    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(selection_.ObjectId());
     TownObject* own = GameStateManager::Get().GetMyTown();
     FieldObjectData* record = object ? object->record : nullptr;
     const bool dragon = record != nullptr && record->masterObjectId == FieldObjectData::kDragonMasterObjectId;
@@ -504,14 +504,14 @@ void TownEditMode::StoreSelectedObject() {
     moves_.erase(number);
     if (dragon) {
         StoreDragon(*own, record->dragonNo);
-        field_.dragonSprites.erase(record->dragonNo);
+        field_.DragonSprites().Forget(record->dragonNo);
     }
     object->record = nullptr;
     own->fieldObjects.erase(number);
     if (object->IsPlacementType3()) field_.Balloons().RefreshNeighbourFloors(*object);
     field_.SelectObject(kNoObjectId);
     editedObjectId_ = kNoObjectId;
-    field_.objects.RemoveObject(object->id, false);
+    field_.Objects().RemoveObject(object->id, false);
     field_.RefreshResourcePanel();
     if (!dragon) own->AddInventoryItemData(classId, OBJECT_KIND_FIELD_OBJECT, 0);
     stored_.push_back(number);
@@ -519,7 +519,7 @@ void TownEditMode::StoreSelectedObject() {
 }
 
 void TownEditMode::SellSelectedObject() {
-    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
+    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(selection_.ObjectId());
     const FieldObjectData* record = object ? object->record : nullptr;
     if (record == nullptr || record->HasMasterTag("/not_sellable/")) return;
     const int32_t number = record->number;

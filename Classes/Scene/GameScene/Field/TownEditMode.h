@@ -11,12 +11,13 @@
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 
+class FieldSelection;
 class SceneMainField;
 class UIElement;
 
 class TownEditMode final {
 public:
-    explicit TownEditMode(SceneMainField& field) : field_(field) {}
+    TownEditMode(SceneMainField& field, FieldSelection& selection) : field_(field), selection_(selection) {}
 
     // The town field's town edit (the field owns it).
     static TownEditMode& Get();
@@ -82,6 +83,7 @@ private:
     int32_t SendEditBatch();
 
     SceneMainField& field_;
+    FieldSelection& selection_;
     std::map<int32_t, EditMoveRecord> moves_;  // object number → move not yet sent
     std::vector<int32_t> stored_;              // object numbers stored in this visit of town edit
     uint32_t editedObjectId_ = kNoObjectId;

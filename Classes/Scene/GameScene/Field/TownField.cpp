@@ -35,38 +35,40 @@ void ReturnHome() { Field().ReturnHome(); }
 
 void EnterTownEdit() { Field().SetEditMode(kFieldEditTown); }
 
-bool IsEditingTown() { return Field().fieldMode == kFieldEditTown; }
+bool IsEditingTown() { return Field().Selection().Mode() == kFieldEditTown; }
 
-FieldMode Mode() { return static_cast<FieldMode>(Field().fieldMode); }
+FieldMode Mode() { return static_cast<FieldMode>(Field().Selection().Mode()); }
 
-bool IsInEditMode() { return Field().fieldMode == kFieldMoveOne || Field().fieldMode == kFieldEditTown; }
+bool IsInEditMode() {
+    return Field().Selection().Mode() == kFieldMoveOne || Field().Selection().Mode() == kFieldEditTown;
+}
 
-void ResetCameraOnEntry() { Field().cameraResetPending = true; }
+void ResetCameraOnEntry() { Field().ResetCameraOnEntry(); }
 
 void ForgetAccount() {
     Field().ForgetAccount();
     Field().FriendList().ForgetFriendLists();
 }
 
-RanchOnTileObjectManager& Objects() { return Field().objects; }
+RanchOnTileObjectManager& Objects() { return Field().Objects(); }
 
 uint32_t GetDragonSpriteId(int32_t dragonNo) { return Field().GetDragonSpriteId(dragonNo); }
 
-uint32_t SelectedObjectId() { return Field().selectedObjectId; }
+uint32_t SelectedObjectId() { return Field().Selection().ObjectId(); }
 
-int32_t SelectedDragonNo() { return Field().selectedDragonNo; }
+int32_t SelectedDragonNo() { return Field().Selection().DragonNo(); }
 
-uint32_t SpreadLabId() { return Field().spreadLabId; }
+uint32_t SpreadLabId() { return Field().Landmarks().spreadLabId; }
 
-void SetSpreadLabId(uint32_t objectId) { Field().spreadLabId = objectId; }
+void SetSpreadLabId(uint32_t objectId) { Field().Landmarks().spreadLabId = objectId; }
 
 void CloseObjectMenu() { Field().CloseObjectMenu(); }
 
 void CloseDragonMenu() { Field().CloseDragonMenu(); }
 
-void CloseUnlockTilePanel() { Field().LockedLand().CloseBalloon(); }
+void CloseUnlockTilePanel() { Field().CloseUnlockTilePanel(); }
 
-void CloseFriendList() { Field().TouchInput().CloseFriendList(); }
+void CloseFriendList() { Field().CloseFriendList(); }
 
 void RemoveSoldObject(bool success, int32_t objectNo) { Field().RemoveSoldObject(success, objectNo); }
 

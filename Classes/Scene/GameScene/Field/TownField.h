@@ -8,11 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "Scene/GameScene/FieldCore/FieldMode.h"
+
 class RanchOnTileObjectManager;
 class UIElement;
-
-// FieldMode: 0 normal, 1 move one selected object, 2 edit the whole town, 3 screenshot.
-enum FieldMode : int32_t { kFieldNormal = 0, kFieldMoveOne = 1, kFieldEditTown = 2, kFieldScreenshot = 3 };
 
 namespace TownField {
 

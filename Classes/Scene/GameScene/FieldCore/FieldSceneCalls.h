@@ -1,7 +1,8 @@
 #pragma once
-// What the town field's parts ask of the scene that owns them: its mode, its selection, an effect
-// played on the field, and the dragons' places (the sprite standing for a dragon, whether the own
-// town's tournament holds it, keeping its home spot while it is away, seating the sprites again).
+// What the town field's parts ask of the scene that owns them: its mode, its selection, closing the
+// menus and panels hung on the field, the HUD's readouts, the way home from a friend's town, an
+// effect played on the field, and the dragons' places (the sprite standing for a dragon, whether the
+// own town's tournament holds it, keeping its home spot while it is away, seating the sprites again).
 // The field scene implements it, so a part handed it needs not the scene's header.
 #include <cstdint>
 #include <string_view>
@@ -15,6 +16,16 @@ public:
     virtual void SetEditMode(int32_t mode) = 0;
     // The selected object changes (kNoObjectId: none); only the selected one is tinted.
     virtual void SelectObject(uint32_t objectId) = 0;
+    // The selected object's and dragon's menus close.
+    virtual void CloseObjectMenu() = 0;
+    virtual void CloseDragonMenu() = 0;
+    // The locked land's unlock balloon and the friend list give way.
+    virtual void CloseUnlockTilePanel() = 0;
+    virtual void CloseFriendList() = 0;
+    // The HUD's level and resource readouts follow the own town.
+    virtual void RefreshResourcePanel() = 0;
+    // Home from a friend's town.
+    virtual void ReturnHome() = 0;
     virtual void AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x, int32_t y,
                                  bool loop, bool flip, float scale) = 0;
 

@@ -169,13 +169,16 @@ void FieldClickDispatch::ShowDeveloperButtons(bool show) {
         if (UIElement* widget = hud_.FindHudWidget(button)) widget->SetRender(on);
 }
 
-FieldClickDispatch::FieldClickDispatch(SceneMainField& field, FieldHud& hud, FieldFriendList& friendList,
+FieldClickDispatch::FieldClickDispatch(SceneMainField& field, FieldSceneCalls& scene,
+                                       FieldSelection& selection, const FieldLandmarks& landmarks,
+                                       FieldHud& hud, FieldFriendList& friendList,
                                        FieldVisitorList& visitorList, ResearchListPanel& researchList)
     : hud_(hud),
       friendList_(friendList),
       visitorList_(visitorList),
       researchList_(researchList),
-      groups_{FieldMenuButtons(field), FieldFriendButtons(hud, friendList), FieldDragonButtons(field)} {}
+      groups_{FieldMenuButtons(field, selection, landmarks),
+              FieldFriendButtons(hud, friendList, scene, selection), FieldDragonButtons(field, selection)} {}
 
 int32_t FieldClickDispatch::OnWidgetEvent(const std::string& name, int32_t event) {
     if (event == kEventMove) {

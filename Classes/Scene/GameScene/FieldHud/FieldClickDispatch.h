@@ -16,6 +16,9 @@ class FieldFriendList;
 class FieldHud;
 class FieldVisitorList;
 class ResearchListPanel;
+class FieldSceneCalls;
+class FieldSelection;
+struct FieldLandmarks;
 class SceneMainField;
 
 class FieldClickDispatch {
@@ -25,7 +28,8 @@ public:
 
     // The button groups act on the field; the dispatch itself closes the HUD's tooltip and notes
     // the side lists' scroll offsets.
-    FieldClickDispatch(SceneMainField& field, FieldHud& hud, FieldFriendList& friendList,
+    FieldClickDispatch(SceneMainField& field, FieldSceneCalls& scene, FieldSelection& selection,
+                       const FieldLandmarks& landmarks, FieldHud& hud, FieldFriendList& friendList,
                        FieldVisitorList& visitorList, ResearchListPanel& researchList);
 
     // The scene's widget event hook: 1 when the event is taken.

@@ -22,6 +22,7 @@
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
@@ -84,7 +85,7 @@ UIElement* FindBelow(const UIElement* panel, std::string_view name) {
 // read, and the other side list goes; false when the town has no such dragon.
 bool PutSelectedDragonInCombat(SceneMainField& field, int32_t otherList) {
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
-    const DragonData* dragon = shown ? shown->GetDragonData(field.selectedDragonNo) : nullptr;
+    const DragonData* dragon = shown ? shown->GetDragonData(field.Selection().DragonNo()) : nullptr;
     if (dragon == nullptr) return false;
     if (field.Hud().IsSubPanelShown(otherList)) field.Hud().ShowSubPanel(otherList, false, true);
     FeatureScreenHandoffs::Get().battle.putPlayerDragon(*dragon);
@@ -97,7 +98,7 @@ bool PutSelectedDragonInCombat(SceneMainField& field, int32_t otherList) {
 // heart batch, which goes out a second after the first feed, or at once on a level-up.
 void FieldDragonButtons::OnFeedClick(const std::string& /*name*/, int32_t /*number*/) {
     TownObject* own = GameStateManager::Get().GetMyTown();
-    DragonData* dragon = own ? own->GetDragonData(field_.selectedDragonNo) : nullptr;
+    DragonData* dragon = own ? own->GetDragonData(selection_.DragonNo()) : nullptr;
     const DataManager* store = GetDataManager();
     if (dragon == nullptr || store == nullptr || dragon->level >= store->maxDragonLevel) return;
     const DragonLevelMasterRecord* row = FindMasterRow(&DataManager::dragonLevels, dragon->level);
@@ -107,9 +108,8 @@ void FieldDragonButtons::OnFeedClick(const std::string& /*name*/, int32_t /*numb
     UIElement* feedButton = FindBelow(field_.Hud().GetSubPanel(EUGDragonSelect), "FeedButton_MainField");
     SetSpriteMotion(FindBelow(feedButton, "button_sprite"), "mana2");
 
-    const auto entry = field_.dragonSprites.find(dragon->number);
     RanchOnTileObjectInstance* sprite =
-        entry == field_.dragonSprites.end() ? nullptr : field_.objects.GetObjectById(entry->second);
+        field_.Objects().GetObjectById(field_.GetDragonSpriteId(dragon->number));
     const UIPoint at = sprite && sprite->mainImage ? sprite->mainImage->GetPosition() : UIPoint{};
     if (dragon->level == 2 && !dragon->forcedHatchling &&
         dragon->xp + row->heart_earn_xp >= row->required_xp && sprite != nullptr) {
@@ -180,7 +180,7 @@ void FieldDragonButtons::OnSetMasterClick(const std::string& /*name*/, int32_t /
 
 // The dragon menu gives way to a side list, and the camera moves in on the dragon.
 void FieldDragonButtons::FocusSelectedDragon() {
-    RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
+    RanchOnTileObjectInstance* selected = field_.Objects().GetObjectById(selection_.ObjectId());
     if (selected == nullptr) return;
     // The menu goes with the next step; it is no longer drawn from this frame on, so the list
     // never opens under a menu it replaced.
@@ -190,19 +190,19 @@ void FieldDragonButtons::FocusSelectedDragon() {
     }
     const UIPoint at = selected->mainImage ? selected->mainImage->GetPosition() : UIPoint{};
     GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 50)}, 10,
-                         field_.focusZoom / 1.2f);
+                         selection_.FocusZoom() / 1.2f);
 }
 
 void FieldDragonButtons::OnMissionPanelClick(const std::string& /*name*/, int32_t /*number*/) {
-    if (field_.selectedDragonNo == -1 || !PutSelectedDragonInCombat(field_, EUGResearchList)) return;
-    field_.EnemyList().Build(field_.selectedDragonNo);
+    if (selection_.DragonNo() == -1 || !PutSelectedDragonInCombat(field_, EUGResearchList)) return;
+    field_.EnemyList().Build(selection_.DragonNo());
     field_.Hud().ShowSubPanel(EUGEnemyList, true, true);
     field_.Hud().ShowSubPanel(EUGDragonSelect, false, true);
     field_.Hud().ShowSubPanel(2, false, true);
     FocusSelectedDragon();
 }
 
-void FieldDragonButtons::NoteEnemyListScroll() { field_.EnemyList().NoteScroll(field_.selectedDragonNo); }
+void FieldDragonButtons::NoteEnemyListScroll() { field_.EnemyList().NoteScroll(selection_.DragonNo()); }
 
 // Costs are checked in the order gold, cash, energy, hearts; nothing is taken before the battle.
 void FieldDragonButtons::OnEnemySlotClick(const std::string& /*name*/, int32_t position) {
@@ -234,7 +234,7 @@ void FieldDragonButtons::OnEnemySlotClick(const std::string& /*name*/, int32_t p
 }
 
 void FieldDragonButtons::OnResearchPanelClick(const std::string& /*name*/, int32_t /*number*/) {
-    if (field_.selectedDragonNo == -1 || field_.IsDragonInTournament(field_.selectedDragonNo)) return;
+    if (selection_.DragonNo() == -1 || field_.IsDragonInTournament(selection_.DragonNo())) return;
     const GameStateManager& state = GameStateManager::Get();
     if (ResearchTrailTable::Get().FindBuildingWithFreePoint(state.TownSlot()) == -1) {
         AskFieldByKeys("SceneMainField.0077", "SceneMainField.0078", "GotoBuildingShop");
@@ -279,23 +279,22 @@ void FieldDragonButtons::OnDisabledResearchClick(const std::string& /*name*/, in
 void FieldDragonButtons::OnResearchFinishClick(const std::string& /*name*/, int32_t /*number*/) {
     const GameStateManager& state = GameStateManager::Get();
     TownObject* own = state.GetMyTown();
-    DragonData* dragon = own ? own->GetDragonData(field_.selectedDragonNo) : nullptr;
+    DragonData* dragon = own ? own->GetDragonData(selection_.DragonNo()) : nullptr;
     int32_t building = -1;
     if (state.visiting || dragon == nullptr ||
         !ResearchTrailTable::Get().GetDragonBuilding(dragon->number, building, 0) ||
         dragon->researchEndMs > GetServerTimeMs())
         return;
     field_.Taps().CollectResearch(*dragon);
-    const auto entry = field_.dragonSprites.find(dragon->number);
     if (RanchOnTileObjectInstance* sprite =
-            entry == field_.dragonSprites.end() ? nullptr : field_.objects.GetObjectById(entry->second))
+            field_.Objects().GetObjectById(field_.GetDragonSpriteId(dragon->number)))
         sprite->RemoveChildElement(SceneMainField::kDragonBalloonName);
 }
 
 // The question is offered even for a research that has just ended; the answer checks again.
 void FieldDragonButtons::OnResearchUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
-    const DragonData* dragon = own ? own->GetDragonData(field_.selectedDragonNo) : nullptr;
+    const DragonData* dragon = own ? own->GetDragonData(selection_.DragonNo()) : nullptr;
     int32_t building = -1;
     if (dragon == nullptr || !ResearchTrailTable::Get().GetDragonBuilding(dragon->number, building, 0))
         return;
@@ -319,7 +318,7 @@ void FieldDragonButtons::OnMateRequestClick(const std::string& /*name*/, int32_t
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     if (shown == nullptr || shown->remainMatingCount <= 0) {
         ShowMessageByKey("SceneMainField.0091");
-    } else if (const DragonData* dragon = shown->GetDragonData(field_.selectedDragonNo)) {
+    } else if (const DragonData* dragon = shown->GetDragonData(selection_.DragonNo())) {
         if (dragon->noMatingReceipt) {
             ShowMessageByKey("SceneMainField.0092");
         } else {
@@ -331,7 +330,7 @@ void FieldDragonButtons::OnMateRequestClick(const std::string& /*name*/, int32_t
 }
 
 void FieldDragonButtons::OnUpgradeClick(const std::string& /*name*/, int32_t /*number*/) {
-    const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
+    const RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(selection_.ObjectId());
     const UIElement* menu = object != nullptr ? object->GetChildElement("ObjectBalloon") : nullptr;
     // A menu that found no place clear of its building (the building fills the screen) may lie where
     // a second tap on the building lands: its upgrade then asks first, as the paid finishes do.
@@ -344,8 +343,8 @@ void FieldDragonButtons::OnUpgradeClick(const std::string& /*name*/, int32_t /*n
 }
 
 void FieldDragonButtons::OnObjectHarvestClick(const std::string& /*name*/, int32_t /*number*/) {
-    const uint32_t selected = field_.selectedObjectId;
-    const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(selected);
+    const uint32_t selected = selection_.ObjectId();
+    const RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(selected);
     if (object == nullptr || object->record == nullptr) return;
     const int32_t objectNo = object->record->number;
     field_.CloseObjectMenu();
@@ -354,7 +353,7 @@ void FieldDragonButtons::OnObjectHarvestClick(const std::string& /*name*/, int32
 }
 
 void FieldDragonButtons::OnHarvestUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
-    const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
+    const RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(selection_.ObjectId());
     const FieldObjectData* record = object ? object->record : nullptr;
     if (record == nullptr || record->HasMasterTag("/harvest_unlock_disable/")) return;
     AskForCashUnlock(CashUnlockPrices::Harvest(*record), {"SceneMainField.0083", "SceneMainField.0084"},
@@ -363,7 +362,7 @@ void FieldDragonButtons::OnHarvestUnlockClick(const std::string& /*name*/, int32
 }
 
 void FieldDragonButtons::OnTransferUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
-    const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
+    const RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(selection_.ObjectId());
     const FieldObjectData* record = object ? object->record : nullptr;
     if (record == nullptr) return;
     AskForCashUnlock(CashUnlockPrices::Transfer(*record), {"SceneMainField.0087", "SceneMainField.0088"},
@@ -372,7 +371,7 @@ void FieldDragonButtons::OnTransferUnlockClick(const std::string& /*name*/, int3
 }
 
 void FieldDragonButtons::OnOpenTransferClick(const std::string& /*name*/, int32_t /*number*/) {
-    const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
+    const RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(selection_.ObjectId());
     if (FeatureManager::IsEnable(FeatureManager::kPartsTransferLab) && object != nullptr &&
         object->record != nullptr) {
         FeatureScreenHandoffs::Get().museum.setTransferLab(object->record->number);

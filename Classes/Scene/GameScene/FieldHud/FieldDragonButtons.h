@@ -8,13 +8,15 @@
 
 class DragonData;
 class RanchOnTileObjectInstance;
+class FieldSelection;
 class SceneMainField;
 class TownObject;
 class UIElement;
 
 class FieldDragonButtons {
 public:
-    explicit FieldDragonButtons(SceneMainField& field) : field_(field) {}
+    FieldDragonButtons(SceneMainField& field, FieldSelection& selection)
+        : field_(field), selection_(selection) {}
 
     void OnFeedClick(const std::string& name, int32_t number);
     void OnSetMasterClick(const std::string& name, int32_t number);
@@ -51,4 +53,5 @@ private:
     void FocusSelectedDragon();
 
     SceneMainField& field_;
+    FieldSelection& selection_;
 };

@@ -22,6 +22,7 @@
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
@@ -162,12 +163,12 @@ void ShowServerMessage(const FieldEvent& event) {
 
 void FieldEventRunner::Run() {
     SceneMainField& field = field_;
-    if (!field.IsShown() || field.fieldMode == kFieldEditTown) return;
+    if (!field.IsShown() || field.Selection().Mode() == kFieldEditTown) return;
     if (field.StartFlags().OpenNextScreen()) return;
     FieldEventQueue& queue = field.EventQueue();
     size_t movedBack = 0;
     while (!queue.Empty() && queue.Size() > movedBack && field.IsShown() &&
-           field.fieldMode != kFieldEditTown) {
+           field.Selection().Mode() != kFieldEditTown) {
         FieldEvent event = *queue.TakeFront();
         if (field.IsFriendFieldMode() && WaitsWhileVisiting(event)) {
             queue.PutBack(std::move(event));
@@ -237,7 +238,7 @@ void FieldEventRunner::PlayLevelUp(int32_t level) {
     // The feed price follows the selected dragon's own level, not the town's.
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const DragonData* dragon =
-        own && field_.selectedDragonNo != -1 ? own->GetDragonData(field_.selectedDragonNo) : nullptr;
+        own && selection_.DragonNo() != -1 ? own->GetDragonData(selection_.DragonNo()) : nullptr;
     if (dragon != nullptr) field_.RefreshFeedButton(dragon->level);
     // NPCs whose conditions depend on the town level come and go.
     field_.RemoveNPCs();
@@ -245,7 +246,7 @@ void FieldEventRunner::PlayLevelUp(int32_t level) {
 }
 
 void FieldEventRunner::PlayDragonLevelUp(int32_t objectNo) {
-    RanchOnTileObjectInstance* object = field_.objects.FindObjectByRecordNo(objectNo);
+    RanchOnTileObjectInstance* object = field_.Objects().FindObjectByRecordNo(objectNo);
     if (object == nullptr) return;
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const FieldObjectData* record = own ? own->GetFieldObjectData(objectNo) : nullptr;
@@ -271,7 +272,7 @@ void FieldEventRunner::ShowRewardEffect(int32_t kind, int32_t id, int32_t amount
     if (dynamic_cast<UIPanel*>(widget.get()) == nullptr) return;
     if (UIElement* text = widget->GetChild("text"))
         text->SetText((amount > 0 ? std::string(look->prefix) : std::string()) + std::to_string(amount));
-    if (RanchOnTileObjectInstance* object = field_.objects.FindObjectByRecordNo(objectNo)) {
+    if (RanchOnTileObjectInstance* object = field_.Objects().FindObjectByRecordNo(objectNo)) {
         // Hearts keep one name, so one heart figure at a time hangs on an object.
         if (std::string_view(look->gain) != "EffTownHeartReward")
             widget->SetName(std::string(look->gain) + std::to_string(std::rand() % 10000));

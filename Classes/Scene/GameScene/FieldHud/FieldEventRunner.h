@@ -4,12 +4,14 @@
 // at the back of the queue during a visit.
 #include <cstdint>
 
+class FieldSelection;
 class SceneMainField;
 struct FieldEvent;
 
 class FieldEventRunner final {
 public:
-    explicit FieldEventRunner(SceneMainField& field) : field_(field) {}
+    FieldEventRunner(SceneMainField& field, FieldSelection& selection)
+        : field_(field), selection_(selection) {}
 
     // One step of the runner (the field's update step, its entry and a released tap).
     void Run();
@@ -22,4 +24,5 @@ private:
     void PlayDragonLevelUp(int32_t objectNo);
 
     SceneMainField& field_;
+    FieldSelection& selection_;
 };

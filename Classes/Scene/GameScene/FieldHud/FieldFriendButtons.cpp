@@ -9,11 +9,13 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
-#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldMarks.h"
+#include "Scene/GameScene/FieldCore/FieldObjectId.h"
+#include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/GameStateManager.h"
@@ -32,15 +34,15 @@ void OpenVisitLoading(int queued) {
 }  // namespace
 
 void FieldFriendButtons::OnFriendListOpenClick(const std::string& /*name*/, int32_t /*number*/) {
-    if (TownField::SelectedDragonNo() != -1) {
-        TownField::CloseDragonMenu();
-    } else if (TownField::SelectedObjectId() != kNoObjectId) {
-        TownField::CloseObjectMenu();
+    if (selection_.DragonNo() != -1) {
+        scene_.CloseDragonMenu();
+    } else if (selection_.ObjectId() != kNoObjectId) {
+        scene_.CloseObjectMenu();
     }
     hud_.ShowSubPanel(EUGFriendList, true, true);
     hud_.ShowSubPanel(EUGFriendBottom, false, true);
     hud_.ShowSubPanel(EUGMain, false, true);
-    TownField::CloseUnlockTilePanel();
+    scene_.CloseUnlockTilePanel();
     friendList_.SwitchFriendListTab(FieldFriendList::kFriendsTab);
 }
 
@@ -50,11 +52,11 @@ void FieldFriendButtons::OnFriendTabClick(const std::string& name, int32_t /*num
 }
 
 void FieldFriendButtons::OnFriendListCloseClick(const std::string& /*name*/, int32_t /*number*/) {
-    TownField::CloseFriendList();
+    scene_.CloseFriendList();
 }
 
 void FieldFriendButtons::OnBackHomeClick(const std::string& /*name*/, int32_t /*number*/) {
-    TownField::ReturnHome();
+    scene_.ReturnHome();
 }
 
 void FieldFriendButtons::OnAddVisitedFriendClick(const std::string& /*name*/, int32_t /*number*/) {

@@ -7,11 +7,16 @@
 
 class FieldFriendList;
 class FieldHud;
+class FieldSceneCalls;
+class FieldSelection;
 
 class FieldFriendButtons {
 public:
-    // The buttons open and close the HUD's sub-panels and act on its friend list.
-    FieldFriendButtons(FieldHud& hud, FieldFriendList& friendList) : hud_(hud), friendList_(friendList) {}
+    // The buttons open and close the HUD's sub-panels, act on its friend list and close what the
+    // list replaces on the field.
+    FieldFriendButtons(FieldHud& hud, FieldFriendList& friendList, FieldSceneCalls& scene,
+                       const FieldSelection& selection)
+        : hud_(hud), friendList_(friendList), scene_(scene), selection_(selection) {}
 
     // A friend's slot is answered as the popup command of the same name: a visit, or in edit mode
     // the question whether to remove that friend.
@@ -33,4 +38,6 @@ public:
 private:
     FieldHud& hud_;
     FieldFriendList& friendList_;
+    FieldSceneCalls& scene_;
+    const FieldSelection& selection_;
 };

@@ -19,6 +19,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
@@ -412,7 +413,8 @@ void ShowQuestColumnMarks(const UIPanel* column, bool questInfoShown) {
 
 }  // namespace
 
-FieldHud::FieldHud(SceneMainField& field) : FieldSubPanelSlots(field), field_(field) {}
+FieldHud::FieldHud(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks)
+    : FieldSubPanelSlots(field), field_(field), selection_(selection), landmarks_(landmarks) {}
 
 // Which groups are built is decided once per loading, by the visiting flag at that moment.
 void FieldHud::BuildUI() {
@@ -446,7 +448,7 @@ void FieldHud::OnSubPanelShown(int32_t index, bool show, bool animate) {
 void FieldHud::ShowQuestInfoOverField() {
     field_.CloseObjectMenu();
     field_.CloseDragonMenu();
-    if (field_.RemoveChild("UnlockTilePanel")) field_.selectedTileGroup = -1;
+    if (field_.RemoveChild("UnlockTilePanel")) selection_.SetTileGroup(-1);
     if (IsSubPanelShown(EUGFriendList)) {
         ShowSubPanel(EUGFriendList, false, true);
         ShowSubPanel(EUGFriendBottom, true, true);

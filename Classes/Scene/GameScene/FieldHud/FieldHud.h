@@ -6,11 +6,13 @@
 
 #include "Scene/GameScene/FieldCore/FieldSubPanelSlots.h"
 
+class FieldSelection;
+struct FieldLandmarks;
 class SceneMainField;
 
 class FieldHud final : public FieldSubPanelSlots {
 public:
-    explicit FieldHud(SceneMainField& field);
+    FieldHud(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks);
 
     // The town field's own (the field owns it).
     static FieldHud& Get();
@@ -53,6 +55,8 @@ private:
     void SetToolTipVisible(int32_t toolTip, bool visible);
 
     SceneMainField& field_;
+    FieldSelection& selection_;
+    const FieldLandmarks& landmarks_;
     int32_t toolTip_ = 0;
     int64_t collectionPopupReopenMs_ = 0;
     int32_t collectionPopupState_ = 0;

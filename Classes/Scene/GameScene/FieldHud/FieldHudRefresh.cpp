@@ -11,6 +11,8 @@
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldLandmarks.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -138,7 +140,7 @@ void FieldHud::RefreshOwnPanels() {
 }
 
 void FieldHud::RefreshMailBalloon() {
-    RanchOnTileObjectInstance* mailbox = field_.objects.GetObjectById(field_.mailboxId);
+    RanchOnTileObjectInstance* mailbox = field_.Objects().GetObjectById(landmarks_.mailboxId);
     if (mailbox == nullptr) return;
     SceneManager& scenes = SceneManager::Get();
     if (field_.IsFriendFieldMode()) {
@@ -153,7 +155,7 @@ void FieldHud::RefreshMailBalloon() {
     const bool fresh = (seen.empty() && newest > 0) || newest > LastSeenMessage(seen);
     const bool carries =
         mailbox->HasChildElement("MailBalloon") || mailbox->HasChildElement("MailBalloon_New");
-    if (fresh && field_.fieldMode != kFieldMoveOne && field_.fieldMode != kFieldEditTown) {
+    if (fresh && selection_.Mode() != kFieldMoveOne && selection_.Mode() != kFieldEditTown) {
         if (carries) return;
         std::unique_ptr<UIElement> balloon = scenes.CreateUIElement("UtilityUI", "MailBalloon_New");
         UIElement* added = balloon.get();

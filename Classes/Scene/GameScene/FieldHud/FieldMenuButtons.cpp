@@ -16,6 +16,8 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FieldLandmarks.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
@@ -54,10 +56,12 @@ void AskFieldWithConfirmKey(const std::string& message, const char* confirmKey, 
 
 void FieldMenuButtons::OnCollectionPopupClick(const std::string& /*name*/, int32_t /*number*/) {
     field_.Hud().AnimateCollectionPopup(1, true);
-    const RanchOnTileObjectInstance* building = field_.objects.GetObjectById(field_.collectionBuildingId);
+    const RanchOnTileObjectInstance* building =
+        field_.Objects().GetObjectById(landmarks_.collectionBuildingId);
     if (building == nullptr || !building->mainImage) return;
     const UIPoint at = building->mainImage->GetPosition();
-    GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y + 100)}, 10, field_.focusZoom);
+    GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y + 100)}, 10,
+                         selection_.FocusZoom());
 }
 
 void FieldMenuButtons::OnDeveloperSceneClick(const std::string& name, int32_t /*number*/) {
@@ -74,9 +78,9 @@ void FieldMenuButtons::OnEnergyShopClick(const std::string& /*name*/, int32_t /*
 }
 
 void FieldMenuButtons::OnMainMenuClick(const std::string& /*name*/, int32_t /*number*/) {
-    if (field_.selectedDragonNo != -1) {
+    if (selection_.DragonNo() != -1) {
         field_.CloseDragonMenu();
-    } else if (field_.selectedObjectId != kNoObjectId) {
+    } else if (selection_.ObjectId() != kNoObjectId) {
         field_.CloseObjectMenu();
     }
 }
@@ -190,8 +194,8 @@ void FieldMenuButtons::OnMuseumClick(const std::string& /*name*/, int32_t /*numb
     }
     // The museum offers to end the transfer lab's cool-down; without a lab it offers nothing.
     int32_t labNo = -1;
-    const RanchOnTileObjectInstance* lab = field_.objects.GetObjectById(field_.spreadLabId);
-    if (field_.spreadLabId != kNoObjectId && lab != nullptr && lab->record != nullptr)
+    const RanchOnTileObjectInstance* lab = field_.Objects().GetObjectById(landmarks_.spreadLabId);
+    if (landmarks_.spreadLabId != kNoObjectId && lab != nullptr && lab->record != nullptr)
         labNo = lab->record->number;
     FeatureScreenHandoffs::Get().museum.setMuseumLab(labNo);
     SceneManager::Get().OpenScene("Museum");
@@ -216,7 +220,7 @@ void FieldMenuButtons::OnToolTipPanelClick(const std::string& name, int32_t /*nu
 
 // The price is always gold here, whatever currency the row names; the answer checks it again.
 void FieldMenuButtons::OnTileUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
-    const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, field_.selectedTileGroup);
+    const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, selection_.TileGroup());
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (row == nullptr || own == nullptr) return;
     if (own->gold < row->currency_amount) {
@@ -225,19 +229,19 @@ void FieldMenuButtons::OnTileUnlockClick(const std::string& /*name*/, int32_t /*
     }
     AskFieldWithConfirmKey(
         FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0069"), row->currency_amount),
-        "SceneMainField.0070", "TileUnlock;" + std::to_string(field_.selectedTileGroup));
+        "SceneMainField.0070", "TileUnlock;" + std::to_string(selection_.TileGroup()));
 }
 
 // Cash skips the level requirement, but never a locked preceding group.
 void FieldMenuButtons::OnCashTileUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
-    const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, field_.selectedTileGroup);
+    const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, selection_.TileGroup());
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* own = state.GetMyTown();
     const TownObject* shown = state.GetCurrentTown();
     if (row == nullptr || own == nullptr || shown == nullptr) return;
     constexpr int32_t kSkipLevelChecks = 1;
     int32_t preceding = -1;
-    if (shown->CheckTileGroupUnlock(field_.selectedTileGroup, preceding, kSkipLevelChecks) == 3) {
+    if (shown->CheckTileGroupUnlock(selection_.TileGroup(), preceding, kSkipLevelChecks) == 3) {
         const TileGroupMasterRecord* before = FindMasterRow(&DataManager::tileGroups, preceding);
         ShowMessageText("应该先解锁土地'" + (before ? before->tile_name : std::string()) + "' .");
         return;
@@ -248,7 +252,7 @@ void FieldMenuButtons::OnCashTileUnlockClick(const std::string& /*name*/, int32_
     }
     AskFieldWithConfirmKey(
         FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0073"), row->cash_unlock_amount),
-        "SceneMainField.0074", "TileCashUnlock;" + std::to_string(field_.selectedTileGroup));
+        "SceneMainField.0074", "TileCashUnlock;" + std::to_string(selection_.TileGroup()));
 }
 
 void FieldMenuButtons::OnAnnounceClick(const std::string& /*name*/, int32_t /*number*/) {

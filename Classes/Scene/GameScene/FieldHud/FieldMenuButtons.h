@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <string>
 
+class FieldSelection;
+struct FieldLandmarks;
 class SceneMainField;
 
 class FieldMenuButtons {
 public:
-    explicit FieldMenuButtons(SceneMainField& field) : field_(field) {}
+    FieldMenuButtons(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks)
+        : field_(field), selection_(selection), landmarks_(landmarks) {}
 
     // The town edit buttons (entering it, and the edit panel's store, sell, rotate, confirm and
     // cancel) have one handler, town edit's own.
@@ -39,4 +42,6 @@ public:
 
 private:
     SceneMainField& field_;
+    FieldSelection& selection_;
+    const FieldLandmarks& landmarks_;
 };

@@ -16,6 +16,7 @@
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
@@ -67,7 +68,7 @@ void FieldMenuRequests::ShowCurrencyShortPopup(int32_t currency, int32_t firstTe
 }
 
 FieldObjectData* FieldMenuRequests::SelectedRecord() const {
-    const RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
+    const RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selection.ObjectId());
     return selected ? selected->record : nullptr;
 }
 
@@ -85,7 +86,7 @@ int32_t FieldMenuRequests::RequestUpgradeOfSelected() {
     }
     const int queued = RequestFieldUpgrade(record->number, upgrade->next_fobject_id, upgrade->currency_type,
                                            upgrade->currency_amount);
-    if (queued != 0) field_.upgradingObjectId = field_.selectedObjectId;
+    if (queued != 0) field_.selection.SetUpgradingObjectId(field_.selection.ObjectId());
     return queued;
 }
 
@@ -109,7 +110,7 @@ int32_t FieldMenuRequests::SendLabUnlock(const FieldObjectData& lab) {
 }
 
 int32_t FieldMenuRequests::SendResearchUnlock() {
-    const DragonData* dragon = OwnDragon(field_.selectedDragonNo);
+    const DragonData* dragon = OwnDragon(field_.selection.DragonNo());
     if (dragon == nullptr || Unanswered(ProtocolId::ResearchUnlock, "dn", dragon->number)) return 0;
     const std::optional<int32_t> price = CashUnlockPrices::Research(*dragon);
     if (!price) return 0;
@@ -122,7 +123,7 @@ int32_t FieldMenuRequests::SendResearchUnlock() {
 // dragon that is away at a research or the tournament already, or whose start is still unanswered,
 // starts nothing: the menu closes with the first start, so a quick second tap finds no dragon at all.
 int32_t FieldMenuRequests::StartResearch(int32_t buildingNo, int32_t researchId) {
-    DragonData* dragon = OwnDragon(field_.selectedDragonNo);
+    DragonData* dragon = OwnDragon(field_.selection.DragonNo());
     if (dragon == nullptr || dragon->researchId != -1 || field_.scene.IsDragonInTournament(dragon->number) ||
         Unanswered(ProtocolId::ResearchStart, "dn", dragon->number))
         return 0;
@@ -145,7 +146,7 @@ int32_t FieldMenuRequests::StartResearch(int32_t buildingNo, int32_t researchId)
     if (walker != nullptr && walker->mainImage != nullptr) {
         const UIPoint at = walker->mainImage->GetPosition();
         GetFieldCamera().SetPosition({at.x, at.y - kCameraAboveDragon}, true);
-        GetFieldCamera().SetZoom(field_.focusZoom);
+        GetFieldCamera().SetZoom(field_.selection.FocusZoom());
     }
     field_.balloons.CloseDragonMenu();
     return queued;

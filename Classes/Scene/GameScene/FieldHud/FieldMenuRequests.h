@@ -12,6 +12,7 @@ class FieldBalloons;
 class FieldSceneCalls;
 class FieldHud;
 class FieldObjectData;
+class FieldSelection;
 class RanchOnTileObjectManager;
 
 class FieldMenuRequests final {
@@ -21,10 +22,7 @@ public:
     // the balloons (the dragon menu closes) and the scene (the dragons' places).
     struct Targets {
         RanchOnTileObjectManager& objects;
-        const uint32_t& selectedObjectId;
-        const int32_t& selectedDragonNo;
-        uint32_t& upgradingObjectId;
-        const float& focusZoom;
+        FieldSelection& selection;
         FieldHud& hud;
         FieldBalloons& balloons;
         FieldSceneCalls& scene;

@@ -25,6 +25,7 @@
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
@@ -90,12 +91,12 @@ void OpenShop(const char* pathWord, int32_t tab) {
 TownObject* OwnTown() { return GameStateManager::Get().GetMyTown(); }
 
 const FieldObjectData* SelectedRecord(const Targets& field) {
-    const RanchOnTileObjectInstance* object = field.objects.GetObjectById(field.selectedObjectId);
+    const RanchOnTileObjectInstance* object = field.objects.GetObjectById(field.selection.ObjectId());
     return object != nullptr ? object->record : nullptr;
 }
 
 void SetMasterDragon(const Targets& field, int32_t) {
-    OpenLoadingIfQueued(RequestDragonMaster(field.selectedDragonNo));
+    OpenLoadingIfQueued(RequestDragonMaster(field.selection.DragonNo()));
 }
 
 void NewNameFirstError(const Targets&, int32_t) {

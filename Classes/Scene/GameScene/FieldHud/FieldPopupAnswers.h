@@ -7,6 +7,7 @@
 class FieldFriendList;
 class FieldMenuRequests;
 class FieldQuestInfo;
+class FieldSelection;
 class FieldSidePanels;
 class RanchOnTileObjectManager;
 
@@ -17,8 +18,7 @@ public:
     // panels.
     struct Targets {
         const RanchOnTileObjectManager& objects;
-        const uint32_t& selectedObjectId;
-        const int32_t& selectedDragonNo;
+        const FieldSelection& selection;
         FieldMenuRequests& menuRequests;
         FieldFriendList& friendList;
         FieldQuestInfo& questInfo;
