@@ -589,6 +589,42 @@ def build_startup_images(out):
     write(out, "loginplatform.png", login.png())
 
 
+def notice_banner(w, h, egg_colour):
+    """A notice's festive banner in the title's look: sky over a meadow with clouds, a string of
+    pennants along the top, and a large spotted egg on a round plinth amid sparkles; no words, so
+    it reads for any notice."""
+    c = gradient(w, h, (70, 140, 220), (196, 228, 246))
+    overlay(c, cloud_picture(int(w * 0.36), int(h * 0.3), 1), int(w * 0.04), int(h * 0.2))
+    overlay(c, cloud_picture(int(w * 0.3), int(h * 0.26), 2), int(w * 0.66), int(h * 0.3))
+    meadow = union(ellipse(w * 0.25, h * 1.05, w * 0.45, h * 0.3), ellipse(w * 0.8, h * 1.1, w * 0.5, h * 0.34))
+    c.paint(meadow, vertical((136, 196, 92, 255), (92, 156, 64, 255), int(h * 0.72), h))
+    # The pennants hang from a cord that sags between the corners.
+    colours = [(220, 70, 60, 255), (250, 200, 60, 255), (70, 150, 220, 255), (110, 190, 90, 255)]
+    count = 11
+    for i in range(count + 1):
+        x0, x1 = w * i / (count + 1), w * (i + 1) / (count + 1)
+        sag = lambda x: 10 + 26 * math.sin(math.pi * x / w)
+        c.paint(capsule(x0, sag(x0), x1, sag(x1), 1.2), (120, 90, 60, 255))
+        if i < count:
+            mid = (x0 + x1) / 2
+            c.paint(polygon([(x0 + 4, sag(x0 + 4) + 1), (x1 - 4, sag(x1 - 4) + 1), (mid, sag(mid) + 30)]),
+                    colours[i % len(colours)])
+    k = h / 110.0
+    plinth_y = h * 0.8
+    c.paint(ellipse(w / 2, plinth_y, 56 * k * 0.9, 12 * k * 0.9), (120, 90, 60, 255))
+    c.paint(ellipse(w / 2, plinth_y - 3 * k, 52 * k * 0.9, 10 * k * 0.9), (236, 214, 160, 255))
+    hatch = Canvas(int(64 * k), int(64 * k))
+    egg(hatch, k, egg_colour)
+    overlay(c, hatch, int(w / 2 - 32 * k), int(plinth_y - 58 * k))
+    for i in range(9):
+        size = int(12 + 14 * noise(i, 3, 11))
+        x = w * (0.12 + 0.76 * noise(i, 4, 11))
+        y = h * (0.22 + 0.45 * noise(i, 5, 11))
+        if abs(x - w / 2) > 60 * k * 0.5:
+            overlay(c, sparkle_picture(size, (255, 240, 150, 255)), int(x - size / 2), int(y - size / 2))
+    return c
+
+
 def title_backdrop():
     """The title's backdrop, in the town field's look: its sky, snowy peaks on their cloud banks, a
     floating island and clouds, and a meadow of rolling hills along the bottom, leaving the middle
@@ -1470,6 +1506,10 @@ def build_prologue_images(out):
             motions.append(("stand_01", [[("%s\\1" % name, -220, -450)], [("%s\\0" % name, -220, -450)]]))
         write(out, name + "_Export.xml", sprite_xml(name + ".png", images, None, motions))
     write_skip_sprite(out)
+    # The notice popup's own banner, shown while the server's picture of a notice is missing, and
+    # the picture the tests hand in as a downloaded one.
+    write(out, "notice_default.png", notice_banner(560, 310, (250, 180, 70, 255)).png())
+    write(out, "notice_sample.png", notice_banner(480, 320, (120, 190, 90, 255)).png())
     write(out, "quintarro.png", publisher_logo().png())
     write(out, "vesk studio.png", studio_logo().png())
 
@@ -2165,6 +2205,36 @@ def shop_background():
     return c
 
 
+def shop_stand():
+    """A wooden display stand against the shop's wall, with the goods of the shop on its shelves (an
+    egg, coins, a potion, a gift, a gem and a heart), standing where a tab's few cards leave the
+    wall bare: cards that reach it lie over it."""
+    w, h = 148, 380
+    c = Canvas(w, h)
+    wood, dark = (150, 96, 52, 255), (82, 50, 24, 255)
+    c.paint(rounded_box(6, 6, w - 6, h - 4, 8), (60, 36, 14, 90))  # its shadow on the wall
+    c.paint(rounded_box(10, 30, w - 10, h - 8, 6), vertical((120, 76, 40, 255), (96, 60, 30, 255), 30, h))
+    for x0 in (4, w - 20):
+        outlined(c, rounded_box(x0, 18, x0 + 16, h - 2, 4), wood, 1.0)
+    outlined(c, rounded_box(0, 4, w, 30, 6), shade(wood, 1.1), 1.0)
+    shelves = (130, 240, 350)
+    for y in shelves:
+        outlined(c, rounded_box(2, y, w - 2, y + 14, 3), shade(wood, 1.15), 1.0)
+        c.paint(rounded_box(6, y + 14, w - 6, y + 18, 2), dark)
+    goods = [(egg, (230, 200, 120, 255)), (coins, GOLD), (potion, (90, 200, 120, 255)), (gift, None),
+             (gem, RED), (heart, (240, 90, 120, 255))]
+    k = 1.0
+    for i, (draw, colour) in enumerate(goods):
+        item = Canvas(64, 64)
+        if draw is gift:
+            gift(item, k, (90, 140, 220, 255), (250, 210, 80, 255))
+        else:
+            draw(item, k, colour)
+        shelf = shelves[i // 2]
+        overlay(c, item, 10 + (i % 2) * 64, shelf - 62)
+    return c
+
+
 def buff_icon(colour, draw):
     c = Canvas(47, 47)
     c.paint(ellipse(23.5, 23.5, 22, 22), shade(colour, 0.6))
@@ -2227,6 +2297,7 @@ def part_glyph(code):
 def build_shop_pictures(out):
     background = shop_background()
     write(out, "shop_24.png", background.png())
+    write(out, "shop_stand.png", shop_stand().png())
     badges = [(background, "2_shop\\shop_24.png"),
               (word_badge("活动", (220, 90, 40, 255)), "2_shop\\shop_event.png"),
               (word_badge("新品", (60, 170, 80, 255)), "2_shop\\shop_new.png"),

@@ -104,6 +104,22 @@ TEST_F(MatingResultTest, TheHatchStateFollowsTheClockWithItsPrice) {
     }
 }
 
+// The page says its egg's state as it opens and as it turns, before any update step: no frame
+// shows the incubator as an empty box with neither the hatch-now nor the place button.
+TEST_F(MatingResultTest, APageShowsItsEggsStateAtOnce) {
+    AddLairs({3661000, 0});
+    OpenWithList();
+    EXPECT_TRUE(Shown(Egg(), "egg_icon"));
+    EXPECT_EQ(TextOf(Egg(), "waiting_time"), "1:01:01");
+    EXPECT_TRUE(hatchery->GetChild("UnlockButton_MatingResult")->IsRender());
+    EXPECT_FALSE(hatchery->GetChild("PlaceButton_MatingResult")->IsRender());
+    Click(hatchery, "RightButton_MatingResult");
+    EXPECT_TRUE(Shown(Egg(), "NewDragon_Sprite"));
+    EXPECT_FALSE(Shown(Egg(), "egg_icon"));
+    EXPECT_TRUE(hatchery->GetChild("PlaceButton_MatingResult")->IsRender());
+    EXPECT_FALSE(hatchery->GetChild("UnlockButton_MatingResult")->IsRender());
+}
+
 TEST_F(MatingResultTest, ParentsShowFromTheMatingRecordOrTheTownOrAsDeleted) {
     AddLairs({1000, 1000, 1000});
     AddDragon(*town, 21).race = 1;

@@ -198,6 +198,31 @@ TEST_F(DragonScreensTest, RetireModeMarksEveryStoredDragonAndItsTapAsksToRetire)
     EXPECT_FALSE(list->IsRemoveMode());
 }
 
+// With no stored dragon the retire button has nothing to act on: greyed and deaf to taps; it comes
+// back with the first stored dragon and goes off again when the last one has been retired.
+TEST_F(DragonScreensTest, RetireButtonIsOffWhileNothingIsStored) {
+    Open(SceneDragonList::kSceneName);
+    list->SelectTab(1);
+    UIElement* button = list->GetChild("RemoveFromDragonInven");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->IsTouchable());
+    EXPECT_EQ(button->GetColor(), (UIColor{120, 120, 120, 255}));
+    EXPECT_EQ(Child(button, "NewText_DragonList")->GetText(), GetText("SceneDragonList.0014"));
+
+    AddDragon(*town, 9, true);
+    list->RefreshInventoryList();
+    EXPECT_TRUE(button->IsTouchable());
+    EXPECT_EQ(button->GetColor(), (UIColor{255, 255, 255, 255}));
+    list->MsgProc("RemoveFromDragonInven", kEventClick, nullptr);
+    ASSERT_TRUE(list->IsRemoveMode());
+
+    town->inventoryDragons.clear();  // as the retire reply takes the last one out
+    list->RefreshInventoryList();
+    EXPECT_FALSE(list->IsRemoveMode());
+    EXPECT_FALSE(button->IsTouchable());
+    EXPECT_EQ(Child(button, "NewText_DragonList")->GetText(), GetText("SceneDragonList.0014"));
+}
+
 TEST_F(DragonScreensTest, AStoredDragonGoesToTheFieldAsAPlacementOfKind4) {
     DragonData& moss = AddDragon(*town, 14, true);
     moss.race = 1;

@@ -192,6 +192,37 @@ TEST_F(WorldPickingTest, DragonsBalloonsAreDrawnOverTheBuildingsInFrontOfThem) {
     }
 }
 
+// A card with a person's picture (a mating receipt, a visiting helper) lies over the small balloons
+// of the objects in front of it, a dragon's research book among them, and is offered the touch
+// first; without its card the dragon's balloons go back to their place by depth.
+TEST_F(WorldPickingTest, ACardIsDrawnOverTheBalloonsInFrontOfIt) {
+    DragonSprite* carded = manager_.AddDragonSprite(
+        {10, 10}, RanchOnTileObjectManager::CreateDragonSprite(0, false, false), false, false, false, false);
+    DragonSprite* researcher = manager_.AddDragonSprite(
+        {12, 12}, RanchOnTileObjectManager::CreateDragonSprite(0, false, false), false, false, false, false);
+    const uint32_t hutInFront = Add(kHut, {14, 14});
+    std::vector<std::string> log;
+    const std::pair<uint32_t, const char*> children[] = {
+        {carded->id, "MatingReceipt"}, {researcher->id, "ResearchFinish"}, {hutInFront, "Harvest"}};
+    for (const auto& [id, name] : children) {
+        std::unique_ptr<UIElement> balloon = std::make_unique<LoggingWidget>(name, log, false);
+        ASSERT_TRUE(manager_.GetObjectById(id)->AddChildElement(balloon)) << name;
+    }
+    manager_.RebuildDrawOrder();
+    manager_.DrawAllChildren(kNoObjectId);
+    EXPECT_EQ(log, (std::vector<std::string>{"Harvest", "ResearchFinish", "MatingReceipt"}));
+    log.clear();
+    EXPECT_EQ(manager_.TouchLayers(0, {0, 0}, {-5000, -5000}, kTouchRelease, 0).id, kNoObjectId);
+    EXPECT_EQ(log, (std::vector<std::string>{"MatingReceipt", "ResearchFinish", "Harvest"}));
+
+    carded->GetChildElement("MatingReceipt")->SetRender(false);
+    manager_.RebuildDrawOrder();
+    log.clear();
+    manager_.DrawAllChildren(kNoObjectId);
+    EXPECT_EQ(log, (std::vector<std::string>{"Harvest", "MatingReceipt", "ResearchFinish"}))
+        << "a hidden card is no card";
+}
+
 // A balloon that takes no touch (a harvest coin, a research book, an egg) still stands for its
 // object where it is drawn: a tap on it over another object's picture goes to its own object, and
 // the objects behind it, balloons or pictures, are not offered the touch.

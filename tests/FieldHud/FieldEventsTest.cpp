@@ -117,6 +117,12 @@ TEST_F(FieldEvents, LevelUpPricesTheFeedButtonByTheSelectedDragonsLevel) {
     SetFieldSelection(Field(), {.dragon = -1});
 }
 
+// How far an object's foot lies below the top of its picture, where its balloons hang from.
+int32_t FootBelowTop(const RanchOnTileObjectInstance& object) {
+    const UIRect picture = object.PictureOnScreen();
+    return picture.y + picture.height - object.GetBalloonAnchor().y;
+}
+
 TEST_F(FieldEvents, RewardFiguresHangOnTheirObjectOrInTheResourcePanel) {
     RanchOnTileObjectInstance* building = Place(30, {5, 5}, &AddRecord(*own_, 17, 30, {5, 5}));
     ASSERT_NE(building, nullptr);
@@ -131,7 +137,9 @@ TEST_F(FieldEvents, RewardFiguresHangOnTheirObjectOrInTheResourcePanel) {
     }
     ASSERT_EQ(hung.size(), 1u);
     EXPECT_EQ(hung[0]->GetChild("text")->GetText(), "-120");
-    EXPECT_EQ(hung[0]->GetPosition().y, -65);
+    // Centred on the building, 65 above its foot (positions are from the top of its picture).
+    EXPECT_EQ(hung[0]->GetPosition().x, -hung[0]->GetSize().width / 2);
+    EXPECT_EQ(hung[0]->GetPosition().y, FootBelowTop(*building) - 65);
     Field().EventRunner().Run();
     const UIElement* panel = Field().Hud().FindHudWidget("ResourcePanel_MainField");
     ASSERT_NE(panel, nullptr);
@@ -157,7 +165,8 @@ TEST_F(FieldEvents, RewardFiguresStackAndEndWithTheirFade) {
         figures.push_back(child.get());
     }
     std::sort(objectRows.begin(), objectRows.end());
-    EXPECT_EQ(objectRows, (std::vector<int32_t>{-65 - 28, -65}));
+    const int32_t foot = FootBelowTop(*building);
+    EXPECT_EQ(objectRows, (std::vector<int32_t>{foot - 65 - 28, foot - 65}));
 
     const UIElement* hud = Field().Hud().FindHudWidget("ResourcePanel_MainField");
     ASSERT_NE(hud, nullptr);

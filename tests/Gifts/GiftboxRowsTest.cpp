@@ -13,6 +13,7 @@
 #include "Scene/GameScene/Gifts/GiftboxEntry.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "State/TownObject.h"
+#include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIPanel.h"
 
@@ -131,6 +132,33 @@ TEST_F(GiftboxSlots, RewardBoxesSitAboveTheirAnchorAndFriendGiftsTwoToARow) {
     const int32_t dragonY =
         Box().CreateFriendGiftUnit(dragonGift, 0)->GetChild("giftbox_reward_0")->GetPosition().y;
     EXPECT_EQ(dragonY, itemY + 6) << "the final placement takes the box's lift off again";
+}
+
+// A friend gift says its amount once, as the slot's "+N": the reward box keeps its icon but not
+// its own figure (a currency's amount) or count badge (an item's).
+TEST_F(GiftboxSlots, AFriendGiftShowsItsAmountOnce) {
+    KakaoGiftboxEntry gift;
+    gift.no = 30;
+    gift.rewardType = 1;
+    gift.count = 10;
+    for (const auto& [kind, id] : {std::pair{5, 3}, std::pair{6, 1}}) {
+        SCOPED_TRACE(kind);
+        gift.kind = kind;
+        gift.refId = id;
+        std::unique_ptr<UIPanel> unit = Box().CreateFriendGiftUnit(gift, 0);
+        ASSERT_TRUE(unit);
+        EXPECT_EQ(unit->GetChild("count")->GetText(), "+10");
+        const UIElement* box = unit->GetChild("giftbox_reward_0");
+        ASSERT_NE(box, nullptr);
+        for (const char* figure : {"txt_currency", "txt_count", "img_count_bg"}) {
+            const UIElement* shown = SceneManager::FindChildByName(box, figure, true);
+            ASSERT_NE(shown, nullptr) << figure;
+            EXPECT_FALSE(shown->IsRender()) << figure;
+        }
+        if (kind == 5) {
+            EXPECT_TRUE(SceneManager::FindChildByName(box, "img_item", true)->IsRender());
+        }
+    }
 }
 
 TEST_F(GiftboxSlots, TheNextPageOffsetIsTheListPulledSeventyPointsPastItsEnd) {

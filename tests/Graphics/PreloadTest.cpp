@@ -21,11 +21,11 @@ protected:
 };
 
 TEST_F(PreloadTest, StartupImagesAreFoundByTheTitle) {
-    EXPECT_EQ(PreloadStartupImages(), 8) << "seven images and the UI texture list";
+    EXPECT_EQ(PreloadStartupImages(), 10) << "nine images and the UI texture list";
     EXPECT_NE(TextureManager::GetTexture("popup_frame"), nullptr)
         << "a stock popup can open before the title";
     for (const char* name : {"bg_title.png", "black.png", "touchscreen.png", "bg_title_02.png",
-                             "loadingres.png", "loginplatform.png"}) {
+                             "loadingres.png", "loginplatform.png", "notice_default.png", "shop_stand.png"}) {
         RC_TEXTURE* piece = TextureManager::GetTexture(name);
         ASSERT_NE(piece, nullptr) << name;
         EXPECT_GT(piece->GetGlId(), 0) << name;

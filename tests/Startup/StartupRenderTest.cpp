@@ -11,6 +11,7 @@
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/SystemFontText.h"
+#include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Common/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
 #include "Scene/GameScene/Startup/SceneLogo.h"
@@ -22,6 +23,7 @@
 #include "StartupTestSupport.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
+#include "UI/UIPanelImage.h"
 #include "UI/UISpriteBox.h"
 #include "UI/UITemplateStore.h"
 #include "support/GlTestContext.h"
@@ -110,14 +112,31 @@ protected:
         return false;
     }
 
+    // A notice due now, listed first, in the given layout.
+    NoticeEntry DueNotice(int32_t id, int32_t type) const {
+        NoticeEntry e;
+        e.id = id;
+        e.displayOrder = 1;
+        e.type = type;
+        e.isListed = true;
+        e.displayEndDate = now_ / 1000 + 100;
+        e.text = "新的龙蛋活动开始了！";
+        return e;
+    }
+
+    // The title opens the patch panel over itself on its first steps.
+    ScenePatchDownload* OpenPatchPanel() {
+        SceneManager::Get().ReplaceScene("Title");
+        Step(0);
+        Step(16);
+        return SceneManager::Get().GetScene<ScenePatchDownload>("PatchDownload");
+    }
+
     int64_t now_ = 7000000;
 };
 
 TEST_F(StartupRenderTest, PatchDownload) {
-    SceneManager::Get().ReplaceScene("Title");
-    Step(0);
-    Step(16);
-    auto* download = SceneManager::Get().GetScene<ScenePatchDownload>("PatchDownload");
+    ScenePatchDownload* download = OpenPatchPanel();
     ASSERT_NE(download, nullptr);
     for (int k = 1; k <= 45; ++k)
         download->SetProgress(static_cast<float>(k) * 0.01f);  // as the poller climbs
@@ -128,6 +147,31 @@ TEST_F(StartupRenderTest, PatchDownload) {
     EXPECT_TRUE(AnyPixelDiffers(frame, 560, 566, 610, 598, strip)) << "the percent text is drawn";
     // The stage is said in words before its pictogram and the dots, not by an icon alone.
     EXPECT_TRUE(AnyPixelDiffers(frame, 300, 566, 380, 598, strip)) << "the stage's words are drawn";
+    // A bar beside the percent fills with it: 45 % of its inner width, drawn, the rest still dark.
+    const UIElement* track = download->GetChild("Background_PatchDownload")->GetChild("progress_track");
+    ASSERT_NE(track, nullptr);
+    const UIElement* fill = track->GetChild("progress_fill");
+    ASSERT_NE(fill, nullptr);
+    EXPECT_TRUE(track->IsRender());
+    const int32_t inner = track->GetSize().width - 2 * fill->GetPosition().x;
+    EXPECT_EQ(fill->GetSize().width, inner * 45 / 100);
+    const UIPoint at = fill->GetAbsolutePosition();
+    const uint32_t filled = GlTestContext::PixelAt(frame, at.x + 2, at.y + 4);
+    const uint32_t empty = GlTestContext::PixelAt(frame, at.x + inner - 2, at.y + 4);
+    EXPECT_NE(filled, empty) << "the filled part differs from the part still to fill";
+    download->SetProgress(1.0f);
+    EXPECT_EQ(fill->GetSize().width, inner);
+}
+
+// While the patch check has not started its download the percent is hidden, and the bar with it.
+TEST_F(StartupRenderTest, PatchBarWaitsForTheDownload) {
+    ScenePatchDownload* download = OpenPatchPanel();
+    ASSERT_NE(download, nullptr);
+    download->SetProgress(0.0f);
+    const UIElement* track = download->GetChild("Background_PatchDownload")->GetChild("progress_track");
+    ASSERT_NE(track, nullptr);
+    EXPECT_FALSE(track->IsRender());
+    EXPECT_EQ(track->GetChild("progress_fill")->GetSize().width, 0);
 }
 
 TEST_F(StartupRenderTest, Title) {
@@ -202,17 +246,12 @@ TEST_F(StartupRenderTest, Prologue) {
 // A bottom-centred notice with its period over a backdrop.
 TEST_F(StartupRenderTest, NoticePopup) {
     NoticeManager::Create();
-    NoticeEntry e;
-    e.id = 1;
-    e.displayOrder = 1;
-    e.type = SceneNoticePopup::kTypeBottomCentred;
-    e.isListed = e.isDisplayDate = true;
+    NoticeEntry e = DueNotice(1, SceneNoticePopup::kTypeBottomCentred);
+    e.isDisplayDate = true;
     e.startDate = now_ / 1000 - 3600;
     e.endDate = now_ / 1000 + 7 * 86400;
-    e.displayEndDate = now_ / 1000 + 100;
-    e.text = "新的龙蛋活动开始了！";
     NoticeManager::Get().AddIfNew(e);
-    std::filesystem::copy_file(SourceAssetsFolder() + "/opening_animation_bg.png",
+    std::filesystem::copy_file(SourceAssetsFolder() + "/notice_sample.png",
                                folders_.Caches() + "/notice_1.png");
     SceneManager::Get().ReplaceScene("NoticePopup");
     Step(0);
@@ -226,5 +265,28 @@ TEST_F(StartupRenderTest, NoticePopup) {
     const uint32_t paper = GlTestContext::PixelAt(frame, 180, 500);
     EXPECT_TRUE(AnyPixelDiffers(frame, 210, 410, 750, 440, paper)) << "the period text";
     EXPECT_TRUE(AnyPixelDiffers(frame, 210, 444, 750, 500, paper)) << "the message";
+}
+
+// A notice whose downloaded picture cannot be read shows the layout's own banner in the picture's
+// frame rather than an empty box.
+TEST_F(StartupRenderTest, NoticePopupWithADamagedPicture) {
+    NoticeManager::Create();
+    const NoticeEntry e = DueNotice(2, SceneNoticePopup::kTypeStretched);
+    NoticeManager::Get().AddIfNew(e);
+    TempFolders::Write(folders_.Caches() + "/" + e.ImageName(), "\x89PNG\r\n\x1a\n");  // cut short
+    SceneManager::Get().ReplaceScene("NoticePopup");
+    Step(0);
+    auto* popup = SceneManager::Get().GetScene<SceneNoticePopup>("NoticePopup");
+    ASSERT_EQ(popup->Notice().id, 2);
+    auto* image = dynamic_cast<UIPanelImage*>(
+        popup->GetChild("TypeA_NoticePopup")->GetChild("NoticeImage_NoticePopup"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetImageName(), SceneNoticePopup::kDefaultBanner);
+    EXPECT_NE(TextureManager::GetTexture(SceneNoticePopup::kDefaultBanner), nullptr);
+    const RgbaImage frame = Shot();
+    // The banner's frame (x 200..760, y 90..400 on screen) is drawn, and not in one colour.
+    const uint32_t corner = GlTestContext::PixelAt(frame, 205, 95);
+    EXPECT_TRUE(AnyPixelDiffers(frame, 200, 90, 760, 400, corner)) << "the banner's picture";
+    EXPECT_NE(corner, GlTestContext::PixelAt(frame, 180, 80)) << "the banner, not the popup's frame";
 }
 }  // namespace

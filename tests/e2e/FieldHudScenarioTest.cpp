@@ -139,6 +139,14 @@ void ExpectFinishPriceClearsItsLabel(const UIElement& balloon) {
 
 // Quick taps on a building's upgrade button pay for one upgrade: every tap after the first finds
 // the first request unanswered.
+// The cost figure rising from an object, or null.
+const UIElement* CostFigureOn(const RanchOnTileObjectInstance& object) {
+    for (const auto& [name, child] : object.Children()) {
+        if (name.starts_with("EffTownGoldReward") && !child->IsLifeOver()) return child.get();
+    }
+    return nullptr;
+}
+
 TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
@@ -178,6 +186,23 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
             GameStateManager::Get().GetMyTown()->GetFieldObjectData(kWaitingGoldMine);
         return record != nullptr && record->masterObjectId == 1012;
     }));
+    // The cost rises over the mine it was paid for, from its start to its fade: centred on the
+    // picture and inside it, not up by the HUD's gold counter.
+    const RanchOnTileObjectInstance* upgraded = field.Objects().FindObjectByRecordNo(kWaitingGoldMine);
+    ASSERT_NE(upgraded, nullptr);
+    ASSERT_TRUE(game.WaitUntil([&] { return CostFigureOn(*upgraded) != nullptr; }, 10));
+    for (int frame = 0; frame < 90 && CostFigureOn(*upgraded) != nullptr; frame += 6) {
+        const UIElement& cost = *CostFigureOn(*upgraded);
+        EXPECT_EQ(cost.GetChild("text")->GetText(), "-2000");
+        const UIRect picture = upgraded->PictureOnScreen();
+        const UIPoint anchor = upgraded->GetBalloonAnchor();
+        const UIPoint drawn{anchor.x + cost.GetPosition().x, anchor.y + cost.GetPosition().y};
+        EXPECT_EQ(drawn.x + cost.GetSize().width / 2, anchor.x) << "frame " << frame;
+        EXPECT_GE(drawn.y, picture.y) << "frame " << frame;
+        EXPECT_LE(drawn.y + cost.GetSize().height, picture.y + picture.height) << "frame " << frame;
+        if (frame == 24) EXPECT_FALSE(game.SaveShot("FieldHudScenario.UpgradeCost").empty());
+        ASSERT_TRUE(game.StepFrames(6));
+    }
     ASSERT_TRUE(game.StepFrames(30));
     EXPECT_EQ(Received(game, "field/upgrade"), 1);
     ServerLogEntry received;

@@ -164,8 +164,8 @@ void SceneMatingResult::RefreshLairList() {
         return;
     }
     pageList = own->lairNoList;
-    ShowLairPage();
     updateFlag = true;
+    ShowLairPage();
     Net::CloseScene(kResultLoading);
     ShowFirstVisitHint();
 }
@@ -209,6 +209,9 @@ void SceneMatingResult::ShowLairPage() {
     ShowOwnParent(lair->lairNo);
     ShowPartnerParent(lair->lairNo);
     ShowEgg(*lair);
+    // The egg's state (waiting with its time, or hatched) shows with the page: until the next
+    // update step the incubator would otherwise stand as an empty box without a button.
+    if (updateFlag) UpdateHatchState();
 }
 
 void SceneMatingResult::ShowOwnParent(int32_t lairNo) {

@@ -45,6 +45,9 @@ constexpr const char* kListTownTab = "TownDragonListTab";
 constexpr const char* kListInventoryTab = "InvenDragonListTab";
 constexpr const char* kListExpand = "ExpandDragonInven";
 constexpr const char* kListRemove = "RemoveFromDragonInven";
+// The look of a button that cannot be used now, as the tournament list's busy dragons show it.
+constexpr UIColor kOffButtonColour{120, 120, 120, 255};
+constexpr UIColor kOffCaptionColour{220, 220, 220, 255};
 constexpr const char* kListMatingPanel = "MatingCountPanel_DragonList";
 constexpr const char* kListSlotPrefix = "Slot_DragonList_";
 constexpr const char* kListInventoryPrefix = "InvenSlot_DragonList_";
@@ -280,11 +283,21 @@ void SceneDragonList::RefreshCountTexts() {
             header = FormatTextLimited(kListPopupLimit, ListText(11),
                                        static_cast<int32_t>(town->dragons.size()), town->maxDragon);
         }
-        if (UIElement* caption = ChildNamed(GetChild(kListRemove), "NewText_DragonList")) {
-            caption->SetText(ListText(removeMode_ ? 13 : 14));
-        }
+        ShowRemoveButton(!town->inventoryDragons.empty());
     }
     if (UIElement* count = ChildNamed(GetChild(kListFront), "dragon_count")) count->SetText(header);
+}
+
+// The retire button's caption follows the mode; with no stored dragon there is nothing to retire,
+// so the button is greyed and takes no tap rather than switching a mode that acts on nothing.
+void SceneDragonList::ShowRemoveButton(bool anyStored) {
+    UIElement* button = GetChild(kListRemove);
+    if (button == nullptr) return;
+    UIElement* caption = ChildNamed(button, "NewText_DragonList");
+    if (caption != nullptr) caption->SetText(ListText(removeMode_ ? 13 : 14));
+    button->SetTouchable(anyStored);
+    button->SetColor(anyStored ? UIColor{255, 255, 255, 255} : kOffButtonColour);
+    if (caption != nullptr) caption->SetColor(anyStored ? UIColor{255, 255, 255, 255} : kOffCaptionColour);
 }
 
 void SceneDragonList::RaiseChild(std::string_view name) { BringChildToFront(name); }

@@ -110,6 +110,14 @@ bool RanchOnTileObjectInstance::IsRisingFigure(const UIElement& child) {
     return child.GetName().starts_with("Eff");
 }
 
+bool RanchOnTileObjectInstance::CarriesCard() const {
+    for (const std::string_view card : {"MatingReceipt", "ArbeitHarvest"}) {
+        const UIElement* shown = GetChildElement(card);
+        if (shown != nullptr && shown->IsRender()) return true;
+    }
+    return false;
+}
+
 void RanchOnTileObjectInstance::DrawChildren(ChildPass pass) {
     // Most objects carry no balloon; their anchor is not worth working out.
     if (children_.empty()) return;

@@ -40,6 +40,9 @@ public:
     virtual void DrawChildren(ChildPass pass);
     // Whether the child is a rising figure (its widget is named after its "Eff" template).
     static bool IsRisingFigure(const UIElement& child);
+    // Shows a card with a person's picture and name (a mating partner, a visiting helper): larger
+    // than a balloon, and drawn over the balloons of the objects around it.
+    bool CarriesCard() const;
     // Offers a touch at a screen point to the children, topmost (last in name order) first, and
     // says what it met: a child that took it, a child (not a rising figure) drawn at the point
     // that did not take it, or none. A balloon drawn over whatever lies behind it hides that.

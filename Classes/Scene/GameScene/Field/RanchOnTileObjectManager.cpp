@@ -482,13 +482,18 @@ void RanchOnTileObjectManager::ArrangeLayers(uint32_t onTopId) {
     // Each object's children once. The dragons' cards and balloons come after the buildings': a
     // dragon walks in front of the buildings, and its card (a mating receipt with the partner's
     // picture and name) would otherwise lie under the small balloons of the buildings in front of it.
+    // The objects that carry a card come last of all: a small balloon of the dragon beside it would
+    // otherwise cover the partner's or the helper's picture.
     const auto listOnce = [this, onTopId](uint32_t id) {
         if (id != onTopId && !MarkChildrenListed(id)) layers_.push_back({Layer::Children, id});
     };
-    for (const bool dragons : {false, true}) {
-        for (const auto& [key, id] : objectDrawList_) {
-            const RanchOnTileObjectInstance* object = GetObjectById(id);
-            if ((dynamic_cast<const DragonSprite*>(object) != nullptr) == dragons) listOnce(id);
+    for (const bool cards : {false, true}) {
+        for (const bool dragons : {false, true}) {
+            for (const auto& [key, id] : objectDrawList_) {
+                const RanchOnTileObjectInstance* object = GetObjectById(id);
+                if (object == nullptr || object->CarriesCard() != cards) continue;
+                if ((dynamic_cast<const DragonSprite*>(object) != nullptr) == dragons) listOnce(id);
+            }
         }
     }
     for (const auto& [key, id] : landDrawList_) listOnce(id);

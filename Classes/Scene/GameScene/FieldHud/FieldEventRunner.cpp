@@ -279,8 +279,12 @@ void FieldEventRunner::ShowRewardEffect(int32_t kind, int32_t id, int32_t amount
         UIElement* added = widget.get();
         const int32_t lift = look->lift + FigureLift(RisingFiguresOn(*object));
         if (!object->AddChildElement(widget)) return;
-        const UIPoint at = added->GetAbsolutePosition();
-        added->SetPosition(at.x, at.y - lift);
+        // The lift is measured from the object's foot, and the figure is centred on it: from the
+        // top of a tall building's picture it would rise into the HUD, far from what was paid for.
+        const UIRect picture = object->PictureOnScreen();
+        const int32_t foot =
+            picture.height > 0 ? picture.y + picture.height - object->GetBalloonAnchor().y : 0;
+        added->SetPosition(-added->GetSize().width / 2, foot - lift);
         return;
     }
     const UIPanel* bar = field_.Hud().GetSubPanel(EUGTaskbar);

@@ -13,6 +13,8 @@ public:
     static constexpr const char* kName = "NoticePopup";
     static constexpr int32_t kTypeStretched = 1;
     static constexpr int32_t kTypeBottomCentred = 2;
+    // The banner the layouts show (preloaded at start-up) until the notice's own picture is read.
+    static constexpr const char* kDefaultBanner = "notice_default.png";
 
     SceneNoticePopup();
 

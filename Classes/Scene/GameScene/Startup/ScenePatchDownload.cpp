@@ -31,6 +31,18 @@ UIElement* ScenePatchDownload::ProgressText() const {
     return background ? background->GetChild("progress_text") : nullptr;
 }
 
+// The bar beside the percent: its track shows with the text, its fill grows with the fraction.
+void ScenePatchDownload::FillProgressBar(float fraction) const {
+    UIElement* background = GetChild("Background_PatchDownload");
+    UIElement* track = background ? background->GetChild("progress_track") : nullptr;
+    UIElement* fill = track ? track->GetChild("progress_fill") : nullptr;
+    const UIElement* text = ProgressText();
+    if (fill == nullptr || text == nullptr) return;
+    track->SetRender(text->IsRender());
+    const int32_t inner = track->GetSize().width - 2 * fill->GetPosition().x;
+    fill->SetWidth(static_cast<int32_t>(static_cast<float>(inner) * fraction));
+}
+
 UIPanelImage* ScenePatchDownload::MessageImage() const {
     return dynamic_cast<UIPanelImage*>(GetChild("img_message"));
 }
@@ -109,6 +121,7 @@ void ScenePatchDownload::SetProgress(float fraction) {
             PlaceMessageBesideDots();
         }
     }
+    FillProgressBar(fraction);
     UIElement* first = Dot(0);
     if (percent >= 100.0f && first && first->GetPosition().x == p.x + 27) {
         for (int i = 0; i < kDots; ++i) {

@@ -1,7 +1,8 @@
 #pragma once
 // "PatchDownload": the progress panel over the title while patches are checked, downloaded,
-// unpacked and installed: a message image for the stage, a percent text and four dots of which one
-// is missing, the gap running along the row. The patch manager feeds it from the main thread.
+// unpacked and installed: a message image for the stage, a percent text with a bar that fills
+// with it, and four dots of which one is missing, the gap running along the row. The patch
+// manager feeds it from the main thread.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ private:
     UIPanelImage* MessageImage() const;
     UIElement* Dot(int index) const;
     void PlaceMessageBesideDots();
+    void FillProgressBar(float fraction) const;
 
     std::string dotImage;
     std::vector<std::string> messageImages;
