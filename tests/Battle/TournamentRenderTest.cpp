@@ -3,6 +3,7 @@
 // and the reward popup of a winner with its row of boxes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "Battle/BattleTestSupport.h"
@@ -15,10 +16,13 @@
 #include "State/SceneCalls.h"
 #include "State/TournamentRecord.h"
 #include "State/TownObject.h"
+#include "UI/Scene.h"
 #include "UI/SceneManager.h"
+#include "UI/UISpriteBox.h"
 #include "support/FieldLinksForTests.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
+#include "support/WidgetBoxes.h"
 
 namespace {
 
@@ -102,6 +106,17 @@ TEST_F(TournamentRenderTest, TheRewardPopupOfAWinner) {
     Show(SceneTournamentReward::kName);
     EXPECT_TRUE(MatchesGoldenImage(GlTestContext::DrawSceneStack("TournamentRenderTest.Reward"),
                                    "tournament/tournament_reward.png"));
+    // The winner stands large in the middle of the shine behind it, not small below its centre.
+    const Scene* shown = SceneManager::Get().FindScene(SceneTournamentReward::kName);
+    ASSERT_NE(shown, nullptr);
+    auto* winner = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(shown, "ani_dragon", true));
+    const UIElement* shine = SceneManager::FindChildByName(shown, "ani_shine", true);
+    ASSERT_TRUE(winner != nullptr && shine != nullptr);
+    const UIRect drawn = DrawnSpriteBox(*winner);
+    const UIPoint centre = shine->GetAbsolutePosition();
+    EXPECT_GE(drawn.height, 90) << "the winner is drawn " << drawn.height << " px tall";
+    EXPECT_LE(std::abs(drawn.x + drawn.width / 2 - centre.x), drawn.width / 4);
+    EXPECT_LE(std::abs(drawn.y + drawn.height / 2 - centre.y), drawn.height / 4);
 }
 
 }  // namespace

@@ -238,6 +238,19 @@ TEST_F(KakaoFriendScreen, TheSearchTabShowsRecommendationsAndANewSearchStartsAtP
     EXPECT_FALSE(SceneManager::Get().IsSceneShown("Loading"));
 }
 
+// The screen's title stands on its own line above the tab row, not on the tabs' top edge.
+TEST_F(KakaoFriendScreen, TheTitleStandsClearAboveTheTabRow) {
+    Open(SceneKakaoFriend::kSearchTab);
+    const UIElement* title = SceneManager::FindChildByName(&Screen(), "txt_title", true);
+    ASSERT_NE(title, nullptr);
+    const int32_t titleBottom = title->GetAbsolutePosition().y + title->GetSize().height;
+    for (const char* tab : {"SearchTab_KakaoFriend", "AddTab_KakaoFriend", "InviteTab_KakaoFriend"}) {
+        const UIElement* button = SceneManager::FindChildByName(&Screen(), tab, true);
+        ASSERT_NE(button, nullptr) << tab;
+        EXPECT_GE(button->GetAbsolutePosition().y - titleBottom, 6) << tab;
+    }
+}
+
 TEST_F(KakaoFriendScreen, AddingFromTheSearchTabDropsTheEntryAndClosesUpTheStrip) {
     Open(SceneKakaoFriend::kSearchTab);
     Answer();

@@ -140,6 +140,8 @@ TEST_F(LottoBoxGroupItemsTest, TheBackPanelShowsThePriceFromTheShopAndTheOpening
     EXPECT_TRUE(Visible(SceneLottoBoxGroupItems::kName, "cash"));
     EXPECT_FALSE(Visible(SceneLottoBoxGroupItems::kName, "gold"));
     EXPECT_EQ(ListText("txt_amount"), FormatText(::GetText("SceneLottoBoxGroupItems.0000"), "30"));
+    // The price says what paying it does, as the inventory's 打开 does for a box already held.
+    EXPECT_NE(ListText("txt_amount").find("购买"), std::string::npos) << ListText("txt_amount");
     EXPECT_EQ(ListText("txt_message"), FormatText(::GetText("SceneLottoBoxGroupItems.0001"), "宝箱"));
     const int32_t shopAmountX = Widget(SceneLottoBoxGroupItems::kName, "txt_amount")->GetPosition().x;
     EXPECT_TRUE(SceneManager::FindChildByName(Units()[0], "ImageBaseType_Building", true)->IsRender());

@@ -27,8 +27,10 @@
 #include "UI/Sprite.h"
 #include "UI/UIItemBox.h"
 #include "UI/UISpriteBox.h"
+#include "UI/UIStatic.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
+#include "support/WidgetBoxes.h"
 
 namespace reward_render_test {
 
@@ -53,6 +55,12 @@ protected:
 
     UISpriteBox* OpeningSprite() {
         return dynamic_cast<UISpriteBox*>(Widget(SceneTreasurePopup::kName, "ani_box"));
+    }
+
+    // A widget's box on the screen, as drawn; empty when the scene lacks it.
+    static UIRect OnScreen(const char* scene, const char* name) {
+        const UIElement* widget = Widget(scene, name);
+        return widget != nullptr ? ScreenBox(*widget) : UIRect{};
     }
 };
 
@@ -112,11 +120,35 @@ TEST_F(RewardRenderTest, DailyEventPopupGolden) {
     calendar.SetDayReward(0, 5, 0, 100);
     calendar.SetDayReward(1, 5, 1, 50);
     calendar.SetDayReward(2, 6, 3005, 1);
+    calendar.SetDayReward(4, 5, 0, 2000);
     calendar.SetDayReward(6, 5, 1, 300);
     calendar.data.focusDay = 2;
     Open(SceneDailyEventPopup::kName);
     now += SceneDailyEventPopup::kBlinkHalfMs;
     EXPECT_TRUE(MatchesGoldenImage(Shot(), "shop/daily_event_popup.png"));
+
+    // The seven days stand centred in the frame, and the portrait stands beside the buttons, its
+    // foot on their line, not under the first of them.
+    const char* popup = SceneDailyEventPopup::kName;
+    const UIRect frame = OnScreen(popup, "pnl_bg");
+    const UIRect first = OnScreen(popup, "pnl_item_0");
+    const UIRect last = OnScreen(popup, "pnl_item_6");
+    EXPECT_NEAR(first.x - frame.x, frame.x + frame.width - (last.x + last.width), 1) << "days off centre";
+    // Each amount keeps clear of its card's edges, four figures included.
+    for (int day = 0; day < 7; ++day) {
+        const UIElement* card = Widget(popup, ("pnl_item_" + std::to_string(day)).c_str());
+        const auto* amount = dynamic_cast<const UIStatic*>(
+            card != nullptr ? SceneManager::FindChildByName(card, "txt_currency", true) : nullptr);
+        if (amount == nullptr || !amount->IsRender() || amount->GetText().empty()) continue;
+        EXPECT_LE(amount->GetTextWidth(), card->GetSize().width - 8)
+            << "day " << day + 1 << ": " << amount->GetText();
+    }
+    const UIRect npc = OnScreen(popup, "img_npc");
+    for (const char* button : {"btn_reward", "btn_postpone", "btn_exit"}) {
+        const UIRect box = OnScreen(popup, button);
+        EXPECT_FALSE(BoxesMeet(npc, box)) << button << " lies on the portrait";
+        EXPECT_EQ(box.y + box.height, npc.y + npc.height) << button;
+    }
 }
 
 TEST_F(RewardRenderTest, SpotDiscountGolden) {
@@ -144,6 +176,11 @@ TEST_F(RewardRenderTest, ShopDragonSelectGolden) {
     SceneShopDragonSelect::Get().SetOpener("ShopCatalog", 2016, -1);
     Open(SceneShopDragonSelect::kName);
     EXPECT_TRUE(MatchesGoldenImage(Shot(), "shop/shop_dragon_select.png"));
+    // The two answers stand side by side as one row: the same top, the same height.
+    const UIRect buy = OnScreen(SceneShopDragonSelect::kName, "BuyButton_ShopDragonSelect");
+    const UIRect cancel = OnScreen(SceneShopDragonSelect::kName, "CancelButton_ShopDragonSelect");
+    EXPECT_EQ(buy.y, cancel.y);
+    EXPECT_EQ(buy.height, cancel.height);
     SceneShopDragonSelect::Get().SetOpener("", -1, -1);
 }
 

@@ -20,6 +20,7 @@
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
+#include "UI/UIPanel.h"
 #include "UI/UIScrollablePanel.h"
 #include "UI/UISpriteBox.h"
 #include "e2e/FieldScenarioSupport.h"
@@ -60,7 +61,7 @@ int ExpectDragonsCentredInTheirCards(UIScrollablePanel& list) {
     for (UIElement* card : cards) {
         if (card->GetTag() != "Unit_DragonList") continue;
         auto* box = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(card, "unit_dragon", true));
-        const UIRect drawn = box != nullptr ? DrawnSpriteColumns(*box) : UIRect{};
+        const UIRect drawn = box != nullptr ? DrawnSpriteBox(*box) : UIRect{};
         if (drawn.width <= 0) {
             ADD_FAILURE() << card->GetName() << " shows no dragon";
             continue;
@@ -134,7 +135,24 @@ TEST(DragonScenario, ABallChangeFromTheInformationScreenIsSentOnceAndTheListReop
         const UIElement* count = SceneManager::FindChildByName(unit, "txt_num", true);
         ASSERT_TRUE(count != nullptr && count->IsRender());
         EXPECT_EQ(count->GetText(), "2");
-        ExpectDarkBadgeWithLightDigits(game.DrawnFrame(), *count);
+        const RgbaImage frame = game.DrawnFrame();
+        ExpectDarkBadgeWithLightDigits(frame, *count);
+        // The chosen ball's mark keeps to its rounded tile: the tile's corner shows the window
+        // behind it as an unchosen tile's does, and the ball itself is not tinted over.
+        const UIElement* other = game.FindWidget("btn_dragon_ball_" + std::to_string(position == 0 ? 1 : 0));
+        ASSERT_NE(other, nullptr);
+        const UIRect chosen = ScreenBox(*unit);
+        const UIRect plain = ScreenBox(*other);
+        EXPECT_EQ(GlTestContext::PixelAt(frame, chosen.x, chosen.y),
+                  GlTestContext::PixelAt(frame, plain.x, plain.y))
+            << "a square mark fills the chosen tile's corner";
+        const UIElement* ball = SceneManager::FindChildByName(unit, "img_ball", true);
+        const UIElement* mark = SceneManager::FindChildByName(unit, "img_select", true);
+        ASSERT_TRUE(ball != nullptr && mark != nullptr && mark->IsRender());
+        std::vector<UIElement*> children;
+        ball->GetParent()->GetChildren(children);
+        EXPECT_LT(std::ranges::find(children, mark), std::ranges::find(children, ball))
+            << "the mark is drawn over the ball";
     }
     ASSERT_TRUE(game.Tap("btn_change_ball"));
     ASSERT_TRUE(game.WaitForScene("Popup"));

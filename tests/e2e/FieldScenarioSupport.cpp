@@ -11,6 +11,7 @@
 #include "App/Sound/SoundManager.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
+#include "Graphics/RgbaImage.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
@@ -26,10 +27,12 @@
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIScrollablePanel.h"
+#include "support/GlTestContext.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
 #include "support/TownNumbers.h"
+#include "support/WidgetBoxes.h"
 
 bool EnterField(ScenarioDriver& game) {
     const auto titleWaits = [] {
@@ -314,6 +317,21 @@ bool TapWidgetTwice(ScenarioDriver& game, const char* name, ScenarioDriver::Doub
     const int x = at.x + widget->GetSize().width / 2;
     const int y = at.y + widget->GetSize().height / 2;
     return game.TapTwice(x, y, form);
+}
+
+void ExpectWhiteTextField(ScenarioDriver& game, const char* name) {
+    const UIElement* field = game.FindWidget(name);
+    ASSERT_NE(field, nullptr) << name;
+    const RgbaImage frame = game.DrawnFrame();
+    const UIRect box = ScreenBox(*field);
+    // The box's right end, past any text: white; the text inside it: dark.
+    const uint32_t blank = GlTestContext::PixelAt(frame, box.x + box.width - 6, box.y + box.height / 2);
+    for (int shift = 0; shift < 24; shift += 8)
+        EXPECT_GT((blank >> shift) & 0xFF, 230u) << name << " is not a white box";
+    const UIElement* text = SceneManager::FindChildByName(field, "txt_input", true);
+    ASSERT_NE(text, nullptr) << name;
+    const UIColor colour = text->GetColor();
+    EXPECT_LT(std::max({colour.r, colour.g, colour.b}), 100) << name << "'s text is not dark";
 }
 
 bool ObjectPanelButtonPoint(const RanchOnTileObjectInstance& object, std::string_view panelName,

@@ -60,6 +60,7 @@ TEST(FriendSearchScenario, ATypedNameIsSearchedPagedAndAFoundPlayerAskedOnce) {
     EXPECT_EQ(CountRequests(game, "friend/recommend"), 1);
     EXPECT_NE(game.FindWidget("Slot_FriendSearch_30001"), nullptr);
     EXPECT_FALSE(game.SaveShot("FriendSearchScenario.Recommended").empty());
+    ExpectWhiteTextField(game, "InputPanel_FriendSearch");
 
     // Two pages of the search: the first does not fill the strip, so the second follows.
     const std::string status = R"("T":[5,120,5000,50,20,100,-1,1,0])";

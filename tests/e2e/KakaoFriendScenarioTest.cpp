@@ -65,6 +65,7 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     ASSERT_NE(screen.searchPanel, nullptr);
     EXPECT_NE(screen.searchPanel->GetChild("Slot_FriendSearch_30001"), nullptr);
     EXPECT_FALSE(game.SaveShot("KakaoFriendScenario.Recommended").empty());
+    ExpectWhiteTextField(game, "InputPanel_KakaoFriend");
     // The empty search field asks for a name; what is typed then takes the hint's place.
     const UIElement* field = game.FindWidget("InputPanel_KakaoFriend");
     ASSERT_NE(field, nullptr);

@@ -89,6 +89,7 @@ TEST(MessageWallScenario, TheOwnWallTakesAMessageOnceAndDeletesItOnce) {
     EXPECT_TRUE(wall.entries.front().isSecret);
     EXPECT_NE(game.FindWidget("Unit_MessageWall_18"), nullptr);
     EXPECT_FALSE(game.SaveShot("MessageWallScenario.Posted").empty());
+    ExpectWhiteTextField(game, "InputBox_MessageWall");
 
     // Deleted after its confirmation; the confirmation tapped twice, one delete.
     ASSERT_TRUE(game.Tap("DeleteButton_MessageWall_18"));

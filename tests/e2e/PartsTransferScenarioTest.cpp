@@ -21,6 +21,7 @@
 #include "UI/SceneManager.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"
+#include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 #include "support/SampleLogins.h"
 #include "support/ScenarioDriver.h"
@@ -77,9 +78,34 @@ void ReachConfirmation(ScenarioDriver& game, bool shots) {
             shown += game.FindWidget(name) != nullptr ? 1 : 0;
         EXPECT_GE(shown, 1) << "nothing drawn in the part row's slot " << part;
     }
+    // The empty slot still names the part 赤焰 has none of, as its button does.
+    const UIElement* empty = game.FindWidget("EmptySelectPart_04");
+    ASSERT_NE(empty, nullptr);
+    const UIElement* named = SceneManager::FindChildByName(empty, "txt_label", true);
+    const UIElement* button =
+        SceneManager::FindChildByName(&ScenePartsTransfer::Get(), "SelectPart_04", true);
+    ASSERT_TRUE(named != nullptr && button != nullptr);
+    EXPECT_TRUE(named->IsRender());
+    EXPECT_EQ(named->GetText(), SceneManager::FindChildByName(button, "txt_label", true)->GetText());
     if (shots) {
         EXPECT_TRUE(ShotMatches(game, "PartsTransferScenario.Chosen", "transfer/parts_transfer_chosen.png"));
     }
+    // The chosen part's mark and the parts that cannot be chosen are rounded tiles like the row's
+    // buttons: the wall shows at a tile's corner, not a square of the tile's flat colour.
+    const RgbaImage frame = game.DrawnFrame();
+    int tiles = 0;
+    for (int part = 0; part < 9; ++part) {
+        for (const char* kind : {"ForbiddenSelectPart_0", "OnSelectPart_0"}) {
+            const UIElement* tile = game.FindWidget(kind + std::to_string(part));
+            if (tile == nullptr) continue;
+            const UIRect box = ScreenBox(*tile);
+            EXPECT_NE(GlTestContext::PixelAt(frame, box.x, box.y),
+                      GlTestContext::PixelAt(frame, box.x + 3, box.y + box.height / 2))
+                << kind << part << " is a square of flat colour";
+            ++tiles;
+        }
+    }
+    EXPECT_GE(tiles, 2) << "the chosen part and at least one part that cannot be chosen";
     ASSERT_TRUE(TapWidgetTwice(game, "ConfirmTransfer"));
     ASSERT_TRUE(game.WaitForScene(ScenePartsTransferConfirm::kName, 60));
     ASSERT_TRUE(game.StepFrames(3));

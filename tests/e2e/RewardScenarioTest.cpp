@@ -231,7 +231,7 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
         R"("open_treasure_box","DATA":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":1000}}]}}})");
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2008"));
     ASSERT_TRUE(game.WaitForScene(SceneLottoBoxGroupItems::kName));
-    EXPECT_EQ(TextOf(game, "txt_amount"), "30");
+    EXPECT_EQ(TextOf(game, "txt_amount"), "30 购买") << "the price and what paying it does";
     game.SaveShot("RewardScenario.box_contents_shop");
     ASSERT_TRUE(game.Tap("ConfirmBuy"));
     ASSERT_TRUE(game.WaitForScene("Popup"));

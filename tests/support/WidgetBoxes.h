@@ -24,16 +24,18 @@ inline bool BoxInside(const UIRect& inner, const UIRect& outer, int32_t inset) {
            inner.y + inner.height <= outer.y + outer.height - inset;
 }
 
-// The screen columns [left, right) that the sprite box's shown frame covers (unmirrored sprites);
-// an empty span when the box shows nothing.
-inline UIRect DrawnSpriteColumns(UISpriteBox& box) {
+// The screen box that the sprite box's shown frame covers (unmirrored sprites), scaled as it is
+// drawn; an empty box when the box shows nothing.
+inline UIRect DrawnSpriteBox(UISpriteBox& box) {
     Sprite& sprite = box.GetSprite();
     const SpriteRect drawn = sprite.GetLayers().GetFrameBounds(sprite.GetCurrentMotion().name,
                                                                static_cast<int>(sprite.GetFrame()));
     if (drawn.IsEmpty()) return {};
-    const int32_t foot = box.GetAbsolutePosition().x + box.spriteOffset.x;
+    const UIPoint foot{box.GetAbsolutePosition().x + box.spriteOffset.x,
+                       box.GetAbsolutePosition().y + box.spriteOffset.y};
     const auto scaled = [&](int edge) {
         return static_cast<int32_t>(std::lround(static_cast<float>(edge) * box.spriteScale));
     };
-    return {foot + scaled(drawn.left), 0, scaled(drawn.right) - scaled(drawn.left), 0};
+    return {foot.x + scaled(drawn.left), foot.y + scaled(drawn.top), scaled(drawn.right) - scaled(drawn.left),
+            scaled(drawn.bottom) - scaled(drawn.top)};
 }
