@@ -2934,8 +2934,9 @@ def mirrored(canvas):
 
 def shine_picture(size, step):
     """Rays around a warm glow, turned a little further each step. Titles, levels and rewards are
-    written over the shine, so it stays a see-through gold: no ray or centre is light enough to
-    wash out the pale title or the orange level drawn on top of it."""
+    written over the shine, so its rays are a deep amber that fades to nothing at their tips: the pale
+    title and the yellow, dark-edged level stand out against it, and the burst has no hard edge where
+    a frame would cut it."""
     c = Canvas(size, size)
     m = size / 2.0
     rays = []
@@ -2943,8 +2944,15 @@ def shine_picture(size, step):
         a = k * math.pi / 4 + step * 0.12
         rays.append(polygon([(m, m), (m + math.cos(a - 0.12) * m, m + math.sin(a - 0.12) * m),
                              (m + math.cos(a + 0.12) * m, m + math.sin(a + 0.12) * m)]))
-    c.paint(union(*rays), (255, 200, 60, 90))
-    c.paint(ellipse(m, m, size * 0.2, size * 0.2), (255, 205, 70, 60))
+
+    def fading(colour, reach):
+        def at(x, y):
+            t = max(0.0, 1.0 - math.hypot(x - m, y - m) / reach)
+            return colour[:3] + (int(round(colour[3] * t)),)
+        return at
+
+    c.paint(union(*rays), fading((196, 92, 24, 200), m))
+    c.paint(ellipse(m, m, size * 0.22, size * 0.22), fading((150, 60, 20, 150), size * 0.22))
     return c
 
 

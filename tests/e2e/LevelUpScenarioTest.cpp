@@ -105,6 +105,19 @@ TEST(LevelUpScenario, ThePopupGreetsTheArrival) {
     EXPECT_TRUE(MatchesGoldenImage(frame, "ui/level_up_wings.png"));
     // The shine glows behind the title and the level number without a light spot under either.
     for (const char* name : {"txt_title", "level"}) EXPECT_EQ(NearWhitePixels(frame, name), 0) << name;
+    // The shine (200-px squares centred on its box) is centred on the level and lies inside the frame's
+    // border, never crossing its top.
+    const auto* shine =
+        dynamic_cast<const UISpriteBox*>(SceneManager::FindChildByName(&popup, "effect_shine", true));
+    const UIElement* back = SceneManager::FindChildByName(&popup, "Background_LevelUp", true);
+    const UIElement* level = SceneManager::FindChildByName(&popup, "level", true);
+    ASSERT_TRUE(shine != nullptr && back != nullptr && level != nullptr);
+    const UIPoint centre = shine->GetAbsolutePosition();
+    const int half = static_cast<int>(100 * shine->spriteScale);
+    EXPECT_EQ(centre.y, level->GetAbsolutePosition().y + level->GetSize().height / 2);
+    EXPECT_GE(centre.y - half, back->GetAbsolutePosition().y + 16);
+    EXPECT_GE(centre.x - half, back->GetAbsolutePosition().x + 16);
+    EXPECT_LE(centre.x + half, back->GetAbsolutePosition().x + back->GetSize().width - 16);
     ASSERT_TRUE(
         game.WaitUntil([&] { return wing->GetCurrentMotion().name == SceneLevelUp::kWingRepeat; }, 60));
 
