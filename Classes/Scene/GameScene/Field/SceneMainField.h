@@ -305,6 +305,15 @@ public:
     void ShowHudGroups();
     // The "BackButton_FriendField" command: home from a friend's town.
     void ReturnHome() override;
+    void AnswerPopup(const std::string& command) override;
+    bool IsOwnTownOnShow() const override;
+    UIElement* FindFieldWidget(std::string_view name) const override;
+
+    // ---- The field's objects, as the HUD's requests and answers see them -------------------------
+    RanchOnTileObjectInstance* FindObject(uint32_t objectId) const override;
+    FieldObjectData* ObjectRecord(uint32_t objectId) const override;
+    std::optional<UIPoint> ObjectImagePosition(uint32_t objectId) const override;
+    void RemoveObjectChild(int32_t objectNo, std::string_view child) override;
 
 private:
     void PlaceFieldCamera();
