@@ -25,6 +25,7 @@
 #include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "State/GameStateManager.h"
+#include "UI/Drawable.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 
@@ -90,15 +91,12 @@ SceneMainField::SceneMainField()
                                                                           .balloons = *balloons_,
                                                                           .hud = *hud_,
                                                                           .sidePanels = *sidePanels_})),
-      menuRequests_(std::make_unique<FieldMenuRequests>(FieldMenuRequests::Targets{.objects = objects_,
-                                                                                   .selection = selection_,
-                                                                                   .hud = *hud_,
-                                                                                   .balloons = *balloons_,
-                                                                                   .scene = *this})),
+      menuRequests_(std::make_unique<FieldMenuRequests>(
+          FieldMenuRequests::Targets{.selection = selection_, .hud = *hud_, .scene = *this})),
       clicks_(std::make_unique<FieldClickDispatch>(*this, *this, selection_, landmarks_, *hud_, *friendList_,
                                                    *visitorList_, researchList_)),
       popupAnswers_(
-          std::make_unique<FieldPopupAnswers>(FieldPopupAnswers::Targets{.objects = objects_,
+          std::make_unique<FieldPopupAnswers>(FieldPopupAnswers::Targets{.scene = *this,
                                                                          .selection = selection_,
                                                                          .menuRequests = *menuRequests_,
                                                                          .friendList = *friendList_,
@@ -134,6 +132,34 @@ int32_t SceneMainField::MsgProc(const std::string& name, int32_t event, UIElemen
 }
 
 void SceneMainField::OnPopupResult(const std::string& command) { popupAnswers_->Answer(command); }
+
+void SceneMainField::AnswerPopup(const std::string& command) { OnPopupResult(command); }
+
+bool SceneMainField::IsOwnTownOnShow() const { return IsShown() && !IsFriendFieldMode(); }
+
+UIElement* SceneMainField::FindFieldWidget(std::string_view name) const {
+    return SceneManager::FindChildByName(this, name, true);
+}
+
+RanchOnTileObjectInstance* SceneMainField::FindObject(uint32_t objectId) const {
+    return objects_.GetObjectById(objectId);
+}
+
+FieldObjectData* SceneMainField::ObjectRecord(uint32_t objectId) const {
+    const RanchOnTileObjectInstance* object = objects_.GetObjectById(objectId);
+    return object != nullptr ? object->record : nullptr;
+}
+
+std::optional<UIPoint> SceneMainField::ObjectImagePosition(uint32_t objectId) const {
+    const RanchOnTileObjectInstance* object = objects_.GetObjectById(objectId);
+    if (object == nullptr || object->mainImage == nullptr) return std::nullopt;
+    return object->mainImage->GetPosition();
+}
+
+void SceneMainField::RemoveObjectChild(int32_t objectNo, std::string_view child) {
+    RanchOnTileObjectInstance* object = objects_.FindObjectByRecordNo(objectNo);
+    if (object != nullptr && object->HasChildElement(child)) object->RemoveChildElement(child);
+}
 
 void SceneMainField::RefreshResourcePanel() { hud_->RefreshResourcePanel(); }
 

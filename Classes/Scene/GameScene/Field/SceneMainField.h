@@ -15,6 +15,7 @@
 #include "Scene/GameScene/Field/FieldArrows.h"
 #include "Scene/GameScene/Field/FieldCountdowns.h"
 #include "Scene/GameScene/Field/FieldDragonSprites.h"
+#include "Scene/GameScene/Field/FieldEventRunner.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
@@ -27,7 +28,6 @@
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldCore/FieldSubPanel.h"
 #include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
-#include "Scene/GameScene/FieldHud/FieldEventRunner.h"
 #include "Scene/GameScene/FieldPanels/EnemyListPanel.h"
 #include "Scene/GameScene/FieldPanels/MedalPanel.h"
 #include "Scene/GameScene/FieldPanels/ResearchListPanel.h"
@@ -305,6 +305,15 @@ public:
     void ShowHudGroups();
     // The "BackButton_FriendField" command: home from a friend's town.
     void ReturnHome() override;
+    void AnswerPopup(const std::string& command) override;
+    bool IsOwnTownOnShow() const override;
+    UIElement* FindFieldWidget(std::string_view name) const override;
+
+    // ---- The field's objects, as the HUD's requests and answers see them -------------------------
+    RanchOnTileObjectInstance* FindObject(uint32_t objectId) const override;
+    FieldObjectData* ObjectRecord(uint32_t objectId) const override;
+    std::optional<UIPoint> ObjectImagePosition(uint32_t objectId) const override;
+    void RemoveObjectChild(int32_t objectNo, std::string_view child) override;
 
 private:
     void PlaceFieldCamera();

@@ -5,10 +5,16 @@
 // own town's tournament holds it, keeping its home spot while it is away, seating the sprites again).
 // The field scene implements it, so a part handed it needs not the scene's header.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "UI/UIGeometry.h"
+
 class DragonData;
+class FieldObjectData;
 class RanchOnTileObjectInstance;
+class UIElement;
 
 class FieldSceneCalls {
 public:
@@ -26,6 +32,12 @@ public:
     virtual void RefreshResourcePanel() = 0;
     // Home from a friend's town.
     virtual void ReturnHome() = 0;
+    // Answers a command as the popup buttons aimed at the field do (a friend's slot is answered so).
+    virtual void AnswerPopup(const std::string& command) = 0;
+    // Whether the field is the scene on show with the player's own town (not a friend's).
+    virtual bool IsOwnTownOnShow() const = 0;
+    // The widget of the name anywhere below the field scene; null when there is none.
+    virtual UIElement* FindFieldWidget(std::string_view name) const = 0;
     virtual void AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x, int32_t y,
                                  bool loop, bool flip, float scale) = 0;
 
@@ -38,6 +50,15 @@ public:
                                 int32_t keeperClass) = 0;
     // Every dragon of the town on show stands again where its state puts it.
     virtual void PlaceDragonSprites() = 0;
+
+    // The object standing with the id, only to be handed back to these calls; null when none stands.
+    virtual RanchOnTileObjectInstance* FindObject(uint32_t objectId) const = 0;
+    // The record of the object standing with the id; null when none stands or it has no record.
+    virtual FieldObjectData* ObjectRecord(uint32_t objectId) const = 0;
+    // Where the main image of the object standing with the id is; nothing when it has none.
+    virtual std::optional<UIPoint> ObjectImagePosition(uint32_t objectId) const = 0;
+    // The object of the record number loses its child of the name, when it has one.
+    virtual void RemoveObjectChild(int32_t objectNo, std::string_view child) = 0;
 
 protected:
     // Not owned through this view.

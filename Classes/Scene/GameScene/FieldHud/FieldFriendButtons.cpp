@@ -9,7 +9,6 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
-#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldMarks.h"
 #include "Scene/GameScene/FieldCore/FieldObjectId.h"
@@ -114,5 +113,5 @@ void FieldFriendButtons::OnVisitWorkerClick(const std::string& /*name*/, int32_t
 }
 
 void FieldFriendButtons::OnFriendSlotClick(const std::string& name, int32_t /*number*/) {
-    TownField::OnPopupResult(name);
+    scene_.AnswerPopup(name);
 }

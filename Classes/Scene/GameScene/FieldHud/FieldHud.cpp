@@ -414,7 +414,7 @@ void ShowQuestColumnMarks(const UIPanel* column, bool questInfoShown) {
 }  // namespace
 
 FieldHud::FieldHud(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks)
-    : FieldSubPanelSlots(field), field_(field), selection_(selection), landmarks_(landmarks) {}
+    : FieldSubPanelSlots(field), field_(field), scene_(field), selection_(selection), landmarks_(landmarks) {}
 
 // Which groups are built is decided once per loading, by the visiting flag at that moment.
 void FieldHud::BuildUI() {

@@ -6,6 +6,7 @@
 
 #include "Scene/GameScene/FieldCore/FieldSubPanelSlots.h"
 
+class FieldSceneCalls;
 class FieldSelection;
 struct FieldLandmarks;
 class SceneMainField;
@@ -55,6 +56,8 @@ private:
     void SetToolTipVisible(int32_t toolTip, bool visible);
 
     SceneMainField& field_;
+    // The same scene through the calls its parts make of it.
+    FieldSceneCalls& scene_;
     FieldSelection& selection_;
     const FieldLandmarks& landmarks_;
     int32_t toolTip_ = 0;

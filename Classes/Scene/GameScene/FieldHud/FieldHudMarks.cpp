@@ -1,7 +1,7 @@
 // The HUD's marks: the museum mark, the town name and the collection notice's show-again.
 #include "Data/DataManager.h"
-#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/GameStateManager.h"
 #include "State/TownName.h"
@@ -10,17 +10,10 @@
 #include "UI/ShowIfPresent.h"
 #include "UI/UIPanel.h"
 
-namespace {
-
-// The indicator child of a menu button found anywhere below the scene; nothing when either is missing.
-void ShowIndicator(std::string_view button, std::string_view indicator, bool show) {
-    ShowIfPresent(field_hud::Below(TownField::FindWidget(button), indicator), show);
-}
-
-}  // namespace
-
+// The indicator child of the menu button found anywhere below the scene; nothing when either is missing.
 void FieldHud::ShowNewMuseumIndicator(bool show) {
-    ShowIndicator("MuseumPanel_MainField", "NewMuseumIndicator", show);
+    ShowIfPresent(field_hud::Below(scene_.FindFieldWidget("MuseumPanel_MainField"), "NewMuseumIndicator"),
+                  show);
 }
 
 // The museum's rewards are counted only once the town is old enough for the museum.
@@ -33,7 +26,7 @@ void FieldHud::RefreshMuseumIndicator() {
 }
 
 void FieldHud::RefreshTownName() {
-    if (!TownField::IsShown() || TownField::IsFriendFieldMode()) return;
+    if (!scene_.IsOwnTownOnShow()) return;
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const UIPanel* bar = GetSubPanel(EUGTaskbar);
     UIElement* level = bar ? bar->GetChild("LevelPanel_MainField") : nullptr;

@@ -12,8 +12,6 @@
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
@@ -68,8 +66,7 @@ void FieldMenuRequests::ShowCurrencyShortPopup(int32_t currency, int32_t firstTe
 }
 
 FieldObjectData* FieldMenuRequests::SelectedRecord() const {
-    const RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selection.ObjectId());
-    return selected ? selected->record : nullptr;
+    return field_.scene.ObjectRecord(field_.selection.ObjectId());
 }
 
 int32_t FieldMenuRequests::RequestUpgradeOfSelected() {
@@ -133,21 +130,19 @@ int32_t FieldMenuRequests::StartResearch(int32_t buildingNo, int32_t researchId)
     dragon->researchId = researchId;
     ResearchTrailTable& trail = ResearchTrailTable::Get();
     if (trail.AssignDragon(dragon->number, buildingNo, 0) != 0)
-        field_.scene.KeepDragonSpot(
-            *dragon, field_.objects.GetObjectById(field_.scene.GetDragonSpriteId(dragon->number)),
-            FieldObjectData::kResearchKeeperObjectId);
+        field_.scene.KeepDragonSpot(*dragon,
+                                    field_.scene.FindObject(field_.scene.GetDragonSpriteId(dragon->number)),
+                                    FieldObjectData::kResearchKeeperObjectId);
     field_.scene.PlaceDragonSprites();
     dragon->researchEndMs =
         GetServerTimeMs() + trail.TakeStartSeconds(dragon->number, researchId) * kMsPerSecond;
     field_.hud.ShowSubPanel(EUGResearchList, false, true);
     // The sprites were seated again: the dragon's object is looked up anew.
-    const RanchOnTileObjectInstance* walker =
-        field_.objects.GetObjectById(field_.scene.GetDragonSpriteId(dragon->number));
-    if (walker != nullptr && walker->mainImage != nullptr) {
-        const UIPoint at = walker->mainImage->GetPosition();
-        GetFieldCamera().SetPosition({at.x, at.y - kCameraAboveDragon}, true);
+    if (const std::optional<UIPoint> at =
+            field_.scene.ObjectImagePosition(field_.scene.GetDragonSpriteId(dragon->number))) {
+        GetFieldCamera().SetPosition({at->x, at->y - kCameraAboveDragon}, true);
         GetFieldCamera().SetZoom(field_.selection.FocusZoom());
     }
-    field_.balloons.CloseDragonMenu();
+    field_.scene.CloseDragonMenu();
     return queued;
 }

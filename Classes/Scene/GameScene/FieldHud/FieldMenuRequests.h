@@ -8,23 +8,19 @@
 // research start changes the town only once its request is queued.
 #include <cstdint>
 
-class FieldBalloons;
 class FieldSceneCalls;
 class FieldHud;
 class FieldObjectData;
 class FieldSelection;
-class RanchOnTileObjectManager;
 
 class FieldMenuRequests final {
 public:
-    // What the requests read and change: the field's objects and selections (held by reference,
-    // read as a request is made), the object whose upgrade is asked, the zoom on a dragon, the HUD,
-    // the balloons (the dragon menu closes) and the scene (the dragons' places).
+    // What the requests read and change: the field's selections (held by reference, read as a
+    // request is made), the object whose upgrade is asked, the zoom on a dragon, the HUD and the
+    // scene (the field's objects, the dragons' places, the dragon menu that closes).
     struct Targets {
-        RanchOnTileObjectManager& objects;
         FieldSelection& selection;
         FieldHud& hud;
-        FieldBalloons& balloons;
         FieldSceneCalls& scene;
     };
 

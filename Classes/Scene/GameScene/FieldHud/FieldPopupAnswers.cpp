@@ -22,8 +22,8 @@
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
@@ -91,8 +91,7 @@ void OpenShop(const char* pathWord, int32_t tab) {
 TownObject* OwnTown() { return GameStateManager::Get().GetMyTown(); }
 
 const FieldObjectData* SelectedRecord(const Targets& field) {
-    const RanchOnTileObjectInstance* object = field.objects.GetObjectById(field.selection.ObjectId());
-    return object != nullptr ? object->record : nullptr;
+    return field.scene.ObjectRecord(field.selection.ObjectId());
 }
 
 void SetMasterDragon(const Targets& field, int32_t) {
@@ -173,10 +172,7 @@ void TileCashUnlock(const Targets&, int32_t groupId) {
 // The sale's reply removes the object; its move-and-sell panel goes at once.
 void SellFieldObject(const Targets& field, int32_t objectNo) {
     if (RequestShopSell(objectNo) != 1) return;
-    if (RanchOnTileObjectInstance* object = field.objects.FindObjectByRecordNo(objectNo)) {
-        if (object->HasChildElement("EditModePanel_MainField"))
-            object->RemoveChildElement("EditModePanel_MainField");
-    }
+    field.scene.RemoveObjectChild(objectNo, "EditModePanel_MainField");
     SceneManager::Get().OpenScene("Loading");
 }
 

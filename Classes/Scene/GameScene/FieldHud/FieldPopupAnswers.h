@@ -7,17 +7,17 @@
 class FieldFriendList;
 class FieldMenuRequests;
 class FieldQuestInfo;
+class FieldSceneCalls;
 class FieldSelection;
 class FieldSidePanels;
-class RanchOnTileObjectManager;
 
 class FieldPopupAnswers {
 public:
-    // What the answers act on: the field's objects and its selections (read as an answer arrives,
-    // so they are held by reference), the menus' requests, the friend list and the quest and help
-    // panels.
+    // What the answers act on: the scene (the field's objects) and its selections (read as an
+    // answer arrives, so they are held by reference), the menus' requests, the friend list and the
+    // quest and help panels.
     struct Targets {
-        const RanchOnTileObjectManager& objects;
+        FieldSceneCalls& scene;
         const FieldSelection& selection;
         FieldMenuRequests& menuRequests;
         FieldFriendList& friendList;

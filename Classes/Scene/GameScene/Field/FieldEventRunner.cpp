@@ -1,4 +1,4 @@
-#include "Scene/GameScene/FieldHud/FieldEventRunner.h"
+#include "Scene/GameScene/Field/FieldEventRunner.h"
 
 #include <algorithm>
 #include <cstdlib>
