@@ -92,6 +92,10 @@ void ExpectHarvestCaptionUnderItsIcon(const UIElement* unit, int32_t icons) {
     for (int32_t n = 1; n <= icons; ++n) {
         const UIRect part = IconBox(unit, n);
         EXPECT_FALSE(Overlap(iconBox, part)) << "harvest icon over marked part " << n;
+        // The harvest bonus is one of the row's icons: as large as the marked parts beside it.
+        EXPECT_EQ(iconBox.width, part.width) << n;
+        EXPECT_EQ(iconBox.height, part.height) << n;
+        EXPECT_EQ(iconBox.y, part.y) << n;
         // The word sits on the caption line, clear of the marked parts above it.
         EXPECT_GE(text.y, part.y + part.height) << n;
     }

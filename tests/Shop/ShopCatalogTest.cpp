@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "App/Clock.h"
@@ -328,6 +329,10 @@ TEST_F(ShopCatalogTest, TabLayersSwitchTabsAndLieOverTheNewList) {
     EXPECT_EQ(shop->startTab, 4);
     EXPECT_FALSE(shop->GetChild("Tab_Layer_ShopCatalog_4")->IsRender());
     EXPECT_TRUE(shop->GetChild("Tab_On_ShopCatalog_4")->IsRender());
+    // The selected tab is drawn as the tabs beside it (the same framed button picture), not a flat box.
+    const UIElement& selected = *shop->GetChild("Tab_On_ShopCatalog_4");
+    const UIElement& beside = *shop->GetChild("Tab_ShopCatalog_3");
+    EXPECT_EQ(typeid(selected), typeid(beside));
     EXPECT_FALSE(shop->GetChild("RubyDragonCommentPanel_ShopCatalog")->IsRender());
     std::vector<UIElement*> children;
     shop->GetChildren(children);
