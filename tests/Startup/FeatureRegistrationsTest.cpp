@@ -19,6 +19,7 @@
 #include "Scene/GameScene/FeatureRegistrations.h"
 #include "UI/SceneManager.h"
 #include "UI/SceneRegistry.h"
+#include "support/FieldLinksForTests.h"
 #include "support/TempFolders.h"
 
 namespace {
@@ -54,7 +55,8 @@ TEST_F(FeatureRegistrationsTest, EachScreenAndReplyBelongsToOneFolderAndTheListI
     Installed byFolders;
     for (const FeatureRegistration& feature : FeatureRegistrationList()) {
         SCOPED_TRACE(feature.folder);
-        const Installed own = InstallOnEmptyTables(feature.registerFeature, {.accountHooks = false});
+        const Installed own = InstallOnEmptyTables(feature.registerFeature,
+                                                   {.accountHooks = false, .field = &TestFieldLinks()});
         EXPECT_FALSE(own.screens.empty() && own.replies.empty()) << "a folder that registers nothing";
         for (const std::string& screen : own.screens)
             EXPECT_TRUE(byFolders.screens.insert(screen).second) << screen;
