@@ -70,7 +70,7 @@ void SceneMainField::EnterScreenshotMode() {
     hud_->ShowSubPanel(EUGScreenShot, true, true);
     hud_->ShowSubPanel(EUGScreenShotBottom, true, true);
     Clicks().ShowDeveloperButtons(false);
-    if (RemoveChild("UnlockTilePanel")) selection_.SetTileGroup(-1);
+    CloseUnlockTilePanel();
     Hud().SwitchToolTip(kNoToolTip);
     CloseDragonMenu();
     CloseObjectMenu();

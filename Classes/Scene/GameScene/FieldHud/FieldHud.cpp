@@ -448,7 +448,7 @@ void FieldHud::OnSubPanelShown(int32_t index, bool show, bool animate) {
 void FieldHud::ShowQuestInfoOverField() {
     field_.CloseObjectMenu();
     field_.CloseDragonMenu();
-    if (field_.RemoveChild("UnlockTilePanel")) selection_.SetTileGroup(-1);
+    scene_.CloseUnlockTilePanel();
     if (IsSubPanelShown(EUGFriendList)) {
         ShowSubPanel(EUGFriendList, false, true);
         ShowSubPanel(EUGFriendBottom, true, true);
