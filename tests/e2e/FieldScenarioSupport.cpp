@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <string>
 
 #include "App/Sound/SoundManager.h"
 #include "Graphics/Camera.h"
@@ -24,6 +25,7 @@
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
+#include "State/FieldObjectData.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIScrollablePanel.h"
@@ -192,6 +194,42 @@ bool WidgetOnAnObjectShownAt(UIPoint screen) {
         }
     }
     return false;
+}
+
+std::vector<ShownBalloon> ShownBalloons() {
+    std::vector<ShownBalloon> shown;
+    const SceneMainField* field = GetSceneMainField();
+    if (field == nullptr) return shown;
+    for (const auto& [id, object] : field->Objects().Objects()) {
+        if (!object || object->Children().empty()) continue;
+        const UIPoint anchor = object->GetBalloonAnchor();
+        for (const auto& [name, child] : object->Children()) {
+            if (!child->IsRender() || RanchOnTileObjectInstance::IsRisingFigure(*child) ||
+                RanchOnTileObjectInstance::IsCard(name) || RanchOnTileObjectInstance::IsTapMenu(name))
+                continue;
+            const UIPoint at = object->ChildAnchor(*child, anchor);
+            const UIPoint position = child->GetPosition();
+            shown.push_back({object->record != nullptr ? object->record->number : -1, name,
+                             UIRect{at.x + position.x, at.y + position.y, child->GetSize().width,
+                                    child->GetSize().height}});
+        }
+    }
+    return shown;
+}
+
+std::vector<std::string> OverlappingBalloons() {
+    const std::vector<ShownBalloon> shown = ShownBalloons();
+    const auto label = [](const ShownBalloon& balloon) {
+        return std::to_string(balloon.recordNo) + ":" + balloon.name;
+    };
+    std::vector<std::string> pairs;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            if (BoxesMeet(shown[i].box, shown[j].box))
+                pairs.push_back(label(shown[i]) + " / " + label(shown[j]));
+        }
+    }
+    return pairs;
 }
 
 namespace {

@@ -50,6 +50,19 @@ bool ReachTownEdit(ScenarioDriver& game);
 // Whether a balloon, card or menu hung on an object of the field is drawn at the screen point (it
 // takes a tap there for its own object).
 bool WidgetOnAnObjectShownAt(UIPoint screen);
+// A balloon hung on an object of the field as it is drawn: its object's record number (-1 for an
+// object without a record), its name and its box in the HUD's coordinates.
+struct ShownBalloon {
+    int32_t recordNo = -1;
+    std::string name;
+    UIRect box;
+};
+// The marks the field shows over its objects now: every shown child but the cards (drawn over the
+// marks around them on purpose), the menus a tap opens and the rising figures.
+std::vector<ShownBalloon> ShownBalloons();
+// The pairs of those marks that overlap, each as "record:name / record:name": a mark partly under
+// another one is not read.
+std::vector<std::string> OverlappingBalloons();
 // A screen point on the object, below the top of its picture and clear of the balloon above it
 // (40 pixels below the balloon's anchor unless another object, or a balloon, is drawn over it there,
 // then points around it);

@@ -161,6 +161,13 @@ TEST(FieldSceneScenario, TheTapOnTheTitleOpensTheSampleTownAtTheHomeView) {
     EXPECT_EQ(centre.x, SceneMainField::kHomeCameraX);
     EXPECT_EQ(centre.y, SceneMainField::kHomeCameraY);
     ASSERT_TRUE(game.StepFrames(30));
+    // Every mark over the town reads on its own: the mailbox's new message, the researching
+    // dragon's finished research beside the lab, the mine's harvest and the collection's book.
+    std::vector<std::string> marks;
+    for (const ShownBalloon& balloon : ShownBalloons()) marks.push_back(balloon.name);
+    for (const char* mark : {"MailBalloon_New", "ResearchFinish", "Harvest", "CollectionBalloon"})
+        EXPECT_NE(std::find(marks.begin(), marks.end(), mark), marks.end()) << mark;
+    EXPECT_EQ(OverlappingBalloons(), std::vector<std::string>{});
     const std::string shot = game.SaveShot();
     ASSERT_FALSE(shot.empty());
     EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(shot), shot), "field/sample_town_home.png"));

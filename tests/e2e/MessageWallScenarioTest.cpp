@@ -44,7 +44,7 @@ int32_t SentNumber(const ServerLogEntry* entry, const char* key) {
 TEST(MessageWallScenario, TheOwnWallTakesAMessageOnceAndDeletesItOnce) {
     ScenarioDriver game;
     ASSERT_NE(game.Server(), nullptr);
-    game.Server()->QueueReply("auth", "login", MailboxInSightLoginReply());
+    game.Server()->QueueReply("auth", "login", SampleLoginReply());
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     SceneMessageWall& wall = SceneMessageWall::Get();
 
@@ -116,7 +116,7 @@ TEST(MessageWallScenario, TheOwnWallTakesAMessageOnceAndDeletesItOnce) {
 TEST(MessageWallScenario, OtherPlayersLongTextsStayInsideTheirRows) {
     ScenarioDriver game;
     ASSERT_NE(game.Server(), nullptr);
-    game.Server()->QueueReply("auth", "login", MailboxInSightLoginReply());
+    game.Server()->QueueReply("auth", "login", SampleLoginReply());
     auto repeat = [](const std::string& piece, int times) {
         std::string text;
         for (int i = 0; i < times; ++i) text += piece;

@@ -113,7 +113,7 @@ std::vector<Row> MessageWallRows() {
 
 bool StartAtTheMailbox(ScenarioDriver& game) {
     if (game.Server() == nullptr) return false;
-    game.Server()->QueueReply("auth", "login", MailboxInSightLoginReply());
+    game.Server()->QueueReply("auth", "login", SampleLoginReply());
     return ReachFieldReadyForTouches(game);
 }
 

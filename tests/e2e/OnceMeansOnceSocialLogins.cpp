@@ -48,16 +48,15 @@ bool BareWallPoint(const SceneMainField& field, const RanchOnTileObjectInstance&
 
 // The sample login reply with one piece of its text replaced; empty when the piece is not there.
 std::string SampleLoginWith(const std::string& piece, const std::string& replacement) {
-    std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
+    std::string reply = SampleLoginReply();
     const size_t at = reply.find(piece);
     return at == std::string::npos ? std::string() : reply.replace(at, piece.size(), replacement);
 }
 
 }  // namespace
 
-std::string MailboxInSightLoginReply() {
-    return SampleLoginWith(R"({"NO": 3, "MASTER_FOBJECT_ID": 1003, "POS_X": 6, "POS_Y": 4,)",
-                           R"({"NO": 3, "MASTER_FOBJECT_ID": 1003, "POS_X": 10, "POS_Y": 10,)");
+std::string SampleLoginReply() {
+    return ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
 }
 
 bool MailboxPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {

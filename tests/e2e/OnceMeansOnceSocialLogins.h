@@ -11,8 +11,9 @@
 class RanchOnTileObjectInstance;
 class UIElement;
 
-// The sample login with the mailbox moved out from behind the mine, where a finger reaches it.
-std::string MailboxInSightLoginReply();
+// The sample login reply as the local server's file holds it: the sample member (10001), whose
+// wall the server keeps, and the mailbox in sight on open land.
+std::string SampleLoginReply();
 // A screen point where the field picks the object: the mailbox is a thin post under its balloon,
 // so the points around the balloon's anchor are searched, nearest rows first.
 bool MailboxPointOn(const RanchOnTileObjectInstance& object, UIPoint& at);

@@ -50,6 +50,10 @@ void ReachConfirmation(ScenarioDriver& game, bool shots) {
         << "the queued login";
     const RanchOnTileObjectInstance* lab = field.Objects().FindObjectByRecordNo(kReadyLabNo);
     ASSERT_NE(lab, nullptr);
+    // The ready lab's flask reads on its own, clear of the mailbox's and the researching dragon's
+    // marks nearby.
+    ASSERT_TRUE(game.WaitUntil([&] { return lab->HasChildElement("TransferBalloon"); }, 30));
+    EXPECT_EQ(OverlappingBalloons(), std::vector<std::string>{});
     UIPoint at;
     ASSERT_TRUE(TapPointOn(*lab, at));
     ASSERT_TRUE(game.TapAt(at.x, at.y));

@@ -11,7 +11,7 @@ std::string SampleLoginWithReadyLab() {
     if (at == std::string::npos || tournament == std::string::npos) return {};
     login.replace(tournament, entered.size(), "\"DRAGON_NO\": 0, \"DRAGON_RANK\"");
     login.insert(at + objects.size(), "      {\"NO\": " + std::to_string(kReadyLabNo) +
-                                          ", \"MASTER_FOBJECT_ID\": 1008, \"POS_X\": 8, \"POS_Y\": 8, "
+                                          ", \"MASTER_FOBJECT_ID\": 1008, \"POS_X\": 8, \"POS_Y\": 10, "
                                           "\"DIR\": 0, \"SPREAD_LAB_COOLTIME\": -1},\n");
     return login;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
@@ -20,6 +22,9 @@
 #include "UI/UIElement.h"
 
 namespace {
+
+// The children that show a person's card.
+constexpr std::string_view kCards[] = {"MatingReceipt", "ArbeitHarvest"};
 
 const FieldObjectMasterRecord* FindObjectRow(int32_t classId) {
     return FindMasterRow(&DataManager::fieldObjects, classId);
@@ -110,8 +115,12 @@ bool RanchOnTileObjectInstance::IsRisingFigure(const UIElement& child) {
     return child.GetName().starts_with("Eff");
 }
 
+bool RanchOnTileObjectInstance::IsCard(std::string_view name) {
+    return std::find(std::begin(kCards), std::end(kCards), name) != std::end(kCards);
+}
+
 bool RanchOnTileObjectInstance::CarriesCard() const {
-    for (const std::string_view card : {"MatingReceipt", "ArbeitHarvest"}) {
+    for (const std::string_view card : kCards) {
         const UIElement* shown = GetChildElement(card);
         if (shown != nullptr && shown->IsRender()) return true;
     }

@@ -43,6 +43,8 @@ public:
     // Shows a card with a person's picture and name (a mating partner, a visiting helper): larger
     // than a balloon, and drawn over the balloons of the objects around it.
     bool CarriesCard() const;
+    // Whether the child of that name is such a card.
+    static bool IsCard(std::string_view name);
     // Offers a touch at a screen point to the children, topmost (last in name order) first, and
     // says what it met: a child that took it, a child (not a rising figure) drawn at the point
     // that did not take it, or none. A balloon drawn over whatever lies behind it hides that.
