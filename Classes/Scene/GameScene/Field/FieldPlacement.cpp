@@ -26,7 +26,6 @@
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "State/DragonData.h"
@@ -290,7 +289,7 @@ void FieldPlacement::CommitPlacedDragon(FieldObjectData* record, bool success, i
         TownRewardManager::Get().AddRewardForObject(record->number, RewardItemList::kTownXp, -1, townXp, 1);
     }
     EndPlacement();
-    field_.hud.RefreshResourcePanel();
+    field_.scene.RefreshResourcePanel();
     field_.sidePanels.RefreshHelpPanels();
     field_.balloons.RefreshLairBalloon();
 }
@@ -314,7 +313,7 @@ void FieldPlacement::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {
     }
     field_.scene.SelectObject(kNoObjectId);
     field_.townEdit.ForgetEditedObject();
-    field_.hud.RefreshResourcePanel();
+    field_.scene.RefreshResourcePanel();
     const TownObject* own = GameStateManager::Get().GetMyTown();
     bool again = placed != nullptr && !dragon;
     if (order_.kind == PendingPlacement::kFromInventory)
