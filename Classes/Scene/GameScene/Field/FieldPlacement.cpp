@@ -100,7 +100,9 @@ bool HoldsItem(const TownObject& own, int32_t itemId) {
 // A shop object that is offered again next to the one just placed: a decoration bought with gold
 // that no building rule limits.
 bool ShopOrderContinues(const ShopMasterRecord* shop, int32_t classId) {
-    if (shop == nullptr || shop->category < 2 || shop->price_type != 0) return false;
+    if (shop == nullptr || shop->category < ShopMasterRecord::kFirstDecorationCategory ||
+        shop->price_type != 0)
+        return false;
     const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, classId);
     const std::string tags = row ? row->stringid : std::string();
     for (const char* tag : {"/research/", "/spread_lab/", "/ruby_tree/"}) {
@@ -303,7 +305,7 @@ void FieldPlacement::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {
                         order_.masterObjectId == FieldObjectData::kDragonMasterObjectId;
     if (placed != nullptr) {
         const bool building = !dragon && order_.kind == PendingPlacement::kBoughtBuilding &&
-                              shop != nullptr && shop->category == 1;
+                              shop != nullptr && shop->category == ShopMasterRecord::kBuildingCategory;
         vesk::SoundManager::Get().PlaySound(building ? "Sound_UI_028" : "Sound_UI_028_1", false);
         if (building) {
             // At the building's anchor on the ground, where the leaf and upgrade effects play too.
