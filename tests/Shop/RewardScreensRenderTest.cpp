@@ -126,6 +126,43 @@ protected:
         }
     }
 
+    // The line a text widget drew last, in screen points; empty when it is hidden or drew nothing.
+    static UIRect DrawnText(const char* scene, const char* name) {
+        const auto* text = dynamic_cast<const UIStatic*>(Widget(scene, name));
+        if (text == nullptr || !text->IsRender() || text->GetDrawnLines().empty()) return {};
+        return text->GetDrawnLines().front();
+    }
+
+    // The offer's figures as one group: the regular figure, struck through end to end, next to the
+    // offer's own on one line; the percentage centred under the pair; the ruby tile beside them,
+    // level with the group's middle.
+    static void ExpectOfferFiguresAligned(const char* beforeName, const char* afterName) {
+        const char* offer = SceneSpotDiscount::kName;
+        const UIRect before = DrawnText(offer, beforeName);
+        const UIRect after = DrawnText(offer, afterName);
+        const UIRect percent = DrawnText(offer, "discount_percent");
+        ASSERT_GT(before.width, 0);
+        ASSERT_GT(after.width, 0);
+        ASSERT_GT(percent.width, 0);
+        const auto middleY = [](const UIRect& r) { return r.y + r.height / 2; };
+        EXPECT_NEAR(middleY(before), middleY(after), 4) << "the two figures on one line";
+        const int32_t gap = after.x - (before.x + before.width);
+        EXPECT_GE(gap, 8) << "the two figures apart";
+        EXPECT_LE(gap, 40) << "the two figures read as a pair";
+        EXPECT_NEAR((before.x + after.x + after.width) / 2, percent.x + percent.width / 2, 16)
+            << "the percentage under the pair";
+        const UIRect strike = OnScreen(offer, "strike_before");
+        EXPECT_LE(strike.x, before.x) << "the strike covers the regular figure";
+        EXPECT_GE(strike.x + strike.width, before.x + before.width);
+        EXPECT_LE(strike.width - before.width, 10) << "the strike stays on the regular figure";
+        EXPECT_GT(strike.y, before.y);
+        EXPECT_LT(strike.y + strike.height, before.y + before.height);
+        const UIRect tile = OnScreen(offer, "item_image");
+        EXPECT_LT(tile.x + tile.width, before.x) << "the tile beside the figures";
+        const int32_t groupMiddle = (std::min(before.y, after.y) + percent.y + percent.height) / 2;
+        EXPECT_NEAR(middleY(tile), groupMiddle, 20) << "the tile level with the figures";
+    }
+
     // A widget's box on the screen, as drawn; empty when the scene lacks it.
     static UIRect OnScreen(const char* scene, const char* name) {
         const UIElement* widget = Widget(scene, name);
@@ -231,6 +268,28 @@ TEST_F(RewardRenderTest, SpotDiscountGolden) {
     offer.eventBillingItemId = 1;
     Open(SceneSpotDiscount::kName);
     EXPECT_TRUE(MatchesGoldenImage(Shot(), "shop/spot_discount.png"));
+    ExpectOfferFiguresAligned("ruby_before", "ruby_after");
+}
+
+// Compared as store prices, the offer also says how many rubies it holds, under the percentage.
+TEST_F(RewardRenderTest, TheOfferComparedByStorePrices) {
+    SceneSpotDiscount& offer = SceneSpotDiscount::Get();
+    offer.title = "红宝石特卖";
+    offer.text = "今日半价";
+    offer.rubySold = 150;
+    offer.storePriceBefore = "¥30";
+    offer.discountRate = 50;
+    offer.eventBillingItemId = 1;
+    Open(SceneSpotDiscount::kName);
+    Shot();
+    ExpectOfferFiguresAligned("price_before", "price_after");
+    const UIRect percent = DrawnText(SceneSpotDiscount::kName, "discount_percent");
+    const UIRect rubies = DrawnText(SceneSpotDiscount::kName, "ruby_count");
+    ASSERT_GT(rubies.width, 0);
+    EXPECT_NEAR(rubies.x + rubies.width / 2, percent.x + percent.width / 2, 2)
+        << "the rubies under the percentage";
+    EXPECT_GT(rubies.y, percent.y + percent.height / 2);
+    offer.storePriceBefore.clear();
 }
 
 TEST_F(RewardRenderTest, ShopDragonSelectGolden) {
