@@ -9,6 +9,9 @@ struct MissionBattleEnemyMasterRecord {
     // The kinds of enemy "is_bose" names; any other value is a normal enemy.
     static constexpr int32_t kBossEnemy = 1;
     static constexpr int32_t kEventEnemy = 2;
+    // The kinds "type" names: a dragon drawn from race, hatchling and costume, or a monster's sprite.
+    static constexpr int32_t kDragonShaped = 0;
+    static constexpr int32_t kMonsterSprite = 1;
 
     int32_t type = 0;
     int32_t is_bose = 0;

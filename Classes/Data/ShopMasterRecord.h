@@ -11,6 +11,10 @@
 struct ShopMasterRecord {
     // object_kind of a dragon offer; the other values an offer holds are OBJECT_KIND codes.
     static constexpr int32_t kDragonOffer = 0;
+    // The catalogue tab ("category") that lists the buildings.
+    static constexpr int32_t kBuildingCategory = 1;
+    // Tabs from this one on list decorations, which a placement offers again right beside.
+    static constexpr int32_t kFirstDecorationCategory = 2;
 
     int32_t shop_id = 0;
     int32_t object_kind = 0;

@@ -49,6 +49,8 @@ int32_t UIStatic::GetTextWidth() const {
     return layout ? layout->GetWidth() : 0;
 }
 
+int32_t UIStatic::GetTextLeft() const { return AlignedX(0, GetSize().width, GetTextWidth(), align_); }
+
 void UIStatic::Draw(UIPoint offset) {
     if (!IsRender() || text_.empty()) return;
     const UIPoint at{offset.x + GetPosition().x, offset.y + GetPosition().y};

@@ -36,6 +36,8 @@ public:
     // Width of the laid-out text; height of the text as last drawn (0 before the first draw).
     int32_t GetTextWidth() const override;
     int32_t GetTextHeight() const override { return drawnHeight_; }
+    // Where the laid-out text starts inside the widget's box, as its alignment places it.
+    int32_t GetTextLeft() const;
     // Draws the text in its tint, each line aligned within the widget's width as a single line is:
     // a bitmap font when the font name names one, else the system font at the font size.
     void Draw(UIPoint offset) override;

@@ -40,10 +40,10 @@ void ReturnFieldToNormalMode(SceneMainField& field);
 // left it; a member left empty keeps its value. The mode is set alone, without SetEditMode's HUD
 // changes. Tests set the selection and the mode only through this.
 struct FieldPick {
-    std::optional<uint32_t> object;
-    std::optional<int32_t> dragon;
-    std::optional<int32_t> tileGroup;
-    std::optional<int32_t> mode;
+    std::optional<uint32_t> object{};
+    std::optional<int32_t> dragon{};
+    std::optional<int32_t> tileGroup{};
+    std::optional<int32_t> mode{};
 };
 void SetFieldSelection(SceneMainField& field, const FieldPick& pick);
 

@@ -28,17 +28,8 @@ constexpr int32_t kBoxShopRow = 2008;  // sells usable item 3003, box type 1, fo
 constexpr int32_t kBox = 3003;
 constexpr int32_t kBoxType = 1;
 
-TreasureBoxRewardGroupMasterRecord Entry(int32_t group, int32_t kind, int32_t ref, std::string stats = {}) {
-    TreasureBoxRewardGroupMasterRecord entry;
-    entry.treasure_box_reward_group_id = group;
-    entry.kind = kind;
-    entry.reward_ref_id = ref;
-    entry.stats = std::move(stats);
-    return entry;
-}
-
 TreasureBoxRewardGroupMasterRecord DragonEntry(int32_t group, std::string name, bool hatchling) {
-    TreasureBoxRewardGroupMasterRecord entry = Entry(group, 13, 0);
+    TreasureBoxRewardGroupMasterRecord entry = BoxRewardEntry(group, 13, 0);
     entry.dragon_name = std::move(name);
     entry.dragon.race = 1;
     entry.dragon.hatchling = hatchling;
@@ -86,9 +77,10 @@ protected:
 };
 
 TEST_F(LottoBoxGroupItemsTest, UnitsAreNamedByEntryAndRepeatsAndUnlistableEntriesAreLeftOut) {
-    Group({Entry(11, 5, 0, "1000金币|item/gold"), Entry(15, 5, 0, "空图|"), Entry(12, 1, 1004),
-           Entry(16, 7, 1), Entry(17, 6, 3001), Entry(18, 6, 99999), Entry(12, 1, 1004), Entry(13, 3, 7001),
-           Entry(19, 4, 8001), DragonEntry(14, "宝箱龙", false), DragonEntry(14, "宝箱龙", true)});
+    Group({BoxRewardEntry(11, 5, 0, "1000金币|item/gold"), BoxRewardEntry(15, 5, 0, "空图|"),
+           BoxRewardEntry(12, 1, 1004), BoxRewardEntry(16, 7, 1), BoxRewardEntry(17, 6, 3001),
+           BoxRewardEntry(18, 6, 99999), BoxRewardEntry(12, 1, 1004), BoxRewardEntry(13, 3, 7001),
+           BoxRewardEntry(19, 4, 8001), DragonEntry(14, "宝箱龙", false), DragonEntry(14, "宝箱龙", true)});
     OpenFromShop();
     const std::vector<std::string> expected = {"Unit_ItemList_5_0_11",    "Unit_ItemList_1_1004_12",
                                                "Unit_ItemList_6_3001_17", "Unit_ItemList_3_7001_13",
@@ -114,7 +106,8 @@ TEST_F(LottoBoxGroupItemsTest, UnitsAreNamedByEntryAndRepeatsAndUnlistableEntrie
 
 TEST_F(LottoBoxGroupItemsTest, ATwoRowBoxFillsColumnByColumn) {
     Store().treasureBoxes[kBoxType].row_count = 2;
-    Group({Entry(1, 6, 3001), Entry(2, 6, 3005), Entry(3, 3, 7001), Entry(4, 4, 8001), Entry(5, 1, 1004)});
+    Group({BoxRewardEntry(1, 6, 3001), BoxRewardEntry(2, 6, 3005), BoxRewardEntry(3, 3, 7001),
+           BoxRewardEntry(4, 4, 8001), BoxRewardEntry(5, 1, 1004)});
     OpenFromInventory();
     const std::vector<UIElement*> units = Units();
     ASSERT_EQ(units.size(), 5u);
@@ -130,7 +123,7 @@ TEST_F(LottoBoxGroupItemsTest, ATwoRowBoxFillsColumnByColumn) {
 }
 
 TEST_F(LottoBoxGroupItemsTest, TheBackPanelShowsThePriceFromTheShopAndTheOpeningFromTheInventory) {
-    Group({Entry(1, 6, 3001)});
+    Group({BoxRewardEntry(1, 6, 3001)});
     OpenFromShop("lotto/bg_wood");
     EXPECT_EQ(list().backPanelName, SceneLottoBoxGroupItems::kDefaultBackPanel)
         << "an unknown panel falls back";
@@ -177,7 +170,7 @@ TEST_F(LottoBoxGroupItemsTest, LongTextsAreCutOnCharacterBoundaries) {
 }
 
 TEST_F(LottoBoxGroupItemsTest, HarvestTimesReadInTheLargestWholeUnit) {
-    Group({Entry(1, 1, 1004)});
+    Group({BoxRewardEntry(1, 1, 1004)});
     OpenFromShop();
     UIElement* unit = Units().at(0);
     struct Case {
@@ -268,7 +261,7 @@ TEST_F(LottoBoxGroupItemsTest, WithRoomTheHeldBoxOpensInTheTreasurePopup) {
 }
 
 TEST_F(LottoBoxGroupItemsTest, ClosingForgetsTheOpenerAndBothIdsMissingShowNoListAndDoNothing) {
-    Group({Entry(1, 6, 3001)});
+    Group({BoxRewardEntry(1, 6, 3001)});
     OpenFromInventory("DragonBackPanel_ItemList");
     ASSERT_NE(list().ListPanel(), nullptr);
     EXPECT_EQ(Click(SceneLottoBoxGroupItems::kName, "ExitButton_ItemList"), 1);
@@ -291,7 +284,7 @@ TEST_F(LottoBoxGroupItemsTest, ClosingForgetsTheOpenerAndBothIdsMissingShowNoLis
 }
 
 TEST_F(LottoBoxGroupItemsTest, AnUnlistableBoxShowsTheBackPanelWithoutUnits) {
-    Group({Entry(1, 6, 3001)});
+    Group({BoxRewardEntry(1, 6, 3001)});
     Store().treasureBoxes[kBoxType].is_display_list = false;
     OpenFromShop();
     ASSERT_NE(list().ListPanel(), nullptr);
@@ -320,7 +313,7 @@ TEST_F(LottoBoxGroupItemsTest, ADragonsMarkedPartsShowTheirIconsWithTheCaptionsA
             SCOPED_TRACE(testing::Message() << count << (fromShop ? " from the shop" : " held"));
             TreasureBoxRewardGroupMasterRecord dragon = DragonEntry(14, "宝箱龙", true);
             dragon.mating_buffs = marked;
-            Group({Entry(1, 6, 3001), dragon});
+            Group({BoxRewardEntry(1, 6, 3001), dragon});
             if (fromShop)
                 OpenFromShop();
             else

@@ -3,11 +3,17 @@
 // also saved to build/test-shots/<test>.png.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include "App/AppConfig.h"
 #include "App/LocalizedTextTable.h"
 #include "App/ScreenMetrics.h"
+#include "Data/DataManager.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsPreload.h"
+#include "Graphics/QuadBatch.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Graphics/SystemFontText.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
@@ -55,6 +61,106 @@ protected:
 
     UISpriteBox* OpeningSprite() {
         return dynamic_cast<UISpriteBox*>(Widget(SceneTreasurePopup::kName, "ani_box"));
+    }
+
+    // The box of the pixels that change on the screen when the widgets are hidden: what they draw.
+    static UIRect PaintedBy(const std::vector<UIElement*>& widgets, const UIRect& within) {
+        const RgbaImage with = DrawnStack();
+        std::vector<UIElement*> hidden;
+        for (UIElement* widget : widgets) {
+            if (widget == nullptr || !widget->IsRender()) continue;
+            widget->SetRender(false);
+            hidden.push_back(widget);
+        }
+        const RgbaImage without = DrawnStack();
+        for (UIElement* widget : hidden) widget->SetRender(true);
+        int32_t left = within.x + within.width, top = within.y + within.height, right = within.x - 1,
+                bottom = within.y - 1;
+        for (int32_t y = std::max(within.y, 0); y < std::min(within.y + within.height, with.height); ++y) {
+            for (int32_t x = std::max(within.x, 0); x < std::min(within.x + within.width, with.width); ++x) {
+                if (GlTestContext::PixelAt(with, x, y) == GlTestContext::PixelAt(without, x, y)) continue;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+        return right < left ? UIRect{} : UIRect{left, top, right - left + 1, bottom - top + 1};
+    }
+
+    static RgbaImage DrawnStack() {
+        GlTestContext::ClearFrame();
+        SceneManager::Get().DrawStack();
+        QuadBatch::Get().Flush();
+        return GlTestContext::ReadFrame();
+    }
+
+    // In the box's contents, each reward's picture stands in the middle of its card across, and at
+    // one height in every card of a size: a coin, a tree, a ball and a dragon level with each other.
+    static void ExpectContentsPicturesLevelAndCentred() {
+        const UIElement* list = Widget(SceneLottoBoxGroupItems::kName, "ScrollPanel_ItemList");
+        ASSERT_NE(list, nullptr);
+        std::vector<UIElement*> units;
+        list->GetChildren(units);
+        ASSERT_FALSE(units.empty());
+        std::map<int32_t, std::vector<int32_t>> middles;  // picture middles (y in the card) by card height
+        for (UIElement* unit : units) {
+            const UIElement* card = SceneManager::FindChildByName(unit, "ImageBaseType_Building", true);
+            ASSERT_NE(card, nullptr);
+            const UIRect cardBox = ScreenBox(*card);
+            if (!BoxInside(cardBox, ScreenBox(*list), 0)) continue;  // scrolled out of the list's view
+            std::vector<UIElement*> pictures;
+            for (const char* name : {"unit_image", "unit_classid", "unit_dragon"})
+                pictures.push_back(SceneManager::FindChildByName(unit, name, true));
+            const UIRect drawn = PaintedBy(pictures, cardBox);
+            ASSERT_GT(drawn.width, 0) << unit->GetName() << " shows no picture";
+            // A grown dragon stands aside by its race's own shift from where a hatchling stands.
+            if (unit->GetName().find("成龙") == std::string::npos) {
+                EXPECT_NEAR(drawn.x + drawn.width / 2, cardBox.x + cardBox.width / 2, 3)
+                    << unit->GetName() << ": the picture stands off the card's middle";
+            }
+            EXPECT_TRUE(BoxInside(drawn, cardBox, 0)) << unit->GetName() << ": the picture leaves its card";
+            middles[cardBox.height].push_back(drawn.y + drawn.height / 2 - cardBox.y);
+        }
+        for (const auto& [height, ys] : middles) {
+            const auto [low, high] = std::minmax_element(ys.begin(), ys.end());
+            EXPECT_LE(*high - *low, 12) << "pictures at different heights in cards " << height << " tall";
+        }
+    }
+
+    // The line a text widget drew last, in screen points; empty when it is hidden or drew nothing.
+    static UIRect DrawnText(const char* scene, const char* name) {
+        const auto* text = dynamic_cast<const UIStatic*>(Widget(scene, name));
+        if (text == nullptr || !text->IsRender() || text->GetDrawnLines().empty()) return {};
+        return text->GetDrawnLines().front();
+    }
+
+    // The offer's figures as one group: the regular figure, struck through end to end, next to the
+    // offer's own on one line; the percentage centred under the pair; the ruby tile beside them,
+    // level with the group's middle.
+    static void ExpectOfferFiguresAligned(const char* beforeName, const char* afterName) {
+        const char* offer = SceneSpotDiscount::kName;
+        const UIRect before = DrawnText(offer, beforeName);
+        const UIRect after = DrawnText(offer, afterName);
+        const UIRect percent = DrawnText(offer, "discount_percent");
+        ASSERT_GT(before.width, 0);
+        ASSERT_GT(after.width, 0);
+        ASSERT_GT(percent.width, 0);
+        const auto middleY = [](const UIRect& r) { return r.y + r.height / 2; };
+        EXPECT_NEAR(middleY(before), middleY(after), 4) << "the two figures on one line";
+        const int32_t gap = after.x - (before.x + before.width);
+        EXPECT_GE(gap, 8) << "the two figures apart";
+        EXPECT_LE(gap, 40) << "the two figures read as a pair";
+        EXPECT_NEAR((before.x + after.x + after.width) / 2, percent.x + percent.width / 2, 16)
+            << "the percentage under the pair";
+        const UIRect strike = OnScreen(offer, "strike_before");
+        EXPECT_LE(strike.x, before.x) << "the strike covers the regular figure";
+        EXPECT_GE(strike.x + strike.width, before.x + before.width);
+        EXPECT_LE(strike.width - before.width, 10) << "the strike stays on the regular figure";
+        EXPECT_GT(strike.y, before.y);
+        EXPECT_LT(strike.y + strike.height, before.y + before.height);
+        const UIRect tile = OnScreen(offer, "item_image");
+        EXPECT_LT(tile.x + tile.width, before.x) << "the tile beside the figures";
+        const int32_t groupMiddle = (std::min(before.y, after.y) + percent.y + percent.height) / 2;
+        EXPECT_NEAR(middleY(tile), groupMiddle, 20) << "the tile level with the figures";
     }
 
     // A widget's box on the screen, as drawn; empty when the scene lacks it.
@@ -162,6 +268,28 @@ TEST_F(RewardRenderTest, SpotDiscountGolden) {
     offer.eventBillingItemId = 1;
     Open(SceneSpotDiscount::kName);
     EXPECT_TRUE(MatchesGoldenImage(Shot(), "shop/spot_discount.png"));
+    ExpectOfferFiguresAligned("ruby_before", "ruby_after");
+}
+
+// Compared as store prices, the offer also says how many rubies it holds, under the percentage.
+TEST_F(RewardRenderTest, TheOfferComparedByStorePrices) {
+    SceneSpotDiscount& offer = SceneSpotDiscount::Get();
+    offer.title = "红宝石特卖";
+    offer.text = "今日半价";
+    offer.rubySold = 150;
+    offer.storePriceBefore = "¥30";
+    offer.discountRate = 50;
+    offer.eventBillingItemId = 1;
+    Open(SceneSpotDiscount::kName);
+    Shot();
+    ExpectOfferFiguresAligned("price_before", "price_after");
+    const UIRect percent = DrawnText(SceneSpotDiscount::kName, "discount_percent");
+    const UIRect rubies = DrawnText(SceneSpotDiscount::kName, "ruby_count");
+    ASSERT_GT(rubies.width, 0);
+    EXPECT_NEAR(rubies.x + rubies.width / 2, percent.x + percent.width / 2, 2)
+        << "the rubies under the percentage";
+    EXPECT_GT(rubies.y, percent.y + percent.height / 2);
+    offer.storePriceBefore.clear();
 }
 
 TEST_F(RewardRenderTest, ShopDragonSelectGolden) {
@@ -189,6 +317,48 @@ TEST_F(RewardRenderTest, LottoBoxGroupItemsGolden) {
     SceneLottoBoxGroupItems::Get().SetOpener(SceneLottoBoxGroupItems::kDefaultBackPanel, 2008, -1);
     Open(SceneLottoBoxGroupItems::kName);
     EXPECT_TRUE(MatchesGoldenImage(Shot(), "shop/lotto_box_group_items.png"));
+    ExpectContentsPicturesLevelAndCentred();
+    UIItemBox::SetIconFactory(nullptr);
+}
+
+// Every kind of reward and every dragon look, in the one-row and the two-row cards.
+TEST_F(RewardRenderTest, TheContentsPicturesStandLevelAndCentredForEveryKind) {
+    RegisterFieldObjectIcons();
+    const auto dragon = [](int32_t group, int32_t race, bool hatchling) {
+        TreasureBoxRewardGroupMasterRecord row = BoxRewardEntry(group, 13, 0);
+        row.dragon_name = (hatchling ? "幼龙" : "成龙") + std::to_string(group);
+        row.dragon.race = race;
+        row.dragon.hatchling = hatchling;
+        row.mating_buffs = {1, 4};
+        return row;
+    };
+    constexpr int32_t kBoxType = 1;  // the type box 2008 sells
+    const auto coin = BoxRewardEntry(1, 5, 0, "1000金币|item\\gold_bag.png");
+    const auto tree = BoxRewardEntry(2, 1, 1004);
+    const auto ball = BoxRewardEntry(3, 3, 7001);
+    const auto book = BoxRewardEntry(4, 4, 8001);
+    const auto pack = BoxRewardEntry(5, 6, 3001);
+    const auto potion = BoxRewardEntry(6, 6, 3005);
+    const struct {
+        int32_t rows;
+        std::vector<TreasureBoxRewardGroupMasterRecord> entries;  // as many as the screen shows
+    } boxes[] = {
+        {1, {coin, tree, pack, BoxRewardEntry(7, 6, 3003)}},  // the box item plays its sprite
+        {1, {ball, dragon(8, 0, false), dragon(9, 1, false), potion}},
+        {1, {dragon(10, 0, true), dragon(11, 1, true), book, coin}},
+        {2, {coin, tree, ball, book, pack, potion, BoxRewardEntry(7, 6, 3003)}},
+    };
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.rows == 1 ? "one row" : "two rows");
+        Store().treasureBoxes[kBoxType].row_count = box.rows;
+        Store().treasureBoxRewardGroups[kBoxType] = box.entries;
+        SceneLottoBoxGroupItems::Get().SetOpener(SceneLottoBoxGroupItems::kDefaultBackPanel, 2008, -1);
+        Open(SceneLottoBoxGroupItems::kName);
+        Shot();
+        ExpectContentsPicturesLevelAndCentred();
+        SceneManager::Get().CloseScene(SceneLottoBoxGroupItems::kName, true);
+        Settle();
+    }
     UIItemBox::SetIconFactory(nullptr);
 }
 

@@ -3,7 +3,9 @@
 // shop's reply handlers registered with the scene manager, a stand-in town field, an own town.
 #include <cstdint>
 #include <string>
+#include <utility>
 
+#include "Data/TreasureBoxRewardGroupMasterRecord.h"
 #include "State/StateTestSupport.h"
 #include "UI/UIElement.h"  // kEventClick, the clicks' default event
 
@@ -40,3 +42,14 @@ protected:
     UIElement* Box();
     int64_t opened = 1700049600000LL;
 };
+
+// One possible reward of a box type, as its reward group lists it.
+inline TreasureBoxRewardGroupMasterRecord BoxRewardEntry(int32_t group, int32_t kind, int32_t ref,
+                                                         std::string stats = {}) {
+    TreasureBoxRewardGroupMasterRecord entry;
+    entry.treasure_box_reward_group_id = group;
+    entry.kind = kind;
+    entry.reward_ref_id = ref;
+    entry.stats = std::move(stats);
+    return entry;
+}

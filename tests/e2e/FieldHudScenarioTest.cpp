@@ -200,7 +200,9 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
         EXPECT_EQ(drawn.x + cost.GetSize().width / 2, anchor.x) << "frame " << frame;
         EXPECT_GE(drawn.y, picture.y) << "frame " << frame;
         EXPECT_LE(drawn.y + cost.GetSize().height, picture.y + picture.height) << "frame " << frame;
-        if (frame == 24) EXPECT_FALSE(game.SaveShot("FieldHudScenario.UpgradeCost").empty());
+        if (frame == 24) {
+            EXPECT_FALSE(game.SaveShot("FieldHudScenario.UpgradeCost").empty());
+        }
         ASSERT_TRUE(game.StepFrames(6));
     }
     ASSERT_TRUE(game.StepFrames(30));

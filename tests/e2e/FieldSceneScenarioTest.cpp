@@ -236,12 +236,12 @@ TEST(FieldSceneScenario, TheHudPlaysWhatItCanOfTheEventQueueAndKeepsTheRestOutsi
     EXPECT_EQ(QueuedEventTexts(field), (std::vector<std::string>{"refreshmenu", "popupmsg;hello"}));
 
     // Tooltips: one at a time; 0 hides the one on show.
-    field.Hud().SwitchToolTip(SceneMainField::kGoldToolTip);
+    field.Hud().SwitchToolTip(FieldHud::kGoldToolTip);
     EXPECT_TRUE(field.Hud().FindHudWidget("GoldToolTip_MainField")->IsRender());
-    field.Hud().SwitchToolTip(SceneMainField::kFoodToolTip);
+    field.Hud().SwitchToolTip(FieldHud::kFoodToolTip);
     EXPECT_FALSE(field.Hud().FindHudWidget("GoldToolTip_MainField")->IsRender());
     EXPECT_TRUE(field.Hud().FindHudWidget("FoodToolTip_MainField")->IsRender());
-    field.Hud().SwitchToolTip(SceneMainField::kNoToolTip);
+    field.Hud().SwitchToolTip(FieldHud::kNoToolTip);
     EXPECT_FALSE(field.Hud().FindHudWidget("FoodToolTip_MainField")->IsRender());
 
     // The selection tint moves with the selection.

@@ -19,8 +19,9 @@ bool FrameHeldItsButtonsWhileOpening(ScenarioDriver& game, const char* frameName
             return false;
         }
         if (!held->HasAnimations()) break;
-        if (held->GetDrawScale() != 1.0f && ++openingFrames == 1 && !shot.empty())
+        if (held->GetDrawScale() != 1.0f && ++openingFrames == 1 && !shot.empty()) {
             EXPECT_FALSE(game.SaveShot(shot).empty());
+        }
         int buttons = 0;
         for (const std::string& fault : ButtonsOutsideFrame(*popup, *held, buttons))
             ADD_FAILURE() << "opening frame " << frame << ": " << fault;

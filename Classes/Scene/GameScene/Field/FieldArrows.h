@@ -3,7 +3,6 @@
 // building, every producer ready to harvest. The current phase's actions name the target; the
 // arrow hangs on the target's on-tile object as its child "TutorialArrow".
 #include <cstdint>
-#include <map>
 
 class FieldDragonSprites;
 class FieldSelection;

@@ -26,7 +26,6 @@
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "State/DragonData.h"
@@ -101,7 +100,9 @@ bool HoldsItem(const TownObject& own, int32_t itemId) {
 // A shop object that is offered again next to the one just placed: a decoration bought with gold
 // that no building rule limits.
 bool ShopOrderContinues(const ShopMasterRecord* shop, int32_t classId) {
-    if (shop == nullptr || shop->category < 2 || shop->price_type != 0) return false;
+    if (shop == nullptr || shop->category < ShopMasterRecord::kFirstDecorationCategory ||
+        shop->price_type != 0)
+        return false;
     const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, classId);
     const std::string tags = row ? row->stringid : std::string();
     for (const char* tag : {"/research/", "/spread_lab/", "/ruby_tree/"}) {
@@ -290,7 +291,7 @@ void FieldPlacement::CommitPlacedDragon(FieldObjectData* record, bool success, i
         TownRewardManager::Get().AddRewardForObject(record->number, RewardItemList::kTownXp, -1, townXp, 1);
     }
     EndPlacement();
-    field_.hud.RefreshResourcePanel();
+    field_.scene.RefreshResourcePanel();
     field_.sidePanels.RefreshHelpPanels();
     field_.balloons.RefreshLairBalloon();
 }
@@ -304,7 +305,7 @@ void FieldPlacement::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {
                         order_.masterObjectId == FieldObjectData::kDragonMasterObjectId;
     if (placed != nullptr) {
         const bool building = !dragon && order_.kind == PendingPlacement::kBoughtBuilding &&
-                              shop != nullptr && shop->category == 1;
+                              shop != nullptr && shop->category == ShopMasterRecord::kBuildingCategory;
         vesk::SoundManager::Get().PlaySound(building ? "Sound_UI_028" : "Sound_UI_028_1", false);
         if (building) {
             // At the building's anchor on the ground, where the leaf and upgrade effects play too.
@@ -314,7 +315,7 @@ void FieldPlacement::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {
     }
     field_.scene.SelectObject(kNoObjectId);
     field_.townEdit.ForgetEditedObject();
-    field_.hud.RefreshResourcePanel();
+    field_.scene.RefreshResourcePanel();
     const TownObject* own = GameStateManager::Get().GetMyTown();
     bool again = placed != nullptr && !dragon;
     if (order_.kind == PendingPlacement::kFromInventory)

@@ -10,7 +10,6 @@
 
 class FieldBalloons;
 class FieldDragonSprites;
-class FieldHud;
 class FieldObjectData;
 class FieldSceneCalls;
 class FieldSelection;
@@ -23,7 +22,7 @@ class FieldPlacement final {
 public:
     // What the placement reads and changes: the field's objects, its mode and its dragons' sprites
     // (held by reference), the scene's mode and selection, the town edit (its object in hand), the
-    // balloons, the HUD's readouts and the help panels.
+    // balloons and the help panels (the HUD's readouts through the scene).
     struct Targets {
         RanchOnTileObjectManager& objects;
         const FieldSelection& selection;
@@ -31,7 +30,6 @@ public:
         FieldSceneCalls& scene;
         TownEditMode& townEdit;
         FieldBalloons& balloons;
-        FieldHud& hud;
         FieldSidePanels& sidePanels;
     };
 

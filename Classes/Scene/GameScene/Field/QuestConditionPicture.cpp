@@ -11,7 +11,6 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
-#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldPanels/EnemyStand.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "UI/UIItemBox.h"

@@ -2,19 +2,22 @@
 
 #include "App/Clock.h"
 #include "App/UserSettingsStore.h"
+#include "Data/DataManager.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldClickDispatch.h"
 #include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/LockedLandTaps.h"
+#include "Scene/GameScene/Field/MailBalloon.h"
 #include "Scene/GameScene/Field/QuestConditionPicture.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
+#include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
-#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
@@ -25,9 +28,12 @@
 #include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/Drawable.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
+#include "UI/UIPanel.h"
+#include "UI/UISpriteBox.h"
 
 namespace {
 
@@ -73,7 +79,7 @@ SceneMainField::SceneMainField()
       touch_(std::make_unique<FieldTouchInput>(*this, selection_, landmarks_)),
       taps_(std::make_unique<FieldTapDispatch>(*this, selection_, landmarks_)),
       lockedLand_(std::make_unique<LockedLandTaps>(*this, objects_, selection_)),
-      hud_(std::make_unique<FieldHud>(*this, selection_, landmarks_)),
+      hud_(std::make_unique<FieldHud>(*this, *this)),
       researchList_(*this, *hud_),
       enemyList_(*this, *hud_),
       visitorList_(std::make_unique<FieldVisitorList>(*hud_)),
@@ -89,7 +95,6 @@ SceneMainField::SceneMainField()
                                                                           .scene = *this,
                                                                           .townEdit = *townEdit_,
                                                                           .balloons = *balloons_,
-                                                                          .hud = *hud_,
                                                                           .sidePanels = *sidePanels_})),
       menuRequests_(std::make_unique<FieldMenuRequests>(
           FieldMenuRequests::Targets{.selection = selection_, .hud = *hud_, .scene = *this})),
@@ -161,7 +166,33 @@ void SceneMainField::RemoveObjectChild(int32_t objectNo, std::string_view child)
     if (object != nullptr && object->HasChildElement(child)) object->RemoveChildElement(child);
 }
 
-void SceneMainField::RefreshResourcePanel() { hud_->RefreshResourcePanel(); }
+void SceneMainField::RefreshResourcePanel() {
+    hud_->RefreshResourcePanel();
+    if (RanchOnTileObjectInstance* mailbox = objects_.GetObjectById(landmarks_.mailboxId))
+        RefreshMailBalloon(*mailbox, IsFriendFieldMode(), selection_.Mode());
+}
+
+void SceneMainField::RefreshFeedButton(int32_t dragonLevel) {
+    const UIPanel* bar = hud_->GetSubPanel(EUGDragonSelect);
+    UIElement* button = bar ? bar->GetChild("FeedButton_MainField") : nullptr;
+    const DataManager* store = GetDataManager();
+    if (button == nullptr || store == nullptr) return;
+    auto* sprite = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(button, "button_sprite", true));
+    UIElement* count = SceneManager::FindChildByName(button, "heart_count", true);
+    const auto row = store->dragonLevels.find(dragonLevel);
+    if (dragonLevel >= store->maxDragonLevel || row == store->dragonLevels.end()) {
+        if (sprite != nullptr) sprite->GetSprite().SetMotion("mana3");
+        if (count != nullptr) count->SetText("");
+        field_hud::SeatFeedPrice(*button, false);
+        return;
+    }
+    const int32_t cost = row->second.heart_eat_cnt;
+    if (sprite != nullptr) sprite->GetSprite().SetMotion("mana");
+    if (count != nullptr) count->SetNumber(-static_cast<int64_t>(cost));
+    field_hud::SeatFeedPrice(*button, true);
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    field_hud::TintPriceButton(*button, own != nullptr && own->hearts >= cost);
+}
 
 void SceneMainField::OnImageLoaded(int64_t account, const std::string& image, int32_t tag) {
     if (IsShown()) profileImages_->OnImageLoaded(account, image, tag);

@@ -28,6 +28,7 @@
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldCore/FieldSubPanel.h"
 #include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
+#include "Scene/GameScene/FieldHud/FieldHudHost.h"
 #include "Scene/GameScene/FieldPanels/EnemyListPanel.h"
 #include "Scene/GameScene/FieldPanels/MedalPanel.h"
 #include "Scene/GameScene/FieldPanels/ResearchListPanel.h"
@@ -65,7 +66,7 @@ struct QuestMasterRecord;
 class UIPanel;
 class UIScrollablePanel;
 
-class SceneMainField : public Scene, public FieldSceneCalls {
+class SceneMainField : public Scene, public FieldSceneCalls, public FieldHudHost {
 public:
     static constexpr const char* kSceneName = kMainFieldSceneName;
 
@@ -86,14 +87,14 @@ public:
     StartOfFieldFlags& StartFlags() { return startFlags_; }
     const StartOfFieldFlags& StartFlags() const { return startFlags_; }
     QuestMoments& Quests() { return quests_; }
-    FieldMarks& Marks() { return marks_; }
+    FieldMarks& Marks() override { return marks_; }
     // The research and enemy lists the dragon menu opens before a research or a battle.
-    ResearchListPanel& ResearchList() { return researchList_; }
-    EnemyListPanel& EnemyList() { return enemyList_; }
+    ResearchListPanel& ResearchList() override { return researchList_; }
+    EnemyListPanel& EnemyList() override { return enemyList_; }
     // The readouts and countdowns kept current each update step.
     FieldCountdowns& Countdowns() { return countdowns_; }
     // The medal a battle won, played over the field.
-    MedalPanel& Medal() { return medal_; }
+    MedalPanel& Medal() override { return medal_; }
     // Forgets the player's queued events and start-of-field marks (logout, withdrawal, another
     // player logging in). The stored "new" marks stay in that player's own settings.
     void ForgetAccount();
@@ -260,7 +261,7 @@ public:
     RanchOnTileObjectInstance* BringDragonHome(int32_t dragonNo, bool keeperAtOnce);
 
     // ---- The town on show and the dragon bar -------------------------------------------------------
-    bool IsFriendFieldMode() const;
+    bool IsFriendFieldMode() const override;
     // The feed button of the dragon bar for a dragon of that level (heart price, motion, tint).
     void RefreshFeedButton(int32_t dragonLevel);
 
@@ -275,34 +276,28 @@ public:
 
     // ---- Quest strip, quest information and help panels -----------------------------------------
     // The quest strip of the own town.
-    FieldQuestStrip& QuestStrip() { return *questStrip_; }
+    FieldQuestStrip& QuestStrip() override { return *questStrip_; }
     const FieldQuestStrip& QuestStrip() const { return *questStrip_; }
     // The quest information group and the selected quest.
-    FieldQuestInfo& QuestInfo() { return *questInfo_; }
+    FieldQuestInfo& QuestInfo() override { return *questInfo_; }
     const FieldQuestInfo& QuestInfo() const { return *questInfo_; }
 
     // ---- Friend and visitor lists, profile pictures ---------------------------------------------
     // The friend list sub-panel: its friend tab, edit mode, removals and tabs.
-    FieldFriendList& FriendList() { return *friendList_; }
+    FieldFriendList& FriendList() override { return *friendList_; }
     const FieldFriendList& FriendList() const { return *friendList_; }
     // The visitor tab of the friend list sub-panel.
-    FieldVisitorList& VisitorList() { return *visitorList_; }
+    FieldVisitorList& VisitorList() override { return *visitorList_; }
     const FieldVisitorList& VisitorList() const { return *visitorList_; }
     void OnImageLoaded(int64_t account, const std::string& image, int32_t tag) override;
 
     // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------
     static constexpr int32_t kHomeCameraX = 1420;
     static constexpr int32_t kHomeCameraY = 650;
-    // HUD tooltips by number, for SwitchToolTip.
-    enum ToolTip : int32_t {
-        kNoToolTip = 0,
-        kLevelToolTip = 1,
-        kGoldToolTip = 2,
-        kEnergyToolTip = 3,
-        kFoodToolTip = 4,
-        kArbeitToolTip = 5,
-    };
     void ShowHudGroups();
+    // The HUD's groups are children of the scene itself.
+    UIPanel& HudParent() override { return *this; }
+    void UpdateEnergyReadout() override { countdowns_.UpdateEnergyReadout(); }
     // The "BackButton_FriendField" command: home from a friend's town.
     void ReturnHome() override;
     void AnswerPopup(const std::string& command) override;

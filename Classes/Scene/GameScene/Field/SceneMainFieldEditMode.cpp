@@ -6,11 +6,11 @@
 #include "App/LocalizedTextTable.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
+#include "Scene/GameScene/Field/FieldClickDispatch.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
-#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -54,7 +54,7 @@ void SceneMainField::EnterNormalMode(int32_t previous) {
     const bool fromScreenshot = previous == kFieldScreenshot;
     hud_->ShowSubPanel(EUGScreenShot, false, fromScreenshot);
     hud_->ShowSubPanel(EUGScreenShotBottom, false, fromScreenshot);
-    Clicks().ShowDeveloperButtons();  // only while the developer switch is on
+    Hud().ShowDeveloperButtons();  // only while the developer switch is on
 }
 
 void SceneMainField::EnterScreenshotMode() {
@@ -69,9 +69,9 @@ void SceneMainField::EnterScreenshotMode() {
     hud_->ShowSubPanel(EUGFriendList, false, false);
     hud_->ShowSubPanel(EUGScreenShot, true, true);
     hud_->ShowSubPanel(EUGScreenShotBottom, true, true);
-    Clicks().ShowDeveloperButtons(false);
+    Hud().ShowDeveloperButtons(false);
     CloseUnlockTilePanel();
-    Hud().SwitchToolTip(kNoToolTip);
+    Hud().SwitchToolTip(FieldHud::kNoToolTip);
     CloseDragonMenu();
     CloseObjectMenu();
 }

@@ -13,12 +13,12 @@
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldClickDispatch.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
-#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldProfileImages.h"
@@ -74,7 +74,7 @@ void SceneMainField::OnInit() {
     // The scene manager runs the tutorial's actions for "MainField" once the scene is shown.
     Hud().CloseAllSubPanels();
     ShowHudGroups();
-    Clicks().ShowDeveloperButtons();
+    Hud().ShowDeveloperButtons();
 
     PlaceFieldObjects();
     PlaceDragonSprites();

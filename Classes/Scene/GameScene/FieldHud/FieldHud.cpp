@@ -2,6 +2,8 @@
 // neighbours into its slots, and what showing them does to the field.
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -16,16 +18,20 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
-#include "Scene/GameScene/FieldCore/FieldSelection.h"
-#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
+#include "Scene/GameScene/FieldCore/FieldMarks.h"
+#include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
+#include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldHud/FieldHudHost.h"
+#include "Scene/GameScene/FieldPanels/EnemyListPanel.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
+#include "Scene/GameScene/FieldPanels/MedalPanel.h"
+#include "Scene/GameScene/FieldPanels/ResearchListPanel.h"
 #include "State/GameStateManager.h"
 #include "State/TownName.h"
 #include "State/TownObject.h"
@@ -82,6 +88,10 @@ constexpr const char* kTakenFromMainAfterLevelTip[] = {
     "EnergyEmptyToolTip_MainField", "FoodToolTip_MainField",    "pnl_collection_popup",
     "MatingFullPanel_MainField",    "RightSidePanel_MainField", "EditModePanel_MainField",
 };
+// Buttons of "MainField" that only a developer build answers.
+constexpr std::array<std::string_view, 4> kDeveloperButtons{
+    "ConsoleCommandButton_MainField", "DemoButton_MainField", "MonsterDemoButton_MainField",
+    "QuestClearButton_MainField"};
 constexpr const char* kTaskbarToolTips[] = {
     "LevelToolTip_MainField",      "GoldToolTip_MainField",        "EnergyToolTip_MainField",
     "EnergyFullToolTip_MainField", "EnergyEmptyToolTip_MainField", "FoodToolTip_MainField",
@@ -102,6 +112,12 @@ constexpr int32_t kRemoveFriendShift = 160;
 constexpr int32_t kTutorialCameraSteps = 7;
 constexpr int64_t kCollectionPopupShownMs = 3000;
 
+// What the builders fill: the HUD's slots, and the scene's panel and side panels.
+struct HudBuild {
+    FieldHud& hud;
+    FieldHudHost& host;
+};
+
 bool PartsGradeEnabled() { return GameStateManager::Get().constants.dragonPartsGradeEnabled; }
 
 // Adds the template element to the parent; the added widget, or null when the template lacks it.
@@ -118,11 +134,11 @@ void AddElements(UIPanel& parent, std::string_view group, std::initializer_list<
 }
 
 // A plain group under its EUG name, filed in its slot and added to the scene.
-UIPanel& NewSubPanel(SceneMainField& field, int32_t index) {
+UIPanel& NewSubPanel(const HudBuild& build, int32_t index) {
     auto panel = std::make_unique<UIPanel>(kSubPanelNames[index]);
     UIPanel& made = *panel;
-    field.Hud().SetSubPanel(index, &made);
-    field.AddChild(std::move(panel));
+    build.hud.SetSubPanel(index, &made);
+    build.host.HudParent().AddChild(std::move(panel));
     return made;
 }
 
@@ -165,8 +181,8 @@ void AddLevelToolTip(UIPanel& bar) {
     }
 }
 
-void BuildTaskbar(SceneMainField& field) {
-    UIPanel& bar = NewSubPanel(field, EUGTaskbar);
+void BuildTaskbar(const HudBuild& build) {
+    UIPanel& bar = NewSubPanel(build, EUGTaskbar);
     const bool laterLayout = FeatureManager::IsEnable(FeatureManager::kVisitorListAndFriendTabs);
     UIElement* level = AddElement(bar, laterLayout ? kUtility2 : kMainGroup, "LevelPanel_MainField");
     if (laterLayout) ShowPartsGradeOfLevelPanel(level);
@@ -185,9 +201,9 @@ void BuildTaskbar(SceneMainField& field) {
         ShowIfPresent(AddElement(bar, kUtility2, "MatingFullPanel_MainField"), false);
 }
 
-void BuildOwnTownGroups(SceneMainField& field) {
+void BuildOwnTownGroups(const HudBuild& build) {
     SceneManager& scenes = SceneManager::Get();
-    UIPanel& main = NewSubPanel(field, EUGMain);
+    UIPanel& main = NewSubPanel(build, EUGMain);
     scenes.BuildUITemplate(kMainGroup, &main);
     for (const char* name : kTakenFromMain) main.RemoveChild(name);
     if (PartsGradeEnabled()) main.RemoveChild("LevelToolTip_MainField_Ex");
@@ -195,52 +211,52 @@ void BuildOwnTownGroups(SceneMainField& field) {
     // The developer buttons come back, hidden until ShowDeveloperButtons, only with the switch on.
     if (DeveloperSwitch::IsOn()) {
         for (const char* name : kTakenFromMain)
-            if (FieldClickDispatch::IsDeveloperButton(name)) AddElement(main, kMainGroup, name);
+            if (FieldHud::IsDeveloperButton(name)) AddElement(main, kMainGroup, name);
     }
 
-    AddElement(field, kMainGroup, "pnl_collection_popup");
-    field.Medal().Create();
-    AddElement(field, kMainGroup, "TownRewardLayer");
-    if (field.ResearchList().Strip() == nullptr) {
-        UIPanel& group = NewSubPanel(field, EUGResearchList);
+    AddElement(build.host.HudParent(), kMainGroup, "pnl_collection_popup");
+    build.host.Medal().Create();
+    AddElement(build.host.HudParent(), kMainGroup, "TownRewardLayer");
+    if (build.host.ResearchList().Strip() == nullptr) {
+        UIPanel& group = NewSubPanel(build, EUGResearchList);
         AddElement(group, "ResearchList", "Background_ResearchList");
         UIScrollablePanel* strip = nullptr;
         AddListPanel(group, "ResearchList", "ScrollPanel_ResearchList", strip);
-        field.ResearchList().Keep(strip);
+        build.host.ResearchList().Keep(strip);
     }
-    if (field.EnemyList().Strip() == nullptr) {
-        UIPanel& group = NewSubPanel(field, EUGEnemyList);
+    if (build.host.EnemyList().Strip() == nullptr) {
+        UIPanel& group = NewSubPanel(build, EUGEnemyList);
         AddElement(group, "EnemyList", "Background_EnemyList");
         UIScrollablePanel* strip = nullptr;
         AddListPanel(group, "EnemyList", "ScrollPanel_EnemyList", strip);
-        field.EnemyList().Keep(strip);
+        build.host.EnemyList().Keep(strip);
     }
-    UIPanel& questInfo = NewSubPanel(field, EUGQuestInfo);
+    UIPanel& questInfo = NewSubPanel(build, EUGQuestInfo);
     scenes.BuildUITemplate("QuestList", &questInfo);
     FieldQuestInfo::DropQuestListPageWidgets(questInfo);
     for (int32_t slot = 0; slot < 2; ++slot) {
         UIPanel* reward = dynamic_cast<UIPanel*>(
             field_hud::Below(&questInfo, slot == 0 ? "Reward1Panel_QuestList" : "Reward2Panel_QuestList"));
         if (reward == nullptr) continue;
-        field.QuestInfo().KeepRewardPanelX(slot, reward->GetPosition().x);
+        build.host.QuestInfo().KeepRewardPanelX(slot, reward->GetPosition().x);
         for (const char* child : {"reward_image", "money_count", "item_back", "item_count"})
             reward->RemoveChild(child);
     }
-    if (field.QuestStrip().Panel() == nullptr) {
-        UIPanel& column = NewSubPanel(field, EUGLeftSideMenu);
+    if (build.host.QuestStrip().Panel() == nullptr) {
+        UIPanel& column = NewSubPanel(build, EUGLeftSideMenu);
         UIPanel* strip = nullptr;
         AddListPanel(column, kMainGroup, "QuestScrollPanel_MainField", strip);
-        field.QuestStrip().Keep(strip);
+        build.host.QuestStrip().Keep(strip);
     }
     // The quest button carries no quest of its own (-1): it opens the quest list.
-    if (UIElement* quests = AddElement(NewSubPanel(field, EUGQuestPanel), kMainGroup, "QuestPanel_MainField"))
+    if (UIElement* quests = AddElement(NewSubPanel(build, EUGQuestPanel), kMainGroup, "QuestPanel_MainField"))
         quests->SetIntTag(-1);
-    UIPanel& right = NewSubPanel(field, EUGRightSideMenu);
+    UIPanel& right = NewSubPanel(build, EUGRightSideMenu);
     UIElement* side = AddElement(right, kMainGroup, "RightSidePanel_MainField");
     // The ad panel needs a build this platform does not make (feature 7 stays off).
     ShowIfPresent(field_hud::Below(side, "CaulyPanel_MainField"), false);
     ShowIfPresent(field_hud::Below(side, "EventPanel_MainField"), true);
-    UIPanel& dragonBar = NewSubPanel(field, EUGDragonSelect);
+    UIPanel& dragonBar = NewSubPanel(build, EUGDragonSelect);
     AddElements(dragonBar, kMainGroup,
                 {"ResearchPanel_MainField", "MissionPanel_MainField", "FeedButton_MainField"});
 }
@@ -280,14 +296,14 @@ void ShowFriendMatingNotice(UIPanel& top, const TownObject& town) {
     ShowIfPresent(field_hud::Below(dragonList, noneLeft ? "img_normal" : "img_full"), false);
 }
 
-void BuildFriendTownGroups(SceneMainField& field) {
-    UIPanel& top = NewSubPanel(field, EUGFriend);
+void BuildFriendTownGroups(const HudBuild& build) {
+    UIPanel& top = NewSubPanel(build, EUGFriend);
     AddElements(top, kFriendFieldGroup,
                 {"TownName_FriendField", "NoticePanel_FriendField", "AddFriendButton_FriendField"});
-    UIPanel& left = NewSubPanel(field, EUGFriendLeft);
+    UIPanel& left = NewSubPanel(build, EUGFriendLeft);
     AddElements(left, kFriendFieldGroup,
                 {"HelpPanel1_FriendField", "HelpPanel2_FriendField", "HelpPanel3_FriendField"});
-    UIPanel& bottom = NewSubPanel(field, EUGFriendBottom);
+    UIPanel& bottom = NewSubPanel(build, EUGFriendBottom);
     AddElements(bottom, kFriendFieldGroup,
                 {"BackButton_FriendField", "FriendButton_FriendField", "DragonListButton_FriendField",
                  "RubyGiftButton_FriendField"});
@@ -300,11 +316,11 @@ void BuildFriendTownGroups(SceneMainField& field) {
         SetFriendPicture(field_hud::Below(name, "profile_image"), *town);
         ShowFriendMatingNotice(top, *town);
     }
-    AddElement(field, kMainGroup, "TownRewardLayer");
+    AddElement(build.host.HudParent(), kMainGroup, "TownRewardLayer");
 }
 
-void BuildFriendListGroup(SceneMainField& field) {
-    UIPanel& list = NewSubPanel(field, EUGFriendList);
+void BuildFriendListGroup(const HudBuild& build) {
+    UIPanel& list = NewSubPanel(build, EUGFriendList);
     AddElements(list, kFriendListGroup,
                 {"Background_FriendList", "AddFriendButton_FriendList", "RemoveFriendButton_FriendList",
                  "ConfirmFriendEditButton_FriendList"});
@@ -329,15 +345,15 @@ void BuildFriendListGroup(SceneMainField& field) {
             const UIPoint at = remove->GetAbsolutePosition();
             remove->SetPosition(at.x - kRemoveFriendShift, at.y);
         }
-        if (UIPanel* bar = field.Hud().GetSubPanel(EUGTaskbar))
+        if (UIPanel* bar = build.hud.GetSubPanel(EUGTaskbar))
             AddElement(*bar, kUtility2, "AvatarPanel_FriendList");
     }
-    field.FriendList().BuildFriendList(true);
-    if (field.VisitorList().Panel() == nullptr) field.VisitorList().RebuildVisitorList();
+    build.host.FriendList().BuildFriendList(true);
+    if (build.host.VisitorList().Panel() == nullptr) build.host.VisitorList().RebuildVisitorList();
 }
 
-void BuildScreenshotGroups(SceneMainField& field) {
-    UIPanel& picture = NewSubPanel(field, EUGScreenShot);
+void BuildScreenshotGroups(const HudBuild& build) {
+    UIPanel& picture = NewSubPanel(build, EUGScreenShot);
     if (const RC_TEXTURE* title = TextureManager::GetSpriteTexture("bg_title_02.png", 0)) {
         auto image = std::make_unique<UIPanelImage>("img_screenshot");
         image->SetTexture(title, false, false, true);
@@ -345,7 +361,7 @@ void BuildScreenshotGroups(SceneMainField& field) {
         image->SetPosition(5, 5);
         picture.AddChild(std::move(image));
     }
-    UIPanel& share = NewSubPanel(field, EUGScreenShotBottom);
+    UIPanel& share = NewSubPanel(build, EUGScreenShotBottom);
     const int32_t width = Camera::ScreenWidth();
     const int32_t height = Camera::ScreenHeight();
     for (const auto& [element, gap] : {std::pair{"ShareToWXF", kShareGap}, std::pair{"ShareToWXFC", 0}}) {
@@ -374,16 +390,16 @@ void CloseUpMenuWithoutGiftBox(UIPanel& main) {
     if (museum && option) museum->SetPosition(optionAt.x, optionAt.y);
 }
 
-void BuildSharedGroups(SceneMainField& field) {
-    AddElement(NewSubPanel(field, EUGEditTop), "EditScene", "TitlePanel_EditScene");
-    AddElement(NewSubPanel(field, EUGEditBottom), "EditScene", "ClosePanel_EditScene");
-    if (field.FriendList().Panel() == nullptr) BuildFriendListGroup(field);
-    BuildScreenshotGroups(field);
-    field.Hud().ResetCollectionPopup();
+void BuildSharedGroups(const HudBuild& build) {
+    AddElement(NewSubPanel(build, EUGEditTop), "EditScene", "TitlePanel_EditScene");
+    AddElement(NewSubPanel(build, EUGEditBottom), "EditScene", "ClosePanel_EditScene");
+    if (build.host.FriendList().Panel() == nullptr) BuildFriendListGroup(build);
+    BuildScreenshotGroups(build);
+    build.hud.ResetCollectionPopup();
     for (const FieldMarks::Mark mark :
          {FieldMarks::kNewItem, FieldMarks::kNewGift, FieldMarks::kNewDragonBall})
-        field.Marks().ReadStored(mark);
-    UIPanel* main = field.Hud().GetSubPanel(EUGMain);
+        build.host.Marks().ReadStored(mark);
+    UIPanel* main = build.hud.GetSubPanel(EUGMain);
     if (main == nullptr) return;
     if (!FeatureManager::IsEnable(FeatureManager::kPresentInventory)) CloseUpMenuWithoutGiftBox(*main);
     if (!GameStateManager::Get().constants.museumEnabled)
@@ -413,30 +429,41 @@ void ShowQuestColumnMarks(const UIPanel* column, bool questInfoShown) {
 
 }  // namespace
 
-FieldHud::FieldHud(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks)
-    : FieldSubPanelSlots(field), field_(field), scene_(field), selection_(selection), landmarks_(landmarks) {}
+FieldHud::FieldHud(FieldHudHost& host, FieldSceneCalls& scene)
+    : FieldSubPanelSlots(host.HudParent()), host_(host), scene_(scene) {}
+
+bool FieldHud::IsDeveloperButton(std::string_view name) {
+    return std::ranges::find(kDeveloperButtons, name) != kDeveloperButtons.end();
+}
+
+void FieldHud::ShowDeveloperButtons(bool show) {
+    const bool on = show && DeveloperSwitch::IsOn();
+    for (std::string_view button : kDeveloperButtons)
+        if (UIElement* widget = FindHudWidget(button)) widget->SetRender(on);
+}
 
 // Which groups are built is decided once per loading, by the visiting flag at that moment.
 void FieldHud::BuildUI() {
-    BuildTaskbar(field_);
-    if (field_.IsFriendFieldMode()) {
-        BuildFriendTownGroups(field_);
+    const HudBuild build{*this, host_};
+    BuildTaskbar(build);
+    if (host_.IsFriendFieldMode()) {
+        BuildFriendTownGroups(build);
     } else {
-        BuildOwnTownGroups(field_);
+        BuildOwnTownGroups(build);
     }
-    BuildSharedGroups(field_);
+    BuildSharedGroups(build);
 }
 
 void FieldHud::ResetCollectionPopup() {
-    if (field_.IsFriendFieldMode()) return;
-    if (UIElement* popup = field_.GetChild("pnl_collection_popup"))
+    if (host_.IsFriendFieldMode()) return;
+    if (UIElement* popup = host_.HudParent().GetChild("pnl_collection_popup"))
         popup->SetPosition(Camera::ScreenWidth(), popup->GetPosition().y);
     collectionPopupState_ = 1;
 }
 
 void FieldHud::OnSubPanelShown(int32_t index, bool show, bool animate) {
     if (index != EUGQuestInfo) return;
-    TutorialManager::Get().ShowTutorial(SceneMainField::kSceneName);
+    TutorialManager::Get().ShowTutorial(kMainFieldSceneName);
     SyncTutorialArrows();
     if (show) {
         ShowQuestInfoOverField();
@@ -446,8 +473,8 @@ void FieldHud::OnSubPanelShown(int32_t index, bool show, bool animate) {
 }
 
 void FieldHud::ShowQuestInfoOverField() {
-    field_.CloseObjectMenu();
-    field_.CloseDragonMenu();
+    scene_.CloseObjectMenu();
+    scene_.CloseDragonMenu();
     scene_.CloseUnlockTilePanel();
     if (IsSubPanelShown(EUGFriendList)) {
         ShowSubPanel(EUGFriendList, false, true);
@@ -455,17 +482,17 @@ void FieldHud::ShowQuestInfoOverField() {
         ShowSubPanel(EUGMain, true, true);
     }
     // A second show while one lies there already keeps the one back screen.
-    if (field_.GetChild("Background_BackScreen") == nullptr)
-        AddElement(field_, "BackScreen", "Background_BackScreen");
+    if (host_.HudParent().GetChild("Background_BackScreen") == nullptr)
+        AddElement(host_.HudParent(), "BackScreen", "Background_BackScreen");
     for (const char* name : {"Background_BackScreen", "EUGQuestInfo", "EUGLeftSideMenu"})
-        field_.MoveChildToEnd(name);
-    ShowQuestColumnMarks(field_.QuestStrip().Panel(), true);
+        host_.HudParent().MoveChildToEnd(name);
+    ShowQuestColumnMarks(host_.QuestStrip().Panel(), true);
 }
 
 void FieldHud::HideQuestInfo(bool animate) {
-    field_.RemoveChild("Background_BackScreen");
-    field_.MoveChildToEnd("EUGFriendList");
-    ShowQuestColumnMarks(field_.QuestStrip().Panel(), false);
+    host_.HudParent().RemoveChild("Background_BackScreen");
+    host_.HudParent().MoveChildToEnd("EUGFriendList");
+    ShowQuestColumnMarks(host_.QuestStrip().Panel(), false);
     if (!animate) return;
     TutorialManager& tutorial = TutorialManager::Get();
     if (!tutorial.HasScript(tutorial.GetTutorialId())) return;
@@ -479,8 +506,8 @@ void FieldHud::HideQuestInfo(bool animate) {
 // State 1 slides the collection notice out of view, 0 into view for three seconds (the step check
 // pushes it out again); any other state is only stored.
 void FieldHud::AnimateCollectionPopup(int32_t open, bool animate) {
-    if (field_.IsFriendFieldMode()) return;
-    UIElement* popup = field_.GetChild("pnl_collection_popup");
+    if (host_.IsFriendFieldMode()) return;
+    UIElement* popup = host_.HudParent().GetChild("pnl_collection_popup");
     if (open == 1 && popup != nullptr) {
         PlayPanelAnimation(popup, "CollectionPopupPush", animate);
     } else if (open == 0) {

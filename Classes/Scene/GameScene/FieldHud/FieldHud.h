@@ -3,17 +3,27 @@
 // neighbours into its slots and what showing them does to the field, the level and resource
 // readouts, the tooltips, the "new" marks of the menu buttons and the collection notice.
 #include <cstdint>
+#include <string_view>
 
 #include "Scene/GameScene/FieldCore/FieldSubPanelSlots.h"
 
+class FieldHudHost;
 class FieldSceneCalls;
-class FieldSelection;
-struct FieldLandmarks;
-class SceneMainField;
 
 class FieldHud final : public FieldSubPanelSlots {
 public:
-    FieldHud(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks);
+    // HUD tooltips by number, for SwitchToolTip.
+    enum ToolTip : int32_t {
+        kNoToolTip = 0,
+        kLevelToolTip = 1,
+        kGoldToolTip = 2,
+        kEnergyToolTip = 3,
+        kFoodToolTip = 4,
+        kArbeitToolTip = 5,
+    };
+
+    // The host and the calls are the one field scene, seen as the HUD's parent and as its parts see it.
+    FieldHud(FieldHudHost& host, FieldSceneCalls& scene);
 
     // The town field's own (the field owns it).
     static FieldHud& Get();
@@ -25,7 +35,7 @@ public:
     // Rebuilds the HUD's readouts from the own town: level, resources, parts grades, the mail
     // balloon and the panel telling that no mating is left today.
     void RefreshResourcePanel();
-    // Shows the tooltip (a SceneMainField::ToolTip), hiding the one on show; kNoToolTip hides it.
+    // Shows the tooltip (a ToolTip), hiding the one on show; kNoToolTip hides it.
     void SwitchToolTip(int32_t toolTip);
     // The tooltip on show goes; a touch or click anywhere closes it.
     void CloseToolTip();
@@ -35,6 +45,11 @@ public:
     void ShowNewMuseumIndicator(bool show);
     void RefreshMuseumIndicator();
     void RefreshTownName();
+
+    // The developer buttons are shown and answered only while the developer switch is on; the
+    // screenshot view hides them all the same.
+    static bool IsDeveloperButton(std::string_view name);
+    void ShowDeveloperButtons(bool show = true);
 
     // The collection notice: state 1 slides it out of view, 0 into view for three seconds.
     void AnimateCollectionPopup(int32_t open, bool animate);
@@ -51,15 +66,11 @@ private:
     void ShowQuestInfoOverField();
     void HideQuestInfo(bool animate);
     void RefreshOwnPanels();
-    void RefreshMailBalloon();
     void RefreshMatingFullPanel();
     void SetToolTipVisible(int32_t toolTip, bool visible);
 
-    SceneMainField& field_;
-    // The same scene through the calls its parts make of it.
+    FieldHudHost& host_;
     FieldSceneCalls& scene_;
-    FieldSelection& selection_;
-    const FieldLandmarks& landmarks_;
     int32_t toolTip_ = 0;
     int64_t collectionPopupReopenMs_ = 0;
     int32_t collectionPopupState_ = 0;

@@ -1,5 +1,5 @@
-// The town field's HUD readouts: level and resource panels, the mail balloon over the mailbox, the
-// panel telling that no mating is left today, and the tooltips of the task bar and friend list.
+// The town field's HUD readouts: level and resource panels, the panel telling that no mating is
+// left today, and the tooltips of the task bar and friend list.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -7,20 +7,15 @@
 #include "App/LocalizedTextTable.h"
 #include "App/StringUtil.h"
 #include "App/TextFormat.h"
-#include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
-#include "Scene/GameScene/FieldCore/FieldLandmarks.h"
-#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldHud/FieldHudHost.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
-#include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
 #include "UI/UIGauge.h"
 #include "UI/UIPanel.h"
-#include "UI/UISpriteBox.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 
 namespace {
@@ -69,9 +64,6 @@ void RefreshPartsGrade(UIElement* level, const TownObject& own) {
     FillGauge(field_hud::Below(level, "gauge_dragon_parts_grade_1"), fraction);
 }
 
-// The last message number the player has seen; an unreadable mark counts as 0.
-int64_t LastSeenMessage(const std::string& mark) { return ParseDecimalOr(mark, int64_t{0}); }
-
 void WritePartsGradeToolTip(UIElement* tip, const TownObject& own) {
     DataManager* store = GetDataManager();
     if (store == nullptr) return;
@@ -106,8 +98,7 @@ void WriteLevelToolTip(UIElement* tip) {
 }  // namespace
 
 void FieldHud::RefreshResourcePanel() {
-    if (!field_.IsFriendFieldMode()) RefreshOwnPanels();
-    RefreshMailBalloon();
+    if (!host_.IsFriendFieldMode()) RefreshOwnPanels();
     RefreshMatingFullPanel();
 }
 
@@ -139,34 +130,6 @@ void FieldHud::RefreshOwnPanels() {
     if (GameStateManager::Get().constants.dragonPartsGradeEnabled) RefreshPartsGrade(level, *own);
 }
 
-void FieldHud::RefreshMailBalloon() {
-    RanchOnTileObjectInstance* mailbox = field_.Objects().GetObjectById(landmarks_.mailboxId);
-    if (mailbox == nullptr) return;
-    SceneManager& scenes = SceneManager::Get();
-    if (field_.IsFriendFieldMode()) {
-        if (mailbox->HasChildElement("MailBalloon")) return;
-        std::unique_ptr<UIElement> balloon = scenes.CreateUIElement("UtilityUI", "MailBalloon");
-        mailbox->AddChildElement(balloon);
-        return;
-    }
-    const TownObject* own = GameStateManager::Get().GetMyTown();
-    const std::string seen = GetUserSetting("last_msg");
-    const int32_t newest = own ? own->messageWallLastNo : -1;
-    const bool fresh = (seen.empty() && newest > 0) || newest > LastSeenMessage(seen);
-    const bool carries =
-        mailbox->HasChildElement("MailBalloon") || mailbox->HasChildElement("MailBalloon_New");
-    if (fresh && selection_.Mode() != kFieldMoveOne && selection_.Mode() != kFieldEditTown) {
-        if (carries) return;
-        std::unique_ptr<UIElement> balloon = scenes.CreateUIElement("UtilityUI", "MailBalloon_New");
-        UIElement* added = balloon.get();
-        // Filed as the new-message balloon, it reports the plain balloon's name when tapped.
-        if (mailbox->AddChildElement(balloon)) added->SetName("MailBalloon");
-    } else if (carries) {
-        mailbox->RemoveChildElement("MailBalloon");
-        mailbox->RemoveChildElement("MailBalloon_New");
-    }
-}
-
 void FieldHud::RefreshMatingFullPanel() {
     const UIPanel* bar = GetSubPanel(EUGTaskbar);
     UIElement* panel = bar ? bar->GetChild("MatingFullPanel_MainField") : nullptr;
@@ -175,8 +138,8 @@ void FieldHud::RefreshMatingFullPanel() {
         panel->SetRender(false);
         return;
     }
-    const UIElement* popup = field_.GetChild("pnl_collection_popup");
-    const int32_t y = field_.IsFriendFieldMode() || popup == nullptr ? 0 : popup->GetAbsolutePosition().y;
+    const UIElement* popup = host_.HudParent().GetChild("pnl_collection_popup");
+    const int32_t y = host_.IsFriendFieldMode() || popup == nullptr ? 0 : popup->GetAbsolutePosition().y;
     panel->SetPosition(panel->GetPosition().x, y);
     if (const TownObject* town = GameStateManager::Get().GetCurrentTown())
         panel->SetRender(town->remainMatingCount < 1);
@@ -185,60 +148,38 @@ void FieldHud::RefreshMatingFullPanel() {
 // Tooltips do not toggle: every click closes the one on show first, so a second click shows it again.
 void FieldHud::SwitchToolTip(int32_t toolTip) {
     if (toolTip_ != toolTip) SetToolTipVisible(toolTip_, false);
-    if (toolTip != SceneMainField::kNoToolTip) SetToolTipVisible(toolTip, true);
+    if (toolTip != kNoToolTip) SetToolTipVisible(toolTip, true);
     toolTip_ = toolTip;
 }
 
 void FieldHud::SetToolTipVisible(int32_t toolTip, bool visible) {
     const UIPanel* bar = GetSubPanel(EUGTaskbar);
     switch (toolTip) {
-        case SceneMainField::kLevelToolTip: {
+        case kLevelToolTip: {
             UIElement* tip = field_hud::Below(bar, "LevelToolTip_MainField");
             ShowIfPresent(tip, visible);
             WriteLevelToolTip(tip);
             break;
         }
-        case SceneMainField::kGoldToolTip:
+        case kGoldToolTip:
             ShowIfPresent(field_hud::Below(bar, "GoldToolTip_MainField"), visible);
             break;
-        case SceneMainField::kEnergyToolTip:
+        case kEnergyToolTip:
             for (const char* name :
                  {"EnergyToolTip_MainField", "EnergyFullToolTip_MainField", "EnergyEmptyToolTip_MainField"})
                 ShowIfPresent(field_hud::Below(bar, name), visible);
             // The energy step keeps only the tooltip that fits the energy now.
-            field_.Countdowns().UpdateEnergyReadout();
+            host_.UpdateEnergyReadout();
             break;
-        case SceneMainField::kFoodToolTip:
+        case kFoodToolTip:
             ShowIfPresent(field_hud::Below(bar, "FoodToolTip_MainField"), visible);
             break;
-        case SceneMainField::kArbeitToolTip:
+        case kArbeitToolTip:
             ShowIfPresent(field_hud::Below(GetSubPanel(EUGFriendList), "ArbeitToolTipPanel"), visible);
             break;
         default:
             break;
     }
-}
-
-void SceneMainField::RefreshFeedButton(int32_t dragonLevel) {
-    const UIPanel* bar = hud_->GetSubPanel(EUGDragonSelect);
-    UIElement* button = bar ? bar->GetChild("FeedButton_MainField") : nullptr;
-    const DataManager* store = GetDataManager();
-    if (button == nullptr || store == nullptr) return;
-    auto* sprite = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(button, "button_sprite", true));
-    UIElement* count = SceneManager::FindChildByName(button, "heart_count", true);
-    const auto row = store->dragonLevels.find(dragonLevel);
-    if (dragonLevel >= store->maxDragonLevel || row == store->dragonLevels.end()) {
-        if (sprite != nullptr) sprite->GetSprite().SetMotion("mana3");
-        if (count != nullptr) count->SetText("");
-        field_hud::SeatFeedPrice(*button, false);
-        return;
-    }
-    const int32_t cost = row->second.heart_eat_cnt;
-    if (sprite != nullptr) sprite->GetSprite().SetMotion("mana");
-    if (count != nullptr) count->SetNumber(-static_cast<int64_t>(cost));
-    field_hud::SeatFeedPrice(*button, true);
-    const TownObject* own = GameStateManager::Get().GetMyTown();
-    field_hud::TintPriceButton(*button, own != nullptr && own->hearts >= cost);
 }
 
 void FieldHud::CloseToolTip() {

@@ -15,12 +15,12 @@ void StandEnemy(UISpriteBox& box, const MissionBattleEnemyMasterRecord& enemy) {
     box.spriteOffset.y += enemy.offset_y;
     std::array<int, SpriteLayers::kCostumeLayers> parts{};
     std::string set;
-    if (enemy.type == 0) {
+    if (enemy.type == MissionBattleEnemyMasterRecord::kDragonShaped) {
         set = GetDragonSpriteSet(enemy.race == kWesternRace ? kWesternRace : kEasternRace, enemy.hatchling);
         if (!enemy.hatchling) box.spriteOffset.x -= enemy.race == kWesternRace ? 5 : 15;
         for (int layer = 0; layer < 10 && layer < static_cast<int>(parts.size()); ++layer)
             parts[layer] = enemy.costume[layer];
-    } else if (enemy.type == 1) {
+    } else if (enemy.type == MissionBattleEnemyMasterRecord::kMonsterSprite) {
         set = enemy.sprite;
         for (int layer = 0; layer < 4 && layer < static_cast<int>(parts.size()); ++layer)
             parts[layer] = enemy.costume[layer];

@@ -12,6 +12,7 @@
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
 #include "UI/UIPanelImage.h"
+#include "UI/UIStatic.h"
 
 namespace spot_discount {
 constexpr const char* kPanel = "Background_SpotDiscountPopup";
@@ -28,6 +29,21 @@ void HideAll(const UIElement* panel, std::initializer_list<const char*> names) {
     for (const char* name : names) {
         ShowOrHideIfPresent(Widget(panel, name), false);
     }
+}
+
+// The strike reaches this far past either end of the struck figure.
+constexpr int32_t kStrikeOverhang = 4;
+
+// Lays the strike across the regular figure's text, however long the text is; a figure whose text
+// cannot be measured keeps the strike where the layout puts it.
+void StrikeAcross(UIElement* strike, const UIElement* figure) {
+    const auto* text = dynamic_cast<const UIStatic*>(figure);
+    if (strike == nullptr || text == nullptr) return;
+    const int32_t width = text->GetTextWidth();
+    if (width <= 0) return;
+    strike->SetPosition(text->GetPosition().x + text->GetTextLeft() - kStrikeOverhang,
+                        strike->GetPosition().y);
+    strike->SetSize(width + 2 * kStrikeOverhang, strike->GetSize().height);
 }
 }  // namespace spot_discount
 
@@ -75,6 +91,8 @@ void SceneSpotDiscount::BuildUI(const EventBillingItemMasterRecord& row) {
         SetTextOf(panel, "ruby_after", "%" + std::to_string(rubySold));
     }
     SetTextOf(panel, "discount_percent", std::to_string(discountRate) + "%");
+    StrikeAcross(Widget(panel, "strike_before"),
+                 Widget(panel, storePriceBefore.empty() ? "ruby_before" : "price_before"));
     SetTextOf(Widget(panel, "BuyButton_SpotDiscountPopup"), "price", price);
 }
 

@@ -1,5 +1,5 @@
 // The town field's widget event dispatch: the rules from widget names to the button groups.
-#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
+#include "Scene/GameScene/Field/FieldClickDispatch.h"
 
 #include <array>
 #include <climits>
@@ -130,10 +130,6 @@ constexpr std::array kClickRules{
     Exact("CaulyPanel_MainField", &D::TakeClick),
 };
 
-constexpr std::array<std::string_view, 4> kDeveloperButtons{
-    "ConsoleCommandButton_MainField", "DemoButton_MainField", "MonsterDemoButton_MainField",
-    "QuestClearButton_MainField"};
-
 // The leading decimal number from the position on, as C's atoi reads it; 0 without digits or when
 // the name ends at or before the position. Values past the 32-bit range are clamped.
 int32_t ReadNumber(std::string_view name, size_t at) {
@@ -155,18 +151,6 @@ FieldClickDispatch::Handler FieldClickDispatch::FindHandler(std::string_view nam
         return rule.handler;
     }
     return nullptr;
-}
-
-bool FieldClickDispatch::IsDeveloperButton(std::string_view name) {
-    for (std::string_view button : kDeveloperButtons)
-        if (name == button) return true;
-    return false;
-}
-
-void FieldClickDispatch::ShowDeveloperButtons(bool show) {
-    const bool on = show && DeveloperSwitch::IsOn();
-    for (std::string_view button : kDeveloperButtons)
-        if (UIElement* widget = hud_.FindHudWidget(button)) widget->SetRender(on);
 }
 
 FieldClickDispatch::FieldClickDispatch(SceneMainField& field, FieldSceneCalls& scene,
@@ -192,7 +176,7 @@ int32_t FieldClickDispatch::OnWidgetEvent(const std::string& name, int32_t event
     hud_.CloseToolTip();
     if (TutorialManager::Get().BlockDisabledUI(name, ::GetText("SceneManager.0002"))) return 1;
     // A developer button does nothing at all, not even take the click, while the switch is off.
-    if (IsDeveloperButton(name) && !DeveloperSwitch::IsOn()) return 0;
+    if (FieldHud::IsDeveloperButton(name) && !DeveloperSwitch::IsOn()) return 0;
     int32_t number = 0;
     const Handler handler = FindHandler(name, number);
     if (handler == nullptr) return 0;

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <tuple>
 
-#include "Scene/GameScene/FieldHud/FieldDragonButtons.h"
+#include "Scene/GameScene/Field/FieldDragonButtons.h"
+#include "Scene/GameScene/Field/FieldMenuButtons.h"
 #include "Scene/GameScene/FieldHud/FieldFriendButtons.h"
-#include "Scene/GameScene/FieldHud/FieldMenuButtons.h"
 
 class FieldFriendList;
 class FieldHud;
@@ -44,11 +44,6 @@ public:
     }
     // Clicks that are only taken.
     static void TakeClick(FieldClickDispatch& dispatch, const std::string& name, int32_t number);
-
-    // The developer buttons are shown and answered only while the developer switch is on; the
-    // screenshot view hides them all the same.
-    static bool IsDeveloperButton(std::string_view name);
-    void ShowDeveloperButtons(bool show = true);
 
     FieldMenuButtons& Menus() { return std::get<FieldMenuButtons>(groups_); }
     FieldFriendButtons& Friends() { return std::get<FieldFriendButtons>(groups_); }

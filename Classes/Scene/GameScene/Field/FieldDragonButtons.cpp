@@ -1,7 +1,7 @@
 // The town field's dragon menu buttons (feed, master dragon, missions, research, mating request),
 // the research and enemy lists, and the building menu buttons (upgrade, harvest, cash unlocks, the
 // transfer lab). Resources are checked here; the server decides when the request arrives.
-#include "Scene/GameScene/FieldHud/FieldDragonButtons.h"
+#include "Scene/GameScene/Field/FieldDragonButtons.h"
 
 #include <iterator>
 #include <optional>

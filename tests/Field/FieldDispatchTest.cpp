@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Field/FieldTestSupport.h"
+#include "Scene/GameScene/Field/FieldClickDispatch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/GameStateManager.h"
@@ -185,7 +185,7 @@ TEST_F(FieldDispatch, EveryClickClosesTheShownToolTip) {
     UIElement* tip = Field().Hud().FindHudWidget("GoldToolTip_MainField");
     ASSERT_NE(tip, nullptr);
     for (const char* name : {"NoSuchWidget", "NewsPanel_MainField"}) {
-        Field().Hud().SwitchToolTip(SceneMainField::kGoldToolTip);
+        Field().Hud().SwitchToolTip(FieldHud::kGoldToolTip);
         ASSERT_TRUE(tip->IsRender());
         Click(name);
         EXPECT_FALSE(tip->IsRender()) << name;
@@ -237,7 +237,7 @@ TEST_F(FieldDispatch, DeveloperButtonsAreHiddenAndUnansweredWhileTheSwitchIsOff)
     const char* buttons[] = {"ConsoleCommandButton_MainField", "DemoButton_MainField",
                              "MonsterDemoButton_MainField", "QuestClearButton_MainField"};
     for (const char* name : buttons) AddWidget(name)->SetRender(true);
-    Field().Clicks().ShowDeveloperButtons();
+    Field().Hud().ShowDeveloperButtons();
     ASSERT_FALSE(SceneManager::Get().HasPendingCommands());
     for (const char* name : buttons) {
         SCOPED_TRACE(name);

@@ -1,7 +1,7 @@
 // The town field's menu and HUD panel buttons, the quest panels, the tile-unlock balloon, the
 // screenshot bar's share buttons and the developer buttons. Most open another scene or ask a
 // question; a two-button question's answer comes back to "MainField" as a popup command.
-#include "Scene/GameScene/FieldHud/FieldMenuButtons.h"
+#include "Scene/GameScene/Field/FieldMenuButtons.h"
 
 #include <iostream>
 #include <string>
@@ -13,12 +13,12 @@
 #include "Graphics/Camera.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Field/FieldClickDispatch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldLandmarks.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
-#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
@@ -33,9 +33,6 @@
 namespace {
 
 constexpr size_t kMessageLimitBytes = 299;
-
-// HUD tooltips by number.
-enum HudToolTip : int32_t { kLevelTip = 1, kEnergyTip = 3, kFoodTip = 4, kArbeitTip = 5 };
 
 std::string QuestKey(int32_t questId) { return "quest_" + std::to_string(questId); }
 
@@ -208,13 +205,13 @@ void FieldMenuButtons::OnCurrencyShopClick(const std::string& name, int32_t /*nu
 // The click has already closed the tooltip on show, so a second click shows it again.
 void FieldMenuButtons::OnToolTipPanelClick(const std::string& name, int32_t /*number*/) {
     if (name == "LevelPanel_MainField") {
-        field_.Hud().SwitchToolTip(kLevelTip);
+        field_.Hud().SwitchToolTip(FieldHud::kLevelToolTip);
     } else if (name == "EnergyPanel_MainField") {
-        field_.Hud().SwitchToolTip(kEnergyTip);
+        field_.Hud().SwitchToolTip(FieldHud::kEnergyToolTip);
     } else if (name == "FoodPanel_MainField") {
-        field_.Hud().SwitchToolTip(kFoodTip);
+        field_.Hud().SwitchToolTip(FieldHud::kFoodToolTip);
     } else {
-        field_.Hud().SwitchToolTip(kArbeitTip);
+        field_.Hud().SwitchToolTip(FieldHud::kArbeitToolTip);
     }
 }
 
