@@ -71,7 +71,7 @@ void RunSteps(benchmark::State& state, FieldBench& bench) {
     state.counters["draw_calls"] = drawCalls;
     state.counters["textures"] = textures;
     state.counters["objects_on_field"] = town.ObjectsStanding();
-    state.counters["dragons"] = static_cast<double>(town.Field().DragonSprites().Size());
+    state.counters["dragons"] = static_cast<double>(town.Field().DragonSprites().All().size());
 }
 
 void BM_FieldStepOfScaledSampleTown(benchmark::State& state) {

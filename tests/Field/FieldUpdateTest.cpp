@@ -36,9 +36,8 @@ protected:
             SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
         SceneManager::Get().Init();
         Open("MainField");
-        SetFieldSelection(Field(), {.mode = kFieldNormal});
+        ReturnFieldToNormalMode(Field());
         Field().TouchInput().SetLastTouchTimeMs(-1);
-        SetFieldSelection(Field(), {.object = kNoObjectId, .dragon = -1});
         Field().Objects().SetGridSize(44, 44);
         GetFieldCamera().SetBounds({});
         GetFieldCamera().SetPosition({1420, 650}, true);
@@ -65,8 +64,8 @@ protected:
         }
     }
 
-    // A touch release the field accepted.
-    void Touch() { Field().TouchInput().SetLastTouchTimeMs(now); }
+    // A touch release the field accepted, on the clock the field's touch rules read.
+    void Touch() { Field().TouchInput().SetLastTouchTimeMs(GetSteadyTimeMs()); }
 
     static const PopupRequest* Popup() { return SceneManager::Get().GetScenePopup()->Current(); }
 
@@ -95,6 +94,18 @@ TEST_F(FieldUpdate, ScreenshotModeAfterTenUntouchedSecondsUntilTheNextTouch) {
     EXPECT_EQ(Field().Selection().Mode(), kFieldNormal);
     StepFor(9000);
     EXPECT_EQ(Field().Selection().Mode(), kFieldNormal) << "leaving resets the touch time";
+}
+
+// The idle wait is the time the player really left the field alone: a device clock set back an
+// hour does not hold the HUD on screen for that hour.
+TEST_F(FieldUpdate, AClockSetBackDoesNotHoldTheHud) {
+    Touch();
+    now -= 3600000;
+    StepFor(9984);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal);
+    StepFor(32);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldScreenshot)
+        << "ten untouched seconds, whatever the clock says";
 }
 
 TEST_F(FieldUpdate, NoScreenshotModeUnderAnotherSceneOrInAFriendsTown) {

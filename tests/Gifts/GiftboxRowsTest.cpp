@@ -156,7 +156,9 @@ TEST_F(GiftboxSlots, AFriendGiftShowsItsAmountOnce) {
             EXPECT_FALSE(shown->IsRender()) << figure;
         }
         if (kind == 5) {
-            EXPECT_TRUE(SceneManager::FindChildByName(box, "img_item", true)->IsRender());
+            const UIElement* icon = SceneManager::FindChildByName(box, "img_item", true);
+            ASSERT_NE(icon, nullptr);
+            EXPECT_TRUE(icon->IsRender());
         }
     }
 }

@@ -102,6 +102,7 @@ protected:
         list->GetChildren(units);
         ASSERT_FALSE(units.empty());
         std::map<int32_t, std::vector<int32_t>> middles;  // picture middles (y in the card) by card height
+        size_t checked = 0;
         for (UIElement* unit : units) {
             const UIElement* card = SceneManager::FindChildByName(unit, "ImageBaseType_Building", true);
             ASSERT_NE(card, nullptr);
@@ -119,7 +120,9 @@ protected:
             }
             EXPECT_TRUE(BoxInside(drawn, cardBox, 0)) << unit->GetName() << ": the picture leaves its card";
             middles[cardBox.height].push_back(drawn.y + drawn.height / 2 - cardBox.y);
+            ++checked;
         }
+        EXPECT_GT(checked, 0u) << "no card in the list's view";
         for (const auto& [height, ys] : middles) {
             const auto [low, high] = std::minmax_element(ys.begin(), ys.end());
             EXPECT_LE(*high - *low, 12) << "pictures at different heights in cards " << height << " tall";
@@ -164,9 +167,14 @@ protected:
     }
 
     // A widget's box on the screen, as drawn; empty when the scene lacks it.
+    // A missing widget fails the test: an empty box would pass every comparison with another one.
     static UIRect OnScreen(const char* scene, const char* name) {
         const UIElement* widget = Widget(scene, name);
-        return widget != nullptr ? ScreenBox(*widget) : UIRect{};
+        if (widget == nullptr) {
+            ADD_FAILURE() << scene << " has no " << name;
+            return {};
+        }
+        return ScreenBox(*widget);
     }
 };
 
@@ -241,6 +249,7 @@ TEST_F(RewardRenderTest, DailyEventPopupGolden) {
     const UIRect last = OnScreen(popup, "pnl_item_6");
     EXPECT_NEAR(first.x - frame.x, frame.x + frame.width - (last.x + last.width), 1) << "days off centre";
     // Each amount keeps clear of its card's edges, four figures included.
+    bool fourFigures = false;
     for (int day = 0; day < 7; ++day) {
         const UIElement* card = Widget(popup, ("pnl_item_" + std::to_string(day)).c_str());
         const auto* amount = dynamic_cast<const UIStatic*>(
@@ -248,7 +257,9 @@ TEST_F(RewardRenderTest, DailyEventPopupGolden) {
         if (amount == nullptr || !amount->IsRender() || amount->GetText().empty()) continue;
         EXPECT_LE(amount->GetTextWidth(), card->GetSize().width - 8)
             << "day " << day + 1 << ": " << amount->GetText();
+        fourFigures = fourFigures || amount->GetText().find("2000") != std::string::npos;
     }
+    EXPECT_TRUE(fourFigures) << "the 2000 of day 5 was not among the amounts measured";
     const UIRect npc = OnScreen(popup, "img_npc");
     for (const char* button : {"btn_reward", "btn_postpone", "btn_exit"}) {
         const UIRect box = OnScreen(popup, button);

@@ -137,8 +137,6 @@ void ExpectFinishPriceClearsItsLabel(const UIElement& balloon) {
     EXPECT_LE(label->GetPosition().x + label->GetTextWidth(), button->GetSize().width) << label->GetText();
 }
 
-// Quick taps on a building's upgrade button pay for one upgrade: every tap after the first finds
-// the first request unanswered.
 // The cost figure rising from an object, or null.
 const UIElement* CostFigureOn(const RanchOnTileObjectInstance& object) {
     for (const auto& [name, child] : object.Children()) {
@@ -147,6 +145,8 @@ const UIElement* CostFigureOn(const RanchOnTileObjectInstance& object) {
     return nullptr;
 }
 
+// Quick taps on a building's upgrade button pay for one upgrade: every tap after the first finds
+// the first request unanswered.
 TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));

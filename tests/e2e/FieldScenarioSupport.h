@@ -89,12 +89,11 @@ bool ObjectPanelButtonPoint(const RanchOnTileObjectInstance& object, std::string
 // taps read in one frame, as a slow frame delivers a double tap).
 bool TapPlacementConfirmTwice(ScenarioDriver& game,
                               ScenarioDriver::DoubleTap form = ScenarioDriver::DoubleTap::OneFrame);
-// Taps the named widget twice at the same point, as an impatient player does, by default both taps
-// read in one frame: the second lands on whatever the first put on top.
 // Checks that the shown widget of that name reads as a text field like the login's and the naming's:
 // a white box, where typed or asked-for text is dark, not a coloured button like those beside it.
 void ExpectWhiteTextField(ScenarioDriver& game, const char* name);
-
+// Taps the named widget twice at the same point, as an impatient player does, by default both taps
+// read in one frame: the second lands on whatever the first put on top.
 bool TapWidgetTwice(ScenarioDriver& game, const char* name,
                     ScenarioDriver::DoubleTap form = ScenarioDriver::DoubleTap::OneFrame);
 // The newest logged request of the action ("shop/buynplace"), or null.

@@ -265,12 +265,12 @@ TEST(FieldSceneScenario, EnteringAgainKeepsOneResearchPlaceholderPerBuilding) {
     const size_t dragonRows = static_cast<size_t>(CountRecordsOfClass(OwnTown(), kDragonClass));
     ASSERT_GT(dragonRows, 0u);
     EXPECT_EQ(CountRecordsOfClass(OwnTown(), kResearchPlaceholderClass), 1);
-    EXPECT_EQ(Field().DragonSprites().Size(), dragonRows);
+    EXPECT_EQ(Field().DragonSprites().All().size(), dragonRows);
     for (int visit = 0; visit < 2; ++visit) {
         ASSERT_TRUE(ReenterField(game));
         EXPECT_EQ(CountRecordsOfClass(OwnTown(), kResearchPlaceholderClass), 1)
             << "entering again, visit " << visit;
-        EXPECT_EQ(Field().DragonSprites().Size(), dragonRows);
+        EXPECT_EQ(Field().DragonSprites().All().size(), dragonRows);
     }
 }
 

@@ -14,7 +14,6 @@ public:
     void Bind(int32_t dragonNo, uint32_t objectId) { ids_[dragonNo] = objectId; }
     void Forget(int32_t dragonNo) { ids_.erase(dragonNo); }
     void Clear() { ids_.clear(); }
-    size_t Size() const { return ids_.size(); }
     // Dragon number → object id, by dragon number.
     const std::map<int32_t, uint32_t>& All() const { return ids_; }
 

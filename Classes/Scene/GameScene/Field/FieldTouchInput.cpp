@@ -177,7 +177,7 @@ void FieldTouchInput::DragSelectedObject(UIPoint screen, bool clamp) {
 void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel) {
     if (GetSteadyTimeMs() < field_.EntryTimeMs() + kEntryGuardMs) return;
     touchOwnedByUi_ = false;
-    lastTouchTimeMs_ = GetTimeMs();
+    lastTouchTimeMs_ = GetSteadyTimeMs();
     const UIPoint hud = SceneManager::ScreenToUI(screen);
     if (field_.OfferTouchToWidgets(touchId, hud, kTouchRelease, travel) & 1) return;
     // A cancelled touch arrives with a travel beyond the click limit: it must never tap.

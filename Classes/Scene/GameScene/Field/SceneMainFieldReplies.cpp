@@ -132,8 +132,7 @@ void SceneMainField::ApplyTileGroupUnlock(int32_t groupId, const PropertyTree& d
         // An object that cannot stand on its cells keeps its record without standing.
         PlaceBuildingRecord(placed, true);
     }
-    selection_.SetTileGroup(-1);
-    RemoveChild("UnlockTilePanel");
+    CloseUnlockTilePanel();
     RefreshResourcePanel();
     // The townsfolk walk the opened land too.
     RemoveNPCs();

@@ -44,11 +44,11 @@ void UpdateScreenshotMode(SceneMainField& field) {
     // Idle time counts only while the field is the one scene shown: time spent in another screen
     // is not idle, so whoever closes it sees the HUD for the whole wait again.
     if (field.TouchInput().LastTouchTimeMs() != -1 && SceneManager::Get().StackSize() != 1)
-        field.TouchInput().SetLastTouchTimeMs(GetTimeMs());
+        field.TouchInput().SetLastTouchTimeMs(GetSteadyTimeMs());
     if (field.Selection().Mode() == kFieldNormal && field.IsIdleForScreenshot()) {
         field.SetEditMode(kFieldScreenshot);
     } else if (field.Selection().Mode() == kFieldScreenshot && field.TouchInput().LastTouchTimeMs() != -1 &&
-               GetTimeMs() < field.TouchInput().LastTouchTimeMs() + kScreenshotLeaveMs) {
+               GetSteadyTimeMs() < field.TouchInput().LastTouchTimeMs() + kScreenshotLeaveMs) {
         field.SetEditMode(kFieldNormal);
     }
 }
@@ -76,7 +76,7 @@ void SceneMainField::OnUpdate() {
 
 bool SceneMainField::IsIdleForScreenshot() const {
     const int64_t lastTouch = touch_->LastTouchTimeMs();
-    if (lastTouch == -1 || GetTimeMs() < lastTouch + kScreenshotIdleMs) return false;
+    if (lastTouch == -1 || GetSteadyTimeMs() < lastTouch + kScreenshotIdleMs) return false;
     if (IsVisiting() || SceneManager::Get().StackSize() != 1 || selection_.Mode() != kFieldNormal)
         return false;
     if (friendList_->IsEditMode() || hud_->IsSubPanelShown(EUGFriendList) ||

@@ -54,10 +54,6 @@ void CloseObjectMenu() { Field().CloseObjectMenu(); }
 
 void CloseDragonMenu() { Field().CloseDragonMenu(); }
 
-void CloseUnlockTilePanel() { Field().CloseUnlockTilePanel(); }
-
-void CloseFriendList() { Field().CloseFriendList(); }
-
 void UpdateCollectionNewMark() { Field().UpdateCollectionNewMark(); }
 
 bool IsDragonInTournament(int32_t dragonNo) { return Field().IsDragonInTournament(dragonNo); }

@@ -52,10 +52,6 @@ uint32_t SelectedObjectId();
 int32_t SelectedDragonNo();
 void CloseObjectMenu();
 void CloseDragonMenu();
-// The locked land's unlock balloon closes and its land is no longer chosen.
-void CloseUnlockTilePanel();
-// The friend list gives way to the HUD again, as a tap on the field closes it.
-void CloseFriendList();
 void UpdateCollectionNewMark();
 
 // ---- Dragons away at a tournament or a research -----------------------------------------------------

@@ -32,8 +32,8 @@ public:
     // panel positions; which groups are built is decided by the visiting flag at that moment.
     void BuildUI();
 
-    // Rebuilds the HUD's readouts from the own town: level, resources, parts grades, the mail
-    // balloon and the panel telling that no mating is left today.
+    // Rebuilds the HUD's readouts from the own town: level, resources, parts grades and the panel
+    // telling that no mating is left today.
     void RefreshResourcePanel();
     // Shows the tooltip (a ToolTip), hiding the one on show; kNoToolTip hides it.
     void SwitchToolTip(int32_t toolTip);

@@ -48,14 +48,14 @@ void ShowTargetDragon(UISpriteBox& box, const MuseumMasterRecord& entry) {
     Sprite& sprite = box.GetSprite();
     sprite.SetSpriteSet(set);
     sprite.SetParts(entry.display_costume, set);
-    sprite.SetMotion(entry.dragon_race != 0 && cloud ? "cloud_stand_museum" : "stand_museum");
+    sprite.SetMotion(entry.dragon_race != kWesternRace && cloud ? "cloud_stand_museum" : "stand_museum");
     sprite.SetPaused(true);
     const UIPoint at = box.GetPosition();
     if (entry.dragon_is_hatchling) {
         box.SetPosition(at.x + 5, at.y - 10);
-    } else if (entry.dragon_race == 0) {
+    } else if (entry.dragon_race == kWesternRace) {
         box.SetPosition(at.x + 17, at.y - 6);
-    } else if (entry.dragon_race == 1) {
+    } else if (entry.dragon_race == kEasternRace) {
         box.SetPosition(at.x - 40, cloud ? at.y + 15 : at.y - 10);
     }
     box.spriteScale = entry.dragon_is_hatchling ? 1.5f : 1.0f;

@@ -203,8 +203,8 @@ void SceneMuseumInfo::ShowKindNotice(const DragonData& dragon) {
     const bool fits = dragon.IsHatchling() == entry.dragon_is_hatchling && dragon.race == entry.dragon_race;
     ShowIfPresent(notice, !fits);
     if (fits) return;
-    const std::string text =
-        InfoText(entry.dragon_race != 0 ? 6 : 5) + InfoText(entry.dragon_is_hatchling ? 7 : 8) + InfoText(9);
+    const std::string text = InfoText(entry.dragon_race != kWesternRace ? 6 : 5) +
+                             InfoText(entry.dragon_is_hatchling ? 7 : 8) + InfoText(9);
     if (UIElement* message = FindIn(notice, "txt_message")) message->SetText(text);
 }
 

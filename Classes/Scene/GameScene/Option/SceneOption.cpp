@@ -18,8 +18,6 @@ namespace option_screen {
 constexpr const char* kBackground = "Background_Option";
 constexpr const char* kOnMark = "Option_On";
 constexpr const char* kMusicKey = "MusicPanel_Option";
-// Feature 2 (the present inventory) decides where the field's option panel stands.
-constexpr int kFeaturePresentInventory = 2;
 }  // namespace option_screen
 
 SceneOption::SceneOption(const FieldLinks& field) : Scene(kName), field_(field) {}
@@ -67,7 +65,7 @@ void SceneOption::BuildUI() {
 
 void SceneOption::FollowFieldOptionPanel() {
     using namespace option_screen;
-    if (FeatureManager::IsEnable(kFeaturePresentInventory)) return;
+    if (FeatureManager::IsEnable(FeatureManager::kPresentInventory)) return;
     UIElement* panel = GetChild("OptionPanel_Option");
     if (panel == nullptr) return;
     // Before the field built its HUD (opened from the title) the panel keeps its own place.
