@@ -179,9 +179,10 @@ TEST(MissionDesk, AStartChargesTheFightAndAFinishDeliversItsPrizesOnceAcrossARes
         << "a finish counts once";
     const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
     ASSERT_NE(after, nullptr);
-    // Drops: 25 gold and 2 rubies; prizes: 150 gold, a medal ruby, 2 treasure rubies, 20 + 30 XP.
-    EXPECT_EQ(after->GetInt("T", 2), started->GetInt("T", 2) + 25 + 150);
-    EXPECT_EQ(after->GetInt("T", 3), started->GetInt("T", 3) + 2 + 1 + 2);
+    // Drops: 25 gold and 2 rubies; prizes: 150 gold, 2 treasure rubies, 20 + 30 XP, and the first
+    // win's bronze medal against the goblin: 300 gold.
+    EXPECT_EQ(after->GetInt("T", 2), started->GetInt("T", 2) + 25 + 150 + 300);
+    EXPECT_EQ(after->GetInt("T", 3), started->GetInt("T", 3) + 2 + 2);
     EXPECT_EQ(after->GetInt("T", 1), started->GetInt("T", 1) + 20 + 30);
     const auto held = [](const PropertyTree& town, const char* list, const char* idKey, const char* countKey,
                          int32_t id, int32_t kind) {
@@ -236,4 +237,61 @@ TEST(MissionDesk, AFinishTellsTheQuestCountsItMovedAsTheStoreKeepsThem) {
     const auto lost = session.Send("mission", "finish", R"({"n":13,"m":0,"e":6003,"s":0,"h":""})");
     ASSERT_EQ(lost->GetInt("S"), 0);
     EXPECT_FALSE(lost->HasKey("Q")) << lost->ToJson();
+}
+
+// A won fight counts in the dragon's MISSION_INFO against its enemy, and the win that earns a
+// medal pays that medal's row of mission_battle_medal_reward.csv (the figure the field's medal
+// panel shows), in the finish's transaction; a win that earns no new medal, and a lost fight, pay
+// no medal.
+TEST(MissionDesk, AWinThatEarnsAMedalPaysTheMedalTablesRewardForItsEnemy) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session = MissionLogin(server);
+    struct Case {
+        const char* name;
+        int32_t dragon;
+        int32_t enemy;
+        int32_t winsAfter;  // MISSION_INFO's count against the enemy after the fight
+        int32_t medalRef;   // -1: no REWARD_MEDAL
+        int32_t medalCount;
+        int32_t goldChange;  // the fight's price and the fixed prizes, with the medal
+        int32_t cashChange;
+    };
+    const Case cases[] = {
+        {"the slime's first win: the bronze medal's 2 rubies", 13, 6001, 1, 1, 2, 150, 2 + 2},
+        {"the slime's second win: no new medal", 13, 6001, 2, -1, 0, 150, 2},
+        {"the goblin's first win: 300 gold", 13, 6002, 1, 0, 300, -100 + 150 + 300, 2},
+        {"the golem's first win: 200 gold", 13, 6004, 1, 0, 200, -50 + 150 + 200, 2},
+        {"a third slime win of a dragon that had two", 11, 6001, 3, -1, 0, 150, 2},
+        {"a lost fight counts and pays no medal", 13, 6003, 0, -1, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
+        ASSERT_NE(before, nullptr);
+        ASSERT_EQ(session.Send("mission", "start", DeskStartBody("", c.enemy, c.dragon))->GetInt("S"), 0);
+        const auto finish = session.Send("mission", "finish",
+                                         R"({"n":)" + std::to_string(c.dragon) + R"(,"m":0,"e":)" +
+                                             std::to_string(c.enemy) + R"(,"s":0,"h":""})");
+        ASSERT_EQ(finish->GetInt("S"), 0);
+        const PropertyTree* medal = finish->GetObject("D")->GetObject("REWARD_MEDAL");
+        EXPECT_EQ(medal != nullptr, c.medalRef >= 0) << finish->ToJson();
+        if (medal != nullptr) {
+            EXPECT_EQ(medal->GetInt("OBJECT_KIND"), 5);
+            EXPECT_EQ(medal->GetInt("REF_ID"), c.medalRef);
+            EXPECT_EQ(medal->GetInt("CNT"), c.medalCount);
+        }
+        const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->GetInt("T", 2) - before->GetInt("T", 2), c.goldChange);
+        EXPECT_EQ(after->GetInt("T", 3) - before->GetInt("T", 3), c.cashChange);
+        int32_t wins = -1;
+        for (int i = 0, size = after->GetArraySize("DRAGON"); i < size; ++i) {
+            const PropertyTree* dragon = after->GetObject("DRAGON", i);
+            const PropertyTree* info = dragon->GetObject("MISSION_INFO");
+            const PropertyTree* against = info ? info->GetObject(std::to_string(c.enemy)) : nullptr;
+            if (dragon->GetInt("NO") == c.dragon) wins = against ? against->GetInt("WIN") : 0;
+        }
+        EXPECT_EQ(wins, c.winsAfter);
+    }
 }

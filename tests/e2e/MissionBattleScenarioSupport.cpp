@@ -48,11 +48,14 @@ bool OpenEnemyList(ScenarioDriver& game) {
 // From the field to the start-item popup, settled and taking clicks.
 bool OpenStartItems(ScenarioDriver& game) { return OpenEnemyList(game) && ChooseFirstEnemy(game); }
 
-bool ChooseFirstEnemy(ScenarioDriver& game) {
-    if (!game.Tap("slot_enemylist_0") || !game.WaitForScene(SceneMissionBattleSetItem::kSceneName, 300))
+bool ChooseEnemy(ScenarioDriver& game, int unit) {
+    if (!game.Tap("slot_enemylist_" + std::to_string(unit)) ||
+        !game.WaitForScene(SceneMissionBattleSetItem::kSceneName, 300))
         return false;
     return game.WaitUntil([] { return SceneMissionBattleSetItem::Find()->popupPhase == 2; }, 120);
 }
+
+bool ChooseFirstEnemy(ScenarioDriver& game) { return ChooseEnemy(game, 0); }
 
 std::string OneTurnStart(int dragonFull, int enemyFull) {
     const std::string hp = std::to_string(enemyFull);

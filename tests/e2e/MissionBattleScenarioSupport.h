@@ -9,7 +9,9 @@
 bool OpenADragonMenu(ScenarioDriver& game);
 // From the field to the enemy strip of a tapped dragon ("MissionPanel_MainField").
 bool OpenEnemyList(ScenarioDriver& game);
-// From the enemy strip to the start-item popup of its first enemy, settled and taking clicks.
+// From the enemy strip to the start-item popup of the enemy of that unit, settled and taking clicks.
+bool ChooseEnemy(ScenarioDriver& game, int unit);
+// ChooseEnemy of the strip's first unit.
 bool ChooseFirstEnemy(ScenarioDriver& game);
 // OpenEnemyList, then ChooseFirstEnemy.
 bool OpenStartItems(ScenarioDriver& game);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,13 @@
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldPanels/MedalPanel.h"
 #include "State/Buff.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/UIPanelImage.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/MissionBattleScenarioSupport.h"
 #include "support/GlTestContext.h"
@@ -206,9 +209,10 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     EXPECT_EQ(finish.GetString("h"), "3,5,8");
     EXPECT_EQ(finish.GetInt("s"), 0);
     // What the server charged and delivered: the bonus box's 300 gold; the drops (25 gold, 2 rubies,
-    // 15 XP) and the prizes (150 gold, a medal ruby, 2 treasure rubies); the fighter's 30 XP.
+    // 15 XP) and the prizes (150 gold, 2 treasure rubies, the slime's bronze medal: 2 rubies); the
+    // fighter's 30 XP.
     EXPECT_EQ(own.gold, goldBefore - 300 + 25 + 150);
-    EXPECT_EQ(own.cash, cashBefore + 2 + 1 + 2);
+    EXPECT_EQ(own.cash, cashBefore + 2 + 2 + 2);
     const DragonData* fighter = own.GetDragonData(start.GetInt("n"));
     ASSERT_NE(fighter, nullptr);
     ASSERT_EQ(fighterLevel, 1) << "the sample's hatchling fights";
@@ -327,5 +331,93 @@ TEST(MissionBattleScenario, AScriptWithoutTurnsOrOfFiveHitPointsStillEndsOnTheFi
         EXPECT_EQ(BattleCombatantPair::Get().Player(), nullptr);
         EXPECT_EQ(BattleCombatantPair::Get().Enemy(), nullptr);
         EXPECT_FALSE(SceneManager::Get().IsOnStack("Loading")) << "nothing waits on a reply";
+    }
+}
+
+namespace {
+
+// What a fight showed the player and what the store gained by it.
+struct FoughtFight {
+    int32_t enemy = 0;
+    std::vector<RewardItem> chests;  // the victory screen's boxes
+    std::string medalFigure;         // the medal panel's reward text, " x N"
+    std::string medalIcon;           // and its currency's icon
+    int32_t goldGained = 0;          // in the store, from before the fight to after it
+    int32_t cashGained = 0;
+};
+
+int32_t StoredCurrency(ScenarioDriver& game, int slot) {
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    return stored != nullptr ? stored->GetInt("T", slot) : -1;
+}
+
+// A fight from the field against the enemy of the strip's unit: start tapped twice without items,
+// no drop tapped, the boxes opened and collected, back on the field until the medal shows its reward.
+bool FightFromTheField(ScenarioDriver& game, int unit, FoughtFight& fight) {
+    constexpr int kFightGoldSlot = 2, kFightCashSlot = 3;
+    const int32_t goldBefore = StoredCurrency(game, kFightGoldSlot),
+                  cashBefore = StoredCurrency(game, kFightCashSlot);
+    if (!OpenEnemyList(game) || !ChooseEnemy(game, unit) || !TapWidgetTwice(game, "btn_start")) return false;
+    if (!game.WaitForScene(SceneMissionBattleResult::kSceneName, 2400)) return false;
+    fight.enemy =
+        BattleCombatantPair::Get().Enemy() != nullptr ? BattleCombatantPair::Get().Enemy()->number : 0;
+    SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();
+    if (!game.WaitUntil([&] { return result.step == ResultStep::BoxDrop; }, 120) || !game.TapAt(100, 100) ||
+        !game.WaitUntil([&] { return result.openedCount == result.boxCount; }, 60))
+        return false;
+    fight.chests = SceneMissionBattle::Get().rewardItems;
+    if (!BackOnTheField(game)) return false;
+    MedalPanel& medal = MedalPanel::Get();
+    if (!game.WaitUntil([&] { return medal.GetState() == MedalPanel::kRewardShowing; }, 600)) return false;
+    EXPECT_FALSE(game.SaveShot("MissionBattleScenario.Medal" + std::to_string(fight.enemy)).empty());
+    const UIElement* figure = SceneManager::FindChildByName(medal.Widget(), "txt_medal_reward", true);
+    const auto* icon = dynamic_cast<const UIPanelImage*>(
+        SceneManager::FindChildByName(medal.Widget(), "img_medal_reward", true));
+    fight.medalFigure = figure != nullptr ? figure->GetText() : "";
+    fight.medalIcon = icon != nullptr ? icon->GetImageName() : "";
+    if (!game.WaitUntil(Idle, 120)) return false;
+    fight.goldGained = StoredCurrency(game, kFightGoldSlot) - goldBefore;
+    fight.cashGained = StoredCurrency(game, kFightCashSlot) - cashBefore;
+    return true;
+}
+
+}  // namespace
+
+// The player fights the slime and then the stone golem from the field. After each won fight the
+// field's medal panel shows the reward of the medal earned against that enemy (the slime's bronze:
+// 2 rubies; the golem's: 200 gold), and the store gained exactly what the player was shown: the
+// victory screen's chests, the medal's figure and the sample's 2 treasure rubies, less the fight's
+// price in the enemy list's table.
+TEST(MissionBattleScenario, TheMedalPanelsFigureTheChestsAndTheStoresGainAgreeForTwoEnemies) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    constexpr int32_t kTreasureRubies = 2;
+    const struct {
+        int unit;
+        int32_t enemy;
+        const char* figure;
+        const char* icon;
+    } kFights[] = {{0, 6001, " x 2", "2_icon\\item_reward_3.png"},
+                   {3, 6004, " x 200", "2_icon\\item_reward_0.png"}};
+    for (const auto& expected : kFights) {
+        SCOPED_TRACE(expected.enemy);
+        FoughtFight fight;
+        ASSERT_TRUE(FightFromTheField(game, expected.unit, fight));
+        ASSERT_EQ(fight.enemy, expected.enemy);
+        EXPECT_EQ(fight.medalFigure, expected.figure);
+        EXPECT_EQ(fight.medalIcon, expected.icon);
+        const MedalReward& row = GetDataManager()->battleMedalRewards.at(fight.enemy).rewards[2];
+        EXPECT_EQ(fight.medalFigure, " x " + std::to_string(row.count)) << "the table's bronze medal";
+        int32_t chestGold = 0, chestCash = 0;
+        for (const RewardItem& chest : fight.chests) {
+            if (chest.kind == 5 && chest.id == 0) chestGold += chest.count;
+            if (chest.kind == 5 && chest.id == 1) chestCash += chest.count;
+        }
+        EXPECT_GT(chestGold, 0) << "a chest of gold";
+        const MissionBattleEnemyMasterRecord& price = GetDataManager()->battleEnemies.at(fight.enemy);
+        const int32_t medalGold = row.ref_id == 0 ? row.count : 0,
+                      medalCash = row.ref_id == 1 ? row.count : 0;
+        EXPECT_EQ(fight.goldGained, chestGold + medalGold - price.try_gold);
+        EXPECT_EQ(fight.cashGained, chestCash + medalCash + kTreasureRubies - price.try_cash);
     }
 }

@@ -1,6 +1,8 @@
 #include "MissionDesk.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -33,7 +35,7 @@ bool IsNumber(const std::string& text) {
 }  // namespace
 
 MissionDesk::MissionDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger)
-    : root_(root), store_(store), town_(town), ledger_(ledger), grant_(store, town, ledger) {
+    : root_(root), store_(store), town_(town), ledger_(ledger), grant_(store, town, ledger), medals_(root) {
     LoadTables(root);
 }
 
@@ -158,6 +160,28 @@ cJSON* MissionDesk::GainXp(int account, int64_t dragonNo, int64_t xp) {
     return info;
 }
 
+bool MissionDesk::CountWin(int account, int64_t dragonNo, int enemy, cJSON* data) {
+    const Json dragon(town_.DragonRecord(account, dragonNo));
+    const cJSON* held = cJSON_GetObjectItemCaseSensitive(dragon.get(), "MISSION_INFO");
+    Json wins(cJSON_IsObject(held) ? cJSON_Duplicate(held, 1) : cJSON_CreateObject());
+    const std::string key = std::to_string(enemy);
+    cJSON* against = cJSON_GetObjectItemCaseSensitive(wins.get(), key.c_str());
+    if (!cJSON_IsObject(against)) {
+        cJSON_DeleteItemFromObjectCaseSensitive(wins.get(), key.c_str());
+        against = cJSON_AddObjectToObject(wins.get(), key.c_str());
+    }
+    const int64_t won = std::max<int64_t>(JsonInt64(against, "WIN", 0), 0) + 1;
+    PutNumber(against, "WIN", static_cast<double>(won));
+    if (!town_.PutDragonMember(account, dragonNo, "MISSION_INFO", wins.release())) return false;
+    const std::optional<BattleMedalBook::Reward> reward = medals_.EarnedBy(enemy, won);
+    if (!reward) return true;
+    cJSON* medal = cJSON_AddObjectToObject(data, "REWARD_MEDAL");
+    cJSON_AddNumberToObject(medal, "OBJECT_KIND", RewardGrant::kCurrencyKind);
+    cJSON_AddNumberToObject(medal, "REF_ID", reward->currency);
+    cJSON_AddNumberToObject(medal, "CNT", static_cast<double>(reward->count));
+    return Pay(account, medal);
+}
+
 std::string MissionDesk::FinishReply(int account, const std::string& body) {
     const Json request = ParseJson(body);
     StoreStatement read =
@@ -191,8 +215,9 @@ std::string MissionDesk::FinishReply(int account, const std::string& body) {
     cJSON_ArrayForEach(prize,
                        cJSON_GetObjectItemCaseSensitive(
                            data, "REWARD")) if (!Pay(account, prize)) return StatusOnlyReply(kMissionRefused);
-    const cJSON* medal = cJSON_GetObjectItemCaseSensitive(data, "REWARD_MEDAL");
-    if (cJSON_IsObject(medal) && !Pay(account, medal)) return StatusOnlyReply(kMissionRefused);
+    cJSON_DeleteItemFromObjectCaseSensitive(data, "REWARD_MEDAL");
+    if (won && !CountWin(account, dragonNo, static_cast<int>(enemy), data))
+        return StatusOnlyReply(kMissionRefused);
     cJSON* events = cJSON_GetObjectItemCaseSensitive(reply.get(), "E");
     const cJSON* treasure = nullptr;
     cJSON_ArrayForEach(treasure, cJSON_GetObjectItemCaseSensitive(events, "TREASURE")) {

@@ -9,13 +9,17 @@
 // drop (or one twice); otherwise the collected drops and the battle's prizes (the sample's lists
 // of a won and a lost battle: mission_finish.json and mission_finish_loss.json, there being no
 // master table of them) are delivered into the store, the dragon gains the battle's XP and levels
-// up by master_dragon_level_client.csv, and the battle is closed, so a finish counts once.
+// up by master_dragon_level_client.csv, and the battle is closed, so a finish counts once. A won
+// battle counts in the dragon's MISSION_INFO against the enemy; a win that earns a new medal pays
+// that medal's reward of mission_battle_medal_reward.csv as REWARD_MEDAL, the figure the field's
+// medal panel shows, and any other finish carries no REWARD_MEDAL.
 #include <array>
 #include <cstdint>
 #include <map>
 #include <string>
 
 #include "AccountLedger.h"
+#include "BattleMedalBook.h"
 #include "GameDesk.h"
 #include "RewardGrant.h"
 #include "ServerJson.h"
@@ -50,12 +54,16 @@ private:
     bool Pay(int account, const cJSON* prize);
     // Adds the XP to the dragon and levels it up; its LEVEL, XP and IS_LEVEL_UP.
     cJSON* GainXp(int account, int64_t dragonNo, int64_t xp);
+    // Counts the win in the dragon's MISSION_INFO and pays the medal it earns, written into the
+    // reply's data as REWARD_MEDAL (removed when it earns none); false when it cannot be paid.
+    bool CountWin(int account, int64_t dragonNo, int enemy, cJSON* data);
 
     std::string root_;
     GameStore& store_;
     TownStore& town_;
     AccountLedger& ledger_;
     RewardGrant grant_;
+    BattleMedalBook medals_;
     std::map<int, Price> enemyPrices_;         // enemy id -> what a fight against it costs
     std::map<std::string, Price> itemPrices_;  // start item id -> its price
     std::map<int, int64_t> levelXp_;           // dragon level -> XP that completes it

@@ -480,6 +480,11 @@ bool TownStore::ClearDragonFromField(int64_t account, int64_t dragonNo) {
 }
 
 bool TownStore::MarkDragon(int64_t account, int64_t dragonNo, const std::string& member, int64_t value) {
+    return PutDragonMember(account, dragonNo, member, cJSON_CreateNumber(static_cast<double>(value)));
+}
+
+bool TownStore::PutDragonMember(int64_t account, int64_t dragonNo, const std::string& member, cJSON* value) {
+    Json kept(value);
     std::string extra;
     {
         StoreStatement read =
@@ -489,7 +494,8 @@ bool TownStore::MarkDragon(int64_t account, int64_t dragonNo, const std::string&
     }
     Json members = ParseJson(extra);
     if (!cJSON_IsObject(members.get())) members.reset(cJSON_CreateObject());
-    PutNumber(members.get(), member.c_str(), static_cast<double>(value));
+    cJSON_DeleteItemFromObjectCaseSensitive(members.get(), member.c_str());
+    cJSON_AddItemToObject(members.get(), member.c_str(), kept.release());
     return store_.Query("UPDATE dragon SET extra = ?3 WHERE account_no = ?1 AND dragon_no = ?2")
         .Bind(1, account)
         .Bind(2, dragonNo)

@@ -80,6 +80,8 @@ public:
     bool ClearDragonFromField(int64_t account, int64_t dragonNo);
     // Sets a number among a dragon's other members; false when the account holds no such dragon.
     bool MarkDragon(int64_t account, int64_t dragonNo, const std::string& member, int64_t value);
+    // Sets one of a dragon's other members to the value, which it takes; false as MarkDragon.
+    bool PutDragonMember(int64_t account, int64_t dragonNo, const std::string& member, cJSON* value);
     // The stored field object or dragon as its reply record; null when the account holds none.
     cJSON* FieldObjectRecord(int64_t account, int64_t objectNo);
     cJSON* DragonRecord(int64_t account, int64_t dragonNo);
