@@ -127,3 +127,76 @@ TEST(AccountServer, ServesStaticFilesWithItsOwnAddresses) {
     EXPECT_EQ(HttpGetText(server.HttpBase() + "../server_config.json"), "");
     EXPECT_EQ(HttpGetText(server.HttpBase() + "missing.json"), "");
 }
+
+namespace {
+int CreatedMember(const TestServer& server, const std::string& id, const std::string& nickname) {
+    PropertyTree reply;
+    if (!reply.Parse(AccountExchange(server, "auth/create",
+                                     R"({"u":")" + id + R"(","t":"r","n":")" + nickname + "\"}")) ||
+        reply.GetInt("s") != 0 || reply.GetObject("c") == nullptr)
+        return -1;
+    return reply.GetObject("c")->GetInt("oid");
+}
+
+// The member the login id plays, -1 for none.
+int MemberOf(const TestServer& server, const std::string& id) {
+    PropertyTree reply;
+    if (!reply.Parse(
+            AccountExchange(server, "auth/login", R"({"u":")" + id + R"(","t":"r","code":"","v":"6.1"})")) ||
+        reply.GetInt("s") != 0 || reply.GetObject("c") == nullptr)
+        return -1;
+    return reply.GetObject("c")->GetInt("oid");
+}
+}  // namespace
+
+// A bind files a new login id for the member its previous id ("r") plays, and only an id a real
+// one reads like; an id that plays a member stays with it. A refused bind or create files nothing.
+TEST(AccountServer, ABindNeverTakesALoginIdFromItsMemberAndARefusedOneFilesNothing) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    const int ada = CreatedMember(server, "device-21", "Ada");
+    const int bea = CreatedMember(server, "3F2A8C1E-6B4D-4E7A-9C21-5D8E0B7F4A64", "Bea");
+    ASSERT_GT(ada, 0);
+    ASSERT_GT(bea, 0);
+    const std::string beaId = "3F2A8C1E-6B4D-4E7A-9C21-5D8E0B7F4A64";
+    const auto bind = [&](const std::string& oid, const std::string& u, const std::string& r) {
+        return R"({"oid":")" + oid + R"(","u":")" + u + R"(","r":")" + r + "\"}";
+    };
+    const std::string b = std::to_string(bea);
+    struct Case {
+        const char* name;
+        const char* endpoint;
+        std::string body;
+        int status;
+    } cases[] = {
+        {"an id that plays another member", "auth/bind", bind(b, "device-21", beaId), -1},
+        {"the sample's id", "auth/bind", bind(b, "sample-device", beaId), -1},
+        {"no id", "auth/bind", R"({"oid":")" + b + R"(","r":")" + beaId + "\"}", -1},
+        {"an empty id", "auth/bind", bind(b, "", beaId), -1},
+        {"a previous id that plays no member", "auth/bind", bind(b, "gc-21", "nobody"), -1},
+        {"a previous id of another member", "auth/bind", bind(b, "gc-21", "device-21"), -1},
+        {"no previous id", "auth/bind", R"({"oid":")" + b + R"(","u":"gc-21"})", -1},
+        {"a member number after a blank", "auth/bind", bind(" " + b, "gc-21", beaId), -1},
+        {"a member number with a sign", "auth/bind", bind("+" + b, "gc-21", beaId), -1},
+        {"a member number with more after it", "auth/bind", bind(b + "abc", "gc-21", beaId), -1},
+        {"an id longer than a real one", "auth/bind", bind(b, std::string(65, 'g'), beaId), -1},
+        {"an id with a blank", "auth/bind", bind(b, "gc 21", beaId), -1},
+        {"an id with a control character", "auth/bind", bind(b, "gc\\u000121", beaId), -1},
+        {"a create with an id longer than a real one", "auth/create",
+         R"({"u":")" + std::string(200, 'd') + R"(","t":"r","n":"Cleo"})", -1},
+        {"a create with a control character", "auth/create", R"({"u":"dev\u0001ice","t":"r","n":"Cleo"})",
+         -1},
+        {"the bind as the client sends it", "auth/bind", bind(b, "gc-21", beaId), 0},
+        {"the same bind again", "auth/bind", bind(b, "gc-21", beaId), 0},
+        {"the bound id taken to another member", "auth/bind", bind(std::to_string(ada), "gc-21", "device-21"),
+         -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AccountStatus(AccountExchange(server, c.endpoint, c.body)), c.status) << c.name;
+    EXPECT_EQ(MemberOf(server, "device-21"), ada);
+    EXPECT_EQ(MemberOf(server, beaId), bea);
+    EXPECT_EQ(MemberOf(server, "gc-21"), bea);
+    EXPECT_EQ(MemberOf(server, "sample-device"), 10001);
+    for (const std::string& unfiled : {std::string(), std::string(65, 'g'), std::string(200, 'd')})
+        EXPECT_EQ(MemberOf(server, unfiled), -1) << unfiled.size();
+}

@@ -1,7 +1,6 @@
 #include "AccountServer.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "ServerJson.h"
@@ -26,6 +25,18 @@ int NicknameStatus(const std::string& name) {
         if (c == ' ' || c == '"' || c == '\'' || c == '\\' || c == '<' || c == '>') return kIllegalNickname;
     }
     return kOk;
+}
+
+// A login id as the client makes one: a UUID text (36 characters) or a game-service player id, 1
+// to 64 letters, digits and ".:_-". Anything else is never filed.
+bool IsLoginId(const std::string& id) {
+    constexpr size_t kLongestId = 64;
+    if (id.empty() || id.size() > kLongestId) return false;
+    for (const char c : id) {
+        const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!plain && c != '.' && c != ':' && c != '_' && c != '-') return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -65,16 +76,6 @@ void AccountServer::Remember(const std::string& id, int memberNo) {
         .Run();
 }
 
-void AccountServer::BindTo(const std::string& id, int memberNo) {
-    store_
-        .Query(
-            "INSERT INTO identity (login_id, member_no) VALUES (?1, ?2) "
-            "ON CONFLICT (login_id) DO UPDATE SET member_no = excluded.member_no")
-        .Bind(1, id)
-        .Bind(2, memberNo)
-        .Run();
-}
-
 int64_t AccountServer::NextMemberNo() {
     // A game account may play a member number the account server never filed (a login names it):
     // such a number is taken too, so a new player never lands in another player's town.
@@ -107,7 +108,7 @@ std::string AccountServer::Login(const cJSON* body) {
 
 std::string AccountServer::Create(const cJSON* body) {
     const std::string id = JsonText(body, "u"), nickname = JsonText(body, "n");
-    if (id.empty()) return AccountReply(kFailed, nullptr);
+    if (!IsLoginId(id)) return AccountReply(kFailed, nullptr);
     // A create for a login id that already plays a member (a retry after a lost reply, or a second
     // nickname) answers that member as it is: the id never moves away from its town.
     if (const std::optional<Account> known = Find(id)) return AccountReply(kOk, &*known);
@@ -127,10 +128,19 @@ std::string AccountServer::Create(const cJSON* body) {
 }
 
 std::string AccountServer::Bind(const cJSON* body) {
-    const int64_t memberNo = std::atoll(JsonText(body, "oid").c_str());
+    const std::optional<int64_t> memberNo = WholeNumber(JsonText(body, "oid"));
+    const std::string id = JsonText(body, "u");
     StoreStatement known = store_.Query("SELECT 1 FROM member WHERE member_no = ?1");
-    if (memberNo <= 0 || !known.Bind(1, memberNo).Step()) return AccountReply(kFailed, nullptr);
-    BindTo(JsonText(body, "u"), static_cast<int>(memberNo));
+    if (!memberNo || *memberNo <= 0 || !IsLoginId(id) || !known.Bind(1, *memberNo).Step())
+        return AccountReply(kFailed, nullptr);
+    // The binding comes from the player of the member: the previous login id plays it.
+    const std::optional<Account> previous = Find(JsonText(body, "r"));
+    if (!previous || previous->memberNo != *memberNo) return AccountReply(kFailed, nullptr);
+    // An id never moves away from the member it plays: bound to this one already it is answered as
+    // bound, bound to another it is refused.
+    if (const std::optional<Account> holder = Find(id))
+        return AccountReply(holder->memberNo == *memberNo ? kOk : kFailed, nullptr);
+    Remember(id, static_cast<int>(*memberNo));
     return AccountReply(kOk, nullptr);
 }
 

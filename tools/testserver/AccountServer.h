@@ -1,6 +1,8 @@
 #pragma once
 // The publisher's account server stand-in: existence check, login, creation with a nickname,
-// binding of a game-service player and friend resolution. Requests carry one encrypted payload
+// binding of a game-service player and friend resolution. A login id is filed only as a real one
+// reads (a UUID text or a game-service id); a bind files a new id for the member its previous
+// login id plays, and never moves an id that plays a member. Requests carry one encrypted payload
 // ("&c=" Base64 of gzip + AES-128-ECB JSON); replies use the game server's reply encoding.
 #include <cstdint>
 #include <optional>
@@ -45,8 +47,6 @@ private:
     std::optional<Account> Find(const std::string& id);
     // Files a new login id as one of the member's; an id filed already is never moved by it.
     void Remember(const std::string& id, int memberNo);
-    // Binds a game-service player id to the member, in place of any member it played before.
-    void BindTo(const std::string& id, int memberNo);
     // The next member number: past every one the members and the game's accounts use.
     int64_t NextMemberNo();
     void Send(const std::string& reply, HttpResponse& response);

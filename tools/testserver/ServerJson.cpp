@@ -163,6 +163,17 @@ Json ReadLoginFixture(const std::string& root) {
     return ParseJson(ReadFile(root + "/replies/auth_login.json"));
 }
 
+std::optional<int64_t> WholeNumber(const std::string& text) {
+    constexpr size_t kMostDigits = 18;  // every such number fits a 64-bit integer
+    if (text.empty() || text.size() > kMostDigits) return std::nullopt;
+    int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 std::string PercentDecode(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace server {
@@ -36,6 +37,9 @@ std::string StatusOnlyReply(int status);
 std::string CostumeKey(int number);
 // The data folder's login reply, parsed: the sample town every account starts with is its "D".
 Json ReadLoginFixture(const std::string& root);
+// A number written whole in decimal digits (1 to 18 of them, no blank, sign or anything after), or
+// none: " 18", "+20" and "10001abc" are not numbers.
+std::optional<int64_t> WholeNumber(const std::string& text);
 // Percent-decoding of %XX sequences only ("+" stays "+").
 std::string PercentDecode(const std::string& text);
 }  // namespace server
