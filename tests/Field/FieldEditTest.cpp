@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "App/TextFormat.h"
@@ -28,6 +29,7 @@
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "State/ResearchTrailTable.h"
+#include "State/TournamentRecord.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
@@ -292,6 +294,24 @@ TEST_F(FieldEditPanel, AFullDragonInventoryShowsOnTheStoreButton) {
     auto* icon = dynamic_cast<UIPanelImage*>(PanelWidget(dragon, "storage_icon"));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->GetImageName(), "2_button\\storage_02.png");
+}
+
+// The dragon entered in the tournament is away until its result is collected, as one at research
+// is: it is not taken up, so there is nothing to store; once the result is collected it is.
+TEST_F(FieldEditPanel, TheTournamentsDragonIsNotTakenUp) {
+    MoreDragons(2, Own().dragons);
+    RanchOnTileObjectInstance* dragon = Dragon(7, {6, 6});
+    Own().tournament = std::make_unique<TournamentRecord>();
+    Own().tournament->buildingNo = 1;
+    Own().tournament->enteredDragonNo = 7;
+    for (const int64_t endDate : {GetServerTimeMs() / 1000 + 100, GetServerTimeMs() / 1000 - 10}) {
+        Own().tournament->endDate = endDate;
+        EXPECT_FALSE(Field().TownEdit().PickUpForEdit(dragon->id)) << endDate;
+        EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
+        EXPECT_EQ(Child(dragon, kPanel), nullptr);
+    }
+    Own().tournament->enteredDragonNo = 0;
+    EXPECT_TRUE(Field().TownEdit().PickUpForEdit(dragon->id)) << "back from the tournament";
 }
 
 TEST_F(FieldEditPanel, RefusedDragonStoresShowEveryReason) {

@@ -36,6 +36,7 @@ TEST(TownEditStore, ARetiredDragonASoldMineAndStoredObjectsOutliveARestart) {
     RestartableStore store;
     std::unique_ptr<PropertyTree> login;
     int newMaster = 0;
+    int goldAfterTournament = 0;
     {
         TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
@@ -61,6 +62,11 @@ TEST(TownEditStore, ARetiredDragonASoldMineAndStoredObjectsOutliveARestart) {
                              std::to_string(kFlowerBed) + R"(,1,1,1"})");
         ASSERT_EQ(edited->GetInt("S"), 0) << edited->ToJson();
         EXPECT_FALSE(edited->GetObject("D")->HasKey("NEW_MASTER_DRAGON_NO")) << "the master stays";
+        // The master is the sample tournament's dragon: back once the tournament is over.
+        ASSERT_GT(server.AdvanceClock(3601), 0);
+        const std::unique_ptr<PropertyTree> finished = session.Send("tournament", "finish", R"({"fn":7})");
+        ASSERT_EQ(finished->GetInt("S"), 0) << finished->ToJson();
+        goldAfterTournament = Gold(*finished->GetObject("D"));
         const std::unique_ptr<PropertyTree> master =
             session.Send("field", "edit_batch", R"({"il":")" + std::to_string(kMasterSpot) + R"(","ml":""})");
         ASSERT_EQ(master->GetInt("S"), 0) << master->ToJson();
@@ -69,7 +75,7 @@ TEST(TownEditStore, ARetiredDragonASoldMineAndStoredObjectsOutliveARestart) {
         // The master's lair, empty now, pays 100 gold; the other is then the last and stays.
         const std::unique_ptr<PropertyTree> lair = session.Send("shop", "sell", Sale(kMasterLair));
         ASSERT_EQ(lair->GetInt("S"), 0) << lair->ToJson();
-        EXPECT_EQ(Gold(*lair->GetObject("D")), Gold(*login) + 180);
+        EXPECT_EQ(Gold(*lair->GetObject("D")), goldAfterTournament + 100);
         EXPECT_EQ(session.Send("shop", "sell", Sale(kResearcherLair))->GetInt("S"), -4);
     }
     TestServer& restarted = store.Start();
@@ -77,7 +83,7 @@ TEST(TownEditStore, ARetiredDragonASoldMineAndStoredObjectsOutliveARestart) {
     StoreSession session{restarted};
     const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ(Gold(*after), Gold(*login) + 180);
+    EXPECT_EQ(Gold(*after), goldAfterTournament + 100);
     EXPECT_EQ(Dragon(*after, kJade), nullptr);
     EXPECT_FALSE(Stored(*after, kJade)) << "retired, not stored";
     EXPECT_EQ(FieldObject(*after, kJadeSpot), nullptr);
@@ -134,6 +140,12 @@ TEST(TownEditStore, ASaleOrAnEditTheStoredTownDoesNotAllowIsRefusedAndChangesNot
         {"field", "edit_batch", R"({"il":"2","ml":""})", -4},      // a lair stays
         {"field", "edit_batch", R"({"il":"10","ml":""})", -4},     // a fence stays
         {"field", "edit_batch", R"({"il":"20|16","ml":""})", -4},  // a batch with one of them: none
+        // A dragon away at research or in the tournament stays, as from a sale; so does the whole
+        // batch with it.
+        {"field", "edit_batch", R"({"il":"19","ml":""})", -3},     // at research
+        {"field", "edit_batch", R"({"il":"20|19","ml":""})", -3},  // with a dragon at home
+        {"field", "edit_batch", R"({"il":"18","ml":""})", -3},     // entered in the tournament
+        {"field", "edit_batch", R"({"il":"20|18","ml":"9,1,1,0"})", -3},
     };
     for (const auto& refusal : kRefusals) {
         EXPECT_EQ(session.Send(refusal.category, refusal.action, refusal.body)->GetInt("S"), refusal.status)

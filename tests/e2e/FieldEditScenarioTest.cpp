@@ -1,5 +1,6 @@
 // Town edit as a player reaches it: the HUD's edit button ("EditPanel_MainField") on the sample town, a tap
-// on a building picks it up and hangs its edit panel over it; a building still producing is not sold.
+// on a building picks it up and hangs its edit panel over it; a building still producing is not sold;
+// the dragon entered in the tournament is not taken up for storage.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "State/TournamentRecord.h"
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
@@ -130,6 +132,38 @@ TEST_F(FieldEditScenario, ABuildingStillProducingIsNotSoldAndStaysInTheTown) {
     ASSERT_NE(stored, nullptr);
     EXPECT_NE(FieldObject(*stored, kProducingMine), nullptr) << "the store keeps the mine";
     EXPECT_EQ(Gold(*stored), gold);
+}
+
+// The sample's master dragon is entered in the running tournament. In town edit the player taps
+// where it stands, to put it into storage: its spot's sign ("比赛中的龙") is what a tap there meets,
+// and neither it nor the dragon is taken up (no edit panel, nothing to store); when town edit closes
+// the dragon still stands in the town and in the store, and no edit was sent.
+TEST_F(FieldEditScenario, TheTournamentsDragonIsNotTakenUpForStorage) {
+    SceneMainField& field = *GetSceneMainField();
+    const TownObject& town = *GameStateManager::Get().GetMyTown();
+    ASSERT_NE(town.tournament, nullptr);
+    const int32_t entered = town.tournament->enteredDragonNo;
+    ASSERT_TRUE(field.IsDragonInTournament(entered)) << "the sample's tournament runs";
+    const FieldObjectData* spot = town.GetFieldObjectOfDragon(entered);
+    ASSERT_NE(spot, nullptr);
+    const RanchOnTileObjectInstance* dragon = field.Objects().FindObjectByRecordNo(spot->number);
+    const RanchOnTileObjectInstance* sign = field.Objects().FindObjectByRecordNo(spot->placeholderObjectNo);
+    ASSERT_TRUE(dragon != nullptr && sign != nullptr);
+    UIPoint at;
+    ASSERT_TRUE(TapPointOn(*sign, at)) << "the spot's sign stands where a tap picks it";
+    ASSERT_TRUE(game.TapAt(at.x, at.y));
+    ASSERT_TRUE(game.StepFrames(5));
+    EXPECT_FALSE(game.SaveShot("FieldEditScenario.TournamentDragonNotTaken").empty());
+    EXPECT_EQ(field.Selection().ObjectId(), kNoObjectId);
+    EXPECT_FALSE(sign->HasChildElement(SceneMainField::kEditPanelName));
+    EXPECT_FALSE(dragon->HasChildElement(SceneMainField::kEditPanelName)) << "nothing offers to store it";
+    ASSERT_TRUE(game.Tap("ClosePanel_EditScene"));
+    ASSERT_TRUE(game.WaitUntil([&] { return field.Selection().Mode() == kFieldNormal && Idle(); }, 300));
+    EXPECT_EQ(CountRequests(game, "field/edit_batch"), 0);
+    EXPECT_NE(town.GetDragonData(entered), nullptr) << "the dragon stays in the town";
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_NE(Dragon(*stored, entered), nullptr) << "the store keeps it standing";
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "TownEditDesk.h"
 
-#include <cstdlib>
 #include <ctime>
 #include <sstream>
 
@@ -33,10 +32,10 @@ std::vector<std::string> Pieces(const std::string& text, char separator) {
 
 // A decimal number, the whole piece; false for anything else.
 bool ParseNumber(const std::string& text, long long& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtoll(text.c_str(), &end, 10);
-    return end != nullptr && *end == '\0';
+    const std::optional<int64_t> number = WholeNumber(text);
+    if (!number) return false;
+    value = *number;
+    return true;
 }
 
 }  // namespace
@@ -87,7 +86,7 @@ int TownEditDesk::SaleRefusal(int account, const cJSON* object, int64_t dragonNo
     if (dragonNo < 0) return 0;
     const Json dragon(town_.DragonRecord(account, dragonNo));
     if (JsonInt64(dragon.get(), "IS_MASTER", 0) > 0) return kMasterDragon;
-    if (edits_.AtResearch(account, dragonNo)) return kDragonAway;
+    if (edits_.Away(account, dragonNo)) return kDragonAway;
     return 0;
 }
 
@@ -176,6 +175,8 @@ int TownEditDesk::StoreOne(int account, int64_t objectNo, int64_t& newMaster) {
     const int64_t dragonNo = JsonInt64(object.get(), "DRAGON_NO", -1);
     if (!town_.HoldsDragon(account, dragonNo, false) || edits_.CountDragons(account, false) < 2)
         return kOutOfStep;
+    // A dragon away at research or in the tournament stays in the town, as it does from a sale.
+    if (edits_.Away(account, dragonNo)) return kDragonAway;
     if (edits_.CountDragons(account, true) >= town_.Value(account, "DRAGON_INVENTORY_COUNT"))
         return kInventoryFull;
     const Json dragon(town_.DragonRecord(account, dragonNo));

@@ -18,8 +18,11 @@ int TownEditStore::CountDragons(int64_t account, bool stored) {
     return read.Bind(1, account).Bind(2, stored ? 1 : 0).Step() ? static_cast<int>(read.Int(0)) : 0;
 }
 
-bool TownEditStore::AtResearch(int64_t account, int64_t dragonNo) {
-    StoreStatement read = store_.Query("SELECT 1 FROM research WHERE account_no = ?1 AND dragon_no = ?2");
+bool TownEditStore::Away(int64_t account, int64_t dragonNo) {
+    StoreStatement read = store_.Query(
+        "SELECT 1 FROM research WHERE account_no = ?1 AND dragon_no = ?2 "
+        "UNION ALL SELECT 1 FROM tournament WHERE account_no = ?1 AND json_valid(record) "
+        "AND json_extract(record, '$.DRAGON_NO') = ?2");
     return read.Bind(1, account).Bind(2, dragonNo).Step();
 }
 

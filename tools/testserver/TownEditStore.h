@@ -17,8 +17,9 @@ public:
     bool RemoveFieldObject(int64_t account, int64_t objectNo);
     // The dragons of the account standing in the town, or kept in its dragon inventory.
     int CountDragons(int64_t account, bool stored);
-    // Whether the dragon is at a research of the town.
-    bool AtResearch(int64_t account, int64_t dragonNo);
+    // Whether the dragon is away: at a research of the town, or entered in its tournament (until
+    // the tournament's result is collected).
+    bool Away(int64_t account, int64_t dragonNo);
     // The standing dragon of the lowest number, other than `except`; -1 when there is none.
     int64_t FirstStandingDragon(int64_t account, int64_t except);
 

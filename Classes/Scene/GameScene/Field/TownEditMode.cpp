@@ -56,6 +56,13 @@ bool DragonAtResearch(const FieldObjectData& record) {
     return dragon != nullptr && dragon->researchId != -1;
 }
 
+// The dragon entered in the tournament is away until its result is collected: the server neither
+// stores nor sells it, so it is not taken up either.
+bool DragonAtTournament(const SceneMainField& field, const FieldObjectData& record) {
+    return record.masterObjectId == FieldObjectData::kDragonMasterObjectId &&
+           field.IsDragonInTournament(record.dragonNo);
+}
+
 void RemoveEditChildren(RanchOnTileObjectInstance* object) {
     if (object == nullptr) return;
     for (const char* child : {"ObjectBalloon", "SimpleObjectBalloon", SceneMainField::kEditPanelName}) {
@@ -260,7 +267,7 @@ bool TownEditMode::PickUpForEdit(uint32_t objectId) {
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     if (object == nullptr || object->record == nullptr || town == nullptr) return false;
     const FieldObjectData& record = *object->record;
-    if (record.HasMasterTag("/not_move/") || DragonAtResearch(record) ||
+    if (record.HasMasterTag("/not_move/") || DragonAtResearch(record) || DragonAtTournament(field_, record) ||
         !town->IsInUnlockedTileGroup(object->cell.x, object->cell.y))
         return false;
     field_.SelectObject(objectId);
