@@ -161,6 +161,33 @@ TEST(RequestReplay, AKeptReplyLivesAsLongAsTheKeyThatSignedIt) {
         << "three purchases, each charged once";
 }
 
+// Each kept reply goes with its own key: another account's key, opened after the one that stays in
+// use and then left idle past its time, loses its replies when the next action is kept, although
+// the older key in use signed nothing after them.
+TEST(RequestReplay, AnIdleKeysRepliesArePrunedWhileAnOlderKeyStaysInUse) {
+    const StoreDataFolder data;
+    TestServer server(false, data.path);
+    ASSERT_TRUE(server.Running());
+    StoreSession used{server};
+    ASSERT_NE(LogIn(used, kSampleMember), nullptr);
+    ASSERT_GE(server.AdvanceClock(2), 0);
+    StoreSession idle{server};
+    ASSERT_NE(LogIn(idle, kSampleMember + 1), nullptr);
+    const int64_t idleBuy = idle.loginTime;
+    ASSERT_EQ(idle.Send("shop", "buynuse", kGoldBag)->GetInt("S"), 0);
+    const auto kept = [&](int64_t signedAt) {
+        const std::vector<int64_t> times = KeptTimes(data.path);
+        return std::find(times.begin(), times.end(), signedAt) != times.end();
+    };
+    ASSERT_TRUE(kept(idleBuy));
+    for (int half = 0; half < 3; ++half) {
+        ASSERT_GE(server.AdvanceClock(12 * 60 * 60 + 100), 0);
+        ASSERT_EQ(used.Send("auth", "resume", "")->GetInt("S"), 0);
+    }
+    ASSERT_EQ(used.Send("shop", "buynuse", kGoldBag)->GetInt("S"), 0);
+    EXPECT_FALSE(kept(idleBuy)) << "the idle key's reply went with its key";
+}
+
 // The client's side: a player who buys the same item twice within one second sends two requests
 // the server tells apart (the second signed a second later), both acted on; a request that went
 // out is rebuilt with the time and signature the server received.

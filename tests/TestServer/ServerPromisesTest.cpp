@@ -285,6 +285,52 @@ TEST(ServerPromises, ASecondServerOnTheDataFolderRefusesToStartAndSaysWhy) {
     EXPECT_NE(LogIn(session, kSampleMember), nullptr) << "the first one serves on";
 }
 
+// The rule guards the store itself: a second server on another data folder whose store is a link
+// to the first one's, or on a link to the first one's folder, is refused and says why; nothing of
+// the store is touched, and the first server serves on.
+TEST(ServerPromises, ASecondServerReachingTheStoreThroughALinkRefusesToStart) {
+    const StoreDataFolder data;
+    const StoreDataFolder other;
+    TestServer first(false, data.path);
+    ASSERT_TRUE(first.Running());
+    const std::string linkedStore = other.path + "/store";
+    fs::create_directories(linkedStore);
+    fs::create_symlink(data.path + "/town.sqlite", linkedStore + "/town.sqlite");
+    const std::string linkedFolder = other.path + "/folder";
+    fs::create_directory_symlink(data.path, linkedFolder);
+    struct Case {
+        const char* name;
+        std::string folder;
+        const char* said;
+    } cases[] = {{"the store linked from another folder", linkedStore, "is already using the store"},
+                 {"a link to the folder", linkedFolder, "is already using the data folder"}};
+    for (const Case& c : cases) {
+        TestServer second(false, c.folder);
+        EXPECT_FALSE(second.Running()) << c.name;
+        EXPECT_NE(second.ErrorOutput().find(c.said), std::string::npos)
+            << c.name << ": " << second.ErrorOutput();
+    }
+    StoreSession session{first};
+    EXPECT_NE(LogIn(session, kSampleMember), nullptr) << "the first one serves on";
+}
+
+// A data folder that lost a master table (a copy that lost its links into the bundle), or holds one
+// it cannot read, stops the server at start with a message that names the table.
+TEST(ServerPromises, AServerWhoseMasterTableIsMissingOrUnreadableSaysWhichAndDoesNotStart) {
+    for (const bool missing : {true, false}) {
+        const StoreDataFolder data;
+        const ServerRootWith root("\"session_idle_seconds\": 86400");
+        const std::string table = root.Path() + "/master_shop.csv";
+        fs::remove(table);
+        if (!missing) fs::create_directory(table);  // there, but no file to read
+        TestServer server(false, data.path, 0, root.Path());
+        EXPECT_FALSE(server.Running()) << missing;
+        EXPECT_NE(server.ErrorOutput().find("master table " + table + " is missing or unreadable"),
+                  std::string::npos)
+            << server.ErrorOutput();
+    }
+}
+
 // Overwrites a page of the store with random bytes: the root page of the table.
 void DamageTable(const std::string& file, const std::string& table) {
     sqlite3* db = nullptr;

@@ -504,7 +504,8 @@ TEST(ServerStore, ANewerStoreIsRefusedAndAnOlderOneMigrated) {
 }
 
 // The store holds every member's login id: the data folder the server makes is the owner's alone,
-// and so is the store with its journal, also one an earlier server left readable by others.
+// and so are the store with its journal and the lock file, also a folder and files an earlier
+// server left readable by others.
 TEST(ServerStore, TheDataFolderAndTheStoreAreTheOwnersAlone) {
     const StoreDataFolder data;
     const std::string made = data.path + "/server";
@@ -515,8 +516,11 @@ TEST(ServerStore, TheDataFolderAndTheStoreAreTheOwnersAlone) {
     ASSERT_TRUE(fs::exists(made + "/town.sqlite"));
     EXPECT_EQ(mode(made), 0700);
     fs::permissions(made + "/town.sqlite", static_cast<fs::perms>(0644));
+    fs::permissions(made + "/server.lock", static_cast<fs::perms>(0644));
+    fs::permissions(made, static_cast<fs::perms>(0755));
     RunServerBriefly(SourcePath("tools/testserver/data"), made, "/dev/null");
-    for (const char* file : {"/town.sqlite", "/town.sqlite-wal", "/town.sqlite-shm"}) {
+    EXPECT_EQ(mode(made), 0700);
+    for (const char* file : {"/town.sqlite", "/town.sqlite-wal", "/town.sqlite-shm", "/server.lock"}) {
         if (fs::exists(made + file)) {
             EXPECT_EQ(mode(made + file), 0600) << file;
         }

@@ -1,5 +1,7 @@
 #include "AnsweredRequests.h"
 
+#include "ServerJson.h"
+
 namespace server {
 std::optional<std::string> AnsweredRequests::Find(const RequestTarget& target) {
     StoreStatement read = store_.Query(
@@ -13,18 +15,24 @@ std::optional<std::string> AnsweredRequests::Find(const RequestTarget& target) {
 void AnsweredRequests::Keep(const RequestTarget& target, const std::string& reply, int64_t now) {
     store_
         .Query(
-            "INSERT INTO answered_request (account_no, signature, signed_at, action, reply, kept_at) "
-            "VALUES (?, ?, ?, ?, ?, ?)")
+            "INSERT INTO answered_request (account_no, signature, signed_at, action, reply, kept_at, "
+            "signed_by) VALUES (?, ?, ?, ?, ?, ?, ?)")
         .Bind(1, target.account)
         .Bind(2, target.signature)
         .Bind(3, target.signedAt)
         .Bind(4, target.action)
         .Bind(5, reply)
         .Bind(6, now)
+        .Bind(7, target.signedBy)
         .Run();
 }
 
-void AnsweredRequests::Prune(int64_t keptBefore) {
-    store_.Query("DELETE FROM answered_request WHERE kept_at < ?").Bind(1, keptBefore).Run();
+void AnsweredRequests::Prune(const std::vector<std::string>& usableKeys) {
+    Json keys(cJSON_CreateArray());
+    for (const std::string& key : usableKeys)
+        cJSON_AddItemToArray(keys.get(), cJSON_CreateString(key.c_str()));
+    store_.Query("DELETE FROM answered_request WHERE signed_by NOT IN (SELECT value FROM json_each(?1))")
+        .Bind(1, PrintJson(keys.get()))
+        .Run();
 }
 }  // namespace server

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "GameStore.h"
 
@@ -16,7 +17,8 @@ struct RequestTarget {
     int64_t account = 0;
     std::string signature;
     int64_t signedAt = 0;
-    std::string action;  // "category/action", kept for whoever reads the store
+    std::string action;    // "category/action", kept for whoever reads the store
+    std::string signedBy;  // the digest of the login key that signed it
 };
 
 class AnsweredRequests {
@@ -27,8 +29,8 @@ public:
     std::optional<std::string> Find(const RequestTarget& target);
     // Files the reply of the running action under its target, in the action's transaction.
     void Keep(const RequestTarget& target, const std::string& reply, int64_t now);
-    // Drops the replies kept before `keptBefore`.
-    void Prune(int64_t keptBefore);
+    // Drops the replies signed by any key but those of the digests (the keys still usable).
+    void Prune(const std::vector<std::string>& usableKeys);
 
 private:
     GameStore& store_;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,16 +11,21 @@
 namespace server {
 DataFolderLock::~DataFolderLock() {
     if (file_ >= 0) close(file_);
+    if (store_ >= 0) close(store_);
 }
 
 std::string DataFolderLock::Take(const std::string& folder) {
     const std::string path = folder + "/" + kFileName;
-    const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // The folder holds the members' login ids: the owner's alone, as a new one is. (A folder of
+    // another owner keeps its mode: whether it can be used is told below.)
+    [[maybe_unused]] const int narrowed = chmod(folder.c_str(), S_IRWXU);
+    const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (file < 0 && (errno == EROFS || errno == EACCES)) {
         return "the data folder " + folder + " is read-only (" + std::strerror(errno) +
                "): the server cannot keep the towns there; make it writable or give another --data folder";
     }
     if (file < 0) return "cannot make the lock file " + path + ": " + std::strerror(errno);
+    [[maybe_unused]] const int lockNarrowed = fchmod(file, S_IRUSR | S_IWUSR);
     if (flock(file, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         char holder[32] = {};
@@ -38,6 +44,21 @@ std::string DataFolderLock::Take(const std::string& folder) {
         // The lock holds without the number; the message then names no process.
     }
     file_ = file;
+    return {};
+}
+
+std::string DataFolderLock::TakeStore(const std::string& path) {
+    const int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (file < 0) return "cannot open the store " + path + ": " + std::strerror(errno);
+    if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        close(file);
+        if (error != EWOULDBLOCK) return "cannot lock the store " + path + ": " + std::strerror(error);
+        return "another server is already using the store " + path +
+               " (through a link from another data folder); stop it first, or give this one a data "
+               "folder of its own";
+    }
+    store_ = file;
     return {};
 }
 }  // namespace server

@@ -1,7 +1,10 @@
 #pragma once
-// One server per data folder: an exclusive lock (flock) on a lock file in the folder, held for
-// the process's life and let go by the system however the process ends. A second server on the
-// folder is told which process holds it, before it touches the store.
+// One server per data folder and per store: an exclusive lock (flock) on a lock file in the folder
+// and one on the store file itself, held for the process's life and let go by the system however
+// the process ends. A second server on the folder is told which process holds it, and one that
+// reaches the same store through a link from another folder is refused too, before either touches
+// the store. (The store's own reads and writes take SQLite's POSIX locks, which flock leaves alone.)
+// The folder and the lock file are narrowed to the owner, however an earlier server left them.
 #include <string>
 
 namespace server {
@@ -17,8 +20,12 @@ public:
 
     // Takes the folder's lock: "" when held, else a message for the person who started the server.
     std::string Take(const std::string& folder);
+    // Takes the lock of the store file, wherever a link leads: "" when held, else a message as
+    // Take's. The file must exist (an empty one would read as a damaged store).
+    std::string TakeStore(const std::string& path);
 
 private:
     int file_ = -1;
+    int store_ = -1;
 };
 }  // namespace server

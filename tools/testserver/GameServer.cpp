@@ -144,7 +144,8 @@ std::optional<RequestTarget> GameServer::TargetOf(const Fields& fields, int acco
     if (key == fields.end() || key->second.empty()) return std::nullopt;
     const auto signature = fields.find("e");
     const auto time = fields.find("t");
-    RequestTarget target{account, signature == fields.end() ? "" : signature->second, 0, action};
+    RequestTarget target{account, signature == fields.end() ? "" : signature->second, 0, action,
+                         ServerCodec::Md5Hex(key->second)};
     // The signature covers the time's text: one that is not a plain number is filed as the least
     // number, which no plain time meets.
     const std::string text = time == fields.end() ? "" : time->second;
@@ -274,16 +275,17 @@ std::string GameServer::OpenSession(int account) {
     do {
         key = NewLoginKey(random_);
     } while (sessions_.count(key) > 0);
-    sessions_[key] = {account, now, now};
+    sessions_[key] = {account, now, now, ServerCodec::Md5Hex(key)};
     return key;
 }
 
-int64_t GameServer::OldestUsableKeyOpened(int64_t now) {
+std::vector<std::string> GameServer::UsableKeyDigests(int64_t now) {
     std::lock_guard lock(mutex_);
     std::erase_if(sessions_, [&](const auto& entry) { return Expired(entry.second, now); });
-    int64_t oldest = now;
-    for (const auto& [key, session] : sessions_) oldest = std::min(oldest, session.opened);
-    return oldest;
+    std::vector<std::string> digests;
+    digests.reserve(sessions_.size());
+    for (const auto& [key, session] : sessions_) digests.push_back(session.digest);
+    return digests;
 }
 
 std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
@@ -324,10 +326,10 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     // Only an action that changed the store is kept: one that only read answers the same state
     // again when replayed, so keeping its reply would only fill the table. A kept reply lives as
     // long as the key that signed it can be used (a replay a day later must not act again); the
-    // replies no usable key can have signed are dropped.
+    // replies of keys that can no longer be used are dropped, each with its own key.
     if (target && store_.TotalChanges() != changesBefore) {
         const int64_t now = NowSeconds();
-        answered_.Prune(OldestUsableKeyOpened(now));
+        answered_.Prune(UsableKeyDigests(now));
         answered_.Keep(*target, reply, now);
     }
     if (!transaction.Commit()) return StatusReply(kGeneralError);

@@ -124,11 +124,12 @@ private:
         int account = 0;
         int64_t opened = 0;    // seconds
         int64_t lastUsed = 0;  // seconds
+        std::string digest;    // what a kept reply names the key by (MD5 of the key)
     };
     bool Expired(const Session& session, int64_t now) const;
-    // When the oldest login key that can still be used was issued (now when none can): every reply
-    // kept before it was signed by a key that can sign nothing more.
-    int64_t OldestUsableKeyOpened(int64_t now);
+    // The digests of the login keys that can still be used: a reply kept under any other was
+    // signed by a key that can sign nothing more.
+    std::vector<std::string> UsableKeyDigests(int64_t now);
 
     const DailyCounters dailyCounts_;  // renewed before each action of the account that signed it
     mutable std::mutex mutex_;

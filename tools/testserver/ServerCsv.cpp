@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 
 #include "ServerJson.h"
 
@@ -32,7 +33,8 @@ CsvTable CsvTable::Read(const std::string& path) {
     CsvTable table;
     std::istringstream in(ReadFile(path));
     std::string line;
-    if (!std::getline(in, line)) return table;
+    if (!std::getline(in, line) || line.empty() || line == "\r")
+        throw std::runtime_error("the master table " + path + " is missing or unreadable");
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::vector<std::string> header = SplitFields(line);
     for (size_t i = 0; i < header.size(); ++i) table.columns_.emplace(header[i], i);

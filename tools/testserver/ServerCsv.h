@@ -7,7 +7,8 @@
 namespace server {
 class CsvTable {
 public:
-    // An empty table when the file is missing or has no header.
+    // The table of the file; throws std::runtime_error naming the file when it is missing,
+    // unreadable or has no header line: the server cannot answer without its master tables.
     static CsvTable Read(const std::string& path);
 
     size_t Rows() const { return rows_.size(); }

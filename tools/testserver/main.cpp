@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -341,14 +342,22 @@ bool OpenStore(const Options& options, server::DataFolderLock& folderLock, serve
         std::error_code error;
         std::filesystem::create_directories(options.data, error);
         // The folder is this server's before anything of the store is read.
-        if (const std::string problem = folderLock.Take(options.data); !problem.empty()) {
+        location = options.data + "/" + server::GameStore::kFileName;
+        std::string problem = folderLock.Take(options.data);
+        // A store that is there (perhaps a link into another folder) is locked before it is read;
+        // a new one as soon as it is made.
+        if (problem.empty() && std::filesystem::exists(location, error))
+            problem = folderLock.TakeStore(location);
+        if (!problem.empty()) {
             std::fprintf(stderr, "testserver: %s\n", problem.c_str());
             return false;
         }
-        location = options.data + "/" + server::GameStore::kFileName;
     }
+    const bool storeLocked = location == server::GameStore::kInMemory || std::filesystem::exists(location);
     const std::string schema = server::ReadFile(options.root + "/store_schema.sql");
-    if (const std::string problem = store.Open(location, schema); !problem.empty()) {
+    std::string problem = store.Open(location, schema);
+    if (problem.empty() && !storeLocked) problem = folderLock.TakeStore(location);
+    if (!problem.empty()) {
         std::fprintf(stderr, "testserver: %s\n", problem.c_str());
         return false;
     }
@@ -483,7 +492,7 @@ bool BecomeForkedServer(const std::vector<std::string>& request, Options& option
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
     if (!InstallStopSignals()) {
         std::perror("testserver: cannot install the stop signals");
         return 1;
@@ -586,4 +595,15 @@ int main(int argc, char** argv) {
         _exit(status);
     }
     return status;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        // A data folder that lost a master table (a copy that lost the links into assets/) stops
+        // the server here, naming the table, rather than refusing every action that needs it.
+        std::fprintf(stderr, "testserver: %s\n", error.what());
+        return 1;
+    }
 }

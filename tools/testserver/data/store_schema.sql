@@ -331,3 +331,9 @@ CREATE TABLE answered_request (
     PRIMARY KEY (account_no, signature, signed_at)
 );
 CREATE INDEX answered_request_by_age ON answered_request (kept_at);
+
+-- version 8
+-- A kept reply names the login key that signed it (by the key's MD5, never the key itself), so it
+-- is pruned once that key can no longer be used, whatever other keys stay in use.
+ALTER TABLE answered_request ADD COLUMN signed_by TEXT NOT NULL DEFAULT '';
+CREATE INDEX answered_request_by_key ON answered_request (signed_by);
