@@ -140,6 +140,10 @@ TEST(TownEditStore, ASaleOrAnEditTheStoredTownDoesNotAllowIsRefusedAndChangesNot
         {"field", "edit_batch", R"({"il":"2","ml":""})", -4},      // a lair stays
         {"field", "edit_batch", R"({"il":"10","ml":""})", -4},     // a fence stays
         {"field", "edit_batch", R"({"il":"20|16","ml":""})", -4},  // a batch with one of them: none
+        // A piece is a number written whole.
+        {"field", "edit_batch", R"({"il":" 20","ml":""})", -4},
+        {"field", "edit_batch", R"({"il":"+20","ml":""})", -4},
+        {"field", "move_batch", R"({"l":"9,+1,1,0"})", -4},
         // A dragon away at research or in the tournament stays, as from a sale; so does the whole
         // batch with it.
         {"field", "edit_batch", R"({"il":"19","ml":""})", -3},     // at research
