@@ -58,13 +58,17 @@ bool IsSafeResourceName(std::string_view name) {
     return true;
 }
 
+bool IsFolderFreeName(std::string_view name) {
+    return IsSafeResourceName(name) && NormaliseResourceName(name).find('/') == std::string::npos;
+}
+
 bool IsFlatResourceName(std::string_view name) {
     // A control character cannot be written into a one-line-per-file record (a tab or a line break
     // would split its line), so such a file would be found unrecorded and fetched at every start.
     const bool control = std::any_of(name.begin(), name.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f;
     });
-    return !control && IsSafeResourceName(name) && NormaliseResourceName(name).find('/') == std::string::npos;
+    return !control && IsFolderFreeName(name);
 }
 
 std::string JoinInFolder(const std::string& folder, std::string_view name) {

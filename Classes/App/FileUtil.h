@@ -16,8 +16,11 @@ std::string NormaliseResourceName(std::string_view name);
 
 // True when the (normalised) name is a non-empty relative path without "..", NUL or a leading '/'.
 bool IsSafeResourceName(std::string_view name);
-// A safe name with no folder part and no control character: what downloads (patch entries, list
-// lines) may name.
+// A safe name with no folder part: what a patch's file list may name. It may hold control
+// characters (a list written with CRLF line ends keeps a carriage return in every name).
+bool IsFolderFreeName(std::string_view name);
+// A folder-free name without control characters: what a download may write (patch entries,
+// archive names), so it fits one line of the records that list installed files.
 bool IsFlatResourceName(std::string_view name);
 
 // The Caches sub-folder that holds installed patch files; the resource lookup tries it first, and

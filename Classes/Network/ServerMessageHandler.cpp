@@ -139,10 +139,12 @@ void ServerMessageHandler::DispatchResponse(int32_t messageId, PropertyTree& tre
 }
 
 bool ServerMessageHandler::RefusedWhole(int status, const PropertyTree& tree) {
-    // A status the server itself sent still comes with the player's notifications; a reply the
-    // handler turned down although the server answered it (damaged, or another account's) is
-    // not the player's, and none of it may change the game.
-    return status != 0 && !(tree.HasKey("S") && tree.GetInt("S") == status);
+    // A status the server itself sent still comes with the player's notifications, whichever status
+    // its handler answers with (the share's refusals all become one popup's). A reply the handler
+    // turned down although the server answered it (damaged, or another account's) is not the
+    // player's, and none of it may change the game.
+    const bool serverRefused = tree.HasKey("S") && tree.GetInt("S") != 0;
+    return status != 0 && !serverRefused;
 }
 
 void ServerMessageHandler::DispatchBatchReply(PropertyTree& tree) {

@@ -49,7 +49,7 @@ public:
     // Transport failure: gives the request up and offers the retry through the title screen.
     void HandleRequestFailure(int64_t errorCode, uint64_t packetId, int32_t messageId);
     // Calls the reply's handler, reacts to its status, applies the notification block (not that of
-    // a reply the handler refused while the server answered it with another status).
+    // a reply the handler refused while the server answered it with success).
     void DispatchResponse(int32_t messageId, PropertyTree& tree, const std::string& text);
     void DispatchBatchReply(PropertyTree& tree);
 
@@ -64,8 +64,8 @@ public:
 
 private:
     int RunHandler(int32_t messageId, PropertyTree& tree);
-    // True when the handler refused a reply the server did not refuse: its notification block is
-    // then left unread with the rest of it.
+    // True when the handler refused a reply the server answered with success (or with no status):
+    // its notification block is then left unread with the rest of it.
     static bool RefusedWhole(int status, const PropertyTree& tree);
     void ApplyNotifications(PropertyTree& tree);
     void HandleUnreadableReply(const ReceivedResponse& reply);

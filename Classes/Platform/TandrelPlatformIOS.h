@@ -106,9 +106,6 @@ public:
                              int32_t recipientNo, const std::string& giftMessage, int32_t buyerNo,
                              PurchaseCompletionHandler completionHandler);
     void requestProductsList(const std::string& productIds);
-    // Whether a gift purchase can reach the store: never on this system, where a gift ends in the
-    // failure popup before the store is asked. Screens offer no gift while this is false.
-    static constexpr bool SellsGifts() { return false; }
     bool PurchaseUnderWay() const { return purchaseUnderWay_; }
     // Takes the store's answers; called once per frame step.
     void DeliverStoreEvents();

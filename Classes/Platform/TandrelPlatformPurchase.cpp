@@ -62,7 +62,8 @@ bool TandrelPlatformIOS::purchaseByProductID(const std::string& productId, bool 
     purchaseCompletionHandler_ = std::move(completionHandler);
     purchase_ = {productId, cash, eventId, isGift, recipientNo, giftMessage, buyerNo};
     purchaseUnderWay_ = true;
-    if (isGift && !SellsGifts()) {
+    // The store of this system sells no gifts: a gift ends in the failure popup, the store unasked.
+    if (isGift) {
         LogPrintf("purchaseByProductID: 礼物赠送， Product Id=%s\n", productId.c_str());
         // The player reads this in the failure popup.
         callCallback(productId, "", "", 0, kGiftsNotSoldText);

@@ -81,8 +81,9 @@ TEST_F(NoticeManagerTest, CacheRoundTripKeepsTextsAndStoresNoPath) {
 }
 
 // Older files escaped only the text's newlines and kept an image path in field 11, empty until the
-// image had been looked for: their texts are read as they were written, backslashes and semicolons
-// included, with or without a path.
+// image had been looked for: with or without a path, their lines are read as they were written.
+// Every ";" ends a field (one inside a text ends the text), and a backslash stands for itself, a
+// doubled one too.
 TEST(NoticeEntryLine, OlderLinesAreReadAsWritten) {
     for (const std::string head :
          {"9;2;1;0;0;0;5;1;0;1;/home/p/.cache/dragontown/notice_9.png;", "9;2;1;0;0;0;5;1;0;1;;"}) {
@@ -94,8 +95,11 @@ TEST(NoticeEntryLine, OlderLinesAreReadAsWritten) {
         };
         const Case cases[] = {
             {head + "http://x/a.png;C:\\temp\\x and \\ alone;", "http://x/a.png", "C:\\temp\\x and \\ alone"},
+            {head + "http://x/a.png;a\\\\b;", "http://x/a.png", "a\\\\b"},
+            {head + "http://x/a.png;\\\\server\\share;", "http://x/a.png", "\\\\server\\share"},
             {head + "http://x/a.png;first\\nsecond;", "http://x/a.png", "first\nsecond"},
-            {head + "http://x/a.png;one; two;", "http://x/a.png", "one; two"},
+            {head + "http://x/a.png;one; two;", "http://x/a.png", "one"},
+            {head + "http://x/a;b.png;t;", "http://x/a", "b.png"},
             {head + "http://x/a\\b.png;t;", "http://x/a\\b.png", "t"},
             {head + "http://x/a.png;ends in a backslash\\;", "http://x/a.png", "ends in a backslash\\"},
         };

@@ -175,6 +175,21 @@ TEST_F(PatchKillTest, AJournalThatCannotBeFinishedPurgesThePatches) {
     }
 }
 
+// The journal of a file list written with CRLF line ends keeps each list name's carriage return: it
+// is finished like any other, and its delete line deletes nothing.
+TEST_F(PatchKillTest, AJournalOfACrlfListIsFinished) {
+    WriteBundleVersions(1, 1);
+    WriteCachesVersions("CSV-Version:1\nPatch-Version:5\n");
+    TempFolders::Write(folders_.Caches() + "/patch/a.txt", "old a.txt");
+    TempFolders::Write(folders_.Caches() + "/tmp/files/a.txt", "new a.txt");
+    TempFolders::Write(folders_.Caches() + "/" + PatchInstallJournal::kFileName,
+                       "CSV-Version:1\nPatch-Version:9\nM:a.txt\nU:a.txt\r\nD:a.txt\r\nEND\n");
+    InitCurrentVersion();
+    EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/a.txt"), "new a.txt");
+    EXPECT_FALSE(fs::exists(folders_.Caches() + "/" + PatchInstallJournal::kFileName));
+    EXPECT_EQ(DataVersions::Unpack(GetCurrentVersions()).patch, 9);
+}
+
 // A journal is never larger than its bound: the writer refuses a larger one (nothing is installed),
 // and a larger file, however sound its lines, is damaged unread, where 100 MB of newlines took
 // gigabytes at every start.

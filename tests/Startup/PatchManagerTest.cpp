@@ -366,6 +366,38 @@ TEST_F(PatchManagerTest, EachFailureEndsAtHundredWithVersionsUnchanged) {
     }
 }
 
+// A file list written with CRLF line ends installs the patch: each name keeps its carriage return,
+// so the "A" line needs nothing and the "D" line deletes nothing. The versions are recorded, so the
+// next start fetches nothing. A line of such a list that names a path still refuses the patch, and
+// the report says so.
+TEST_F(PatchManagerTest, AListWithCrlfLineEndsInstallsAndItsDeleteLineDeletesNothing) {
+    const auto serve = [this](const std::string& list) {
+        const std::string zip = MakeZip({{"patch-files.txt", list}, {"new.txt", "n"}});
+        server_.QueueStaticFile(kList, "patch:9:csv:1\n" + ListLine("patch_9.zip", zip, 1));
+        server_.QueueStaticFile("patches/1.1.2/patch_9.zip", zip);
+    };
+    Announce(1, 9);
+    serve("A:new.txt\r\nD:../installed.txt\r\n");
+    RunCheck();
+    EXPECT_EQ(manager_.ErrorCode(), PATCH_ERROR_LIST_NAME);
+    EXPECT_STREQ(PatchErrorName(manager_.ErrorCode()), "PATCH_ERROR_LIST_NAME");
+    ExpectCleanFailure("a line naming a parent");
+
+    serve("A:new.txt\r\nD:installed.txt\r\n");
+    PatchManager next;
+    RunPatchCheck(next);
+    EXPECT_EQ(next.ErrorCode(), PATCH_ERROR_UNKNOWN);  // never set on success
+    EXPECT_EQ(InForce().patch, 9);
+    EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/new.txt"), "n");
+    EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/installed.txt"), "old");
+    // The next start: the same patch on offer is not fetched again.
+    serve("A:new.txt\r\nD:installed.txt\r\n");
+    PatchManager again;
+    RunPatchCheck(again);
+    EXPECT_TRUE(again.Tasks().empty());
+    EXPECT_EQ(InForce().patch, 9);
+}
+
 // Archives and lists that name paths, name one file twice or would replace a folder: each fails the
 // whole patch before anything is installed.
 TEST_F(PatchManagerTest, HostilePatchesChangeNothing) {

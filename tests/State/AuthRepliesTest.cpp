@@ -7,6 +7,7 @@
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/ServerMessageHandler.h"
+#include "Platform/ServerMessageHandlerShare.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
@@ -346,6 +347,43 @@ TEST_F(AuthRepliesTest, ARefusedReloginAppliesNothingOfItsNotifications) {
         EXPECT_EQ(SceneMainField::Get().Marks().IsSet(FieldMarks::kNewGift), c.applied) << c.label;
         State().questProgress.erase(4999);
         SetUserSettingIndexed("quest", 4999, "");
+    }
+}
+
+// A share the server refuses is answered with the share's one popup status (-404), and its
+// notification block, the player's own, still applies; a share reply that the client itself refuses
+// (a reward list past its bound) brings none of it. Through the real dispatch.
+TEST_F(AuthRepliesTest, AShareTheServerRefusesStillBringsItsNotifications) {
+    std::string pastBound = R"("E":{"WEIXIN":[)";
+    for (int i = 0; i < 40; ++i)
+        pastBound += std::string(i ? "," : "") + R"({"REWARD":{"OBJECT_KIND":6,"REF_ID":3,"CNT":1}})";
+    pastBound += "]}";
+    const struct {
+        const char* label;
+        int status;
+        std::string data;
+        bool applied;
+    } cases[] = {
+        {"the server's refusal", -5, R"("D":{})", true},
+        {"a success", 0, R"("D":{})", true},
+        {"a reward list past its bound", 0, pastBound, false},
+    };
+    Store().townLevels[1];
+    Store().townLevels[60];
+    RegisterAuthReplyHandlers();  // as the game's start-up does
+    RegisterShareReplyHandler();
+    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+    for (const auto& c : cases) {
+        TownObject& own = *State().GetMyTown();
+        own.level = 3;
+        own.remainMatingCount = 2;
+        const std::string text =
+            R"({"S":)" + std::to_string(c.status) + "," + c.data + R"(,"U":7,"REMAIN_MATING_CNT":9})";
+        PropertyTree reply;
+        ASSERT_TRUE(reply.Parse(text)) << c.label;
+        ServerMessageHandler::Get().DispatchResponse(ProtocolId::EventShareToWeixin, reply, text);
+        EXPECT_EQ(State().GetMyTown()->level, c.applied ? 7 : 3) << c.label;
+        EXPECT_EQ(State().GetMyTown()->remainMatingCount, c.applied ? 9 : 2) << c.label;
     }
 }
 

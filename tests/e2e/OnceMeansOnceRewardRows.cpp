@@ -16,6 +16,8 @@
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Gifts/SceneRubyGiftList.h"
+#include "Scene/GameScene/Gifts/SceneRubyGiftMessage.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
 #include "Scene/GameScene/Museum/SceneMuseumCompletePopup.h"
@@ -27,6 +29,7 @@
 #include "State/GameStateManager.h"
 #include "State/ItemCount.h"
 #include "State/TownObject.h"
+#include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIScrollablePanel.h"
@@ -216,23 +219,30 @@ std::vector<Row> RewardRows() {
                     },
                     [] { return RewardOnTop(SceneMuseumCompletePopup::kName); },
                     [] { return -ChapterRewardsTaken(); }, 1});
-    // Last: it leaves the game on the friend's field. No gift is sold here: the gift button says so
-    // once, and the store is asked for nothing.
-    rows.push_back({"RubyGiftButton_FriendField (no gift sold here)",
-                    "friend's field",
-                    "store/purchase",
-                    [](ScenarioDriver& game) { return VisitLastFriend(game) && game.StepFrames(40); },
-                    [](ScenarioDriver& game, DoubleTap form) {
-                        return TapWidgetTwice(game, "RubyGiftButton_FriendField", form);
-                    },
-                    [] { return RewardOnTop(ScenePopup::kName); },
-                    {},
-                    0,
-                    nullptr,
-                    false,
-                    nullptr,
-                    [] { return RubyGiftStoreFailures(); },
-                    0});
+    // Last: it leaves the game on the friend's field. Its OK asks the store once, which refuses.
+    rows.push_back(
+        {"OKButton_Popup (ruby gift confirmation)",
+         "friend's field / RubyGiftList / RubyGiftMessage",
+         "store/purchase",
+         [](ScenarioDriver& game) {
+             if (!VisitLastFriend(game) || !game.StepFrames(40) || !game.Tap("RubyGiftButton_FriendField") ||
+                 !game.WaitForScene(SceneRubyGiftList::kName))
+                 return false;
+             const std::vector<int32_t> packs =
+                 NumberedUnits(SceneRubyGiftList::Get().listPanel, "Slot_RubyGiftList_", false);
+             return !packs.empty() && game.Tap("BuyButton_RubyGiftList_" + std::to_string(packs.front())) &&
+                    game.WaitForScene(SceneRubyGiftMessage::kName) && game.TypeText("谢谢你的龙蛋") &&
+                    game.Tap("SendButton_RubyGiftMessage") && game.WaitForScene(SceneCustomPopup::kName) &&
+                    game.StepFrames(2);
+         },
+         [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "OKButton_Popup", form); },
+         [] { return RewardOnTop(ScenePopup::kName); },
+         {},
+         0,
+         nullptr,
+         false,
+         nullptr,
+         [] { return RubyGiftStoreFailures(); }});
     return rows;
 }
 

@@ -1,6 +1,5 @@
 #include "Scene/GameScene/Common/NoticeEntry.h"
 
-#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -41,72 +40,39 @@ std::vector<std::string> SplitFields(const std::string& line) {
     return fields;
 }
 
-constexpr size_t kPathField = 10;
+constexpr size_t kImageField = 10;
 constexpr size_t kTextField = 12;
-constexpr size_t kFieldCount = 13;
 
-// Whether the current writer could have written the line: each of its 13 fields ended by a ";"
-// of its own, and every backslash the start of one of its escapes.
-bool IsCurrentForm(const std::string& line) {
-    size_t separators = 0;
-    bool endsWithSeparator = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        endsWithSeparator = false;
-        if (line[i] == '\\') {
-            if (i + 1 == line.size()) return false;
-            const char next = line[++i];
-            if (next != 'n' && next != '\\' && next != ';') return false;
-        } else if (line[i] == ';') {
-            ++separators;
-            endsWithSeparator = true;
-        }
-    }
-    return separators == kFieldCount && endsWithSeparator;
-}
-
-// Older files kept the image's absolute path in field 11 (empty until the image had been looked
-// for) and escaped nothing but the text's newlines (as backslash and "n"); current lines leave field
-// 11 empty and escape backslashes, ";" and newlines. The first ten fields are numbers and flags, so
-// field 11 can be found by counting separators. An older line with an empty field 11 is told by what
-// the current writer never writes: a backslash that starts no escape, or a ";" too many or too few.
-// (One whose texts hold only what reads alike in both forms reads alike.)
-bool IsOlderLine(const std::string& line) {
+// The text of field `index` (0-based) as the line holds it, escapes unread; empty when the line
+// has fewer fields.
+std::string_view RawField(std::string_view line, size_t index) {
     size_t from = 0;
-    for (size_t field = 0; field < kPathField; ++field) {
+    for (size_t field = 0; field < index; ++field) {
         from = line.find(';', from);
-        if (from == std::string::npos) return false;
+        if (from == std::string_view::npos) return {};
         ++from;
     }
-    return (from < line.size() && line[from] != ';') || !IsCurrentForm(line);
+    return line.substr(from, line.find(';', from) - from);
 }
 
-// An older line read as it was written: split at every ";", and the text (the rest of the line up
-// to its closing ";", semicolons included) with each backslash and "n" turned back into a newline.
+// Current lines name the image in field 11 by its file name in Caches; older files held its
+// absolute path there (or nothing, before the image had been looked for) and escaped nothing but
+// the text's newlines. The first ten fields are numbers and flags, written alike by both, so
+// field 11 tells the two forms apart before anything is unescaped.
+bool IsCurrentLine(std::string_view line) {
+    return RawField(line, kImageField) == NoticeEntry::ImageNameFor(ParseDecimalOr(RawField(line, 0), 0));
+}
+
+// An older line read as it was written: every ";" ends a field (one inside a text or an address
+// too, and the fields after it shift), and in the text each backslash and "n" becomes a newline.
+// No other character was escaped, so a backslash stands for itself.
 std::vector<std::string> SplitOlderFields(const std::string& line) {
     std::vector<std::string> fields;
-    size_t from = 0;
-    while (fields.size() < kTextField) {
-        const size_t end = line.find(';', from);
-        if (end == std::string::npos) {
-            fields.push_back(line.substr(from));
-            return fields;
-        }
-        fields.push_back(line.substr(from, end - from));
-        from = end + 1;
-    }
-    std::string_view rest(line);
-    rest.remove_prefix(std::min(from, rest.size()));
-    if (rest.ends_with(';')) rest.remove_suffix(1);
-    std::string text;
-    for (size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '\\' && i + 1 < rest.size() && rest[i + 1] == 'n') {
-            text += '\n';
-            ++i;
-        } else {
-            text += rest[i];
-        }
-    }
-    fields.push_back(std::move(text));
+    for (const std::string_view piece : SplitText(line, ';')) fields.emplace_back(piece);
+    if (fields.size() <= kTextField) return fields;
+    std::string& text = fields[kTextField];
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+        text.replace(at, 2, "\n");
     return fields;
 }
 
@@ -123,7 +89,7 @@ bool Flag(const std::vector<std::string>& fields, size_t index) {
 }  // namespace
 
 NoticeEntry::NoticeEntry(const std::string& line) {
-    const std::vector<std::string> f = IsOlderLine(line) ? SplitOlderFields(line) : SplitFields(line);
+    const std::vector<std::string> f = IsCurrentLine(line) ? SplitFields(line) : SplitOlderFields(line);
     id = Field<int32_t>(f, 0);
     displayOrder = Field<int32_t>(f, 1);
     type = Field<int32_t>(f, 2);
@@ -134,7 +100,7 @@ NoticeEntry::NoticeEntry(const std::string& line) {
     isListed = Flag(f, 7);
     closedDate = Field<int32_t>(f, 8);
     isDisplayDate = Flag(f, 9);
-    // Field 11 held an image path in older files; the path now always follows from the id.
+    // Field 11 names the image (older files: its path); the image's path always follows from the id.
     imageUrl = f.size() > 11 ? f[11] : "";
     text = f.size() > 12 ? f[12] : "";
 }
@@ -162,7 +128,8 @@ std::string NoticeEntry::WriteLine() const {
         line += std::to_string(n) + ";";
     }
     line += std::string(isListed ? "1" : "0") + ";" + std::to_string(closedDate) + ";" +
-            (isDisplayDate ? "1" : "0") + ";;" + Escape(imageUrl) + ";" + Escape(text) + ";\n";
+            (isDisplayDate ? "1" : "0") + ";" + ImageName() + ";" + Escape(imageUrl) + ";" + Escape(text) +
+            ";\n";
     return line;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // One start-up notice of the login reply, and its line in the cache file notices.dat. The line
-// holds no path: the image file is always "notice_" + id + ".png" in Caches. Texts and addresses
-// escape ";", "\" and newlines, so a server text can never shift the fields.
+// holds no path: the image file is always "notice_" + id + ".png" in Caches, and the line names it
+// so. Texts and addresses escape ";", "\" and newlines, so a server text can never shift the fields.
+// Lines of older files (an image path or nothing where the name goes) are read as they were
+// written: split at every ";", with only the text's newlines escaped.
 #include <cstdint>
 #include <string>
 

@@ -8,7 +8,6 @@
 #include "App/LocalizedTextTable.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
-#include "Platform/TandrelPlatformIOS.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldMarks.h"
 #include "Scene/GameScene/FieldCore/FieldObjectId.h"
@@ -65,11 +64,6 @@ void FieldFriendButtons::OnAddVisitedFriendClick(const std::string& /*name*/, in
 }
 
 void FieldFriendButtons::OnRubyGiftClick(const std::string& /*name*/, int32_t /*number*/) {
-    // Told at once, before a pack is chosen and a message written, when no gift can be bought here.
-    if (!TandrelPlatformIOS::SellsGifts()) {
-        TandrelManager::ShowServiceAbsent("红宝石礼物");
-        return;
-    }
     SceneManager::Get().OpenScene("RubyGiftList");
     FieldMarks::Get().Set(FieldMarks::kNewDragonBall, false);
 }

@@ -37,10 +37,10 @@ bool ReadLine(const std::string& line, PatchInstallJournal& journal) {
     const std::string value = line.substr(colon + 1);
     if (key == "CSV-Version") return ReadVersion(value, journal.csvVersion);
     if (key == "Patch-Version") return ReadVersion(value, journal.patchVersion);
-    if (!IsFlatResourceName(value)) return false;
-    if (key == "M") {
+    if (key == "M" && IsFlatResourceName(value)) {
         journal.moves.push_back(value);
-    } else if (key == "D" || key == "U" || key == "A") {
+    } else if ((key == "D" || key == "U" || key == "A") && IsFolderFreeName(value)) {
+        // A list line's name as the list gave it (a carriage return included).
         journal.lines.push_back({key[0], value});
     } else {
         return false;

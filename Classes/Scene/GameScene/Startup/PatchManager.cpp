@@ -37,15 +37,17 @@ std::string PatchPath(const std::string& name) { return std::string(kPatchFolder
 
 bool IsListFile(const std::string& name) { return name == kListFiles[0] || name == kListFiles[1]; }
 
-// Usable lines: "D:", "U:" or "A:" and a name. False when a usable line names anything but a flat
-// file name: such a list is damaged or hostile and nothing of the patch is installed.
+// Usable lines: "D:", "U:" or "A:" and a name, which keeps whatever else its line holds (a list
+// written with CRLF line ends keeps the carriage return, so its "D" lines match no file). False when
+// a usable line names a path (a folder part, a parent, an absolute path) or nothing a file can be
+// named: such a list is damaged or hostile and nothing of the patch is installed.
 bool CollectListLines(const std::string& text, std::vector<PatchInstallJournal::ListLine>& lines) {
     for (const std::string_view piece : SplitText(text, '\n')) {
         const std::string line(piece);
         if (line.size() < 3 || line[1] != ':' || (line[0] != 'D' && line[0] != 'U' && line[0] != 'A'))
             continue;
         const std::string name = line.substr(2);
-        if (!IsFlatResourceName(name)) return false;
+        if (!IsFolderFreeName(name)) return false;
         lines.push_back({line[0], name});
     }
     return true;
@@ -64,6 +66,8 @@ const char* PatchErrorName(int32_t code) {
             return "PATCH_ERROR_EMPTY_TASK";
         case 905:
             return "PATCH_ERROR_CHECKSUM";
+        case 906:
+            return "PATCH_ERROR_LIST_NAME";
         case 911:
             return "PATCH_ERROR_UNZIP_COUNT";
         case 912:
@@ -244,7 +248,7 @@ void PatchManager::InstallPatches() {
         entriesDone_ += static_cast<int32_t>(stagedNames_.size()) - before;
     }
     if (Stopped()) return;
-    if (ProcessFileLists() != 0) return Fail(PATCH_ERROR_EMPTY_TASK, 4);
+    if (const int32_t error = ProcessFileLists(); error != 0) return Fail(error, 4);
     if (!InstallStagedFiles()) return Fail(-1, 4);
     const auto lines = static_cast<int64_t>(listLines_.size());
     SetPatchState(4, 0, lines, lines);
@@ -258,18 +262,25 @@ void PatchManager::OnUnzipProgress(int32_t /*archive*/, int32_t index, const std
     stagedNames_.push_back(name);
 }
 
-int PatchManager::ProcessFileLists() {
+int32_t PatchManager::ProcessFileLists() {
     std::vector<ListLine> lines;
     for (const char* list : kListFiles) {
         FileDataPtr file = LoadFileFromCaches(StagedPath(list));
         if (!file || file->size <= 0) continue;
         if (!CollectListLines(std::string(file->bytes.get(), static_cast<size_t>(file->size)), lines)) {
-            LogPrintf("Error : patch file list names a path; the patch is refused\n");
-            return -1;
+            LogPrintf(
+                "Error : a line of %s names a path, not a file of the patch folder; the patch is "
+                "refused\n",
+                list);
+            return PATCH_ERROR_LIST_NAME;
         }
     }
     listLines_ = std::move(lines);
-    return listLines_.empty() ? -1 : 0;
+    if (listLines_.empty()) {
+        LogPrintf("Error : the patch's file lists hold no usable line; the patch is refused\n");
+        return PATCH_ERROR_EMPTY_TASK;
+    }
+    return 0;
 }
 
 // Everything that can refuse the patch is checked while nothing is installed yet: two entries of

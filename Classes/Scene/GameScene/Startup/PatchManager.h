@@ -27,6 +27,8 @@ enum PatchErrorCode : int32_t {
     PATCH_ERROR_DOWNLOAD_NOSPACE = 903,
     PATCH_ERROR_EMPTY_TASK = 904,
     PATCH_ERROR_CHECKSUM = 905,
+    // A file list's usable line names a path rather than a file of the patch folder.
+    PATCH_ERROR_LIST_NAME = 906,
     PATCH_ERROR_UNZIP_COUNT = 911,
     PATCH_ERROR_UNKNOWN = 999,
 };
@@ -72,8 +74,9 @@ public:
     void ClearTmpFolder();
 
     void OnUnzipProgress(int32_t archive, int32_t index, const std::string& name, int32_t status) override;
-    // Reads the staged file lists; 0 when they name at least one usable line (all with flat names).
-    int ProcessFileLists();
+    // Reads the staged file lists: 0 when they name at least one usable line, PATCH_ERROR_EMPTY_TASK
+    // when they name none, PATCH_ERROR_LIST_NAME when a usable line names a path.
+    int32_t ProcessFileLists();
 
     // Main thread, every frame while the title is up: moves the shown percent towards the real one
     // on the download scene and raises the title's flag once the work has ended.
