@@ -1,5 +1,6 @@
 #include "App/Clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <mutex>
@@ -10,6 +11,7 @@ std::function<int64_t()>& TimeSource() {
     return source;
 }
 int64_t g_serverOffsetMs = 0;
+std::atomic<int64_t> g_deviceStepMs{0};
 
 // The steady clock's last reading and what it adds to the wall clock: the sum of every step back.
 struct SteadyState {
@@ -24,12 +26,22 @@ SteadyState& Steady() {
 }  // namespace
 
 int64_t GetTimeMs() {
-    if (TimeSource()) return TimeSource()();
+    const int64_t step = g_deviceStepMs.load();
+    if (TimeSource()) return TimeSource()() + step;
     using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + step;
 }
 
-void SetTimeSource(std::function<int64_t()> source) { TimeSource() = std::move(source); }
+void SetTimeSource(std::function<int64_t()> source) {
+    TimeSource() = std::move(source);
+    g_deviceStepMs = 0;
+    SteadyState& steady = Steady();
+    const std::lock_guard lock(steady.mutex);
+    steady.lastMs = std::numeric_limits<int64_t>::min();
+    steady.addedMs = 0;
+}
+
+void MoveDeviceClock(int64_t stepMs) { g_deviceStepMs += stepMs; }
 
 int64_t GetSteadyTimeMs() {
     // Read from the wall clock rather than the system's steady clock, so that what replaces the

@@ -1,5 +1,7 @@
 #include "App/FrameLoop.h"
 
+#include <algorithm>
+
 #include "App/EngineHooks.h"
 
 namespace {
@@ -35,8 +37,9 @@ void FrameLoop::Start(int64_t nowMs) {
 
 bool FrameLoop::OnFrameTimer(int64_t nowMs) {
     if (!started_ || suspended_) return false;
-    // A clock set backwards must not drain the accumulator below zero.
-    if (nowMs > lastFiringMs_) accumulatorMs_ += nowMs - lastFiringMs_;
+    // A clock set backwards must not drain the accumulator below zero, nor one set forward fill it
+    // with more than a second.
+    if (nowMs > lastFiringMs_) accumulatorMs_ += std::min(nowMs - lastFiringMs_, kMaxFiringGapMs);
     lastFiringMs_ = nowMs;
     const bool stepped = accumulatorMs_ >= kStepThresholdMs;
     if (stepped) {

@@ -65,7 +65,7 @@ bool TouchInput::HandleEvent(const SDL_Event& event, int windowWidth, int window
                 return true;
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 Begin(kMouseFinger, ToEngineX(event.button.x, windowWidth),
-                      ToEngineY(event.button.y, windowHeight), GetTimeMs());
+                      ToEngineY(event.button.y, windowHeight), GetSteadyTimeMs());
             } else {
                 End(kMouseFinger, ToEngineX(event.button.x, windowWidth),
                     ToEngineY(event.button.y, windowHeight));
@@ -84,7 +84,7 @@ bool TouchInput::HandleEvent(const SDL_Event& event, int windowWidth, int window
             const int y = static_cast<int>(std::lround(event.tfinger.y * ScreenHeight()));
             const int64_t finger = event.tfinger.fingerId;
             if (event.type == SDL_FINGERDOWN)
-                Begin(finger, x, y, GetTimeMs());
+                Begin(finger, x, y, GetSteadyTimeMs());
             else if (event.type == SDL_FINGERMOTION)
                 Move(finger, x, y);
             else

@@ -1,5 +1,7 @@
 #include "State/LoginReplyParts.h"
 
+#include <algorithm>
+
 #include "App/Clock.h"
 #include "App/Log.h"
 #include "App/PropertyTree.h"
@@ -40,11 +42,35 @@ void LoadEventMuseumChapters(const PropertyTree& reply, const PropertyTree& data
     if (DataManager* store = GetDataManager()) store->LoadEventMuseumChapters(data, reply);
 }
 
+// The server's clock cannot read a time before the game's data was made (its earliest date is
+// 1 January 2019), nor more than ten years past both clocks the device knows: "T" missing, not a
+// number (read as -1) or damaged would otherwise set the game clock to 1970, where no harvest or
+// research is ever done, or to an age where every timer reads as done. The later of the two
+// clocks is taken, so a device whose own clock was reset to 1970 still takes a true server time.
+bool IsUsableServerTimeMs(int64_t serverMs) {
+    constexpr int64_t kEarliestMs = int64_t{1546300800} * kMsPerSecond;  // 2019-01-01 00:00 UTC
+    constexpr int64_t kMaxLeadMs = int64_t{3653} * 24 * 3600 * kMsPerSecond;
+    const int64_t known = std::max({GetTimeMs(), GetServerTimeMs(), kEarliestMs});
+    return serverMs >= kEarliestMs && serverMs <= known + kMaxLeadMs;
+}
+
 }  // namespace
 
 void SetClockFromReply(const PropertyTree& reply) {
+    if (!reply.HasKey("T")) {
+        LogPrintf("Error : a reply without a server time; the game clock stays\n");
+        return;
+    }
     const int64_t ut = reply.HasKey("UT") ? reply.GetInt("UT") : 0;
-    SetServerTimeMs(static_cast<int64_t>(reply.GetInt("T")) * 1000 + ut);
+    const int64_t serverMs = static_cast<int64_t>(reply.GetInt("T")) * kMsPerSecond + ut;
+    if (!IsUsableServerTimeMs(serverMs)) {
+        LogPrintf(
+            "Error : a reply's server time %lld ms is not a time the server can be at; the game clock "
+            "stays\n",
+            static_cast<long long>(serverMs));
+        return;
+    }
+    SetServerTimeMs(serverMs);
 }
 
 void ReadLoginServerClock(const LoginReply& login) {

@@ -4,7 +4,8 @@
 class PropertyTree;
 struct LoginReply;
 
-// The game clock from "T" seconds and "UT" milliseconds, combined in 64 bits.
+// The game clock from "T" seconds and "UT" milliseconds, combined in 64 bits; a time the server
+// cannot be at (missing, not a number, before the game's data or years ahead) leaves it, logged.
 void SetClockFromReply(const PropertyTree& reply);
 
 // The clock; the player is at home again.

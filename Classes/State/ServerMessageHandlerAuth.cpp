@@ -167,13 +167,13 @@ int HandleAuth1001(ServerMessageHandler&, PropertyTree& reply) {
 int HandleAuthResume(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = ReplyStatus(reply);
     if (status != 0) return status;
-    SetClockFromReply(reply);
     const PropertyTree* data = reply.GetObject("D");
-    if (!data) return 0;
     TownObject* own = GameStateManager::Get().GetMyTown();
-    if (!own) return -1;
-    // The resume reloads the town's rows as the login does, with the login's bounds.
-    if (!GameStateManager::TownRowsWithinBounds(*data)) return -1;
+    // The resume reloads the town's rows as the login does, with the login's bounds. A reply
+    // refused whole changes nothing, the game clock included.
+    if (data && (!own || !GameStateManager::TownRowsWithinBounds(*data))) return -1;
+    SetClockFromReply(reply);
+    if (!data) return 0;
     ApplyResumeData(reply, *data, *own);
     PostAccountNotice(AccountNotice::TownResumed);
     RequestFriendVisitList();

@@ -51,7 +51,7 @@ public:
     AnimationKind Kind() const { return kind_; }
     bool IsFinished() const { return finished_; }
 
-    // Applies the state at the wall-clock time; the first call sets the start.
+    // Applies the state at that time of the steady clock; the first call sets the start.
     void Advance(Drawable& target, int64_t nowMs);
     // Applies the end state at once and finishes.
     void Finish(Drawable& target);

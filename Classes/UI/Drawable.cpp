@@ -59,7 +59,7 @@ void Drawable::AddAnimation(std::unique_ptr<AnimationEvent> event) {
 
 void Drawable::UpdateAnimations() {
     if (animations_.empty()) return;
-    const int64_t now = GetTimeMs();
+    const int64_t now = GetSteadyTimeMs();
     for (auto& event : animations_) event->Advance(*this, now);
     DropFinishedAnimations();
 }

@@ -17,7 +17,7 @@ void SceneLoading::SetVisitWaitSource(std::function<int64_t()> source) {
 }
 
 void SceneLoading::OnInit() {
-    initTimeMs_ = GetTimeMs();
+    initTimeMs_ = GetSteadyTimeMs();
     SceneManager::Get().BuildUITemplate(visit ? "LoadingVisit" : "Loading", this);
     SetImagesShown(delayMs <= 0);
 }
@@ -37,7 +37,7 @@ void SceneLoading::SetImagesShown(bool shown) {
 }
 
 void SceneLoading::OnUpdate() {
-    const int64_t elapsed = GetTimeMs() - initTimeMs_;
+    const int64_t elapsed = GetSteadyTimeMs() - initTimeMs_;
     if (!imagesShown_ && elapsed >= delayMs) SetImagesShown(true);
     if (!armed) return;
     const auto& source = VisitWaitSource();

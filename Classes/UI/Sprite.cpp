@@ -40,7 +40,7 @@ void Sprite::SetMotion(std::string_view motion) {
 }
 
 void Sprite::RestartClock() {
-    clockStartMs_ = GetTimeMs();
+    clockStartMs_ = GetSteadyTimeMs();
     clockOffsetMs_ = 0;
     if (paused_) pausedAtMs_ = clockStartMs_;
 }
@@ -49,9 +49,9 @@ void Sprite::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
     if (paused) {
-        pausedAtMs_ = GetTimeMs();
+        pausedAtMs_ = GetSteadyTimeMs();
     } else {
-        clockOffsetMs_ += GetTimeMs() - pausedAtMs_;
+        clockOffsetMs_ += GetSteadyTimeMs() - pausedAtMs_;
     }
 }
 
@@ -80,7 +80,7 @@ void Sprite::Load() {
 void Sprite::Update() {
     Drawable::Update();
     if (motion_.frameCount <= 0 || stopped_ || paused_) return;
-    const int64_t elapsed = GetTimeMs() - clockStartMs_ - clockOffsetMs_;
+    const int64_t elapsed = GetSteadyTimeMs() - clockStartMs_ - clockOffsetMs_;
     frame_ = static_cast<float>(elapsed) * kFramesPerSecond * speed_ / 1000.0f;
     if (frame_ < static_cast<float>(motion_.frameCount)) return;
     frame_ = 0.0f;

@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         FiringCase{"stall_one_step_per_firing", {100, 101, 102, 103}, {true, true, true, true}, 39},
         // A clock set backwards adds nothing; time counts again from the new reading.
         FiringCase{"clock_backwards", {10, 5, 12}, {false, false, true}, 1},
+        // A clock set forward a day adds one second, so the catching up ends within a second or two.
+        FiringCase{"clock_forward_a_day", {10, 86400010, 86400019}, {false, true, true}, 987},
         FiringCase{"no_time_passes", {0, 0, 0}, {false, false, false}, 0}),
     [](const auto& test) { return std::string(test.param.name); });
 

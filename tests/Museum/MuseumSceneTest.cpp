@@ -299,18 +299,19 @@ TEST_F(MuseumScreens, RemainingTimeTexts) {
 TEST_F(MuseumScreens, TheEntryRewardPopupClosesAt401Ms) {
     Open(SceneMuseumReward::kName);
     SceneMuseumReward& popup = SceneMuseumReward::Get();
-    const int64_t pressed = GetTimeMs();
+    const int64_t pressed = GetSteadyTimeMs();
     Click(popup, "btn_ok");
     SceneManager::Get().Render();
     StepFor(200);
     Click(popup, "btn_ok");
     EXPECT_EQ(popup.m_llCloseTime, pressed);
-    while (GetTimeMs() - pressed < 400) {
+    while (GetSteadyTimeMs() - pressed < 400) {
         Step();
         SceneManager::Get().Render();
-        ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneMuseumReward::kName)) << GetTimeMs() - pressed;
+        ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneMuseumReward::kName))
+            << GetSteadyTimeMs() - pressed;
     }
-    while (GetTimeMs() - pressed < 401) Step();
+    while (GetSteadyTimeMs() - pressed < 401) Step();
     SceneManager::Get().Render();
     SceneManager::Get().ProcessCommands();
     EXPECT_FALSE(SceneManager::Get().IsSceneShown(SceneMuseumReward::kName));

@@ -286,7 +286,7 @@ TEST_F(PartsTransfer, AFailedFirstTryOffersOnePaidRetryThatNamesTheConsumedParts
     ASSERT_EQ(Confirm().effectStep, 2) << "the effect started (and, without dissolve art, merges at once)";
 
     server.QueueReply("spread", "retry", Reply(EmberBodyOnJade() + R"(,"COST_CASH":5,"RESULT":1)"));
-    Confirm().effectEndMs = GetServerTimeMs();
+    Confirm().effectEndMs = GetSteadyTimeMs();
     Confirm().OnDraw({0, 0});
     const std::vector<ServerLogEntry> log = SpreadRequests();
     ASSERT_EQ(Actions(log), (std::vector<std::string>{"spread/spread", "spread/retry"}));
@@ -476,7 +476,7 @@ TEST_F(PartsTransfer, AnAnswerOutsideItsStepSendsNoRetry) {
     Confirm().OfferRetry(5, 10);
     OwnTown().cash = 50;
     const auto arrive = [this] {
-        Confirm().effectEndMs = GetServerTimeMs();
+        Confirm().effectEndMs = GetSteadyTimeMs();
         Confirm().OnDraw({0, 0});
     };
     for (const char* leftover : {"ConfirmTryTransfer", "ConfirmRetry_7"}) {

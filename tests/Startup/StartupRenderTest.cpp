@@ -98,7 +98,8 @@ protected:
         ASSERT_TRUE(title->PatchApplied());
         SceneManager::Get().CloseScene("Loading", true);
         title->waitingForTap = true;
-        now_ = 7000000 + 500;
+        // The tap message's shown half of its blink, later than the steps above.
+        now_ = 7000000 + 4 * SceneTitle::kBlinkPeriodMs + 500;
         title->OnDraw({0, 0});
     }
 

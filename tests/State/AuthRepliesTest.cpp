@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <functional>
 #include <utility>
 
 #include "App/Clock.h"
 #include "App/FileData.h"
+#include "App/LogObserver.h"
 #include "App/UserSettingsStore.h"
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
@@ -191,9 +193,9 @@ TEST_F(AuthRepliesTest, ReloginOrUnnamedTownEntersTheField) {
 
 TEST_F(AuthRepliesTest, ReloginWithoutKeyKeepsTheSession) {
     ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
-    ASSERT_EQ(Dispatch(R"({"S":0,"T":5,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0]}})", 1), 0);
+    ASSERT_EQ(Dispatch(R"({"S":0,"T":1700000005,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0]}})", 1), 0);
     EXPECT_EQ(NetworkUnit::Get().LoginKey(), "sample-session-key");
-    EXPECT_EQ(GetServerTimeMs(), 5000);
+    EXPECT_EQ(GetServerTimeMs(), 1700000005000LL);
 }
 
 TEST_F(AuthRepliesTest, FailedOrDamagedRepliesChangeNothing) {
@@ -616,6 +618,61 @@ TEST_F(AuthRepliesTest, AResumeOfMoreRowsThanATownHoldsIsRefusedWhole) {
     EXPECT_EQ(HandleAuthResume(handler_, bound), 0);
     EXPECT_EQ(own.dragons.size(), dragonsBefore + GameStateManager::kMaxDragonRows)
         << "the bound itself is taken";
+}
+
+// The game clock follows only a server time the server can be at: a reply without one, with one
+// that is not a number, from 1970 or from 2038 leaves the clock (and so every ready harvest and
+// finished research) where it was, and says so in the log; a resume refused whole changes nothing,
+// the clock included. Fed through the real dispatch, as the network hands replies over.
+TEST_F(AuthRepliesTest, OnlyAUsableServerTimeMovesTheGameClock) {
+    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+    RegisterAuthReplyHandlers();  // as the game's start-up does
+    std::string tooManyDragons;
+    for (int32_t i = 0; i <= GameStateManager::kMaxDragonRows; ++i)
+        tooManyDragons += (i ? ",{\"NO\":" : "{\"NO\":") + std::to_string(60000 + i) + "}";
+    std::string loginWithoutTime = ReadReplyFixture("auth_login.json");
+    const size_t time = loginWithoutTime.find(R"("T": 1700000000,)");
+    ASSERT_NE(time, std::string::npos);
+    loginWithoutTime.erase(time, std::string(R"("T": 1700000000,)").size());
+    constexpr int64_t kBefore = kNowMs - 3600 * 1000;
+    constexpr const char* kNoTime = "a reply without a server time";
+    constexpr const char* kAbsurd = "is not a time the server can be at";
+    const struct {
+        const char* label;
+        int32_t id;
+        std::string reply;
+        int64_t clock;    // the game clock after it
+        const char* log;  // what the log says of it
+    } cases[] = {
+        {"a resume without a time", ProtocolId::AuthResume, R"({"S":0})", kBefore, kNoTime},
+        {"a resume whose time is a text", ProtocolId::AuthResume, R"({"S":0,"T":"soon","D":{}})", kBefore,
+         kAbsurd},
+        {"a resume from 1970", ProtocolId::AuthResume, R"({"S":0,"T":1,"UT":5})", kBefore, kAbsurd},
+        {"a resume from 2038", ProtocolId::AuthResume, R"({"S":0,"T":2147483647})", kBefore, kAbsurd},
+        {"a resume refused whole", ProtocolId::AuthResume,
+         R"({"S":0,"T":1700000600,"D":{"DRAGON":[)" + tooManyDragons + "]}}", kBefore, "DRAGON is no list"},
+        {"a login without a time", ProtocolId::AuthLogin, loginWithoutTime, kBefore, kNoTime},
+        {"a sound resume", ProtocolId::AuthResume, R"({"S":0,"T":1700000600,"UT":40})", 1700000600040LL,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SetServerTimeMs(kBefore);
+        const int32_t gold = State().GetMyTown()->gold;
+        std::vector<std::string> lines;
+        SetLogObserver([&](std::string_view text) { lines.emplace_back(text); });
+        PropertyTree reply;
+        ASSERT_TRUE(reply.Parse(c.reply)) << c.label;
+        ServerMessageHandler::Get().DispatchResponse(c.id, reply, c.reply);
+        SetLogObserver({});
+        EXPECT_EQ(GetServerTimeMs(), c.clock) << c.label;
+        EXPECT_EQ(State().GetMyTown()->gold, gold) << c.label;
+        const auto says = [&lines](const char* text) {
+            return std::ranges::any_of(
+                lines, [text](const std::string& line) { return line.find(text) != std::string::npos; });
+        };
+        if (c.log != nullptr) EXPECT_TRUE(says(c.log)) << c.label;
+        EXPECT_EQ(says("the game clock stays"), c.log == kNoTime || c.log == kAbsurd) << c.label;
+    }
 }
 
 TEST_F(AuthRepliesTest, Withdrawal) {

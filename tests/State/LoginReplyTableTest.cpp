@@ -22,11 +22,11 @@ TEST_F(LoginReplyTableTest, TheStatesOwnPlacesTakeNoOtherReader) {
     // The state still reads its parts, and none of the refused readers runs.
     ServerMessageHandler handler;
     PropertyTree reply;
-    ASSERT_TRUE(reply.Parse(R"({"S":0,"T":5,"D":{"NO":777,"T":[1,0,0,0,0,0,0,0,0]}})"));
+    ASSERT_TRUE(reply.Parse(R"({"S":0,"T":1700000005,"D":{"NO":777,"T":[1,0,0,0,0,0,0,0,0]}})"));
     ASSERT_EQ(HandleAuthLogin(handler, reply, 0), 0);
     EXPECT_EQ(State().ownAccountNo, 777);
     EXPECT_TRUE(handler.loginCompleted);
-    EXPECT_EQ(GetServerTimeMs(), 5000);
+    EXPECT_EQ(GetServerTimeMs(), 1700000005000LL);
     EXPECT_FALSE(ran);
 }
 

@@ -94,10 +94,10 @@ TEST(LevelUpScenario, ThePopupGreetsTheArrival) {
     Sprite* wing = LevelUpSprite("wing_effect");
     ASSERT_NE(wing, nullptr);
     ASSERT_TRUE(game.WaitUntil(
-        [&] { return GetTimeMs() - popup.openTimeMs >= SceneLevelUp::kWingDelayMs - 32; }, 60));
+        [&] { return GetSteadyTimeMs() - popup.openTimeMs >= SceneLevelUp::kWingDelayMs - 32; }, 60));
     EXPECT_FALSE(popup.wingStarted);
     ASSERT_TRUE(game.WaitUntil([&] { return popup.wingStarted; }, 10));
-    EXPECT_GE(GetTimeMs() - popup.openTimeMs, SceneLevelUp::kWingDelayMs);
+    EXPECT_GE(GetSteadyTimeMs() - popup.openTimeMs, SceneLevelUp::kWingDelayMs);
     EXPECT_EQ(wing->GetCurrentMotion().name, SceneLevelUp::kWingOpen);
     const std::string shot = game.SaveShot("LevelUpScenario.Wings");
     ASSERT_FALSE(shot.empty());
@@ -147,8 +147,8 @@ TEST(LevelUpScenario, ThePopupGreetsTheArrival) {
         flights += object->Kind() == 5 ? 1 : 0;
     EXPECT_EQ(flights, 2);
     ASSERT_TRUE(game.WaitUntil([] { return !SceneManager::Get().IsSceneShown(SceneLevelUp::kName); }, 60));
-    EXPECT_GE(GetTimeMs() - pressed, SceneLevelUp::kCloseDelayMs);
-    EXPECT_LT(GetTimeMs() - pressed, SceneLevelUp::kCloseDelayMs + 3 * 16);
+    EXPECT_GE(GetSteadyTimeMs() - pressed, SceneLevelUp::kCloseDelayMs);
+    EXPECT_LT(GetSteadyTimeMs() - pressed, SceneLevelUp::kCloseDelayMs + 3 * 16);
     EXPECT_FALSE(TownRewardManager::Get().Objects().empty()) << "the fly-outs go on over the field";
 }
 

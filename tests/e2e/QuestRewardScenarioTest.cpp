@@ -67,8 +67,8 @@ TEST(QuestRewardScenario, OkPaysOnceAndTheNextQuestStarts) {
     ASSERT_TRUE(game.Tap("OKButton_QuestReward"));
     EXPECT_EQ(popup.confirmTimeMs, pressed);
     ASSERT_TRUE(game.WaitUntil([&] { return popup.rewardRequested; }, 60));
-    EXPECT_GE(GetTimeMs() - pressed, SceneQuestReward::kRequestDelayMs);
-    EXPECT_LT(GetTimeMs() - pressed, SceneQuestReward::kRequestDelayMs + 16);
+    EXPECT_GE(GetSteadyTimeMs() - pressed, SceneQuestReward::kRequestDelayMs);
+    EXPECT_LT(GetSteadyTimeMs() - pressed, SceneQuestReward::kRequestDelayMs + 16);
     ASSERT_TRUE(
         game.WaitUntil([] { return !SceneManager::Get().IsSceneShown(SceneQuestReward::kName); }, 10));
     int32_t quest = -1;

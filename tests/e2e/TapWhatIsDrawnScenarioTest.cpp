@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "App/Clock.h"
-#include "App/FrameLoop.h"
 #include "App/PropertyTree.h"
 #include "Field/FieldTestSupport.h"
 #include "Graphics/Camera.h"
@@ -347,11 +346,7 @@ TEST(TapWhatIsDrawnScenario, TapsWorkRightAfterTheDeviceClockIsSetBack) {
     for (const int64_t back : {int64_t{60} * 1000, int64_t{3600} * 1000}) {
         SCOPED_TRACE(std::to_string(back / 1000) + " s back");
         ASSERT_TRUE(game.WaitUntilSettled());  // what the last round showed has been seen
-        const int64_t base = GetTimeMs();
-        const uint64_t steps = FrameLoop::Main().StepsRun();
-        SetTimeSource([base, back, steps] {
-            return base - back + static_cast<int64_t>(FrameLoop::Main().StepsRun() - steps) * 16;
-        });
+        MoveDeviceClock(-back);
         ASSERT_TRUE(game.StepFrames(1));
         // The HUD's friend button, on screen all along, opens its list at the first tap.
         const UIElement* button = game.FindWidget("FriendPanel_MainField");

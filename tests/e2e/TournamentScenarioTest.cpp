@@ -176,8 +176,8 @@ TEST(TournamentScenario, EnterRunFinishAndCollect) {
     ASSERT_NE(pressed, -1);
     ASSERT_TRUE(
         game.WaitUntil([] { return !SceneManager::Get().IsSceneShown(SceneTournamentReward::kName); }, 60));
-    EXPECT_GE(GetTimeMs() - pressed, SceneTournamentReward::kCloseDelayMs);
-    EXPECT_LT(GetTimeMs() - pressed, SceneTournamentReward::kCloseDelayMs + 3 * 16);
+    EXPECT_GE(GetSteadyTimeMs() - pressed, SceneTournamentReward::kCloseDelayMs);
+    EXPECT_LT(GetSteadyTimeMs() - pressed, SceneTournamentReward::kCloseDelayMs + 3 * 16);
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName, 10));
     ASSERT_TRUE(game.StepFrames(2));
     size_t flying = 0;

@@ -62,7 +62,7 @@ BattleDamageText::~BattleDamageText() {
 
 void BattleDamageText::EnterState(int32_t state, int64_t durationMs, float rise, float alphaSpan) {
     state_ = state;
-    stateStartMs_ = GetTimeMs();
+    stateStartMs_ = GetSteadyTimeMs();
     durationMs_ = durationMs;
     rise_ = rise;
     alphaSpan_ = alphaSpan;
@@ -70,7 +70,7 @@ void BattleDamageText::EnterState(int32_t state, int64_t durationMs, float rise,
 
 bool BattleDamageText::Update() {
     if (panel_ == nullptr) return false;
-    const int64_t t = GetTimeMs() - stateStartMs_;
+    const int64_t t = GetSteadyTimeMs() - stateStartMs_;
     const float f = static_cast<float>(t) / static_cast<float>(durationMs_);
     const float top = y_ - kDamageRise;
     switch (state_) {

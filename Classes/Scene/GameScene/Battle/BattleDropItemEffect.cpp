@@ -112,7 +112,7 @@ std::string BattleDropItemEffect::CollectedText(int32_t kind, int32_t refId, int
 
 void BattleDropItemEffect::SetState(DropItemState state) {
     state_ = state;
-    stateStartMs_ = GetTimeMs();
+    stateStartMs_ = GetSteadyTimeMs();
     switch (state) {
         case DropItemState::Falling: {
             if (UIElement* text = Child("txt_item")) text->Hide();
@@ -149,7 +149,7 @@ void BattleDropItemEffect::SetState(DropItemState state) {
 
 bool BattleDropItemEffect::Update() {
     if (panel_ == nullptr) return false;
-    const int64_t t = GetTimeMs() - stateStartMs_;
+    const int64_t t = GetSteadyTimeMs() - stateStartMs_;
     switch (state_) {
         case DropItemState::Falling:
             return StepFalling(t);
@@ -187,7 +187,7 @@ bool BattleDropItemEffect::StepFalling(int64_t t) {
             y_ = landingLine_ - 1.0f;
             speed_ *= 0.5f;
             lift_ *= 0.5f;
-            stateStartMs_ = GetTimeMs();
+            stateStartMs_ = GetSteadyTimeMs();
             durationMs_ /= 2;
         } else {
             y_ = landingLine_;

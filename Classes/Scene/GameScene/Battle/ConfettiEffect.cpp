@@ -39,7 +39,7 @@ UISpriteBox* ConfettiEffect::GetSpriteBox() const {
 
 void ConfettiEffect::Restart() {
     lifeMs_ = GameRand() % 3000 + 5000;
-    bornMs_ = GetTimeMs();
+    bornMs_ = GetSteadyTimeMs();
     const int32_t width = ScreenWidth();
     const int32_t a = (6 * width) / 5;
     const int32_t b = -(width / 10);
@@ -69,7 +69,7 @@ void ConfettiEffect::SetVariant(int32_t variant) {
 }
 
 void ConfettiEffect::Update() {
-    const int64_t elapsed = GetTimeMs() - bornMs_;
+    const int64_t elapsed = GetSteadyTimeMs() - bornMs_;
     if (elapsed > lifeMs_) {
         Restart();
         return;

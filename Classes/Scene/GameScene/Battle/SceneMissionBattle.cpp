@@ -124,12 +124,12 @@ void SceneMissionBattle::OnSuspend() { vesk::SoundManager::Get().StopMusic(); }
 void SceneMissionBattle::OnResume() { vesk::SoundManager::Get().PlayMusic(kBattleMusic); }
 
 void SceneMissionBattle::OnAppSuspend() {
-    if (suspendedAtMs == -1) suspendedAtMs = GetTimeMs();
+    if (suspendedAtMs == -1) suspendedAtMs = GetSteadyTimeMs();
 }
 
 void SceneMissionBattle::OnAppResume() {
     if (suspendedAtMs == -1) return;
-    const int64_t paused = GetTimeMs() - suspendedAtMs;
+    const int64_t paused = GetSteadyTimeMs() - suspendedAtMs;
     for (BattleCombatant* fighter : {Dragon(), Enemy()}) {
         if (fighter != nullptr && fighter->spriteBox != nullptr)
             fighter->spriteBox->GetSprite().AddClockOffset(paused);
@@ -177,7 +177,7 @@ void SceneMissionBattle::SetPhase(int32_t next) {
                 if (UIElement* init = Find("pnl_effect_init")) init->Hide();
             // The turn may end the battle at once (an empty script): it enters its own phase.
             phase = next;
-            phaseStartMs = GetTimeMs();
+            phaseStartMs = GetSteadyTimeMs();
             StartTurn();
             return;
         case EnemyDown:
@@ -192,7 +192,7 @@ void SceneMissionBattle::SetPhase(int32_t next) {
             break;
     }
     phase = next;
-    phaseStartMs = GetTimeMs();
+    phaseStartMs = GetSteadyTimeMs();
 }
 
 void SceneMissionBattle::PlaceHpPanels(float y) {
@@ -233,7 +233,7 @@ void SceneMissionBattle::StepDown(float elapsed) {
 }
 
 void SceneMissionBattle::OnDraw(UIPoint /*offset*/) {
-    const int64_t now = GetTimeMs();
+    const int64_t now = GetSteadyTimeMs();
     const float elapsed = static_cast<float>(now - phaseStartMs);
     switch (phase) {
         case BattleOpening:
@@ -314,13 +314,13 @@ void SceneMissionBattle::StartScreenOffset(int32_t kind, int32_t side) {
         offsetDurationMs = kBattleShakeMs;
     offsetSide = side;
     offsetKind = kind;
-    offsetStartMs = GetTimeMs();
+    offsetStartMs = GetSteadyTimeMs();
     offsetFrameCount = 0;
 }
 
 void SceneMissionBattle::StepScreenOffset() {
     if (offsetKind == OffsetNone) return;
-    const int64_t t = GetTimeMs() - offsetStartMs;
+    const int64_t t = GetSteadyTimeMs() - offsetStartMs;
     if (t >= offsetDurationMs) {
         ++offsetFrameCount;
         StartScreenOffset(OffsetNone, -1);

@@ -117,7 +117,7 @@ void SceneMissionBattleResult::PreloadConfetti() {
 
 void SceneMissionBattleResult::ClearConfetti() {
     confetti.clear();
-    lastConfettiSpawnMs = GetTimeMs();
+    lastConfettiSpawnMs = GetSteadyTimeMs();
 }
 
 void SceneMissionBattleResult::BuildUI() {
@@ -239,7 +239,7 @@ void SceneMissionBattleResult::PlayBoxMotion(UISpriteBox* box, const std::string
 
 void SceneMissionBattleResult::SetStep(ResultStep next) {
     step = next;
-    stepStartMs = GetTimeMs();
+    stepStartMs = GetSteadyTimeMs();
     stepDurationMs = ResultStepLength(next, win);
     if (next == ResultStep::TitleIn) EnterTitle();
     // Nothing to collect would leave no way out: OK is there from the start of the collection.
@@ -276,7 +276,7 @@ void SceneMissionBattleResult::PlaceTitleAtRest() {
 }
 
 void SceneMissionBattleResult::OnDraw(UIPoint /*offset*/) {
-    const int64_t t = GetTimeMs() - stepStartMs;
+    const int64_t t = GetSteadyTimeMs() - stepStartMs;
     switch (step) {
         case ResultStep::Intro:
             if (t >= kResultIntroMs) SetStep(ResultStep::Fade);
@@ -299,7 +299,7 @@ void SceneMissionBattleResult::OnDraw(UIPoint /*offset*/) {
             break;
         case ResultStep::BoxDrop:
             if (t >= stepDurationMs && DropNextBox(true)) {
-                stepStartMs = GetTimeMs();
+                stepStartMs = GetSteadyTimeMs();
                 stepDurationMs = kResultNextDropMs;
             }
             AnimateBubbles();
@@ -336,7 +336,7 @@ void SceneMissionBattleResult::StepTitle(int64_t t) {
 
 void SceneMissionBattleResult::StepCollect() {
     if (leaving || boxCount < 1 || static_cast<int32_t>(collectTimes.size()) < boxCount) return;
-    const int64_t now = GetTimeMs();
+    const int64_t now = GetSteadyTimeMs();
     for (int64_t collected : collectTimes)
         if (now - collected < kCollectWaitMs) return;
     leaving = true;
@@ -368,7 +368,7 @@ bool SceneMissionBattleResult::DropNextBox(bool playSound) {
 
 bool SceneMissionBattleResult::OpenNextBox() {
     if (droppedCount < 1 || openedCount >= droppedCount || openedCount >= boxCount) return false;
-    openTimes.push_back(GetTimeMs());
+    openTimes.push_back(GetSteadyTimeMs());
     PlayBoxMotion(dynamic_cast<UISpriteBox*>(BoxChild(openedCount, "ani_box")),
                   Look("mission_box_open_new01", openedCount));
     if (UIElement* bubble = BoxChild(openedCount, "item_bubble")) bubble->Show();
@@ -382,7 +382,7 @@ void SceneMissionBattleResult::ShowOkButton() {
 }
 
 void SceneMissionBattleResult::AnimateBubbles() {
-    const int64_t now = GetTimeMs();
+    const int64_t now = GetSteadyTimeMs();
     for (int32_t i = 0;
          i < static_cast<int32_t>(openTimes.size()) && i < static_cast<int32_t>(bubbleBases.size()); ++i) {
         UIElement* bubble = BoxChild(i, "item_bubble");
@@ -415,7 +415,7 @@ void SceneMissionBattleResult::CollectBox(int32_t index) {
         flash->GetSprite().SetRender(true);
         flash->Show();
     }
-    collectTimes.push_back(GetTimeMs());
+    collectTimes.push_back(GetSteadyTimeMs());
     AnimationLibrary::ApplyNamedAnimation(amount, "UpFadeOutItem");
 }
 
@@ -497,7 +497,7 @@ void SceneMissionBattleResult::OnUpdate() {
 
 void SceneMissionBattleResult::UpdateConfetti() {
     if (!win) return;
-    const int64_t now = GetTimeMs();
+    const int64_t now = GetSteadyTimeMs();
     if (confetti.size() < ConfettiEffect::kMaxPieces && now - lastConfettiSpawnMs >= kConfettiSpawnMs) {
         confetti.push_back(std::make_unique<ConfettiEffect>(*this));
         lastConfettiSpawnMs = now;

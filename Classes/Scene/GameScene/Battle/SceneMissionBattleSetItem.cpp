@@ -234,11 +234,11 @@ void SceneMissionBattleSetItem::SetPhase(int32_t phase) {
     }
     popupPhase = phase;
     popupPhaseDurationMs = phase >= 0 && phase <= kPopupTitleOut ? kPhaseMs[phase] : 0;
-    popupPhaseStartMs = GetTimeMs();
+    popupPhaseStartMs = GetSteadyTimeMs();
 }
 
 void SceneMissionBattleSetItem::OnDraw(UIPoint /*offset*/) {
-    const float t = static_cast<float>(GetTimeMs() - popupPhaseStartMs);
+    const float t = static_cast<float>(GetSteadyTimeMs() - popupPhaseStartMs);
     const float duration = static_cast<float>(popupPhaseDurationMs);
     if (popupPhase <= kPopupBounce) {
         StepPopup(t, duration);
@@ -264,7 +264,7 @@ void SceneMissionBattleSetItem::StepPopup(float t, float duration) {
     if (t >= duration) {
         // The popup stays where the last frame put it, close to home, until the title puts it there.
         popupPhase = kPopupIdle;
-        popupPhaseStartMs = GetTimeMs();
+        popupPhaseStartMs = GetSteadyTimeMs();
         return;
     }
     const float swing = duration / 3.5f;
@@ -325,12 +325,12 @@ void SceneMissionBattleSetItem::StepTitle(float t, float duration) {
 void SceneMissionBattleSetItem::OnUpdate() {
     if (replyMarkMs == -1) return;
     const int64_t delay = GameStateManager::Get().constants.MISSION_T_VALUE;
-    if (GetTimeMs() < replyMarkMs + delay) return;
+    if (GetSteadyTimeMs() < replyMarkMs + delay) return;
     replyMarkMs = -1;
     StartFightTitle();
 }
 
-void SceneMissionBattleSetItem::OnMissionStarted() { replyMarkMs = GetTimeMs(); }
+void SceneMissionBattleSetItem::OnMissionStarted() { replyMarkMs = GetSteadyTimeMs(); }
 
 void SceneMissionBattleSetItem::StartFightTitle() {
     SceneManager::Get().CloseScene("Loading");

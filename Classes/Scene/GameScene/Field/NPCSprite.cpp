@@ -47,7 +47,7 @@ NPCSprite::~NPCSprite() = default;
 
 void NPCSprite::UpdateBalloons() {
     SpritedObject::UpdateBalloons();
-    const int64_t now = GetTimeMs();
+    const int64_t now = GetSteadyTimeMs();
     if (stepStartMs_ == -1 || now > stepEndMs_) StartStep(now);
     if (stepStartMs_ != -1) PlaceOnPath(now);
     UpdateChildVisibility();
@@ -89,7 +89,7 @@ void NPCSprite::KeepOnScreen(UIElement& tell, const UIElement& back) const {
 }
 
 void NPCSprite::HaltFor(int64_t ms) {
-    const int64_t now = GetTimeMs();
+    const int64_t now = GetSteadyTimeMs();
     talkEndMs_ = now + ms;
     const int64_t length = stepEndMs_ - stepStartMs_;
     heldProgress_ = stepStartMs_ != -1 && length > 0

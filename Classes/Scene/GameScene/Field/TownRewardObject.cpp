@@ -177,7 +177,7 @@ void TownRewardObject::Place(float x, float y) {
 
 void TownRewardObject::SetState(int32_t state) {
     state_ = state;
-    stateStart_ = GetTimeMs();
+    stateStart_ = GetSteadyTimeMs();
     switch (state) {
         case kHidden:
             item_->Hide();
@@ -307,7 +307,7 @@ void TownRewardObject::ScaleIcon(float scale) {
 }
 
 bool TownRewardObject::Update() {
-    const float t = static_cast<float>(GetTimeMs() - stateStart_);
+    const float t = static_cast<float>(GetSteadyTimeMs() - stateStart_);
     const float d = static_cast<float>(duration_);
     switch (state_) {
         case kHidden:
@@ -355,7 +355,7 @@ void TownRewardObject::StepDrop(float t) {
     y_ = landingY_ - 1;
     vx_ /= 2;
     vy_ /= 2;
-    stateStart_ = GetTimeMs();
+    stateStart_ = GetSteadyTimeMs();
     duration_ /= 2;
     Place(x_, y_);
 }

@@ -511,13 +511,13 @@ void FieldHud::AnimateCollectionPopup(int32_t open, bool animate) {
     if (open == 1 && popup != nullptr) {
         PlayPanelAnimation(popup, "CollectionPopupPush", animate);
     } else if (open == 0) {
-        collectionPopupReopenMs_ = GetServerTimeMs() + kCollectionPopupShownMs;
+        collectionPopupReopenMs_ = GetSteadyTimeMs() + kCollectionPopupShownMs;
         if (popup != nullptr) PlayPanelAnimation(popup, "CollectionPopupPop", animate);
     }
     collectionPopupState_ = open;
 }
 
 void FieldHud::ReopenCollectionPopup() {
-    if (collectionPopupState_ == 0 && collectionPopupReopenMs_ < GetServerTimeMs())
+    if (collectionPopupState_ == 0 && collectionPopupReopenMs_ < GetSteadyTimeMs())
         AnimateCollectionPopup(1, true);
 }

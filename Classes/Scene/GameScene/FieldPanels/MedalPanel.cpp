@@ -96,7 +96,7 @@ void MedalPanel::Enter(State state) {
     }
     if (state == kHidden) Hide();
     state_ = state;
-    stateStartMs_ = GetTimeMs();
+    stateStartMs_ = GetSteadyTimeMs();
 }
 
 bool MedalPanel::ShowMedal() {
@@ -159,7 +159,7 @@ void MedalPanel::SetRewardVisible(bool visible) {
 }
 
 void MedalPanel::Update() {
-    const auto elapsed = static_cast<float>(GetTimeMs() - stateStartMs_);
+    const auto elapsed = static_cast<float>(GetSteadyTimeMs() - stateStartMs_);
     if (state_ == kRewardShowing) {
         if (elapsed >= static_cast<float>(stateDurationMs_)) {
             Enter(kHidden);

@@ -97,14 +97,14 @@ void SceneMuseumReward::ShowRewards() {
 void SceneMuseumReward::OnHide() { ClearRewards(); }
 
 void SceneMuseumReward::OnDraw(UIPoint) {
-    if (m_llCloseTime != -1 && GetTimeMs() - m_llCloseTime >= kCloseDelayMs)
+    if (m_llCloseTime != -1 && GetSteadyTimeMs() - m_llCloseTime >= kCloseDelayMs)
         SceneManager::Get().CloseScene(kName);
 }
 
 int32_t SceneMuseumReward::MsgProc(const std::string& name, int32_t event, UIElement*) {
     if (event != kEventClick) return 1;
     if (name != "btn_ok") return 0;
-    if (m_llCloseTime == -1) m_llCloseTime = GetTimeMs();
+    if (m_llCloseTime == -1) m_llCloseTime = GetSteadyTimeMs();
     return 1;
 }
 

@@ -207,7 +207,7 @@ void ScenePartsTransferConfirm::SetEffectStep(int32_t step) {
             break;
         }
         case 2:
-            effectStartMs = GetServerTimeMs();
+            effectStartMs = GetSteadyTimeMs();
             effectEndMs = effectStartMs + effectDurationMs;
             ShowIfPresent(effect, false);
             ShowIfPresent(image, true);
@@ -235,7 +235,7 @@ void ScenePartsTransferConfirm::OnDraw(UIPoint) {
     if (base == nullptr || resource == nullptr) return;
     const int32_t centredBase = (ScreenWidth() - base->GetSize().width) / 2;
     const int32_t centredResource = (ScreenWidth() - resource->GetSize().width) / 2;
-    const int64_t now = GetServerTimeMs();
+    const int64_t now = GetSteadyTimeMs();
     if (now < effectEndMs && effectDurationMs > 0) {
         const float t = static_cast<float>(now - effectStartMs) / static_cast<float>(effectDurationMs);
         if (t < 1.0f) {

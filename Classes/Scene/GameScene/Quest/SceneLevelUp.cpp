@@ -42,7 +42,7 @@ SceneLevelUp::~SceneLevelUp() { KeptScene<SceneLevelUp>::Forget(this); }
 
 void SceneLevelUp::OnInit() {
     closeTimeMs = -1;
-    openTimeMs = GetTimeMs();
+    openTimeMs = GetSteadyTimeMs();
     wingStarted = false;
     Build();
     if (field_->town.IsHeld()) {
@@ -83,7 +83,7 @@ void SceneLevelUp::Build() {
 }
 
 void SceneLevelUp::OnDraw(UIPoint /*offset*/) {
-    const int64_t now = GetTimeMs();
+    const int64_t now = GetSteadyTimeMs();
     if (closeTimeMs != -1 && now - closeTimeMs >= kCloseDelayMs) SceneManager::Get().CloseScene(kName);
     if (!wingStarted && now - openTimeMs >= kWingDelayMs) {
         if (Sprite* wing = SpriteOf(*this, "wing_effect")) wing->SetMotion(kWingOpen);
@@ -117,7 +117,7 @@ int32_t SceneLevelUp::MsgProc(const std::string& name, int32_t event, UIElement*
         cash && cash->id == CURRENCY_CASH && cash->count >= 1)
         TrackReward("升级奖励", cash->count);
     QueueReward(1, "img_reward_gold", {35, 37});
-    closeTimeMs = GetTimeMs();
+    closeTimeMs = GetSteadyTimeMs();
     return 1;
 }
 

@@ -105,7 +105,7 @@ void SceneNPCTalk::OnInit() {
     pageIndex = 0;
     if (firstEntry) {
         widgetsBuilt = false;
-        openTimeMs = GetTimeMs();
+        openTimeMs = GetSteadyTimeMs();
     } else {
         widgetsBuilt = true;
         BuildUI();
@@ -225,7 +225,7 @@ void SceneNPCTalk::PutPortrait(UIPanelImage& image, const NPCTalkPage& page) {
 
 void SceneNPCTalk::OnDraw(UIPoint offset) {
     Scene::OnDraw(offset);
-    if (widgetsBuilt || GetTimeMs() - openTimeMs < kDelayedStartMs) return;
+    if (widgetsBuilt || GetSteadyTimeMs() - openTimeMs < kDelayedStartMs) return;
     widgetsBuilt = true;
     firstEntry = false;
     BuildUI();

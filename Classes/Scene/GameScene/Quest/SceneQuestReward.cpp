@@ -163,12 +163,12 @@ int32_t SceneQuestReward::MsgProc(const std::string& name, int32_t event, UIElem
         TownRewardManager::Get().QueueReward({at.x + kRewardLift.x, at.y + kRewardLift.y}, reward->kind,
                                              reward->id, reward->count, kRewardFlyFlag);
     }
-    confirmTimeMs = GetTimeMs();
+    confirmTimeMs = GetSteadyTimeMs();
     return 1;
 }
 
 void SceneQuestReward::OnDraw(UIPoint /*offset*/) {
-    if (confirmTimeMs == -1 || rewardRequested || GetTimeMs() - confirmTimeMs < kRequestDelayMs) return;
+    if (confirmTimeMs == -1 || rewardRequested || GetSteadyTimeMs() - confirmTimeMs < kRequestDelayMs) return;
     rewardRequested = true;
     RequestRewardAndStartNext();
 }

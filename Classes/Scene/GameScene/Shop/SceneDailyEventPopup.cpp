@@ -126,7 +126,7 @@ void SceneDailyEventPopup::BuildUI() {
             reward->SetPosition(x - parentX, reward->GetPosition().y);
         }
     }
-    blinkStartMs_ = GetTimeMs();
+    blinkStartMs_ = GetSteadyTimeMs();
     blinkOn_ = true;
 }
 
@@ -136,7 +136,7 @@ void SceneDailyEventPopup::OnDraw(UIPoint) {
     auto* background = dynamic_cast<UIPanelImage*>(
         Find(Find(GetChild(kBackPanel), "pnl_item_" + std::to_string(data.focusDay - 1)), "img_item_bg"));
     if (background == nullptr) return;
-    const int64_t phase = (GetTimeMs() - blinkStartMs_) % (2 * kBlinkHalfMs);
+    const int64_t phase = (GetSteadyTimeMs() - blinkStartMs_) % (2 * kBlinkHalfMs);
     if (phase < kBlinkHalfMs && !blinkOn_) {
         ShopPicture::Put(background, kBlinkOn);
         background->SetImageName(kBlinkOn);

@@ -116,7 +116,7 @@ void SceneTreasurePopup::HandOver(bool withoutKey) {
 
 void SceneTreasurePopup::SetStep(int32_t step) {
     using namespace treasure_popup;
-    const int64_t now = GetTimeMs();
+    const int64_t now = GetSteadyTimeMs();
     if (step == kShake) {
         shakeCycleStartMs_ = now;
         stepDurationMs_ = keyItemId == -1 ? kKeylessShakeMs : kKeyedShakeMs;
@@ -174,7 +174,7 @@ void SceneTreasurePopup::OnDraw(UIPoint) {
         SceneManager::Get().CloseScene(kName);
         return;
     }
-    const int64_t now = GetTimeMs();
+    const int64_t now = GetSteadyTimeMs();
     Shake(now);
     if (step_ == kShake && now - stepStartMs_ >= stepDurationMs_) SetStep(kRequest);
 }

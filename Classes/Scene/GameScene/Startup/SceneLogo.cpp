@@ -10,7 +10,7 @@
 SceneLogo::SceneLogo() : Scene(kName) {}
 
 void SceneLogo::OnInit() {
-    stepStartMs = GetTimeMs();
+    stepStartMs = GetSteadyTimeMs();
     publisherLogoName = "quintarro.png";
     AddLogo("Title1", publisherLogoName);
     studioLogoName = "vesk studio.png";
@@ -37,12 +37,12 @@ void SceneLogo::ShowStudioLogo() {
         second->SetRender(true);
         AnimationLibrary::ApplyNamedAnimation(second, "PrologueFadeIn");
     }
-    stepStartMs = GetTimeMs();
+    stepStartMs = GetSteadyTimeMs();
     step = 2;
 }
 
 void SceneLogo::OnUpdate() {
-    const int64_t elapsed = GetTimeMs() - stepStartMs;
+    const int64_t elapsed = GetSteadyTimeMs() - stepStartMs;
     if (elapsed < kLogoMs) return;
     if (step == 1)
         ShowStudioLogo();
@@ -51,7 +51,7 @@ void SceneLogo::OnUpdate() {
 }
 
 int32_t SceneLogo::MsgProc(const std::string& /*name*/, int32_t event, UIElement* /*sender*/) {
-    if (event != 2 || GetTimeMs() - stepStartMs < kTapGuardMs) return 1;
+    if (event != 2 || GetSteadyTimeMs() - stepStartMs < kTapGuardMs) return 1;
     if (step == 1)
         ShowStudioLogo();
     else

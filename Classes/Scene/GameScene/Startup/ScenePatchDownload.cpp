@@ -67,7 +67,7 @@ void ScenePatchDownload::BuildProgressPanel() {
     for (const std::string& image : messageImages) TextureManager::LoadImageTexture(image);
     AddChild(MakeImageWidget("img_message", messageImages[0]));
     PlaceMessageBesideDots();
-    dotClock = GetTimeMs();
+    dotClock = GetSteadyTimeMs();
     built = true;
 }
 
@@ -88,7 +88,7 @@ void ScenePatchDownload::OnRelease() {
 }
 
 void ScenePatchDownload::OnDraw(UIPoint /*offset*/) {
-    const auto elapsed = static_cast<int32_t>(GetTimeMs() - dotClock);
+    const auto elapsed = static_cast<int32_t>(GetSteadyTimeMs() - dotClock);
     const int32_t gap = ((elapsed % 800) + 800) % 800 / 200;
     for (int i = 0; i < kDots; ++i) {
         if (UIElement* dot = Dot(i)) dot->SetRender(i != gap);

@@ -52,10 +52,10 @@ void PlaceSkipButton(UIElement* widget) {
 
 ScenePrologue::ScenePrologue() : Scene(kName) {}
 
-int32_t ScenePrologue::Elapsed() const { return static_cast<int32_t>(GetTimeMs() - stepTime); }
+int32_t ScenePrologue::Elapsed() const { return static_cast<int32_t>(GetSteadyTimeMs() - stepTime); }
 
 void ScenePrologue::OnInit() {
-    stepTime = GetTimeMs();
+    stepTime = GetSteadyTimeMs();
     step = endStage = page = 0;
     storyTexts.clear();
     for (const int key : kStoryKeys) storyTexts.push_back(key < 0 ? "" : ::GetText("ScenePrologue", key));
@@ -137,7 +137,7 @@ void ScenePrologue::GotoStep(int32_t s) {
     if (s == 6) {
         step = 6;
         endStage = page = 0;
-        stepTime = GetTimeMs();
+        stepTime = GetSteadyTimeMs();
         return;
     }
     if (s < 1 || s > kPictures) return;
@@ -154,7 +154,7 @@ void ScenePrologue::GotoStep(int32_t s) {
     if (made) AddChild(std::move(made));
     step = s;
     endStage = page = 0;
-    stepTime = GetTimeMs();
+    stepTime = GetSteadyTimeMs();
     FadeWidget("Main_Sprite", true);
     FadeWidget("Main_Text", true);
     if (s == 1) FadeWidget("SkipButton", true);
@@ -171,7 +171,7 @@ void ScenePrologue::Advance() {
         GotoStep(step + 1);
         return;
     }
-    stepTime = GetTimeMs();
+    stepTime = GetSteadyTimeMs();
     page = 1;
     SetStoryText(static_cast<size_t>(2 * step - 1));
     FadeWidget("Main_Text", true);

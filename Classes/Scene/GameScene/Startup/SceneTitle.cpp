@@ -57,7 +57,7 @@ void SceneTitle::Reset() {
 }
 
 void SceneTitle::OnInit() {
-    initTime = GetTimeMs();
+    initTime = GetSteadyTimeMs();
     backgroundImage = "bg_title.png";
     AddCoverImage(backgroundImage);
     bottomImage = "black.png";
@@ -135,7 +135,7 @@ void SceneTitle::ApplyTestAccountButtons() {
 void SceneTitle::OnDraw(UIPoint /*offset*/) {
     PatchManager::Get().Poll();
     UpdateTapMessage();
-    if (!resourcesStarted) StartResources(GetTimeMs() - initTime);
+    if (!resourcesStarted) StartResources(GetSteadyTimeMs() - initTime);
     if (!resourcesStarted) return;
     if (!patchApplied && patchFinished) RunPostPatchSequence();
 }
@@ -151,7 +151,7 @@ void SceneTitle::UpdateTapMessage() {
         // The blinking prompt is the panel's picture: shown anew every blink, it would never have
         // been seen long enough to take a tap, so the panel under it takes the tap.
         image->SetTouchable(false);
-        image->SetRender(GetTimeMs() % kBlinkPeriodMs >= kBlinkPeriodMs / 2);
+        image->SetRender(GetSteadyTimeMs() % kBlinkPeriodMs >= kBlinkPeriodMs / 2);
     }
 }
 

@@ -132,12 +132,13 @@ int32_t SceneTournamentReward::MsgProc(const std::string& name, int32_t event, U
         TownRewardManager::Get().QueueReward({at.x + kRewardBoxLift, at.y + kRewardBoxLift}, reward.kind,
                                              reward.id, reward.count, kRewardPopupFlyFlag);
     }
-    okTimeMs = GetTimeMs();
+    okTimeMs = GetSteadyTimeMs();
     return 1;
 }
 
 void SceneTournamentReward::OnDraw(UIPoint /*offset*/) {
-    if (okTimeMs != -1 && GetTimeMs() - okTimeMs >= kCloseDelayMs) SceneManager::Get().CloseScene(kName);
+    if (okTimeMs != -1 && GetSteadyTimeMs() - okTimeMs >= kCloseDelayMs)
+        SceneManager::Get().CloseScene(kName);
 }
 
 void SceneTournamentReward::OnHide() {
