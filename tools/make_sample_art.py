@@ -236,6 +236,39 @@ PRICE_FONTS = [("NEWFONT_PRICE_RUBY_36", "ruby"), ("NEWFONT_PRICE_HEART_36", "he
 PRICE_DIGIT_COLOUR = (255, 236, 170, 255)
 
 
+# The level font of the widgets that write a level after a one-character marker and a blank: "+" is
+# the level mark ("Lv"), "-" and "^" the lock of a level not reached yet ("-  12" reads as needing
+# level 12). Its digits are the price fonts'; its blank is narrower than a digit.
+LEVEL_FONT = "NEWFONT_LEVEL_36"
+LEVEL_FONT_SPACE = 6
+
+
+def level_mark(w, h):
+    """The level font's "+": the letters "Lv" in the digits' colours and outline."""
+    c = Canvas(w, h)
+    colour = PRICE_DIGIT_COLOUR
+    draw_text(c, "Lv", (0, h * 0.2, w, h * 0.75), h * 0.75, vertical(shade(colour, 1.35), shade(colour, 0.85), 0, h),
+              (40, 20, 10, 255), max(1.5, w / 14.0))
+    return c
+
+
+def level_lock(w, h):
+    """The level font's "-" and "^": a closed padlock, its shackle above a gold body with a keyhole."""
+    c = Canvas(w, h)
+    k = w / 24.0
+    top = h * 0.22
+    shackle = minus(ellipse(12 * k, top + 9 * k, 7.5 * k, 9 * k), ellipse(12 * k, top + 9 * k, 4.2 * k, 5.8 * k))
+    body = rounded_box(2 * k, top + 9 * k, 22 * k, top + 23 * k, 2.5 * k)
+    c.paint(grown(shackle, 1.2), (40, 20, 10, 255))
+    c.paint(shackle, (205, 210, 220, 255))
+    c.paint(grown(body, 1.2), (40, 20, 10, 255))
+    c.paint(body, (245, 190, 20, 255))
+    c.paint(union(ellipse(12 * k, top + 14.5 * k, 2.2 * k, 2.2 * k),
+                  polygon([(11 * k, top + 15 * k), (13 * k, top + 15 * k), (13.6 * k, top + 20 * k),
+                           (10.4 * k, top + 20 * k)])), (60, 30, 10, 255))
+    return c
+
+
 # The one-character markers the game's texts put before a number, each drawn as its icon in every
 # graphic font: "^" and "g" gold, "%", "r" and "c" rubies, "e" (and "!" outside the orange font,
 # where "!" is the gold of the flying counts) energy, "m" hearts, "t" town experience. One picture
@@ -368,6 +401,16 @@ def build_ui_sheet(out):
         glyphs.append('    <glyph CHAR="-" IMAGE="%s"/>' % marker_image_name(currency, 24, 36))
         space = ' SPACE="%d"' % FONT_SPACES[name] if name in FONT_SPACES else ""
         fonts_xml.append('  <font NAME="%s" SPACING="-1"%s>\n%s\n  </font>' % (name, space, "\n".join(glyphs)))
+
+    # The level font, after the price fonts: it shares their digits.
+    glyphs = ['    <glyph CHAR="%s" IMAGE="2_font\\price36_%02d.png"/>' % (ch, index)
+              for index, ch in enumerate("0123456789")]
+    place(level_mark(36, 36), "2_font\\level36_lv.png")
+    place(level_lock(24, 36), "2_font\\level36_lock.png")
+    glyphs.append('    <glyph CHAR="+" IMAGE="2_font\\level36_lv.png"/>')
+    glyphs += ['    <glyph CHAR="%s" IMAGE="2_font\\level36_lock.png"/>' % ch for ch in "-^"]
+    fonts_xml.append('  <font NAME="%s" SPACING="-1" SPACE="%d">\n%s\n  </font>' %
+                     (LEVEL_FONT, LEVEL_FONT_SPACE, "\n".join(glyphs)))
 
     write(out, "ui_sheet.png", sheet.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlases>", '  <textures FILE="ui_sheet.png">']

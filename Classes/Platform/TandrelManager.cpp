@@ -114,12 +114,6 @@ int TandrelManager::ShowNotice() {
     return 0;
 }
 
-int TandrelManager::ShowLeaderboard() {
-    LogPrintf("ShowLeaderboard: no leaderboard on this system\n");
-    ShowServiceAbsent("排行榜");
-    return 0;
-}
-
 int TandrelManager::ShowEvent() {
     OpenUrl(GetConfigInfo("ACTIVITY_IP"));
     ShowServiceAbsent("活动页面");

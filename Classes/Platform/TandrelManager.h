@@ -86,8 +86,6 @@ public:
     // platform says so in a notice of its own, as it does when a service is not there.
     int ShowOption();
     int ShowNotice();
-    // The game service's leaderboards: none on this system, which the platform says in its notice.
-    int ShowLeaderboard();
     // The notice text the platform shows for an absent service.
     static std::string ServiceAbsentText(const std::string& service);
     static void ShowServiceAbsent(const std::string& service);

@@ -105,8 +105,3 @@ const char* MatingBuffIcon(int32_t costumeSlot) {
             return "";
     }
 }
-
-std::string DragonData::ShownName() const {
-    if (!name.empty()) return name;
-    return GetText(race == kEasternRace ? "DragonData.0001" : "DragonData.0000");
-}

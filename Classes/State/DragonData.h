@@ -61,9 +61,6 @@ public:
     // The grow balloon is switched off for every dragon.
     bool IsReadyToGrow() const { return false; }
     std::string GetSpriteSet() const { return GetDragonSpriteSet(race, IsHatchling()); }
-    // What a screen shows as the dragon's name: its name, or for a dragon not named yet the word
-    // for its race, so that no card, menu or battle panel is left without one.
-    std::string ShownName() const;
     // Sets the ball and copies its breath costume into costume part 10 (0 for an unknown ball).
     void SetBallId(int32_t id);
 

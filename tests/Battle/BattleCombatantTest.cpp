@@ -76,14 +76,14 @@ TEST_F(BattleCombatantTest, ALevelTwelveDragonStandsByWith2400HitPoints) {
     EXPECT_EQ(fighter.name, "赤焰");
 }
 
-// A dragon not named yet fights under the word for its race, so the HP panel is never nameless.
-TEST_F(BattleCombatantTest, AnUnnamedDragonFightsUnderItsRace) {
+// A dragon fights under its own name, and one not named yet under that empty name, whatever its race.
+TEST_F(BattleCombatantTest, ADragonFightsUnderItsOwnNameEvenAnEmptyOne) {
     DragonData& dragon = *town->dragons[kDragonNo];
     const struct {
         const char* name;
         int32_t race;
         const char* shown;
-    } cases[] = {{"", 0, "西方龙"}, {"", 1, "东方龙"}, {"", 7, "西方龙"}, {"小不点", 1, "小不点"}};
+    } cases[] = {{"", 0, ""}, {"", 1, ""}, {"", 7, ""}, {"小不点", 1, "小不点"}};
     for (const auto& c : cases) {
         dragon.name = c.name;
         dragon.race = c.race;

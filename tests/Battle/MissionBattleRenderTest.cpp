@@ -5,6 +5,7 @@
 
 #include "App/GameRandom.h"
 #include "Battle/BattleTestSupport.h"
+#include "Graphics/GraphicFont.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "support/GlTestContext.h"
@@ -20,7 +21,8 @@ protected:
         BattleSceneTest::SetUp();
         REQUIRE_GL_CONTEXT(kTurnShotWidth, kTurnShotHeight);
         GlTestContext::PrepareScreen(kTurnShotWidth, kTurnShotHeight);
-        SeedGameRandom(7);  // the spectators and the drop's flight
+        ASSERT_EQ(LoadGameFonts(), 8);  // the level font of the HP panels, built at start-up in the game
+        SeedGameRandom(7);              // the spectators and the drop's flight
         // The game loads the bundle's sprite files at start-up; the spectators are golems.
         for (const char* set : {"monster_golem", "monster_slime"})
             ASSERT_TRUE(SpriteResourceManager::Get().LoadSpriteXml(std::string(set) + "_Export.xml", set))

@@ -133,6 +133,25 @@ TEST_F(MissionBattleTest, TwentySpectatorsTenASideTheLeftOnesMirrored) {
     EXPECT_EQ(perSide[1], 10);
 }
 
+// The first spectator of each side's first row stands where its draws put it: x 10 to 49 in from
+// its side's edge, y 60 to 69 plus 0 to 4 down, at the size of its sprite set.
+TEST_F(MissionBattleTest, TheFirstRowOfTheCrowdStandsAtItsDrawnPlacesUnscaled) {
+    Open();
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        UIElement* spectator = Find(("pnl_bg_monster_" + std::to_string(side) + "01").c_str());
+        ASSERT_NE(spectator, nullptr);
+        auto* box = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(spectator, "ani_monster", true));
+        ASSERT_NE(box, nullptr);
+        const int32_t in = side == 0 ? box->spriteOffset.x : battle->viewWidth - box->spriteOffset.x;
+        EXPECT_GE(in, 10);
+        EXPECT_LT(in, 50);
+        EXPECT_GE(box->spriteOffset.y, 60);
+        EXPECT_LT(box->spriteOffset.y, 74);
+        EXPECT_FLOAT_EQ(box->spriteScale, 1.0f);
+    }
+}
+
 TEST_F(MissionBattleTest, APositionOffTheListReadsTheEmptyRow) {
     Open(99);
     EXPECT_EQ(battle->phase, BattleOpening);

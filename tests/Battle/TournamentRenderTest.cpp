@@ -35,7 +35,7 @@ protected:
         if (HasFatalFailure()) return;
         REQUIRE_GL_CONTEXT(kTourShotWidth, kTourShotHeight);
         GlTestContext::PrepareScreen(kTourShotWidth, kTourShotHeight);
-        ASSERT_EQ(LoadGameFonts(), 7);  // the condition's price, built at start-up in the game
+        ASSERT_EQ(LoadGameFonts(), 8);  // the condition's price, built at start-up in the game
         RewardItemList::Create();
         // The game loads the bundle's sprite files at start-up; the popup's shine is one of them.
         ASSERT_TRUE(

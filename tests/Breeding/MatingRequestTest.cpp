@@ -48,8 +48,8 @@ TEST_F(MatingRequestTest, PagingWrapsAroundAndThePageTextFollowsIt) {
         Click(request, step.button);
         EXPECT_EQ(TextOf(Background(), "txt_dragon_index"), step.page) << step.button;
     }
-    EXPECT_EQ(TextOf(OwnPanel(), "dragon_name"), "Lv.3 D11");
-    EXPECT_EQ(TextOf(PartnerPanel(), "dragon_name"), "Lv.3 D14");
+    EXPECT_EQ(TextOf(OwnPanel(), "dragon_name"), "Lv. 3 D11");
+    EXPECT_EQ(TextOf(PartnerPanel(), "dragon_name"), "Lv. 3 D14");
     EXPECT_EQ(request->MsgProc("MyRightButton_MatingRequest", kEventPress, nullptr), 1)
         << "a press does nothing";
     EXPECT_EQ(TextOf(Background(), "txt_dragon_index"), "1 / 4");

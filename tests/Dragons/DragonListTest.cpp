@@ -128,8 +128,8 @@ TEST_F(DragonScreensTest, AStoredDragonsButtonReadsAsPlacingItWhileATownDragonsS
         EXPECT_EQ(Child(change, "dragonball_image")->IsRender(), !c.stored);
         EXPECT_EQ(place->IsRender(), c.stored);
         EXPECT_FALSE(place->GetText().empty());
-        // A stored dragon's button passes its tap to the card, which places the dragon.
-        EXPECT_EQ(change->IsTouchable(), !c.stored);
+        // Both take their own tap, which does nothing: the card's tap is what places a stored dragon.
+        EXPECT_TRUE(change->IsTouchable());
     }
 }
 
@@ -199,29 +199,23 @@ TEST_F(DragonScreensTest, RetireModeMarksEveryStoredDragonAndItsTapAsksToRetire)
     EXPECT_FALSE(list->IsRemoveMode());
 }
 
-// With no stored dragon the retire button has nothing to act on: greyed and deaf to taps; it comes
-// back with the first stored dragon and goes off again when the last one has been retired.
-TEST_F(DragonScreensTest, RetireButtonIsOffWhileNothingIsStored) {
+// With no stored dragon the retire button still switches the mode, as with any: its caption
+// follows, and the first dragon stored in that mode shows its remove marks until a refresh.
+TEST_F(DragonScreensTest, RetireButtonSwitchesTheModeWhileNothingIsStored) {
     Open(SceneDragonList::kSceneName);
     list->SelectTab(1);
     UIElement* button = list->GetChild("RemoveFromDragonInven");
     ASSERT_NE(button, nullptr);
-    EXPECT_FALSE(button->IsTouchable());
-    EXPECT_EQ(button->GetColor(), (UIColor{120, 120, 120, 255}));
-    EXPECT_EQ(Child(button, "NewText_DragonList")->GetText(), GetText("SceneDragonList.0014"));
-
-    AddDragon(*town, 9, true);
-    list->RefreshInventoryList();
     EXPECT_TRUE(button->IsTouchable());
     EXPECT_EQ(button->GetColor(), (UIColor{255, 255, 255, 255}));
-    list->MsgProc("RemoveFromDragonInven", kEventClick, nullptr);
-    ASSERT_TRUE(list->IsRemoveMode());
-
-    town->inventoryDragons.clear();  // as the retire reply takes the last one out
-    list->RefreshInventoryList();
+    UIElement* caption = Child(button, "NewText_DragonList");
+    EXPECT_EQ(caption->GetText(), GetText("SceneDragonList.0014"));
+    EXPECT_EQ(list->MsgProc("RemoveFromDragonInven", kEventClick, nullptr), 1);
+    EXPECT_TRUE(list->IsRemoveMode());
+    EXPECT_EQ(caption->GetText(), GetText("SceneDragonList.0013"));
+    EXPECT_EQ(list->MsgProc("RemoveFromDragonInven", kEventClick, nullptr), 1);
     EXPECT_FALSE(list->IsRemoveMode());
-    EXPECT_FALSE(button->IsTouchable());
-    EXPECT_EQ(Child(button, "NewText_DragonList")->GetText(), GetText("SceneDragonList.0014"));
+    EXPECT_EQ(caption->GetText(), GetText("SceneDragonList.0014"));
 }
 
 TEST_F(DragonScreensTest, AStoredDragonGoesToTheFieldAsAPlacementOfKind4) {

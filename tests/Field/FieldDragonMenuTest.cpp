@@ -136,7 +136,7 @@ TEST_F(FieldDragonMenuTest, OwnMenuShowsLevelGrowthAndTheFeedPrice) {
     Populate();
     Field().DragonMenu().Show(kDragonNo);
     ASSERT_NE(Menu(), nullptr);
-    EXPECT_EQ(MenuText("dragon_level"), "Lv.2");
+    EXPECT_EQ(MenuText("dragon_level"), "Lv. 2");
     EXPECT_EQ(MenuText("dragon_name"), "Rex");
     EXPECT_NE(SceneManager::FindChildByName(Menu(), "dragonexp_gauge", true), nullptr)
         << "not at research: the simple menu with the growth gauge";
@@ -176,7 +176,7 @@ TEST_F(FieldDragonMenuTest, FriendMenuNamesLevelAndLeavesTheFeedButton) {
     Field().DragonMenu().Show(8);
     const UIElement* menu = Child(DragonObject(8), "DragonBalloon");
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(SceneManager::FindChildByName(menu, "dragon_name", true)->GetText(), "Lv.7 Rex");
+    EXPECT_EQ(SceneManager::FindChildByName(menu, "dragon_name", true)->GetText(), "Lv. 7 Rex");
     EXPECT_NE(SceneManager::FindChildByName(menu, "StarParent", true), nullptr);
     EXPECT_EQ(feed->GetChild("heart_count")->GetText(), "untouched");
 }

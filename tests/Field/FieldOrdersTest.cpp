@@ -323,8 +323,8 @@ TEST_F(LockedLands, ATapOnALockedLandShowsTheBalloonOfItsState) {
         const char* required;  // "require_level" of the disabled balloon
     } cases[] = {
         {{3, 11}, 30, 100, "南边森林", "3,000", "<none>", "<none>"},
-        {{11, 11}, 30, 101, "东南湖泊", "6,000", "Lv.4", "<none>"},
-        {{11, 11}, 0, 101, "东南湖泊", "6,000", "<none>", "需要等级 Lv.4"},
+        {{11, 11}, 30, 101, "东南湖泊", "6,000", "LV.4", "<none>"},
+        {{11, 11}, 0, 101, "东南湖泊", "6,000", "<none>", "-  4"},
     };
     for (const auto& c : cases) {
         store.tileGroups[101].cash_unlock_amount = c.cashPrice;

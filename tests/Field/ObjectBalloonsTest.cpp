@@ -144,7 +144,7 @@ TEST_F(ObjectBalloonsTest, VisitorBalloonShowsTheWorkersNameAndPicture) {
     const Case cases[] = {
         {7002, "", "VORO", "2_friend\\voro_sample.png"}, {7003, "", "Kim", "2_friend\\picture.png"},
         {7003, "profile_7003", "Kim", "profile_7003"},   {5001, "", "Me", "2_friend\\picture.png"},
-        {7009, "", "无名镇长", "2_friend\\picture.png"},  // no nickname: the fallback town name
+        {7009, "", "", "2_friend\\picture.png"},  // no nickname: the empty name
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.account);

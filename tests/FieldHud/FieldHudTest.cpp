@@ -16,7 +16,6 @@
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
-#include "State/TownName.h"
 #include "UI/SceneManager.h"
 #include "UI/UIGauge.h"
 #include "UI/UIPanel.h"
@@ -140,11 +139,9 @@ TEST_F(FieldHud, FriendTownShowsItsNameLevelAndTheAddButtonOnlyForAStranger) {
     }
 }
 
-// A town whose owner never chose a nickname still has a name on its plates, the same on each.
-TEST_F(FieldHud, ATownWithoutANicknameGoesByOneFallbackNameOnBothPlates) {
-    const std::string fallback = ShownTownName("");
-    ASSERT_FALSE(fallback.empty());
-    EXPECT_EQ(ShownTownName("米娅"), "米娅");
+// A town whose owner never chose a nickname shows that empty name on its plates, on each.
+TEST_F(FieldHud, ATownWithoutANicknameShowsItsEmptyNameOnBothPlates) {
+    const std::string fallback;
     State().towns[7007]->nickname.clear();
     own_->nickname.clear();
     Build(true);

@@ -133,7 +133,7 @@ TEST_F(BattlePanelsTest, ResearchStripOpensAndLocksUnitsByTownLevelInOneSequence
     EXPECT_EQ(TextOf(first, "time"), "1");
     EXPECT_EQ(TextOf(first, "time_unit"), GetText("SceneMainField.0004"));
     EXPECT_EQ(TextOf(third, "time"), "45");
-    EXPECT_EQ(TextOf(locked, "txt_minlevel"), "需要等级 Lv.5");
+    EXPECT_EQ(TextOf(locked, "txt_minlevel"), "-  5");
     EXPECT_EQ(strip->GetContentBounds().width, 3 * w + w / 3);
 }
 
@@ -193,12 +193,12 @@ TEST_F(BattlePanelsTest, EnemyStripLaysOutUnitsLocksByLevelAndShowsKindsAndMedal
     EXPECT_FALSE(Rendered(boss, "img_bg_normal"));
     EXPECT_FALSE(Rendered(boss, "img_frame_event"));
     EXPECT_FALSE(Rendered(boss, "txt_enemy_id"));
-    EXPECT_EQ(TextOf(boss, "txt_level"), "Lv.7");
+    EXPECT_EQ(TextOf(boss, "txt_level"), "+ 7");
     EXPECT_EQ(TextOf(boss, "txt_currency"), "! 3");
     // The card names its enemy, and the energy cost's icon is the font's marker alone.
     EXPECT_EQ(TextOf(boss, "txt_enemy_name"), "哥布林首领");
     EXPECT_EQ(SceneManager::FindChildByName(boss, "icon_energy", true), nullptr);
-    EXPECT_EQ(TextOf(Unit(strip, "slot_enemylist_1"), "txt_minlevel"), "需要等级 Lv.6");
+    EXPECT_EQ(TextOf(Unit(strip, "slot_enemylist_1"), "txt_minlevel"), "^ 6");
     UIElement* event = Unit(strip, "slot_enemylist_2");
     EXPECT_TRUE(Rendered(event, "img_bg_event"));
     EXPECT_FALSE(Rendered(event, "txt_level"));

@@ -10,6 +10,7 @@
 #include "Gifts/GiftboxTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Gifts/GiftboxEntry.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "State/TownObject.h"
@@ -134,9 +135,9 @@ TEST_F(GiftboxSlots, RewardBoxesSitAboveTheirAnchorAndFriendGiftsTwoToARow) {
     EXPECT_EQ(dragonY, itemY + 6) << "the final placement takes the box's lift off again";
 }
 
-// A friend gift says its amount once, as the slot's "+N": the reward box keeps its icon but not
-// its own figure (a currency's amount) or count badge (an item's).
-TEST_F(GiftboxSlots, AFriendGiftShowsItsAmountOnce) {
+// A friend gift's reward box shows its figure and count badge as the item box decides, beside the
+// slot's own "+N": a currency's amount, an item's badge.
+TEST_F(GiftboxSlots, AFriendGiftsBoxKeepsItsOwnFigure) {
     KakaoGiftboxEntry gift;
     gift.no = 30;
     gift.rewardType = 1;
@@ -150,16 +151,20 @@ TEST_F(GiftboxSlots, AFriendGiftShowsItsAmountOnce) {
         EXPECT_EQ(unit->GetChild("count")->GetText(), "+10");
         const UIElement* box = unit->GetChild("giftbox_reward_0");
         ASSERT_NE(box, nullptr);
+        std::unique_ptr<UIElement> alone = SceneManager::Get().CreateUIElement("UtilityUI3", "pnl_item");
+        ASSERT_NE(dynamic_cast<UIPanel*>(alone.get()), nullptr);
+        RewardItemList::Get().SetItemBoxImage(static_cast<UIPanel*>(alone.get()), kind, id, 10, false, false,
+                                              true, nullptr, -1, -1, 0.5f);
+        int32_t figures = 0;
         for (const char* figure : {"txt_currency", "txt_count", "img_count_bg"}) {
             const UIElement* shown = SceneManager::FindChildByName(box, figure, true);
-            ASSERT_NE(shown, nullptr) << figure;
-            EXPECT_FALSE(shown->IsRender()) << figure;
+            const UIElement* decided = SceneManager::FindChildByName(alone.get(), figure, true);
+            ASSERT_TRUE(shown != nullptr && decided != nullptr) << figure;
+            EXPECT_EQ(shown->IsRender(), decided->IsRender()) << figure;
+            EXPECT_EQ(shown->GetText(), decided->GetText()) << figure;
+            figures += shown->IsRender() ? 1 : 0;
         }
-        if (kind == 5) {
-            const UIElement* icon = SceneManager::FindChildByName(box, "img_item", true);
-            ASSERT_NE(icon, nullptr);
-            EXPECT_TRUE(icon->IsRender());
-        }
+        EXPECT_GT(figures, 0) << "the box shows no figure of its own";
     }
 }
 

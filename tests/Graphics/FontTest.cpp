@@ -38,7 +38,7 @@ protected:
 
 TEST_F(FontTest, GameFontsAreBuiltFromTheSampleSheet) {
     ResourceFolders::Get().SetBundle(SourceAssetsFolder());
-    EXPECT_EQ(LoadGameFonts(), 7);
+    EXPECT_EQ(LoadGameFonts(), 8);
     for (const char* name : {"NEWFONT_ORANGE_36", "NEWFONT_PURPLE_36", "NEWFONT_BLUE_36", "NEWFONT_RED_36"}) {
         const GraphicFont* font = GraphicFont::Find(name);
         ASSERT_NE(font, nullptr) << name;
@@ -73,7 +73,7 @@ TEST_F(FontTest, WidthCountsGlyphsSpacingAndSkipsUnknownCharacters) {
 // The texts put a one-character marker before an amount ("^+10000", "%150", "g 500", "! 1"); every
 // sample font draws each marker as its icon, the same icon in every font of one size.
 TEST_F(FontTest, EverySampleFontDrawsTheMarkersAsIcons) {
-    ASSERT_EQ(LoadGameFonts(), 7);
+    ASSERT_EQ(LoadGameFonts(), 8);
     const GraphicFont* orange = GraphicFont::Find("NEWFONT_ORANGE_36");
     for (const char* name : {"NEWFONT_ORANGE_36", "NEWFONT_PURPLE_36", "NEWFONT_BLUE_36", "NEWFONT_RED_36",
                              "NEWFONT_DAILY_25"}) {
@@ -96,7 +96,7 @@ TEST_F(FontTest, EverySampleFontDrawsTheMarkersAsIcons) {
 // The widgets that show a cost as minus the price draw the minus as the currency paid, the same
 // picture as that currency's marker, so "-30" reads as a price of 30 and never as a negative one.
 TEST_F(FontTest, ThePriceFontsDrawTheirMinusAsTheCurrencyPaid) {
-    ASSERT_EQ(LoadGameFonts(), 7);
+    ASSERT_EQ(LoadGameFonts(), 8);
     const GraphicFont* orange = GraphicFont::Find("NEWFONT_ORANGE_36");
     ASSERT_NE(orange, nullptr);
     for (const auto& [name, currency] :
@@ -112,6 +112,30 @@ TEST_F(FontTest, ThePriceFontsDrawTheirMinusAsTheCurrencyPaid) {
         for (const char digit : std::string("0123456789,"))
             EXPECT_NE(font->GetGlyph(digit), nullptr) << name << digit;
     }
+}
+
+// A level is written after a marker and a blank: "+ 5" for a level, "-  12" and "^ 12" for a level not
+// reached yet. The level font draws "+" as the level mark and "-" and "^" as one lock, none of them as
+// a sign, with the price fonts' digits and a blank narrower than a digit.
+TEST_F(FontTest, TheLevelFontDrawsItsMarkersAsTheLevelMarkAndALock) {
+    ASSERT_EQ(LoadGameFonts(), 8);
+    const GraphicFont* level = GraphicFont::Find("NEWFONT_LEVEL_36");
+    const GraphicFont* orange = GraphicFont::Find("NEWFONT_ORANGE_36");
+    const GraphicFont* price = GraphicFont::Find("NEWFONT_PRICE_RUBY_36");
+    ASSERT_TRUE(level != nullptr && orange != nullptr && price != nullptr);
+    const RC_TEXTURE* mark = level->GetGlyph('+');
+    const RC_TEXTURE* lock = level->GetGlyph('-');
+    ASSERT_TRUE(mark != nullptr && lock != nullptr && level->GetGlyph('^') != nullptr);
+    EXPECT_EQ(level->GetGlyph('^')->GetRect().left, lock->GetRect().left);
+    EXPECT_EQ(level->GetGlyph('^')->GetRect().top, lock->GetRect().top);
+    EXPECT_NE(mark->GetRect().left, lock->GetRect().left);
+    EXPECT_NE(mark->GetRect().left, orange->GetGlyph('+')->GetRect().left) << "a plus sign";
+    EXPECT_NE(lock->GetRect().left, orange->GetGlyph('-')->GetRect().left) << "a minus sign";
+    for (const char digit : std::string("0123456789")) {
+        ASSERT_NE(level->GetGlyph(digit), nullptr) << digit;
+        EXPECT_EQ(level->GetGlyph(digit)->GetRect().left, price->GetGlyph(digit)->GetRect().left) << digit;
+    }
+    EXPECT_LT(level->MeasureWidth("+ 5", 1.0f) - level->MeasureWidth("+5", 1.0f), 24);
 }
 
 // A graphic-font widget draws its font at the widget's font size; a system-font widget given a

@@ -88,7 +88,7 @@ protected:
         AppConfig::Get().Set("system_font", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
         ASSERT_TRUE(TextureManager::LoadSpriteTextures("sample_tiles.xml", "tiles"));
         ASSERT_TRUE(SpriteResourceManager::Get().LoadSpriteXml("sample_effect_Export.xml", "sample_effect"));
-        ASSERT_EQ(LoadGameFonts(), 7);
+        ASSERT_EQ(LoadGameFonts(), 8);
     }
     void TearDown() override {
         GetFieldCamera().SetZoom(1.0f);

@@ -172,9 +172,8 @@ TEST_F(InventoryScreens, AnEnergyPackAsksFirstAndIsUsedOnceForTwoTaps) {
     SceneManager::Get().ProcessCommands();
     ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneInventoryPopup::kName));
     auto* ask = SceneManager::Get().GetScene<SceneInventoryPopup>(SceneInventoryPopup::kName);
-    // The item and what it does come before the question; an energy pack has no overflow line.
-    EXPECT_EQ(ask->GetMessage(),
-              "能量包：使用后能量增加30点。" + FormatText(GetText("SceneInventory.0004"), ""));
+    // The question alone: an energy pack has no overflow line.
+    EXPECT_EQ(ask->GetMessage(), FormatText(GetText("SceneInventory.0004"), ""));
     Click(*ask, "btn_yes");
     Click(*ask, "btn_yes");  // a second tap before the close is carried out
     SceneManager::Get().ProcessCommands();
@@ -186,26 +185,21 @@ TEST_F(InventoryScreens, AnEnergyPackAsksFirstAndIsUsedOnceForTwoTaps) {
     Hide("Loading");
 }
 
-TEST_F(InventoryScreens, TheUseQuestionNamesTheItemAndWhatItBrings) {
-    struct Case {
-        int32_t item;
-        const char* told;
-    };
-    const Case cases[] = {
-        {3006, "龙位券：使用后龙的栏位增加1个。"},
-        {3008, "一袋金币：使用后获得10000金币。"},
-        {3010, "体力礼包：使用后获得：能量(40)。"},
-    };
+// The question is the use question with the item's overflow warning, if any, and nothing before it.
+TEST_F(InventoryScreens, TheUseQuestionIsTheQuestionWithItsOverflowWarning) {
     StoreItems(9);
     OwnTown().AddInventoryItemData(3010, 6, 0);
-    for (const Case& c : cases) {
+    for (const int32_t item : {3006, 3008, 3010}) {
         Open();
-        TapItem(c.item);
+        TapItem(item);
         SceneManager::Get().ProcessCommands();
-        ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneInventoryPopup::kName)) << c.item;
+        ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneInventoryPopup::kName)) << item;
         auto* ask = SceneManager::Get().GetScene<SceneInventoryPopup>(SceneInventoryPopup::kName);
-        EXPECT_EQ(ask->GetMessage().rfind(c.told, 0), 0u) << ask->GetMessage();
-        EXPECT_NE(ask->GetMessage().find(FormatText(GetText("SceneInventory.0004"), "")), std::string::npos);
+        std::string overflow;
+        GetDataManager()->CheckShopItemRewardOverflow(item, overflow);
+        const std::string warning =
+            overflow.empty() ? std::string() : FormatText(GetText("SceneInventory.0003"), overflow);
+        EXPECT_EQ(ask->GetMessage(), FormatText(GetText("SceneInventory.0004"), warning)) << item;
         Hide(SceneInventoryPopup::kName);
         Hide(SceneInventory::kName);
     }

@@ -117,7 +117,7 @@ TEST_F(MuseumScreens, UnitsAndTheListsBounds) {
         EXPECT_FALSE(Child(button)->IsRender()) << button;
     const UIElement* level =
         SceneManager::FindChildByName(Child("BackPanel_MuseumList"), "txt_town_level", true);
-    EXPECT_EQ(level->GetText(), "Lv.99");
+    EXPECT_EQ(level->GetText(), "- 99");
 }
 
 // An event chapter from 1000 to 2000 s shows from its first second through its last.

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "App/Clock.h"
-#include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "Graphics/SpriteResourceManager.h"
@@ -188,18 +187,17 @@ TEST_F(PartsTransfer, AChosenPartShowsItsPriceAndUnlocksTheTransfer) {
     EXPECT_FALSE(Shown(Lab(), "ConfirmTransfer")) << "part 6 has no price band for the value 0";
 }
 
-// The confirmation names each dragon with its level; an unnamed dragon by its race word. The
+// The confirmation names each dragon with its level, an unnamed dragon with its empty name. The
 // chance's label shows only on the retry offer.
-TEST_F(PartsTransfer, TheConfirmationNamesUnnamedDragonsByRaceAndLabelsOnlyTheRetrysChance) {
+TEST_F(PartsTransfer, TheConfirmationShowsAnUnnamedDragonsEmptyNameAndLabelsOnlyTheRetrysChance) {
     OwnTown().GetDragonData(kJade)->name.clear();
     OwnTown().GetDragonData(kEmber)->name.clear();
     ConfirmFirstTry();
     for (const auto& [widget, dragonNo] :
          {std::pair{"basedragon_name", kJade}, std::pair{"resourcedragon_name", kEmber}}) {
         const DragonData& dragon = *OwnTown().GetDragonData(dragonNo);
-        ASSERT_FALSE(dragon.ShownName().empty());
         EXPECT_EQ(SceneManager::FindChildByName(&Confirm(), widget, true)->GetText(),
-                  LevelText(dragon.level) + " " + dragon.ShownName())
+                  "LV." + std::to_string(dragon.level) + " ")
             << widget;
     }
     EXPECT_FALSE(Shown(Confirm(), "total_font")) << "the first try";

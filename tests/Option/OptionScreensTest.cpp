@@ -146,14 +146,13 @@ TEST_F(OptionScreens, TheVersionTextNamesTheBundleDataAndPatch) {
     EXPECT_EQ(version->GetText(), SceneOption::VersionText(GetAppVersion(), GetCurrentVersions()));
 }
 
-// The platform's notice, account and leaderboard screens do not exist here: the platform answers
-// each shown button with its own notice, over the options, and the options stay.
-TEST_F(OptionScreens, NoticeAccountAndLeaderboardButtonsGetThePlatformsNotice) {
+// The platform's notice and account screens do not exist here: the platform answers each shown
+// button with its own notice, over the options, and the options stay.
+TEST_F(OptionScreens, NoticeAndAccountButtonsGetThePlatformsNotice) {
     Show(SceneOption::kName);
     ScenePopup& popups = *SceneManager::Get().GetScenePopup();
     for (const auto& [button, service] :
-         {std::pair{"NoticeButton_Option", "公告"}, std::pair{"AccountButton_Option", "账号设置"},
-          std::pair{"GameCenterButton_Option", "排行榜"}}) {
+         {std::pair{"NoticeButton_Option", "公告"}, std::pair{"AccountButton_Option", "账号设置"}}) {
         const UIElement* shown = SceneManager::FindChildByName(&Option(), button, true);
         ASSERT_NE(shown, nullptr) << button;
         EXPECT_TRUE(shown->IsRender()) << button;
@@ -164,6 +163,22 @@ TEST_F(OptionScreens, NoticeAccountAndLeaderboardButtonsGetThePlatformsNotice) {
         EXPECT_EQ(popups.Pending().back().message, TandrelManager::ServiceAbsentText(service)) << button;
         EXPECT_TRUE(Shown(SceneOption::kName));
     }
+}
+
+// The leaderboard button is shown and takes its click, but opens nothing: no notice, no screen,
+// and the options stay.
+TEST_F(OptionScreens, TheLeaderboardButtonDoesNothing) {
+    Show(SceneOption::kName);
+    const UIElement* shown = SceneManager::FindChildByName(&Option(), "GameCenterButton_Option", true);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->IsRender());
+    ScenePopup& popups = *SceneManager::Get().GetScenePopup();
+    const size_t before = popups.PendingCount();
+    EXPECT_EQ(Click(Option(), "GameCenterButton_Option"), 1);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(popups.PendingCount(), before);
+    EXPECT_FALSE(Shown("Popup"));
+    EXPECT_TRUE(Shown(SceneOption::kName));
 }
 
 // 20 role rows, 20 names rows and 19 split rows; the credits button closes the options first; the

@@ -54,7 +54,7 @@ TEST_F(LevelUpPopup, BonusesFlyWhateverTheirCountAndOnlyCashIsReported) {
         AnalyticsLog::Get().Clear();
         Open(c.level);
         EXPECT_EQ(SceneManager::FindChildByName(&Popup(), "level", true)->GetText(),
-                  "Lv." + std::to_string(c.level));
+                  "+ " + std::to_string(c.level));
         Popup().MsgProc("OKButton_LevelUp", 2, nullptr);
         Popup().MsgProc("OKButton_LevelUp", 2, nullptr);
         const std::vector<TownRewardManager::Drop>& flying = TownRewardManager::Get().QueuedRewards();

@@ -117,10 +117,10 @@ struct TileCase {
 TEST_F(NPCTalkTest, ALockedLandTellsWhyByItsReason) {
     // Land 100 has no level text and refers to land 101: its story is told through 101.
     const TileCase cases[] = {
-        {"town level too low", 1, -1, 2, "等级不够", "东边草原", "Lv.2"},
-        {"a land before it is locked", 101, 1, 3, "先解锁东边草原吧", "东南湖泊", "Lv.4"},
-        {"too far", 1, -1, 4, "太远了", "东边草原", "Lv.2"},
-        {"redirected to the land it refers to", 100, -1, 2, "需要等级4", "东南湖泊", "Lv.4"},
+        {"town level too low", 1, -1, 2, "等级不够", "东边草原", "-  2"},
+        {"a land before it is locked", 101, 1, 3, "先解锁东边草原吧", "东南湖泊", "-  4"},
+        {"too far", 1, -1, 4, "太远了", "东边草原", "-  2"},
+        {"redirected to the land it refers to", 100, -1, 2, "需要等级4", "东南湖泊", "-  4"},
         {"no reason to tell", 1, -1, 1, nullptr, "", ""},
     };
     for (const TileCase& c : cases) {

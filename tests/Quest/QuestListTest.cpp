@@ -29,9 +29,9 @@ struct PriceCase {
 
 TEST_F(QuestSceneTest, PageShowsConditionsProgressAndTheCashPrice) {
     const PriceCase cases[] = {
-        {"two conditions, one met", "Harvest", {5, 0}, "-3", true, false, "5 / 5"},
-        {"two conditions, none met", "Harvest", {1, 2}, "-7", false, false, "1 / 5"},
-        {"one condition, unmet", "", {4, 0}, "-7", false, false, "4 / 5"},
+        {"two conditions, one met", "Harvest", {5, 0}, "3", true, false, "5 / 5"},
+        {"two conditions, none met", "Harvest", {1, 2}, "7", false, false, "1 / 5"},
+        {"one condition, unmet", "", {4, 0}, "7", false, false, "4 / 5"},
         {"one condition, met above the count", "", {6, 0}, nullptr, true, false, "6 / 5"},
         {"two conditions, both met", "Harvest", {5, 3}, nullptr, true, true, "5 / 5"},
     };

@@ -30,7 +30,7 @@ protected:
         REQUIRE_GL_CONTEXT(kScreenWidth, kScreenHeight);
         SetTimeSource([this] { return now; });
         GlTestContext::PrepareScreen(kScreenWidth, kScreenHeight);
-        ASSERT_EQ(LoadGameFonts(), 7);  // the price's font, built at start-up in the game
+        ASSERT_EQ(LoadGameFonts(), 8);  // the price's font, built at start-up in the game
         State().questProgress = {{4001, {3, 0}}, {4002, {0, 1}}};
     }
 
@@ -65,9 +65,8 @@ TEST_F(QuestRenderTest, TheQuestListPage) {
     EXPECT_TRUE(MatchesGoldenImage(Shot("QuestList"), "quest/quest_list.png"));
 }
 
-// The cash finish reads as a ruby price: the price font draws its cost mark as the ruby, left of
-// the digits, inside the price's box.
-TEST_F(QuestRenderTest, TheCashFinishPriceShowsTheRuby) {
+// The cash finish shows its price as the positive figure: digits alone, no cost mark before them.
+TEST_F(QuestRenderTest, TheCashFinishPriceShowsItsDigitsWithoutACostMark) {
     list->shownQuestId = 4002;
     Open(SceneQuestList::kSceneName);
     Pass(500);
@@ -85,7 +84,8 @@ TEST_F(QuestRenderTest, TheCashFinishPriceShowsTheRuby) {
             ruby += (r > 180 && g < 90 && b > 40 && b < 150) ? 1 : 0;
         }
     }
-    EXPECT_GT(ruby, 30) << "the ruby mark before the price " << cost->GetText();
+    EXPECT_EQ(cost->GetText(), "20");
+    EXPECT_EQ(ruby, 0) << "a ruby mark before the price " << cost->GetText();
 }
 
 TEST_F(QuestRenderTest, TheDialoguesPagesAndTheChangeOfSpeaker) {

@@ -84,15 +84,14 @@ TEST_F(DailyBonusTest, OpeningStampsTheDateAndLaysOutTheDays) {
     EXPECT_EQ(Day(0, "txt_currency")->GetText(), "g 100");
     EXPECT_EQ(Day(1, "txt_currency")->GetText(), "r 50");
     EXPECT_FALSE(Day(2, "txt_currency")->IsRender()) << "an item shows no amount";
-    // The item's day shows the item itself, in the reward box the reward screens use.
-    const UIElement* thing = Day(2, "pnl_reward_item");
-    ASSERT_NE(thing, nullptr);
-    const UIElement* still = SceneManager::FindChildByName(thing, "img_item", true);
-    const UIElement* moving = SceneManager::FindChildByName(thing, "ani_item", true);
-    EXPECT_TRUE((still != nullptr && still->IsRender()) || (moving != nullptr && moving->IsRender()));
-    EXPECT_FALSE(SceneManager::FindChildByName(thing, "NewImage_item", true)->IsRender());
-    EXPECT_EQ(Day(0, "pnl_reward_item"), nullptr) << "money shows its amount instead";
-    EXPECT_EQ(Day(3, "pnl_reward_item"), nullptr) << "a day not described shows nothing";
+    // Past its amount a day's card is the template's: an item's day, a money day and a day not
+    // described hold the same widgets.
+    std::vector<UIElement*> item, money, blank;
+    Day(2)->GetChildren(item);
+    Day(0)->GetChildren(money);
+    Day(3)->GetChildren(blank);
+    EXPECT_EQ(item.size(), blank.size());
+    EXPECT_EQ(money.size(), blank.size());
     EXPECT_TRUE(Day(3)->IsRender()) << "a day not described keeps its panel";
     EXPECT_FALSE(Day(3, "txt_currency")->IsRender());
     EXPECT_FALSE(Day(6)->IsRender()) << "no entry, no panel";

@@ -107,7 +107,7 @@ TEST_F(ShopCatalogTest, LockedRowsCarryTheirOverlayAndStoreRowsNever) {
                                       [](UIElement* c) { return c->GetName() == "DisableUnit_ShopCatalog"; });
     ASSERT_NE(overlay, children.end());
     EXPECT_EQ((*overlay)->GetPosition(), locked->GetPosition());
-    EXPECT_EQ(Child(*overlay, "req_level")->GetText(), "Lv.30");
+    EXPECT_EQ(Child(*overlay, "req_level")->GetText(), "-  30");
     shop->SelectTab(6);
     EXPECT_NE(Unit(6, 2012), nullptr) << "a store product is never locked";
     EXPECT_EQ(Child(Unit(6, 2012), "cash_given")->GetText(), "%+60");
@@ -130,7 +130,7 @@ TEST_F(ShopCatalogTest, ALockedUnitsRequirementStandsClearOfItsPicture) {
             });
             ASSERT_NE(unit, children.end());
             SCOPED_TRACE((*unit)->GetName());
-            EXPECT_EQ(Child(overlay, "req_level")->GetText(), "Lv.99");
+            EXPECT_EQ(Child(overlay, "req_level")->GetText(), "-  99");
             int32_t pictureBottom = 0;
             for (const char* picture : {"unit_image", "unit_classid", "unit_dragon"}) {
                 const UIElement* shown = Child(*unit, picture);

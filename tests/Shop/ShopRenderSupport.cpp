@@ -9,7 +9,7 @@
 
 void PrepareShopScreen() {
     GlTestContext::PrepareScreen(kShopShotWidth, kShopShotHeight);
-    EXPECT_EQ(LoadGameFonts(), 7);  // the prices' and amounts' bitmap fonts, built at start-up in the game
+    EXPECT_EQ(LoadGameFonts(), 8);  // the prices' and amounts' bitmap fonts, built at start-up in the game
     // The town's shared effects, loaded at start-up: the wooden box and the box opening play in it.
     EXPECT_TRUE(SpriteResourceManager::Get().LoadSpriteXml("effect_general_Export.xml", "effect_general"));
 }

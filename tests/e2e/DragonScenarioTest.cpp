@@ -183,7 +183,7 @@ TEST(DragonScenario, AStoredDragonIsPlacedFromTheInventoryTabAndStandsOnTheField
     EXPECT_FALSE(game.SaveShot("DragonScenario.InventoryTab").empty());
     SceneDragonList& list = *SceneDragonList::Find();
     EXPECT_EQ(ExpectDragonsCentredInTheirCards(*list.InventoryListPanel()), 1);
-    // The stored dragon's button says what it does, and a free slot reads the same on both tabs.
+    // The stored dragon's card says it is to be placed, and a free slot reads the same on both tabs.
     const std::vector<std::string> stored = ReadTexts(game.FindWidget("InvenSlot_DragonList_14"));
     EXPECT_NE(std::find(stored.begin(), stored.end(), "放置"), stored.end()) << "a blank button on the card";
     const std::string free = ::GetText("SceneDragonList.0008");
@@ -214,8 +214,12 @@ TEST(DragonScenario, AStoredDragonIsPlacedFromTheInventoryTabAndStandsOnTheField
     EXPECT_NE(SceneDragonList::Find()->InventoryListPanel()->GetChild(lastEmpty), nullptr)
         << "one more empty unit";
 
-    // The labelled button is what a player taps to place the dragon.
-    ASSERT_TRUE(game.Tap("PlaceDragon_14"));
+    // The card's button takes its tap and does nothing; a tap on the card places the dragon.
+    ASSERT_TRUE(game.Tap("ChangeButton_DragonList_14"));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_TRUE(ListShown());
+    EXPECT_EQ(GetSceneMainField()->Placement().Order().kind, -1) << "the button placed the dragon";
+    ASSERT_TRUE(game.Tap("InvenSlot_DragonList_14"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     SceneMainField& field = *GetSceneMainField();
     ASSERT_TRUE(game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; }, 30));

@@ -334,7 +334,7 @@ namespace {
 
 // 活动 and the portrait beside the quest button hand over to the platform's events page and profile
 // screen, which this system has not: the platform answers each with its own notice, whose OK
-// leads back to the field; so does the options' leaderboard button. A rename on the platform's
+// leads back to the field; the options' leaderboard button opens nothing. A rename on the platform's
 // account screen reaches the HUD at once.
 TEST(FieldHudScenario, PlatformButtonsAnswerWithThePlatformsNotice) {
     ScenarioDriver game;
@@ -358,16 +358,13 @@ TEST(FieldHudScenario, PlatformButtonsAnswerWithThePlatformsNotice) {
         EXPECT_FALSE(SceneManager::Get().IsSceneShown("Popup")) << c.button;
     }
 
-    // The options' leaderboard button, shown with 公告 and 账号, is answered as they are.
+    // The options' leaderboard button, shown with 公告 and 账号, opens nothing.
     ASSERT_TRUE(game.Tap("OptionPanel_MainField"));
     ASSERT_TRUE(game.WaitForScene("Option", 30));
     ASSERT_TRUE(game.Tap("GameCenterButton_Option"));
-    ASSERT_TRUE(game.WaitForScene("Popup", 10));
-    const PopupRequest* shown = SceneManager::Get().GetScenePopup()->Current();
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->message, TandrelManager::ServiceAbsentText("排行榜"));
-    ASSERT_TRUE(game.Tap("Button_Popup_OK"));
-    ASSERT_TRUE(game.WaitForScene("Option", 10));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown("Popup"));
+    EXPECT_TRUE(SceneManager::Get().IsSceneShown("Option"));
     ASSERT_TRUE(game.Tap("CloseButton_Option"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName, 10));
 

@@ -98,12 +98,9 @@ TEST(FieldSidePanelsScenario, TheFriendListOpensPagesAndSwitchesToTheVisitors) {
     ASSERT_TRUE(game.StepFrames(3));
     EXPECT_EQ(RequestsFor(*game.Server(), "friend/visitlist"), 1);
 
-    // The strip spans the screen and closes by its own button: the HUD is back.
-    const UIElement* strip = game.FindWidget("Background_FriendList");
-    ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(strip->GetAbsolutePosition().x, 0);
-    EXPECT_EQ(strip->GetSize().width, ScreenWidth());
-    ASSERT_TRUE(game.Tap("CloseButton_FriendList"));
+    // The strip has no close button of its own: a tap on the field closes it and the HUD is back.
+    EXPECT_EQ(game.FindWidget("CloseButton_FriendList"), nullptr);
+    ASSERT_TRUE(game.TapAt(ScreenWidth() / 2, 120));
     ASSERT_TRUE(game.StepFrames(30));
     EXPECT_FALSE(field->Hud().IsSubPanelShown(EUGFriendList));
     EXPECT_TRUE(field->Hud().IsSubPanelShown(EUGMain));

@@ -87,7 +87,7 @@ TEST(LevelUpScenario, ThePopupGreetsTheArrival) {
     SceneLevelUp& popup = SceneLevelUp::Get();
     // The reward texts queued before it are answered first.
     ASSERT_TRUE(CloseArrivalScreensUntil(game, SceneLevelUp::kName, 300));
-    EXPECT_EQ(LevelUpText("level"), "Lv.5");
+    EXPECT_EQ(LevelUpText("level"), "+ 5");
     EXPECT_EQ(LevelUpText("reward_cash"), "+ 5");
     EXPECT_EQ(LevelUpText("reward_gold"), "+ 5000");
 
@@ -201,7 +201,7 @@ TEST(LevelUpScenario, AHarvestReachingTheLevelsNeedRaisesTheLevelTheServerKeepsA
 
     // The reply's new level opens the popup; the HUD and the cap follow the server's level.
     ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsSceneShown(SceneLevelUp::kName); }, 600));
-    EXPECT_EQ(LevelUpText("level"), "Lv.3");
+    EXPECT_EQ(LevelUpText("level"), "+ 3");
     EXPECT_EQ(town.level, 3);
     EXPECT_EQ(HudLevel(), "3");
     EXPECT_EQ(town.GetMaxEnergy(), 40);

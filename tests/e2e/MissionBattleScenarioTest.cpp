@@ -240,7 +240,7 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     EXPECT_EQ(pair.Enemy(), nullptr);
     EXPECT_EQ(MissionRequests(game.Server()->Log(), "mission/finish").size(), 1u);
     // The fighter's level-up plays on the field: the town's walkers say so, naming it.
-    const std::string levelUpLine = fighter->ShownName() + "长大了！";
+    const std::string levelUpLine = fighter->name + "长大了！";
     ASSERT_TRUE(game.WaitUntil([&] { return NpcSays(levelUpLine); }, 60)) << "no walker says " << levelUpLine;
     // The battle's rewards drop at the dragon on the field and fly to the HUD.
     ASSERT_TRUE(game.WaitUntil([] { return !TownRewardManager::Get().Objects().empty(); }, 120))

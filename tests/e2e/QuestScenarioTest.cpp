@@ -134,7 +134,7 @@ TEST(QuestScenario, TheHudOpensTheListWhoseCashFinishPaysOnceForTwoTaps) {
     ASSERT_TRUE(game.Tap("NextPanel_QuestList"));
     ASSERT_TRUE(game.WaitUntil([&] {
         const UIElement* cost = game.FindWidget("unlock_cost");
-        return cost != nullptr && cost->GetText() == "-20";
+        return cost != nullptr && cost->GetText() == "20";
     }));
     EXPECT_EQ(list.shownQuestId, 4002);
     EXPECT_EQ(game.FindWidget("progress_count")->GetText(), "0 / 1");

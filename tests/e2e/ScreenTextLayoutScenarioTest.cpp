@@ -137,7 +137,7 @@ TEST(ScreenTextLayoutScenario, TheDragonMenuClearsTheTopBarAndTheEnemyListItOpen
         text.x1 += at.x;
         text.y0 += at.y;
         text.y1 += at.y;
-        named = named || text.text == shown->ShownName();
+        named = named || text.text == shown->name;
         EXPECT_GE(text.x0, 0) << text.text;
         EXPECT_LE(text.x1, ScreenWidth()) << text.text;
         for (const char* bar : {"LevelPanel_MainField", "ResourcePanel_MainField"}) {

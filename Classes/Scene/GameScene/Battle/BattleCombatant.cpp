@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "App/FileUtil.h"
-#include "App/LevelText.h"
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
 #include "State/DragonData.h"
@@ -59,7 +58,7 @@ int PlayBattleSound(std::string_view name) {
 }
 
 BattleCombatant::BattleCombatant(const DragonData& dragon)
-    : name(dragon.ShownName()),
+    : name(dragon.name),
       number(dragon.number),
       level(dragon.level),
       isHatchling(dragon.IsHatchling()),
@@ -125,7 +124,7 @@ void BattleCombatant::BindToWidgets(UIPanel* panel, UISpriteBox* box, bool right
         if (UIElement* text = SceneManager::FindChildByName(hpPanel, "txt_dragon_name", true))
             text->SetText(name);
         if (UIElement* text = SceneManager::FindChildByName(hpPanel, "txt_dragon_level", true))
-            text->SetText(LevelText(level));
+            text->SetText("+ " + std::to_string(level));
     }
     if (spriteBox != nullptr) {
         spriteBox->SetPosition(0, 0);

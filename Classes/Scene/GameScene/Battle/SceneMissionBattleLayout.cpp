@@ -21,11 +21,6 @@ constexpr const char* kBattleSubTemplate = "MissionBattleSub";
 constexpr const char* kDefaultSpectatorSet = "monster_golem";
 constexpr int32_t kBattleTileOverlap = 2;
 constexpr int32_t kBattleSpectatorRows = 6;
-// The crowd stands back from the fight: smaller than the fighters, every figure inside the screen's
-// edges and below the two HP panels (which end 104 pixels down the screen, 30 above the view's top).
-constexpr float kSpectatorScale = 0.6f;
-constexpr int32_t kSpectatorInset = 30;
-constexpr int32_t kSpectatorDrop = 110;
 
 // Scales of the numbered backgrounds 0 to 3.
 constexpr float kBattleBackgroundScales[] = {1.0f, 1.4f, 2.0f, 1.5f};
@@ -156,9 +151,7 @@ void SceneMissionBattle::BuildSpectators(const MissionBattleEnemyMasterRecord* r
                         SceneManager::FindChildByName(made.get(), "ani_monster", true))) {
                     box->SetPosition(0, 0);
                     box->SetSize(viewWidth, viewHeight);
-                    box->spriteOffset = {side == 0 ? x + kSpectatorInset : x - kSpectatorInset,
-                                         y + kSpectatorDrop + GameRand() % 5};
-                    box->spriteScale = kSpectatorScale;
+                    box->spriteOffset = {x, y + GameRand() % 5};
                     std::array<int, SpriteLayers::kCostumeLayers> layers{};
                     if (GameRand() % 5 <= 1) layers[0] = GameRand() % 2 + 1;
                     box->GetSprite().SetSpriteSet(set);

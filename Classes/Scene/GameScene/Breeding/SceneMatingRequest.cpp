@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "App/Clock.h"
-#include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "App/StringUtil.h"
 #include "App/TextFormat.h"
@@ -56,7 +55,7 @@ void ShowDragonHeader(UIElement* panel, const DragonData& dragon, int32_t starsX
     if (UIPanel* stars = StarsOf(panel, starsX, starsY))
         SceneManager::Get().SetRankStars(stars, dragon.partsGrade, dragon.partsPrice);
     if (UIElement* name = ChildNamed(panel, "dragon_name"))
-        name->SetText(LevelText(dragon.level) + " " + dragon.ShownName());
+        name->SetText("Lv. " + std::to_string(dragon.level) + " " + dragon.name);
     dragon_screens::ShowDragonSprite(ChildNamed(panel, "dragon_sprite"), dragon, dragon.costume,
                                      dragon.IsHatchling(), kRequestStandMotion);
 }

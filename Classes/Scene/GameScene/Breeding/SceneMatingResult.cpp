@@ -23,7 +23,6 @@
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "State/DragonRace.h"
 #include "State/GameStateManager.h"
-#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
@@ -234,7 +233,7 @@ void SceneMatingResult::ShowOwnParent(int32_t lairNo) {
         hatchling = mating->ownDragonHatchling;
         parts = mating->ownCostume;
     } else if (const DragonData* dragon = mating ? own->GetDragonData(mating->ownDragonNo) : nullptr) {
-        name = dragon->ShownName();
+        name = dragon->name;
         race = dragon->race;
         hatchling = dragon->IsHatchling();
         parts = dragon->costume;
@@ -246,7 +245,7 @@ void SceneMatingResult::ShowOwnParent(int32_t lairNo) {
         return;
     }
     PutResultText(ChildNamed(panel, "dragon_name"), name);
-    PutResultText(ChildNamed(panel, "town_name"), ShownTownName(own->nickname));
+    PutResultText(ChildNamed(panel, "town_name"), own->nickname);
     ShowOrHideIfPresent(sprite, true);
     ShowOrHideIfPresent(ChildNamed(panel, "icon_deleted"), false);
     dragon_screens::ShowDragonLook(sprite, race, hatchling, parts, kResultStandMotion);

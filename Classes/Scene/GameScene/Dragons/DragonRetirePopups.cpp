@@ -39,8 +39,8 @@ const DragonData* StoredDragon(const SceneCustomPopup& popup) {
 // The question names the dragon and shows it; with no dragon the layout stays as it was built.
 void FillQuestion(SceneCustomPopup& popup, const DragonData* dragon) {
     if (dragon == nullptr) return;
-    popup.SetWidgetText("msg", FormatTextLimited(kRetireQuestionLimit, ::GetText("DragonRetirePopups.0000"),
-                                                 dragon->ShownName()));
+    popup.SetWidgetText(
+        "msg", FormatTextLimited(kRetireQuestionLimit, ::GetText("DragonRetirePopups.0000"), dragon->name));
     dragon_screens::ShowDragonSprite(SceneManager::FindChildByName(&popup, "unit_dragon", true), *dragon,
                                      dragon->costume, dragon->IsHatchling(), "stand_00");
 }

@@ -39,7 +39,7 @@ void SceneDragonGrow::OnInit() {
     if (dragon != nullptr && offer != nullptr) {
         UIElement* background = GetChild(kGrowBackground);
         if (UIElement* title = ChildNamed(background, "title")) {
-            title->SetText(FormatTextLimited(kTextLimit, GrowText(0), dragon->ShownName()));
+            title->SetText(FormatTextLimited(kTextLimit, GrowText(0), dragon->name));
         }
         if (UIElement* text = ChildNamed(background, "text")) {
             // The row's name, not its tag path: the text is read by the player.

@@ -97,7 +97,7 @@ void SceneDragonInfo::BuildWidgets() {
     const DragonData* dragon = Dragon();
     if (dragon == nullptr) return;
     UIElement* background = GetChild("Background_DragonInfo");
-    if (UIElement* name = ChildNamed(background, "dragon_name")) name->SetText(dragon->ShownName());
+    if (UIElement* name = ChildNamed(background, "dragon_name")) name->SetText(dragon->name);
     if (UIElement* level = ChildNamed(background, "dragon_level")) level->SetText(LevelText(dragon->level));
     if (auto* holder = dynamic_cast<UIPanel*>(GetChild("StarParent_DragonInfo"))) {
         std::unique_ptr<UIElement> stars = manager.CreateUIElement("UtilityUI3", "RankedStarsPanel");

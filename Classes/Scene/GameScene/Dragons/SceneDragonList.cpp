@@ -21,7 +21,6 @@
 #include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
-#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
@@ -47,8 +46,6 @@ constexpr const char* kListInventoryTab = "InvenDragonListTab";
 constexpr const char* kListExpand = "ExpandDragonInven";
 constexpr const char* kListRemove = "RemoveFromDragonInven";
 // The look of a button that cannot be used now, as the tournament list's busy dragons show it.
-constexpr UIColor kOffButtonColour{120, 120, 120, 255};
-constexpr UIColor kOffCaptionColour{220, 220, 220, 255};
 constexpr const char* kListMatingPanel = "MatingCountPanel_DragonList";
 constexpr const char* kListSlotPrefix = "Slot_DragonList_";
 constexpr const char* kListInventoryPrefix = "InvenSlot_DragonList_";
@@ -138,10 +135,6 @@ std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dra
         UIElement* ball = ChildNamed(change, "dragonball_image");
         if (inventory) {
             ShowOrHideIfPresent(ball, false);
-            // A stored dragon has no ball to change: its button carries the place label instead, and
-            // a tap on it is the unit's tap, which places the dragon, rather than a button that
-            // does nothing.
-            if (change != nullptr) change->SetTouchable(false);
         } else {
             dragon_screens::ShowBallImage(ball, dragon.ballId);
         }
@@ -161,7 +154,7 @@ std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dra
     dragon_screens::CentreSpriteAcross(picture, unit->GetWidth());
     ShowOrHideIfPresent(unit->GetChild("icon_force_hatchling"), !friendTown && dragon.forcedHatchling);
     if (UIElement* name = unit->GetChild("unit_name")) {
-        name->SetText(LevelText(dragon.level) + " " + dragon.ShownName());
+        name->SetText(LevelText(dragon.level) + " " + dragon.name);
     }
     // Only the holder that is shown gets its star row: the hidden one would never be drawn, and
     // the rows are most of a unit's building time.
@@ -273,7 +266,7 @@ void SceneDragonList::RefreshCountTexts() {
     std::string header;
     if (IsFriendTown()) {
         ShowOrHideIfPresent(GetChild("DragonListPanel_DragonList"), false);
-        header = FormatTextLimited(kListPopupLimit, ListText(9), ShownTownName(town->nickname),
+        header = FormatTextLimited(kListPopupLimit, ListText(9), town->nickname,
                                    static_cast<int32_t>(town->dragons.size()));
     } else {
         if (currentTab_ == 1) {
@@ -284,21 +277,15 @@ void SceneDragonList::RefreshCountTexts() {
             header = FormatTextLimited(kListPopupLimit, ListText(11),
                                        static_cast<int32_t>(town->dragons.size()), town->maxDragon);
         }
-        ShowRemoveButton(!town->inventoryDragons.empty());
+        ShowRemoveCaption();
     }
     if (UIElement* count = ChildNamed(GetChild(kListFront), "dragon_count")) count->SetText(header);
 }
 
-// The retire button's caption follows the mode; with no stored dragon there is nothing to retire,
-// so the button is greyed and takes no tap rather than switching a mode that acts on nothing.
-void SceneDragonList::ShowRemoveButton(bool anyStored) {
-    UIElement* button = GetChild(kListRemove);
-    if (button == nullptr) return;
-    UIElement* caption = ChildNamed(button, "NewText_DragonList");
+// The retire button's caption follows the mode.
+void SceneDragonList::ShowRemoveCaption() {
+    UIElement* caption = ChildNamed(GetChild(kListRemove), "NewText_DragonList");
     if (caption != nullptr) caption->SetText(ListText(removeMode_ ? 13 : 14));
-    button->SetTouchable(anyStored);
-    button->SetColor(anyStored ? UIColor{255, 255, 255, 255} : kOffButtonColour);
-    if (caption != nullptr) caption->SetColor(anyStored ? UIColor{255, 255, 255, 255} : kOffCaptionColour);
 }
 
 void SceneDragonList::RaiseChild(std::string_view name) { BringChildToFront(name); }

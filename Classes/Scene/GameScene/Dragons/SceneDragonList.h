@@ -72,7 +72,7 @@ private:
     void TapInventoryUnit(const std::string& name);
     void ExpandInventory();
     void ToggleRemoveMode();
-    void ShowRemoveButton(bool anyStored);
+    void ShowRemoveCaption();
     void RaiseChild(std::string_view name);
 
     UIScrollablePanel* townListPanel_ = nullptr;

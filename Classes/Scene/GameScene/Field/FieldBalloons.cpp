@@ -207,7 +207,7 @@ void FieldBalloons::RefreshTournamentProgressText() {
     const DragonData* dragon = own->GetDragonData(own->tournament->enteredDragonNo);
     if (UIElement* message = balloon->GetChild("txt_message")) {
         message->SetText(FormatTextLimited(kTextLimitBytes, ::GetText("SceneMainField.0110"),
-                                           dragon ? dragon->ShownName() : std::string()));
+                                           dragon ? dragon->name : std::string()));
     }
     const int64_t remaining = std::max<int64_t>(0, own->tournament->endDate - GetServerTimeMs() / 1000);
     const auto hours = static_cast<int32_t>(std::min<int64_t>(remaining / 3600, INT32_MAX));

@@ -62,7 +62,6 @@ constexpr std::array kClickRules{
     Exact("FriendPanel_MainField", &D::Run<&Friend::OnFriendListOpenClick>),
     Exact("FriendButton_FriendField", &D::Run<&Friend::OnFriendListOpenClick>),
     Exact("FriendsListTab_Bottom", &D::Run<&Friend::OnFriendTabClick>),
-    Exact("CloseButton_FriendList", &D::Run<&Friend::OnFriendListCloseClick>),
     Exact("VisitorsListTab_Bottom", &D::Run<&Friend::OnFriendTabClick>),
     Exact("BackButton_FriendField", &D::Run<&Friend::OnBackHomeClick>),
     Exact("AddFriendButton_FriendField", &D::Run<&Friend::OnAddVisitedFriendClick>),

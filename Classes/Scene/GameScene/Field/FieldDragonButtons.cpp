@@ -9,7 +9,6 @@
 #include <string>
 
 #include "App/Clock.h"
-#include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
@@ -158,7 +157,8 @@ void FieldDragonButtons::RefreshFeedReadouts(const DragonData& dragon, const Tow
             static_cast<float>(dragon.xp) / static_cast<float>(row->required_xp) / 1.12f + 0.09f;
         if (auto* gauge = dynamic_cast<UIGauge*>(FindBelow(balloon, "dragonexp_gauge")))
             gauge->SetAmount(1, fill);
-        if (UIElement* level = FindBelow(balloon, "dragon_level")) level->SetText(LevelText(dragon.level));
+        if (UIElement* level = FindBelow(balloon, "dragon_level"))
+            level->SetText("Lv. " + std::to_string(dragon.level));
     }
     if (GameStateManager::Get().visiting || feedButton == nullptr || store == nullptr) return;
     UIElement* count = FindBelow(feedButton, "heart_count");

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "App/LevelText.h"
 #include "Data/DataManager.h"
 #include "Graphics/Camera.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
@@ -151,11 +150,11 @@ UIElement* FieldDragonMenu::Build(RanchOnTileObjectInstance& object, const Drago
 }
 
 void FieldDragonMenu::FillTexts(const UIElement& menu, const DragonData& dragon) {
-    const std::string level = LevelText(dragon.level);
+    const std::string level = "Lv. " + std::to_string(dragon.level);
     if (GameStateManager::Get().visiting) {
-        PutMenuText(menu, "dragon_name", level + " " + dragon.ShownName());
+        PutMenuText(menu, "dragon_name", level + " " + dragon.name);
     } else {
-        PutMenuText(menu, "dragon_name", dragon.ShownName());
+        PutMenuText(menu, "dragon_name", dragon.name);
         if (dragon.researchId == -1) PutMenuText(menu, "dragon_level", level);
     }
     PutMenuText(menu, "dragon_id", "");

@@ -43,7 +43,6 @@
 #include "State/MasterRows.h"
 #include "State/OwnTournamentRequests.h"
 #include "State/ResearchTrailTable.h"
-#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "Utility/FeatureManager/FeatureManager.h"
@@ -456,5 +455,5 @@ void FieldTapDispatch::ShowWorkerMenu(const FieldObjectData& record) {
     rename("VisitButton_ArbeitMenu");
     if (!friendly) rename("AddButton_ArbeitMenuExtended");
     if (UIElement* label = SceneManager::FindChildByName(added, "friend_name", true))
-        label->SetText(ShownTownName(worker != nullptr ? worker->nickname : std::string()));
+        label->SetText(worker != nullptr ? worker->nickname : std::string());
 }

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "App/LevelText.h"
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
@@ -38,9 +37,9 @@ std::unique_ptr<UIElement> BuildLandBalloon(const TileGroupMasterRecord& row, in
     PutBalloonText(*balloon, "tile_name", row.tile_name);
     PutBalloonText(*balloon, "unlock_price", FormatNumberWithCommas(row.currency_amount, kNumberPlain));
     if (result != 1 && row.cash_unlock_amount < 1)
-        PutBalloonText(*balloon, "require_level", RequiredLevelText(row.prev_town_level));
+        PutBalloonText(*balloon, "require_level", "-  " + std::to_string(row.prev_town_level));
     if (result != 1 && row.cash_unlock_amount >= 1) {
-        PutBalloonText(*balloon, "tile_level", LevelText(row.prev_town_level));
+        PutBalloonText(*balloon, "tile_level", "LV." + std::to_string(row.prev_town_level));
         if (UIElement* button =
                 SceneManager::FindChildByName(balloon.get(), "CashTileUnlockButton_MainField", true)) {
             // A cost shows as a negative number.

@@ -114,7 +114,7 @@ void NPCSprite::ShowTalkBalloon(int32_t dragonNo) {
     if (dragon == nullptr || !MayTalk()) return;
     if (sprite_ != nullptr) sprite_->SetMotion("stand_00");
     const NpcTemplateMasterRecord* row = FindMasterRow(&DataManager::npcTemplates, npcClassId);
-    Say(ReplaceAll(PickRandomAlternative(row->script_dragon_levelup), "[d]", dragon->ShownName()));
+    Say(ReplaceAll(PickRandomAlternative(row->script_dragon_levelup), "[d]", dragon->name));
     HaltFor(GameRand() % 1000 + 3500);
 }
 

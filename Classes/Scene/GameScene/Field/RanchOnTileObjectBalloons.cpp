@@ -13,7 +13,6 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
-#include "State/TownName.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
 #include "UI/TutorialManager.h"
@@ -45,10 +44,10 @@ std::string AccountName(int32_t account) {
     const GameStateManager& state = GameStateManager::Get();
     if (account == state.ownAccountNo) {
         const TownObject* own = state.GetMyTown();
-        return ShownTownName(own ? own->nickname : std::string());
+        return own ? own->nickname : std::string();
     }
     const auto found = state.profiles.find(account);
-    return ShownTownName(found == state.profiles.end() ? std::string() : found->second.nickname);
+    return found == state.profiles.end() ? std::string() : found->second.nickname;
 }
 
 // Puts the worker's picture (and, when asked, name) into a help balloon or menu.

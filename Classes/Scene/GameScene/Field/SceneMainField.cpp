@@ -239,8 +239,6 @@ void SceneMainField::ReturnHome() {
 
 void SceneMainField::CloseUnlockTilePanel() { lockedLand_->CloseBalloon(); }
 
-void SceneMainField::CloseFriendList() { touch_->CloseFriendList(); }
-
 bool SceneMainField::IsFriendFieldMode() const { return GameStateManager::Get().visiting; }
 
 void SceneMainField::SelectObject(uint32_t id) {

@@ -155,7 +155,6 @@ public:
     void CloseObjectMenu() override;
     void CloseDragonMenu() override;
     void CloseUnlockTilePanel() override;
-    void CloseFriendList() override;
 
     // ---- Update steps ----------------------------------------------------------------------------
     bool IsIdleForScreenshot() const;

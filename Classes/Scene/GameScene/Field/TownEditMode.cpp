@@ -26,7 +26,6 @@
 #include "State/InventoryItem.h"
 #include "State/MasterRows.h"
 #include "State/ResearchTrailTable.h"
-#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
@@ -203,8 +202,7 @@ void TownEditMode::EnterTownEditMode() {
     UIPanel* top = field_.Hud().GetSubPanel(EUGEditTop);
     UIElement* title = top ? SceneManager::FindChildByName(top, "TitlePanel_EditScene", true) : nullptr;
     UIElement* text = title ? SceneManager::FindChildByName(title, "title_text", true) : nullptr;
-    if (text != nullptr && own != nullptr)
-        text->SetText(ShownTownName(own->nickname) + ::GetText("SceneMainField", 107));
+    if (text != nullptr && own != nullptr) text->SetText(own->nickname + ::GetText("SceneMainField", 107));
     field_.CloseDragonMenu();
     field_.CloseObjectMenu();
     // Stores wait only within one visit of town edit; moves wait until a reply takes them.

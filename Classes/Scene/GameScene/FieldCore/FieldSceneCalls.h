@@ -25,9 +25,8 @@ public:
     // The selected object's and dragon's menus close.
     virtual void CloseObjectMenu() = 0;
     virtual void CloseDragonMenu() = 0;
-    // The locked land's unlock balloon and the friend list give way.
+    // The locked land's unlock balloon gives way.
     virtual void CloseUnlockTilePanel() = 0;
-    virtual void CloseFriendList() = 0;
     // The HUD's level and resource readouts follow the own town.
     virtual void RefreshResourcePanel() = 0;
     // Home from a friend's town.

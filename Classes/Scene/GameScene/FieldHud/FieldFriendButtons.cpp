@@ -49,10 +49,6 @@ void FieldFriendButtons::OnFriendTabClick(const std::string& name, int32_t /*num
                                                                      : FieldFriendList::kFriendsTab);
 }
 
-void FieldFriendButtons::OnFriendListCloseClick(const std::string& /*name*/, int32_t /*number*/) {
-    scene_.CloseFriendList();
-}
-
 void FieldFriendButtons::OnBackHomeClick(const std::string& /*name*/, int32_t /*number*/) {
     scene_.ReturnHome();
 }

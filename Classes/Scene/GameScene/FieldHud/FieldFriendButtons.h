@@ -23,7 +23,6 @@ public:
     void OnFriendSlotClick(const std::string& name, int32_t number);
     void OnFriendListOpenClick(const std::string& name, int32_t number);
     void OnFriendTabClick(const std::string& name, int32_t number);
-    void OnFriendListCloseClick(const std::string& name, int32_t number);
     void OnBackHomeClick(const std::string& name, int32_t number);
     void OnAddVisitedFriendClick(const std::string& name, int32_t number);
     void OnRubyGiftClick(const std::string& name, int32_t number);

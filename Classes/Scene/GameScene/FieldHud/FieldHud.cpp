@@ -33,7 +33,6 @@
 #include "Scene/GameScene/FieldPanels/MedalPanel.h"
 #include "Scene/GameScene/FieldPanels/ResearchListPanel.h"
 #include "State/GameStateManager.h"
-#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/Drawable.h"
@@ -195,8 +194,7 @@ void BuildTaskbar(const HudBuild& build) {
                  "EnergyEmptyToolTip_MainField", "FoodToolTip_MainField"});
     for (const char* name : kTaskbarToolTips) ShowIfPresent(bar.GetChild(name), false);
     const TownObject* own = GameStateManager::Get().GetMyTown();
-    if (UIElement* name = field_hud::Below(level, "town_name"); name && own)
-        name->SetText(ShownTownName(own->nickname));
+    if (UIElement* name = field_hud::Below(level, "town_name"); name && own) name->SetText(own->nickname);
     if (FeatureManager::IsEnable(FeatureManager::kDailyMatingCount))
         ShowIfPresent(AddElement(bar, kUtility2, "MatingFullPanel_MainField"), false);
 }
@@ -311,8 +309,7 @@ void BuildFriendTownGroups(const HudBuild& build) {
         ShowIfPresent(top.GetChild("AddFriendButton_FriendField"), !town->isFriend);
         UIElement* name = top.GetChild("TownName_FriendField");
         if (UIElement* level = field_hud::Below(name, "level")) level->SetNumber(town->level);
-        if (UIElement* nickname = field_hud::Below(name, "town_name"))
-            nickname->SetText(ShownTownName(town->nickname));
+        if (UIElement* nickname = field_hud::Below(name, "town_name")) nickname->SetText(town->nickname);
         SetFriendPicture(field_hud::Below(name, "profile_image"), *town);
         ShowFriendMatingNotice(top, *town);
     }
@@ -330,7 +327,7 @@ void BuildFriendListGroup(const HudBuild& build) {
     if (!FeatureManager::IsEnable(FeatureManager::kVisitorListAndFriendTabs)) {
         const TownObject* own = GameStateManager::Get().GetMyTown();
         if (UIElement* name = field_hud::Below(background, "town_name"); name && own)
-            name->SetText(ShownTownName(own->nickname));
+            name->SetText(own->nickname);
         for (const char* child : kOldFriendListChildren)
             ShowIfPresent(field_hud::Below(background, child), true);
         AddElement(list, kFriendListGroup, "AvatarPanel_FriendList");

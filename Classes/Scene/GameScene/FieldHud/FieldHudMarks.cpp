@@ -4,7 +4,6 @@
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/GameStateManager.h"
-#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
@@ -31,7 +30,7 @@ void FieldHud::RefreshTownName() {
     const UIPanel* bar = GetSubPanel(EUGTaskbar);
     UIElement* level = bar ? bar->GetChild("LevelPanel_MainField") : nullptr;
     UIElement* name = level ? SceneManager::FindChildByName(level, "town_name", true) : nullptr;
-    if (own != nullptr && name != nullptr) name->SetText(ShownTownName(own->nickname));
+    if (own != nullptr && name != nullptr) name->SetText(own->nickname);
 }
 
 // A shown notice stays three seconds more; one out of view slides in.

@@ -34,7 +34,6 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
-#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
@@ -248,9 +247,9 @@ void FriendListUnit(const Targets& field, int32_t accountNo) {
     if (field.friendList.IsEditMode()) {
         if (state.npcTowns.contains(accountNo)) return;
         const TownObject* town = state.GetTown(accountNo);
-        AskField(FormatText(::GetText("SceneMainField.0106"),
-                            ShownTownName(town != nullptr ? town->nickname : std::string())),
-                 "确定", "RemoveFriend;" + std::to_string(accountNo));
+        AskField(
+            FormatText(::GetText("SceneMainField.0106"), town != nullptr ? town->nickname : std::string()),
+            "确定", "RemoveFriend;" + std::to_string(accountNo));
         return;
     }
     const TownObject* shown = state.GetCurrentTown();

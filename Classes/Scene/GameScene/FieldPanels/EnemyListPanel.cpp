@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "App/LevelText.h"
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
@@ -67,14 +66,14 @@ std::unique_ptr<UIElement> EnemyUnit(const MissionBattleEnemyMasterRecord& enemy
     if (fighter.level < enemy.min_level) {
         std::unique_ptr<UIElement> unit = scenes.CreateUIElement(kEnemyListGroup, "Unit_EnemyList_Disable");
         if (unit != nullptr)
-            field_hud::SetChildTextOf(*unit, "txt_minlevel", RequiredLevelText(enemy.min_level));
+            field_hud::SetChildTextOf(*unit, "txt_minlevel", "^ " + std::to_string(enemy.min_level));
         return unit;
     }
     std::unique_ptr<UIElement> unit = scenes.CreateUIElement(kEnemyListGroup, "Unit_EnemyList");
     if (unit == nullptr) return nullptr;
     ShowChildIfPresent(unit.get(), "txt_enemy_id", false);
     HideOtherKinds(*unit, enemy.is_bose);
-    field_hud::SetChildTextOf(*unit, "txt_level", LevelText(enemy.level));
+    field_hud::SetChildTextOf(*unit, "txt_level", "+ " + std::to_string(enemy.level));
     // The card names what it shows: the picture alone does not tell a goblin from its king.
     field_hud::SetChildTextOf(*unit, "txt_enemy_name", enemy.name);
     field_hud::SetChildTextOf(*unit, "txt_currency", "! " + std::to_string(enemy.try_energy));

@@ -10,7 +10,6 @@
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "State/GameStateManager.h"
-#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
@@ -41,7 +40,7 @@ void FieldSidePanels::RefreshHelpPanels() {
     UIElement* count = slots_.FindHudWidget("arbeit_count");
     if (own != nullptr && count != nullptr) count->SetText(FormatNumberWithCommas(own->arbeitPoints, -1));
     UIElement* name = slots_.FindHudWidget("friend_name");
-    if (host != nullptr && name != nullptr) name->SetText(ShownTownName(host->nickname));
+    if (host != nullptr && name != nullptr) name->SetText(host->nickname);
     if (own == nullptr || host == nullptr) return;
     ShowHelpTokens(UsableHelps(own->arbeitPoints, host->arbeitRemainCount));
     ShowHostHelpMark(*own, *host);

@@ -11,7 +11,6 @@
 #include "State/DragonData.h"
 #include "State/DragonRace.h"
 #include "State/GameStateManager.h"
-#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
@@ -45,7 +44,7 @@ void FillUnitHeader(const UIElement& unit, const TownObject& town, std::string_v
     ShowChildIfPresent(&unit, "remove_icon", false);
     if (UIElement* level = unit.GetChild("town_level"))
         level->SetText(GetText(levelKey) + std::to_string(town.level));
-    if (UIElement* name = unit.GetChild("town_name")) name->SetText(ShownTownName(town.nickname));
+    if (UIElement* name = unit.GetChild("town_name")) name->SetText(town.nickname);
 }
 
 void StandUnitDragon(const UIElement& unit, const TownObject& town) {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/FieldCore/FieldBuffs.h"
@@ -47,7 +46,7 @@ std::unique_ptr<UIElement> LockedUnit(int32_t id, const ResearchMasterRecord& ro
     std::unique_ptr<UIElement> unit =
         SceneManager::Get().CreateUIElement(kResearchListGroup, "Unit_ResearchList_Disable");
     if (unit == nullptr) return nullptr;
-    field_hud::SetChildTextOf(*unit, "txt_minlevel", RequiredLevelText(row.require_town_level));
+    field_hud::SetChildTextOf(*unit, "txt_minlevel", "-  " + std::to_string(row.require_town_level));
     unit->SetName("Slot_Disabled_Research_" + std::to_string(id));
     unit->SetTag("Slot_ResearchList_Disabled");
     return unit;

@@ -10,7 +10,6 @@
 #include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"
-#include "State/TownName.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
 #include "UI/UISpriteBox.h"
@@ -82,7 +81,7 @@ void SceneFriendSearch::PlaceUnit(const FriendEntry& entry, int32_t index, bool 
     unit->SetRender(true);
     if (UIElement* level = unit->GetChild("town_level"))
         level->SetText(::GetText(kTextSource, rebuilt ? 2 : 1) + std::to_string(entry.townLevel));
-    if (UIElement* name = unit->GetChild("town_name")) name->SetText(ShownTownName(entry.nickname));
+    if (UIElement* name = unit->GetChild("town_name")) name->SetText(entry.nickname);
     // The stock portrait stands until the player's own arrives.
     ShowUnitPicture(unit->GetChild("profile_image"), kStockProfilePicture);
     StandSearchDragon(*unit, entry, rebuilt);

@@ -15,7 +15,6 @@
 #include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"
-#include "State/TownName.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
 #include "UI/UIScrollablePanel.h"
@@ -250,7 +249,7 @@ std::unique_ptr<UIPanel> SceneKakaoFriend::MakeListUnit(const FriendEntry& entry
     unit->SetRender(true);
     SetUnitText(unit.get(), "town_level",
                 ::GetText("SceneKakaoFriend", row != nullptr ? 11 : 12) + std::to_string(entry.townLevel));
-    SetUnitText(unit.get(), "town_name", ShownTownName(entry.nickname));
+    SetUnitText(unit.get(), "town_name", entry.nickname);
     UIElement* sprite = unit->GetChild("dragon_sprite");
     if (row != nullptr && row->GetObject("MASTER_DRAGON") == nullptr) {
         if (sprite != nullptr) sprite->SetRender(false);

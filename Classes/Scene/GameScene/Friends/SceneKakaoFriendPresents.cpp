@@ -15,7 +15,6 @@
 #include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"
-#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
@@ -186,7 +185,7 @@ void SceneKakaoFriend::OpenKakaoPresentPopup(int32_t account) {
     }
     SceneKakaoGiftPopup& popup = SceneKakaoGiftPopup::Get();
     popup.sendMode = true;
-    popup.friendName = ShownTownName(profile->second.nickname);
+    popup.friendName = profile->second.nickname;
     SceneManager::Get().OpenScene(kGiftPopup);
     presentTargetAccount = account;
     presentTargetPlayerId = platformFriend->playerId;

@@ -8,7 +8,6 @@
 #include "Scene/GameScene/Gifts/SceneRubyGiftMessage.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
-#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
@@ -61,5 +60,5 @@ std::string RubyGiftConfirmationText() {
     return FormatTextLimited(ruby_gift_popup::kTextLimit, ::GetText("SceneCustomPopup", 2),
                              pack != nullptr ? pack->gift_name : std::string(),
                              pack != nullptr ? pack->currency_gift_amount : 0,
-                             ShownTownName(shown != nullptr ? shown->nickname : std::string()));
+                             shown != nullptr ? shown->nickname : std::string());
 }

@@ -127,12 +127,6 @@ std::unique_ptr<UIPanel> SceneGiftbox::CreateFriendGiftUnit(const KakaoGiftboxEn
     std::unique_ptr<UIPanel> box = MakeRewardBox(entry, 0.5f);
     if (box && anchorWidget != nullptr) {
         Rename(*box, "giftbox_reward_0");
-        // The slot's own "+N" beside the box says the amount: the box's figure under its icon
-        // would say it a second time.
-        for (const char* amount : {"txt_currency", "txt_count", "img_count_bg"}) {
-            if (UIElement* figure = SceneManager::FindChildByName(box.get(), amount, true))
-                figure->SetRender(false);
-        }
         // The whole slot is the gift's button: its reward box passes the touch on.
         box->SetTouchable(false);
         if (entry.rewardType == gift_rows::kDragonReward)

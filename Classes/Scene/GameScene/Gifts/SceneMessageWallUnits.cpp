@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "App/Clock.h"
-#include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "Graphics/TextureManager.h"
@@ -15,7 +14,6 @@
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "State/DragonRace.h"
 #include "State/GameStateManager.h"
-#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
@@ -107,8 +105,8 @@ std::unique_ptr<UIPanel> SceneMessageWall::MakeUnit(const MessageWallEntry& entr
         ShowChildIfPresent(unit.get(), "icon_secret", false);
     }
     SetChildText(*unit, "text", text);
-    SetChildText(*unit, "town_level", LevelText(entry.townLevel));
-    SetChildText(*unit, "town_name", ShownTownName(entry.nickname));
+    SetChildText(*unit, "town_level", std::to_string(entry.townLevel));
+    SetChildText(*unit, "town_name", entry.nickname);
     if (auto* picture = dynamic_cast<UIPanelImage*>(unit->GetChild("profile_image"))) {
         const char* file = DefaultPictureOf(entry.accountNo);
         // The plain picture is not on the start-up sheets: it loads on first use.

@@ -52,33 +52,8 @@ bool Holds(int32_t itemId) {
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-// What using the item brings, as the player reads it before saying yes; empty when the item says
-// nothing of its own (its effect is told after the use).
-std::string UseEffectLine(const UsableItemMasterRecord& row) {
-    const std::string& effect = row.effect_type_string;
-    if (effect == "energy_pack")
-        return FormatTextLimited(SceneInventory::kMessageLimit, Text("SceneInventory", 14), row.stats);
-    if (effect == "dragon_slot_up") return Text("SceneInventory", 15);
-    if (effect == "gold_pack")
-        return FormatTextLimited(SceneInventory::kMessageLimit, Text("SceneInventory", 16), row.stats);
-    if (effect != "package" || row.package_list.empty()) return {};
-    std::string contents;
-    for (const PackageEntry& entry : row.package_list) {
-        if (!contents.empty()) contents += ", ";
-        contents += GetDataManager()->GetObjectName(entry.object_kind, entry.ref_id) + "(" +
-                    std::to_string(entry.count) + ")";
-    }
-    return FormatTextLimited(SceneInventory::kMessageLimit, Text("SceneInventory", 17), contents);
-}
-
-// The question names the item and what it does before it asks.
-std::string UseQuestion(int32_t itemId, const std::string& warning) {
-    const std::string question =
-        FormatTextLimited(SceneInventory::kMessageLimit, Text("SceneInventory", 4), warning);
-    const UsableItemMasterRecord* row = FindMasterRow(&DataManager::usableItems, itemId);
-    if (row == nullptr) return question;
-    return FormatTextLimited(SceneInventory::kMessageLimit, Text("SceneInventory", 13), row->name,
-                             UseEffectLine(*row), question);
+std::string UseQuestion(const std::string& warning) {
+    return FormatTextLimited(SceneInventory::kMessageLimit, Text("SceneInventory", 4), warning);
 }
 }  // namespace inventory_taps
 
@@ -240,7 +215,7 @@ void SceneInventory::ConfirmUse(const InventoryItem& item, const std::string& ef
     auto* popup = SceneManager::Get().GetScene<SceneInventoryPopup>(SceneInventoryPopup::kName);
     if (popup == nullptr) return;
     popup->SetItem(item.kind, item.id, item.count);
-    popup->SetMessage(UseQuestion(item.id, warning));
+    popup->SetMessage(UseQuestion(warning));
     SceneManager::Get().OpenScene(SceneInventoryPopup::kName);
 }
 

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "App/Sound/SoundManager.h"
 #include "App/StringUtil.h"
@@ -162,7 +161,7 @@ void SceneMuseum::RefreshChapterTabs(int32_t chapterId) {
         ShowIfPresent(FindIn(back, "img_lock"), locked);
         UIElement* level = FindIn(back, "txt_town_level");
         ShowIfPresent(level, locked);
-        if (locked && level != nullptr) level->SetText(LevelText(chapter.min_level));
+        if (locked && level != nullptr) level->SetText("- " + std::to_string(chapter.min_level));
         if (!locked && count != nullptr) {
             count->SetText(std::to_string(store->CountRewardedMuseums(id)) + "/" +
                            std::to_string(store->CountMuseumsInChapter(id)));

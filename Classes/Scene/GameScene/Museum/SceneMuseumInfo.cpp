@@ -190,7 +190,7 @@ void SceneMuseumInfo::ShowMyDragon() {
         }
         box->spriteScale = hatchling ? 1.5f : 1.0f;
     }
-    if (name != nullptr) name->SetText(dragon->ShownName());
+    if (name != nullptr) name->SetText(dragon->name);
     if (FindEntry(m_iMuseumId) == nullptr) return;
     ShowKindNotice(*dragon);
     ShowPartRows(*dragon);

@@ -1,7 +1,6 @@
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
 
 #include "App/Clock.h"
-#include "App/LevelText.h"
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
@@ -64,7 +63,7 @@ void SceneMuseumReward::ShowDragon() {
     const DragonData& dragon = *found->second;
     const UIElement* panel = GetChild("pnl_tournament_reward");
     if (UIElement* text = FindIn(panel, "txt_tournament_reward"))
-        text->SetText(LevelText(dragon.level) + " " + dragon.ShownName());
+        text->SetText("LV." + std::to_string(dragon.level) + " " + dragon.name);
     if (auto* box = dynamic_cast<UISpriteBox*>(FindIn(panel, "ani_dragon"))) {
         Sprite& sprite = box->GetSprite();
         const std::string set = GetDragonSpriteSet(dragon.race, dragon.IsHatchling());

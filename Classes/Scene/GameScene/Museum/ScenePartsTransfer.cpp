@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "App/Clock.h"
-#include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "App/StringUtil.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
@@ -148,7 +147,7 @@ void ScenePartsTransfer::RefreshDragonPanel(bool base, bool clearPart) {
     if (panel == nullptr || dragon == nullptr) return;
     UIElement* info = FindPath(panel, {side + "Info"});
     if (UIElement* name = FindPath(info, {"name"}))
-        name->SetText(LevelText(dragon->level) + " " + dragon->ShownName());
+        name->SetText("Lv. " + std::to_string(dragon->level) + " " + dragon->name);
     if (auto* box = dynamic_cast<UISpriteBox*>(FindPath(panel, {side + "_Sprite"}))) {
         Sprite& sprite = box->GetSprite();
         const std::string set = dragon->GetSpriteSet();

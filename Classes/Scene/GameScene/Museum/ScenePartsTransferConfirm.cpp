@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "App/Clock.h"
-#include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
@@ -100,7 +99,7 @@ void ScenePartsTransferConfirm::ShowDragon(const DragonData& dragon, bool base) 
     using namespace lab_confirm;
     UIElement* panel = FindIn(this, base ? kBasePanel : kResourcePanel);
     if (UIElement* name = FindIn(this, base ? "basedragon_name" : "resourcedragon_name"))
-        name->SetText(LevelText(dragon.level) + " " + dragon.ShownName());
+        name->SetText("LV." + std::to_string(dragon.level) + " " + dragon.name);
     if (auto* box = dynamic_cast<UISpriteBox*>(FindIn(panel, "dragon_sprite"))) {
         Sprite& sprite = box->GetSprite();
         const std::string set = dragon.GetSpriteSet();

@@ -27,7 +27,7 @@ void Fill(SceneCustomPopup& popup) {
         popup.SetWidgetText("dragon_name", "");
         return;
     }
-    popup.SetWidgetText("dragon_name", LevelText(base->level) + " " + base->ShownName());
+    popup.SetWidgetText("dragon_name", LevelText(base->level) + " " + base->name);
     if (box == nullptr) return;
     Sprite& sprite = box->GetSprite();
     const std::string set = base->GetSpriteSet();

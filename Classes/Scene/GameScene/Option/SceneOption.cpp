@@ -100,12 +100,8 @@ int32_t SceneOption::MsgProc(const std::string& name, int32_t event, UIElement*)
         manager.CloseScene(kName);
         return 1;
     }
-    // The leaderboards are the game service's: the platform answers as it does for its notice and
-    // account screens, rather than the button doing nothing.
-    if (name == "GameCenterButton_Option") {
-        TandrelManager::Get().ShowLeaderboard();
-        return 1;
-    }
+    // The leaderboard button is shown but has no action.
+    if (name == "GameCenterButton_Option") return 1;
     if (name == "CreditButton_Option") {
         manager.CloseScene(kName);
         manager.OpenScene(SceneCredit::kName);

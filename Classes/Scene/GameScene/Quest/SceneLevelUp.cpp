@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "App/Clock.h"
-#include "App/LevelText.h"
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
@@ -67,7 +66,8 @@ void SceneLevelUp::Build() {
         if (UIElement* text = SceneManager::FindChildByName(this, name, true))
             text->SetText("+ " + std::to_string(value));
     };
-    if (UIElement* text = SceneManager::FindChildByName(this, "level", true)) text->SetText(LevelText(level));
+    if (UIElement* text = SceneManager::FindChildByName(this, "level", true))
+        text->SetText("+ " + std::to_string(level));
     setText("reward_cash", cash);
     rewards.Add(OBJECT_KIND_CURRENCY, CURRENCY_CASH, cash);
     setText("reward_gold", gold);

@@ -5,7 +5,6 @@
 
 #include "App/Clock.h"
 #include "App/FileUtil.h"
-#include "App/LevelText.h"
 #include "App/Sound/SoundManager.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
@@ -159,7 +158,7 @@ void SceneNPCTalk::BuildUI() {
     if (tilePanel != nullptr) tilePanel->SetRender(mode == kTileMode);
     if (group != nullptr) {
         SetTalkText(tilePanel, "land_name", group->tile_name);
-        SetTalkText(tilePanel, "req_level", LevelText(group->prev_town_level));
+        SetTalkText(tilePanel, "req_level", "-  " + std::to_string(group->prev_town_level));
     }
     ShowPage(pageIndex);
 }

@@ -116,9 +116,8 @@ void SceneQuestList::BuildQuestPage() {
     const bool remaining = met < (twoConditions ? 2 : 1);
     UIElement* cash = GetChild("CashFinishPanel_QuestList");
     ShowIfPresent(cash, remaining);
-    // The price font draws the minus as the ruby paid, as every ruby price of the game reads.
     if (UIElement* cost = FindOnPage(cash, "unlock_cost"); cost != nullptr && remaining)
-        cost->SetNumber(-int64_t{GameStateManager::Get().QuestCashFinishPrice(shownQuestId)});
+        cost->SetNumber(GameStateManager::Get().QuestCashFinishPrice(shownQuestId));
 }
 
 void SceneQuestList::FillCondition(const char* panelName, int32_t index, const QuestMasterRecord& quest,

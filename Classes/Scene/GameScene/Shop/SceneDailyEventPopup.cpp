@@ -8,11 +8,9 @@
 #include "App/UserSettingsStore.h"
 #include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Shop/ShopPicture.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
-#include "UI/UIPanel.h"
 #include "UI/UIPanelImage.h"
 
 namespace daily_event_popup {
@@ -20,9 +18,6 @@ constexpr const char* kBackPanel = "pnl_bg";
 constexpr const char* kCommand = "GetDailyBonus";
 constexpr const char* kBlinkOn = "2_title\\daily_05.png";
 constexpr const char* kBlinkOff = "2_title\\daily_06.png";
-constexpr const char* kThingBox = "pnl_reward_item";
-// Below the card's day line.
-constexpr int32_t kThingBoxTop = 30;
 
 UIElement* Find(const UIElement* parent, const std::string& name) {
     return parent != nullptr ? SceneManager::FindChildByName(parent, name, true) : nullptr;
@@ -30,26 +25,6 @@ UIElement* Find(const UIElement* parent, const std::string& name) {
 
 bool IsCurrencyAmount(const DailyEventData::DayReward& day) {
     return day.kind == OBJECT_KIND_CURRENCY && day.count >= 1;
-}
-
-// A day that gives a thing rather than money shows that thing's picture and count in the card, in
-// the reward box the other reward screens use, without its frame and its "new" mark.
-void PutThingPicture(UIElement& card, const DailyEventData::DayReward& day) {
-    if (IsCurrencyAmount(day) || day.kind <= 0 || day.kind == OBJECT_KIND_NO_REWARD ||
-        day.kind == OBJECT_KIND_NOT_TAKEN)
-        return;
-    auto* panel = dynamic_cast<UIPanel*>(&card);
-    std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement("UtilityUI3", "pnl_item");
-    auto* box = dynamic_cast<UIPanel*>(made.get());
-    if (panel == nullptr || box == nullptr) return;
-    RewardItemList::Get().SetItemBoxImage(box, day.kind, day.id, day.count, false, false, true, nullptr, 0, 0,
-                                          1.0f);
-    box->SetTouchable(false);
-    if (UIElement* frame = box->GetChild("item_frame")) frame->Hide();
-    box->SetName(kThingBox);
-    box->SetPosition((card.GetSize().width - box->GetSize().width) / 2, kThingBoxTop);
-    panel->RemoveChild(kThingBox);
-    panel->AddChild(std::move(made));
 }
 
 void PutPicture(UIElement* widget, const char* name) {
@@ -105,7 +80,6 @@ void SceneDailyEventPopup::BuildUI() {
             panel->Hide();
             continue;
         }
-        PutThingPicture(*panel, data.days[i]);
         UIElement* currency = Find(panel, "txt_currency");
         if (currency == nullptr) continue;
         const std::string text = CurrencyText(data.days[i]);

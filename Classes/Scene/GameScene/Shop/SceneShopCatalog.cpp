@@ -11,7 +11,6 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
 #include "State/GameStateManager.h"
-#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
@@ -129,7 +128,7 @@ void SceneShopCatalog::AddTopPanels() {
     AddChild(manager.CreateUIElement("MainField", "ResourcePanel_MainField"), false);
     const TownObject* town = GameStateManager::Get().GetMyTown();
     if (UIElement* name = FindIn(GetChild("LevelPanel_MainField"), "town_name"); name && town) {
-        name->SetText(ShownTownName(town->nickname));
+        name->SetText(town->nickname);
     }
 }
 

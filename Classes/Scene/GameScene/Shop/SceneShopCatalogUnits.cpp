@@ -5,7 +5,6 @@
 #include "App/Clock.h"
 #include "App/DateUtil.h"
 #include "App/DeviceInfo.h"
-#include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
@@ -240,7 +239,7 @@ std::unique_ptr<UIElement> FillPriceAndLock(UIPanel& unit, const ShopMasterRecor
         lock = SceneManager::Get().CreateUIElement(kGroup, lockTemplate);
         if (lock)
             SetTextOf(SceneManager::FindChildByName(lock.get(), "req_level", true),
-                      LevelText(row.required_town_level));
+                      "-  " + std::to_string(row.required_town_level));
     }
     ShowPrice(unit, row);
     return lock;

@@ -157,8 +157,8 @@ void SceneShopDragonSelect::ShowDragonPage() {
     using dragon_screens::ChildNamed;
     const UIElement* panel = GetChild(kPanel);
     if (const DragonData* dragon = ShownDragon()) {
-        SelectShowText(ChildNamed(panel, "title"), dragon->ShownName() + " ( " + std::to_string(index_ + 1) +
-                                                       " / " + std::to_string(candidates_.size()) + " )");
+        SelectShowText(ChildNamed(panel, "title"), dragon->name + " ( " + std::to_string(index_ + 1) + " / " +
+                                                       std::to_string(candidates_.size()) + " )");
         const bool hatchling = showCurrentForm_ ? dragon->IsHatchling() : true;
         UIElement* sprite = ChildNamed(panel, "dragon_sprite");
         if (dragon_screens::ShowDragonSprite(sprite, *dragon, dragon->costume, hatchling, "stand_00")) {

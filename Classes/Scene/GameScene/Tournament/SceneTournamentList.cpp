@@ -158,7 +158,7 @@ void SceneTournamentList::AddDragonUnits(int32_t& x) {
         if (dragon_screens::ShowDragonSprite(sprite, dragon, dragon.costume, dragon.IsHatchling(),
                                              "stand_00"))
             dragon_screens::MoveBy(sprite, DragonShift(dragon), 0);
-        SetChildText(shown, "txt_dragon_name", dragon.ShownName());
+        SetChildText(shown, "txt_dragon_name", dragon.name);
         SetChildText(shown, "txt_dragon_level", LevelText(dragon.level));
         ShowOrHideIfPresent(dragon_screens::ChildNamed(shown, "ani_master_dragon"), dragon.isMaster);
         unit->SetPosition(x, kUnitY);
