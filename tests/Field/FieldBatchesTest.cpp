@@ -79,6 +79,20 @@ TEST_F(FieldBatches, FeedsGoOutASecondAfterTheFirstForTheDragonFed) {
     EXPECT_EQ(OnlyRequest(SendQueued()).second, R"({"n":12,"h":7})");
 }
 
+TEST_F(FieldBatches, ADeviceClockSetBackHoldsNoTapBack) {
+    // The pause before sending is a duration on screen: a clock set back an hour while a harvest
+    // and a feed wait must not hold them for that hour.
+    Field().Batches().AddHarvest(&HarvestBatch::fieldHarvests, 4);
+    Field().Batches().AddDragonHeart(13, 3);
+    StepFor(200);
+    MoveDeviceClock(-3600 * kMsPerSecond);
+    StepFor(1100);
+    NoteQueued();
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(Field().Batches().Harvests().opened, -1);
+    EXPECT_EQ(Field().Batches().Feeds().opened, -1);
+}
+
 TEST_F(FieldBatches, AFeedOfAnotherDragonSendsTheOpenBatchFirst) {
     Field().Batches().AddDragonHeart(13, 3);
     StepFor(200);

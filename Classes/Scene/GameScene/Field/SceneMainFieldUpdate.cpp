@@ -56,7 +56,7 @@ void UpdateScreenshotMode(SceneMainField& field) {
 }  // namespace
 
 void SceneMainField::OnUpdate() {
-    batches_->FlushDueBatches(GetServerTimeMs());
+    batches_->FlushDueBatches(GetSteadyTimeMs());
     StartPendingPlacement(*this);
     if (!IsVisiting()) countdowns_.UpdateEnergyReadout();
     // Deferred events wait while anything is stacked over the field.

@@ -42,7 +42,8 @@ int Send(const Replaced& replaced, Builder builder, const Args&... args) {
     return replaced ? replaced(args...) : builder(args...);
 }
 
-// The quiet time after a batch's last addition (a feed batch: after its first) before it goes out.
+// The quiet time after a batch's last addition (a feed batch: after its first) before it goes out,
+// measured on the steady clock: a device clock set back must not hold taps back for the step's size.
 constexpr int64_t kBatchPauseMs = 1000;
 
 }  // namespace
@@ -50,7 +51,7 @@ constexpr int64_t kBatchPauseMs = 1000;
 void FieldBatchBook::AddHarvest(FieldBatchList HarvestBatch::*list, int32_t number) {
     const int64_t now = GetServerTimeMs();
     if (harvests_.opened == -1) harvests_.opened = now;
-    harvests_.lastAddition = now;
+    harvests_.lastAddition = GetSteadyTimeMs();
     // A multimap inserts behind equal keys: additions within one second keep their order.
     (harvests_.*list).emplace(SecondsSinceOpening(harvests_.opened, now), number);
 }
@@ -70,7 +71,7 @@ bool FieldBatchBook::AddArbeit(int32_t objectNo) {
         helps_.opened = now;
         helps_.account = shown->accountNo;
     }
-    helps_.lastAddition = now;
+    helps_.lastAddition = GetSteadyTimeMs();
     helps_.helps.emplace(SecondsSinceOpening(helps_.opened, now), objectNo);
     const TownObject* own = state.GetMyTown();
     if (own != nullptr && own->arbeitPoints <= 0) FlushArbeitBatch();
@@ -84,7 +85,7 @@ bool FieldBatchBook::AddDragonHeart(int32_t dragonNo, int32_t xp) {
         if (feeds_.opened != -1) return false;
     }
     if (feeds_.opened == -1) {
-        feeds_.opened = GetServerTimeMs();
+        feeds_.opened = GetSteadyTimeMs();
         feeds_.dragonNo = dragonNo;
     }
     feeds_.xpSum += xp;

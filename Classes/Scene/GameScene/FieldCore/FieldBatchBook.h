@@ -26,7 +26,7 @@ public:
     void FlushDragonHeartBatch();
     // Every open batch goes out (the field is left).
     void FlushOpenBatches();
-    // The batches whose pause is over at `now` go out (the field's step).
+    // The batches whose pause is over at `now`, a steady-clock reading, go out (the field's step).
     void FlushDueBatches(int64_t now);
     // A new entry into the field: the stamps only, since leaving sent every batch; what a list
     // still holds stays for its sender.

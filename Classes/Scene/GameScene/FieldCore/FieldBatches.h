@@ -11,7 +11,7 @@ using FieldBatchList = std::multimap<int32_t, int32_t>;
 // field/harvest_batch: collections in the own town.
 struct HarvestBatch {
     int64_t opened = -1;             // game-clock ms of the first addition; -1 not open
-    int64_t lastAddition = -1;       // game-clock ms of the latest addition
+    int64_t lastAddition = -1;       // steady-clock ms of the latest addition (the pause's start)
     FieldBatchList fieldHarvests;    // "f": object numbers
     FieldBatchList helpResults;      // "a": object numbers
     FieldBatchList matingReceipts;   // "d": dragon numbers
@@ -21,8 +21,8 @@ struct HarvestBatch {
 // friend/arbeit_batch: helps given in a friend's town. The town is taken with the first help, so
 // helps are never reported against a town shown later.
 struct ArbeitBatch {
-    int64_t opened = -1;
-    int64_t lastAddition = -1;
+    int64_t opened = -1;        // game-clock ms of the first help; -1 not open
+    int64_t lastAddition = -1;  // steady-clock ms of the latest help
     int64_t account = -1;
     FieldBatchList helps;
 };
@@ -30,7 +30,7 @@ struct ArbeitBatch {
 // dragon/heart: feeds of one dragon. The dragon is taken with the first feed, so a change of
 // selection never credits the hearts to another dragon.
 struct DragonHeartBatch {
-    int64_t opened = -1;
+    int64_t opened = -1;  // steady-clock ms of the first feed; -1 not open
     int32_t xpSum = 0;
     int32_t dragonNo = -1;
 };
