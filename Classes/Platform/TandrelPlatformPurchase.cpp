@@ -19,7 +19,6 @@
 namespace {
 constexpr const char* kNotAllowedText = "您的设备不支持应用程序内购，请在“设置”中开启内购";
 constexpr const char* kInvalidProductText = "无效的产品ID";
-constexpr const char* kGiftsNotSoldText = "这里的商店不出售礼物";
 
 std::string UnderWayPath() { return GetDocumentsPath(TandrelPlatformIOS::kPurchaseUnderWayFile); }
 
@@ -64,9 +63,10 @@ bool TandrelPlatformIOS::purchaseByProductID(const std::string& productId, bool 
     purchaseUnderWay_ = true;
     // The store of this system sells no gifts: a gift ends in the failure popup, the store unasked.
     if (isGift) {
-        LogPrintf("purchaseByProductID: 礼物赠送， Product Id=%s\n", productId.c_str());
-        // The player reads this in the failure popup.
-        callCallback(productId, "", "", 0, kGiftsNotSoldText);
+        const std::string line = "purchaseByProductID: 礼物赠送， Product Id=" + productId;
+        LogPrintf("%s\n", line.c_str());
+        // The same line is the failure popup's detail.
+        callCallback(productId, "", "", 0, line);
         return true;
     }
     if (!SaveUnderWay()) {

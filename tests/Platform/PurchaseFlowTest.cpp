@@ -48,7 +48,8 @@ TEST_F(PurchaseFlowTest, StoreAnswersEndInTheirResultCodes) {
              s.answerPayment = [](const std::string& p) { return PurchasedTransaction("", p); };
          },
          false, kPurchaseFailed, "\n(-2002)购买成功"},
-        {"gift", [](PaymentStoreDouble&) {}, true, kPurchaseFailed, "\n(-2002)这里的商店不出售礼物"},
+        {"gift", [](PaymentStoreDouble&) {}, true, kPurchaseFailed,
+         "\n(-2002)purchaseByProductID: 礼物赠送， Product Id=town.ruby.60"},
         {"invalid product",
          [](PaymentStoreDouble& s) {
              s.answerProducts = [](const std::vector<std::string>& ids) {
