@@ -110,21 +110,38 @@ bool IsFileLargerThan(const std::string& path, std::uintmax_t maxBytes) {
     return !ec && size > maxBytes;
 }
 
+namespace {
+// The file's first `count` bytes, which it holds; null when it cannot be read.
+FileDataPtr ReadFirstBytes(const std::string& path, std::uintmax_t count) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    auto file = std::make_unique<FileData>();
+    file->size = static_cast<int32_t>(count);
+    file->bytes = std::make_unique<char[]>(count + 1);
+    in.read(file->bytes.get(), static_cast<std::streamsize>(count));
+    if (static_cast<std::uintmax_t>(in.gcount()) != count) return nullptr;
+    file->bytes[count] = '\0';
+    return file;
+}
+}  // namespace
+
 FileDataPtr LoadFileAtPath(const std::string& path, std::uintmax_t maxBytes) {
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
     // Larger files are never game resources; refusing them keeps a damaged download from
     // exhausting memory.
     if (ec || size > std::min(maxBytes, kMaxReadBytes)) return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    auto file = std::make_unique<FileData>();
-    file->size = static_cast<int32_t>(size);
-    file->bytes = std::make_unique<char[]>(size + 1);
-    in.read(file->bytes.get(), static_cast<std::streamsize>(size));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) return nullptr;
-    file->bytes[size] = '\0';
-    return file;
+    return ReadFirstBytes(path, size);
+}
+
+FileDataPtr LoadFileHeadAtPath(const std::string& path, std::uintmax_t maxBytes, bool& longer) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return nullptr;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return nullptr;
+    const std::uintmax_t read = std::min({size, maxBytes, kMaxReadBytes});
+    longer = size > read;
+    return ReadFirstBytes(path, read);
 }
 
 std::string GetCachesPath(std::string_view name) {

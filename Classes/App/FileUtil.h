@@ -46,6 +46,9 @@ FileDataPtr LoadFileFromDocuments(std::string_view name, std::uintmax_t maxBytes
 // Reads a file by its full path (the caller built the path); null when missing, unreadable or
 // larger than maxBytes.
 FileDataPtr LoadFileAtPath(const std::string& path, std::uintmax_t maxBytes = kMaxReadBytes);
+// The first bytes of a regular file, at most maxBytes of them (never more than kMaxReadBytes);
+// `longer` tells whether the file holds more. Null when missing, unreadable or no regular file.
+FileDataPtr LoadFileHeadAtPath(const std::string& path, std::uintmax_t maxBytes, bool& longer);
 // Whether the path names a regular file larger than maxBytes (nothing is read).
 bool IsFileLargerThan(const std::string& path, std::uintmax_t maxBytes);
 

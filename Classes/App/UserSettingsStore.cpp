@@ -12,6 +12,9 @@ namespace {
 constexpr char kKeyEnd = ':';
 constexpr char kRecordEnd = '|';
 
+// A record's bytes in the file: key, ':', value, '|'.
+size_t RecordBytes(std::string_view key, std::string_view value) { return key.size() + value.size() + 2; }
+
 std::string IndexedKey(std::string_view key, int64_t index) {
     return std::string(key) + "_" + std::to_string(index);
 }
@@ -136,9 +139,11 @@ bool UserSettingsStore::SetValue(std::string_view key, std::string_view value) {
                   static_cast<int>(key.size()), key.data());
         return false;
     }
+    const auto found = values_.find(key);
     if (value.empty()) {
-        const auto found = values_.find(key);
         if (found != values_.end()) values_.erase(found);
+    } else if (!FitsTheFile(key, value, found == values_.end() ? 0 : RecordBytes(key, found->second))) {
+        return false;
     } else {
         values_[std::string(key)] = std::string(value);
     }
@@ -147,6 +152,17 @@ bool UserSettingsStore::SetValue(std::string_view key, std::string_view value) {
         return true;
     }
     return Save();
+}
+
+// The file must stay one that Load reads: a setting that would take it past kMaxFileBytes is
+// refused, so the settings already kept are not lost with the whole file at the next start.
+bool UserSettingsStore::FitsTheFile(std::string_view key, std::string_view value, size_t replaced) const {
+    std::uintmax_t bytes = 0;
+    for (const auto& [heldKey, heldValue] : values_) bytes += RecordBytes(heldKey, heldValue);
+    if (bytes - replaced + RecordBytes(key, value) <= kMaxFileBytes) return true;
+    LogPrintf("Error : setting refused, the settings file would grow past %ju bytes (key %.*s)\n",
+              kMaxFileBytes, static_cast<int>(key.size()), key.data());
+    return false;
 }
 
 bool UserSettingsStore::RemoveValue(std::string_view key) { return SetValue(key, ""); }

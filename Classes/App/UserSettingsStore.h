@@ -34,8 +34,9 @@ public:
     std::string GetValue(std::string_view key) const;
     // Stores the value and rewrites the file, also when the value is unchanged; an empty value
     // removes the key. False when refused (no user, disabled, a ":" or "|" in key or value, an
-    // empty key) or when the file could not be written (the value then stays in memory). Inside a
-    // Batch the file is written when the batch ends, and a failed write is logged then.
+    // empty key, a file that would grow past kMaxFileBytes) or when the file could not be written
+    // (the value then stays in memory). Inside a Batch the file is written when the batch ends,
+    // and a failed write is logged then.
     bool SetValue(std::string_view key, std::string_view value);
     bool RemoveValue(std::string_view key);
 
@@ -69,6 +70,9 @@ public:
     static bool IsStorable(std::string_view text);
 
 private:
+    // Whether the file still fits kMaxFileBytes with the record, in place of `replaced` bytes of
+    // the key's record held now; logged when it does not.
+    bool FitsTheFile(std::string_view key, std::string_view value, size_t replaced) const;
     bool Save() const;
     // Writes what a batch left unwritten (before the user changes, and when the last batch ends).
     void SaveBatched();

@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "App/FileUtil.h"
@@ -154,9 +154,10 @@ SdlSurfacePtr SurfaceOverImage(const RgbaImage& image) {
 bool SaveImagePng(const RgbaImage& image, const std::string& path) {
     const std::string bytes = EncodePng(image);
     if (bytes.empty()) return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
+    // Never waits on a FIFO or writes through a link left at the picture's name.
+    const WritableFile out = OpenFileForWriting(path, false);
+    return out && std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size() &&
+           std::fflush(out.get()) == 0;
 }
 
 bool SaveImageJpeg(const RgbaImage& image, const std::string& path, int quality) {

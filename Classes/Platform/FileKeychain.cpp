@@ -15,12 +15,37 @@ struct JsonFree {
 };
 using JsonPtr = std::unique_ptr<cJSON, JsonFree>;
 
-// The whole file as a JSON object; a new empty object when it is missing or damaged.
-JsonPtr LoadItems(const std::string& path) {
-    FileDataPtr file = LoadFileAtPath(path, FileKeychain::kMaxFileBytes);
+bool WriteItems(const std::string& path, const cJSON& root) {
+    char* printed = cJSON_PrintUnformatted(&root);
+    if (!printed) return false;
+    const bool written = WriteFileAtomically(path, printed, FileKeychain::kFileMode);
+    cJSON_free(printed);
+    return written;
+}
+
+// The stored object, read from the file's first kMaxFileBytes only; null when they hold none. A
+// longer file whose first bytes are the whole object (the rest blanks or NULs, as a damaged disk
+// leaves a file) still holds the player's identity: it is rewritten with the object alone.
+JsonPtr ReadItems(const std::string& path) {
+    bool longer = false;
+    FileDataPtr file = LoadFileHeadAtPath(path, FileKeychain::kMaxFileBytes, longer);
     JsonPtr root(file ? ParseWholeText(file->view()) : nullptr);
-    if (!cJSON_IsObject(root.get())) {
-        if (file) LogPrintf("keychain: the stored items are damaged and read as empty\n");
+    if (!cJSON_IsObject(root.get())) return nullptr;
+    if (longer) {
+        const bool rewritten = WriteItems(path, *root);
+        LogPrintf(
+            "Error : keychain: the file runs past %ju bytes after its items; %s\n",
+            FileKeychain::kMaxFileBytes,
+            rewritten ? "the items are kept and the file rewritten" : "the file could not be rewritten");
+    }
+    return root;
+}
+
+// The stored object; a new empty object when the file is missing or damaged.
+JsonPtr LoadItems(const std::string& path) {
+    JsonPtr root = ReadItems(path);
+    if (!root) {
+        if (IsReadableFile(path)) LogPrintf("keychain: the stored items are damaged and read as empty\n");
         root.reset(cJSON_CreateObject());
     }
     return root;
@@ -32,8 +57,7 @@ FileKeychain::FileKeychain(std::string path, std::string service)
 
 bool FileKeychain::IsDamaged() const {
     if (path_.empty() || (!IsReadableFile(path_) && !IsDirectory(path_))) return false;
-    FileDataPtr file = LoadFileAtPath(path_, kMaxFileBytes);
-    JsonPtr root(file ? ParseWholeText(file->view()) : nullptr);
+    const JsonPtr root = ReadItems(path_);
     return !cJSON_IsObject(cJSON_GetObjectItemCaseSensitive(root.get(), service_.c_str()));
 }
 
@@ -61,10 +85,7 @@ bool FileKeychain::Store(const std::string& item, const std::string& value) {
     }
     cJSON_DeleteItemFromObjectCaseSensitive(items, item.c_str());
     if (!cJSON_AddStringToObject(items, item.c_str(), value.c_str())) return false;
-    char* printed = cJSON_PrintUnformatted(root.get());
-    if (!printed) return false;
-    const bool written = WriteFileAtomically(path_, printed, kFileMode);
-    cJSON_free(printed);
+    const bool written = WriteItems(path_, *root);
     if (!written) LogPrintf("keychain: the item %s could not be stored\n", item.c_str());
     return written;
 }

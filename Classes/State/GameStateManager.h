@@ -71,6 +71,11 @@ public:
     static constexpr int32_t kMaxVisitorRows = 1000;
     // Full form: the whole login reply; otherwise the "Q" object of a notification block.
     void LoadQuests(const PropertyTree& tree, bool fullForm);
+    // A reply names a few quests at a time: each costs the field a refresh and the settings a
+    // mark kept for good. A login's quest list ("D"."QUEST") that is no object or names more is
+    // damaged, and so is the login; checked before anything of the login is applied.
+    static constexpr int32_t kMaxQuestsInReply = 100;
+    static bool LoginQuestsWithinBounds(const PropertyTree& data);
 
     // The cash price of finishing the quest at once: its "unlock_currency_amount" times the share of
     // its conditions not yet met, rounded down (one of two met costs half, all met cost 0); -1 when

@@ -33,18 +33,26 @@ void MarkNewQuest(int32_t questId) {
 }
 
 // One notification starts or moves on a few quests; a list of more is damaged, and none of it is
-// applied: each id costs the field a refresh and the settings a mark kept for good.
-constexpr int32_t kMaxNotifiedQuests = 100;
-
+// applied.
 bool QuestNotificationReadable(const PropertyTree& q) {
+    constexpr int32_t kBound = GameStateManager::kMaxQuestsInReply;
     const PropertyTree* progress = q.GetObject("P");
     const int32_t progressed = progress ? progress->CountKeys() : 0;
-    if (q.IsListOfAtMost("N", kMaxNotifiedQuests) && progressed <= kMaxNotifiedQuests) return true;
+    if (q.IsListOfAtMost("N", kBound) && progressed <= kBound) return true;
     LogPrintf(
         "Error : a quest notification names %d new and %d progressed quests, more than %d; it is ignored\n",
-        q.GetArraySize("N"), progressed, kMaxNotifiedQuests);
+        q.GetArraySize("N"), progressed, kBound);
     return false;
 }
+
+// The login's "QUEST" object; an array (of objects) is none.
+const PropertyTree* LoginQuestList(const PropertyTree& data) {
+    return data.IsArray("QUEST") ? nullptr : data.GetObject("QUEST");
+}
+
+// An id the quest table does not hold is no quest: the login's list keeps no progress, mark or
+// event for it.
+bool IsKnownQuest(int32_t questId) { return FindMasterRow(&DataManager::quests, questId) != nullptr; }
 
 int32_t& Counter(std::vector<int32_t>& counters, size_t index) {
     if (counters.size() <= index) counters.resize(index + 1, 0);
@@ -110,25 +118,44 @@ void GameStateManager::LoadQuests(const PropertyTree& tree, bool fullForm) {
     }
 }
 
+bool GameStateManager::LoginQuestsWithinBounds(const PropertyTree& data) {
+    const PropertyTree* quests = LoginQuestList(data);
+    // An empty list may come as an empty array; a longer array is as damaged as a longer object.
+    const int32_t named = quests ? quests->CountKeys() : data.GetArraySize("QUEST");
+    if (named <= kMaxQuestsInReply) return true;
+    LogPrintf("Error : the login's QUEST names %d quests, more than %d; the reply is damaged\n", named,
+              kMaxQuestsInReply);
+    return false;
+}
+
+// The marks of the whole list, the complete quests' "c" included, are written in one go; the
+// field's own "questcomplete" moment finds its mark already there.
 void GameStateManager::LoadFullQuests(const PropertyTree& reply) {
     questProgress.clear();
     TownScreenCalls& field = TownScreenCalls::Get();
     const PropertyTree* data = reply.GetObject("D");
-    const PropertyTree* quests = data ? data->GetObject("QUEST") : nullptr;
+    const PropertyTree* quests = data ? LoginQuestList(*data) : nullptr;
     if (!quests) return;
     const UserSettingsStore::Batch marks;
+    int32_t unknown = 0;
     std::vector<std::string> keys;
     quests->GetKeys(keys);
     for (const std::string& key : keys) {
         int32_t questId = 0;
         if (!ParseDecimal(key, questId)) continue;
+        if (!IsKnownQuest(questId)) {
+            ++unknown;
+            continue;
+        }
         questProgress[questId] = {quests->GetInt(key, 0), quests->GetInt(key, 1)};
         MarkNewQuest(questId);
         field.QuestListChanged();
         if (!IsQuestComplete(questId)) continue;
         EndQuestTutorial(questId);
+        SetUserSettingIndexed("quest", questId, "c");
         field.AddFieldEvent({"questcomplete", {std::to_string(questId)}});
     }
+    if (unknown > 0) LogPrintf("Error : the login names %d quests the quest table lacks; skipped\n", unknown);
 }
 
 void GameStateManager::LoadQuestNotifications(const PropertyTree& q) {

@@ -95,12 +95,12 @@ void ApplyResumeData(const PropertyTree& reply, const PropertyTree& data, TownOb
         own.dragonInventoryCount = data.GetInt("DRAGON_INVENTORY_COUNT");
 }
 
-// The own town's lists the login reads whole; one that is no array, or longer than any town
+// The own town's lists the login reads whole; one that is no list, or longer than any town
 // holds, makes the reply damaged before anything of it is applied.
 bool LoginListsReadable(const PropertyTree& data) {
     return data.IsListOfAtMost("INVEN", TownObject::kMaxInventoryRows) &&
            data.IsListOfAtMost("COLLECTION_ITEMS", TownObject::kMaxCollectionItemRows) &&
-           GameStateManager::TownRowsWithinBounds(data);
+           GameStateManager::TownRowsWithinBounds(data) && GameStateManager::LoginQuestsWithinBounds(data);
 }
 
 // The town's counters drive the client's own gates (a full hatchery, no mating left) and their

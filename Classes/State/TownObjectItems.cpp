@@ -1,7 +1,11 @@
 // Item, dragon-ball and collection counts of a town, and the reward entry points.
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
 
 #include "App/Log.h"
+#include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -15,6 +19,38 @@ namespace {
 constexpr int32_t kMaxRewardRepeat = 9999;
 
 constexpr const char* kTreasureBoxEffectPrefix = "open_treasure_box_by_";
+
+// The most of a currency a purse holds: energy up to the highest level's maximum (unbounded while
+// no level table is read); none for a code that names no currency.
+std::optional<int64_t> PurseCap(int32_t currency) {
+    switch (currency) {
+        case CURRENCY_GOLD:
+            return kMaxGold;
+        case CURRENCY_CASH:
+            return kMaxCash;
+        case CURRENCY_HEART:
+            return kMaxHeart;
+        case CURRENCY_ENERGY: {
+            int64_t most = 0;
+            if (const DataManager* store = GetDataManager()) {
+                for (const auto& [level, row] : store->townLevels)
+                    most = std::max<int64_t>(most, row.max_energy);
+            }
+            return most > 0 ? most : INT32_MAX;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+// A currency reward is shown and counted only for a currency that exists and an amount its purse
+// can hold (a spent amount alike): a damaged reply's 2147483647 gold was shown as won.
+bool CurrencyRewardFitsThePurse(int32_t currency, int32_t count) {
+    const std::optional<int64_t> cap = PurseCap(currency);
+    if (cap && std::abs(int64_t{count}) <= *cap) return true;
+    LogPrintf("TownObject::ApplyRewardByKind -> %d of currency %d refused\n", count, currency);
+    return false;
+}
 
 int32_t Capped(int32_t count, int32_t cap) { return std::min(count, cap); }
 
@@ -217,8 +253,8 @@ bool TownObject::ApplyRewardByKind(int32_t kind, int32_t rewardId, int32_t count
             for (int32_t i = 0; i < count; ++i) AddInventoryItemData(rewardId, OBJECT_KIND_USABLE_ITEM, 1);
             return true;
         case OBJECT_KIND_CURRENCY:
-            if (rewardId >= CURRENCY_GOLD && rewardId <= CURRENCY_HEART)
-                field.PushRewardEvent(kind, rewardId, count, extra);
+            if (!CurrencyRewardFitsThePurse(rewardId, count)) return false;
+            field.PushRewardEvent(kind, rewardId, count, extra);
             return true;
         case OBJECT_KIND_TOWN_XP:
         case OBJECT_KIND_DRAGON_XP:

@@ -155,6 +155,42 @@ TEST_F(UserSettings, ABatchWritesTheFileOnce) {
     EXPECT_EQ(UserSettingsStore::ParseRecords(FileText(5)).count("a"), 1u);
 }
 
+// The store never writes a file its own read refuses: a setting that would take the file past
+// the bound is refused, and the next start reads every setting kept before it. One such file lost
+// all of a player's settings at the next start.
+TEST_F(UserSettings, ASettingThatWouldOutgrowTheFileIsRefused) {
+    LoadUserSettings(9);
+    ASSERT_TRUE(SetUserSetting("options", "y"));
+    // "big:" + value + "|" and "options:y|" fill the file to 10 bytes short of the bound.
+    const std::string big(UserSettingsStore::kMaxFileBytes - 10 - 15, 'x');
+    ASSERT_TRUE(SetUserSetting("big", big));
+    struct Case {
+        const char* key;
+        std::string value;
+        bool taken;
+    } cases[] = {
+        {"quest_1", "n", true},                            // 10 bytes: at the bound
+        {"quest_2", "n", false},                           // past it
+        {"big", big + "x", false},                         // a held value grown past it
+        {"big", std::string(big.size() - 10, 'x'), true},  // a held value shrunk
+        {"quest_2", "n", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SetUserSetting(c.key, c.value), c.taken) << c.key;
+        EXPECT_EQ(GetUserSetting(c.key) == c.value, c.taken) << c.key;
+    }
+    {
+        const UserSettingsStore::Batch batch;
+        EXPECT_FALSE(SetUserSetting("quest_3", "n")) << "refused inside a batch too";
+    }
+    EXPECT_LE(fs::file_size(GetDocumentsPath(UserSettingsStore::FileNameOf(9))),
+              UserSettingsStore::kMaxFileBytes);
+    LoadUserSettings(9);
+    EXPECT_EQ(GetUserSetting("options"), "y");
+    EXPECT_EQ(GetUserSetting("quest_2"), "n");
+    EXPECT_FALSE(fs::exists(folders_.Documents() + "/" + UserSettingsStore::DamagedCopyNameOf(9)));
+}
+
 TEST_F(UserSettings, ASoundFileIsNotCopiedAside) {
     TempFolders::Write(folders_.Documents() + "/usrs_4.cfg", "a:1|b:2|");
     LoadUserSettings(4);

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "App/FileUtil.h"
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
@@ -87,14 +89,64 @@ TEST_F(FieldEvents, ALevelAlreadyCelebratedIsNotCelebratedAgain) {
     EXPECT_TRUE(Field().EventQueue().Empty());
 }
 
-TEST_F(FieldEvents, AFullQueueRefusesTheNewestEvent) {
-    for (size_t i = 0; i < FieldEventQueue::kMaxEvents; ++i)
-        Field().EventQueue().Add({"questprogress", {std::to_string(i)}});
-    Field().EventQueue().Add({"popupmsg", {"one too many"}});
-    ASSERT_EQ(Field().EventQueue().Size(), FieldEventQueue::kMaxEvents);
-    EXPECT_EQ(Field().EventQueue().Events().front().Text(), "questprogress;0");
-    EXPECT_EQ(Field().EventQueue().Events().back().Text(),
-              "questprogress;" + std::to_string(FieldEventQueue::kMaxEvents - 1));
+// A full queue drops the oldest event of the kind it holds most of: a login's flood of quest
+// moments pushed out its own welcome reward and quest start, queued among them.
+TEST_F(FieldEvents, AFullQueueDropsTheOldestOfItsMostRepeatedKind) {
+    const auto fill = [](const std::vector<std::string>& front, const std::string& kind) {
+        std::vector<FieldEvent> events;
+        for (const std::string& text : front) events.push_back({text, {}});
+        for (size_t i = events.size(); i < FieldEventQueue::kMaxEvents; ++i)
+            events.push_back({kind.empty() ? "kind" + std::to_string(i) : kind, {std::to_string(i)}});
+        return events;
+    };
+    struct Case {
+        const char* label;
+        std::vector<FieldEvent> queued;
+        FieldEvent added;
+        const char* front;  // afterwards
+        const char* back;
+    };
+    const Case cases[] = {
+        {"a reward after a flood",
+         fill({}, "questcomplete"),
+         {"event_reward_no_icon", {"welcome"}},
+         "questcomplete;1",
+         "event_reward_no_icon;welcome"},
+        {"a reward and a quest start among a flood",
+         fill({"event_reward_no_icon", "quest"}, "questcomplete"),
+         {"questcomplete", {"new"}},
+         "event_reward_no_icon",
+         "questcomplete;new"},
+        {"no kind repeats", fill({}, ""), {"popupmsg", {"one too many"}}, "kind0;0", "kind199;199"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FieldEventQueue& queue = Field().EventQueue();
+        queue.Clear();
+        for (const FieldEvent& event : c.queued) queue.Add(event);
+        queue.Add(c.added);
+        ASSERT_EQ(queue.Size(), FieldEventQueue::kMaxEvents);
+        EXPECT_EQ(queue.Events().front().Text(), c.front);
+        EXPECT_EQ(queue.Events().back().Text(), c.back);
+        const std::vector<std::string> texts = Queue();
+        for (const FieldEvent& kept : c.queued) {
+            if (kept.kind == "event_reward_no_icon" || kept.kind == "quest")
+                EXPECT_NE(std::find(texts.begin(), texts.end(), kept.Text()), texts.end()) << kept.Text();
+        }
+    }
+}
+
+// The login marks its complete quests; their moments, played on the field, write nothing more.
+TEST_F(FieldEvents, AQuestMomentFindingItsMarkWritesNoSettings) {
+    SetUserSettingIndexed("quest", 4001, "c");
+    int32_t writes = 0;
+    SetAtomicWriteObserver([&writes](const std::string&) { ++writes; });
+    Field().EventQueue().Add({"questcomplete", {"4001"}});
+    Field().EventRunner().Run();
+    SetAtomicWriteObserver({});
+    EXPECT_TRUE(Field().EventQueue().Empty());
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4001), "c");
 }
 
 TEST_F(FieldEvents, LevelUpPricesTheFeedButtonByTheSelectedDragonsLevel) {

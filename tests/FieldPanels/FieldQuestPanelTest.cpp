@@ -106,31 +106,38 @@ protected:
 };
 
 TEST_F(FieldQuestPanel, StripPutsCompleteThenNewThenTheRestEachByQuestOrder) {
-    // The login reader marked the store's quests new; 4003 opens as a reply's quest news opens it.
-    EXPECT_EQ(GetUserSettingIndexed("quest", 4001), "n");
+    // The login reader marked the store's quests: 4001, whose counts meet its need, complete, and
+    // 4002 new; 4003 opens as a reply's quest news opens it.
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4001), "c");
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "n");
     EXPECT_EQ(Strip(), (std::vector<int32_t>{4001, 4002}));
     GameStateManager::Get().questProgress[4003] = {0, 0};
     SetUserSettingIndexed("quest", 4003, "n");
     Field().QuestStrip().BuildQuestScrollPanel();
     EXPECT_EQ(Strip(), (std::vector<int32_t>{4001, 4002, 4003}));
-    EXPECT_EQ(Balloon(4001), "new");
+    EXPECT_EQ(Balloon(4001), "complete");
+    EXPECT_EQ(Balloon(4002), "new");
 
-    // 4002 reaches both its counts, so it progresses and completes in one reply.
+    // 4002 reaches both its counts, so it progresses and completes in one reply; it joins 4001.
     Notify(R"({"P": {"4002": {"COND1": 1, "COND2": 2}}})");
     EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "c");
-    EXPECT_EQ(Strip(), (std::vector<int32_t>{4002, 4001, 4003}));
+    EXPECT_EQ(Strip(), (std::vector<int32_t>{4001, 4002, 4003}));
     EXPECT_EQ(Balloon(4002), "complete");
     EXPECT_EQ(Balloon(4003), "new");
+    // Complete, then new, then the rest, whatever their quest order.
+    SetUserSettingIndexed("quest", 4001, "1");
+    Field().QuestStrip().BuildQuestScrollPanel();
+    EXPECT_EQ(Strip(), (std::vector<int32_t>{4002, 4003, 4001}));
 
     // Progress on a quest still marked new keeps it new; a quest already looked at shows progress.
+    Field().Quests().Progress(4003);
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4003), "n");
+    EXPECT_EQ(Balloon(4003), "new");
     SetUserSettingIndexed("quest", 4003, "1");
-    Field().Quests().Progress(4001);
-    EXPECT_EQ(GetUserSettingIndexed("quest", 4001), "n");
     Field().Quests().Progress(4003);
     EXPECT_EQ(GetUserSettingIndexed("quest", 4003), "p");
     EXPECT_EQ(Strip(), (std::vector<int32_t>{4002, 4001, 4003}));
     EXPECT_EQ(Balloon(4003), "progress");
-    EXPECT_EQ(Balloon(4001), "new");
 
     // Equal orders within a group: the higher quest id first.
     store.quests[4003].quest_order = store.quests[4002].quest_order;

@@ -209,21 +209,27 @@ protected:
     }
 };
 
-// An invitation's reward popup shows what the town took: a count past the bound, or an item no
-// table names, is refused by the town and shows nothing (it showed 2147483647 energy packs, and an
-// unknown item joined the bag). The friend screen shows a queued reward when it opens.
+// An invitation's reward popup shows what the town took: a count past the bound, an item no table
+// names, an amount past what a purse holds or a currency that does not exist is refused by the town
+// and shows nothing (it showed 2147483647 energy packs, 2147483647 gold while the town's gold stayed
+// as it was, a blank box for currency 99, and an unknown item joined the bag). The friend screen
+// shows a queued reward when it opens.
 TEST_F(FriendRewardPopups, AnInvitationRewardTheTownRefusesIsNotShown) {
     struct Case {
         const char* label;
         const char* event;
         const char* popup;
         bool shown;
+        size_t itemKinds;  // added to the bag
     };
     const Case cases[] = {
-        {"one energy pack", "invite_reward;6;3001;1;", "TreasureCompletePopup", true},
-        {"a count past the bound", "invite_reward;6;3001;2147483647;", "TreasureCompletePopup", false},
-        {"an item no table names", "invite_reward;6;-5;1;", "TreasureCompletePopup", false},
-        {"an event's unknown building", "event_reward;1;424242;1;", "EventReward", false},
+        {"one energy pack", "invite_reward;6;3001;1;", "TreasureCompletePopup", true, 1},
+        {"a count past the bound", "invite_reward;6;3001;2147483647;", "TreasureCompletePopup", false, 0},
+        {"an item no table names", "invite_reward;6;-5;1;", "TreasureCompletePopup", false, 0},
+        {"an event's unknown building", "event_reward;1;424242;1;", "EventReward", false, 0},
+        {"gold within the purse", "invite_reward;5;0;1000;", "TreasureCompletePopup", true, 0},
+        {"gold past the purse", "invite_reward;5;0;2147483647;", "TreasureCompletePopup", false, 0},
+        {"a currency that does not exist", "invite_reward;5;99;7;", "TreasureCompletePopup", false, 0},
     };
     TownObject& own = *GameStateManager::Get().GetMyTown();
     for (const Case& c : cases) {
@@ -241,7 +247,7 @@ TEST_F(FriendRewardPopups, AnInvitationRewardTheTownRefusesIsNotShown) {
         SceneManager::Get().ProcessCommands();
         const Scene* popup = SceneManager::Get().FindScene(c.popup);
         EXPECT_EQ(popup != nullptr && popup->IsShown(), c.shown);
-        EXPECT_EQ(own.items.size(), kinds + (c.shown ? 1 : 0));
+        EXPECT_EQ(own.items.size(), kinds + c.itemKinds);
         EXPECT_EQ(own.items.count(-5), 0u);
     }
 }

@@ -45,24 +45,44 @@ TEST(FileKeychain, DamagedFileReadsAsEmpty) {
     EXPECT_EQ(ReadWholeFile(path + ".damaged"), "{\"org.dragontown.client\":{\"LoginId\":");
 }
 
-// A file far larger than any identities (a sound one padded with blanks) was read whole at every
-// start: past its bound it is damaged unread, and kept aside whole before a store.
-TEST(FileKeychain, AFileOverItsBoundIsDamagedUnread) {
+// A file far larger than any identities was read whole at every start, and then, refused past its
+// bound, cost the player the town. Only its first bytes are read: when they hold the items whole
+// (blanks or NULs after them, as a damaged disk leaves a file), the items are kept and the file is
+// rewritten with them alone; when they do not, the file is damaged and kept aside before a store.
+TEST(FileKeychain, AFileOverItsBoundKeepsTheItemsOfItsFirstBytes) {
     TempFolders folders;
     const std::string path = folders.Documents() + "/keychain.json";
     const std::string sound = R"({"org.dragontown.client":{"LoginId":"KEPT"}})";
-    for (const std::uintmax_t size : {FileKeychain::kMaxFileBytes, FileKeychain::kMaxFileBytes + 1}) {
-        SCOPED_TRACE(size);
-        TempFolders::Write(path, sound + std::string(size - sound.size(), ' '));
+    const std::uintmax_t past = FileKeychain::kMaxFileBytes + 1;
+    struct Case {
+        const char* label;
+        std::string file;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"blanks up to the bound", sound + std::string(FileKeychain::kMaxFileBytes - sound.size(), ' '),
+         true},
+        {"blanks past the bound", sound + std::string(past - sound.size(), ' '), true},
+        {"NULs past the bound", sound + std::string(2 * past, '\0'), true},
+        {"the items cut at the bound", std::string(past - 2, '[') + sound, false},
+        {"garbage after the items", sound + "x" + std::string(past, ' '), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove(path + ".damaged");
+        TempFolders::Write(path, c.file);
         FileKeychain keychain(path, "org.dragontown.client");
-        const bool withinBound = size == FileKeychain::kMaxFileBytes;
-        EXPECT_EQ(keychain.Read("LoginId"), withinBound ? std::optional<std::string>("KEPT") : std::nullopt);
-        EXPECT_EQ(keychain.IsDamaged(), !withinBound);
+        EXPECT_EQ(keychain.IsDamaged(), !c.kept);
+        EXPECT_EQ(keychain.Read("LoginId"), c.kept ? std::optional<std::string>("KEPT") : std::nullopt);
+        if (c.kept) {
+            EXPECT_LE(std::filesystem::file_size(path), FileKeychain::kMaxFileBytes) << "rewritten";
+            EXPECT_EQ(FileKeychain(path, "org.dragontown.client").Read("LoginId"), "KEPT");
+            continue;
+        }
+        ASSERT_TRUE(keychain.Store("LoginId", "NEW"));
+        EXPECT_EQ(std::filesystem::file_size(path + ".damaged"), c.file.size());
+        EXPECT_EQ(keychain.Read("LoginId"), "NEW");
     }
-    FileKeychain keychain(path, "org.dragontown.client");
-    ASSERT_TRUE(keychain.Store("LoginId", "NEW"));
-    EXPECT_EQ(std::filesystem::file_size(path + ".damaged"), FileKeychain::kMaxFileBytes + 1);
-    EXPECT_EQ(keychain.Read("LoginId"), "NEW");
 }
 
 TEST(FileKeychain, AMissingFileIsNotDamaged) {

@@ -2,9 +2,12 @@
 // service's answers, and the share reward reply 70000.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include "App/AppConfig.h"
+#include "App/FileUtil.h"
 #include "App/PropertyTree.h"
 #include "App/ResourceFolders.h"
 #include "App/ScreenMetrics.h"
@@ -12,6 +15,7 @@
 #include "Graphics/RCGraphicsHelper.h"
 #include "Network/NetworkUnit.h"
 #include "Network/ServerMessageHandler.h"
+#include "Platform/LinuxSocialShare.h"
 #include "Platform/ServerMessageHandlerShare.h"
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
@@ -23,6 +27,8 @@
 #include "support/PlatformTestBed.h"
 #include "support/ProbeScene.h"
 #include "support/SocialShareDouble.h"
+#include "support/TempFolders.h"
+#include "support/WaitingFifo.h"
 
 namespace {
 constexpr int kShotWidth = 200;  // landscape, as the game's framebuffer
@@ -232,6 +238,26 @@ TEST_F(ShareTest, TheRewardReplyGrantsAllButKinds98And99AtTheScreenCentre) {
     EXPECT_EQ(Reply(many + "]}}"), -404) << "a list past the bound is a damaged reply";
     EXPECT_TRUE(drops.empty());
     EXPECT_EQ(Reply(R"({"S":0})"), 0);
+}
+
+// This system records each share with its thumbnail in Caches: a FIFO left at the thumbnail's name
+// froze the game at every tap on a share button. It is left alone at once, and the share still goes.
+TEST(LinuxShareRecord, AFifoAtTheThumbnailsNameNeitherHoldsTheShareNorIsWritten) {
+    const TempFolders folders;
+    const WaitingFifo fifo(GetCachesPath(LinuxSocialShare::kThumbnailFile));
+    ASSERT_TRUE(fifo.Made());
+    LinuxSocialShare share;
+    ASSERT_TRUE(share.Register("wxtest", ""));
+    ShareMessage message;
+    message.title = "town";
+    message.thumbnail.width = 2;
+    message.thumbnail.height = 2;
+    message.thumbnail.pixels.assign(16, 0xFF);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(share.Send(message));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, WaitingFifo::kGrace / 2);
+    EXPECT_EQ(std::filesystem::status(fifo.Path()).type(), std::filesystem::file_type::fifo);
+    EXPECT_NE(ReadWholeFile(GetCachesPath(LinuxSocialShare::kLogFile)).find("\"town\""), std::string::npos);
 }
 
 }  // namespace

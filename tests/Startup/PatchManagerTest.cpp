@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "App/FileUtil.h"
 #include "Network/HttpClient.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
@@ -155,11 +156,20 @@ TEST_F(PatchManagerTest, ADamagedInstalledPatchIsDroppedAtStartAndFetchedAgain) 
     EXPECT_EQ(ReadWholeFile(note), installed);
 }
 
+// A file of that size that holds no byte on the disk.
+void Sparse(const std::string& path, std::uintmax_t size) {
+    TempFolders::Write(path, "");
+    fs::resize_file(path, size);
+}
+
 // The start checks every installed file: by the record where it names the file (once, in a record
 // of bounded size), else as an installation checks a file. A damaged file the record does not name,
 // or any in a patch folder without a record, held every start on the logo (a template that does not
-// read); a record naming a file a million times, or of tens of megabytes, held it for seconds.
+// read, or one without the start's screens); a record naming a file a million times, or of tens of
+// megabytes, held it for seconds. Only JSON files are read, within a bound: a large file of another
+// kind was read whole at every start.
 TEST_F(PatchManagerTest, EveryInstalledFileIsCheckedAtStartAndTheRecordIsBounded) {
+    constexpr const char* kStartupTemplates = R"({"Title":[{}],"PatchDownload":[{}],"Loading":[{}]})";
     const std::string patch = folders_.Caches() + "/patch/";
     const std::string record = folders_.Caches() + "/" + PatchCacheCheck::kManifestName;
     struct Case {
@@ -169,11 +179,29 @@ TEST_F(PatchManagerTest, EveryInstalledFileIsCheckedAtStartAndTheRecordIsBounded
     };
     const Case cases[] = {
         {"sound", [] {}, true},
-        {"an unrecorded sound file", [&] { TempFolders::Write(patch + "UITemplate.json", "{\"Title\":{}}"); },
-         true},
+        {"an unrecorded sound template",
+         [&] { TempFolders::Write(patch + "UITemplate.json", kStartupTemplates); }, true},
+        {"an unrecorded template without the start-up screens",
+         [&] { TempFolders::Write(patch + "UITemplate.json", "{}"); }, false},
+        {"an unrecorded template without the download screen",
+         [&] { TempFolders::Write(patch + "UITemplate.json", R"({"Title":[{}],"Loading":[{}]})"); }, false},
+        {"an unrecorded file past the read cap that is no JSON, not read",
+         [&] { Sparse(patch + "sound.bank", kMaxReadBytes + 1); }, true},
+        {"an unrecorded JSON file past its bound",
+         [&] {
+             TempFolders::Write(patch + "Animations.json", "{}");
+             fs::resize_file(patch + "Animations.json", PatchCacheCheck::kMaxJsonBytes + 1);
+         },
+         false},
         {"an unrecorded damaged template", [&] { TempFolders::Write(patch + "UITemplate.json", "{garbage"); },
          false},
         {"no record, sound files", [&] { fs::remove(record); }, true},
+        {"no record, a sound template",
+         [&] {
+             fs::remove(record);
+             TempFolders::Write(patch + "UITemplate.json", kStartupTemplates);
+         },
+         true},
         {"no record, a damaged template",
          [&] {
              fs::remove(record);

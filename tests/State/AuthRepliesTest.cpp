@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <string_view>
 #include <utility>
 
 #include "App/Clock.h"
@@ -30,6 +31,12 @@
 #include "support/TempFolders.h"
 
 namespace {
+
+std::string Repeat(std::string_view text, int32_t times) {
+    std::string repeated;
+    for (int32_t i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
 
 std::string ReadReplyFixture(const std::string& name) {
     return ReadWholeFile(SourcePath("tools/testserver/data/replies/") + name);
@@ -278,6 +285,44 @@ TEST_F(AuthRepliesTest, ListsSentAsObjectsOrCountersOutOfRangeMakeTheLoginDamage
             EXPECT_EQ(State().GetMyTown()->maxDragon, maxDragon) << key << " " << value;
             EXPECT_EQ(State().GetMyTown()->remainMatingCount, matings) << key << " " << value;
         }
+    }
+}
+
+// The login's quest list: ids the quest table lacks are no quests (no progress, mark or field
+// event), and a list naming more quests than one reply may is damaged, so the login is refused whole.
+// A login of 290,000 such ids pushed the settings file past its own bound and lost every setting.
+TEST_F(AuthRepliesTest, TheLoginsQuestListHoldsTableQuestsWithinItsBound) {
+    const auto login = [](int32_t unknown) {
+        std::string quests = R"("4001":[3,0],"4002":[0,0])";
+        for (int32_t i = 0; i < unknown; ++i) quests += ",\"" + std::to_string(100000 + i) + "\":[0,0]";
+        return R"({"S":0,"T":1,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0],"QUEST":{)" + quests + "}}}";
+    };
+    struct Case {
+        const char* label;
+        std::string reply;
+        int status;
+        size_t quests;  // in the progress table afterwards
+    };
+    const Case cases[] = {
+        {"within the bound", login(GameStateManager::kMaxQuestsInReply - 2), 0, 2},
+        {"one past the bound", login(GameStateManager::kMaxQuestsInReply - 1), -1, 0},
+        {"a thousand", login(1000), -1, 0},
+        {"an array past the bound",
+         R"({"S":0,"T":1,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0],"QUEST":[0)" +
+             Repeat(",0", GameStateManager::kMaxQuestsInReply) + "]}}",
+         -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ResetPlayerState();
+        SceneMainField::Get().EventQueue().Clear();
+        PropertyTree reply;
+        ASSERT_TRUE(reply.Parse(c.reply));
+        EXPECT_EQ(HandleAuthLogin(handler_, reply, 0), c.status);
+        EXPECT_EQ(State().questProgress.size(), c.quests);
+        EXPECT_EQ(GetUserSettingIndexed("quest", 100000), "") << "an unknown id is marked";
+        EXPECT_EQ(QueuedEvents(), c.status == 0 ? std::vector<std::string>{"questcomplete;4001"}
+                                                : std::vector<std::string>{});
     }
 }
 

@@ -159,6 +159,27 @@ TEST_F(QuestTest, FullFormRebuildsAndAnnouncesCompleteQuests) {
     EXPECT_EQ(GetUserSettingIndexed("quest", 9), "n");
 }
 
+// The login's marks, the complete quests' "c" with them, are written once, and an id the quest
+// table lacks leaves no mark: each of those was a write of the whole settings file for good.
+TEST_F(QuestTest, TheFullFormMarksItsQuestsInOneWriteAndSkipsUnknownIds) {
+    int32_t settingsWrites = 0;
+    SetAtomicWriteObserver([&settingsWrites](const std::string& target) {
+        settingsWrites += target.ends_with(UserSettingsStore::FileNameOf(5001));
+    });
+    State().LoadQuests(*Json(R"({"D":{"QUEST":{"7":[3,0],"9":[2,1],"12":[0,0],"404":[0,0],"405":[5,5]}}})"),
+                       true);
+    SetAtomicWriteObserver({});
+    EXPECT_EQ(settingsWrites, 1);
+    EXPECT_EQ(State().questProgress.size(), 3u);
+    EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"questcomplete;7", "questcomplete;9"}));
+    const auto marks = UserSettingsStore::ParseRecords(
+        ReadWholeFile(folders_.Documents() + "/" + UserSettingsStore::FileNameOf(5001)));
+    EXPECT_EQ(marks.at("quest_7"), "c");
+    EXPECT_EQ(marks.at("quest_9"), "c");
+    EXPECT_EQ(marks.at("quest_12"), "n");
+    EXPECT_EQ(marks.count("quest_404") + marks.count("quest_405"), 0u);
+}
+
 TEST_F(QuestTest, NotificationsProgressInKeyTextOrder) {
     State().questProgress[9] = {2, 0};
     State().questProgress[12] = {0, 0};

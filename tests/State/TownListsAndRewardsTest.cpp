@@ -1,4 +1,5 @@
 #include "App/UserSettingsStore.h"
+#include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "State/GameStateManager.h"
 #include "State/ResearchTrailTable.h"
@@ -197,7 +198,6 @@ TEST_F(RewardsTest, RewardByKind) {
     EXPECT_EQ(town_->dragonBalls.at(40)->count, 1);
     EXPECT_TRUE(town_->ApplyRewardByKind(OBJECT_KIND_COLLECTION_ITEM, 70, 5, -1));
     EXPECT_EQ(town_->collectionItems.at(70)->count, 3);
-    EXPECT_TRUE(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, 7, 100, -1));
     EXPECT_FALSE(town_->ApplyRewardByKind(2, 1, 1, -1));
     EXPECT_FALSE(town_->ApplyRewardByKind(98, 1, 1, -1));
     EXPECT_FALSE(town_->AddDragonBallData(41));  // no master row: nothing added, nothing entered
@@ -217,6 +217,38 @@ TEST_F(RewardsTest, AnItemNoTableNamesIsRefused) {
     EXPECT_TRUE(town_->items.empty());
     EXPECT_TRUE(town_->dragonBalls.empty());
     EXPECT_TRUE(town_->collectionItems.empty());
+}
+
+// A currency reward is held to the currencies that exist and to what a purse holds: an invitation
+// showed 2147483647 gold as won, and a blank box for a currency 99. The caller hears of the refusal
+// and shows nothing; a spent amount within the purse is still shown.
+TEST_F(RewardsTest, ACurrencyRewardIsHeldToThePurse) {
+    Store().townLevels[1].max_energy = 30;
+    Store().townLevels[2].max_energy = 35;
+    struct Case {
+        int32_t currency;
+        int32_t count;
+        bool taken;
+    } cases[] = {
+        {CURRENCY_GOLD, kMaxGold, true},
+        {CURRENCY_GOLD, kMaxGold + 1, false},
+        {CURRENCY_GOLD, 2147483647, false},
+        {CURRENCY_GOLD, -2147483647 - 1, false},
+        {CURRENCY_CASH, kMaxCash, true},
+        {CURRENCY_CASH, kMaxCash + 1, false},
+        {CURRENCY_HEART, kMaxHeart + 1, false},
+        {CURRENCY_ENERGY, 35, true},
+        {CURRENCY_ENERGY, 36, false},
+        {CURRENCY_GOLD, -20, true},
+        {7, 100, false},
+        {99, 7, false},
+        {-1, 1, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, c.currency, c.count, -1), c.taken)
+            << c.currency << " x " << c.count;
+    }
+    EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"reward;5;0;-20;-1"}));
 }
 
 TEST_F(RewardsTest, HugeRepeatCountIsRefused) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,30 @@ TEST(PlatformScenario, FirstStartTypesANicknameCreatesTheAccountAndReachesTheTap
     ASSERT_TRUE(login.Parse(logins[0]));
     EXPECT_EQ(login.GetInt("m"), member);
     EXPECT_EQ(login.GetString("n"), nickname);
+}
+
+// A returning player's keychain that runs on past its bound after the identity (blanks or NULs, as
+// a damaged disk leaves a file) cost the player the town: the start asked for a new nickname. The
+// identity of its first bytes logs in, and the file is rewritten with it alone.
+TEST(PlatformScenario, AKeychainPaddedPastItsBoundKeepsTheReturningPlayersTown) {
+    std::string documents;
+    ScenarioDriver game({.prepareDocuments = [&documents](const std::string& folder) {
+        documents = folder;
+        std::filesystem::create_directories(folder);
+        FileKeychain keychain(KeychainPath(folder), PlatformTestBed::kBundleId);
+        ASSERT_TRUE(keychain.Store("LoginId", kReturningId));
+        ASSERT_TRUE(keychain.Store("LoginIdType", "RAND"));
+        std::ofstream(KeychainPath(folder), std::ios::app)
+            << std::string(2 * FileKeychain::kMaxFileBytes, '\0');
+    }});
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitUntil(OnTitleWaitingForTap, 1200));
+    EXPECT_EQ(TandrelManager::Get().memberNo, kReturningMember);
+    EXPECT_EQ(TandrelManager::Get().nickname, "若安");
+    EXPECT_FALSE(SceneManager::Get().IsOnStack("LoginPopup")) << "no new nickname is asked";
+    EXPECT_LE(std::filesystem::file_size(KeychainPath(documents)), FileKeychain::kMaxFileBytes);
+    EXPECT_EQ(KeychainItem("LoginId"), kReturningId);
+    EXPECT_FALSE(game.SaveShot().empty());
 }
 
 // A returning player whose keychain holds the identity of "若安", while the game service's player

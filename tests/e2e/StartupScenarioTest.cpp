@@ -83,4 +83,23 @@ TEST(StartupScenario, FirstStartPatchesAsksTheNicknameLogsInAndTheTapOpensThePro
     EXPECT_FALSE(game.SaveShot(ShotName("Prologue")).empty());
 }
 
+// An installed template file that reads but holds none of the start's screens (left by a damaged
+// patch, recorded nowhere) held every start on the logo for good. The start drops the patch, the
+// bundle's screens show, the patch is fetched again and the player reaches the nickname box.
+TEST(StartupScenario, AnInstalledTemplateWithoutTheStartsScreensIsFetchedAgain) {
+    ScenarioDriver game({.prepareCaches = [](const std::string& caches) {
+        TempFolders::Write(caches + "/" + kPatchFolderName + "/UITemplate.json", "{}");
+    }});
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitForScene("PatchDownload"));
+    ASSERT_TRUE(game.WaitUntil(
+        [] { return PatchManager::Get().Percent() == 100 && !PatchManager::Get().Running(); }));
+    EXPECT_EQ(DataVersions::Unpack(GetCurrentVersions()).patch, 2);
+    EXPECT_FALSE(std::filesystem::exists(ResourceFolders::Get().Caches() + "/" + kPatchFolderName +
+                                         "/UITemplate.json"));
+    ASSERT_TRUE(game.WaitForScene("LoginPopup"));
+    ASSERT_TRUE(game.StepFrames(2));
+    EXPECT_FALSE(game.SaveShot(ShotName("LoginPopup")).empty());
+}
+
 }  // namespace

@@ -101,6 +101,7 @@ ScenarioDriver::ScenarioDriver(Options options) {
     std::error_code ec;
     std::filesystem::create_directories(launch.documentsFolder, ec);
     if (options.prepareDocuments) options.prepareDocuments(launch.documentsFolder);
+    if (options.prepareCaches) options.prepareCaches(launch.cachesFolder);
     if (options.withServer) {
         server_ = std::make_unique<TestServer>(
             false, options.keptFolder.empty() ? "" : options.keptFolder + "/server");

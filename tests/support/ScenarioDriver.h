@@ -48,6 +48,8 @@ public:
         // Called with the run's empty Documents folder before the launch: what a returning
         // player's earlier runs left there.
         std::function<void(const std::string& documents)> prepareDocuments = {};
+        // The same for the run's empty Caches folder: what earlier runs and patches left there.
+        std::function<void(const std::string& caches)> prepareCaches = {};
     };
 
     ScenarioDriver();

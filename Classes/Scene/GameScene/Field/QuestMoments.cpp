@@ -45,8 +45,9 @@ void QuestMoments::Progress(int32_t questId) {
     }
 }
 
+// The login marks its complete quests together; playing each one's moment later rewrites nothing.
 void QuestMoments::Complete(int32_t questId) {
-    SetUserSettingIndexed("quest", questId, "c");
+    if (GetUserSettingIndexed("quest", questId) != "c") SetUserSettingIndexed("quest", questId, "c");
     TutorialManager& guide = TutorialManager::Get();
     if (guide.HasActionType("JumpToEndQuest")) {
         // The tutorial goes straight on to the finish of its own quest, whatever is on show.

@@ -6,18 +6,21 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "State/FieldEvent.h"
 
 class FieldEventQueue final {
 public:
-    // The queue keeps at most this many events; a producer past it is refused (logged), so a
-    // reply stream while the player visits cannot grow it without end.
+    // The queue keeps at most this many events, so a reply stream while the player visits cannot
+    // grow it without end.
     static constexpr size_t kMaxEvents = 200;
 
     static FieldEventQueue& Get();
 
-    // A full queue refuses the newest event: what is queued already keeps its order.
+    // A full queue drops the oldest event of the kind it holds most of (the new event counted), so
+    // a flood of one kind cannot push out a single reward or quest start queued among it; the
+    // new event itself is dropped only when no kind repeats. What stays keeps its order.
     void Add(FieldEvent event);
     // Queues a "reward" display event, only for spent amounts of currencies and XP.
     void PushReward(int32_t kind, int32_t id, int32_t amount, int32_t extra);
@@ -34,5 +37,8 @@ public:
     void PutBack(FieldEvent event) { events_.push_back(std::move(event)); }
 
 private:
+    // False when the queue holds no two events of one kind (the new one's kind counted).
+    bool DropOldestRepeat(const std::string& newKind);
+
     std::deque<FieldEvent> events_;
 };

@@ -14,6 +14,10 @@
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/PatchInstallJournal.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
+#include "Scene/GameScene/Startup/ScenePatchDownload.h"
+#include "Scene/GameScene/Startup/SceneTitle.h"
+#include "UI/SceneLoading.h"
+#include "UI/UITemplateStore.h"
 
 namespace fs = std::filesystem;
 
@@ -84,12 +88,27 @@ bool MoveAsideUnless(const char* name, bool wantFolder) {
 
 }  // namespace
 
+namespace {
+// The screens the start shows until a patch is fetched: a template file without them held every
+// start on the logo, and no patch could be fetched to mend it.
+bool HoldsStartupScreens(const PropertyTree& templates) {
+    for (const char* screen : {SceneTitle::kName, ScenePatchDownload::kName, SceneLoading::kName}) {
+        if (templates.GetArraySize(screen) == 0) {
+            LogPrintf("Error : the installed templates have no screen %s\n", screen);
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
 bool PatchCacheCheck::IsDamagedFile(const std::string& path) {
-    FileDataPtr file = LoadFileAtPath(path);
-    if (!file) return true;
-    if (!path.ends_with(".json")) return false;
+    // Only what the game parses is read, and never past a bound far above any such file.
+    if (!path.ends_with(".json")) return !IsReadableFile(path);
+    FileDataPtr file = LoadFileAtPath(path, kMaxJsonBytes);
     PropertyTree tree;
-    return !tree.Parse(file->view());
+    if (!file || !tree.Parse(file->view())) return true;
+    return fs::path(path).filename() == UITemplateStore::kTemplateFile && !HoldsStartupScreens(tree);
 }
 
 void PatchCacheCheck::RecordInstalled() {

@@ -17,8 +17,13 @@ public:
     // patches' files take. A larger record is damaged, unread.
     static constexpr std::uintmax_t kMaxRecordBytes = 16u * 1024u * 1024u;
 
+    // The largest JSON file read: far more than the game's largest (its templates). A larger one is
+    // damaged, unread.
+    static constexpr std::uintmax_t kMaxJsonBytes = 16u * 1024u * 1024u;
+
     // Whether a file about to be installed (at its path) is damaged: unreadable, or a JSON file the
-    // game could not read, which would stand in for the bundle's copy at every start.
+    // game could not read, which would stand in for the bundle's copy at every start; the templates
+    // must hold the start-up screens. Only JSON files are read, each up to kMaxJsonBytes.
     static bool IsDamagedFile(const std::string& path);
     // After the installation's moves: records the patch folder's files.
     static void RecordInstalled();
