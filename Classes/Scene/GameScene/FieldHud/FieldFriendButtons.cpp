@@ -71,7 +71,7 @@ void FieldFriendButtons::OnRubyGiftClick(const std::string& /*name*/, int32_t /*
         return;
     }
     SceneManager::Get().OpenScene("RubyGiftList");
-    FieldMarks::Get().Set(FieldMarks::kNewDragonBall, false);
+    marks_.Set(FieldMarks::kNewDragonBall, false);
 }
 
 void FieldFriendButtons::OnAvatarClick(const std::string& /*name*/, int32_t /*number*/) {
