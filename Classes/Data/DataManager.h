@@ -268,7 +268,6 @@ private:
     bool LoadMessageList(std::string_view fileName, std::vector<std::string>& list);
     // The cap of a currency (energy: the town level's maximum); nothing for an unknown code.
     std::optional<int64_t> CurrencyCap(DataTownView& town, int32_t currencyCode);
-    int64_t CurrencyHeld(DataTownView& town, int32_t currencyCode);
     bool DragonMatchesMuseum(const DataDragon& dragon, int32_t museumId) const;
     bool IsMuseumRewardable(int32_t museumId, const MuseumMasterRecord& entry, DataTownView& town) const;
     void ApplyTouchArea(const std::string& sprite) const;

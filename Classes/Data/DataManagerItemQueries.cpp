@@ -145,7 +145,7 @@ bool DataManager::CanCompleteCollection(int32_t collectionId) {
                 break;
             case 5:
                 if (item.ref_id < 0 || item.ref_id > 3) continue;
-                held = static_cast<int32_t>(CurrencyHeld(*town, item.ref_id));
+                held = static_cast<int32_t>(town->HeldCurrency(item.ref_id));
                 break;
             default:
                 continue;

@@ -5,6 +5,7 @@
 #include "App/StringUtil.h"
 #include "Data/CsvText.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 
 namespace {
 
@@ -56,31 +57,16 @@ bool DataManager::IsShopItemUnlocked(int32_t shopId) {
 
 std::optional<int64_t> DataManager::CurrencyCap(DataTownView& town, int32_t currencyCode) {
     switch (currencyCode) {
-        case 0:
+        case CURRENCY_GOLD:
             return kMaxGold;
-        case 1:
+        case CURRENCY_CASH:
             return kMaxCash;
-        case 2:
+        case CURRENCY_ENERGY:
             return townLevels[town.Level()].max_energy;
-        case 3:
+        case CURRENCY_HEART:
             return kMaxHeart;
         default:
             return std::nullopt;
-    }
-}
-
-int64_t DataManager::CurrencyHeld(DataTownView& town, int32_t currencyCode) {
-    switch (currencyCode) {
-        case 0:
-            return town.Gold();
-        case 1:
-            return town.Cash();
-        case 2:
-            return town.CurrentEnergy();
-        case 3:
-            return town.Heart();
-        default:
-            return 0;
     }
 }
 
@@ -93,7 +79,7 @@ bool DataManager::CheckShopItemCurrencyType(int32_t currencyCode, int32_t amount
         LogPrintf("Error : %s - %d\n", "CheckShopItemCurrencyType", 3719);
         return true;
     }
-    return CurrencyHeld(*town, currencyCode) + amount <= *cap;
+    return town->HeldCurrency(currencyCode) + amount <= *cap;
 }
 
 bool DataManager::CheckShopItemRewardOverflow(int32_t usableItemId, std::string& names) {
@@ -118,7 +104,7 @@ bool DataManager::CheckShopItemRewardOverflow(int32_t usableItemId, std::string&
                 break;
             case 5: {
                 const std::optional<int64_t> cap = CurrencyCap(*town, entry.ref_id);
-                if (cap && (CurrencyHeld(*town, entry.ref_id) + entry.count > *cap || entry.count > *cap)) {
+                if (cap && (town->HeldCurrency(entry.ref_id) + entry.count > *cap || entry.count > *cap)) {
                     AppendName(found, kCurrencyWords[entry.ref_id]);
                 }
                 break;
@@ -150,12 +136,12 @@ bool DataManager::CheckQuestRewardOverflow(int32_t questId, std::string& names) 
     if (!town) return true;
     const QuestMasterRecord& q = quest->second;
     std::string found;
-    if (q.reward_gold >= 1 && int64_t{town->Gold()} + q.reward_gold > kMaxGold)
-        AppendName(found, kCurrencyWords[0]);
-    if (q.reward_cash >= 1 && int64_t{town->Cash()} + q.reward_cash > kMaxCash)
-        AppendName(found, kCurrencyWords[1]);
-    if (q.reward_heart >= 1 && int64_t{town->Heart()} + q.reward_heart > kMaxHeart)
-        AppendName(found, kCurrencyWords[3]);
+    if (q.reward_gold >= 1 && town->HeldCurrency(CURRENCY_GOLD) + q.reward_gold > kMaxGold)
+        AppendName(found, kCurrencyWords[CURRENCY_GOLD]);
+    if (q.reward_cash >= 1 && town->HeldCurrency(CURRENCY_CASH) + q.reward_cash > kMaxCash)
+        AppendName(found, kCurrencyWords[CURRENCY_CASH]);
+    if (q.reward_heart >= 1 && town->HeldCurrency(CURRENCY_HEART) + q.reward_heart > kMaxHeart)
+        AppendName(found, kCurrencyWords[CURRENCY_HEART]);
     const std::optional<int32_t> balls = town->DragonBallCount(q.reward_dragon_ball_id);
     if (balls && *balls >= town->GameConstant("MAX_ITEM_CNT_DRAGON_BALL")) {
         AppendName(found, GetObjectName(3, q.reward_dragon_ball_id));

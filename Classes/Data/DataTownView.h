@@ -27,11 +27,9 @@ public:
     virtual ~DataTownView() = default;
 
     virtual int32_t Level() const = 0;
-    virtual int32_t Gold() const = 0;
-    virtual int32_t Cash() const = 0;
-    virtual int32_t Heart() const = 0;
-    // Energy after regeneration (the town stores the regenerated value back).
-    virtual int32_t CurrentEnergy() = 0;
+    // The amount held of a currency by its CURRENCY_TYPE code, energy after regeneration (the town
+    // stores the regenerated value back); -1 for a code that names no currency.
+    virtual int64_t HeldCurrency(int32_t currencyCode) = 0;
     // Held counts; nothing when the town holds no entry for the id.
     virtual std::optional<int32_t> ItemCount(int32_t itemId) const = 0;
     virtual std::optional<int32_t> DragonBallCount(int32_t ballId) const = 0;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "State/GameStateManager.h"
 
 namespace {
@@ -44,11 +45,12 @@ DataTownView* OwnTownDataView::Current() {
 }
 
 int32_t OwnTownDataView::Level() const { return town_.level; }
-int32_t OwnTownDataView::Gold() const { return town_.gold; }
-int32_t OwnTownDataView::Cash() const { return town_.cash; }
-int32_t OwnTownDataView::Heart() const { return town_.hearts; }
 
-int32_t OwnTownDataView::CurrentEnergy() { return town_.GetCurrentEnergy(); }
+int64_t OwnTownDataView::HeldCurrency(int32_t currencyCode) {
+    // The store's energy checks catch the town's energy up in place, as the HUD's read does.
+    if (currencyCode == CURRENCY_ENERGY) town_.GetCurrentEnergy();
+    return town_.HeldCurrency(currencyCode);
+}
 
 std::optional<int32_t> OwnTownDataView::ItemCount(int32_t itemId) const {
     return CountIn(town_.items, itemId);

@@ -13,10 +13,7 @@ public:
     explicit OwnTownDataView(TownObject& town) : town_(town) {}
 
     int32_t Level() const override;
-    int32_t Gold() const override;
-    int32_t Cash() const override;
-    int32_t Heart() const override;
-    int32_t CurrentEnergy() override;
+    int64_t HeldCurrency(int32_t currencyCode) override;
     std::optional<int32_t> ItemCount(int32_t itemId) const override;
     std::optional<int32_t> DragonBallCount(int32_t ballId) const override;
     std::optional<int32_t> CollectionItemCount(int32_t itemId) const override;

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "Data/DataTownView.h"
+#include "Data/OBJECT_KIND.h"
 
 class FakeTown : public DataTownView {
 public:
     int32_t level = 1;
-    int32_t gold = 0;
-    int32_t cash = 0;
-    int32_t heart = 0;
-    int32_t energy = 0;
+    // The currencies held, by CURRENCY_TYPE code; a code not in the map names no currency.
+    std::map<int32_t, int64_t> currencies{
+        {CURRENCY_GOLD, 0}, {CURRENCY_CASH, 0}, {CURRENCY_ENERGY, 0}, {CURRENCY_HEART, 0}};
     std::map<int32_t, int32_t> items;
     std::map<int32_t, int32_t> balls;
     std::vector<int32_t> ballList;
@@ -21,10 +21,10 @@ public:
     std::map<std::string, int32_t, std::less<>> constants;
 
     int32_t Level() const override { return level; }
-    int32_t Gold() const override { return gold; }
-    int32_t Cash() const override { return cash; }
-    int32_t Heart() const override { return heart; }
-    int32_t CurrentEnergy() override { return energy; }
+    int64_t HeldCurrency(int32_t code) override {
+        const auto found = currencies.find(code);
+        return found == currencies.end() ? -1 : found->second;
+    }
     std::optional<int32_t> ItemCount(int32_t id) const override { return Find(items, id); }
     std::optional<int32_t> DragonBallCount(int32_t id) const override { return Find(balls, id); }
     std::optional<int32_t> CollectionItemCount(int32_t id) const override {

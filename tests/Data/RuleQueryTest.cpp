@@ -50,12 +50,14 @@ TEST_F(RuleQueryTest, CurrencyCaps) {
         {0, 99999, 0, 0, 1, 0, true},
         {0, 99999, 0, 0, 1, -5, true},
         {0, 0, 0, 0, 7, 1000, true},
+        {999999999, 99999, 9999999, 35, -1, 1000, true},  // a code that names no currency has no cap
+        {999999999, 99999, 9999999, 35, 4, 1000, true},
     };
     for (const Case& c : cases) {
-        town_.gold = c.gold;
-        town_.cash = c.cash;
-        town_.heart = c.heart;
-        town_.energy = c.energy;
+        town_.currencies[CURRENCY_GOLD] = c.gold;
+        town_.currencies[CURRENCY_CASH] = c.cash;
+        town_.currencies[CURRENCY_HEART] = c.heart;
+        town_.currencies[CURRENCY_ENERGY] = c.energy;
         EXPECT_EQ(store_.CheckShopItemCurrencyType(c.code, c.amount), c.allowed) << c.code << " " << c.amount;
     }
 }
@@ -74,7 +76,7 @@ TEST_F(RuleQueryTest, PackageOverflowNamesWhatWouldNotFit) {
         {0, 97, 98, true, "untouched"},
     };
     for (const Case& c : cases) {
-        town_.gold = c.gold;
+        town_.currencies[CURRENCY_GOLD] = c.gold;
         town_.items = {{1004, c.item1004}, {3005, c.item3005}};
         std::string names = "untouched";
         EXPECT_EQ(store_.CheckShopItemRewardOverflow(3002, names), c.fits) << c.gold;
@@ -99,8 +101,8 @@ TEST_F(RuleQueryTest, QuestRewardOverflow) {
         {0, 0, 9, 50, 99, false, "火焰珠, 花瓣, 草地, 草地"},
     };
     for (const Case& c : cases) {
-        town_.gold = c.gold;
-        town_.cash = c.cash;
+        town_.currencies[CURRENCY_GOLD] = c.gold;
+        town_.currencies[CURRENCY_CASH] = c.cash;
         town_.balls = {{7001, c.balls}};
         town_.collectionItems = {{8001, c.collected}};
         town_.items = {{1005, c.floors}};
@@ -249,9 +251,9 @@ TEST_F(RuleQueryTest, MixedCollectionKindsAndTheSum) {
     // Set 9002 needs collection item 8001 x1, dragon ball 7001 x1 and 500 gold.
     town_.collectionItems = {{8001, 4}, {8002, 2}, {8003, 9}};
     town_.balls = {{7001, 1}};
-    town_.gold = 499;
+    town_.currencies[CURRENCY_GOLD] = 499;
     EXPECT_FALSE(store_.CanCompleteCollection(9002));
-    town_.gold = 500;
+    town_.currencies[CURRENCY_GOLD] = 500;
     EXPECT_TRUE(store_.CanCompleteCollection(9002));
     // The count looks every slot's id up among collection items: 7001 and 0 are not held.
     EXPECT_EQ(store_.CountCollectionCompletions(9002), 0);

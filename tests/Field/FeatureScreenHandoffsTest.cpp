@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/FeatureRegistrations.h"
+#include "Scene/GameScene/Field/HandedFieldLinks.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
@@ -175,6 +177,20 @@ TEST_F(FreshHandoffs, AnUnfilledSlotAnswersNoneAndSaysSoInTheLogAtItsFirstCallOn
     EXPECT_NE(log[0].find("museum.museumLab"), std::string::npos) << log[0];
     EXPECT_NE(log[1].find("quest.talkAwaitsFirstEntry"), std::string::npos) << log[1];
     EXPECT_NE(log[2].find("battle.putEnemy"), std::string::npos) << log[2];
+}
+
+// A feature's screen that reaches the town field before its feature registered says which screen it
+// is and what it lacks, and stops there, instead of following a null pointer.
+TEST(HandedFieldLinksDeathTest, AScreenReachingTheFieldBeforeRegistrationStopsNamingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const HandedFieldLinks unregistered("SceneQuestList");
+    EXPECT_DEATH(
+        {
+            // The game's log goes to stdout; the death test reads what the dying child writes to stderr.
+            SetLogObserver([](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); });
+            static_cast<void>(&unregistered->town);
+        },
+        "SceneQuestList reached the town field before its feature registered");
 }
 
 }  // namespace

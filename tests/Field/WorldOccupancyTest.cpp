@@ -114,6 +114,23 @@ TEST_F(WorldOccupancyTest, BuildingsBlockTheirFootprintAndOccupyTheirCentre) {
     EXPECT_FALSE(manager_.IsBlockingCell({13, 13}));
 }
 
+TEST_F(WorldOccupancyTest, MarkingOccupiedCellsMarksAsPlacementDoes) {
+    // A building marked at a new place blocks its footprint there and occupies its centre, and no
+    // longer holds the cells it marked before; unmarking frees them all.
+    const uint32_t id = Add(kBuilding, {10, 10});
+    ASSERT_NE(id, kNoObjectId);
+    const RanchOnTileObjectInstance* building = manager_.GetObjectById(id);
+    manager_.MarkOccupiedCells(building, {30, 30}, {3, 3}, true);
+    EXPECT_FALSE(manager_.IsOccupiedCell({11, 11}));
+    EXPECT_FALSE(manager_.IsBlockingCell({10, 10}));
+    EXPECT_TRUE(manager_.IsBlockingCell({30, 30}));
+    EXPECT_FALSE(manager_.IsOccupiedCell({30, 30}));
+    EXPECT_TRUE(manager_.IsOccupiedCell({31, 31}));
+    manager_.MarkOccupiedCells(building, {30, 30}, {3, 3}, false);
+    EXPECT_FALSE(manager_.IsBlockingCell({30, 30}));
+    EXPECT_FALSE(manager_.IsOccupiedCell({31, 31}));
+}
+
 TEST_F(WorldOccupancyTest, SharedCellsStayTakenUntilTheirLastObjectLeaves) {
     const uint32_t shop = Add(kWide, {5, 5});
     manager_.GetObjectById(shop)->record = &Record(31);

@@ -47,8 +47,10 @@ protected:
         FieldWorldTest::SetUp();
         REQUIRE_GL_CONTEXT();
         // Pictures and sprite sets come from this test's bundle, not from what an earlier test
-        // (the sample town's "dragon" set among them) left loaded.
+        // (the sample town's "dragon" set among them) left loaded; the field camera is a fresh one,
+        // not the zoom, limits and bounds an earlier test's field scene left it with.
         GlTestContext::ResetGraphics();
+        GetFieldCamera() = Camera();
         WriteBundlePng(folders_.Bundle(), "field/hut.png", PartlyOpaqueImage(40, 40, 20));
         ASSERT_NE(TextureManager::LoadImageTexture("field\\hut.png"), nullptr);
         AddClass(kHut, 1, 1, 0, "field\\hut");

@@ -4,6 +4,7 @@
 #include "App/Clock.h"
 #include "App/ResourceFolders.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "State/GameStateManager.h"
 #include "State/OwnTownDataView.h"
 #include "support/TempFolders.h"
@@ -52,6 +53,8 @@ TEST_F(OwnTownDataViewTest, QueriesReadTheOwnTown) {
     GameStateManager::Get().constants.MAX_ITEM_CNT_COLLECTION = 4;
     EXPECT_TRUE(store_.CheckShopItemCurrencyType(1, 9));
     EXPECT_FALSE(store_.CheckShopItemCurrencyType(1, 10));
+    EXPECT_EQ(OwnTownDataView::Current()->HeldCurrency(CURRENCY_CASH), 99990);
+    EXPECT_EQ(OwnTownDataView::Current()->HeldCurrency(4), -1) << "a code that names no currency";
     EXPECT_TRUE(store_.IsShopItemUnlocked(2001));
     std::string names;
     EXPECT_FALSE(store_.CheckQuestRewardOverflow(4002, names));
@@ -67,9 +70,9 @@ TEST_F(OwnTownDataViewTest, EnergyRegeneratesUpToTheLevelsMaximum) {
     town_->nextEnergyTimeMs = now - 1;
     DataTownView* view = OwnTownDataView::Current();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->CurrentEnergy(), 28);
+    EXPECT_EQ(view->HeldCurrency(CURRENCY_ENERGY), 28);
     now += 2 * TownObject::kEnergyPeriodMs;
-    EXPECT_EQ(view->CurrentEnergy(), 30);
+    EXPECT_EQ(view->HeldCurrency(CURRENCY_ENERGY), 30);
     EXPECT_EQ(town_->nextEnergyTimeMs, -1) << "the timer stops at the maximum";
 }
 

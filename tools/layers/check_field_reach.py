@@ -5,8 +5,13 @@ fails on any.
 The field's folders are Scene/GameScene/Field, FieldCore, FieldPanels and FieldHud. Another feature
 reaches the field through the views the field hands it at registration (FieldLinks) and through
 nothing else: not the field's free functions (TownField::), not the scene's instance
-(SceneMainField::Get(), GetSceneMainField()), not a part's own instance (a Get() the field folders
-define on the scene's instance, as FieldHud::Get() { return SceneMainField::Get().Hud(); }).
+(SceneMainField::Get(), GetSceneMainField(), KeptScene<SceneMainField>), not the scene's header
+(which hands out all of the above), and not a part's own instance. A part's instance is a Get()
+the field folders define on the scene's (X& X::Get() { return SceneMainField::Get().Part(); }), and
+any `static X& Get();` their headers declare, however its definition is written, unless that
+definition keeps an instance of its own (X& X::Get() { static X name; ...): such a class lives
+apart from the scene (the table of hand-offs that features fill at registration, say) and features
+may use it.
 
 Usage: check_field_reach.py [--root DIR]
 Prints each finding as an error, then the count of files. Exit status 0 when there is none, 1
@@ -19,18 +24,33 @@ import sys
 
 FIELD_FOLDERS = ("Field", "FieldCore", "FieldPanels", "FieldHud")
 PART_GET = re.compile(r"^(\w+)& \1::Get\(\) \{ return SceneMainField::Get\(\)", re.M)
+DECLARED_GET = re.compile(r"\bstatic\s+(\w+)\s*&\s*Get\s*\(\s*\)\s*;")
+SCENE_HEADER = re.compile(r'#\s*include\s*[<"](?:[\w./]*/)?Field/SceneMainField\.h[">]')
 
 
 def field_dirs(classes):
     return [classes / "Scene" / "GameScene" / name for name in FIELD_FOLDERS]
 
 
-def part_names(classes):
-    names = set()
+def field_sources(classes, suffix):
     for folder in field_dirs(classes):
-        for source in sorted(folder.glob("*.cpp")) if folder.is_dir() else []:
-            names.update(PART_GET.findall(source.read_text(encoding="utf-8", errors="replace")))
-    return sorted(names)
+        yield from sorted(folder.glob("*" + suffix)) if folder.is_dir() else []
+
+
+def read(source):
+    return source.read_text(encoding="utf-8", errors="replace")
+
+
+def keeps_own_instance(name, definitions):
+    own = re.compile(rf"\b{name}\s*&\s*{name}::Get\s*\(\s*\)\s*\{{\s*static\s+{name}\s+\w+\s*;")
+    return own.search(definitions) is not None
+
+
+def part_names(classes):
+    declared = {name for header in field_sources(classes, ".h") for name in DECLARED_GET.findall(read(header))}
+    definitions = "\n".join(read(source) for source in field_sources(classes, ".cpp"))
+    declared = {name for name in declared - {"SceneMainField"} if not keeps_own_instance(name, definitions)}
+    return sorted(declared | set(PART_GET.findall(definitions)))
 
 
 def main():
@@ -38,16 +58,16 @@ def main():
     parser.add_argument("--root", default=pathlib.Path(__file__).resolve().parents[2])
     args = parser.parse_args()
     classes = pathlib.Path(args.root) / "Classes"
-    parts = part_names(classes)
-    globals_ = [r"\bTownField::", r"\bSceneMainField::Get\(\)", r"\bGetSceneMainField\("]
-    globals_ += [r"\b" + name + r"::Get\(\)" for name in parts]
+    globals_ = [r"\bTownField::", r"\bSceneMainField::Get\(\)", r"\bGetSceneMainField\(",
+                r"\bKeptScene\s*<\s*SceneMainField\s*>", SCENE_HEADER.pattern]
+    globals_ += [r"\b" + name + r"::Get\(\)" for name in part_names(classes)]
     pattern = re.compile("|".join(globals_))
     inside = field_dirs(classes)
     files = 0
     for source in sorted(classes.rglob("*")):
         if source.suffix not in (".cpp", ".h") or any(folder in source.parents for folder in inside):
             continue
-        lines = source.read_text(encoding="utf-8", errors="replace").splitlines()
+        lines = read(source).splitlines()
         found = [(number, match.group(0).rstrip("("))
                  for number, line in enumerate(lines, 1) for match in pattern.finditer(line)]
         for number, what in found:

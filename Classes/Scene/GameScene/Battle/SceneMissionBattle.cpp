@@ -42,7 +42,7 @@ bool IsBattleOnTop() { return SceneManager::Get().GetSceneNameFromTop(0) == Scen
 SceneMissionBattle& SceneMissionBattle::Get() { return KeptScene<SceneMissionBattle>::Get(); }
 
 void SceneMissionBattle::Register(const FieldLinks& field) {
-    field_ = &field;
+    field_.Keep(field);
     KeptScene<SceneMissionBattle>::Register(kSceneName);
     // After the scenes' own hooks: the battle freezes its playback only while it is on top.
     EngineHooks::Get().onSuspend.push_back([] {

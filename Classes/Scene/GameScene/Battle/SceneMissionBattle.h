@@ -17,9 +17,8 @@
 #include "Scene/GameScene/Battle/BattleDropItemEffect.h"
 #include "Scene/GameScene/Battle/MissionBattleTurn.h"
 #include "Scene/GameScene/Common/RewardItem.h"
+#include "Scene/GameScene/Field/HandedFieldLinks.h"
 #include "UI/Scene.h"
-
-struct FieldLinks;
 
 class BattleCombatant;
 class Sprite;
@@ -187,7 +186,7 @@ public:
     int32_t spectatorCount = 0;
 
 private:
-    static inline const FieldLinks* field_ = nullptr;
+    static inline HandedFieldLinks field_{"SceneMissionBattle"};
     UIPanel* FighterLayer() const;
     UIElement* Find(std::string_view widgetName) const;
     UISpriteBox* FindSpriteBox(std::string_view panel, std::string_view box) const;

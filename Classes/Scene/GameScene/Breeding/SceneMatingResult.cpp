@@ -62,7 +62,7 @@ void OpenResultLoadingWhenQueued(int queued) {
 SceneMatingResult& SceneMatingResult::Get() { return KeptScene<SceneMatingResult>::Get(); }
 
 void SceneMatingResult::Register(const FieldLinks& field) {
-    field_ = &field;
+    field_.Keep(field);
     KeptScene<SceneMatingResult>::Register(kSceneName);
 }
 

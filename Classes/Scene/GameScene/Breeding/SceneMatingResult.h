@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Scene/GameScene/Field/HandedFieldLinks.h"
 #include "UI/Scene.h"
-
-struct FieldLinks;
 
 struct LairData;
 
@@ -67,7 +66,7 @@ public:
     int32_t askedExpandStep = -1;
 
 private:
-    static inline const FieldLinks* field_ = nullptr;
+    static inline HandedFieldLinks field_{"SceneMatingResult"};
     struct SavedSpot {
         int32_t x = 0;
         int32_t y = 0;

@@ -47,7 +47,7 @@ bool HasDragonNamed(const TownObject& town, const std::string& name) {
 SceneDragonNewName& SceneDragonNewName::Get() { return KeptScene<SceneDragonNewName>::Get(); }
 
 void SceneDragonNewName::Register(const FieldLinks& field) {
-    field_ = &field;
+    field_.Keep(field);
     KeptScene<SceneDragonNewName>::Register(kSceneName);
 }
 

@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Scene/GameScene/Field/HandedFieldLinks.h"
 #include "UI/Scene.h"
-
-struct FieldLinks;
 
 class TownObject;
 
@@ -65,7 +64,7 @@ public:
     int32_t lairNo = -1;
 
 private:
-    static inline const FieldLinks* field_ = nullptr;
+    static inline HandedFieldLinks field_{"SceneDragonNewName"};
     void BuildScreen();
     void Prefill();
     void ShowTypedText();

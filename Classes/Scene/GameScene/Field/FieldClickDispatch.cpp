@@ -161,7 +161,8 @@ FieldClickDispatch::FieldClickDispatch(SceneMainField& field, FieldSceneCalls& s
       visitorList_(visitorList),
       researchList_(researchList),
       groups_{FieldMenuButtons(field, selection, landmarks),
-              FieldFriendButtons(hud, friendList, scene, selection), FieldDragonButtons(field, selection)} {}
+              FieldFriendButtons(hud, friendList, scene, selection, field.Marks()),
+              FieldDragonButtons(field, selection)} {}
 
 int32_t FieldClickDispatch::OnWidgetEvent(const std::string& name, int32_t event) {
     if (event == kEventMove) {

@@ -159,7 +159,7 @@ void RanchOnTileObjectManager::PlaceObject(GridCell cell, RanchOnTileObjectInsta
     if (object == nullptr) return;
     object->cell = cell;
     object->UpdateImageFromCell();
-    Mark(object);
+    MarkOccupiedCells(object, cell, object->GetFootprint(), true);
 }
 
 void RanchOnTileObjectManager::MarkBlockingCells(GridCell cell, GridSize size, bool set) {
@@ -168,11 +168,14 @@ void RanchOnTileObjectManager::MarkBlockingCells(GridCell cell, GridSize size, b
 
 void RanchOnTileObjectManager::MarkOccupiedCells(const RanchOnTileObjectInstance* object, GridCell cell,
                                                  GridSize size, bool set) {
-    CountCells(occupied_, cell, size, set);
-    if (object != nullptr && object->record != nullptr && !object->IsPlacementType2() &&
-        !object->IsPlacementType3()) {
-        CountCells(standing_, cell, size, set);
-    }
+    if (object == nullptr) return;
+    Unmark(object);
+    if (!set) return;
+    Marking marking{cell, size, object->IsPlacementType1(), false};
+    marking.standing = object->record != nullptr &&
+                       (marking.anchored || (!object->IsPlacementType2() && !object->IsPlacementType3()));
+    ApplyMarking(marking, true);
+    marks_[object] = marking;
 }
 
 void RanchOnTileObjectManager::ApplyMarking(const Marking& marking, bool set) {
@@ -185,15 +188,6 @@ void RanchOnTileObjectManager::ApplyMarking(const Marking& marking, bool set) {
     }
     CountCells(occupied_, marking.cell, marking.size, set);
     if (marking.standing) CountCells(standing_, marking.cell, marking.size, set);
-}
-
-void RanchOnTileObjectManager::Mark(const RanchOnTileObjectInstance* object) {
-    Unmark(object);
-    Marking marking{object->cell, object->GetFootprint(), object->IsPlacementType1(), false};
-    marking.standing = object->record != nullptr &&
-                       (marking.anchored || (!object->IsPlacementType2() && !object->IsPlacementType3()));
-    ApplyMarking(marking, true);
-    marks_[object] = marking;
 }
 
 void RanchOnTileObjectManager::Unmark(const RanchOnTileObjectInstance* object) {
@@ -308,7 +302,7 @@ void RanchOnTileObjectManager::RebuildOccupancy() {
     standing_.clear();
     marks_.clear();
     for (const auto& [id, object] : objects_) {
-        if (object) Mark(object.get());
+        if (object) MarkOccupiedCells(object.get(), object->cell, object->GetFootprint(), true);
     }
 }
 

@@ -35,6 +35,10 @@ public:
     // Sets the cell, places the images and marks the cells; tests nothing.
     void PlaceObject(GridCell cell, RanchOnTileObjectInstance* object);
     void MarkBlockingCells(GridCell cell, GridSize size, bool set);
+    // Marks the object's cells at cell (size: its footprint), replacing what it marked before, or with
+    // set false takes away what it marked, wherever that was. Placement type 1 blocks its footprint and
+    // occupies its centre; any other type occupies its footprint. An object with a record stands on
+    // the cells it occupies unless its placement type is 2 or 3.
     void MarkOccupiedCells(const RanchOnTileObjectInstance* object, GridCell cell, GridSize size, bool set);
     bool TryMoveObject(uint32_t id, GridCell cell);
     bool SetObjectMirrored(uint32_t id, bool mirrored);
@@ -118,8 +122,6 @@ private:
 
     uint32_t Enter(std::unique_ptr<RanchOnTileObjectInstance> object);
     void Unmark(const RanchOnTileObjectInstance* object);
-    // Marks the object at its cell, replacing what it marked before.
-    void Mark(const RanchOnTileObjectInstance* object);
     void ApplyMarking(const Marking& marking, bool set);
     // The main picture of the direction (the mirror picture when mirrored) and the flip.
     static void TurnMainImage(RanchOnTileObjectInstance* object, bool mirrored);

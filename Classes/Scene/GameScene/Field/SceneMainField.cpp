@@ -103,6 +103,7 @@ SceneMainField::SceneMainField()
       popupAnswers_(
           std::make_unique<FieldPopupAnswers>(FieldPopupAnswers::Targets{.scene = *this,
                                                                          .selection = selection_,
+                                                                         .hud = *hud_,
                                                                          .menuRequests = *menuRequests_,
                                                                          .friendList = *friendList_,
                                                                          .questInfo = *questInfo_,

@@ -1,8 +1,9 @@
 #pragma once
 // The town field: the player's own town, or a friend's town while the game state's visiting flag
-// is set. One instance lives for the whole run; the player state reaches its parts (the deferred
-// event queue, start-of-field flags, quest moments and new-item marks) through their own Get() even
-// before the scene manager exists, and the scene manager shows it under the name "MainField".
+// is set. One instance lives for the whole run, even before the scene manager exists, and the scene
+// manager shows it under the name "MainField". The player state reaches its parts (the deferred
+// event queue, start-of-field flags, quest moments and new-item marks) through the screen calls the
+// field hands it (FieldTownScreenCalls) and the field's account hooks, never by name.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -80,7 +81,8 @@ public:
     ~SceneMainField() override;
 
     // ---- What the player state leaves for the field ---------------------------------------------
-    // Each part has its own Get() for callers that need only that part, not the field.
+    // Each part also has its own Get(), for the field's own files only: other features reach none of
+    // them (the field-reach check refuses it).
     FieldEventQueue& EventQueue() { return eventQueue_; }
     const FieldEventQueue& EventQueue() const { return eventQueue_; }
     FieldEventRunner& EventRunner() { return eventRunner_; }

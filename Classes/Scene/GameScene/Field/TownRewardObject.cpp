@@ -8,6 +8,7 @@
 
 #include "App/Clock.h"
 #include "App/Sound/SoundManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Graphics/GraphicFont.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
@@ -204,7 +205,7 @@ void TownRewardObject::SetState(int32_t state) {
 }
 
 void TownRewardObject::StartDrop() {
-    if (kind_ == 4) FieldHud::Get().RefreshCollectionPopup();
+    if (kind_ == OBJECT_KIND_COLLECTION_ITEM) FieldHud::Get().RefreshCollectionPopup();
     item_->Show();
     duration_ = 500 + Random(300);
     const int32_t r = Random(10);

@@ -61,7 +61,7 @@ void FieldFriendButtons::OnAddVisitedFriendClick(const std::string& /*name*/, in
 
 void FieldFriendButtons::OnRubyGiftClick(const std::string& /*name*/, int32_t /*number*/) {
     SceneManager::Get().OpenScene("RubyGiftList");
-    FieldMarks::Get().Set(FieldMarks::kNewDragonBall, false);
+    marks_.Set(FieldMarks::kNewDragonBall, false);
 }
 
 void FieldFriendButtons::OnAvatarClick(const std::string& /*name*/, int32_t /*number*/) {

@@ -7,16 +7,17 @@
 
 class FieldFriendList;
 class FieldHud;
+class FieldMarks;
 class FieldSceneCalls;
 class FieldSelection;
 
 class FieldFriendButtons {
 public:
-    // The buttons open and close the HUD's sub-panels, act on its friend list and close what the
-    // list replaces on the field.
+    // The buttons open and close the HUD's sub-panels, act on its friend list, close what the list
+    // replaces on the field and clear the new-ball mark the gift button answers.
     FieldFriendButtons(FieldHud& hud, FieldFriendList& friendList, FieldSceneCalls& scene,
-                       const FieldSelection& selection)
-        : hud_(hud), friendList_(friendList), scene_(scene), selection_(selection) {}
+                       const FieldSelection& selection, FieldMarks& marks)
+        : hud_(hud), friendList_(friendList), scene_(scene), selection_(selection), marks_(marks) {}
 
     // A friend's slot is answered as the popup command of the same name: a visit, or in edit mode
     // the question whether to remove that friend.
@@ -39,4 +40,5 @@ private:
     FieldFriendList& friendList_;
     FieldSceneCalls& scene_;
     const FieldSelection& selection_;
+    FieldMarks& marks_;
 };

@@ -212,7 +212,7 @@ void UnlockQuestAccepted(const Targets& field, int32_t) {
 
 // The reward comes with the quest's finishing dialogue.
 void GetQuestReward(const Targets& field, int32_t) {
-    FieldHud::Get().ShowSubPanel(kQuestInfoPanel, false, false);
+    field.hud.ShowSubPanel(kQuestInfoPanel, false, false);
     const int32_t questId = field.questInfo.OpenQuestId();
     FeatureScreenHandoffs::Get().quest.OpenQuestTalk(questId, false);
     RemoveUserSettingIndexed("quest", questId);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 class FieldFriendList;
+class FieldHud;
 class FieldMenuRequests;
 class FieldQuestInfo;
 class FieldSceneCalls;
@@ -14,11 +15,12 @@ class FieldSidePanels;
 class FieldPopupAnswers {
 public:
     // What the answers act on: the scene (the field's objects) and its selections (read as an
-    // answer arrives, so they are held by reference), the menus' requests, the friend list and the
-    // quest and help panels.
+    // answer arrives, so they are held by reference), the HUD, the menus' requests, the friend list
+    // and the quest and help panels.
     struct Targets {
         FieldSceneCalls& scene;
         const FieldSelection& selection;
+        FieldHud& hud;
         FieldMenuRequests& menuRequests;
         FieldFriendList& friendList;
         FieldQuestInfo& questInfo;

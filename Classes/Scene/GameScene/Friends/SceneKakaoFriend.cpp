@@ -42,7 +42,7 @@ std::unique_ptr<UIElement> SceneKakaoFriend::MakeUnitFromModel(const char* model
 SceneKakaoFriend& SceneKakaoFriend::Get() { return KeptScene<SceneKakaoFriend>::Get(); }
 
 void SceneKakaoFriend::Register(const FieldLinks& field) {
-    field_ = &field;
+    field_.Keep(field);
     KeptScene<SceneKakaoFriend>::Register(kName);
 }
 

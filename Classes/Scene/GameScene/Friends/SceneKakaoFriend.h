@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "Scene/GameScene/Common/FriendEntry.h"
+#include "Scene/GameScene/Field/HandedFieldLinks.h"
 #include "Scene/GameScene/Friends/FriendListPaging.h"
 #include "UI/Scene.h"
-
-struct FieldLinks;
 
 class PropertyTree;
 class UIPanel;
@@ -163,7 +162,7 @@ public:
     std::map<std::string, std::string> inviteImages;
 
 private:
-    static inline const FieldLinks* field_ = nullptr;
+    static inline HandedFieldLinks field_{"SceneKakaoFriend"};
     // A fresh, empty copy of the template's list panel in the scene, under its own name.
     UIScrollablePanel* MakeListPanel(const char* element);
     // Takes the panel out of the scene; it is freed after the current step.

@@ -54,7 +54,7 @@ int32_t OwnAccount() {
 SceneMessageWall& SceneMessageWall::Get() { return KeptScene<SceneMessageWall>::Get(); }
 
 void SceneMessageWall::Register(const FieldLinks& field) {
-    field_ = &field;
+    field_.Keep(field);
     KeptScene<SceneMessageWall>::Register(kName);
     static const bool forgetterAdded = [] {
         AddAccountStateForgetter([] { SceneMessageWall::Get().ClearEntries(); });

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "Scene/GameScene/Field/HandedFieldLinks.h"
 #include "Scene/GameScene/Gifts/MessageWallEntry.h"
 #include "UI/Scene.h"
-
-struct FieldLinks;
 
 class PropertyTree;
 class UIPanel;
@@ -79,7 +78,7 @@ public:
     std::string inputText;
 
 private:
-    static inline const FieldLinks* field_ = nullptr;
+    static inline HandedFieldLinks field_{"SceneMessageWall"};
     // Asks a page of the wall on show; "Loading" opens and the wall waits only when it went out.
     void RequestPage(int32_t page);
     void UpdatePaging();

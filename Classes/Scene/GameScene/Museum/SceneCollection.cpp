@@ -94,7 +94,7 @@ SceneCollection::SceneCollection() : Scene(kName) { KeptScene<SceneCollection>::
 SceneCollection::~SceneCollection() { KeptScene<SceneCollection>::Forget(this); }
 
 void SceneCollection::Register(const FieldLinks& field) {
-    field_ = &field;
+    field_.Keep(field);
     KeptScene<SceneCollection>::Register(kName);
 }
 

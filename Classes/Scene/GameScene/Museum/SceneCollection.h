@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "Scene/GameScene/Field/HandedFieldLinks.h"
 #include "UI/KeptScene.h"
 #include "UI/Scene.h"
 
-struct FieldLinks;
 class FieldReadouts;
 
 class ScrollBarIndicator;
@@ -68,7 +68,7 @@ public:
     UIPoint m_ptSavedScroll{0, 0};
 
 private:
-    static inline const FieldLinks* field_ = nullptr;
+    static inline HandedFieldLinks field_{"SceneCollection"};
     bool RequestReward();
     std::unique_ptr<UIElement> MakeUnit(int32_t collectionId, const CollectionMasterRecord& set,
                                         int32_t ordinal);

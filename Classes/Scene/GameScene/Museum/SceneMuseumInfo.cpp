@@ -60,7 +60,7 @@ void ShowImage(UIElement* widget, const std::string& image) {
 }  // namespace museum_info
 
 void SceneMuseumInfo::Register(const FieldLinks& field) {
-    field_ = &field;
+    field_.Keep(field);
     KeptScene<SceneMuseumInfo>::Register(kName);
 }
 

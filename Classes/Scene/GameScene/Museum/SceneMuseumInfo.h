@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Scene/GameScene/Field/HandedFieldLinks.h"
 #include "UI/KeptScene.h"
 #include "UI/Scene.h"
-
-struct FieldLinks;
 
 class DragonData;
 
@@ -57,7 +56,7 @@ public:
     std::vector<std::string> m_vPartIconCodes;
 
 private:
-    static inline const FieldLinks* field_ = nullptr;
+    static inline HandedFieldLinks field_{"SceneMuseumInfo"};
     void ShowPartRows(const DragonData& dragon);
     void ShowKindNotice(const DragonData& dragon);
     void OpenLaboratory();

@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "Scene/GameScene/Field/HandedFieldLinks.h"
 #include "State/DragonData.h"
 #include "UI/KeptScene.h"
 #include "UI/Scene.h"
-
-struct FieldLinks;
 
 class ScenePartsTransfer : public Scene {
 public:
@@ -96,7 +95,7 @@ public:
     bool openedBefore = false;
 
 private:
-    static inline const FieldLinks* field_ = nullptr;
+    static inline HandedFieldLinks field_{"ScenePartsTransfer"};
     void BuildUI();
     void RefreshDragonPanel(bool base, bool clearPart);
     void RefreshTimeInfo(UIElement* panel, const DragonData* dragon);

@@ -281,7 +281,7 @@ void ScenePartsTransfer::RefreshBaseDragonFieldSprite() {
 }
 
 void ScenePartsTransfer::Register(const FieldLinks& field) {
-    field_ = &field;
+    field_.Keep(field);
     KeptScene<ScenePartsTransfer>::Register(kName);
     KeptScene<ScenePartsTransferConfirm>::Register(ScenePartsTransferConfirm::kName);
     SpreadCompletePopup::Register();

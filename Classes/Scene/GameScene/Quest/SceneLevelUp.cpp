@@ -31,7 +31,7 @@ Sprite* SpriteOf(const UIPanel& scene, std::string_view name) {
 SceneLevelUp& SceneLevelUp::Get() { return KeptScene<SceneLevelUp>::Get(); }
 
 void SceneLevelUp::Register(const FieldLinks& field) {
-    field_ = &field;
+    field_.Keep(field);
     KeptScene<SceneLevelUp>::Register(kName);
 }
 

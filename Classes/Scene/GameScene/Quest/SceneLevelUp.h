@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Scene/GameScene/Field/HandedFieldLinks.h"
 #include "UI/Scene.h"
-
-struct FieldLinks;
 
 class SceneLevelUp : public Scene {
 public:
@@ -38,7 +37,7 @@ public:
     int64_t closeTimeMs = -1;
 
 private:
-    static inline const FieldLinks* field_ = nullptr;
+    static inline HandedFieldLinks field_{"SceneLevelUp"};
     void Build();
     void QueueReward(int32_t index, const char* from, UIPoint lift) const;
 };

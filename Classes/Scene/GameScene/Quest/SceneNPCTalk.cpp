@@ -64,7 +64,7 @@ std::string TalkSpeakerName(int32_t npcId) {
 SceneNPCTalk& SceneNPCTalk::Get() { return KeptScene<SceneNPCTalk>::Get(); }
 
 void SceneNPCTalk::Register(const FieldLinks& field) {
-    field_ = &field;
+    field_.Keep(field);
     KeptScene<SceneNPCTalk>::Register(kSceneName);
 }
 

@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "Scene/GameScene/Field/HandedFieldLinks.h"
 #include "Scene/GameScene/Quest/NPCTalkPage.h"
 #include "UI/Scene.h"
-
-struct FieldLinks;
 
 class UIPanelImage;
 
@@ -66,7 +65,7 @@ public:
     std::vector<NPCTalkPage> pages;
 
 private:
-    static inline const FieldLinks* field_ = nullptr;
+    static inline HandedFieldLinks field_{"SceneNPCTalk"};
     void RedirectTileGroups();
     void EndDialogue();
     void EndStartDialogue();

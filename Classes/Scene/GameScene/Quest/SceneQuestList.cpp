@@ -56,7 +56,7 @@ UIElement* FindOnPage(const UIElement* panel, const char* name) {
 SceneQuestList& SceneQuestList::Get() { return KeptScene<SceneQuestList>::Get(); }
 
 void SceneQuestList::Register(const FieldLinks& field) {
-    field_ = &field;
+    field_.Keep(field);
     KeptScene<SceneQuestList>::Register(kSceneName);
 }
 

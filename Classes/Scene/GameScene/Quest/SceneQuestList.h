@@ -8,9 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Scene/GameScene/Field/HandedFieldLinks.h"
 #include "UI/Scene.h"
-
-struct FieldLinks;
 
 struct QuestMasterRecord;
 
@@ -42,7 +41,7 @@ public:
     int32_t shownQuestId = -1;
 
 private:
-    static inline const FieldLinks* field_ = nullptr;
+    static inline HandedFieldLinks field_{"SceneQuestList"};
     // Where the template puts the two reward slots, kept before a single reward moves its slot.
     std::array<int32_t, 2> rewardSlotX_{};
 

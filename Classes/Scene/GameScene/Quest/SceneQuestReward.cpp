@@ -39,7 +39,7 @@ const QuestMasterRecord* QuestRow(int32_t questId) { return FindMasterRow(&DataM
 SceneQuestReward& SceneQuestReward::Get() { return KeptScene<SceneQuestReward>::Get(); }
 
 void SceneQuestReward::Register(const FieldLinks& field) {
-    field_ = &field;
+    field_.Keep(field);
     KeptScene<SceneQuestReward>::Register(kName);
 }
 

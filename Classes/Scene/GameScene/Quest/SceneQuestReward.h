@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Scene/GameScene/Field/HandedFieldLinks.h"
 #include "UI/Scene.h"
-
-struct FieldLinks;
 
 class UIPanel;
 
@@ -49,7 +48,7 @@ public:
     bool rewardRequested = false;
 
 private:
-    static inline const FieldLinks* field_ = nullptr;
+    static inline HandedFieldLinks field_{"SceneQuestReward"};
     void Build();
     // Reward panel `index` (from 1) with an empty item box, hidden; a copy of the first past three.
     UIPanel* MakeRewardPanel(int32_t index);

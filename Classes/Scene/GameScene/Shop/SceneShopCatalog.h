@@ -10,10 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "Scene/GameScene/Field/HandedFieldLinks.h"
 #include "Scene/GameScene/Shop/ShopLimitTable.h"
 #include "UI/Scene.h"
-
-struct FieldLinks;
 
 class PropertyTree;
 class UIScrollablePanel;
@@ -93,7 +92,7 @@ public:
     bool limitListReceived = false;
 
 private:
-    static inline const FieldLinks* field_ = nullptr;
+    static inline HandedFieldLinks field_{"SceneShopCatalog"};
     // Widgets of this opening (owned by the scene's child tree).
     struct TabWidgets {
         UIElement* button = nullptr;

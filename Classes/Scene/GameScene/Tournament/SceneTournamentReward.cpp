@@ -34,7 +34,7 @@ constexpr int32_t kRewardPopupFlyFlag = 1;
 SceneTournamentReward& SceneTournamentReward::Get() { return KeptScene<SceneTournamentReward>::Get(); }
 
 void SceneTournamentReward::Register(const FieldLinks& field) {
-    field_ = &field;
+    field_.Keep(field);
     KeptScene<SceneTournamentReward>::Register(kName);
 }
 

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "Scene/GameScene/Common/RewardItem.h"
+#include "Scene/GameScene/Field/HandedFieldLinks.h"
 #include "UI/Scene.h"
-
-struct FieldLinks;
 
 class SceneTournamentReward : public Scene {
 public:
@@ -47,7 +46,7 @@ public:
     int64_t okTimeMs = -1;
 
 private:
-    static inline const FieldLinks* field_ = nullptr;
+    static inline HandedFieldLinks field_{"SceneTournamentReward"};
     void BuildUI();
     void ShowTitle();
     void ShowDragon();
