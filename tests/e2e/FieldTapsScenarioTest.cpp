@@ -69,10 +69,9 @@ TEST(FieldTapsScenario, ATapWhereTheHudsRightColumnDrawsNothingReachesTheBuildin
     UIPoint on;
     const RanchOnTileObjectInstance* mine = ProducingMine(on);
     ASSERT_NE(mine, nullptr);
-    UIPoint ground;
-    ASSERT_TRUE(OpenGroundPointInView(ground));
+    // The town follows the finger: the mine, held, is carried under the column.
     const UIPoint target{kEmptyColumn.x + kEmptyColumn.width / 2, kEmptyColumn.y + kEmptyColumn.height / 2};
-    ASSERT_TRUE(game.Drag(ground.x, ground.y, ground.x + target.x - on.x, ground.y + target.y - on.y, 12));
+    ASSERT_TRUE(game.Drag(on.x, on.y, target.x, target.y, 12));
     ASSERT_TRUE(game.StepFrames(5));
     UIPoint at;
     ASSERT_TRUE(ObjectPointInEmptyColumn(*mine, at)) << "the drag brought the mine under the column";
@@ -107,7 +106,9 @@ TEST(FieldTapsScenario, APressTheFieldDropsShowsNoLeafAndPlaysNoSound) {
     };
     for (const Case c : {Case{"right after the bag closed", false}, Case{"once the field is ready", true}}) {
         SCOPED_TRACE(c.what);
-        if (c.ready) ASSERT_TRUE(game.StepFrames(60));
+        if (c.ready) {
+            ASSERT_TRUE(game.StepFrames(60));
+        }
         ASSERT_FALSE(MenuOpen(*mine));
         const size_t effects = field.EffectSprites().size();
         const size_t sounds = vesk::SoundManager::Get().RecordedSoundCount();
