@@ -79,6 +79,7 @@ void UIScrollablePanel::Update() {
 
 bool UIScrollablePanel::TakesTouchAt(UIPoint point) const {
     if (!Contains(point)) return false;
+    if (right_ - left_ > GetSize().width || bottom_ - top_ > GetSize().height) return true;
     std::vector<UIElement*> children;
     GetChildren(children);
     const UIPoint origin = GetChildOrigin();

@@ -239,7 +239,8 @@ TEST(WidgetTree, AContainerThatDrawsNothingTakesATouchOnlyWhereAChildIsDrawn) {
     }
 }
 
-// A list takes a press over its rows and the gaps between them, not past its last row.
+// A list that fits its panel takes a press over its rows and the gaps between them, not past its
+// last row.
 TEST(WidgetTree, AListTakesAPressOnlyOverItsRows) {
     RecordingPanel root("root");
     UIScrollablePanel* list = AddLoadedList(root, 300);
