@@ -96,7 +96,7 @@ int32_t UIElement::GetChildren(std::vector<UIElement*>& children) const {
 bool UIElement::ShowsAt(UIPoint point) const {
     if (!IsRender()) return false;
     const UISize size = GetSize();
-    if (size.width > 0 && size.height > 0 && Contains(point)) return true;
+    if (size.width > 0 && size.height > 0 && ShowsItsWholeRect() && Contains(point)) return true;
     std::vector<UIElement*> children;
     if (GetChildren(children) == 0) return false;
     const UIPoint origin = GetChildOrigin();
@@ -107,26 +107,14 @@ bool UIElement::ShowsAt(UIPoint point) const {
 
 UIRect UIElement::ShownBounds() const {
     if (!IsRender()) return {};
-    UIRect bounds{};
-    const auto join = [&bounds](UIRect part) {
-        if (part.width <= 0 || part.height <= 0) return;
-        if (bounds.width <= 0 || bounds.height <= 0) {
-            bounds = part;
-            return;
-        }
-        const int32_t x0 = std::min(bounds.x, part.x), y0 = std::min(bounds.y, part.y);
-        const int32_t x1 = std::max(bounds.x + bounds.width, part.x + part.width);
-        const int32_t y1 = std::max(bounds.y + bounds.height, part.y + part.height);
-        bounds = {x0, y0, x1 - x0, y1 - y0};
-    };
-    join(GetRect());
+    UIRect bounds = UIRect{}.JoinedWith(GetRect());
     std::vector<UIElement*> children;
     GetChildren(children);
     const UIPoint origin = GetChildOrigin();
     for (const UIElement* child : children) {
         const UIRect part = child->ShownBounds();
-        join({part.x + GetPosition().x + origin.x, part.y + GetPosition().y + origin.y, part.width,
-              part.height});
+        bounds = bounds.JoinedWith({part.x + GetPosition().x + origin.x, part.y + GetPosition().y + origin.y,
+                                    part.width, part.height});
     }
     return bounds;
 }

@@ -55,6 +55,9 @@ public:
 
     // Whether a shown part of the widget or of its children lies at the point of the parent's space.
     bool ShowsAt(UIPoint point) const;
+    // Whether the widget shows over its whole rectangle. A container that draws nothing of its own
+    // shows only where its children do.
+    virtual bool ShowsItsWholeRect() const { return true; }
     // The box around every shown part of the widget and its children, in the parent's space; empty
     // (0 x 0) when nothing of it shows.
     UIRect ShownBounds() const;

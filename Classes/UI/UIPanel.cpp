@@ -196,6 +196,8 @@ int32_t UIPanel::OfferTouchToChildren(int32_t touchId, UIPoint point, int32_t ph
     return 0;
 }
 
+bool UIPanel::TakesTouchAt(UIPoint point) const { return Contains(point) && ShowsAt(point); }
+
 int32_t UIPanel::OnTouch(int32_t touchId, UIPoint point, int32_t phase, int32_t travel) {
     if (!AcceptsTouches()) return 0;
     const int32_t taken = OfferTouchToChildren(touchId, point, phase, travel);
@@ -212,5 +214,6 @@ int32_t UIPanel::OnTouch(int32_t touchId, UIPoint point, int32_t phase, int32_t 
         if (pressed_ && !wasPressed && !GetSound().empty())
             vesk::SoundManager::Get().PlaySound(GetSound(), false);
     }
+    if (!TakesTouchAt(point)) return 0;
     return UIElement::OnTouch(touchId, point, phase, travel);
 }

@@ -55,6 +55,8 @@ public:
     // A filled panel draws its rectangle in its tint under its children (dimming backs, bars).
     void SetFill(bool fill) { fill_ = fill; }
     bool IsFill() const { return fill_; }
+    // Whether the panel draws a picture of its own under its children: a plain one only when filled.
+    virtual bool DrawsOwnPicture() const { return fill_; }
 
     void Load() override;
     void Unload() override;
@@ -63,6 +65,12 @@ public:
     void Show() override;
     void Hide() override;
     int32_t OnTouch(int32_t touchId, UIPoint point, int32_t phase, int32_t travel) override;
+    // Whether the panel takes a touch at the point of its parent's space that none of its children
+    // took. A container that draws nothing of its own (not filled, no picture, not a button) takes
+    // it only where a shown child is drawn, so a touch on its empty stretch reaches what lies
+    // beneath; any other panel takes it anywhere inside its rectangle.
+    virtual bool TakesTouchAt(UIPoint point) const;
+    bool ShowsItsWholeRect() const override { return button_ || DrawsOwnPicture() || children_.empty(); }
 
     // Hooks. MsgProc by default passes the event to the parent (0 without one).
     virtual void OnInit() {}

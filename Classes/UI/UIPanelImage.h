@@ -22,6 +22,8 @@ public:
     // The piece drawn now; null when there is none (an image name that finds none is logged once).
     const RC_TEXTURE* GetTexture() const;
 
+    bool DrawsOwnPicture() const override { return true; }
+
 protected:
     void DrawSelf(UIPoint at) override;
     // The tint to draw with: the widget's own, darker while a button is held.

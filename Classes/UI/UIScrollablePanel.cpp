@@ -77,11 +77,23 @@ void UIScrollablePanel::Update() {
     UIPanel::Update();
 }
 
+bool UIScrollablePanel::TakesTouchAt(UIPoint point) const {
+    if (!Contains(point)) return false;
+    if (right_ - left_ > GetSize().width || bottom_ - top_ > GetSize().height) return true;
+    std::vector<UIElement*> children;
+    GetChildren(children);
+    const UIPoint origin = GetChildOrigin();
+    const UIPoint local{point.x - GetPosition().x - origin.x, point.y - GetPosition().y - origin.y};
+    UIRect rows{};
+    for (const UIElement* child : children) rows = rows.JoinedWith(child->ShownBounds());
+    return rows.Contains(local);
+}
+
 int32_t UIScrollablePanel::OnTouch(int32_t touchId, UIPoint point, int32_t phase, int32_t travel) {
     if (!AcceptsTouches()) return 0;
     const bool inside = Contains(point);
     if (phase == kTouchPress) {
-        if (!inside) return 0;
+        if (!TakesTouchAt(point)) return 0;
         dragging_ = true;
         dragId_ = touchId;
         lastPoint_ = point;

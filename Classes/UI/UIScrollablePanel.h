@@ -23,6 +23,10 @@ public:
     UIPoint GetChildOrigin() const override { return {-offset_.x, -offset_.y}; }
     void Update() override;
     int32_t OnTouch(int32_t touchId, UIPoint point, int32_t phase, int32_t travel) override;
+    // A list longer than the panel takes a press anywhere inside, so it can be pulled past either
+    // end; one that fits takes it over the stretch its rows are drawn on (the gaps between them
+    // included), and past its last row the press reaches what lies beneath.
+    bool TakesTouchAt(UIPoint point) const override;
 
 protected:
     void GrowToCover(const UIRect& rect) override;

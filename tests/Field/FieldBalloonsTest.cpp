@@ -64,7 +64,7 @@ TEST_F(FieldBalloonsTest, ATownWithoutLairsKeepsItsLairBuildingAsItIs) {
 }
 
 TEST_F(FieldBalloonsTest, LairMarkShowsTheUnseenLookWhileTheSettingSaysSo) {
-    own_->lairNoList = {1};
+    own_->lairCount = 1;
     Field().Balloons().RefreshLairBalloon();
     EXPECT_EQ(LairLook(), "balloon_bubble");
     SetUserSetting("lair", "n");
@@ -77,7 +77,7 @@ TEST_F(FieldBalloonsTest, LairMarkShowsTheUnseenLookWhileTheSettingSaysSo) {
 }
 
 TEST_F(FieldBalloonsTest, LairRefreshQueuesAtMostTwoRebuilds) {
-    own_->lairNoList = {1, 2};
+    own_->lairCount = 2;
     for (size_t queued : {0u, 1u, 2u}) {
         SCOPED_TRACE(queued);
         SceneMainField::Get().EventQueue().Clear();
@@ -93,9 +93,9 @@ TEST_F(FieldBalloonsTest, LairRefreshQueuesAtMostTwoRebuilds) {
 }
 
 TEST_F(FieldBalloonsTest, LairMarkLeavesWithTheLastLair) {
-    own_->lairNoList = {1};
+    own_->lairCount = 1;
     Field().Balloons().RefreshLairBalloon();
-    own_->lairNoList.clear();
+    own_->lairCount = 0;
     Field().Balloons().RefreshLairBalloon();
     EXPECT_TRUE(Child(lair_, "LairBalloon")->IsMarkedForRemoval());
 }
@@ -149,7 +149,7 @@ TEST_F(FieldBalloonsTest, RunningTournamentInTownEditLeavesTheBuildingAlone) {
 }
 
 TEST_F(FieldBalloonsTest, VisitingLeavesTheOwnMarksAlone) {
-    own_->lairNoList = {1};
+    own_->lairCount = 1;
     AddTown(7002);
     State().visiting = true;
     State().visitedAccountNo = 7002;
@@ -165,7 +165,7 @@ TEST_F(FieldBalloonsTest, CloseObjectMenuClosesTheMenusAndClearsTheSelection) {
     for (const char* name : {"ObjectBalloon", "TransferUnlockBalloon", "Harvest"})
         AddPanelChild(*lair_, name);
     SetFieldSelection(Field(), {.object = lair_->id});
-    Field().CloseObjectMenu();
+    Field().RefreshObjectBalloons();
     EXPECT_FALSE(HasKeptChild(lair_, "ObjectBalloon"));
     EXPECT_FALSE(HasKeptChild(lair_, "TransferUnlockBalloon"));
     EXPECT_TRUE(HasKeptChild(lair_, "Harvest"));
@@ -180,7 +180,7 @@ TEST_F(FieldBalloonsTest, CloseObjectMenuEndsASingleMoveByDroppingThePreview) {
     const uint32_t previewId = preview->id;
     ASSERT_EQ(Field().Selection().Mode(), kFieldMoveOne);
     SetFieldSelection(Field(), {.object = lair_->id});
-    Field().CloseObjectMenu();
+    Field().RefreshObjectBalloons();
     const RanchOnTileObjectInstance* left = Field().Objects().GetObjectById(previewId);
     EXPECT_TRUE(left == nullptr || left->removalFlag);
     EXPECT_EQ(Field().Placement().Order().kind, -1);
@@ -228,7 +228,7 @@ TEST_F(FieldBalloonsTest, EndingASingleMoveReconnectsTheFloorAroundThePiece) {
     ASSERT_TRUE(piece && neighbour && neighbour->landImage);
     ASSERT_EQ(neighbour->landImage->GetSize().width, 8);
     SetFieldSelection(Field(), {.object = piece->id, .mode = kFieldMoveOne});
-    Field().CloseObjectMenu();
+    Field().RefreshObjectBalloons();
     EXPECT_EQ(neighbour->landImage->GetSize().width, 9);  // the piece to its north is counted
     GlTestContext::ResetGraphics();
 }

@@ -92,6 +92,56 @@ TEST_F(FieldHud, EachTownBuildsItsOwnSubPanelsAndAnUnbuiltOneIgnoresShowing) {
     }
 }
 
+// The containers of the HUD, as the templates build them, with every group of the town shown:
+// each shown touchable container that draws nothing of its own, and the stretch of it, outside the
+// box around its drawn children, where it still takes a touch that no child took.
+void CollectTouchPastDrawn(const UIElement& widget, const std::string& path,
+                           std::vector<std::string>& found) {
+    std::vector<UIElement*> children;
+    widget.GetChildren(children);
+    for (const UIElement* child : children) {
+        if (!child->IsRender() || !child->IsTouchable()) continue;
+        const std::string name = path + "/" + child->GetName();
+        CollectTouchPastDrawn(*child, name, found);
+        const auto* panel = dynamic_cast<const UIPanel*>(child);
+        if (panel == nullptr || panel->ShowsItsWholeRect()) continue;
+        std::vector<UIElement*> inside;
+        panel->GetChildren(inside);
+        const UIPoint origin = panel->GetChildOrigin();
+        UIRect drawn{};
+        for (const UIElement* part : inside) {
+            const UIRect box = part->ShownBounds();
+            drawn = drawn.JoinedWith({box.x + panel->GetPosition().x + origin.x,
+                                      box.y + panel->GetPosition().y + origin.y, box.width, box.height});
+        }
+        const UIRect rect = panel->GetRect();
+        for (int32_t y = rect.y; y < rect.y + rect.height; y += 2) {
+            for (int32_t x = rect.x; x < rect.x + rect.width; x += 2) {
+                if (!panel->TakesTouchAt({x, y}) || drawn.Contains({x, y})) continue;
+                found.push_back(name + " takes a touch at (" + std::to_string(x) + ", " + std::to_string(y) +
+                                ") past what it draws");
+                y = rect.y + rect.height;
+                break;
+            }
+        }
+    }
+}
+
+// A container of the HUD takes a tap only where it draws something: elsewhere the tap reaches the
+// town beneath (the right-hand column is far taller than its one button, and the quest strip far
+// longer than the quests it lists).
+TEST_F(FieldHud, NoContainerTakesATouchPastWhatItDraws) {
+    for (const bool visiting : {false, true}) {
+        SCOPED_TRACE(visiting ? "friend's town" : "own town");
+        Build(visiting);
+        for (int32_t index = 0; index < kFieldSubPanelCount; ++index)
+            Field().Hud().ShowSubPanel(index, true, false);
+        std::vector<std::string> found;
+        CollectTouchPastDrawn(Field(), "MainField", found);
+        EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+    }
+}
+
 // Each currency's reward flight ends on that currency's own icon in the resource bar, never on a
 // number of the bar.
 TEST_F(FieldHud, EachCurrencyFlightEndsOnItsOwnIcon) {

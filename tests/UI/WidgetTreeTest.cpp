@@ -56,6 +56,16 @@ private:
     int64_t now_ = 1000000;
 };
 
+// A list "spnl", 100 wide and `height` high, added to the root, and the root loaded.
+UIScrollablePanel* AddLoadedList(UIPanel& root, int32_t height) {
+    auto scroll = std::make_unique<UIScrollablePanel>("spnl");
+    UIScrollablePanel* list = scroll.get();
+    list->SetSize(100, height);
+    root.AddChild(std::move(scroll));
+    root.Load();
+    return list;
+}
+
 Names ChildNames(const UIElement& panel) {
     std::vector<UIElement*> children;
     panel.GetChildren(children);
@@ -192,6 +202,57 @@ TEST(WidgetTree, PressNotTakenFallsThroughToTheWidgetBelow) {
     EXPECT_EQ(root.events, (Names{"over:2"}));
 }
 
+// A container that draws nothing of its own (a column holding one button) takes a touch only where
+// a child of it is drawn; a filled one, or one that is a button itself, takes it anywhere inside.
+TEST(WidgetTree, AContainerThatDrawsNothingTakesATouchOnlyWhereAChildIsDrawn) {
+    MovedClock clock;
+    struct Case {
+        const char* what;
+        bool fill, button, childShown;
+        UIPoint point;
+        bool taken;
+        const char* event;  // reported to the root, "" for none
+    } cases[] = {
+        {"on the button", false, false, true, {40, 30}, true, "icon:0"},
+        {"below the button", false, false, true, {40, 150}, false, ""},
+        {"beside the button", false, false, true, {4, 30}, false, ""},
+        {"its button hidden", false, false, false, {40, 30}, false, ""},
+        {"a filled column", true, false, true, {40, 150}, true, "column:0"},
+        {"a column that is a button", false, true, true, {40, 150}, true, "column:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingPanel root("root");
+        root.SetSize(300, 300);
+        std::unique_ptr<UIPanel> column = Box("column", 0, 0, 92, 200);
+        column->SetFill(c.fill);
+        column->SetButton(c.button);
+        std::unique_ptr<UIPanel> icon = Box("icon", 10, 0, 72, 72);
+        icon->SetRender(c.childShown);
+        column->AddChild(std::move(icon));
+        root.AddChild(std::move(column));
+        clock.PassTheDoubleTapInterval();
+        EXPECT_EQ((root.OnTouch(1, c.point, kTouchPress, 0) & 1) == 1, c.taken);
+        EXPECT_EQ(root.events, c.event[0] ? Names{c.event} : Names{});
+        root.events.clear();
+        EXPECT_EQ((root.OnTouch(1, c.point, kTouchRelease, 0) & 1) == 1, c.taken) << "the release";
+    }
+}
+
+// A list that fits its panel takes a press over its rows and the gaps between them, not past its
+// last row.
+TEST(WidgetTree, AListTakesAPressOnlyOverItsRows) {
+    RecordingPanel root("root");
+    UIScrollablePanel* list = AddLoadedList(root, 300);
+    list->AddChild(Box("row0", 0, 0, 100, 60), true);
+    list->AddChild(Box("row1", 0, 80, 100, 60), true);
+    EXPECT_EQ(list->OnTouch(1, {50, 70}, kTouchPress, 0) & 1, 1) << "between the rows";
+    EXPECT_TRUE(list->IsDragging());
+    list->OnTouch(1, {50, 70}, kTouchRelease, 0);
+    EXPECT_EQ(list->OnTouch(2, {50, 200}, kTouchPress, 0) & 1, 0) << "past the last row";
+    EXPECT_FALSE(list->IsDragging());
+}
+
 TEST(WidgetTree, GaugeFillsArePartsOfTheTrack) {
     UIGauge gauge("gauge");
     gauge.AddChild(Box("track", 0, 0, 200, 10));
@@ -213,11 +274,7 @@ TEST(WidgetTree, GaugeFillsArePartsOfTheTrack) {
 
 TEST(WidgetTree, ScrollPanelBoundsDragInertiaAndSpring) {
     RecordingPanel root("root");
-    auto scroll = std::make_unique<UIScrollablePanel>("spnl");
-    UIScrollablePanel* list = scroll.get();
-    list->SetSize(100, 100);
-    root.AddChild(std::move(scroll));
-    root.Load();
+    UIScrollablePanel* list = AddLoadedList(root, 100);
     for (int32_t i = 0; i < 5; ++i) list->AddChild(Box("row" + std::to_string(i), 0, i * 60, 100, 60), true);
     EXPECT_EQ(list->GetContentBounds(), (UIRect{0, 0, 100, 300}));
     EXPECT_EQ(list->GetSize(), (UISize{100, 100})) << "a scroll panel widens its bounds, not itself";

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "App/Clock.h"
 #include "Graphics/RgbaImage.h"
 #include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
@@ -20,6 +22,7 @@
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
+#include "UI/UIElement.h"
 #include "UI/UISpriteBox.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/StoredTownSupport.h"
@@ -159,6 +162,19 @@ std::string HudLevel() {
     return level != nullptr ? level->GetText() : "(none)";
 }
 
+// The player's town stored between two runs at level 2 with 245 XP, 5 short of the 250 that level 3
+// needs; the options then start the player's next run. The account, or 0 when the first run failed.
+int32_t StoreTownFiveXpShortOfLevel3(const ScenarioDriver::Options& options) {
+    int32_t account = 0;
+    {
+        ScenarioDriver first(options);
+        if (!first.Started() || !EnterField(first)) return 0;
+        account = GameStateManager::Get().GetMyTown()->accountNo;
+    }
+    SetStatusSlots(options.keptFolder + "/server", account, {{0, 2}, {1, 245}});
+    return account;
+}
+
 // Level 2 needs 250 XP and caps energy at 35; level 3 caps it at 40 and brings 2 rubies and 1,000
 // gold. The player's town is stored at level 2 with 245 XP between two runs; the ready gold mine
 // pays 5 XP and 241 gold (its 20 % buff and one), so its harvest is the level-up.
@@ -167,14 +183,8 @@ TEST(LevelUpScenario, AHarvestReachingTheLevelsNeedRaisesTheLevelTheServerKeepsA
     const StoreDataFolder kept;
     ScenarioDriver::Options options;
     options.keptFolder = kept.path;
-    int32_t account = 0;
-    {
-        ScenarioDriver first(options);
-        ASSERT_TRUE(first.Started());
-        ASSERT_TRUE(EnterField(first));
-        account = GameStateManager::Get().GetMyTown()->accountNo;
-    }
-    SetStatusSlots(kept.path + "/server", account, {{0, 2}, {1, 245}});
+    const int32_t account = StoreTownFiveXpShortOfLevel3(options);
+    ASSERT_NE(account, 0);
     if (HasFatalFailure()) return;
 
     ScenarioDriver game(options);
@@ -216,3 +226,49 @@ TEST(LevelUpScenario, AHarvestReachingTheLevelsNeedRaisesTheLevelTheServerKeepsA
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the object carries a live menu of that name (one marked for removal is closing).
+bool LiveMenu(const RanchOnTileObjectInstance& object, std::string_view name) {
+    const UIElement* menu = object.GetChildElement(name);
+    return menu != nullptr && !menu->IsMarkedForRemoval();
+}
+
+}  // namespace
+
+// A level-up that arrives while a building's menu is open closes the menu: the popup does not lie
+// over a menu that still offers what the new level may have changed, and the field shows none after
+// it. The ready mine's harvest is the level-up (as above); the producing mine's menu is opened before
+// its reply comes.
+TEST(LevelUpScenario, ALevelUpClosesTheBuildingMenuOpenWhenItArrives) {
+    constexpr int kReadyMine = 4, kProducingMine = 5;
+    const StoreDataFolder kept;
+    ScenarioDriver::Options options;
+    options.keptFolder = kept.path;
+    const int32_t account = StoreTownFiveXpShortOfLevel3(options);
+    ASSERT_NE(account, 0);
+    if (HasFatalFailure()) return;
+
+    ScenarioDriver game(options);
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    SceneMainField& field = *GetSceneMainField();
+    const RanchOnTileObjectInstance* ready = field.Objects().FindObjectByRecordNo(kReadyMine);
+    const RanchOnTileObjectInstance* producing = field.Objects().FindObjectByRecordNo(kProducingMine);
+    ASSERT_NE(ready, nullptr);
+    ASSERT_NE(producing, nullptr);
+    UIPoint harvestAt, menuAt;
+    ASSERT_TRUE(TapPointOn(*ready, harvestAt));
+    ASSERT_TRUE(TapPointOn(*producing, menuAt));
+    ASSERT_TRUE(game.TapAt(harvestAt.x, harvestAt.y));
+    ASSERT_TRUE(game.TapAt(menuAt.x, menuAt.y));
+    ASSERT_TRUE(game.StepFrames(2));
+    ASSERT_FALSE(SceneManager::Get().IsSceneShown(SceneLevelUp::kName)) << "the harvest's reply came first";
+    ASSERT_TRUE(LiveMenu(*producing, "ObjectBalloon")) << "the producing mine's menu is open";
+
+    ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsSceneShown(SceneLevelUp::kName); }, 600));
+    ASSERT_TRUE(game.StepFrames(2));
+    EXPECT_FALSE(LiveMenu(*producing, "ObjectBalloon")) << "the menu under the popup";
+    EXPECT_EQ(field.Selection().ObjectId(), kNoObjectId);
+    EXPECT_FALSE(game.SaveShot("LevelUpScenario.OverAClosedMenu").empty());
+}

@@ -86,7 +86,7 @@ bool FindMinePointClearOfUpgrade(ScenarioDriver& game, UIPoint& at) {
     UIPoint onButton;
     EXPECT_FALSE(PointPickingObject(button, mine->id, onButton))
         << "the upgrade button opens over the mine at (" << onButton.x << ", " << onButton.y << ")";
-    field.CloseObjectMenu();
+    field.RefreshObjectBalloons();
     if (!game.WaitUntil([mine] { return mine->GetChildElement("ObjectBalloon") == nullptr; }, 60))
         return false;
     return TapPointOn(*mine, at);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "App/Clock.h"
+#include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
@@ -44,8 +45,9 @@ TEST(ScreenshotModeScenario, AScreenClosedAfterALongStayLeavesTheHudForTheWholeW
     EXPECT_FALSE(game.SaveShot("ScreenshotModeScenario.ScreenshotView").empty());
 }
 
-// A player reading a menu the field opened is not idle: twelve seconds with a dragon's menu or a
-// building's panel open leave the HUD in place, and the menu's buttons where they were.
+// A player reading a menu the field opened is not idle: twelve seconds with a dragon's menu, a
+// building's panel or a locked land's unlock balloon open leave the HUD in place, and the menu's
+// buttons where they were.
 TEST(ScreenshotModeScenario, AMenuTheFieldOpenedKeepsTheHud) {
     constexpr int32_t kIdleDragon = 13;
     constexpr int32_t kProducingMine = 5;
@@ -70,6 +72,12 @@ TEST(ScreenshotModeScenario, AMenuTheFieldOpenedKeepsTheHud) {
              const RanchOnTileObjectInstance* mine = field.Objects().FindObjectByRecordNo(kProducingMine);
              return mine != nullptr && mine->GetChildElement("ObjectBalloon") != nullptr;
          }},
+        {"a locked land's unlock balloon",
+         [&] {
+             UIPoint at;
+             return LockedLandPointInView(at) && game.TapAt(at.x, at.y) && game.StepFrames(2);
+         },
+         [&] { return field.GetChild(SceneMainField::kUnlockTilePanelName) != nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,7 +89,8 @@ TEST(ScreenshotModeScenario, AMenuTheFieldOpenedKeepsTheHud) {
         EXPECT_FALSE(field.Hud().IsSubPanelShown(EUGScreenShot)) << "no share buttons in the HUD's place";
         EXPECT_TRUE(c.shown()) << "the menu is still there";
         field.CloseDragonMenu();
-        field.CloseObjectMenu();
+        field.RefreshObjectBalloons();
+        field.LockedLand().CloseBalloon();
         ASSERT_TRUE(game.Drag(480, 300, 470, 300, 4));  // a touch: the idle time starts again
     }
 }

@@ -215,7 +215,7 @@ bool ClearTheField(ScenarioDriver& game, SceneMainField& field, RanchOnTileObjec
         return batches.Harvests().opened == -1 && !HttpClient::Get().Busy() && Idle();
     };
     if (!game.WaitUntil(answered, 240) || !BackToField(game)) return false;
-    field.CloseObjectMenu();
+    field.RefreshObjectBalloons();
     field.CloseDragonMenu();
     field.RemoveChild(SceneMainField::kUnlockTilePanelName);
     SetFieldSelection(field, {.tileGroup = -1});

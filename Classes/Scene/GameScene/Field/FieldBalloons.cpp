@@ -83,7 +83,9 @@ void FieldBalloons::RefreshLairBalloon() {
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     RanchOnTileObjectInstance* building = field_.Objects().GetObjectById(landmarks_.lairBuildingId);
     if (town == nullptr || building == nullptr) return;
-    const bool hasLairs = !town->lairNoList.empty();
+    // The count of occupied lairs: the login's, before any lair list is read, so that an egg laid
+    // in an earlier session shows its mark on entry.
+    const bool hasLairs = town->lairCount >= 1;
     const bool unseen = GetUserSetting("lair") == "n";
     if (!hasLairs) {
         if (!building->HasChildElement(kLairBalloon)) return;
@@ -221,9 +223,9 @@ void FieldBalloons::RefreshTournamentProgressText() {
     }
 }
 
-void FieldBalloons::RefreshObjectBalloons() { field_.Objects().RefreshRecordBalloons(); }
+void FieldBalloons::RefreshRecordBalloons() { field_.Objects().RefreshRecordBalloons(); }
 
-void FieldBalloons::CloseObjectMenu() {
+void FieldBalloons::RefreshObjectBalloons() {
     RanchOnTileObjectInstance* selected = field_.Objects().GetObjectById(selection_.ObjectId());
     if (selected != nullptr) {
         for (const char* menu :

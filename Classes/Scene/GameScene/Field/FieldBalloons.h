@@ -27,8 +27,8 @@ public:
     void RefreshTournamentBalloon();
     // The harvest, transfer and help balloons brought in line with the town records now, for a
     // screen opened over the field before its next step.
+    void RefreshRecordBalloons();
     void RefreshObjectBalloons();
-    void CloseObjectMenu();
     void CloseDragonMenu();
     // The connected image of a floor piece from the town's records around its cell; `extra` is
     // one more piece counted as present (a preview), or null.

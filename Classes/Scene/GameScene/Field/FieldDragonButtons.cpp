@@ -347,7 +347,7 @@ void FieldDragonButtons::OnObjectHarvestClick(const std::string& /*name*/, int32
     const RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(selected);
     if (object == nullptr || object->record == nullptr) return;
     const int32_t objectNo = object->record->number;
-    field_.CloseObjectMenu();
+    field_.RefreshObjectBalloons();
     field_.SelectObject(selected);
     field_.Taps().OnBuildingTapped(objectNo);
 }
@@ -377,5 +377,5 @@ void FieldDragonButtons::OnOpenTransferClick(const std::string& /*name*/, int32_
         FeatureScreenHandoffs::Get().museum.setTransferLab(object->record->number);
         SceneManager::Get().OpenScene("PartsTransfer");
     }
-    field_.CloseObjectMenu();
+    field_.RefreshObjectBalloons();
 }

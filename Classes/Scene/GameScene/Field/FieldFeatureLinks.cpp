@@ -101,7 +101,7 @@ void FieldFeatureLinks::UpdateCollectionNewMark() { TownField::UpdateCollectionN
 
 void FieldFeatureLinks::RefreshLairBalloon() { Field().Balloons().RefreshLairBalloon(); }
 
-void FieldFeatureLinks::RefreshObjectBalloons() { Field().Balloons().RefreshObjectBalloons(); }
+void FieldFeatureLinks::RefreshRecordBalloons() { Field().Balloons().RefreshRecordBalloons(); }
 
 void FieldFeatureLinks::RefreshTournamentBalloon() { Field().Balloons().RefreshTournamentBalloon(); }
 
@@ -111,7 +111,7 @@ void FieldFeatureLinks::SetMedalReward(int32_t dragonNo, int32_t enemyId) {
     Field().Medal().SetReward(dragonNo, enemyId);
 }
 
-void FieldFeatureLinks::CloseObjectMenu() { TownField::CloseObjectMenu(); }
+void FieldFeatureLinks::RefreshObjectBalloons() { TownField::RefreshObjectBalloons(); }
 
 void FieldFeatureLinks::CloseDragonMenu() { TownField::CloseDragonMenu(); }
 

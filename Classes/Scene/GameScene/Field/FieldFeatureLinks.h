@@ -47,12 +47,12 @@ public:
     void RefreshHelpPanels() override;
     void UpdateCollectionNewMark() override;
     void RefreshLairBalloon() override;
-    void RefreshObjectBalloons() override;
+    void RefreshRecordBalloons() override;
     void RefreshTournamentBalloon() override;
     void RefreshCollectionBalloon() override;
     void SetMedalReward(int32_t dragonNo, int32_t enemyId) override;
 
-    void CloseObjectMenu() override;
+    void RefreshObjectBalloons() override;
     void CloseDragonMenu() override;
     void ShowDragonMenu(int32_t dragonNo) override;
     void ShowSubPanel(int32_t index, bool show, bool animate) override;

@@ -78,7 +78,7 @@ void FieldMenuButtons::OnMainMenuClick(const std::string& /*name*/, int32_t /*nu
     if (selection_.DragonNo() != -1) {
         field_.CloseDragonMenu();
     } else if (selection_.ObjectId() != kNoObjectId) {
-        field_.CloseObjectMenu();
+        field_.RefreshObjectBalloons();
     }
 }
 

@@ -10,7 +10,8 @@ class UIElement;
 
 class FieldMenus {
 public:
-    virtual void CloseObjectMenu() = 0;
+    // Closes the selected object's menus, drops a placement order and selects no object.
+    virtual void RefreshObjectBalloons() = 0;
     virtual void CloseDragonMenu() = 0;
     virtual void ShowDragonMenu(int32_t dragonNo) = 0;
     // A HUD sub-panel (an EUG index) shown or hidden.

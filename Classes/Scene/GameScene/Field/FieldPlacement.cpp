@@ -182,7 +182,7 @@ void FieldPlacement::EnterMoveMode(uint32_t previewId) {
     // (a stale id may by now name a committed building) and the order is put back afterwards.
     PendingPlacement order = order_;
     order_.previewObjectId = kNoObjectId;
-    field_.balloons.CloseObjectMenu();
+    field_.balloons.RefreshObjectBalloons();
     field_.balloons.CloseDragonMenu();
     order_ = std::move(order);
     // The preview is selected first, so the switch hangs the edit panel on it.
@@ -260,7 +260,7 @@ int32_t FieldPlacement::ConfirmPendingPlacement() {
 }
 
 void FieldPlacement::EndPlacement() {
-    field_.balloons.CloseObjectMenu();
+    field_.balloons.RefreshObjectBalloons();
     field_.townEdit.ForgetEditedObject();
     field_.scene.SetEditMode(kFieldNormal);
 }

@@ -12,7 +12,9 @@ public:
     virtual void RefreshHelpPanels() = 0;
     virtual void UpdateCollectionNewMark() = 0;
     virtual void RefreshLairBalloon() = 0;
-    virtual void RefreshObjectBalloons() = 0;
+    // Rebuilds the status balloons over the field objects (harvest, unlock, laboratory) from their
+    // records; it closes no menu.
+    virtual void RefreshRecordBalloons() = 0;
     virtual void RefreshTournamentBalloon() = 0;
     virtual void RefreshCollectionBalloon() = 0;
     // The medal panel shows what the dragon won against the enemy.

@@ -147,13 +147,13 @@ void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
             OpenScene("Loading");
     } else if (record->HasMasterTag("/mailbox/")) {
         OpenScene("MessageWall");
-        field_.CloseObjectMenu();
+        field_.RefreshObjectBalloons();
         field_.RefreshResourcePanel();
     } else if (record->HasMasterTag("/moneytree/") && !record->IsHarvestReady()) {
         // The own tree tells who hung money on it; a ripe harvest is still collected first.
         field_.SelectObject(kNoObjectId);
         OpenScene("MoneyTreeBoard");
-        field_.CloseObjectMenu();
+        field_.RefreshObjectBalloons();
         return;
     } else if (record->HasMasterTag("/spread_lab/") &&
                FeatureManager::IsEnable(FeatureManager::kPartsTransferLab)) {
@@ -195,7 +195,7 @@ void FieldTapDispatch::OnLaboratoryTapped(const FieldObjectData& record, const T
         FeatureScreenHandoffs::Get().museum.setTransferLab(record.number);
         OpenScene("PartsTransfer");
     }
-    field_.CloseObjectMenu();
+    field_.RefreshObjectBalloons();
 }
 
 void FieldTapDispatch::CollectHarvest(FieldObjectData& record) {
@@ -382,7 +382,7 @@ void FieldTapDispatch::OnFriendObjectTapped(int32_t objectNo) {
     }
     if (record->HasMasterTag("/mailbox/")) {
         SceneManager::Get().OpenScene("MessageWall");
-        field_.CloseObjectMenu();
+        field_.RefreshObjectBalloons();
         field_.RefreshResourcePanel();
         return;
     }

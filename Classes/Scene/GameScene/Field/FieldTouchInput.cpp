@@ -66,7 +66,10 @@ UIPoint FieldTouchInput::GetOffsetOutsideRect(UIRect rect, UIPoint point) {
 void FieldTouchInput::OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel) {
     if (GetSteadyTimeMs() < field_.EntryTimeMs() + kEntryGuardMs) return;
     const UIPoint field = ToField(screen);
-    field_.AddEffectSprite("effect_general", "leaf_01", field.x, field.y, false, false, 1.0f);
+    // The leaf under the finger answers a press that can tap; one made before the field had been on
+    // top long enough to be seen is dropped at its release, so it shows nothing now either.
+    if (SceneManager::Get().IsPressAfterReady(touchId))
+        field_.AddEffectSprite("effect_general", "leaf_01", field.x, field.y, false, false, 1.0f);
     const UIPoint hud = SceneManager::ScreenToUI(screen);
     if (field_.OfferTouchToWidgets(touchId, hud, kTouchPress, travel) & 1) {
         touchOwnedByUi_ = true;
@@ -110,7 +113,7 @@ void FieldTouchInput::OnTouchMove(int32_t touchId, UIPoint screen, int32_t trave
             !field_.Hud().IsSubPanelShown(EUGResearchList)) {
             field_.CloseDragonMenu();
         } else if (selection_.ObjectId() != kNoObjectId) {
-            field_.CloseObjectMenu();
+            field_.RefreshObjectBalloons();
         }
         CloseFriendList();
     }
@@ -246,7 +249,7 @@ void FieldTouchInput::CloseWhatTheTapLeaves(uint32_t tapped) {
     if (selection_.DragonNo() != -1 && (menuDragon == kNoObjectId || menuDragon != tapped)) {
         field_.CloseDragonMenu();
     } else if (selection_.ObjectId() != kNoObjectId && selection_.ObjectId() != tapped) {
-        field_.CloseObjectMenu();
+        field_.RefreshObjectBalloons();
     }
     CloseFriendList();
 }

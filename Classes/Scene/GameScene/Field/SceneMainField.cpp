@@ -199,7 +199,7 @@ void SceneMainField::OnImageLoaded(int64_t account, const std::string& image, in
     if (IsShown()) profileImages_->OnImageLoaded(account, image, tag);
 }
 
-void SceneMainField::CloseObjectMenu() { balloons_->CloseObjectMenu(); }
+void SceneMainField::RefreshObjectBalloons() { balloons_->RefreshObjectBalloons(); }
 
 void SceneMainField::CloseDragonMenu() { balloons_->CloseDragonMenu(); }
 

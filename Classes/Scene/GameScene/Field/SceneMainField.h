@@ -154,7 +154,7 @@ public:
     // ---- Balloons and menus ----------------------------------------------------------------------
     FieldBalloons& Balloons() { return *balloons_; }
     // The selected object's and dragon's menus close (many screens and replies close them).
-    void CloseObjectMenu() override;
+    void RefreshObjectBalloons() override;
     void CloseDragonMenu() override;
     void CloseUnlockTilePanel() override;
 

@@ -73,5 +73,5 @@ void SceneMainField::EnterScreenshotMode() {
     CloseUnlockTilePanel();
     Hud().SwitchToolTip(FieldHud::kNoToolTip);
     CloseDragonMenu();
-    CloseObjectMenu();
+    RefreshObjectBalloons();
 }

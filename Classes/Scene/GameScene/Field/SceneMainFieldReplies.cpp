@@ -61,7 +61,7 @@ void SceneMainField::RemoveSoldObject(bool success, int32_t objectNo) {
     // Whatever the answer, the question and the menu that led to it are done with.
     SceneManager::Get().CloseScene(SceneCustomPopup::kName);
     // (While a new object is being placed the menu is its edit panel, which stays with the order.)
-    if (selection_.Mode() != kFieldMoveOne) CloseObjectMenu();
+    if (selection_.Mode() != kFieldMoveOne) RefreshObjectBalloons();
     CloseDragonMenu();
     townEdit_->ForgetEditedObject();
     SelectObject(kNoObjectId);

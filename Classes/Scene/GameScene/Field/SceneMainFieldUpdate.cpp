@@ -82,9 +82,10 @@ bool SceneMainField::IsIdleForScreenshot() const {
     if (friendList_->IsEditMode() || hud_->IsSubPanelShown(EUGFriendList) ||
         hud_->IsSubPanelShown(EUGQuestInfo))
         return false;
-    // A player reading a menu or panel the field opened (a dragon's, a building's) is not idle.
+    // A player reading a menu or panel the field opened (a dragon's, a building's, a locked land's
+    // unlock balloon) is not idle.
     if (selection_.DragonNo() != -1 || hud_->IsSubPanelShown(EUGResearchList) ||
-        hud_->IsSubPanelShown(EUGEnemyList))
+        hud_->IsSubPanelShown(EUGEnemyList) || GetChild(kUnlockTilePanelName) != nullptr)
         return false;
     if (const RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId())) {
         for (const auto& [name, child] : selected->Children())

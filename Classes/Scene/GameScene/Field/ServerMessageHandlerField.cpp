@@ -290,7 +290,7 @@ int HandleFieldHarvestUnlock(ServerMessageHandler&, PropertyTree& reply) {
     own->ApplyStatusArray(*data);
     RefreshFieldPanels();
     // The menu that offered the paid finish closes: the building now shows its harvest balloon.
-    if (SceneMainField* field = GetSceneMainField()) field->CloseObjectMenu();
+    if (SceneMainField* field = GetSceneMainField()) field->RefreshObjectBalloons();
     return status;
 }
 

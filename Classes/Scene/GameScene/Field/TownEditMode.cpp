@@ -204,7 +204,7 @@ void TownEditMode::EnterTownEditMode() {
     UIElement* text = title ? SceneManager::FindChildByName(title, "title_text", true) : nullptr;
     if (text != nullptr && own != nullptr) text->SetText(own->nickname + ::GetText("SceneMainField", 107));
     field_.CloseDragonMenu();
-    field_.CloseObjectMenu();
+    field_.RefreshObjectBalloons();
     // Stores wait only within one visit of town edit; moves wait until a reply takes them.
     stored_.clear();
 }
@@ -414,7 +414,7 @@ void TownEditMode::CloseEditMode() {
     if (selection_.Mode() == kFieldMoveOne) {
         TutorialManager::Get().SetPhase(0, false);
         field_.PlaceDragonSprites();
-        field_.CloseObjectMenu();
+        field_.RefreshObjectBalloons();
         editedObjectId_ = kNoObjectId;
         field_.SetEditMode(kFieldNormal);
         return;
@@ -424,7 +424,7 @@ void TownEditMode::CloseEditMode() {
         TutorialManager::Get().SetPhase(0, false);
         field_.PlaceDragonSprites();
         ConfirmEditedObject();
-        field_.CloseObjectMenu();
+        field_.RefreshObjectBalloons();
         field_.SetEditMode(kFieldNormal);
         return;
     }
@@ -477,7 +477,7 @@ void TownEditMode::OnEditBatchResult(bool success, bool leave) {
         // The object in hand goes back where it was last set down and takes its cells again, so
         // nothing else can be placed on it.
         if (selected != nullptr) PutBack(field_.Objects(), *selected);
-        field_.CloseObjectMenu();
+        field_.RefreshObjectBalloons();
         SceneManager::Get().ShowBox({.message = ::GetText("SceneMainField", 116),
                                      .buttons = {{.text = ::GetText("SceneMainField", 117),
                                                   .target = SceneMainField::kSceneName,

@@ -50,7 +50,7 @@ uint32_t SelectedObjectId() { return Field().Selection().ObjectId(); }
 
 int32_t SelectedDragonNo() { return Field().Selection().DragonNo(); }
 
-void CloseObjectMenu() { Field().CloseObjectMenu(); }
+void RefreshObjectBalloons() { Field().RefreshObjectBalloons(); }
 
 void CloseDragonMenu() { Field().CloseDragonMenu(); }
 

@@ -50,7 +50,7 @@ RanchOnTileObjectManager& Objects();
 uint32_t GetDragonSpriteId(int32_t dragonNo);
 uint32_t SelectedObjectId();
 int32_t SelectedDragonNo();
-void CloseObjectMenu();
+void RefreshObjectBalloons();
 void CloseDragonMenu();
 void UpdateCollectionNewMark();
 

@@ -23,7 +23,7 @@ public:
     // The selected object changes (kNoObjectId: none); only the selected one is tinted.
     virtual void SelectObject(uint32_t objectId) = 0;
     // The selected object's and dragon's menus close.
-    virtual void CloseObjectMenu() = 0;
+    virtual void RefreshObjectBalloons() = 0;
     virtual void CloseDragonMenu() = 0;
     // The locked land's unlock balloon gives way.
     virtual void CloseUnlockTilePanel() = 0;

@@ -35,7 +35,7 @@ void FieldFriendButtons::OnFriendListOpenClick(const std::string& /*name*/, int3
     if (selection_.DragonNo() != -1) {
         scene_.CloseDragonMenu();
     } else if (selection_.ObjectId() != kNoObjectId) {
-        scene_.CloseObjectMenu();
+        scene_.RefreshObjectBalloons();
     }
     hud_.ShowSubPanel(EUGFriendList, true, true);
     hud_.ShowSubPanel(EUGFriendBottom, false, true);

@@ -470,7 +470,7 @@ void FieldHud::OnSubPanelShown(int32_t index, bool show, bool animate) {
 }
 
 void FieldHud::ShowQuestInfoOverField() {
-    scene_.CloseObjectMenu();
+    scene_.RefreshObjectBalloons();
     scene_.CloseDragonMenu();
     scene_.CloseUnlockTilePanel();
     if (IsSubPanelShown(EUGFriendList)) {

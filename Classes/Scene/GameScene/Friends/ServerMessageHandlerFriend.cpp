@@ -22,6 +22,7 @@
 #include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Field/FieldFriendPanels.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldMenus.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
@@ -302,8 +303,10 @@ int HandleFriendAdd(const FieldLinks& field, ServerMessageHandler&, PropertyTree
             field.friends.CloseFriendPopup();
             field.friends.LoadFriendProfileImages();
         }
-        // A new friend may change what the town's objects offer.
-        field.readouts.RefreshObjectBalloons();
+        // A new friend may change what the town's objects offer: an open menu closes and the
+        // balloons are built again.
+        field.menus.RefreshObjectBalloons();
+        field.readouts.RefreshRecordBalloons();
     }
     if (account != -1) OfferFriendVisit(account);
     return 0;

@@ -157,7 +157,7 @@ int HandleSpreadUnlock(const FieldLinks& field, ServerMessageHandler&, PropertyT
     ApplyStatus(*data);
     if (field.town.IsShown()) {
         field.readouts.RefreshResourcePanel();
-        field.menus.CloseObjectMenu();
+        field.menus.RefreshObjectBalloons();
     }
     return 0;
 }

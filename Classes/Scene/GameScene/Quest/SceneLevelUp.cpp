@@ -9,6 +9,7 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldMenus.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -45,7 +46,10 @@ void SceneLevelUp::OnInit() {
     wingStarted = false;
     Build();
     if (field_->town.IsHeld()) {
-        field_->readouts.RefreshObjectBalloons();
+        // A menu left open would wait under the popup and stay after it, offering what the new
+        // level may have changed.
+        field_->menus.RefreshObjectBalloons();
+        field_->readouts.RefreshRecordBalloons();
         field_->readouts.RefreshMuseumIndicator();
     }
     vesk::SoundManager::Get().PlaySound("Sound_UI_018", false);

@@ -149,7 +149,10 @@ void SceneNPCTalk::BuildPages() {
 }
 
 void SceneNPCTalk::BuildUI() {
-    if (field_->town.IsHeld()) field_->readouts.RefreshObjectBalloons();
+    if (field_->town.IsHeld()) {
+        field_->menus.RefreshObjectBalloons();
+        field_->readouts.RefreshRecordBalloons();
+    }
     SceneManager& scenes = SceneManager::Get();
     AddChild(scenes.CreateUIElement("BackScreen", "Background_BackScreen"));
     scenes.BuildUITemplate(kSceneName, this);
