@@ -75,6 +75,12 @@ TEST_F(FieldTouch, PinchStepsAreRefusedBeyondTheirLimits) {
     };
     WaitOutEntryGuard();
     Camera& camera = GetFieldCamera();
+    // The field camera outlives the scene: a later test would draw the town at the zoom left here.
+    struct ZoomKept {
+        float zoom = GetFieldCamera().GetZoom();
+        ~ZoomKept() { GetFieldCamera().SetZoom(zoom); }
+    };
+    const ZoomKept kept;
     for (const auto& c : cases) {
         camera.SetZoom(Field().MinimumZoom() + c.startZoomAboveMinimum);
         const float before = camera.GetZoom();

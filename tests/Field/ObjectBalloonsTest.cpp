@@ -190,6 +190,24 @@ TEST_F(ObjectBalloonsTest, NamePlateGrowsAroundALongNameAndNeverShrinks) {
     }
 }
 
+// A gain rising from an object that carries a friend's card rises above the card, not across the
+// portrait; with no card it rises from the object's own anchor.
+TEST_F(ObjectBalloonsTest, ARisingFigureClearsTheCardItsObjectCarries) {
+    object_->DeleteAllChildren();
+    UIElement* figure = AddPanelChild(*object_, "EffTownGoldReward");
+    figure->SetPosition(-56, -40);
+    figure->SetSize(120, 28);
+    const UIPoint anchor{400, 300};
+    EXPECT_EQ(object_->ChildAnchor(*figure, anchor), anchor);
+    UIElement* card = AddPanelChild(*object_, "ArbeitHarvest");
+    card->SetPosition(-55, -128);
+    card->SetSize(110, 122);
+    const UIPoint at = object_->ChildAnchor(*figure, anchor);
+    EXPECT_EQ(at.x, anchor.x);
+    EXPECT_LE(at.y + figure->GetPosition().y + figure->GetSize().height, anchor.y + card->GetPosition().y)
+        << "the figure starts inside the card";
+}
+
 TEST_F(ObjectBalloonsTest, EditModesHideTheChildrenExceptTheEditPanelAndArrow) {
     ShowField();
     UIElement* balloon = AddPanelChild(*object_, "SimpleObjectBalloon");

@@ -173,6 +173,11 @@ TEST(ServerRules, TheWelcomeGiftAndAShareArePaidAsShownAndOnce) {
         EXPECT_EQ(reward->GetInt("CNT"), 1000);
         EXPECT_EQ(welcome[0]->GetString("IS_ACCEPT"), "N");
         welcomeNo = welcome[0]->GetInt("NO");
+        // The box reads newest first: the gift just given heads its first page, above the older ones.
+        const std::unique_ptr<PropertyTree> firstPage = session.Send("inven", "present_list", R"({"n":0})");
+        const PropertyTree* listed = firstPage->GetObject("D");
+        ASSERT_TRUE(listed != nullptr && listed->GetArraySize("PRESENTS") > 1) << firstPage->ToJson();
+        EXPECT_EQ(listed->GetObject("PRESENTS", 0)->GetInt("NO"), welcomeNo);
 
         const std::unique_ptr<PropertyTree> second = LogIn(session, 42001);
         ASSERT_NE(second, nullptr);

@@ -128,8 +128,18 @@ TEST(ServerSocialStore, GiftsAreTakenOnceDeletedGiftsAreGoneAndBothOutliveAResta
         const PropertyTree* fromMira = RowNumbered(AllRows(presents, "PRESENTS"), "NO", 11);
         ASSERT_NE(fromMira, nullptr);
         EXPECT_EQ(fromMira->GetObject("FROM_TANDREL_INFO")->GetString("NickName"), "米娅");
-        EXPECT_NEAR(fromMira->GetDouble("RECEIVE_DATE"), static_cast<double>(std::time(nullptr) - 5400),
+        EXPECT_NEAR(fromMira->GetDouble("RECEIVE_DATE"), static_cast<double>(std::time(nullptr) - 1300),
                     30.0);
+        // The box reads newest first across its pages, each gift once.
+        const std::vector<const PropertyTree*> listed = AllRows(presents, "PRESENTS");
+        std::set<int> numbers;
+        for (size_t i = 0; i < listed.size(); ++i) {
+            EXPECT_TRUE(numbers.insert(listed[i]->GetInt("NO")).second)
+                << "present " << listed[i]->GetInt("NO");
+            if (i > 0)
+                EXPECT_LE(listed[i]->GetDouble("RECEIVE_DATE"), listed[i - 1]->GetDouble("RECEIVE_DATE"))
+                    << "present " << listed[i]->GetInt("NO") << " after " << listed[i - 1]->GetInt("NO");
+        }
 
         // Fifty rubies: delivered once; the second accept is refused and changes nothing.
         const std::unique_ptr<PropertyTree> taken =

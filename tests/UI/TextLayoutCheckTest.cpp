@@ -10,6 +10,7 @@
 #include "App/AppConfig.h"
 #include "Graphics/SystemFontText.h"
 #include "UI/UIPanel.h"
+#include "UI/UIPanelImage9Pieces.h"
 #include "UI/UIStaticSystemFont.h"
 #include "UITestSupport.h"
 #include "support/GlTestContext.h"
@@ -234,6 +235,45 @@ TEST_F(TextLayoutCheckTest, AFrameHoldsItsButtonsAsDrawn) {
     const std::vector<std::string> faults = ButtonsOutsideFrame(root, *held, buttons);
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_NE(faults.front().find("btn_single"), std::string::npos) << faults.front();
+}
+
+// Framed boxes nest or stand apart: a tile across a panel's edge is named, whether it is the
+// panel's own child or a widget beside it; one inside, one clear of the panel, or one whose
+// overhang a clipping panel cuts away is not.
+TEST_F(TextLayoutCheckTest, AFrameAcrossAnotherFramesEdgeIsNamed) {
+    struct Case {
+        const char* what;
+        UIRect tile;
+        bool child;    // the tile a child of the panel (else a sibling drawn after it)
+        bool clipped;  // the panel clips what it holds
+        bool fault;
+    } cases[] = {
+        {"inside the panel", {60, 60, 40, 40}, false, false, false},
+        {"clear of the panel", {250, 200, 40, 30}, false, false, false},
+        {"on the panel's bottom edge", {100, 150, 40, 40}, false, false, true},
+        {"a child past its panel's left edge", {-20, 20, 40, 40}, true, false, true},
+        {"a child whose overhang is clipped away", {-20, 20, 40, 40}, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UIPanel root("root");
+        root.SetSize(kWidth, kHeight);
+        auto panel = std::make_unique<UIPanelImage9Pieces>("Background_Panel");
+        panel->SetPosition(40, 40);
+        panel->SetSize(200, 130);
+        panel->SetClipping(c.clipped);
+        auto tile = std::make_unique<UIPanelImage9Pieces>("Unit_Tile");
+        tile->SetPosition(c.tile.x, c.tile.y);
+        tile->SetSize(c.tile.width, c.tile.height);
+        UIPanel* held = panel.get();
+        root.AddChild(std::move(panel));
+        (c.child ? *held : root).AddChild(std::move(tile));
+        int frames = 0;
+        const std::vector<std::string> faults = FramesAcrossEdges(root, frames);
+        EXPECT_EQ(frames, 2);
+        EXPECT_EQ(!faults.empty(), c.fault) << (faults.empty() ? "" : faults.front());
+        if (!faults.empty()) EXPECT_NE(faults.front().find("Unit_Tile"), std::string::npos) << faults.front();
+    }
 }
 
 }  // namespace

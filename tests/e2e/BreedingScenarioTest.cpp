@@ -170,6 +170,18 @@ TEST(BreedingScenario, AMatingWithARestingPartnerIsRefusedAndTheHatcherysEggsHat
     EXPECT_EQ(WidgetText(game, "result_index"), "孵化场 ( 1 / 2 )");
     ASSERT_TRUE(game.StepFrames(2));
     EXPECT_FALSE(game.SaveShot("BreedingScenario.Hatchery").empty());
+    // Each parent stands inside its card and fills a good part of it, not a small figure at its foot.
+    for (const auto& [card, parent] : {std::pair{"MyDragon_MatingResult", "MyDragon_Sprite"},
+                                       std::pair{"YouDragon_MatingResult", "YouDragon_Sprite"}}) {
+        const UIElement* frame = game.FindWidget(card);
+        auto* box = dynamic_cast<UISpriteBox*>(game.FindWidget(parent));
+        ASSERT_TRUE(frame != nullptr && box != nullptr) << card;
+        const UIRect drawn = DrawnSpriteBox(*box);
+        const UIRect held = ScreenBox(*frame);
+        EXPECT_TRUE(BoxInside(drawn, held, 16)) << parent << " reaches past its card";
+        EXPECT_GE(drawn.height * 5, held.height * 2)
+            << parent << " is " << drawn.height << " px tall in a card of " << held.height;
+    }
 
     // The first egg hatches at once for the price worked out again when the answer comes.
     const int32_t waiting = SceneMatingResult::Get().GetCurrentLairNo();

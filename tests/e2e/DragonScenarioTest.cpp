@@ -128,6 +128,11 @@ TEST(DragonScenario, ABallChangeFromTheInformationScreenIsSentOnceAndTheListReop
         const UIElement* back = game.FindWidget("BackButton_DragonInfo");
         ASSERT_TRUE(window != nullptr && back != nullptr);
         EXPECT_TRUE(BoxInside(ScreenBox(*back), ScreenBox(*window), 16)) << "返回 lies on the window's frame";
+        // The carried ball's tile and the list's tiles stand inside the window, none on its edge.
+        int frames = 0;
+        for (const std::string& fault : FramesAcrossEdges(*SceneManager::Get().GetTopScene(), frames))
+            ADD_FAILURE() << fault;
+        EXPECT_GT(frames, 3) << "the window and its tiles";
         const std::vector<int32_t>& kinds = Own().dragonBallIdList;
         const auto position = std::find(kinds.begin(), kinds.end(), 7001) - kinds.begin();
         const UIElement* unit = game.FindWidget("btn_dragon_ball_" + std::to_string(position));

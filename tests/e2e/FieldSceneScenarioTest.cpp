@@ -168,6 +168,18 @@ TEST(FieldSceneScenario, TheTapOnTheTitleOpensTheSampleTownAtTheHomeView) {
     for (const char* mark : {"MailBalloon_New", "ResearchFinish", "Harvest", "CollectionBalloon"})
         EXPECT_NE(std::find(marks.begin(), marks.end(), mark), marks.end()) << mark;
     EXPECT_EQ(OverlappingBalloons(), std::vector<std::string>{});
+    // The new-mail balloon points at its mailbox: what shows just under its tail is the mailbox or
+    // what stands behind it, not a tree standing in front of it.
+    for (const ShownBalloon& balloon : ShownBalloons()) {
+        if (balloon.name != "MailBalloon_New") continue;
+        const IntPoint under = GetFieldCamera().ScreenToWorld(
+            {balloon.box.x + balloon.box.width / 2, balloon.box.y + balloon.box.height + 8});
+        const RanchOnTileObjectInstance* shown =
+            field.Objects().GetObjectById(field.Objects().PickObjectAt({under.x, under.y}));
+        if (shown == nullptr || shown == mailbox) continue;
+        EXPECT_LE(shown->cell.x + shown->cell.y, mailbox->cell.x + mailbox->cell.y)
+            << "record " << (shown->record ? shown->record->number : -1) << " stands in front of the mailbox";
+    }
     const std::string shot = game.SaveShot();
     ASSERT_FALSE(shot.empty());
     EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(shot), shot), "field/sample_town_home.png"));

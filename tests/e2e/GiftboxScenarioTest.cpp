@@ -46,6 +46,11 @@ int32_t LastNumberSent(ScenarioDriver& game, const std::string& action) {
 
 bool Idle() { return !SceneManager::Get().IsSceneShown("Loading"); }
 
+const GiftboxEntry* PresentNumbered(const SceneGiftbox& box, int32_t no) {
+    const auto found = std::ranges::find(box.presents, no, &GiftboxEntry::no);
+    return found != box.presents.end() ? &*found : nullptr;
+}
+
 // The number of the box's present that the welcome event gave, or -1 while no loaded page holds it.
 int32_t WelcomePresentNo(const SceneGiftbox& box) {
     for (const GiftboxEntry& present : box.presents) {
@@ -82,8 +87,8 @@ TEST(GiftboxScenario, APresentIsTakenOnceAfterItsConfirmationAndAFriendGiftWithO
     EXPECT_EQ(CountRequests(game, "inven/present_accept"), 0) << "nothing before OK";
     EXPECT_FALSE(game.SaveShot("GiftboxScenario.AcceptPopup").empty());
     ASSERT_TRUE(TapWidgetTwice(game, "btn_ok"));
-    ASSERT_TRUE(
-        game.WaitUntil([&] { return !box.presents.empty() && box.presents.front().accepted && Idle(); }));
+    ASSERT_TRUE(game.WaitUntil(
+        [&] { return PresentNumbered(box, 11) != nullptr && PresentNumbered(box, 11)->accepted && Idle(); }));
     EXPECT_EQ(CountRequests(game, "inven/present_accept"), 1) << "two taps, one present";
     EXPECT_EQ(LastNumberSent(game, "inven/present_accept"), 11);
     EXPECT_EQ(own.cash, cash + 50);

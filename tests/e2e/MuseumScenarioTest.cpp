@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "App/LocalizedTextTable.h"
 #include "Data/DataManager.h"
 #include "Graphics/RgbaImage.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
@@ -18,6 +19,7 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
@@ -87,6 +89,20 @@ TEST(MuseumScenario, TheMuseumOpensAnEntrysDetailAndPaysAReadyEntryOnce) {
         }
         EXPECT_EQ(shown, 1);
     }
+    // The cooling laboratory's button asks about that laboratory by the name its own screen bears:
+    // the bare "研究所" is what the player knows as the research lab.
+    ASSERT_TRUE(game.Tap("btn_parts_transfer_disble"));
+    ASSERT_TRUE(game.WaitForScene(ScenePopup::kName));
+    ASSERT_TRUE(game.StepFrames(10));
+    {
+        const ScenePopup* popup = SceneManager::Get().GetScenePopup();
+        ASSERT_NE(popup->Current(), nullptr);
+        EXPECT_NE(popup->Current()->message.find(GetText("ScenePartsTransfer.0033")), std::string::npos)
+            << popup->Current()->message;
+        EXPECT_FALSE(game.SaveShot("MuseumScenario.UnlockQuestion").empty());
+    }
+    ASSERT_TRUE(game.Tap("Button_Popup_1"));  // not now
+    ASSERT_TRUE(game.WaitForScene(SceneMuseumInfo::kName));
     ASSERT_TRUE(game.Tap("MyRightButton_MuseumInfo"));
     ASSERT_TRUE(game.Tap("CloseButton_MuseumInfo"));
     ASSERT_TRUE(game.WaitForScene(SceneMuseum::kName));

@@ -200,10 +200,10 @@ std::vector<Row> DragonRows() {
          [played] { return StoredDragons(played, "DRAGON_IN_INVENTORY") - StoredDragons(played, "DRAGON"); },
          2});
     // The research button double-tapped at its left edge: the first tap opens the research list,
-    // whose slot of research 2 (paid at once) opens under that edge; the second must not start it.
+    // one of whose open slots opens under that edge; the second must not start it.
     const auto edge = std::make_shared<UIPoint>();
     rows.push_back(
-        {"ResearchPanel_MainField's left edge (Slot_Research_2 opening under the finger)",
+        {"ResearchPanel_MainField's left edge (a research slot opening under the finger)",
          "MainField (dragon's bar)",
          "research/start",
          // Last, as it leaves the list open: the dragon is back from the research finished above.
@@ -219,11 +219,14 @@ std::vector<Row> DragonRows() {
          [edge](ScenarioDriver& game, DoubleTap form) {
              if (!game.TapTwice(edge->x, edge->y, form) || !game.StepFrames(30)) return false;
              // The slot came to lie under the finger: the case is met, not avoided.
-             const UIElement* slot = game.FindWidget(kResearchSlot);
-             if (slot == nullptr) return false;
-             const UIPoint at = slot->GetAbsolutePosition();
-             EXPECT_TRUE((UIRect{at.x, at.y, slot->GetSize().width, slot->GetSize().height}.Contains(*edge)))
-                 << "the research slot lies under the button's edge";
+             bool under = false;
+             for (const auto& [id, research] : GetDataManager()->researches) {
+                 const UIElement* slot = game.FindWidget("Slot_Research_" + std::to_string(id));
+                 if (slot == nullptr) continue;
+                 const UIPoint at = slot->GetAbsolutePosition();
+                 under |= UIRect{at.x, at.y, slot->GetSize().width, slot->GetSize().height}.Contains(*edge);
+             }
+             EXPECT_TRUE(under) << "a research slot lies under the button's edge";
              return true;
          },
          [] {

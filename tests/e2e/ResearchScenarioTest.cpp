@@ -3,6 +3,7 @@
 // the server and it stands at home again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "App/Clock.h"
@@ -27,6 +28,7 @@
 #include "e2e/OnceMeansOnceFieldLogins.h"
 #include "support/ScenarioDriver.h"
 #include "support/TextLayoutCheck.h"
+#include "support/WidgetBoxes.h"
 
 namespace {
 
@@ -145,6 +147,28 @@ TEST(ResearchScenario, TheResearchListIsTitledClosesByItsButtonAndHidesAHeartles
         heartless += row.reward_heart > 0 ? 0 : 1;
     }
     EXPECT_GE(heartless, 1) << "the bundle's list holds a research without hearts";
+    // The cards stand across the middle of their frame, taking most of its width, not at one end.
+    {
+        const UIElement* frame = SceneManager::FindChildByName(list, "Background_ResearchList", true);
+        ASSERT_NE(frame, nullptr);
+        const UIRect held = frame->GetDrawnRect();
+        int32_t left = held.x + held.width, right = held.x, cardWidth = 0;
+        for (const auto& [id, row] : GetDataManager()->researches) {
+            for (const std::string name : {"Slot_Research_", "Slot_Disabled_Research_"}) {
+                const UIElement* unit = SceneManager::FindChildByName(list, name + std::to_string(id), true);
+                if (unit == nullptr) continue;
+                const UIRect card = unit->GetDrawnRect();
+                EXPECT_TRUE(BoxInside(card, held, 0)) << unit->GetName() << " outside its frame";
+                left = std::min(left, card.x);
+                right = std::max(right, card.x + card.width);
+                cardWidth = card.width;
+            }
+        }
+        ASSERT_GT(cardWidth, 0);
+        EXPECT_NEAR(left - held.x, held.x + held.width - right, 2) << "cards " << left << "-" << right;
+        EXPECT_GE((right - left) * 5, held.width * 3)
+            << "the frame runs " << held.width << " px for cards " << left << "-" << right;
+    }
 
     ASSERT_TRUE(game.Tap("CloseButton_ResearchList"));
     ASSERT_TRUE(game.WaitUntil([&] { return !field.Hud().IsSubPanelShown(EUGResearchList); }, 60));

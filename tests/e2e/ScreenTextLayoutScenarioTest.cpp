@@ -40,6 +40,9 @@ void ExpectCleanTexts(ScenarioDriver& game, const std::string& shot) {
     EXPECT_FALSE(texts.empty()) << top->GetName() << " shows no text: the check would see nothing";
     for (const std::string& fault : TextLayoutFaults(*top, ScreenWidth(), ScreenHeight()))
         ADD_FAILURE() << top->GetName() << ": " << fault;
+    int frames = 0;
+    for (const std::string& fault : FramesAcrossEdges(*top, frames))
+        ADD_FAILURE() << top->GetName() << ": " << fault;
 }
 
 // Every button the popup shows stands wholly inside its frame: a button out on the dimmed screen

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "App/Utf8.h"
 #include "UI/UIPanel.h"
@@ -222,6 +223,62 @@ std::vector<std::string> ButtonsOutsideFrame(const UIElement& root, const UIElem
         if (!BoxInside(b.drawn, held, 0))
             faults.push_back("button " + b.path + " drawn at " + Describe(b.drawn) + " lies outside " +
                              frame.GetName() + " drawn at " + Describe(held));
+    }
+    return faults;
+}
+
+namespace {
+
+struct ShownFrame {
+    std::string path;
+    UIRect drawn;
+};
+
+void CollectFrames(const UIElement& element, const std::string& path, Clip clip,
+                   std::vector<ShownFrame>& frames) {
+    if (!element.IsRender()) return;
+    const std::string here = path.empty() ? element.GetName() : path + "/" + element.GetName();
+    const auto* panel = dynamic_cast<const UIPanel*>(&element);
+    if (panel == nullptr) return;
+    if (dynamic_cast<const UIPanelImage9Pieces*>(panel) != nullptr) {
+        const UIRect r = ScreenBox(element);
+        const int32_t x0 = std::max(r.x, clip.x0), y0 = std::max(r.y, clip.y0);
+        const int32_t x1 = std::min(r.x + r.width, clip.x1), y1 = std::min(r.y + r.height, clip.y1);
+        if (x0 < x1 && y0 < y1) frames.push_back({here, UIRect{x0, y0, x1 - x0, y1 - y0}});
+    }
+    const Clip inner = Narrowed(clip, *panel);
+    std::vector<UIElement*> children;
+    element.GetChildren(children);
+    for (const UIElement* child : children) CollectFrames(*child, here, inner, frames);
+}
+
+}  // namespace
+
+std::vector<std::string> FramesAcrossEdges(const UIElement& root, int& count) {
+    std::vector<ShownFrame> frames;
+    CollectFrames(root, {}, Clip{}, frames);
+    // A frame that one drawn after it hides whole is not seen (a button under a panel laid over
+    // its bar).
+    std::vector<ShownFrame> seen;
+    for (size_t at = 0; at < frames.size(); ++at) {
+        bool hidden = false;
+        for (size_t later = at + 1; later < frames.size() && !hidden; ++later) {
+            hidden = frames[later].path.rfind(frames[at].path + "/", 0) != 0 &&
+                     BoxInside(frames[at].drawn, frames[later].drawn, 0);
+        }
+        if (!hidden) seen.push_back(frames[at]);
+    }
+    frames = std::move(seen);
+    count = static_cast<int>(frames.size());
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        for (size_t j = i + 1; j < frames.size(); ++j) {
+            const UIRect& a = frames[i].drawn;
+            const UIRect& b = frames[j].drawn;
+            if (!BoxesMeet(a, b) || BoxInside(a, b, 0) || BoxInside(b, a, 0)) continue;
+            faults.push_back("frame " + frames[j].path + " drawn at " + Describe(b) +
+                             " lies across the edge of " + frames[i].path + " drawn at " + Describe(a));
+        }
     }
     return faults;
 }

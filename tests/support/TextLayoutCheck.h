@@ -47,3 +47,9 @@ std::vector<std::string> ButtonLayoutFaults(const UIElement& root, int screenWid
 // this frame of any opening scale: a button on the frame's edge or out on the dimmed screen below
 // reads as one of that screen's. `buttons` counts the buttons looked at.
 std::vector<std::string> ButtonsOutsideFrame(const UIElement& root, const UIElement& frame, int& buttons);
+
+// Framed boxes (image frames) either nest or stand apart: one drawn across another's edge, partly
+// inside it and partly out, reads as a tile fallen off its panel or a button lying on a panel's
+// border. Boxes are taken as drawn (a popup's scale included) and cut by the clipping panels above
+// them; `frames` counts the framed boxes looked at.
+std::vector<std::string> FramesAcrossEdges(const UIElement& root, int& frames);

@@ -1,5 +1,7 @@
 #include "GiftStore.h"
 
+#include <cstdint>
+
 #include "ServerJson.h"
 
 namespace server {
@@ -58,10 +60,20 @@ void GiftStore::SeedBox(int64_t account, Box box, const char* file, const char* 
 
 std::vector<GiftStore::Gift> GiftStore::GiftsAfter(int64_t account, Box box, int64_t cursor, int rows) {
     std::vector<Gift> gifts;
-    StoreStatement read =
-        store_.Query(std::string(kGiftColumns) +
-                     "WHERE account_no = ?1 AND box = ?2 AND gift_no > ?3 ORDER BY gift_no LIMIT ?4");
-    read.Bind(1, account).Bind(2, box).Bind(3, cursor).Bind(4, rows);
+    // The box reads newest first; a page goes on after the gift the client last holds. A cursor the
+    // box no longer holds ends the list rather than starting it again.
+    int64_t cursorSent = INT64_MAX;
+    if (cursor > 0) {
+        const std::optional<Gift> last = FindGift(account, box, cursor);
+        if (!last) return gifts;
+        cursorSent = last->sent;
+    } else {
+        cursor = INT64_MAX;
+    }
+    StoreStatement read = store_.Query(std::string(kGiftColumns) +
+                                       "WHERE account_no = ?1 AND box = ?2 AND (sent < ?3 OR (sent = ?3 AND "
+                                       "gift_no < ?4)) ORDER BY sent DESC, gift_no DESC LIMIT ?5");
+    read.Bind(1, account).Bind(2, box).Bind(3, cursorSent).Bind(4, cursor).Bind(5, rows);
     while (read.Step()) gifts.push_back(GiftRow(read));
     return gifts;
 }

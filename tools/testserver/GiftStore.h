@@ -38,7 +38,8 @@ public:
     // Fills the account's box from the sample's lists the first time it is asked; their ages
     // ("RECEIVED_AGO") count back from `now`.
     void SeedGifts(int64_t account, int64_t now);
-    // Up to `rows` gifts of the box numbered above `cursor`, oldest number first.
+    // Up to `rows` gifts of the box after the gift numbered `cursor` (from the start for 0), newest
+    // first, gifts sent in one second by number from the highest.
     std::vector<Gift> GiftsAfter(int64_t account, Box box, int64_t cursor, int rows);
     std::optional<Gift> FindGift(int64_t account, Box box, int64_t no);
     bool MarkAccepted(int64_t account, int64_t no);

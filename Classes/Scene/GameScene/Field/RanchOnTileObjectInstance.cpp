@@ -127,6 +127,15 @@ bool RanchOnTileObjectInstance::CarriesCard() const {
     return false;
 }
 
+int32_t RanchOnTileObjectInstance::ShownCardTop() const {
+    int32_t top = 0;
+    for (const std::string_view card : kCards) {
+        const UIElement* shown = GetChildElement(card);
+        if (shown != nullptr && shown->IsRender()) top = std::min(top, shown->GetPosition().y);
+    }
+    return top;
+}
+
 void RanchOnTileObjectInstance::DrawChildren(ChildPass pass) {
     // Most objects carry no balloon; their anchor is not worth working out.
     if (children_.empty()) return;
@@ -179,6 +188,9 @@ bool RanchOnTileObjectInstance::MenuClearOfPicture(const UIElement& menu) const 
 
 UIPoint RanchOnTileObjectInstance::ChildAnchor(const UIElement& child, UIPoint anchor) const {
     if (IsTapMenu(child.GetName())) return MenuPlacement::Place(child, anchor, PictureOnScreen()).anchor;
+    // A gain rising from an object that carries a card (the friend who helped) rises from the
+    // card's top, not across the friend's portrait.
+    if (IsRisingFigure(child)) return {anchor.x, anchor.y + std::min(0, ShownCardTop())};
     // A building at the screen's edge keeps its edit buttons (rotate, sell, store, cancel, place)
     // inside the screen: a button past the edge can be neither seen nor tapped.
     if (child.GetName() != TownField::kEditPanelName) return anchor;

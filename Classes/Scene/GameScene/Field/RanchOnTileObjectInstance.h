@@ -43,6 +43,8 @@ public:
     // Shows a card with a person's picture and name (a mating partner, a visiting helper): larger
     // than a balloon, and drawn over the balloons of the objects around it.
     bool CarriesCard() const;
+    // How far above the balloon anchor the highest card it carries starts (0 with none shown).
+    int32_t ShownCardTop() const;
     // Whether the child of that name is such a card.
     static bool IsCard(std::string_view name);
     // Offers a touch at a screen point to the children, topmost (last in name order) first, and

@@ -1,5 +1,8 @@
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
@@ -31,4 +34,29 @@ UIScrollablePanel* FieldStrip::PlaceIn(Scene& scene, UIPanel* subPanel) {
     subPanel->AddChild(std::move(owned_));
     scene.BringChildToFront(subPanel->GetName());
     return panel_;
+}
+
+void FieldStrip::Spread(int32_t widest) {
+    if (panel_ == nullptr || units_ == 0) return;
+    const int32_t room = panel_->GetSize().width;
+    const int32_t width = std::min(room / units_, std::max(widest, lastWidth_));
+    if (width > lastWidth_) {
+        const int32_t shift = (width - lastWidth_) / 2;
+        std::vector<UIElement*> units;
+        panel_->GetChildren(units);
+        int32_t index = 0;
+        for (UIElement* unit : units) {
+            std::vector<UIElement*> parts;
+            unit->GetChildren(parts);
+            for (UIElement* part : parts)
+                part->SetPosition(part->GetPosition().x + shift, part->GetPosition().y);
+            unit->SetWidth(width);
+            unit->SetPosition(index++ * width, 0);
+        }
+        lastWidth_ = width;
+    }
+    const int32_t used = units_ * lastWidth_;
+    if (used >= room) return;
+    panel_->SetPosition(panel_->GetPosition().x + (room - used) / 2, panel_->GetPosition().y);
+    panel_->SetWidth(used);
 }

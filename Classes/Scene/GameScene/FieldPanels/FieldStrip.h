@@ -25,6 +25,10 @@ public:
     // sub-panel above the scene's other children. The scene keeps the strip from then on; the
     // returned pointer (null without a panel) is the scene's to remember.
     UIScrollablePanel* PlaceIn(Scene& scene, UIPanel* subPanel);
+    // Units too few to fill the strip widen, up to `widest` each, their contents kept in their
+    // middle, and the strip narrows to them in the middle of the width the template gives it: a
+    // few units then stand across the frame instead of at one end of it.
+    void Spread(int32_t widest);
 
     // Takes a list panel out of its sub-panel, deletes it and forgets it; nothing for a panel
     // never built. Answers whether the panel was shown, so a rebuild can show it again.

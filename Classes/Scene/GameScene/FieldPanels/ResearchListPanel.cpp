@@ -19,6 +19,8 @@
 namespace {
 
 constexpr const char* kResearchListGroup = "ResearchList";
+// The research cards stretch to twice their width when there are few of them.
+constexpr int32_t kWidestUnit = 300;
 
 std::unique_ptr<UIElement> OpenUnit(int32_t id, const ResearchMasterRecord& row) {
     std::unique_ptr<UIElement> unit =
@@ -64,7 +66,7 @@ ResearchDuration ResearchListPanel::SplitResearchTime(int32_t seconds) {
 void ResearchListPanel::Build() {
     UIPanel* subPanel = slots_.GetSubPanel(EUGResearchList);
     FieldStrip::Drop(subPanel, strip_);
-    FieldStrip strip("ResearchList", "ScrollPanel_ResearchList");
+    FieldStrip strip(kResearchListGroup, "ScrollPanel_ResearchList");
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const int32_t townLevel = own ? own->level : 0;
     if (const DataManager* store = GetDataManager()) {
@@ -73,6 +75,7 @@ void ResearchListPanel::Build() {
             strip.AddUnit(townLevel >= row.require_town_level ? OpenUnit(id, row) : LockedUnit(id, row));
         }
     }
+    strip.Spread(kWidestUnit);
     strip_ = strip.PlaceIn(field_, subPanel);
     if (strip_ != nullptr) strip_->SetScrollOffset(scroll_, 0);
     TutorialManager::Get().ShowTutorial(kMainFieldSceneName);
