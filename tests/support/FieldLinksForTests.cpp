@@ -3,7 +3,6 @@
 #include "Scene/GameScene/Field/FieldFeatureLinks.h"
 
 const FieldLinks& TestFieldLinks() {
-    static FieldFeatureLinks calls;
-    static const FieldLinks links = calls.Links();
+    static const FieldLinks links = FieldFeatureLinks::Links();
     return links;
 }

@@ -40,9 +40,9 @@ void RegisterFeatures(FeatureParts parts) {
     // A second start-up in the process (tests) keeps the account hooks of the first.
     static bool hooksRegistered = false;
     if (parts.accountHooks) parts.accountHooks = !std::exchange(hooksRegistered, true);
-    // The field's views act on whichever field the scene manager holds, so one serves every start-up.
-    static FieldFeatureLinks fieldCalls;
-    static const FieldLinks fieldLinks = fieldCalls.Links();
+    // The field's views are found on whichever field the scene manager holds, so one set serves every
+    // start-up.
+    static const FieldLinks fieldLinks = FieldFeatureLinks::Links();
     parts.field = &fieldLinks;
     for (const FeatureRegistration& feature : FeatureRegistrationList()) feature.registerFeature(parts);
     // A question the old account was asked would send a request of a session that has ended.

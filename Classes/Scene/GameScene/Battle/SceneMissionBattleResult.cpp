@@ -74,7 +74,7 @@ void SceneMissionBattleResult::SetMedalHandover(bool handover) {
     const BattleCombatant* dragon = BattleCombatantPair::Get().Player();
     const BattleCombatant* enemy = BattleCombatantPair::Get().Enemy();
     if (dragon == nullptr || enemy == nullptr) return;
-    field_.readouts.SetMedalReward(dragon->number, enemy->number);
+    field_.readouts().SetMedalReward(dragon->number, enemy->number);
 }
 
 const std::vector<RewardItem>& SceneMissionBattleResult::Rewards() const {

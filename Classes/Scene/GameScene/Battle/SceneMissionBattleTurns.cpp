@@ -287,7 +287,7 @@ void SceneMissionBattle::SendFinish() {
         return;
     }
     finishSent = true;
-    if (won) field_->town.AddFieldEvent({"review", {}});
+    if (won) field_->town().AddFieldEvent({"review", {}});
 }
 
 bool SceneMissionBattle::OnAnimationEnd(Drawable* animated) {

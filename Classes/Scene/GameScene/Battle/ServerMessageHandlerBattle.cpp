@@ -173,7 +173,7 @@ int HandleMissionFinish(const FieldLinks& field, ServerMessageHandler& /*handler
         // The town's reward by name takes nothing for a level-up: the field's deferred event plays it
         // over the dragon's own object once the player is back on the field.
         if (read.dragonInfo->GetInt("IS_LEVEL_UP") > 0 && building != -1)
-            field.town.AddFieldEvent({"DRAGON_LEVEL_UP", {"", "", "", std::to_string(building)}});
+            field.town().AddFieldEvent({"DRAGON_LEVEL_UP", {"", "", "", std::to_string(building)}});
     }
     Net::CloseScene(kBattleLoading);
     battle.EndBattle();
@@ -193,10 +193,10 @@ int HandleMission19002(const FieldLinks& field, ServerMessageHandler& /*handler*
     if (data == nullptr) return kDamagedReply;
     LogPrintf("COST_CASH -> %d\n", data->GetInt("COST_CASH"));
     if (TownObject* town = GameStateManager::Get().GetMyTown()) town->ApplyStatusArray(*data);
-    const int32_t selected = field.town.SelectedDragonNo();
-    field.readouts.RefreshResourcePanel();
+    const int32_t selected = field.town().SelectedDragonNo();
+    field.readouts().RefreshResourcePanel();
     Net::CloseScene(kBattleLoading);
-    field.menus.ShowDragonMenu(selected);
+    field.menus().ShowDragonMenu(selected);
     return 0;
 }
 

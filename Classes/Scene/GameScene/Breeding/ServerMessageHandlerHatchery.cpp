@@ -81,7 +81,7 @@ int HandleLairDrop(const FieldLinks& field, ServerMessageHandler&, PropertyTree&
         TakeOccupiedLair(*own);
         hatchery.total = std::max(0, hatchery.total - 1);
     }
-    field.readouts.RefreshHelpPanels();
+    field.readouts().RefreshHelpPanels();
     Net::CloseScene(kHatcheryScene);
     if (own->lairCount >= 1) {
         if (hatchery.pageIndex >= hatchery.total) hatchery.pageIndex = std::max(0, hatchery.pageIndex - 1);
@@ -106,7 +106,7 @@ int HandleLairUnlock(const FieldLinks& field, ServerMessageHandler&, PropertyTre
     // A lair gone from the town meanwhile gets no record: the hatch applies to the lair on show only.
     const int32_t lairNo = SceneMatingResult::Get().GetCurrentLairNo();
     if (lairNo != -1) own->GetOrAddLair(lairNo).completeTimeMs = GetServerTimeMs();
-    field.readouts.RefreshResourcePanel();
+    field.readouts().RefreshResourcePanel();
     Net::CloseScene("Loading");
     return 0;
 }
@@ -139,7 +139,7 @@ int HandleLairUpgrade(const FieldLinks& field, ServerMessageHandler&, PropertyTr
     }
     if (SceneMatingResult::Get().IsShown()) Net::CloseScene(kHatcheryScene);
     if (SceneManager::Get().IsSceneShown("MatingRequest")) Net::CloseScene("MatingRequest");
-    field.readouts.RefreshResourcePanel();
+    field.readouts().RefreshResourcePanel();
     Net::CloseScene("Loading");
     return 0;
 }

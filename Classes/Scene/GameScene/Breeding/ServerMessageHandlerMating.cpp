@@ -133,8 +133,8 @@ int HandleMatingRequest(const FieldLinks& field, ServerMessageHandler& handler, 
         popup->argument = argument;
     }
     Net::OpenScene(SceneCustomPopup::kName);
-    field.readouts.RefreshResourcePanel();
-    field.readouts.RefreshLairBalloon();
+    field.readouts().RefreshResourcePanel();
+    field.readouts().RefreshLairBalloon();
     SetUserSetting("lair", "n");
     vesk::SoundManager::Get().PlaySound("Sound_UI_036", false);
     return 0;

@@ -85,7 +85,7 @@ std::string SceneDragonList::MatingCountText(int32_t remaining, int32_t limit) {
     return std::to_string(std::max(0, limit - remaining)) + "/" + std::to_string(limit);
 }
 
-bool SceneDragonList::IsFriendTown() const { return field_.town.IsFriendFieldMode(); }
+bool SceneDragonList::IsFriendTown() const { return field_.town().IsFriendFieldMode(); }
 
 void SceneDragonList::OnInit() { BuildUI(); }
 
@@ -419,7 +419,7 @@ void SceneDragonList::TapInventoryUnit(const std::string& name) {
     order.race = dragon->race;
     order.hatchling = dragon->IsHatchling() ? 1 : 0;
     std::copy(dragon->costume.begin(), dragon->costume.end(), order.costumeParts.begin());
-    field_.placement.SetPendingPlacement(order);
+    field_.placement().SetPendingPlacement(order);
     SceneManager::Get().CloseScene(kSceneName);
 }
 

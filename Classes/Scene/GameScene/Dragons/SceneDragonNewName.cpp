@@ -205,8 +205,8 @@ void SceneDragonNewName::HandHatchedDragonToField() {
         order.race = lair->race;
         order.hatchling = 0;
         order.costumeParts = lair->costume;
-        field_->placement.SetPendingPlacement(order);
-        field_->readouts.RefreshResourcePanel();
+        field_->placement().SetPendingPlacement(order);
+        field_->readouts().RefreshResourcePanel();
         SceneManager::Get().CloseScene(kSceneName);
         SceneManager::Get().CloseScene("MatingResult");
     }
@@ -230,7 +230,7 @@ void SceneDragonNewName::HandBoughtDragonToField() {
         order.race = row->dragon.race;
         order.hatchling = row->dragon.hatchling ? 1 : 0;
         order.costumeParts = row->dragon.costume;
-        field_->placement.SetPendingPlacement(order);
+        field_->placement().SetPendingPlacement(order);
         SceneManager::Get().ReplaceScene(kMainFieldSceneName);
     }
     CloseNamingKeyboard();

@@ -81,7 +81,7 @@ int HandleDragonMaster(const FieldLinks& field, ServerMessageHandler&, PropertyT
     if (data == nullptr || own == nullptr) return kDamagedReply;
     if (DragonData* old = own->GetDragonData(own->GetMasterDragonNo())) old->isMaster = false;
     if (DragonData* chosen = own->GetDragonData(data->GetInt("DRAGON_NO"))) chosen->isMaster = true;
-    field.menus.CloseDragonMenu();
+    field.menus().CloseDragonMenu();
     ReopenDragonList();
     ShowDragonReplyMessage(DragonReplyText(2));
     return 0;
@@ -154,19 +154,19 @@ int HandleDragonGetDragonInven(const FieldLinks& field, ServerMessageHandler&, P
         int32_t townXp = 0;
         if (objectInfo == nullptr || own->ReadNewFieldObjectNumber(*objectInfo) < 1 || dragonNo < 1 ||
             !ReadPlacementTownXp(*data, 0, townXp)) {
-            field.placement.EndPlacement();
-            field.readouts.RefreshMuseumIndicator();
+            field.placement().EndPlacement();
+            field.readouts().RefreshMuseumIndicator();
             return kDamagedReply;
         }
         MoveDragonIntoTown(*own, *info, dragonNo);
         FieldObjectData* filed = FilePlacedDragonRecord(field, *own, *objectInfo, dragonNo);
-        field.placement.CommitPlacedDragon(filed, true, townXp);
+        field.placement().CommitPlacedDragon(filed, true, townXp);
         PostAccountNotice(AccountNotice::TownDragonAdded);
     } else {
         // No dragon came: the preview has nothing to stand for.
-        field.placement.EndPlacement();
+        field.placement().EndPlacement();
     }
-    field.readouts.RefreshMuseumIndicator();
+    field.readouts().RefreshMuseumIndicator();
     return 0;
 }
 
@@ -182,7 +182,7 @@ int HandleDragonAddDragonInven(const FieldLinks& field, ServerMessageHandler&, P
     TownObject* own = dragon_screens::MyTown();
     if (status != 0 || data == nullptr || own == nullptr) return status;
     own->ApplyStatusArray(*data);
-    if (field.town.IsShown()) field.readouts.RefreshResourcePanel();
+    if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
     own->dragonInventoryCount += 1;
     if (SceneDragonList* list = SceneDragonList::Find(); IsSceneShown(list)) list->RefreshInventoryList();
     return 0;

@@ -38,8 +38,9 @@ constexpr size_t kLairMessageLimit = 255;
 TownObject* OwnTown() { return GameStateManager::Get().GetMyTown(); }
 
 GridCell PendingCell(const FieldLinks& field) {
-    const PendingPlacement& order = field.placement.Order();
-    if (const RanchOnTileObjectInstance* preview = field.town.Objects().GetObjectById(order.previewObjectId))
+    const PendingPlacement& order = field.placement().Order();
+    if (const RanchOnTileObjectInstance* preview =
+            field.town().Objects().GetObjectById(order.previewObjectId))
         return preview->cell;
     return {order.targetX, order.targetY};
 }
@@ -65,7 +66,7 @@ FieldObjectData* FilePlacedDragonRecord(const FieldLinks& field, TownObject& own
     const GridCell cell = PendingCell(field);
     record->posX = cell.x;
     record->posY = cell.y;
-    record->direction = field.placement.Order().flipped;
+    record->direction = field.placement().Order().flipped;
     record->lastHarvestMs = GetServerTimeMs();
     record->harvestState = FieldObjectData::kHarvestNone;
     FieldObjectData* filed = record.get();
@@ -83,24 +84,24 @@ int HandleLairPlace(const FieldLinks& field, ServerMessageHandler&, PropertyTree
     const int32_t status = reply.GetInt("S");
     if (status == kLairPlaceRefused) {
         ShowDragonReplyMessage(DragonReplyText(0));
-        field.placement.EndPlacement();
+        field.placement().EndPlacement();
         return 0;
     }
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = OwnTown();
     if (data == nullptr || own == nullptr) {
-        field.placement.EndPlacement();
+        field.placement().EndPlacement();
         return kDamagedReply;
     }
     if (!data->HasKey("DRAGON_INFO")) {
-        field.readouts.RefreshMuseumIndicator();
+        field.readouts().RefreshMuseumIndicator();
         return 0;
     }
     const PropertyTree* dragonInfo = data->GetObject("DRAGON_INFO");
     if (dragonInfo == nullptr) {
         PostAccountNotice(AccountNotice::TownDragonAdded);
-        field.readouts.RefreshMuseumIndicator();
+        field.readouts().RefreshMuseumIndicator();
         return 0;
     }
     // Everything the town takes is checked before any of it is filed: a reply without the dragon's
@@ -110,7 +111,7 @@ int HandleLairPlace(const FieldLinks& field, ServerMessageHandler&, PropertyTree
     int32_t townXp = 0;
     if (objectRow == nullptr || dragonNo < 1 || own->ReadNewFieldObjectNumber(*objectRow) < 1 ||
         !ReadPlacementTownXp(*data, kHatchTownXp, townXp)) {
-        field.placement.EndPlacement();
+        field.placement().EndPlacement();
         return kDamagedReply;
     }
     if (own->dragons.count(dragonNo) == 0) {
@@ -118,12 +119,12 @@ int HandleLairPlace(const FieldLinks& field, ServerMessageHandler&, PropertyTree
         dragon->Load(*dragonInfo);
         own->dragons[dragonNo] = std::move(dragon);
     }
-    const int32_t lairNo = field.placement.Order().lairNo;
+    const int32_t lairNo = field.placement().Order().lairNo;
     if (lairNo != -1 && own->RemoveLair(lairNo)) TakeOccupiedLair(*own);
     FieldObjectData* record = FilePlacedDragonRecord(field, *own, *objectRow, dragonNo);
-    field.placement.CommitPlacedDragon(record, true, townXp);
+    field.placement().CommitPlacedDragon(record, true, townXp);
     PostAccountNotice(AccountNotice::TownDragonAdded);
-    field.readouts.RefreshMuseumIndicator();
+    field.readouts().RefreshMuseumIndicator();
     return 0;
 }
 

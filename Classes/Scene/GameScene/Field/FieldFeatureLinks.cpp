@@ -2,50 +2,46 @@
 
 #include <utility>
 
-#include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
-#include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
-#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
-#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
-#include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
-#include "Scene/GameScene/FieldPanels/MedalPanel.h"
 
 namespace {
 
 SceneMainField& Field() { return SceneMainField::Get(); }
 
+FieldFeatureLinks& Calls() {
+    static FieldFeatureLinks calls;
+    return calls;
+}
+
 }  // namespace
 
 FieldLinks FieldFeatureLinks::Links() {
-    return {.town = *this,
-            .readouts = *this,
-            .menus = *this,
-            .placement = *this,
-            .friends = *this,
-            .quests = *this};
+    return {.town = []() -> TownOnShow& { return Calls(); },
+            .readouts = []() -> FieldReadouts& { return Field(); },
+            .menus = []() -> FieldMenus& { return Field(); },
+            .placement = []() -> FieldPlacementOrders& { return Field().Placement(); },
+            .friends = []() -> FieldFriendPanels& { return Field(); },
+            .quests = []() -> FieldQuestPanels& { return Field(); }};
 }
 
-bool FieldFeatureLinks::IsHeld() const { return TownField::IsHeld(); }
+bool FieldFeatureLinks::IsHeld() const { return GetSceneMainField() != nullptr; }
 
-bool FieldFeatureLinks::IsShown() const { return TownField::IsShown(); }
+bool FieldFeatureLinks::IsShown() const { return Field().IsShown(); }
 
-bool FieldFeatureLinks::IsFriendFieldMode() const { return TownField::IsFriendFieldMode(); }
+bool FieldFeatureLinks::IsFriendFieldMode() const { return Field().IsFriendFieldMode(); }
 
-RanchOnTileObjectManager& FieldFeatureLinks::Objects() { return TownField::Objects(); }
+RanchOnTileObjectManager& FieldFeatureLinks::Objects() { return Field().Objects(); }
 
 uint32_t FieldFeatureLinks::GetDragonSpriteId(int32_t dragonNo) const {
-    return TownField::GetDragonSpriteId(dragonNo);
+    return Field().GetDragonSpriteId(dragonNo);
 }
 
-int32_t FieldFeatureLinks::SelectedDragonNo() const { return TownField::SelectedDragonNo(); }
+int32_t FieldFeatureLinks::SelectedDragonNo() const { return Field().Selection().DragonNo(); }
 
 uint32_t FieldFeatureLinks::SpreadLabId() const { return Field().Landmarks().spreadLabId; }
 
@@ -87,90 +83,6 @@ void FieldFeatureLinks::SetSpotDiscountPending(bool pending) {
 
 void FieldFeatureLinks::ResetCameraOnEntry() { Field().ResetCameraOnEntry(); }
 
-void FieldFeatureLinks::ReturnHome() { TownField::ReturnHome(); }
+void FieldFeatureLinks::ReturnHome() { Field().ReturnHome(); }
 
 void FieldFeatureLinks::EnterTownEdit() { Field().SetEditMode(kFieldEditTown); }
-
-void FieldFeatureLinks::RefreshResourcePanel() { TownField::RefreshResourcePanel(); }
-
-void FieldFeatureLinks::RefreshMuseumIndicator() { Field().Hud().RefreshMuseumIndicator(); }
-
-void FieldFeatureLinks::RefreshHelpPanels() { TownField::RefreshHelpPanels(); }
-
-void FieldFeatureLinks::UpdateCollectionNewMark() { TownField::UpdateCollectionNewMark(); }
-
-void FieldFeatureLinks::RefreshLairBalloon() { Field().Balloons().RefreshLairBalloon(); }
-
-void FieldFeatureLinks::RefreshRecordBalloons() { Field().Balloons().RefreshRecordBalloons(); }
-
-void FieldFeatureLinks::RefreshTournamentBalloon() { Field().Balloons().RefreshTournamentBalloon(); }
-
-void FieldFeatureLinks::RefreshCollectionBalloon() { Field().Balloons().RefreshCollectionBalloon(); }
-
-void FieldFeatureLinks::SetMedalReward(int32_t dragonNo, int32_t enemyId) {
-    Field().Medal().SetReward(dragonNo, enemyId);
-}
-
-void FieldFeatureLinks::RefreshObjectBalloons() { TownField::RefreshObjectBalloons(); }
-
-void FieldFeatureLinks::CloseDragonMenu() { TownField::CloseDragonMenu(); }
-
-void FieldFeatureLinks::ShowDragonMenu(int32_t dragonNo) { Field().DragonMenu().Show(dragonNo); }
-
-void FieldFeatureLinks::ShowSubPanel(int32_t index, bool show, bool animate) {
-    Field().Hud().ShowSubPanel(index, show, animate);
-}
-
-bool FieldFeatureLinks::IsSubPanelShown(int32_t index) const { return Field().Hud().IsSubPanelShown(index); }
-
-UIElement* FieldFeatureLinks::FindWidget(std::string_view name) { return TownField::FindWidget(name); }
-
-void FieldFeatureLinks::OnPopupResult(const std::string& command) { TownField::OnPopupResult(command); }
-
-const PendingPlacement& FieldFeatureLinks::Order() const { return Field().Placement().Order(); }
-
-void FieldFeatureLinks::SetPendingPlacement(const PendingPlacement& order) {
-    Field().Placement().SetPendingPlacement(order);
-}
-
-void FieldFeatureLinks::EndPlacement() { Field().Placement().EndPlacement(); }
-
-void FieldFeatureLinks::CommitPlacedDragon(FieldObjectData* record, bool success, int32_t townXp) {
-    Field().Placement().CommitPlacedDragon(record, success, townXp);
-}
-
-void FieldFeatureLinks::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {
-    Field().Placement().CommitPurchasedObject(recordNo, dragonNo);
-}
-
-void FieldFeatureLinks::BuildFriendList(bool shown) { Field().FriendList().BuildFriendList(shown); }
-
-void FieldFeatureLinks::BuildVisitorList(bool shown) { Field().VisitorList().BuildVisitorList(shown); }
-
-void FieldFeatureLinks::RebuildVisitorList() { Field().VisitorList().RebuildVisitorList(); }
-
-void FieldFeatureLinks::CloseFriendPopup() { Field().FriendList().CloseFriendPopup(); }
-
-void FieldFeatureLinks::SetFriendListEditMode(bool on) { Field().FriendList().SetFriendListEditMode(on); }
-
-void FieldFeatureLinks::LoadFriendProfileImages() { TownField::LoadFriendProfileImages(); }
-
-UIElement* FieldFeatureLinks::FindFriendListWidget(std::string_view name) {
-    return Field().FriendList().FindFriendListWidget(name);
-}
-
-int32_t FieldFeatureLinks::TakeAnsweredRemoval(int64_t asked) {
-    return Field().FriendList().TakeAnsweredRemoval(asked);
-}
-
-void FieldFeatureLinks::BuildQuestScrollPanel() { TownField::BuildQuestScrollPanel(); }
-
-void FieldFeatureLinks::OpenQuestInfo(int32_t questId) { Field().QuestInfo().OpenQuestInfo(questId); }
-
-int32_t FieldFeatureLinks::OpenQuestId() const { return Field().QuestInfo().OpenQuestId(); }
-
-void FieldFeatureLinks::SetOpenQuestId(int32_t questId) { Field().QuestInfo().SetOpenQuestId(questId); }
-
-void FieldFeatureLinks::OpenDragonNewNameAfterTalk() { FieldQuestInfo::OpenDragonNewNameAfterTalk(); }
-
-void FieldFeatureLinks::StartQuest(int32_t questId) { Field().Quests().Start(questId); }

@@ -1,6 +1,9 @@
 #pragma once
 // What the town field hands the other features at registration, by concern: a feature's screens and
-// reply handlers keep the part they use and reach the field through nothing else.
+// reply handlers keep the part they use and reach the field through nothing else. Each view is found
+// when called, on the field the scene manager holds then (made on first use, as a screen opened over
+// it expects), so the scene or part that acts is the one that answers and one set serves every
+// start-up.
 class FieldFriendPanels;
 class FieldMenus;
 class FieldPlacementOrders;
@@ -9,12 +12,12 @@ class FieldReadouts;
 class TownOnShow;
 
 struct FieldLinks {
-    TownOnShow& town;
-    FieldReadouts& readouts;
-    FieldMenus& menus;
-    FieldPlacementOrders& placement;
-    FieldFriendPanels& friends;
-    FieldQuestPanels& quests;
+    TownOnShow& (*town)();
+    FieldReadouts& (*readouts)();
+    FieldMenus& (*menus)();
+    FieldPlacementOrders& (*placement)();
+    FieldFriendPanels& (*friends)();
+    FieldQuestPanels& (*quests)();
 };
 
 class PropertyTree;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 
+#include "Scene/GameScene/Field/FieldPlacementOrders.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 
@@ -18,7 +19,7 @@ class RanchOnTileObjectInstance;
 class RanchOnTileObjectManager;
 class TownEditMode;
 
-class FieldPlacement final {
+class FieldPlacement final : public FieldPlacementOrders {
 public:
     // What the placement reads and changes: the field's objects, its mode and its dragons' sprites
     // (held by reference), the scene's mode and selection, the town edit (its object in hand), the
@@ -36,8 +37,8 @@ public:
     explicit FieldPlacement(const Targets& targets) : field_(targets) {}
 
     // The order waiting to be placed, or the move of an object (kind -1: none).
-    const PendingPlacement& Order() const { return order_; }
-    void SetPendingPlacement(const PendingPlacement& order);
+    const PendingPlacement& Order() const override { return order_; }
+    void SetPendingPlacement(const PendingPlacement& order) override;
     // Start (-1, y): the cell under the middle of the screen. Direction: the side tried first.
     void PlacePendingObject(GridCell start, int32_t direction);
     // FieldMode 1 with the order's preview selected.
@@ -54,12 +55,12 @@ public:
     // "ConfirmButton_EditScene" while placing: the order kind's request; non-zero when queued.
     int32_t ConfirmPendingPlacement();
     // The replies that placed a dragon bind its record to the preview and end the order.
-    void CommitPlacedDragon(FieldObjectData* record, bool success, int32_t townXp);
+    void CommitPlacedDragon(FieldObjectData* record, bool success, int32_t townXp) override;
     // The replies that bought or placed an object bind it; objects that may be placed again are
     // offered once more next to the one just placed.
-    void CommitPurchasedObject(int32_t recordNo, int32_t dragonNo);
+    void CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) override;
     // Drops the order and its preview and goes back to the normal mode.
-    void EndPlacement();
+    void EndPlacement() override;
 
 private:
     // The order's preview stands for the record from now on; null without a preview.

@@ -203,6 +203,64 @@ void SceneMainField::RefreshObjectBalloons() { balloons_->RefreshObjectBalloons(
 
 void SceneMainField::CloseDragonMenu() { balloons_->CloseDragonMenu(); }
 
+void SceneMainField::ShowDragonMenu(int32_t dragonNo) { dragonMenu_->Show(dragonNo); }
+
+UIElement* SceneMainField::FindWidget(std::string_view name) {
+    return SceneManager::FindChildByName(this, name, true);
+}
+
+void SceneMainField::ShowSubPanel(int32_t index, bool show, bool animate) {
+    hud_->ShowSubPanel(index, show, animate);
+}
+
+bool SceneMainField::IsSubPanelShown(int32_t index) const { return hud_->IsSubPanelShown(index); }
+
+void SceneMainField::RefreshMuseumIndicator() { hud_->RefreshMuseumIndicator(); }
+
+void SceneMainField::RefreshHelpPanels() { sidePanels_->RefreshHelpPanels(); }
+
+void SceneMainField::RefreshLairBalloon() { balloons_->RefreshLairBalloon(); }
+
+void SceneMainField::RefreshRecordBalloons() { balloons_->RefreshRecordBalloons(); }
+
+void SceneMainField::RefreshTournamentBalloon() { balloons_->RefreshTournamentBalloon(); }
+
+void SceneMainField::RefreshCollectionBalloon() { balloons_->RefreshCollectionBalloon(); }
+
+void SceneMainField::SetMedalReward(int32_t dragonNo, int32_t enemyId) {
+    medal_.SetReward(dragonNo, enemyId);
+}
+
+void SceneMainField::BuildQuestScrollPanel() { questStrip_->BuildQuestScrollPanel(); }
+
+void SceneMainField::OpenQuestInfo(int32_t questId) { questInfo_->OpenQuestInfo(questId); }
+
+int32_t SceneMainField::OpenQuestId() const { return questInfo_->OpenQuestId(); }
+
+void SceneMainField::SetOpenQuestId(int32_t questId) { questInfo_->SetOpenQuestId(questId); }
+
+void SceneMainField::OpenDragonNewNameAfterTalk() { FieldQuestInfo::OpenDragonNewNameAfterTalk(); }
+
+void SceneMainField::StartQuest(int32_t questId) { quests_.Start(questId); }
+
+void SceneMainField::BuildFriendList(bool shown) { friendList_->BuildFriendList(shown); }
+
+void SceneMainField::BuildVisitorList(bool shown) { visitorList_->BuildVisitorList(shown); }
+
+void SceneMainField::RebuildVisitorList() { visitorList_->RebuildVisitorList(); }
+
+void SceneMainField::CloseFriendPopup() { friendList_->CloseFriendPopup(); }
+
+void SceneMainField::SetFriendListEditMode(bool on) { friendList_->SetFriendListEditMode(on); }
+
+void SceneMainField::LoadFriendProfileImages() { profileImages_->LoadFriendProfileImages(); }
+
+UIElement* SceneMainField::FindFriendListWidget(std::string_view name) {
+    return friendList_->FindFriendListWidget(name);
+}
+
+int32_t SceneMainField::TakeAnsweredRemoval(int64_t asked) { return friendList_->TakeAnsweredRemoval(asked); }
+
 bool SceneMainField::OnAnimationEnd(Drawable* animated) {
     effects_->OnAnimationEnd(animated);
     return true;

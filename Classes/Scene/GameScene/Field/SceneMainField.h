@@ -17,6 +17,10 @@
 #include "Scene/GameScene/Field/FieldCountdowns.h"
 #include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FieldEventRunner.h"
+#include "Scene/GameScene/Field/FieldFriendPanels.h"
+#include "Scene/GameScene/Field/FieldMenus.h"
+#include "Scene/GameScene/Field/FieldQuestPanels.h"
+#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
@@ -67,7 +71,13 @@ struct QuestMasterRecord;
 class UIPanel;
 class UIScrollablePanel;
 
-class SceneMainField : public Scene, public FieldSceneCalls, public FieldHudHost {
+class SceneMainField : public Scene,
+                       public FieldSceneCalls,
+                       public FieldHudHost,
+                       public FieldMenus,
+                       public FieldFriendPanels,
+                       public FieldQuestPanels,
+                       public FieldReadouts {
 public:
     static constexpr const char* kSceneName = kMainFieldSceneName;
 
@@ -157,6 +167,9 @@ public:
     void RefreshObjectBalloons() override;
     void CloseDragonMenu() override;
     void CloseUnlockTilePanel() override;
+    void ShowDragonMenu(int32_t dragonNo) override;
+    // The field's widget of that exact name, searched through all its children; null when missing.
+    UIElement* FindWidget(std::string_view name) override;
 
     // ---- Update steps ----------------------------------------------------------------------------
     bool IsIdleForScreenshot() const;
@@ -168,6 +181,16 @@ public:
     const FieldHud& Hud() const { return *hud_; }
     // The HUD's readouts, which many screens and replies refresh; its sub-panels are the HUD's own.
     void RefreshResourcePanel() override;
+    void RefreshMuseumIndicator() override;
+    void RefreshHelpPanels() override;
+    void RefreshLairBalloon() override;
+    void RefreshRecordBalloons() override;
+    void RefreshTournamentBalloon() override;
+    void RefreshCollectionBalloon() override;
+    // The medal panel shows what the dragon won against the enemy.
+    void SetMedalReward(int32_t dragonNo, int32_t enemyId) override;
+    void ShowSubPanel(int32_t index, bool show, bool animate) override;
+    bool IsSubPanelShown(int32_t index) const override;
 
     // ---- The field's mode and selection -----------------------------------------------------------
     void SetEditMode(int32_t mode) override;
@@ -232,7 +255,7 @@ public:
 
     // ---- Collection marks ------------------------------------------------------------------------
     // The collection building's balloon and the stored count of completable collections.
-    void UpdateCollectionNewMark();
+    void UpdateCollectionNewMark() override;
     void ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable);
 
     // The dragon's sprite object id; kNoObjectId when it has none (0 is a real object's id).
@@ -282,6 +305,13 @@ public:
     // The quest information group and the selected quest.
     FieldQuestInfo& QuestInfo() override { return *questInfo_; }
     const FieldQuestInfo& QuestInfo() const { return *questInfo_; }
+    void BuildQuestScrollPanel() override;
+    void OpenQuestInfo(int32_t questId) override;
+    int32_t OpenQuestId() const override;
+    void SetOpenQuestId(int32_t questId) override;
+    void OpenDragonNewNameAfterTalk() override;
+    // The quest's start is played on the field.
+    void StartQuest(int32_t questId) override;
 
     // ---- Friend and visitor lists, profile pictures ---------------------------------------------
     // The friend list sub-panel: its friend tab, edit mode, removals and tabs.
@@ -290,6 +320,14 @@ public:
     // The visitor tab of the friend list sub-panel.
     FieldVisitorList& VisitorList() override { return *visitorList_; }
     const FieldVisitorList& VisitorList() const { return *visitorList_; }
+    void BuildFriendList(bool shown) override;
+    void BuildVisitorList(bool shown) override;
+    void RebuildVisitorList() override;
+    void CloseFriendPopup() override;
+    void SetFriendListEditMode(bool on) override;
+    void LoadFriendProfileImages() override;
+    UIElement* FindFriendListWidget(std::string_view name) override;
+    int32_t TakeAnsweredRemoval(int64_t asked) override;
     void OnImageLoaded(int64_t account, const std::string& image, int32_t tag) override;
 
     // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------

@@ -7,7 +7,6 @@
 #include "Scene/GameScene/FieldPanels/FieldProfileImages.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
-#include "UI/SceneManager.h"
 
 namespace TownField {
 
@@ -20,14 +19,6 @@ SceneMainField& Field() { return SceneMainField::Get(); }
 bool IsHeld() { return GetSceneMainField() != nullptr; }
 
 bool IsShown() { return Field().IsShown(); }
-
-bool IsFriendFieldMode() { return Field().IsFriendFieldMode(); }
-
-UIElement* FindWidget(std::string_view name) { return SceneManager::FindChildByName(&Field(), name, true); }
-
-void OnPopupResult(const std::string& command) { Field().OnPopupResult(command); }
-
-void ReturnHome() { Field().ReturnHome(); }
 
 bool IsEditingTown() { return Field().Selection().Mode() == kFieldEditTown; }
 
@@ -47,12 +38,6 @@ RanchOnTileObjectManager& Objects() { return Field().Objects(); }
 uint32_t GetDragonSpriteId(int32_t dragonNo) { return Field().GetDragonSpriteId(dragonNo); }
 
 uint32_t SelectedObjectId() { return Field().Selection().ObjectId(); }
-
-int32_t SelectedDragonNo() { return Field().Selection().DragonNo(); }
-
-void RefreshObjectBalloons() { Field().RefreshObjectBalloons(); }
-
-void CloseDragonMenu() { Field().CloseDragonMenu(); }
 
 void UpdateCollectionNewMark() { Field().UpdateCollectionNewMark(); }
 

@@ -5,13 +5,10 @@
 // holds it, it asks IsHeld() first. Other features are handed the field's views at registration
 // (FieldLinks) and do not come here.
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "Scene/GameScene/FieldCore/FieldMode.h"
 
 class RanchOnTileObjectManager;
-class UIElement;
 
 namespace TownField {
 
@@ -27,13 +24,6 @@ inline constexpr const char* kCollectionBalloonName = "CollectionBalloon";
 bool IsHeld();
 // Whether the field is the scene on show.
 bool IsShown();
-bool IsFriendFieldMode();
-// The field's widget of that exact name, searched through all its children; null when missing.
-UIElement* FindWidget(std::string_view name);
-// A question the field asked, answered from another screen.
-void OnPopupResult(const std::string& command);
-// The "BackButton_FriendField" command: home from a friend's town.
-void ReturnHome();
 // Whether the whole town is being edited.
 bool IsEditingTown();
 // Whether one object or the whole town is being moved (either edit mode).
@@ -49,9 +39,6 @@ RanchOnTileObjectManager& Objects();
 // The dragon's sprite object id; kNoObjectId when it has none.
 uint32_t GetDragonSpriteId(int32_t dragonNo);
 uint32_t SelectedObjectId();
-int32_t SelectedDragonNo();
-void RefreshObjectBalloons();
-void CloseDragonMenu();
 void UpdateCollectionNewMark();
 
 // ---- Dragons away at a tournament or a research -----------------------------------------------------

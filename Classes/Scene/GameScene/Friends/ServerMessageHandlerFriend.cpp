@@ -53,10 +53,11 @@ SceneFriendSearch* ShownFriendSearch() {
 }
 
 // The field's friend list sub-panel is on show, so a reply may touch its panels.
-bool FieldShown(const FieldLinks& field) { return field.town.IsHeld() && field.town.IsShown(); }
+bool FieldShown(const FieldLinks& field) { return field.town().IsHeld() && field.town().IsShown(); }
 
 void HideLoadingSprite(const FieldLinks& field) {
-    if (UIElement* loading = field.friends.FindFriendListWidget("loading_sprite")) loading->SetRender(false);
+    if (UIElement* loading = field.friends().FindFriendListWidget("loading_sprite"))
+        loading->SetRender(false);
 }
 
 // The reply's social towns and profiles into the game state; the data object, or null.
@@ -159,7 +160,7 @@ int HandleFriendVisit(const FieldLinks& field, ServerMessageHandler&, PropertyTr
     // The town on show visited again: its records are replaced below, so the field, which steps
     // on under "Loading" until it is built anew, lets go of them first.
     const TownObject* shown = state.GetCurrentTown();
-    if (shown != nullptr && shown == state.GetTown(account)) field.town.Objects().ReleaseRecords();
+    if (shown != nullptr && shown == state.GetTown(account)) field.town().Objects().ReleaseRecords();
     state.visitedAccountNo = account;
     state.visiting = true;
     std::unique_ptr<TownObject>& slot = state.towns[account];
@@ -182,7 +183,7 @@ int HandleFriendVisit(const FieldLinks& field, ServerMessageHandler&, PropertyTr
     LoadResearches(*data, town, state.TownSlot());
     LoadTileGroups(*data, town);
     ReadMatingCooldowns(*data, town);
-    field.town.ResetCameraOnEntry();
+    field.town().ResetCameraOnEntry();
     if (SceneLoading* loading = SceneManager::Get().GetSceneLoading()) loading->armed = true;
     return 0;
 }
@@ -193,8 +194,8 @@ int HandleFriendList(const FieldLinks& field, ServerMessageHandler&, PropertyTre
     ReadSocialTowns(reply);
     GameStateManager& state = GameStateManager::Get();
     if (!FieldShown(field) || state.friendListLoaded) return 0;
-    field.friends.BuildFriendList(true);
-    field.friends.LoadFriendProfileImages();
+    field.friends().BuildFriendList(true);
+    field.friends().LoadFriendProfileImages();
     state.friendListLoaded = true;
     HideLoadingSprite(field);
     TutorialManager::Get().ShowTutorial(kMainFieldSceneName);
@@ -211,13 +212,13 @@ int HandleFriendVisitList(const FieldLinks& field, ServerMessageHandler&, Proper
     GameStateManager& state = GameStateManager::Get();
     if (!FieldShown(field)) return 0;
     if (!state.visitorListLoaded) {
-        field.friends.BuildVisitorList(true);
+        field.friends().BuildVisitorList(true);
         state.visitorListLoaded = true;
         HideLoadingSprite(field);
     } else {
-        field.friends.RebuildVisitorList();
+        field.friends().RebuildVisitorList();
     }
-    field.friends.LoadFriendProfileImages();
+    field.friends().LoadFriendProfileImages();
     TutorialManager::Get().ShowTutorial(kMainFieldSceneName);
     return 0;
 }
@@ -281,11 +282,11 @@ int HandleFriendAdd(const FieldLinks& field, ServerMessageHandler&, PropertyTree
         SetUserSetting(FriendVisitKey(account), std::to_string(GetServerTimeMs()) + "_0");
     }
     if (SceneFriendSearch* search = ShownFriendSearch()) {
-        if (field.town.IsHeld()) field.friends.CloseFriendPopup();
+        if (field.town().IsHeld()) field.friends().CloseFriendPopup();
         // The search screen's list changed: its new request keeps "Loading" open.
         if (!search->RestartList()) Net::CloseScene("Loading");
     } else if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && account != -1) {
-        if (field.town.IsHeld()) field.friends.CloseFriendPopup();
+        if (field.town().IsHeld()) field.friends().CloseFriendPopup();
         if (screen->currentTab == SceneKakaoFriend::kFriendTab) {
             screen->friendListLoaded = false;
             screen->MarkFriendEntry(account, true);
@@ -300,13 +301,13 @@ int HandleFriendAdd(const FieldLinks& field, ServerMessageHandler&, PropertyTree
     }
     if (FieldShown(field)) {
         if (state.friendListLoaded) {
-            field.friends.CloseFriendPopup();
-            field.friends.LoadFriendProfileImages();
+            field.friends().CloseFriendPopup();
+            field.friends().LoadFriendProfileImages();
         }
         // A new friend may change what the town's objects offer: an open menu closes and the
         // balloons are built again.
-        field.menus.RefreshObjectBalloons();
-        field.readouts.RefreshRecordBalloons();
+        field.menus().RefreshObjectBalloons();
+        field.readouts().RefreshRecordBalloons();
     }
     if (account != -1) OfferFriendVisit(account);
     return 0;
@@ -314,7 +315,7 @@ int HandleFriendAdd(const FieldLinks& field, ServerMessageHandler&, PropertyTree
 
 int HandleFriendRemove(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply) {
     // A refused removal leaves the queue too, so the next reply acts on the friend it answers.
-    const int32_t account = field.friends.TakeAnsweredRemoval(handler.AnsweredRequestNumber("a"));
+    const int32_t account = field.friends().TakeAnsweredRemoval(handler.AnsweredRequestNumber("a"));
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     ApplyOwnStatus(reply.GetObject("D"));
@@ -324,9 +325,9 @@ int HandleFriendRemove(const FieldLinks& field, ServerMessageHandler& handler, P
         SceneKakaoFriend::Get().ClearFriendMark(account);
         RemoveUserSetting(FriendVisitKey(account));
     }
-    field.friends.CloseFriendPopup();
-    field.friends.LoadFriendProfileImages();
-    field.friends.SetFriendListEditMode(true);
+    field.friends().CloseFriendPopup();
+    field.friends().LoadFriendProfileImages();
+    field.friends().SetFriendListEditMode(true);
     // Both search screens ask the server again when next shown: the marks changed.
     SceneFriendSearch::Get().paging.loaded = false;
     SceneKakaoFriend::Get().searchPaging.loaded = false;
@@ -338,7 +339,7 @@ int HandleFriendArbeitBatch(const FieldLinks& field, ServerMessageHandler&, Prop
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     ApplyOwnStatus(reply.GetObject("D"));
-    if (field.town.IsHeld()) field.readouts.RefreshHelpPanels();
+    if (field.town().IsHeld()) field.readouts().RefreshHelpPanels();
     return 0;
 }
 
@@ -371,7 +372,7 @@ int HandleFriendKakaoInvite(const FieldLinks& field, ServerMessageHandler&, Prop
         if (lairs != nullptr && lairs->HasKey("LAIR_LIST") && own != nullptr) {
             own->LoadLairList(*lairs, false);
             SetUserSetting("lair", "n");
-            if (field.town.IsHeld()) field.readouts.RefreshLairBalloon();
+            if (field.town().IsHeld()) field.readouts().RefreshLairBalloon();
         }
     }
     if (data != nullptr && data->HasKey("EVENT_INVITE_COUNT")) {
@@ -406,7 +407,7 @@ bool ApplyPresentRewards(const FieldLinks& field, const PropertyTree& data) {
     }
     SceneKakaoFriend::Get().pendingRewardEvents.push_back(text);
     if (own != nullptr) own->ApplyStatusArray(data);
-    if (field.town.IsHeld()) field.readouts.RefreshResourcePanel();
+    if (field.town().IsHeld()) field.readouts().RefreshResourcePanel();
     return true;
 }
 
@@ -541,7 +542,7 @@ int HandleFriendKakaoInviteList(ServerMessageHandler&, PropertyTree& reply) {
 
 TandrelViewController::FriendsLoadedSteps ScreenStepsAfterFriendsLoaded(const FieldLinks& field) {
     return {[&field] {
-                if (FieldShown(field)) field.friends.LoadFriendProfileImages();
+                if (FieldShown(field)) field.friends().LoadFriendProfileImages();
             },
             [] { SceneKakaoFriend::Get().ClearFriendData(); },
             [] {

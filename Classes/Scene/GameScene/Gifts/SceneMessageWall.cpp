@@ -248,7 +248,7 @@ void SceneMessageWall::TapVisit(int32_t accountNo) {
         CloseWallKeyboard();
         vesk::SoundManager::Get().PlaySound("Sound_UI_006", false);
         SceneManager::Get().CloseScene(kName);
-        field_->town.ReturnHome();
+        field_->town().ReturnHome();
         return;
     }
     // The wall's owner wrote it: that town is already on show.

@@ -51,7 +51,7 @@ void ApplyNestedReward(const FieldLinks& field, const PropertyTree& holder, cons
     if (own != nullptr) own->ApplyRewardByKind(kind, refId, count, -1);
     if (refId == 1 && count >= 1) TrackReward(reason, count);
     if (own != nullptr) own->ApplyStatusArray(data);
-    if (field.town.IsShown()) field.readouts.RefreshResourcePanel();
+    if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
 }
 
 void ApplyPresentLairs(const FieldLinks& field, const PropertyTree& present) {
@@ -59,7 +59,7 @@ void ApplyPresentLairs(const FieldLinks& field, const PropertyTree& present) {
     if (lairs == nullptr || !lairs->HasKey("LAIR_LIST")) return;
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->LoadLairList(*lairs, true);
     SetUserSetting("lair", "n");
-    field.readouts.RefreshLairBalloon();
+    field.readouts().RefreshLairBalloon();
 }
 }  // namespace giftbox_replies
 

@@ -68,7 +68,7 @@ int HandleMsgWallList(const FieldLinks& field, ServerMessageHandler&, PropertyTr
     if (highest != -1 && SceneMessageWall::IsOwnWall()) MarkSeen(highest);
     wall.BuildEntryUnits();
     Net::CloseScene("Loading");
-    if (field.town.IsShown()) field.readouts.RefreshResourcePanel();
+    if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
     return 0;
 }
 

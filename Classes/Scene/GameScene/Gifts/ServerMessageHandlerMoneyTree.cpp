@@ -22,7 +22,7 @@
 namespace money_tree_replies {
 void ApplyOwnStatus(const FieldLinks& field, const PropertyTree& data) {
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->ApplyStatusArray(data);
-    if (field.town.IsShown()) field.readouts.RefreshResourcePanel();
+    if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
 }
 }  // namespace money_tree_replies
 

@@ -72,7 +72,7 @@ void SceneInventory::BuildUI() {
     if (!FeatureManager::IsEnable(FeatureManager::kPresentInventory)) {
         UIElement* panel = GetChild("InventoryPanel_Inventory");
         // The HUD's button stands inside one of its sub-panels, not directly under the field.
-        const UIElement* button = field_.menus.FindWidget("InventoryPanel_MainField");
+        const UIElement* button = field_.menus().FindWidget("InventoryPanel_MainField");
         if (panel != nullptr && button != nullptr) {
             const UIPoint at = button->GetAbsolutePosition();
             const UIPoint origin = GetAbsolutePosition();

@@ -129,7 +129,7 @@ bool SceneInventory::PlaceItemOnField(int32_t itemId) {
     order.lairNo = -1;
     order.race = 0;
     order.flipped = 0;
-    field_.placement.SetPendingPlacement(order);
+    field_.placement().SetPendingPlacement(order);
     return true;
 }
 

@@ -49,7 +49,7 @@ bool IsShown(const char* scene) { return SceneManager::Get().IsSceneShown(scene)
 TownObject* MyTown() { return GameStateManager::Get().GetMyTown(); }
 
 void RefreshShownField(const FieldLinks& field) {
-    if (field.town.IsShown()) field.readouts.RefreshResourcePanel();
+    if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
 }
 
 // ---- inven/use's effects -----------------------------------------------------------------------
@@ -82,8 +82,8 @@ std::string ApplyUseEffect(const FieldLinks& field, TownObject& own, const std::
         const int32_t dragonNo = data->GetInt("DRAGON_NO");
         if (DragonData* dragon = own.GetDragonData(dragonNo)) {
             dragon->forcedHatchling = true;
-            field.town.RefreshDragonSpriteSet(dragonNo);
-            field.readouts.RefreshMuseumIndicator();
+            field.town().RefreshDragonSpriteSet(dragonNo);
+            field.readouts().RefreshMuseumIndicator();
         }
         return InvenText(3);
     }
@@ -159,19 +159,19 @@ int HandleInvenPlace(const FieldLinks& field, ServerMessageHandler&, PropertyTre
     const int32_t number = info && own ? own->ReadNewFieldObjectNumber(*info) : -1;
     if (number < 1) {
         // Nothing to set down: the object stays stored and the field leaves the placement.
-        field.placement.EndPlacement();
+        field.placement().EndPlacement();
         return kDamagedReply;
     }
     auto record = std::make_unique<FieldObjectData>();
     record->Load(*info);
     const bool laboratory = record->HasMasterTag("/spread_lab/");
     own->fieldObjects[number] = std::move(record);
-    own->UseInventoryItemData(field.placement.Order().masterObjectId);
-    field.placement.CommitPurchasedObject(number, -1);
-    const RanchOnTileObjectInstance* placed = field.town.Objects().FindObjectByRecordNo(number);
+    own->UseInventoryItemData(field.placement().Order().masterObjectId);
+    field.placement().CommitPurchasedObject(number, -1);
+    const RanchOnTileObjectInstance* placed = field.town().Objects().FindObjectByRecordNo(number);
     if (placed != nullptr && laboratory) {
-        field.town.SetSpreadLabId(placed->id);
-        field.readouts.RefreshMuseumIndicator();
+        field.town().SetSpreadLabId(placed->id);
+        field.readouts().RefreshMuseumIndicator();
     }
     return 0;
 }
@@ -219,7 +219,7 @@ int CompleteCollection(const FieldLinks& field, const PropertyTree& reply, bool 
         own->ApplyStatusArray(*data);
         if (!keepItems) RefreshShownField(field);
     }
-    SceneCollection::Get().SetCollectionReward(field.readouts, keepItems);
+    SceneCollection::Get().SetCollectionReward(field.readouts(), keepItems);
     return 0;
 }
 }  // namespace inven_replies
@@ -244,7 +244,7 @@ int HandleInvenListEditMode(const FieldLinks& field, ServerMessageHandler&, Prop
     using namespace inven_replies;
     const int32_t status = LoadListedInventory(reply);
     // Town edit opens either way: without the list its store buttons still work from the counts known.
-    field.town.EnterTownEdit();
+    field.town().EnterTownEdit();
     return status;
 }
 

@@ -99,7 +99,7 @@ void SceneCollection::Register(const FieldLinks& field) {
 }
 
 void SceneCollection::OnInit() {
-    field_->readouts.RefreshCollectionBalloon();
+    field_->readouts().RefreshCollectionBalloon();
     BuildUI();
     vesk::SoundManager::Get().PlaySound("Sound_UI_005", false);
 }
@@ -329,7 +329,7 @@ void SceneCollection::OnHide() {
     if (m_pIndicator) m_pIndicator->Clear();
     m_pIndicator.reset();
     m_pList = nullptr;
-    field_->readouts.UpdateCollectionNewMark();
+    field_->readouts().UpdateCollectionNewMark();
 }
 
 int32_t SceneCollection::MsgProc(const std::string& name, int32_t event, UIElement*) {

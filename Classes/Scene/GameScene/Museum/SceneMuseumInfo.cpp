@@ -300,7 +300,8 @@ void SceneMuseumInfo::OpenLaboratory() {
         SceneManager::Get().ShowBox(OkNotice(museum_info::InfoText(4)));
         return;
     }
-    const RanchOnTileObjectInstance* lab = field_->town.Objects().GetObjectById(field_->town.SpreadLabId());
+    const RanchOnTileObjectInstance* lab =
+        field_->town().Objects().GetObjectById(field_->town().SpreadLabId());
     if (lab == nullptr || lab->record == nullptr) return;
     SceneManager& manager = SceneManager::Get();
     manager.CloseScene(kName);

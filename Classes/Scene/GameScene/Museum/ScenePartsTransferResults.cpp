@@ -129,7 +129,7 @@ void ScenePartsTransfer::OnPopupResult(const std::string& command) {
         // Leaving a retry offer for rubies: the field brings the offer back once the shop closes.
         const bool retryWaits = command == "GotoRubyShop" && confirm.IsShown() && !confirm.firstTry;
         SceneShopCatalog::OpenAt(door.pathWord, door.tab);
-        if (retryWaits) field_->town.AddFieldEvent({"RetryTransfer", {}});
+        if (retryWaits) field_->town().AddFieldEvent({"RetryTransfer", {}});
         return;
     }
     // A confirmation acts only on the screen and step that asked it: the first try's on a shown
@@ -267,7 +267,7 @@ void ScenePartsTransfer::RefreshBaseDragonFieldSprite() {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const DragonData* base = own != nullptr ? own->GetDragonData(baseDragonNo) : nullptr;
     auto* sprite = dynamic_cast<DragonSprite*>(
-        field_->town.Objects().GetObjectById(field_->town.GetDragonSpriteId(baseDragonNo)));
+        field_->town().Objects().GetObjectById(field_->town().GetDragonSpriteId(baseDragonNo)));
     if (sprite == nullptr || base == nullptr) return;
     DragonSprite::SetDragon(sprite, *base);
     // The moved part may change the sprite set (a cloud, a grown body): dress the whole set again

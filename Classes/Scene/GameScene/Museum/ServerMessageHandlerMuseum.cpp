@@ -98,7 +98,7 @@ int HandleReward(const FieldLinks& field, PropertyTree& reply, Reward which) {
                 own->ApplyRewardByKind(reward.kind, reward.id, reward.count, -1);
             }
         }
-        if (field.town.IsShown()) field.readouts.RefreshResourcePanel();
+        if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
         Net::CloseScene(kLoading);
         Net::OpenScene(which == Reward::kEntry ? SceneMuseumReward::kName : SceneMuseumCompletePopup::kName);
     }

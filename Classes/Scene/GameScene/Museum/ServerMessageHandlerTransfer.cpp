@@ -22,11 +22,11 @@ namespace transfer_replies {
 constexpr const char* kLoading = "Loading";
 
 void ShowField(const FieldLinks& field) {
-    if (field.town.IsShown()) field.readouts.RefreshResourcePanel();
+    if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
 }
 
 void RefreshMuseumIndicator(const FieldLinks& field) {
-    if (field.town.IsShown()) field.readouts.RefreshMuseumIndicator();
+    if (field.town().IsShown()) field.readouts().RefreshMuseumIndicator();
 }
 
 // The base dragon after the transfer; a dragon the town does not hold means the client has lost
@@ -54,7 +54,7 @@ void ApplyCooldown(const FieldLinks& field, const PropertyTree& data) {
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (FieldObjectData* lab = own != nullptr ? own->GetFieldObjectData(labNo) : nullptr)
         lab->labCooldownEndSec = FieldObjectData::LabCooldownFrom(data.GetDouble("SPREAD_LAB_COOLTIME"));
-    RanchOnTileObjectInstance* standing = field.town.Objects().FindObjectByRecordNo(labNo);
+    RanchOnTileObjectInstance* standing = field.town().Objects().FindObjectByRecordNo(labNo);
     if (standing != nullptr && standing->HasChildElement("TransferBalloon"))
         standing->RemoveChildElement("TransferBalloon");
 }
@@ -71,7 +71,7 @@ void RemoveConsumedDragon(const FieldLinks& field) {
     if (own == nullptr || dragonNo < 0) return;
     for (const auto& [number, record] : own->fieldObjects) {
         if (record && record->dragonNo == dragonNo) {
-            field.town.RemoveSoldObject(true, number);
+            field.town().RemoveSoldObject(true, number);
             return;
         }
     }
@@ -155,9 +155,9 @@ int HandleSpreadUnlock(const FieldLinks& field, ServerMessageHandler&, PropertyT
     if (FieldObjectData* lab = own != nullptr ? own->GetFieldObjectData(data->GetInt("FOBJECT_NO")) : nullptr)
         lab->labCooldownEndSec = -1;
     ApplyStatus(*data);
-    if (field.town.IsShown()) {
-        field.readouts.RefreshResourcePanel();
-        field.menus.RefreshObjectBalloons();
+    if (field.town().IsShown()) {
+        field.readouts().RefreshResourcePanel();
+        field.menus().RefreshObjectBalloons();
     }
     return 0;
 }

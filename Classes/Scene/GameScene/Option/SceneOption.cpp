@@ -69,7 +69,7 @@ void SceneOption::FollowFieldOptionPanel() {
     UIElement* panel = GetChild("OptionPanel_Option");
     if (panel == nullptr) return;
     // Before the field built its HUD (opened from the title) the panel keeps its own place.
-    const UIElement* fieldPanel = field_.menus.FindWidget("OptionPanel_MainField");
+    const UIElement* fieldPanel = field_.menus().FindWidget("OptionPanel_MainField");
     if (fieldPanel == nullptr) return;
     const UIPoint at = fieldPanel->GetAbsolutePosition();
     panel->SetPosition(at.x, at.y);

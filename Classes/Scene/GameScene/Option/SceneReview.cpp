@@ -23,6 +23,6 @@ int32_t SceneReview::MsgProc(const std::string& name, int32_t event, UIElement*)
                                                         : nullptr;
     if (answer == nullptr) return 0;
     SceneManager::Get().CloseScene(kName);
-    field_.menus.OnPopupResult(answer);
+    field_.menus().OnPopupResult(answer);
     return 1;
 }

@@ -33,7 +33,7 @@ int HandleDevQuestReset(const FieldLinks& field, ServerMessageHandler&, Property
     SceneManager::Get().CloseScene("QuestList");
     GameStateManager::Get().questProgress.clear();
     dev_replies::ShowDone(0);
-    field.readouts.RefreshLairBalloon();
+    field.readouts().RefreshLairBalloon();
     return 0;
 }
 
@@ -66,7 +66,7 @@ int HandleDevCheat(const FieldLinks& field, ServerMessageHandler&, PropertyTree&
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     if (!dev_replies::ApplyStatus(reply)) return 0;
-    field.readouts.RefreshResourcePanel();
+    field.readouts().RefreshResourcePanel();
     SceneManager::Get().CloseScene("ConsoleCommand");
     dev_replies::ShowDone(2);
     return 0;

@@ -45,12 +45,12 @@ void SceneLevelUp::OnInit() {
     openTimeMs = GetSteadyTimeMs();
     wingStarted = false;
     Build();
-    if (field_->town.IsHeld()) {
+    if (field_->town().IsHeld()) {
         // A menu left open would wait under the popup and stay after it, offering what the new
         // level may have changed.
-        field_->menus.RefreshObjectBalloons();
-        field_->readouts.RefreshRecordBalloons();
-        field_->readouts.RefreshMuseumIndicator();
+        field_->menus().RefreshObjectBalloons();
+        field_->readouts().RefreshRecordBalloons();
+        field_->readouts().RefreshMuseumIndicator();
     }
     vesk::SoundManager::Get().PlaySound("Sound_UI_018", false);
 }
@@ -127,5 +127,5 @@ int32_t SceneLevelUp::MsgProc(const std::string& name, int32_t event, UIElement*
 
 void SceneLevelUp::OnHide() {
     RewardItemList::Get().Clear();
-    field_->town.MoveRewardsToField();
+    field_->town().MoveRewardsToField();
 }

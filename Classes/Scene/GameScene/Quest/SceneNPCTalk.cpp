@@ -109,11 +109,11 @@ void SceneNPCTalk::OnInit() {
         widgetsBuilt = true;
         BuildUI();
     }
-    if (!field_->town.IsHeld()) return;
-    field_->menus.CloseDragonMenu();
-    if (field_->menus.IsSubPanelShown(EUGFriendList)) {
-        field_->menus.ShowSubPanel(EUGFriendList, false, false);
-        field_->menus.ShowSubPanel(EUGMain, true, true);
+    if (!field_->town().IsHeld()) return;
+    field_->menus().CloseDragonMenu();
+    if (field_->menus().IsSubPanelShown(EUGFriendList)) {
+        field_->menus().ShowSubPanel(EUGFriendList, false, false);
+        field_->menus().ShowSubPanel(EUGMain, true, true);
     }
 }
 
@@ -149,9 +149,9 @@ void SceneNPCTalk::BuildPages() {
 }
 
 void SceneNPCTalk::BuildUI() {
-    if (field_->town.IsHeld()) {
-        field_->menus.RefreshObjectBalloons();
-        field_->readouts.RefreshRecordBalloons();
+    if (field_->town().IsHeld()) {
+        field_->menus().RefreshObjectBalloons();
+        field_->readouts().RefreshRecordBalloons();
     }
     SceneManager& scenes = SceneManager::Get();
     AddChild(scenes.CreateUIElement("BackScreen", "Background_BackScreen"));
@@ -257,13 +257,13 @@ void SceneNPCTalk::EndDialogue() {
 void SceneNPCTalk::EndStartDialogue() {
     SetUserSettingIndexed("quest", questId, "1");
     SceneManager::Get().CloseScene(kSceneName);
-    if (!field_->town.IsHeld()) return;
+    if (!field_->town().IsHeld()) return;
     TutorialManager& guide = TutorialManager::Get();
     if (guide.HasActionType("JumpToChangeDragonName")) {
-        field_->quests.OpenDragonNewNameAfterTalk();
+        field_->quests().OpenDragonNewNameAfterTalk();
         return;
     }
-    field_->quests.OpenQuestInfo(questId);
+    field_->quests().OpenQuestInfo(questId);
     guide.ShowTutorial(kMainFieldSceneName);
 }
 

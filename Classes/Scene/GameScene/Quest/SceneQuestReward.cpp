@@ -176,20 +176,20 @@ void SceneQuestReward::OnDraw(UIPoint /*offset*/) {
 void SceneQuestReward::RequestRewardAndStartNext() {
     RequestQuestReward(questId);
     SceneManager::Get().CloseScene(kName);
-    if (!field_->town.IsHeld()) return;
-    field_->readouts.RefreshLairBalloon();
+    if (!field_->town().IsHeld()) return;
+    field_->readouts().RefreshLairBalloon();
     // The follow-up is looked for with the level the quest's own XP brings, before any reply.
     const int32_t next = QuestLookup::FindFollowUpQuest(questId);
     if (next >= 0) {
-        field_->quests.StartQuest(next);
+        field_->quests().StartQuest(next);
         return;
     }
     GameStateManager::Get().questProgress.erase(questId);
-    field_->quests.BuildQuestScrollPanel();
+    field_->quests().BuildQuestScrollPanel();
     TutorialManager::Get().RemoveTutorialArrows(questId);
 }
 
 void SceneQuestReward::OnHide() {
     RewardItemList::Get().Clear();
-    field_->town.MoveRewardsToField();
+    field_->town().MoveRewardsToField();
 }

@@ -78,11 +78,11 @@ int HandleQuestReward(const FieldLinks& field, ServerMessageHandler& /*handler*/
     const PropertyTree* reward = data->GetObject("REWARD");
     if (reward != nullptr && !RewardWithinBounds(*reward)) return ServerStatus::DamagedReply;
     own->ApplyStatusArray(*data);
-    const bool fieldHeld = field.town.IsHeld();
-    if (fieldHeld) field.readouts.RefreshResourcePanel();
+    const bool fieldHeld = field.town().IsHeld();
+    if (fieldHeld) field.readouts().RefreshResourcePanel();
     // Without REWARD the quest pays only what its status array carried.
     if (reward != nullptr) AddQuestRewardItems(*own, *reward);
-    if (fieldHeld) field.readouts.RefreshLairBalloon();
+    if (fieldHeld) field.readouts().RefreshLairBalloon();
     return 0;
 }
 
@@ -90,7 +90,7 @@ int HandleQuestUnlock(const FieldLinks& field, ServerMessageHandler& /*handler*/
     const int32_t status = reply.GetInt("S");
     SceneManager& scenes = SceneManager::Get();
     // The reply names no quest: the request went out for the field's kept quest.
-    const int32_t questId = field.town.IsHeld() ? field.quests.OpenQuestId() : -1;
+    const int32_t questId = field.town().IsHeld() ? field.quests().OpenQuestId() : -1;
     if (status == 0 && questId != -1) {
         const PropertyTree* data = reply.GetObject("D");
         TownObject* own = GameStateManager::Get().GetMyTown();
@@ -98,11 +98,11 @@ int HandleQuestUnlock(const FieldLinks& field, ServerMessageHandler& /*handler*/
             own->ApplyStatusArray(*data);
             ReportCashFinish(*data, questId);
         }
-        field.menus.ShowSubPanel(EUGQuestInfo, false, false);
+        field.menus().ShowSubPanel(EUGQuestInfo, false, false);
         SceneNPCTalk::OpenQuestTalk(questId, false);
         SetUserSettingIndexed("quest", questId, "unlock");
-        field.quests.BuildQuestScrollPanel();
-        field.readouts.RefreshResourcePanel();
+        field.quests().BuildQuestScrollPanel();
+        field.readouts().RefreshResourcePanel();
     }
     scenes.CloseScene("Loading");
     return status;

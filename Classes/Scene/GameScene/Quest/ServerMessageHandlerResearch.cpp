@@ -71,14 +71,14 @@ void ReportCashReward(const TreasureReward& reward, const char* reason) {
 
 void RefreshTown(const FieldLinks& field, TownObject& own, const PropertyTree& data) {
     own.ApplyStatusArray(data);
-    field.readouts.RefreshResourcePanel();
+    field.readouts().RefreshResourcePanel();
 }
 
 // The research's gold, hearts and town XP, each raised by its buff, drop at the dragon's home from
 // where its sprite stands. The town's amounts come with the reply's status array, not from here.
 void DropResearchRewards(const FieldLinks& field, const DragonData& dragon, const FieldObjectData& home) {
     const RanchOnTileObjectInstance* sprite =
-        field.town.Objects().GetObjectById(field.town.GetDragonSpriteId(dragon.number));
+        field.town().Objects().GetObjectById(field.town().GetDragonSpriteId(dragon.number));
     const UIPoint from =
         sprite != nullptr && sprite->mainImage ? sprite->mainImage->GetPosition() : UIPoint{};
     const ResearchMasterRecord* research = FindMasterRow(&DataManager::researches, dragon.researchId);
@@ -106,13 +106,13 @@ void DropResearchRewards(const FieldLinks& field, const DragonData& dragon, cons
 void EndResearchOfDragon(const FieldLinks& field, TownObject& own, DragonData& dragon) {
     if (const FieldObjectData* home = own.GetFieldObjectOfDragon(dragon.number)) {
         DropResearchRewards(field, dragon, *home);
-        field.town.ShowHarvestEffect(field.town.GetDragonSpriteId(field.town.SelectedDragonNo()),
-                                     dragon.number, true, false);
+        field.town().ShowHarvestEffect(field.town().GetDragonSpriteId(field.town().SelectedDragonNo()),
+                                       dragon.number, true, false);
     }
     if (ResearchTrailTable::Get().ReleaseDragon(dragon.number, 0))
-        field.town.ReturnDragonToSpot(dragon.number);
+        field.town().ReturnDragonToSpot(dragon.number);
     dragon.researchId = -1;
-    field.menus.CloseDragonMenu();
+    field.menus().CloseDragonMenu();
 }
 }  // namespace
 
@@ -129,7 +129,7 @@ int HandleResearchStart(const FieldLinks& field, ServerMessageHandler& context, 
     DragonData* dragon = asked >= 0 && asked <= std::numeric_limits<int32_t>::max()
                              ? own->GetDragonData(static_cast<int32_t>(asked))
                              : nullptr;
-    if (dragon != nullptr && dragon->number == field.town.SelectedDragonNo()) {
+    if (dragon != nullptr && dragon->number == field.town().SelectedDragonNo()) {
         const int64_t seconds =
             ResearchTrailTable::Get().TakeAnsweredStartSeconds(dragon->number, dragon->researchId);
         dragon->researchEndMs = GetServerTimeMs() + seconds * kMsPerSecond;

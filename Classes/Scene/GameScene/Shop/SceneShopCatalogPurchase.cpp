@@ -153,7 +153,7 @@ void SceneShopCatalog::BuyItem(int32_t shopId) {
     order.lairNo = -1;
     order.race = 0;
     order.hatchling = 1;
-    field_->placement.SetPendingPlacement(order);
+    field_->placement().SetPendingPlacement(order);
     SceneManager::Get().ReplaceScene("MainField");
 }
 

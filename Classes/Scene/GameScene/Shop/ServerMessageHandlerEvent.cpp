@@ -23,7 +23,7 @@ int HandleEventReceiveDailyBonusStraight(const FieldLinks& field, ServerMessageH
     const PropertyTree* data = reply.GetObject("D");
     if (data == nullptr) return kDamagedReply;
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->ApplyStatusArray(*data);
-    field.readouts.RefreshResourcePanel();
+    field.readouts().RefreshResourcePanel();
     const DailyEventData::DayReward* today = SceneDailyEventPopup::Get().GetTodayReward();
     const DailyEventData::DayReward entry = today != nullptr ? *today : DailyEventData::DayReward{};
     Net::CloseScene("Loading");

@@ -84,7 +84,7 @@ void ReportCashPurchase(int32_t currency, int32_t amount, const std::string& nam
 }
 
 void RefreshShownField(const FieldLinks& field) {
-    if (field.town.IsShown()) field.readouts.RefreshResourcePanel();
+    if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
 }
 
 // The purchase counts against the row the reply names (the buy may have started outside the shop).
@@ -94,7 +94,7 @@ void CountLimitedPurchase(const PropertyTree& data) {
 
 // A buy-and-place reply that cannot be applied: the placement ends and nothing is kept.
 int AbandonPlacement(const FieldLinks& field) {
-    field.placement.EndPlacement();
+    field.placement().EndPlacement();
     return kDamagedReply;
 }
 
@@ -206,8 +206,8 @@ int HandleShopBuyNPlace(const FieldLinks& field, ServerMessageHandler&, Property
     if (record->HasMasterTag("/research/")) ResearchTrailTable::Get().AddBuilding(number, 0);
     own->fieldObjects[number] = std::move(record);
     own->ApplyStatusArray(*data);
-    field.readouts.RefreshResourcePanel();
-    field.placement.CommitPurchasedObject(number, -1);
+    field.readouts().RefreshResourcePanel();
+    field.placement().CommitPurchasedObject(number, -1);
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
     own->ApplyCurrencySpent(currency, amount, number);
@@ -222,7 +222,7 @@ int HandleShopBuyNPlaceDragon(const FieldLinks& field, ServerMessageHandler&, Pr
     const int32_t status = reply.GetInt("S");
     if (status != 0) {
         if (!ShowPopupForStatus(kDragonPopups, status)) return status;
-        if (status == -9) field.placement.EndPlacement();
+        if (status == -9) field.placement().EndPlacement();
         return 0;
     }
     const PropertyTree* data = reply.GetObject("D");
@@ -232,7 +232,7 @@ int HandleShopBuyNPlaceDragon(const FieldLinks& field, ServerMessageHandler&, Pr
     const int32_t dragonNo = dragonInfo && own ? own->ReadNewDragonNumber(*dragonInfo) : -1;
     const int32_t lairNo = lairInfo && own ? own->ReadNewFieldObjectNumber(*lairInfo) : -1;
     if (dragonNo < 1 || lairNo < 1) {
-        field.readouts.RefreshMuseumIndicator();
+        field.readouts().RefreshMuseumIndicator();
         return AbandonPlacement(field);
     }
     auto dragon = std::make_unique<DragonData>();
@@ -240,8 +240,8 @@ int HandleShopBuyNPlaceDragon(const FieldLinks& field, ServerMessageHandler&, Pr
     own->dragons[dragonNo] = std::move(dragon);
     own->fieldObjects[lairNo] = LoadFieldObject(*lairInfo);
     own->ApplyStatusArray(*data);
-    field.readouts.RefreshResourcePanel();
-    field.placement.CommitPurchasedObject(lairNo, dragonNo);
+    field.readouts().RefreshResourcePanel();
+    field.placement().CommitPurchasedObject(lairNo, dragonNo);
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
     own->ApplyCurrencySpent(currency, amount, lairNo);
@@ -253,7 +253,7 @@ int HandleShopBuyNPlaceDragon(const FieldLinks& field, ServerMessageHandler&, Pr
     ShowTutorial(kMainFieldSceneName);
     CountLimitedPurchase(*data);
     PostAccountNotice(AccountNotice::TownDragonAdded);
-    field.readouts.RefreshMuseumIndicator();
+    field.readouts().RefreshMuseumIndicator();
     return 0;
 }
 

@@ -45,7 +45,7 @@ void AddReward(const FieldLinks& field, TownObject& own, const PropertyTree& ele
     if (lairs != nullptr) {
         own.LoadLairList(*lairs, false);
         SetUserSetting("lair", "n");
-        field.readouts.RefreshLairBalloon();
+        field.readouts().RefreshLairBalloon();
     }
     const PropertyTree* first = lairs ? lairs->GetObject("LAIR_LIST", 0) : nullptr;
     if (first != nullptr) {

@@ -142,7 +142,7 @@ void SceneTournamentReward::OnDraw(UIPoint /*offset*/) {
 }
 
 void SceneTournamentReward::OnHide() {
-    field_->town.MoveRewardsToField();
+    field_->town().MoveRewardsToField();
     ClearRewards();
 }
 

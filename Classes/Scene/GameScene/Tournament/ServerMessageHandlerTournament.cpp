@@ -38,7 +38,7 @@ void PayTournamentReward(TownObject& own, const TournamentReward& reward) {
 
 void ApplyTournamentStatus(const FieldLinks& field, TownObject& own, const PropertyTree& data) {
     own.ApplyStatusArray(data);
-    if (field.town.IsHeld()) field.readouts.RefreshResourcePanel();
+    if (field.town().IsHeld()) field.readouts().RefreshResourcePanel();
 }
 
 // A record that cannot stand is a damaged reply; a missing one is read as absent.
@@ -96,9 +96,9 @@ int HandleTournamentStart(const FieldLinks& field, ServerMessageHandler& /*handl
         return 0;
     }
     *record = entry;
-    if (field.town.IsHeld()) {
-        field.town.AddTournamentDragon(record->enteredDragonNo);
-        field.readouts.RefreshTournamentBalloon();
+    if (field.town().IsHeld()) {
+        field.town().AddTournamentDragon(record->enteredDragonNo);
+        field.readouts().RefreshTournamentBalloon();
     }
     SceneManager::Get().CloseScene(SceneTournamentList::kName);
     SceneManager::Get().ShowBox(OkNotice(GetText("ServerMessageHandlerTournament.0000")));
@@ -131,10 +131,10 @@ int HandleTournamentFinish(const FieldLinks& field, ServerMessageHandler& /*hand
     TournamentRecord& record = *own->tournament;
     popup.dragonNo = record.enteredDragonNo;
     popup.rank = record.dragonRank;
-    const bool fieldHeld = field.town.IsHeld();
-    if (fieldHeld) field.town.RemoveTournamentDragon(record.enteredDragonNo);
+    const bool fieldHeld = field.town().IsHeld();
+    if (fieldHeld) field.town().RemoveTournamentDragon(record.enteredDragonNo);
     record = nextTournament != nullptr ? next : TournamentRecord{};
-    if (fieldHeld) field.readouts.RefreshTournamentBalloon();
+    if (fieldHeld) field.readouts().RefreshTournamentBalloon();
     for (const TournamentReward& treasure : treasures) {
         if (IsShownTournamentKind(treasure.kind)) PayTournamentReward(*own, treasure);
     }
