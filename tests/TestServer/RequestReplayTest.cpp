@@ -48,14 +48,17 @@ Purchase Before(StoreSession& session) {
 }
 
 // The times "t" of the answered_request rows of the store of the data folder.
-std::vector<int64_t> KeptTimes(const std::string& dataFolder) {
+std::vector<int64_t> KeptTimes(const std::string& dataFolder, int32_t account = -1) {
     std::vector<int64_t> times;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2((dataFolder + "/town.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK) {
         sqlite3_stmt* read = nullptr;
-        sqlite3_prepare_v2(db, "SELECT signed_at FROM answered_request ORDER BY signed_at", -1, &read,
-                           nullptr);
+        sqlite3_prepare_v2(db,
+                           "SELECT signed_at FROM answered_request WHERE ?1 = -1 OR account_no = ?1 "
+                           "ORDER BY signed_at",
+                           -1, &read, nullptr);
+        if (read != nullptr) sqlite3_bind_int(read, 1, account);
         while (read != nullptr && sqlite3_step(read) == SQLITE_ROW)
             times.push_back(sqlite3_column_int64(read, 0));
         sqlite3_finalize(read);
@@ -175,8 +178,9 @@ TEST(RequestReplay, AnIdleKeysRepliesArePrunedWhileAnOlderKeyStaysInUse) {
     ASSERT_NE(LogIn(idle, kSampleMember + 1), nullptr);
     const int64_t idleBuy = idle.loginTime;
     ASSERT_EQ(idle.Send("shop", "buynuse", kGoldBag)->GetInt("S"), 0);
+    // Looked up with its account: the other session's requests may be signed at the same second.
     const auto kept = [&](int64_t signedAt) {
-        const std::vector<int64_t> times = KeptTimes(data.path);
+        const std::vector<int64_t> times = KeptTimes(data.path, idle.account);
         return std::find(times.begin(), times.end(), signedAt) != times.end();
     };
     ASSERT_TRUE(kept(idleBuy));
