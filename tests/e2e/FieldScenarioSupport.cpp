@@ -20,6 +20,8 @@
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldCore/FieldSubPanel.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
@@ -28,6 +30,7 @@
 #include "State/FieldObjectData.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
+#include "UI/UIPanel.h"
 #include "UI/UIScrollablePanel.h"
 #include "support/GlTestContext.h"
 #include "support/StoreSession.h"
@@ -230,6 +233,28 @@ std::vector<std::string> OverlappingBalloons() {
         }
     }
     return pairs;
+}
+
+std::vector<std::string> BalloonsUnderTheHud() {
+    std::vector<std::string> covered;
+    const SceneMainField* field = GetSceneMainField();
+    if (field == nullptr) return covered;
+    const auto hudShowsAt = [field](UIPoint point) {
+        for (int32_t group = 0; group < kFieldSubPanelCount; ++group) {
+            const UIPanel* panel = field->Hud().GetSubPanel(group);
+            if (panel != nullptr && field->Hud().IsSubPanelShown(group) && panel->ShowsAt(point)) return true;
+        }
+        return false;
+    };
+    constexpr int32_t kStep = 4;
+    for (const ShownBalloon& balloon : ShownBalloons()) {
+        bool under = false;
+        for (int32_t y = balloon.box.y; y < balloon.box.y + balloon.box.height && !under; y += kStep)
+            for (int32_t x = balloon.box.x; x < balloon.box.x + balloon.box.width && !under; x += kStep)
+                under = hudShowsAt({x, y});
+        if (under) covered.push_back(std::to_string(balloon.recordNo) + ":" + balloon.name);
+    }
+    return covered;
 }
 
 namespace {

@@ -63,6 +63,9 @@ std::vector<ShownBalloon> ShownBalloons();
 // The pairs of those marks that overlap, each as "record:name / record:name": a mark partly under
 // another one is not read.
 std::vector<std::string> OverlappingBalloons();
+// The marks, each as "record:name", that a shown control of the town's HUD covers in part: a mark
+// under a button is neither read nor tapped.
+std::vector<std::string> BalloonsUnderTheHud();
 // A screen point on the object, below the top of its picture and clear of the balloon above it
 // (40 pixels below the balloon's anchor unless another object, or a balloon, is drawn over it there,
 // then points around it);

@@ -168,6 +168,7 @@ TEST(FieldSceneScenario, TheTapOnTheTitleOpensTheSampleTownAtTheHomeView) {
     for (const char* mark : {"MailBalloon_New", "ResearchFinish", "Harvest", "CollectionBalloon"})
         EXPECT_NE(std::find(marks.begin(), marks.end(), mark), marks.end()) << mark;
     EXPECT_EQ(OverlappingBalloons(), std::vector<std::string>{});
+    EXPECT_EQ(BalloonsUnderTheHud(), std::vector<std::string>{});
     // The new-mail balloon points at its mailbox: what shows just under its tail is the mailbox or
     // what stands behind it, not a tree standing in front of it.
     for (const ShownBalloon& balloon : ShownBalloons()) {
