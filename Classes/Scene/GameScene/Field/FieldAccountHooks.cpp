@@ -9,7 +9,7 @@
 #include "Scene/GameScene/Field/FieldShareButtons.h"
 #include "Scene/GameScene/Field/FieldTownScreenCalls.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "Scene/GameScene/FieldCore/FieldMarks.h"
@@ -28,10 +28,17 @@
 
 namespace {
 
+// The field the scene manager holds, when it is on show; null otherwise. The hooks last the whole
+// run, so they look the field up on each call and never make it.
+SceneMainField* ShownField() {
+    SceneMainField* field = GetSceneMainField();
+    return field != nullptr && field->IsShown() ? field : nullptr;
+}
+
 // The field's HUD shows the own town's "T" values; only a field on show is refreshed (it refreshes
 // itself when it opens).
 void RefreshShownFieldHud() {
-    if (TownField::IsHeld() && TownField::IsShown()) TownField::RefreshResourcePanel();
+    if (SceneMainField* field = ShownField()) field->RefreshResourcePanel();
 }
 
 void ObserveAccountNotices() {
@@ -44,14 +51,14 @@ void ObserveAccountNotices() {
         FieldEventQueue::Get().Add({"popupmsg", {text}});
     });
     ObserveAccountNotice(AccountNotice::FriendProfilesLoaded, [](const std::string&) {
-        if (TownField::IsHeld() && TownField::IsShown()) TownField::LoadFriendProfileImages();
+        if (SceneMainField* field = ShownField()) field->LoadFriendProfileImages();
     });
     ObserveAccountNotice(AccountNotice::TownResumed, [](const std::string&) { RefreshShownFieldHud(); });
     ObserveAccountNotice(AccountNotice::CashCredited, [](const std::string&) { RefreshShownFieldHud(); });
     ObserveAccountNotice(AccountNotice::StatusApplied, [](const std::string&) { RefreshShownFieldHud(); });
     // The HUD's town plate shows the new name at once (a hidden field writes it when next built).
     ObserveAccountNotice(AccountNotice::TownNameChanged, [](const std::string&) {
-        if (TownField::IsHeld()) FieldHud::Get().RefreshTownName();
+        if (GetSceneMainField() != nullptr) FieldHud::Get().RefreshTownName();
     });
 }
 
@@ -91,7 +98,9 @@ void RegisterFieldAccountHooks() {
     RegisterLoginReplyPart(LoginReplyPart::FirstQuest, StartFirstQuest);
     RegisterLoginReplyPart(LoginReplyPart::EventPresents, LoadEventPresents);
     AddAccountStateForgetter([] {
-        TownField::ForgetAccount();
+        SceneMainField& field = SceneMainField::Get();
+        field.ForgetAccount();
+        field.FriendList().ForgetFriendLists();
         TownRewardManager::Get().ClearRewards();
     });
     ObserveAccountNotices();

@@ -9,14 +9,14 @@ class RanchOnTileObjectInstance;
 class FieldCountdowns;
 class FieldSelection;
 class RanchOnTileObjectManager;
-class Scene;
+class SceneMainField;
 class UIElement;
 
 class FieldDragonMenu {
 public:
     // The menu hangs on the dragon's object of the field scene; opening it selects the dragon and
     // its object, and the camera eases in to the field's focus zoom.
-    FieldDragonMenu(Scene& field, RanchOnTileObjectManager& objects, FieldSelection& selection,
+    FieldDragonMenu(SceneMainField& field, RanchOnTileObjectManager& objects, FieldSelection& selection,
                     FieldCountdowns& countdowns)
         : field_(field), objects_(objects), selection_(selection), countdowns_(countdowns) {}
 
@@ -30,7 +30,7 @@ private:
     static void FillTexts(const UIElement& menu, const DragonData& dragon);
     static void PlaceArrows(const UIElement& menu);
 
-    Scene& field_;
+    SceneMainField& field_;
     RanchOnTileObjectManager& objects_;
     FieldSelection& selection_;
     FieldCountdowns& countdowns_;

@@ -5,12 +5,12 @@
 #include <cstdint>
 
 class Drawable;
-class Scene;
+class SceneMainField;
 
 class FieldEffects {
 public:
-    // The effect panels are the field scene's own children.
-    explicit FieldEffects(Scene& field) : field_(field) {}
+    // The effect panels are the field scene's own children; the objects are the field's.
+    explicit FieldEffects(SceneMainField& field) : field_(field) {}
 
     // The collection animation over a building (a field object number) or a dragon (dragon flag);
     // the panel is named by the key and played again in place by the next call with that key.
@@ -28,6 +28,6 @@ public:
 private:
     void CompleteDragonGrowth();
 
-    Scene& field_;
+    SceneMainField& field_;
     int32_t growingDragonNo_ = -1;
 };

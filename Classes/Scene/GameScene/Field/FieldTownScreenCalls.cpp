@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "Scene/GameScene/Field/QuestMoments.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
@@ -25,7 +25,7 @@ void FieldTownScreenCalls::SetNewDragonBallFlag(int32_t flag) {
     FieldMarks::Get().Set(FieldMarks::kNewDragonBall, flag != 0);
 }
 
-void FieldTownScreenCalls::UpdateCollectionNewMark() { TownField::UpdateCollectionNewMark(); }
+void FieldTownScreenCalls::UpdateCollectionNewMark() { SceneMainField::Get().UpdateCollectionNewMark(); }
 
 void FieldTownScreenCalls::DropObjectReward(int32_t objectNo, int32_t kind, int32_t id, int32_t count,
                                             int32_t flag) {
@@ -33,11 +33,13 @@ void FieldTownScreenCalls::DropObjectReward(int32_t objectNo, int32_t kind, int3
 }
 
 void FieldTownScreenCalls::QuestListChanged() {
-    if (TownField::IsShown()) TownField::BuildQuestScrollPanel();
+    SceneMainField& field = SceneMainField::Get();
+    if (field.IsShown()) field.BuildQuestScrollPanel();
 }
 
 void FieldTownScreenCalls::QuestArrived() {
-    if (TownField::IsShown()) TownField::RefreshHelpPanels();
+    SceneMainField& field = SceneMainField::Get();
+    if (field.IsShown()) field.RefreshHelpPanels();
 }
 
 void FieldTownScreenCalls::StartQuest(int32_t questId) { QuestMoments::Get().Start(questId); }

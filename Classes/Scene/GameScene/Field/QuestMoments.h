@@ -4,9 +4,14 @@
 // or the field is not shown, the moment waits in the field's event queue and plays on the return.
 #include <cstdint>
 
+class SceneMainField;
+
 class QuestMoments final {
 public:
     static QuestMoments& Get();
+
+    // The quest strip and help panels are the field's, shown or not with it.
+    explicit QuestMoments(SceneMainField& field) : field_(field) {}
 
     void Start(int32_t questId);
     // A quest whose start dialogue is still unseen keeps its new mark.
@@ -16,4 +21,6 @@ public:
 private:
     bool Deferred() const;
     void Defer(const char* kind, int32_t questId);
+
+    SceneMainField& field_;
 };

@@ -15,6 +15,7 @@
 class Drawable;
 class RC_TEXTURE;
 class FieldObjectData;
+class FieldWorldHost;
 class UIElement;
 struct FieldObjectMasterRecord;
 struct ShopMasterRecord;
@@ -128,6 +129,9 @@ public:
     // A live child: present, whatever its removal mark.
     UIElement* GetChildElement(std::string_view name) const;
     bool HasChildElement(std::string_view name) const { return GetChildElement(name) != nullptr; }
+    // Whether its field is shown moving or editing objects (FieldMode 1 or 2) with this object
+    // selected: its touch rectangle then grows, and picking tries it first.
+    bool IsSelectedForEditing() const;
     const std::map<std::string, std::unique_ptr<UIElement>, std::less<>>& Children() const {
         return children_;
     }
@@ -139,6 +143,8 @@ public:
     GridCell cell;
     int32_t classId = -1;
     FieldObjectData* record = nullptr;  // not owned
+    // The field it stands on, handed by the manager that takes it in; null for an object of no field.
+    const FieldWorldHost* field = nullptr;
     float iconScale = 100.0f;
     GridSize footprint{1, 1};
     GridSize imageRect{1, 1};
@@ -168,10 +174,6 @@ protected:
     std::map<std::string, std::unique_ptr<UIElement>, std::less<>> children_;
     std::map<std::string, std::unique_ptr<UIElement>, std::less<>> pendingChildren_;
 };
-
-// Whether the shown town field moves or edits objects (FieldMode 1 or 2) with this object selected:
-// its touch rectangle then grows, and picking tries it first.
-bool IsSelectedForEditing(uint32_t objectId);
 
 // A new object of the class, not placed: null when the class has no master row. Plain objects
 // unless the class names a sprite or a land sprite.

@@ -1,5 +1,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 
+#include <utility>
+
 #include "App/Clock.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
@@ -56,6 +58,8 @@ void SceneMainField::Register() { KeptScene<SceneMainField>::Register(kSceneName
 SceneMainField* GetSceneMainField() {
     return SceneManager::Get().GetScene<SceneMainField>(SceneMainField::kSceneName);
 }
+
+bool SceneMainField::IsHeld() const { return GetSceneMainField() == this; }
 
 // The field owns one of each part; callers that need only a part reach it here, without the field.
 FieldEventQueue& FieldEventQueue::Get() { return SceneMainField::Get().EventQueue(); }
@@ -260,6 +264,18 @@ UIElement* SceneMainField::FindFriendListWidget(std::string_view name) {
 }
 
 int32_t SceneMainField::TakeAnsweredRemoval(int64_t asked) { return friendList_->TakeAnsweredRemoval(asked); }
+
+void SceneMainField::ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon, bool variant) {
+    effects_->ShowHarvestEffect(key, recordNo, dragon, variant);
+}
+
+void SceneMainField::RefreshDragonSpriteSet(int32_t dragonNo) { effects_->RefreshDragonSpriteSet(dragonNo); }
+
+void SceneMainField::MoveRewardsToField() { TownRewardManager::Get().MoveRewardsToField(*this); }
+
+void SceneMainField::AddFieldEvent(FieldEvent event) { eventQueue_.Add(std::move(event)); }
+
+void SceneMainField::EnterTownEdit() { SetEditMode(kFieldEditTown); }
 
 bool SceneMainField::OnAnimationEnd(Drawable* animated) {
     effects_->OnAnimationEnd(animated);
