@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -37,11 +38,11 @@ namespace {
 // Where an object shows on the screen: the pixels that change when it is not drawn, shrunk by a
 // margin so that a frame of its animation more or less still shows it there.
 struct ShownPart {
-    std::vector<bool> mask;
+    std::vector<uint8_t> mask;
     int width = 0;
     int count = 0;
     bool At(int x, int y) const {
-        return x >= 0 && y >= 0 && x < width && mask[static_cast<size_t>(y) * width + x];
+        return x >= 0 && y >= 0 && x < width && mask[static_cast<size_t>(y) * width + x] != 0;
     }
 };
 
@@ -51,20 +52,40 @@ bool SamePixel(const RgbaImage& a, const RgbaImage& b, int x, int y) {
     return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) < 12;
 }
 
-// The pixels of the HUD-free view that differ between the two frames, shrunk by the margin.
+// The pixels of the HUD-free view that differ between the two frames, shrunk by the margin: a pixel
+// counts when every pixel of the square of that margin around it differs. The square is taken as a
+// row, then a column, so each pixel is compared once.
 ShownPart Differing(const RgbaImage& whole, const RgbaImage& without, int margin) {
+    // The HUD's bars hold no part of the field a tap could reach.
+    constexpr int kLeft = 120, kRight = 840, kTop = 140, kBottom = 540;
     ShownPart part;
     part.width = whole.width;
-    part.mask.assign(static_cast<size_t>(whole.width) * whole.height, false);
+    part.mask.assign(static_cast<size_t>(whole.width) * whole.height, 0);
     if (without.width != whole.width || without.height != whole.height) return part;
-    // The HUD's bars hold no part of the field a tap could reach.
-    for (int y = 140; y < 540; ++y) {
-        for (int x = 120; x < 840; ++x) {
-            bool shown = true;
-            for (int dy = -margin; dy <= margin && shown; ++dy)
-                for (int dx = -margin; dx <= margin && shown; ++dx)
-                    shown = !SamePixel(whole, without, x + dx, y + dy);
-            part.mask[static_cast<size_t>(y) * whole.width + x] = shown;
+    const int rows = kBottom - kTop + 2 * margin, columns = kRight - kLeft;
+    const auto index = [columns](int row, int column) { return static_cast<size_t>(row) * columns + column; };
+    // Per row of the square's reach: whether the margin's run along the row all differs.
+    std::vector<uint8_t> alongRow(static_cast<size_t>(rows) * columns, 0);
+    for (int row = 0; row < rows; ++row) {
+        const int y = kTop - margin + row;
+        int differingRun = 0;  // differing pixels in a row ending at x
+        std::vector<int> run(static_cast<size_t>(kRight - kLeft + 2 * margin), 0);
+        for (int i = 0, x = kLeft - margin; x < kRight + margin; ++i, ++x) {
+            differingRun = SamePixel(whole, without, x, y) ? 0 : differingRun + 1;
+            run[static_cast<size_t>(i)] = differingRun;
+        }
+        // The run ending at the square's right edge reaches its left edge.
+        for (int column = 0; column < columns; ++column)
+            alongRow[index(row, column)] = run[static_cast<size_t>(column + 2 * margin)] >= 2 * margin + 1;
+    }
+    for (int column = 0; column < columns; ++column) {
+        int run = 0;
+        for (int row = 0; row < rows; ++row) {
+            run = alongRow[index(row, column)] != 0 ? run + 1 : 0;
+            if (row < 2 * margin) continue;
+            const bool shown = run >= 2 * margin + 1;
+            const int y = kTop + row - 2 * margin, x = kLeft + column;
+            part.mask[static_cast<size_t>(y) * whole.width + x] = shown ? 1 : 0;
             part.count += shown ? 1 : 0;
         }
     }
