@@ -491,8 +491,10 @@ def battle_piece(name, x, y):
 
 def dragon_body_picture(colour, step):
     """A small dragon's body seen from the side, facing right: tail, four legs, a folded wing and the
-    neck rising to where the head part sits. `step` 1 is the walk's second pose (legs swapped, wing up)."""
-    c = Canvas(48, 32)
+    neck rising to where the head part sits. `step` 1 is the walk's second pose (legs swapped, wing up).
+    The picture reaches down to the sprite's foot, 36 rows under its top, so the legs' rounded ends and
+    their outline are drawn whole instead of cut off in a straight line by the picture's lower edge."""
+    c = Canvas(48, 36)
     dark, belly = shade(colour, 0.7), (238, 226, 170, 255)
     swing = 2 if step else -2
     far_legs = union(capsule(17, 21, 17 - swing, 29, 3.6), capsule(33, 21, 33 + swing, 29, 3.6))
