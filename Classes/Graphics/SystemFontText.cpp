@@ -270,18 +270,12 @@ void KeepPunctuationWithItsWord(std::string& full, std::string& next) {
     next = std::move(moved);
 }
 
-size_t CodepointCount(const std::string& text) {
-    size_t count = 0;
-    for (size_t offset = 0; offset < text.size(); ++count) NextCodepoint(text, offset);
-    return count;
-}
-
 // A paragraph set without spaces (Chinese) that would end in a stub of one or two characters
 // ("吗？") draws two more down from the line above, so its last line reads as a line.
 void AvoidAStubLastLine(std::string& above, std::string& last) {
     constexpr size_t kStub = 2;
     constexpr size_t kDrawnDown = 2;
-    if (CodepointCount(last) > kStub || CodepointCount(above) <= kDrawnDown + kStub) return;
+    if (DecodeUtf8(last).size() > kStub || DecodeUtf8(above).size() <= kDrawnDown + kStub) return;
     if (above.find(' ') != std::string::npos || last.find(' ') != std::string::npos) return;
     std::string kept = above;
     std::string grown = last;

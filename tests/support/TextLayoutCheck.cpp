@@ -147,12 +147,6 @@ void AddLineBreakFaults(const ShownText& t, const std::string& name, std::vector
     }
 }
 
-size_t Codepoints(const std::string& text) {
-    size_t count = 0;
-    for (size_t offset = 0; offset < text.size(); ++count) NextCodepoint(text, offset);
-    return count;
-}
-
 // A wrapped Chinese text does not end in a stub: a last line of one or two characters ("吗？")
 // under a full line reads as a fragment left over.
 void AddStubFaults(const ShownText& t, const std::string& name, std::vector<std::string>& faults) {
@@ -164,7 +158,7 @@ void AddStubFaults(const ShownText& t, const std::string& name, std::vector<std:
     const std::string& above = lines[lines.size() - 2];
     const bool spaced = last.find(' ') != std::string::npos || above.find(' ') != std::string::npos;
     const bool asciiOnly = std::all_of(last.begin(), last.end(), [](char c) { return (c & 0x80) == 0; });
-    if (!spaced && !asciiOnly && Codepoints(last) <= kStub && Codepoints(above) >= kFullLine)
+    if (!spaced && !asciiOnly && DecodeUtf8(last).size() <= kStub && DecodeUtf8(above).size() >= kFullLine)
         faults.push_back(name + " ends in the stub line \"" + last + "\"");
 }
 
