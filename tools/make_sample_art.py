@@ -411,6 +411,9 @@ def build_ui_sheet(out):
     glyphs += ['    <glyph CHAR="%s" IMAGE="2_font\\level36_lock.png"/>' % ch for ch in "-^"]
     fonts_xml.append('  <font NAME="%s" SPACING="-1" SPACE="%d">\n%s\n  </font>' %
                      (LEVEL_FONT, LEVEL_FONT_SPACE, "\n".join(glyphs)))
+    # The mating request's cool-down mark, after everything else so every earlier picture keeps
+    # its place.
+    place(cooldown_mark(), "2_button\\icon_cooldown.png")
 
     write(out, "ui_sheet.png", sheet.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlases>", '  <textures FILE="ui_sheet.png">']
@@ -491,8 +494,10 @@ def battle_piece(name, x, y):
 
 def dragon_body_picture(colour, step):
     """A small dragon's body seen from the side, facing right: tail, four legs, a folded wing and the
-    neck rising to where the head part sits. `step` 1 is the walk's second pose (legs swapped, wing up)."""
-    c = Canvas(48, 32)
+    neck rising to where the head part sits. `step` 1 is the walk's second pose (legs swapped, wing up).
+    The picture reaches down to the sprite's foot, 36 rows under its top, so the legs' rounded ends and
+    their outline are drawn whole instead of cut off in a straight line by the picture's lower edge."""
+    c = Canvas(48, 36)
     dark, belly = shade(colour, 0.7), (238, 226, 170, 255)
     swing = 2 if step else -2
     far_legs = union(capsule(17, 21, 17 - swing, 29, 3.6), capsule(33, 21, 33 + swing, 29, 3.6))
@@ -3349,6 +3354,22 @@ def edit_panel_pictures():
     return [(rotate, "icon_rotate.png"), (sell, "icon_sell.png"), (sell_disable, "icon_sell_disable.png"),
             (storage((200, 140, 70, 255)), "storage_01.png"), (storage((220, 60, 50, 255)), "storage_02.png"),
             (confirm, "icon_confirm.png"), (cancel, "icon_cancel.png")]
+def cooldown_mark():
+    """A dragon resting before it may mate again: an amber hourglass on a dark round badge, so it
+    reads as a wait and not as the cancel cross of the edit panel and the popups."""
+    c = Canvas(48, 48)
+    outlined(c, ellipse(24, 24, 22, 22), (40, 30, 60, 235), 1.5, None)
+    c.paint(ellipse(24, 24, 20, 20), (70, 55, 100, 235))
+    wood = (150, 100, 55, 255)
+    c.paint(union(rounded_box(12, 9, 36, 14, 2), rounded_box(12, 34, 36, 39, 2)), wood)
+    glass = union(polygon([(15, 14), (33, 14), (25.5, 24), (33, 34), (15, 34), (22.5, 24)]))
+    c.paint(glass, (225, 240, 250, 255))
+    sand = (245, 190, 70, 255)
+    c.paint(polygon([(18.5, 17), (29.5, 17), (24, 23)]), sand)
+    c.paint(polygon([(24, 26), (31, 34), (17, 34)]), sand)
+    return c
+
+
 def heart(c, k, colour):
     shape = union(ellipse(23 * k, 25 * k, 12 * k, 11 * k), ellipse(41 * k, 25 * k, 12 * k, 11 * k),
                   polygon([(12 * k, 30 * k), (52 * k, 30 * k), (32 * k, 54 * k)]))

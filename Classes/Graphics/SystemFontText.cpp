@@ -270,9 +270,30 @@ void KeepPunctuationWithItsWord(std::string& full, std::string& next) {
     next = std::move(moved);
 }
 
+// A paragraph set without spaces (Chinese) that would end in a stub of one or two characters
+// ("吗？") draws two more down from the line above, so its last line reads as a line.
+void AvoidAStubLastLine(std::string& above, std::string& last) {
+    constexpr size_t kStub = 2;
+    constexpr size_t kDrawnDown = 2;
+    if (DecodeUtf8(last).size() > kStub || DecodeUtf8(above).size() <= kDrawnDown + kStub) return;
+    if (above.find(' ') != std::string::npos || last.find(' ') != std::string::npos) return;
+    std::string kept = above;
+    std::string grown = last;
+    for (size_t i = 0; i < kDrawnDown; ++i) {
+        const size_t cut = LastCharacterStart(kept);
+        grown = kept.substr(cut) + grown;
+        kept.erase(cut);
+    }
+    KeepPunctuationWithItsWord(kept, grown);
+    if (IsClosingPunctuation(FirstCodepoint(grown))) return;  // a run of marks keeps its full line
+    above = std::move(kept);
+    last = std::move(grown);
+}
+
 // Greedy line breaking of one paragraph into `lines`; false once more than maxLines were needed.
 bool BreakParagraph(TTF_Font* font, const std::string& paragraph, int width, size_t maxLines,
                     std::vector<std::string>& lines) {
+    const size_t first = lines.size();
     std::string line;
     size_t offset = 0;
     while (offset < paragraph.size()) {
@@ -296,6 +317,7 @@ bool BreakParagraph(TTF_Font* font, const std::string& paragraph, int width, siz
         line = next;
     }
     if (lines.size() + 1 > maxLines) return false;
+    if (lines.size() > first) AvoidAStubLastLine(lines.back(), line);
     lines.push_back(line);
     return true;
 }

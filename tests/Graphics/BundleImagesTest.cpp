@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -356,6 +357,26 @@ TEST_F(BundleImagesTest, EveryEnemyAndEveryDragonCostumeTheTablesNameIsDrawnWhol
             ExpectDragonDrawnWhole(race, false, costume, "ball " + std::to_string(id));
         }
     }
+}
+
+// An adult dragon's body is drawn down to its feet: no leg runs into the picture's lower edge, where
+// it would end in a straight cut instead of its rounded, outlined foot (seen at the large scales of
+// the dragon information and the battle).
+TEST_F(BundleImagesTest, AnAdultDragonsBodyPicturesEndInWholeFeet) {
+    int bodies = 0;
+    for (const auto& file : std::filesystem::directory_iterator(SourceAssetsFolder())) {
+        const std::string name = file.path().filename().string();
+        if (!name.starts_with("dragon_00_") || file.path().extension() != ".png") continue;
+        const RgbaImage sheet = DecodeImage(ReadWholeFile(file.path().string()), name);
+        if (sheet.height <= 1) continue;  // a costume that is not worn
+        ++bodies;
+        const size_t lastRow = static_cast<size_t>(sheet.height - 1) * static_cast<size_t>(sheet.width) * 4;
+        int cut = 0;
+        for (size_t x = 0; x < static_cast<size_t>(sheet.width); ++x)
+            cut += sheet.pixels[lastRow + x * 4 + 3] > 0;
+        EXPECT_EQ(cut, 0) << name << ": the legs run into the picture's lower edge";
+    }
+    EXPECT_GE(bodies, 2) << "the green and the rust body";
 }
 
 }  // namespace

@@ -265,7 +265,8 @@ TEST_F(FontTest, FittedTextsStayInsideTheirBox) {
 
 // Chinese is broken as it is set: a closing mark goes down with the character before it rather
 // than start a line alone, an opening one goes down with the character after it rather than end a
-// line; nothing is dropped and every line still fits.
+// line, and a paragraph does not end in a stub of one or two characters; nothing is dropped and
+// every line still fits.
 TEST_F(FontTest, WrappedChineseKeepsPunctuationOffTheWrongEndOfALine) {
     constexpr int kSize = 18;
     const auto ten = SystemFontText::GetText("龙龙龙龙龙龙龙龙龙龙", kSize);
@@ -277,7 +278,9 @@ TEST_F(FontTest, WrappedChineseKeepsPunctuationOffTheWrongEndOfALine) {
         std::string expected;  // empty: only the rules below are checked
         bool rulesHold = true;
     } cases[] = {
-        {"a full stop after a full line", "龙龙龙龙龙龙龙龙龙龙。", "龙龙龙龙龙龙龙龙龙\n龙。"},
+        {"a full stop after a full line, the last line no stub", "龙龙龙龙龙龙龙龙龙龙。",
+         "龙龙龙龙龙龙龙\n龙龙龙。"},
+        {"a question that would end in a stub", "龙龙龙龙龙龙龙龙龙龙吗？", "龙龙龙龙龙龙龙龙\n龙龙吗？"},
         {"a comma and a closing quote", "龙龙龙龙龙龙龙龙龙「龙」，好", "龙龙龙龙龙龙龙龙龙\n「龙」，好"},
         {"an opening bracket at a line's end", "龙龙龙龙龙龙龙龙龙（龙）", "龙龙龙龙龙龙龙龙龙\n（龙）"},
         {"a message whose full stop falls on the break", "可容纳的龙从3个增加到5个。龙龙龙龙", ""},

@@ -129,6 +129,29 @@ protected:
         }
     }
 
+    // The cards are as tall as what the fullest of them shows: under the lowest picture, caption or
+    // harvest line of the fullest card the card ends within a margin, not a blank third further down.
+    static void ExpectCardsFitWhatTheyShow() {
+        const UIElement* list = Widget(SceneLottoBoxGroupItems::kName, "ScrollPanel_ItemList");
+        ASSERT_NE(list, nullptr);
+        std::vector<UIElement*> units;
+        list->GetChildren(units);
+        int32_t slack = 1 << 20;
+        for (UIElement* unit : units) {
+            std::vector<UIElement*> shown;
+            unit->GetChildren(shown);
+            const UIElement* card = SceneManager::FindChildByName(unit, "ImageBaseType_Building", true);
+            ASSERT_NE(card, nullptr);
+            std::erase_if(
+                shown, [](const UIElement* part) { return part->GetName().starts_with("ImageBaseType_"); });
+            const UIRect cardBox = ScreenBox(*card);
+            const UIRect drawn = PaintedBy(shown, cardBox);
+            if (drawn.height > 0)
+                slack = std::min(slack, cardBox.y + cardBox.height - (drawn.y + drawn.height));
+        }
+        EXPECT_LE(slack, 16) << "every card runs on empty under what it shows";
+    }
+
     // The line a text widget drew last, in screen points; empty when it is hidden or drew nothing.
     static UIRect DrawnText(const char* scene, const char* name) {
         const auto* text = dynamic_cast<const UIStatic*>(Widget(scene, name));
@@ -329,6 +352,7 @@ TEST_F(RewardRenderTest, LottoBoxGroupItemsGolden) {
     Open(SceneLottoBoxGroupItems::kName);
     EXPECT_TRUE(MatchesGoldenImage(Shot(), "shop/lotto_box_group_items.png"));
     ExpectContentsPicturesLevelAndCentred();
+    ExpectCardsFitWhatTheyShow();
     UIItemBox::SetIconFactory(nullptr);
 }
 

@@ -148,6 +148,9 @@ TEST_F(TextLayoutCheckTest, LinesStartAndEndAsChineseIsSetAndStandAsSingleLinesW
         {"a comma starting a line", "金币1000个\n，能量包1个", "with closing punctuation"},
         {"an opening bracket ending a line", "巢穴升级（\n完成）", "with opening punctuation"},
         {"broken as Chinese is set", "从3个增加\n到5个。", ""},
+        {"a question ending in a stub", "无法跳过战斗。要去商店购买宝石\n吗？", "ends in the stub line"},
+        {"a question ending in a line", "无法跳过战斗。要去商店购买\n宝石吗？", ""},
+        {"a figure on a line of its own", "升级奖励金币\n50", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 // visitors tab asking for its list once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
+#include "support/WidgetBoxes.h"
 
 namespace {
 
@@ -38,6 +40,14 @@ std::string FirstQuestUnit(const SceneMainField& field) {
         if (unit->GetName().rfind("Slot_Quest_", 0) == 0) return unit->GetName();
     }
     return {};
+}
+
+// The right edge of the strip's backing on screen.
+int32_t BackingEnd(ScenarioDriver& game) {
+    const UIElement* backing = game.FindWidget("Background_FriendList");
+    if (backing == nullptr) return 0;
+    const UIRect box = ScreenBox(*backing);
+    return box.x + box.width;
 }
 
 bool HasUnit(const UIScrollablePanel* panel, int32_t account) {
@@ -91,9 +101,22 @@ TEST(FieldSidePanelsScenario, TheFriendListOpensPagesAndSwitchesToTheVisitors) {
     EXPECT_FALSE(field->FriendList().Panel()->IsRender());
     EXPECT_NE(game.FindWidget("VisitorsListTab_Top"), nullptr);
     game.SaveShot("FieldSidePanelsScenario.Visitors");
+    // The few visitor cards do not stand at one end of a bare band: the backing ends a margin past
+    // the last card or the header's last button, whichever reaches further.
+    std::vector<UIElement*> visitors;
+    field->VisitorList().Panel()->GetChildren(visitors);
+    int32_t cardsEnd = 0;
+    for (const UIElement* unit : visitors)
+        cardsEnd = std::max(cardsEnd, ScreenBox(*unit).x + ScreenBox(*unit).width);
+    const UIElement* addFriend = game.FindWidget("AddFriendButton_FriendList");
+    ASSERT_NE(addFriend, nullptr);
+    const int32_t reach = std::max(cardsEnd, ScreenBox(*addFriend).x + ScreenBox(*addFriend).width);
+    EXPECT_GE(BackingEnd(game), reach);
+    EXPECT_LE(BackingEnd(game), reach + 12) << "a bare band runs on past the visitor cards";
 
-    // Back and forth: the visitors tab asked once.
+    // Back and forth: the visitors tab asked once; the friend tab has its full-width backing again.
     ASSERT_TRUE(game.Tap("FriendsListTab_Bottom"));
+    EXPECT_EQ(BackingEnd(game), ScreenWidth());
     ASSERT_TRUE(game.Tap("VisitorsListTab_Bottom"));
     ASSERT_TRUE(game.StepFrames(3));
     EXPECT_EQ(RequestsFor(*game.Server(), "friend/visitlist"), 1);

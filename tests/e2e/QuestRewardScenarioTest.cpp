@@ -51,15 +51,28 @@ TEST(QuestRewardScenario, OkPaysOnceAndTheNextQuestStarts) {
         EXPECT_TRUE(panel->IsRender()) << "XP, gold and energy";
     }
     ASSERT_FALSE(game.SaveShot("QuestRewardScenario.Rewards").empty());
-    // The shine's disc glows behind the rewards, under the quest's name, never over it.
+    // The shine's disc glows behind the rewards, under the quest's name, never over it; it reaches
+    // out past the row of reward tiles, so more than a few spikes in their gaps show, and stays in
+    // the frame above the button.
     auto* shine = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(&popup, "shine_effect", true));
     const UIElement* name = SceneManager::FindChildByName(&popup, "quest_title", true);
     ASSERT_NE(shine, nullptr);
     ASSERT_NE(name, nullptr);
     const SpriteRect disc = shine->GetSprite().GetLayers().GetFrameBounds("kingdom_levelup_shine", 0);
     ASSERT_FALSE(disc.IsEmpty()) << "the shine's art";
-    const int32_t discTop = shine->GetAbsolutePosition().y + shine->spriteOffset.y + disc.top;
+    const auto scaled = [&](int32_t edge) {
+        return static_cast<int32_t>(static_cast<float>(edge) * shine->spriteScale);
+    };
+    const int32_t anchorY = shine->GetAbsolutePosition().y + shine->spriteOffset.y;
+    const int32_t discTop = anchorY + scaled(disc.top);
+    const int32_t discBottom = anchorY + scaled(disc.bottom);
     EXPECT_GE(discTop, name->GetAbsolutePosition().y + name->GetSize().height);
+    const UIElement* tile = game.FindWidget("Reward1Panel_QuestReward");
+    const UIElement* ok = game.FindWidget("OKButton_QuestReward");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_GE(discBottom, tile->GetAbsolutePosition().y + tile->GetSize().height + 60)
+        << "hidden behind the tiles";
+    EXPECT_LE(discBottom, ok->GetAbsolutePosition().y + 4);
 
     ASSERT_TRUE(game.Tap("OKButton_QuestReward"));
     const int64_t pressed = popup.confirmTimeMs;

@@ -20,6 +20,7 @@
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
+#include "UI/UIStatic.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/MissionBattleScenarioSupport.h"
 #include "support/PopupOpening.h"
@@ -204,6 +205,15 @@ TEST(ScreenTextLayoutScenario, PopupBoxesKeepALongQuestionInsideTheirFrames) {
         }
         ASSERT_TRUE(game.StepFrames(20));  // past the box's opening scale
         ExpectCleanTexts(game, std::string("ScreenTextLayoutScenario.Popup") + c.label);
+        if (c.label == std::string("TransferHelp")) {
+            // The help's frame is as tall as its text: no empty lower half under the last line.
+            const auto* help = dynamic_cast<const UIStatic*>(game.FindWidget("NewText_TransferHelp"));
+            const UIElement* frame = game.FindWidget("Background_Popup");
+            ASSERT_TRUE(help != nullptr && frame != nullptr && !help->GetDrawnLines().empty());
+            const UIRect last = help->GetDrawnLines().back();
+            const int32_t frameBottom = frame->GetAbsolutePosition().y + frame->GetSize().height;
+            EXPECT_LE(frameBottom - (last.y + last.height), 80) << "the help's frame runs on empty";
+        }
         SceneManager::Get().CloseScene(c.scene);
         ASSERT_TRUE(BackToField(game));
     }

@@ -98,6 +98,21 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_1"));
     ASSERT_TRUE(game.WaitUntil([] { return ShopTabBuilt(1); }, 30));
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.BuildingTab").empty());
+    // A harvest line reads as one line: the amount follows its period ("最多 500", "每10分钟 200").
+    std::vector<UIElement*> buildings;
+    SceneShopCatalog::Get().GetTabPanel(1)->GetChildren(buildings);
+    int harvestLines = 0;
+    for (UIElement* unit : buildings) {
+        const UIElement* time = SceneManager::FindChildByName(unit, "harvest_time", true);
+        const UIElement* amount = SceneManager::FindChildByName(unit, "harvest_amount", true);
+        if (time == nullptr || amount == nullptr || !time->IsRender() || !amount->IsRender()) continue;
+        SCOPED_TRACE(unit->GetName());
+        const int32_t gap = amount->GetPosition().x - (time->GetPosition().x + time->GetTextWidth());
+        EXPECT_GE(gap, 2);
+        EXPECT_LE(gap, 10) << time->GetText() << " " << amount->GetText();
+        ++harvestLines;
+    }
+    EXPECT_GE(harvestLines, 2) << "the gold mine and the money tree";
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2004"));
     ASSERT_TRUE(game.WaitForScene("MainField"));
     SceneMainField& field = *GetSceneMainField();

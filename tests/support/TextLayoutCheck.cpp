@@ -147,6 +147,21 @@ void AddLineBreakFaults(const ShownText& t, const std::string& name, std::vector
     }
 }
 
+// A wrapped Chinese text does not end in a stub: a last line of one or two characters ("吗？")
+// under a full line reads as a fragment left over.
+void AddStubFaults(const ShownText& t, const std::string& name, std::vector<std::string>& faults) {
+    constexpr size_t kStub = 2;
+    constexpr size_t kFullLine = 6;
+    const std::vector<std::string> lines = SplitLines(t.text);
+    if (lines.size() < 2) return;
+    const std::string& last = lines.back();
+    const std::string& above = lines[lines.size() - 2];
+    const bool spaced = last.find(' ') != std::string::npos || above.find(' ') != std::string::npos;
+    const bool asciiOnly = std::all_of(last.begin(), last.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!spaced && !asciiOnly && DecodeUtf8(last).size() <= kStub && DecodeUtf8(above).size() >= kFullLine)
+        faults.push_back(name + " ends in the stub line \"" + last + "\"");
+}
+
 // Each line of a wrapped text stands where the same words as a single line would stand.
 void AddAlignmentFaults(const ShownText& t, const std::string& name, std::vector<std::string>& faults) {
     if (t.lines.size() < 2) return;
@@ -194,6 +209,7 @@ std::vector<std::string> LineFaults(const ShownText& text) {
     std::vector<std::string> faults;
     const std::string name = text.path + " \"" + text.text + "\"";
     AddLineBreakFaults(text, name, faults);
+    AddStubFaults(text, name, faults);
     AddAlignmentFaults(text, name, faults);
     return faults;
 }

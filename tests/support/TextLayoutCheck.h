@@ -29,8 +29,9 @@ struct ShownText {
 std::vector<ShownText> ShownTexts(const UIElement& root);
 
 // The faults of one text's lines: a line after the first starting with closing punctuation, a line
-// before the last ending with opening punctuation, a line of several not standing where the same
-// words as a single line would stand in the box.
+// before the last ending with opening punctuation, a Chinese text ending in a last line of one or
+// two characters under a full one, a line of several not standing where the same words as a single
+// line would stand in the box.
 std::vector<std::string> LineFaults(const ShownText& text);
 
 // One line per fault, naming the texts; empty when the texts are laid out cleanly on a screen of

@@ -236,6 +236,7 @@ void FieldFriendList::SwitchFriendListTab(int32_t tab) {
     ShowIfPresent(FindFriendListWidget("VisitorsListTab_Bottom"), tab != kVisitorsTab);
     ShowIfPresent(FindFriendListWidget("FriendList_BG"), tab == kFriendsTab);
     ShowIfPresent(FindFriendListWidget("VisitorList_BG"), tab == kVisitorsTab);
+    visitors_.FitBacking();
     RefreshRemainArbeitPanel();
 }
 

@@ -1,5 +1,6 @@
 #include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,26 @@ void FieldVisitorList::BuildVisitorList(bool shown) {
         }
     }
     FinishListPanel(panel, shown, scroll_);
+    FitBacking();
+}
+
+void FieldVisitorList::FitBacking() {
+    constexpr int32_t kMargin = 10;  // the friend cards' own distance from the backing's left edge
+    UIPanel* subPanel = slots_.GetSubPanel(EUGFriendList);
+    UIElement* backing = SceneManager::FindChildByName(subPanel, "Background_FriendList", true);
+    UIElement* blue = SceneManager::FindChildByName(backing, "VisitorList_BG", true);
+    if (backing == nullptr || blue == nullptr) return;
+    if (fullWidth_ == 0) fullWidth_ = backing->GetSize().width;
+    const int32_t inset = blue->GetPosition().x;
+    int32_t width = fullWidth_;
+    if (panel_ != nullptr && panel_->IsRender()) {
+        const int32_t cardsEnd = panel_->GetPosition().x + panel_->GetContentBounds().width;
+        const UIElement* header = SceneManager::FindChildByName(subPanel, "AddFriendButton_FriendList", true);
+        const int32_t headerEnd = header != nullptr ? header->GetPosition().x + header->GetSize().width : 0;
+        width = std::min(fullWidth_, std::max(cardsEnd, headerEnd) + kMargin - backing->GetPosition().x);
+    }
+    backing->SetWidth(width);
+    blue->SetWidth(width - 2 * inset);
 }
 
 void FieldVisitorList::RebuildVisitorList() {

@@ -1,5 +1,6 @@
 #include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,19 @@ void HideHarvest(UIPanel& unit) {
 std::string LookWord(const std::string& backPanel) {
     const size_t end = backPanel.find(kBackPanelSuffix);
     return end == std::string::npos ? backPanel : backPanel.substr(0, end);
+}
+
+// The list's room is tall enough for two rows of short cards; one row of cards stands in the
+// middle of it instead of at its top, so the space under the cards is not all above the button.
+void StandInTheMiddle(UIScrollablePanel& list) {
+    std::vector<UIElement*> units;
+    list.GetChildren(units);
+    int32_t used = 0;
+    for (const UIElement* unit : units) used = std::max(used, unit->GetPosition().y + unit->GetSize().height);
+    const int32_t room = list.GetSize().height;
+    if (used == 0 || used >= room) return;
+    list.SetPosition(list.GetPosition().x, list.GetPosition().y + (room - used) / 2);
+    list.SetHeight(used);
 }
 }  // namespace lotto_box
 
@@ -211,6 +225,7 @@ void SceneLottoBoxGroupItems::BuildItemList() {
             ++i;
         }
     }
+    lotto_box::StandInTheMiddle(*listPanel_);
     listPanel_->Load();
     listPanel_->SetScrollOffset(0, 0);
 }

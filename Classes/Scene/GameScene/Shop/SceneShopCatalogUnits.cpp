@@ -195,6 +195,12 @@ void FillHarvest(UIPanel& unit, const ShopMasterRecord& row) {
     SetTextOf(time, shop_units::HarvestTimeText(harvest->second.cooltime));
     const bool gold = harvest->second.max_gold >= 1;
     SetTextOf(amount, std::to_string(gold ? harvest->second.max_gold : harvest->second.max_cash));
+    // The amount reads on from its period: a short one ("最多") leaves no wide gap before it.
+    if (time != nullptr && amount != nullptr) {
+        constexpr int32_t kWordGap = 6;
+        const int32_t after = time->GetPosition().x + time->GetTextWidth() + kWordGap;
+        if (after < amount->GetPosition().x) amount->SetPosition(after, amount->GetPosition().y);
+    }
     ShowOrHideIfPresent(icon, gold);
     ShowOrHideIfPresent(ruby, !gold);
 }
