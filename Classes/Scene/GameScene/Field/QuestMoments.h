@@ -4,9 +4,12 @@
 // or the field is not shown, the moment waits in the field's event queue and plays on the return.
 #include <cstdint>
 
+class FieldEventQueue;
+
 class QuestMoments final {
 public:
-    static QuestMoments& Get();
+    // The deferred moments wait in the field's event queue.
+    explicit QuestMoments(FieldEventQueue& events) : events_(events) {}
 
     void Start(int32_t questId);
     // A quest whose start dialogue is still unseen keeps its new mark.
@@ -16,4 +19,6 @@ public:
 private:
     bool Deferred() const;
     void Defer(const char* kind, int32_t questId);
+
+    FieldEventQueue& events_;
 };

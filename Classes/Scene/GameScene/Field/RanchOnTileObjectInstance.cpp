@@ -183,11 +183,15 @@ UIRect RanchOnTileObjectInstance::PictureOnScreen() const {
 }
 
 bool RanchOnTileObjectInstance::MenuClearOfPicture(const UIElement& menu) const {
-    return MenuPlacement::Place(menu, GetBalloonAnchor(), PictureOnScreen()).clearOfPicture;
+    return MenuPlacement::Place(menu, GetBalloonAnchor(), PictureOnScreen(),
+                                MenuPlacement::ScreenArea(menuHud))
+        .clearOfPicture;
 }
 
 UIPoint RanchOnTileObjectInstance::ChildAnchor(const UIElement& child, UIPoint anchor) const {
-    if (IsTapMenu(child.GetName())) return MenuPlacement::Place(child, anchor, PictureOnScreen()).anchor;
+    if (IsTapMenu(child.GetName()))
+        return MenuPlacement::Place(child, anchor, PictureOnScreen(), MenuPlacement::ScreenArea(menuHud))
+            .anchor;
     // A gain rising from an object that carries a card (the friend who helped) rises from the
     // card's top, not across the friend's portrait.
     if (IsRisingFigure(child)) return {anchor.x, anchor.y + std::min(0, ShownCardTop())};

@@ -15,6 +15,7 @@
 class Drawable;
 class RC_TEXTURE;
 class FieldObjectData;
+class FieldSubPanelSlots;
 class UIElement;
 struct FieldObjectMasterRecord;
 struct ShopMasterRecord;
@@ -134,6 +135,9 @@ public:
     void DeleteAllChildren();
 
     uint32_t id = kNoObjectId;
+    // The HUD whose top bar the tap menus stay below (the manager's, set as the object enters it);
+    // null for none.
+    const FieldSubPanelSlots* menuHud = nullptr;
     int32_t iconOffsetX = 0;
     int32_t iconOffsetY = 0;
     GridCell cell;

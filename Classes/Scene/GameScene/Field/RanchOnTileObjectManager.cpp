@@ -66,7 +66,7 @@ auto FindById(List& list, uint32_t id, uint32_t nextId) {
 
 }  // namespace
 
-RanchOnTileObjectManager::RanchOnTileObjectManager() = default;
+RanchOnTileObjectManager::RanchOnTileObjectManager(const FieldSubPanelSlots* hud) : hud_(hud) {}
 
 RanchOnTileObjectManager::~RanchOnTileObjectManager() { RemoveAllObjects(); }
 
@@ -79,6 +79,7 @@ void RanchOnTileObjectManager::SetGridSize(int32_t width, int32_t height) {
 uint32_t RanchOnTileObjectManager::Enter(std::unique_ptr<RanchOnTileObjectInstance> object) {
     const uint32_t id = nextId_++;
     object->id = id;
+    object->menuHud = hud_;
     objects_.emplace_back(id, std::move(object));
     return id;
 }

@@ -14,12 +14,14 @@
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 
 class DragonSprite;
+class FieldSubPanelSlots;
 class NPCSprite;
 class EffectSprite;
 
 class RanchOnTileObjectManager {
 public:
-    RanchOnTileObjectManager();
+    // The objects' tap menus stay below the HUD's top bar; without a HUD, only inside the screen.
+    explicit RanchOnTileObjectManager(const FieldSubPanelSlots* hud = nullptr);
     virtual ~RanchOnTileObjectManager();
     RanchOnTileObjectManager(const RanchOnTileObjectManager&) = delete;
     RanchOnTileObjectManager& operator=(const RanchOnTileObjectManager&) = delete;
@@ -120,6 +122,7 @@ private:
         bool standing = false;
     };
 
+    // Files the object under a new id; its menus keep clear of the HUD's top bar.
     uint32_t Enter(std::unique_ptr<RanchOnTileObjectInstance> object);
     void Unmark(const RanchOnTileObjectInstance* object);
     void ApplyMarking(const Marking& marking, bool set);
@@ -156,6 +159,7 @@ private:
     ObjectList::iterator FindEntry(uint32_t id);
     ObjectList::const_iterator FindEntry(uint32_t id) const;
 
+    const FieldSubPanelSlots* hud_;
     ObjectList objects_;
     std::vector<DrawnLayer> layers_;
     uint32_t layersOnTopId_ = kNoObjectId;
