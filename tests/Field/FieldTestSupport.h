@@ -13,9 +13,11 @@
 
 #include "Data/DataManager.h"
 #include "Graphics/RgbaImage.h"
+#include "Scene/GameScene/Field/FieldWorldHost.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "State/StateTestSupport.h"
 #include "UI/UIGeometry.h"
 #include "UI/UIPanel.h"
@@ -57,6 +59,21 @@ void RemoveFieldObjects(SceneMainField& field);
 // the cells a test taps.
 void UseDesignScreen();
 
+// The field a world test's objects stand on: not held, not shown, nothing picked and the normal mode
+// until the test says otherwise; no dragon at a tournament and no HUD over it.
+class StandInFieldWorld final : public FieldWorldHost {
+public:
+    bool IsHeld() const override { return held; }
+    bool IsShown() const override { return shown; }
+    const FieldSelection& Selection() const override { return selection; }
+    bool IsDragonInTournament(int32_t) const override { return false; }
+    const FieldSubPanelSlots* MenuHud() const override { return nullptr; }
+
+    bool held = false;
+    bool shown = false;
+    FieldSelection selection;
+};
+
 class FieldWorldTest : public StateTest {
 protected:
     void SetUp() override;
@@ -69,7 +86,8 @@ protected:
     // A buff of one effect in force for the next hour, all day long.
     void AddBuff(const std::string& effectType, int32_t percent);
 
-    RanchOnTileObjectManager manager_;
+    StandInFieldWorld world_;
+    RanchOnTileObjectManager manager_{&world_};
 };
 
 // The field scene itself: the sample bundle's UI templates and texts, and the scene registered

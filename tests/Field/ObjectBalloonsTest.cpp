@@ -34,6 +34,7 @@ protected:
         own_ = &AddOwnTown();
         own_->nickname = "Me";
         object_ = std::make_unique<RanchOnTileObjectInstance>();
+        object_->field = &Field();  // as the field's manager hands it to what it takes in
         record_ = &AddRecord(*own_, 1, kProducer);
         object_->record = record_;
     }

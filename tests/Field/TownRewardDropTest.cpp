@@ -11,7 +11,9 @@
 #include "App/Clock.h"
 #include "Field/FieldTestSupport.h"
 #include "Graphics/GraphicFont.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
 #include "State/DragonData.h"
@@ -22,6 +24,7 @@
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIPanel.h"
+#include "support/FieldLinksForTests.h"
 #include "support/GlTestContext.h"
 #include "support/TextLayoutCheck.h"
 
@@ -425,7 +428,8 @@ TEST_F(TownRewardDrops, AHandedOverCountLiesUnderTheHud) {
     ASSERT_NE(reward.CountWidget(), nullptr);
     EXPECT_EQ(popup->GetChild(reward.Name() + "_count"), reward.CountWidget());
 
-    rewards.MoveRewardsToField(Field());
+    // As the popup's screen hands them on, through the view the field handed its feature.
+    TestFieldLinks().town().MoveRewardsToField();
     scenes.CloseScene(kPopup, true);
     const UIElement* counts = Field().GetChild(TownRewardManager::kCountLayerName);
     const UIElement* icons = Field().GetChild(TownRewardManager::kLayerName);
@@ -440,6 +444,19 @@ TEST_F(TownRewardDrops, AHandedOverCountLiesUnderTheHud) {
     rewards.Clear();
     std::vector<UIElement*> left;
     EXPECT_EQ(counts->GetChildren(left), 0) << "clearing takes the count out of its layer";
+}
+
+// The views the field hands a feature are the scene the scene manager holds. Once it holds none,
+// the links say so, also while a field made before start-up waits to be taken over.
+TEST_F(TownRewardDrops, TheLinksAreTheHeldFieldAndSayWhenNoneIsHeld) {
+    const FieldLinks& links = TestFieldLinks();
+    EXPECT_TRUE(links.held());
+    EXPECT_EQ(&links.town(), static_cast<TownOnShow*>(&Field())) << "the view is the held scene itself";
+    SceneManager::Get().Shutdown();
+    EXPECT_FALSE(links.held());
+    const SceneMainField& kept = SceneMainField::Get();
+    EXPECT_FALSE(links.held()) << "a field made but not taken over by the scene manager";
+    EXPECT_EQ(&SceneMainField::Get(), &kept);
 }
 
 }  // namespace

@@ -135,8 +135,8 @@ TEST_F(WorldOccupancyTest, SharedCellsStayTakenUntilTheirLastObjectLeaves) {
     const uint32_t shop = Add(kWide, {5, 5});
     manager_.GetObjectById(shop)->record = &Record(31);
     manager_.RebuildOccupancy();  // the record now makes its cells standing ones
-    DragonSprite* dragon = manager_.AddDragonSprite(
-        {5, 5}, RanchOnTileObjectManager::CreateDragonSprite(0, false, false), false, false, false, false);
+    DragonSprite* dragon = manager_.AddDragonSprite({5, 5}, manager_.CreateDragonSprite(0, false, false),
+                                                    false, false, false, false);
     ASSERT_NE(dragon, nullptr);
     EXPECT_TRUE(manager_.IsOccupiedCell({5, 6}));
     EXPECT_TRUE(manager_.IsStandingCell({5, 5}));

@@ -100,16 +100,19 @@ TEST_F(WorldPickingTest, ExactHitsComeBeforeRectangles) {
     EXPECT_EQ(manager_.PickObjectAt({k.x + 40, k.y}), front);      // front opaque
     EXPECT_EQ(manager_.PickObjectAt({k.x - 200, k.y}), kNoObjectId);
 
-    // Moving one object, the selected one wins inside its widened rectangle.
-    SceneMainField& field = SceneMainField::Get();
-    field.Show();
-    SetFieldSelection(field, {.object = back, .mode = kFieldMoveOne});
+    // Moving one object on the field on show, the selected one wins inside its widened rectangle;
+    // not while the field is hidden, nor in the normal mode.
+    world_.shown = true;
+    world_.selection.SetObjectId(back);
+    world_.selection.SetMode(kFieldMoveOne);
     EXPECT_EQ(manager_.PickObjectAt({k.x + 40, k.y}), back);
     EXPECT_EQ(manager_.PickObjectAt({k.x - 60, k.y}), back);
-    SetFieldSelection(field, {.mode = kFieldNormal});
+    world_.shown = false;
+    EXPECT_EQ(manager_.PickObjectAt({k.x + 40, k.y}), front);
+    world_.shown = true;
+    world_.selection.SetMode(kFieldNormal);
     EXPECT_EQ(manager_.PickObjectAt({k.x + 40, k.y}), front);
     EXPECT_EQ(manager_.PickObjectAt({k.x - 60, k.y}), kNoObjectId);
-    field.Hide();
 }
 
 TEST_F(WorldPickingTest, DragonsAtResearchCannotBePickedWhileTheTownIsEdited) {
@@ -118,18 +121,17 @@ TEST_F(WorldPickingTest, DragonsAtResearchCannotBePickedWhileTheTownIsEdited) {
     dragon = std::make_unique<DragonData>();
     dragon->number = 7;
     dragon->researchId = 3;
-    DragonSprite* sprite = manager_.AddDragonSprite(
-        {20, 20}, RanchOnTileObjectManager::CreateDragonSprite(0, false, false), false, false, false, false);
+    DragonSprite* sprite = manager_.AddDragonSprite({20, 20}, manager_.CreateDragonSprite(0, false, false),
+                                                    false, false, false, false);
     sprite->dragonNo = 7;
     manager_.RebuildDrawOrder();
     const UIPoint foot = Base(sprite->id);
-    SceneMainField& field = SceneMainField::Get();
-    SetFieldSelection(field, {.mode = kFieldEditTown});
+    world_.selection.SetMode(kFieldEditTown);
     EXPECT_EQ(manager_.PickObjectAt({foot.x, foot.y - 50}), kNoObjectId);
-    SetFieldSelection(field, {.mode = kFieldNormal});
+    world_.selection.SetMode(kFieldNormal);
     EXPECT_EQ(manager_.PickObjectAt({foot.x, foot.y - 50}), sprite->id);
     dragon->researchId = -1;
-    SetFieldSelection(field, {.mode = kFieldEditTown});
+    world_.selection.SetMode(kFieldEditTown);
     EXPECT_EQ(manager_.PickObjectAt({foot.x, foot.y - 50}), sprite->id);
 }
 
@@ -159,10 +161,10 @@ TEST_F(WorldPickingTest, DragonsBalloonsAreDrawnOverTheBuildingsInFrontOfThem) {
     // A dragon behind two buildings, one of them in front of it, and a dragon in front of all.
     const uint32_t hutBehind = Add(kHut, {8, 8});
     DragonSprite* backDragon = manager_.AddDragonSprite(
-        {10, 10}, RanchOnTileObjectManager::CreateDragonSprite(0, false, false), false, false, false, false);
+        {10, 10}, manager_.CreateDragonSprite(0, false, false), false, false, false, false);
     const uint32_t hutInFront = Add(kHut, {12, 12});
     DragonSprite* frontDragon = manager_.AddDragonSprite(
-        {14, 14}, RanchOnTileObjectManager::CreateDragonSprite(0, false, false), false, false, false, false);
+        {14, 14}, manager_.CreateDragonSprite(0, false, false), false, false, false, false);
     std::vector<std::string> log;
     const std::pair<uint32_t, const char*> balloons[] = {{hutBehind, "hut behind"},
                                                          {backDragon->id, "dragon behind"},
@@ -198,10 +200,10 @@ TEST_F(WorldPickingTest, DragonsBalloonsAreDrawnOverTheBuildingsInFrontOfThem) {
 // of the objects in front of it, a dragon's research book among them, and is offered the touch
 // first; without its card the dragon's balloons go back to their place by depth.
 TEST_F(WorldPickingTest, ACardIsDrawnOverTheBalloonsInFrontOfIt) {
-    DragonSprite* carded = manager_.AddDragonSprite(
-        {10, 10}, RanchOnTileObjectManager::CreateDragonSprite(0, false, false), false, false, false, false);
+    DragonSprite* carded = manager_.AddDragonSprite({10, 10}, manager_.CreateDragonSprite(0, false, false),
+                                                    false, false, false, false);
     DragonSprite* researcher = manager_.AddDragonSprite(
-        {12, 12}, RanchOnTileObjectManager::CreateDragonSprite(0, false, false), false, false, false, false);
+        {12, 12}, manager_.CreateDragonSprite(0, false, false), false, false, false, false);
     const uint32_t hutInFront = Add(kHut, {14, 14});
     std::vector<std::string> log;
     const std::pair<uint32_t, const char*> children[] = {
@@ -266,8 +268,8 @@ TEST_F(WorldPickingTest, ABalloonDrawnOverAnotherPictureTakesTheTapForItsObject)
 // rises from; the balloons keep their own order under the figures.
 TEST_F(WorldPickingTest, RisingFiguresAreDrawnOverEveryBalloon) {
     const uint32_t hutBehind = Add(kHut, {8, 8});
-    DragonSprite* dragon = manager_.AddDragonSprite(
-        {10, 10}, RanchOnTileObjectManager::CreateDragonSprite(0, false, false), false, false, false, false);
+    DragonSprite* dragon = manager_.AddDragonSprite({10, 10}, manager_.CreateDragonSprite(0, false, false),
+                                                    false, false, false, false);
     const uint32_t hutInFront = Add(kHut, {12, 12});
     std::vector<std::string> log;
     const std::pair<uint32_t, const char*> children[] = {{hutBehind, "EffTownGoldUse12"},

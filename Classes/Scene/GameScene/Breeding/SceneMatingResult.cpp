@@ -104,7 +104,7 @@ void SceneMatingResult::OnHide() {
     // The pages belong to this opening: a question answered after the close finds no egg to act on.
     // The index stays, as a reopening after a drop starts from it.
     pageList.clear();
-    if (field_->town().IsHeld()) field_->readouts().RefreshLairBalloon();
+    if (field_->held()) field_->readouts().RefreshLairBalloon();
 }
 
 void SceneMatingResult::BuildUI() {

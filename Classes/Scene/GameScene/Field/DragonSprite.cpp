@@ -4,7 +4,8 @@
 #include "App/Sound/SoundManager.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/FieldWorldHost.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "State/DragonData.h"
 #include "State/DragonRace.h"
 #include "State/FieldObjectData.h"
@@ -39,7 +40,8 @@ bool DragonSprite::IsAwayOnResearch() const {
 
 void DragonSprite::DrawLayer(bool land) {
     // A dragon has no ground picture; while the town is edited, dragons away at research vanish.
-    if (land || (TownField::IsEditingTown() && IsAwayOnResearch())) return;
+    const bool editingTown = field != nullptr && field->Selection().Mode() == kFieldEditTown;
+    if (land || (editingTown && IsAwayOnResearch())) return;
     if (sprite_ != nullptr) sprite_->Draw({0, 0});
 }
 
@@ -125,7 +127,8 @@ void DragonSprite::RefreshStatusBalloon(const DragonData& dragon) {
 
 bool DragonSprite::PutUpBalloon(const std::string& state, const DragonData& dragon) {
     // Mating results wait while the dragon is away at a tournament; the test repeats every step.
-    if (state == kMatingReceipt && TownField::IsDragonInTournament(dragon.number)) return false;
+    if (state == kMatingReceipt && field != nullptr && field->IsDragonInTournament(dragon.number))
+        return false;
     std::unique_ptr<UIElement> widget = SceneManager::Get().CreateUIElement("UtilityUI", state);
     if (!widget) return false;
     widget->SetName(state);

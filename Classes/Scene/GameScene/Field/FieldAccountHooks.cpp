@@ -10,7 +10,6 @@
 #include "Scene/GameScene/Field/FieldTownScreenCalls.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "Scene/GameScene/FieldCore/FieldMarks.h"
@@ -29,10 +28,17 @@
 
 namespace {
 
+// The field the scene manager holds, when it is on show; null otherwise. The hooks last the whole
+// run, so they look the field up on each call and never make it.
+SceneMainField* ShownField() {
+    SceneMainField* field = GetSceneMainField();
+    return field != nullptr && field->IsShown() ? field : nullptr;
+}
+
 // The field's HUD shows the own town's "T" values; only a field on show is refreshed (it refreshes
 // itself when it opens).
 void RefreshShownFieldHud() {
-    if (TownField::IsHeld() && TownField::IsShown()) TownField::RefreshResourcePanel();
+    if (SceneMainField* field = ShownField()) field->RefreshResourcePanel();
 }
 
 void ObserveAccountNotices() {
@@ -46,14 +52,14 @@ void ObserveAccountNotices() {
         SceneMainField::Get().EventQueue().Add({"popupmsg", {text}});
     });
     ObserveAccountNotice(AccountNotice::FriendProfilesLoaded, [](const std::string&) {
-        if (TownField::IsHeld() && TownField::IsShown()) TownField::LoadFriendProfileImages();
+        if (SceneMainField* field = ShownField()) field->LoadFriendProfileImages();
     });
     ObserveAccountNotice(AccountNotice::TownResumed, [](const std::string&) { RefreshShownFieldHud(); });
     ObserveAccountNotice(AccountNotice::CashCredited, [](const std::string&) { RefreshShownFieldHud(); });
     ObserveAccountNotice(AccountNotice::StatusApplied, [](const std::string&) { RefreshShownFieldHud(); });
     // The HUD's town plate shows the new name at once (a hidden field writes it when next built).
     ObserveAccountNotice(AccountNotice::TownNameChanged, [](const std::string&) {
-        if (TownField::IsHeld()) SceneMainField::Get().Hud().RefreshTownName();
+        if (GetSceneMainField() != nullptr) SceneMainField::Get().Hud().RefreshTownName();
     });
 }
 
@@ -94,7 +100,9 @@ void RegisterFieldAccountHooks() {
     RegisterLoginReplyPart(LoginReplyPart::FirstQuest, StartFirstQuest);
     RegisterLoginReplyPart(LoginReplyPart::EventPresents, LoadEventPresents);
     AddAccountStateForgetter([] {
-        TownField::ForgetAccount();
+        SceneMainField& field = SceneMainField::Get();
+        field.ForgetAccount();
+        field.FriendList().ForgetFriendLists();
         TownRewardManager::Get().ClearRewards();
     });
     ObserveAccountNotices();

@@ -10,8 +10,9 @@
 #include "Graphics/Camera.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldCountdowns.h"
+#include "Scene/GameScene/Field/FieldWidgetNames.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
@@ -50,7 +51,7 @@ void PlayBoxMotion(UIElement* widget, std::string_view motion) {
 
 const char* MenuElement(bool friendTown, const DragonData& dragon) {
     if (friendTown) return "FriendDragonBalloon";
-    return dragon.researchId == -1 ? "SimpleDragonBalloon" : TownField::kDragonBalloonName;
+    return dragon.researchId == -1 ? "SimpleDragonBalloon" : field_widgets::kDragonBalloonName;
 }
 
 // Growth toward the next level as the gauge shows it: never quite empty, never quite full.
@@ -77,14 +78,14 @@ void FieldDragonMenu::Show(int32_t dragonNo) {
         // A dragon away at the tournament is offered no research.
         if (const UIPanel* bar = hud_.GetSubPanel(EUGDragonSelect)) {
             if (UIElement* research = Find(*bar, "ResearchPanel_MainField"))
-                research->SetRender(!TownField::IsDragonInTournament(dragonNo));
+                research->SetRender(!field_.IsDragonInTournament(dragonNo));
         }
     }
     selection_.SetDragonNo(dragonNo);
-    selection_.SetObjectId(TownField::GetDragonSpriteId(dragonNo));
+    selection_.SetObjectId(field_.GetDragonSpriteId(dragonNo));
     RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.ObjectId());
     if (object == nullptr) return;
-    const UIElement* menu = object->GetChildElement(TownField::kDragonBalloonName);
+    const UIElement* menu = object->GetChildElement(field_widgets::kDragonBalloonName);
     if (menu == nullptr) menu = Build(*object, *dragon);
     if (menu == nullptr) return;
     FillTexts(*menu, *dragon);
@@ -123,7 +124,7 @@ UIElement* FieldDragonMenu::Build(RanchOnTileObjectInstance& object, const Drago
     SceneManager& scenes = SceneManager::Get();
     std::unique_ptr<UIElement> widget = scenes.CreateUIElement(kMenuGroup, MenuElement(friendTown, dragon));
     if (!widget) return nullptr;
-    widget->SetName(TownField::kDragonBalloonName);
+    widget->SetName(field_widgets::kDragonBalloonName);
     if (UIElement* levelUp = Find(*widget, "levelup_sprite")) levelUp->SetRender(false);
     if (auto* stars = dynamic_cast<UIPanel*>(Find(*widget, "StarParent")); stars != nullptr && friendTown) {
         std::unique_ptr<UIElement> ranked = scenes.CreateUIElement("UtilityUI3", "RankedStarsPanel");

@@ -11,7 +11,7 @@ class FieldCountdowns;
 class FieldHud;
 class FieldSelection;
 class RanchOnTileObjectManager;
-class Scene;
+class SceneMainField;
 class UIElement;
 
 class FieldDragonMenu {
@@ -20,7 +20,7 @@ public:
     // its object, flushes a harvest batch left open, shows the HUD's dragon sub-panel, and the
     // camera eases in to the field's focus zoom.
     struct Targets {
-        Scene& field;
+        SceneMainField& field;
         RanchOnTileObjectManager& objects;
         FieldSelection& selection;
         FieldCountdowns& countdowns;
@@ -45,7 +45,7 @@ private:
     static void FillTexts(const UIElement& menu, const DragonData& dragon);
     static void PlaceArrows(const UIElement& menu);
 
-    Scene& field_;
+    SceneMainField& field_;
     RanchOnTileObjectManager& objects_;
     FieldSelection& selection_;
     FieldCountdowns& countdowns_;

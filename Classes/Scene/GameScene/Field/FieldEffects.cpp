@@ -9,7 +9,7 @@
 #include "App/Sound/SoundManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/MedalPanel.h"
 #include "State/DragonData.h"
@@ -55,8 +55,8 @@ void FieldEffects::ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon
     const std::string name = std::string("HarvestEffect_") + (dragon ? "Dragon_" : "") + std::to_string(key);
     const std::string motion = variant ? "balloon_02" : "balloon_01";
     const RanchOnTileObjectInstance* target =
-        dragon ? TownField::Objects().GetObjectById(TownField::GetDragonSpriteId(recordNo))
-               : TownField::Objects().FindObjectByRecordNo(recordNo);
+        dragon ? field_.Objects().GetObjectById(field_.GetDragonSpriteId(recordNo))
+               : field_.Objects().FindObjectByRecordNo(recordNo);
     if (target == nullptr) return;
     const UIPoint anchor = target->GetBalloonAnchor();
     if (UIElement* panel = field_.GetChild(name)) {
@@ -96,7 +96,7 @@ void FieldEffects::CompleteDragonGrowth() {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     DragonData* dragon = own ? own->GetDragonData(growingDragonNo_) : nullptr;
     auto* sprite = dynamic_cast<DragonSprite*>(
-        TownField::Objects().GetObjectById(TownField::GetDragonSpriteId(growingDragonNo_)));
+        field_.Objects().GetObjectById(field_.GetDragonSpriteId(growingDragonNo_)));
     if (dragon != nullptr && sprite != nullptr && sprite->GetSprite() != nullptr) {
         dragon->hatchlingByLevel = false;
         DragonSprite::SetDragon(sprite, *dragon);
@@ -118,8 +118,8 @@ void FieldEffects::CompleteDragonGrowth() {
 void FieldEffects::RefreshDragonSpriteSet(int32_t dragonNo) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const DragonData* dragon = own ? own->GetDragonData(dragonNo) : nullptr;
-    auto* sprite = dynamic_cast<DragonSprite*>(
-        TownField::Objects().GetObjectById(TownField::GetDragonSpriteId(dragonNo)));
+    auto* sprite =
+        dynamic_cast<DragonSprite*>(field_.Objects().GetObjectById(field_.GetDragonSpriteId(dragonNo)));
     Sprite* body = sprite ? sprite->GetSprite() : nullptr;
     if (dragon == nullptr || body == nullptr) return;
     const std::string motion = body->GetCurrentMotion().name;

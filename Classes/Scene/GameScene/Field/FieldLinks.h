@@ -12,6 +12,10 @@ class FieldReadouts;
 class TownOnShow;
 
 struct FieldLinks {
+    // Whether the scene manager holds the field (false before its start-up), answered without making
+    // it: a caller that must not make the field, or acts on it only while it is held, asks this
+    // before it looks a view up.
+    bool (*held)();
     TownOnShow& (*town)();
     FieldReadouts& (*readouts)();
     FieldMenus& (*menus)();

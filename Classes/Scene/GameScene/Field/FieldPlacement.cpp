@@ -18,10 +18,10 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldDragonSprites.h"
+#include "Scene/GameScene/Field/FieldWidgetNames.h"
 #include "Scene/GameScene/Field/FreeSpotSearch.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
-#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
@@ -53,8 +53,7 @@ GridCell ScreenCentreCell() {
 DragonSprite* AddDragonPreview(RanchOnTileObjectManager& objects, const PendingPlacement& order,
                                GridCell cell, bool hatchling) {
     const bool cloud = DragonSprite::RidesCloud(order.race, order.costumeParts);
-    std::unique_ptr<DragonSprite> dragon =
-        RanchOnTileObjectManager::CreateDragonSprite(order.race, hatchling, cloud);
+    std::unique_ptr<DragonSprite> dragon = objects.CreateDragonSprite(order.race, hatchling, cloud);
     if (Sprite* sprite = dragon->GetSprite()) {
         const std::string set = GetDragonSpriteSet(order.race, hatchling);
         sprite->SetSpriteSet(set);
@@ -275,8 +274,8 @@ RanchOnTileObjectInstance* FieldPlacement::BindPreview(FieldObjectData& record, 
     }
     // The preview took no cells while it was dragged; standing now, it takes them as its kind does.
     field_.objects.PlaceObject(preview->cell, preview);
-    if (preview->HasChildElement(TownField::kEditPanelName))
-        preview->RemoveChildElement(TownField::kEditPanelName);
+    if (preview->HasChildElement(field_widgets::kEditPanelName))
+        preview->RemoveChildElement(field_widgets::kEditPanelName);
     // Ending the order must not take the object that now stands for the record.
     order_.previewObjectId = kNoObjectId;
     return preview;

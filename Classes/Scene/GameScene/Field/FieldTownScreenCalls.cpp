@@ -4,7 +4,6 @@
 
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
@@ -26,7 +25,7 @@ void FieldTownScreenCalls::SetNewDragonBallFlag(int32_t flag) {
     field_().Marks().Set(FieldMarks::kNewDragonBall, flag != 0);
 }
 
-void FieldTownScreenCalls::UpdateCollectionNewMark() { TownField::UpdateCollectionNewMark(); }
+void FieldTownScreenCalls::UpdateCollectionNewMark() { field_().UpdateCollectionNewMark(); }
 
 void FieldTownScreenCalls::DropObjectReward(int32_t objectNo, int32_t kind, int32_t id, int32_t count,
                                             int32_t flag) {
@@ -34,11 +33,13 @@ void FieldTownScreenCalls::DropObjectReward(int32_t objectNo, int32_t kind, int3
 }
 
 void FieldTownScreenCalls::QuestListChanged() {
-    if (TownField::IsShown()) TownField::BuildQuestScrollPanel();
+    SceneMainField& field = field_();
+    if (field.IsShown()) field.BuildQuestScrollPanel();
 }
 
 void FieldTownScreenCalls::QuestArrived() {
-    if (TownField::IsShown()) TownField::RefreshHelpPanels();
+    SceneMainField& field = field_();
+    if (field.IsShown()) field.RefreshHelpPanels();
 }
 
 void FieldTownScreenCalls::StartQuest(int32_t questId) { field_().Quests().Start(questId); }

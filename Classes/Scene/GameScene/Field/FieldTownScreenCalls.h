@@ -1,6 +1,7 @@
 #pragma once
 // The screens' side of what the player state tells them as the town changes: the town field, its
-// reward layer, the parts-grade popup and the hatchery.
+// reward layer, the parts-grade popup and the hatchery. Installed for the whole run, it looks the
+// field up on each call.
 #include "State/TownScreenCalls.h"
 
 class SceneMainField;

@@ -6,9 +6,9 @@
 
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
+#include "Scene/GameScene/Field/FieldWidgetNames.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/ScreenFit.h"
-#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "State/FieldObjectData.h"
@@ -85,13 +85,13 @@ bool LockedLandTaps::TapsObjectBeforeLand(uint32_t tapped, UIPoint field, bool h
 }
 
 void LockedLandTaps::CloseBalloon() {
-    if (field_.RemoveChild(TownField::kUnlockTilePanelName)) selection_.SetTileGroup(-1);
+    if (field_.RemoveChild(field_widgets::kUnlockTilePanelName)) selection_.SetTileGroup(-1);
 }
 
 bool LockedLandTaps::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tapped) {
     const int32_t key = LockedTileGroupAt(field);
     // With a balloon up, the tap goes on and its press has closed the balloon.
-    if (key == -1 || field_.GetChild(TownField::kUnlockTilePanelName) != nullptr) return false;
+    if (key == -1 || field_.GetChild(field_widgets::kUnlockTilePanelName) != nullptr) return false;
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, key);
     int32_t blocking = -1;
@@ -110,7 +110,7 @@ bool LockedLandTaps::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tap
     std::unique_ptr<UIElement> balloon = BuildLandBalloon(*row, result);
     if (!balloon) return true;
     selection_.SetTileGroup(key);
-    balloon->SetName(TownField::kUnlockTilePanelName);
+    balloon->SetName(field_widgets::kUnlockTilePanelName);
     balloon->SetPosition(hud.x, hud.y);
     KeepClearOfHud(*balloon);
     balloon->SetParent(&field_);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "App/UserSettingsStore.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
@@ -11,10 +11,10 @@
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
 
-bool QuestMoments::Deferred() const { return GameStateManager::Get().visiting || !TownField::IsShown(); }
+bool QuestMoments::Deferred() const { return GameStateManager::Get().visiting || !field_.IsShown(); }
 
 void QuestMoments::Defer(const char* kind, int32_t questId) {
-    events_.Add({kind, {std::to_string(questId)}});
+    field_.EventQueue().Add({kind, {std::to_string(questId)}});
 }
 
 void QuestMoments::Start(int32_t questId) {
@@ -23,7 +23,7 @@ void QuestMoments::Start(int32_t questId) {
         return;
     }
     SetUserSettingIndexed("quest", questId, "n");
-    TownField::BuildQuestScrollPanel();
+    field_.BuildQuestScrollPanel();
     TutorialManager& guide = TutorialManager::Get();
     // Arrows that wait for the new quest appear now.
     guide.ShowTutorial(kMainFieldSceneName);
@@ -41,7 +41,7 @@ void QuestMoments::Progress(int32_t questId) {
     if (Deferred()) {
         Defer("questprogress", questId);
     } else {
-        TownField::BuildQuestScrollPanel();
+        field_.BuildQuestScrollPanel();
     }
 }
 
@@ -54,12 +54,12 @@ void QuestMoments::Complete(int32_t questId) {
         const int32_t tutorialQuest = guide.GetTutorialId();
         FeatureScreenHandoffs::Get().quest.OpenQuestTalk(tutorialQuest, false);
         RemoveUserSettingIndexed("quest", tutorialQuest);
-        TownField::RefreshHelpPanels();
+        field_.RefreshHelpPanels();
         return;
     }
     if (Deferred()) {
         Defer("questcomplete", questId);
     } else {
-        TownField::BuildQuestScrollPanel();
+        field_.BuildQuestScrollPanel();
     }
 }

@@ -4,12 +4,12 @@
 // or the field is not shown, the moment waits in the field's event queue and plays on the return.
 #include <cstdint>
 
-class FieldEventQueue;
+class SceneMainField;
 
 class QuestMoments final {
 public:
-    // The deferred moments wait in the field's event queue.
-    explicit QuestMoments(FieldEventQueue& events) : events_(events) {}
+    // The quest strip, help panels and event queue are the field's, shown or not with it.
+    explicit QuestMoments(SceneMainField& field) : field_(field) {}
 
     void Start(int32_t questId);
     // A quest whose start dialogue is still unseen keeps its new mark.
@@ -20,5 +20,5 @@ private:
     bool Deferred() const;
     void Defer(const char* kind, int32_t questId);
 
-    FieldEventQueue& events_;
+    SceneMainField& field_;
 };

@@ -7,9 +7,11 @@
 #include "Data/ArbeitMasterRecord.h"
 #include "Data/HarvestMasterRecord.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/FieldWidgetNames.h"
+#include "Scene/GameScene/Field/FieldWorldHost.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
-#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -159,7 +161,7 @@ void RanchOnTileObjectInstance::UpdateFriendTownBalloons() {
         RemoveChildElement(kArbeitOccupied);
         return;
     }
-    if (!TownField::IsHeld() || TownField::SelectedObjectId() != id) {
+    if (field == nullptr || !field->IsHeld() || field->Selection().ObjectId() != id) {
         for (const char* menu : {kArbeitMenu, kArbeitMenuExtended}) {
             if (UIElement* open = GetChildElement(menu)) open->SetRender(false);
             RemoveChildElement(menu);
@@ -185,14 +187,14 @@ void RanchOnTileObjectInstance::UpdateFriendTownBalloons() {
 }
 
 void RanchOnTileObjectInstance::UpdateChildVisibility() {
-    if (!TownField::IsHeld() || !TownField::IsShown()) return;
-    const int32_t mode = TownField::Mode();
+    if (field == nullptr || !field->IsHeld() || !field->IsShown()) return;
+    const int32_t mode = field->Selection().Mode();
     const bool editing = mode == kFieldMoveOne || mode == kFieldEditTown || mode == kFieldScreenshot;
     for (auto child = children_.rbegin(); child != children_.rend(); ++child) {
         UIElement* widget = child->second.get();
         if (widget == nullptr || widget->GetLifeTime() >= 1) continue;
         const bool keptWhileEditing =
-            child->first == TownField::kEditPanelName || child->first == TutorialManager::kArrowName;
+            child->first == field_widgets::kEditPanelName || child->first == TutorialManager::kArrowName;
         widget->SetRender(keptWhileEditing ? mode != kFieldScreenshot : !editing);
     }
 }

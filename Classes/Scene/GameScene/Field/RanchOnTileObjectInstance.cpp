@@ -12,10 +12,12 @@
 #include "Graphics/QuadBatch.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/FieldWidgetNames.h"
+#include "Scene/GameScene/Field/FieldWorldHost.h"
 #include "Scene/GameScene/Field/MenuPlacement.h"
 #include "Scene/GameScene/Field/ScreenFit.h"
 #include "Scene/GameScene/Field/SpritedObject.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "State/MasterRows.h"
 #include "UI/Drawable.h"
 #include "UI/TextureImage.h"
@@ -58,9 +60,11 @@ RanchOnTileObjectInstance::Box ToBox(UIRect rect) {
 
 }  // namespace
 
-bool IsSelectedForEditing(uint32_t objectId) {
-    return objectId != kNoObjectId && TownField::IsShown() && TownField::IsInEditMode() &&
-           TownField::SelectedObjectId() == objectId;
+bool RanchOnTileObjectInstance::IsSelectedForEditing() const {
+    if (id == kNoObjectId || field == nullptr || !field->IsShown()) return false;
+    const FieldSelection& selection = field->Selection();
+    const int32_t mode = selection.Mode();
+    return (mode == kFieldMoveOne || mode == kFieldEditTown) && selection.ObjectId() == id;
 }
 
 const RC_TEXTURE* RanchOnTileObjectInstance::FindImagePiece(std::string_view name) {
@@ -165,7 +169,7 @@ RanchOnTileObjectInstance::ChildTouch RanchOnTileObjectInstance::TouchChildren(i
 
 bool RanchOnTileObjectInstance::IsTapMenu(std::string_view name) {
     for (const char* menu :
-         {"ObjectBalloon", "SimpleObjectBalloon", "TransferUnlockBalloon", TownField::kDragonBalloonName})
+         {"ObjectBalloon", "SimpleObjectBalloon", "TransferUnlockBalloon", field_widgets::kDragonBalloonName})
         if (name == menu) return true;
     return false;
 }
@@ -182,22 +186,23 @@ UIRect RanchOnTileObjectInstance::PictureOnScreen() const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+UIRect RanchOnTileObjectInstance::MenuArea() const {
+    return MenuPlacement::ScreenArea(field != nullptr ? field->MenuHud() : nullptr);
+}
+
 bool RanchOnTileObjectInstance::MenuClearOfPicture(const UIElement& menu) const {
-    return MenuPlacement::Place(menu, GetBalloonAnchor(), PictureOnScreen(),
-                                MenuPlacement::ScreenArea(menuHud))
-        .clearOfPicture;
+    return MenuPlacement::Place(menu, GetBalloonAnchor(), PictureOnScreen(), MenuArea()).clearOfPicture;
 }
 
 UIPoint RanchOnTileObjectInstance::ChildAnchor(const UIElement& child, UIPoint anchor) const {
     if (IsTapMenu(child.GetName()))
-        return MenuPlacement::Place(child, anchor, PictureOnScreen(), MenuPlacement::ScreenArea(menuHud))
-            .anchor;
+        return MenuPlacement::Place(child, anchor, PictureOnScreen(), MenuArea()).anchor;
     // A gain rising from an object that carries a card (the friend who helped) rises from the
     // card's top, not across the friend's portrait.
     if (IsRisingFigure(child)) return {anchor.x, anchor.y + std::min(0, ShownCardTop())};
     // A building at the screen's edge keeps its edit buttons (rotate, sell, store, cancel, place)
     // inside the screen: a button past the edge can be neither seen nor tapped.
-    if (child.GetName() != TownField::kEditPanelName) return anchor;
+    if (child.GetName() != field_widgets::kEditPanelName) return anchor;
     const UIPoint at = child.GetPosition();
     const UIPoint shift = ScreenFit::ShiftOntoScreen({anchor.x + at.x, anchor.y + at.y}, child.GetSize());
     return {anchor.x + shift.x, anchor.y + shift.y};
@@ -240,7 +245,7 @@ void RanchOnTileObjectInstance::UpdateImageFromCell() {
 bool RanchOnTileObjectInstance::IsUnpickable() const { return classId == 4538 || classId == 4539; }
 
 bool RanchOnTileObjectInstance::RectHit(Box box, UIPoint world) const {
-    if (IsSelectedForEditing(id)) box = {box.x0 - 50, box.y0 - 50, box.x1 + 50, box.y1 + 50};
+    if (IsSelectedForEditing()) box = {box.x0 - 50, box.y0 - 50, box.x1 + 50, box.y1 + 50};
     return box.x0 <= world.x && world.x <= box.x1 && box.y0 <= world.y && world.y <= box.y1;
 }
 

@@ -15,7 +15,7 @@
 class Drawable;
 class RC_TEXTURE;
 class FieldObjectData;
-class FieldSubPanelSlots;
+class FieldWorldHost;
 class UIElement;
 struct FieldObjectMasterRecord;
 struct ShopMasterRecord;
@@ -78,6 +78,8 @@ public:
     static bool IsTapMenu(std::string_view name);
     // The main picture's box on the screen (field camera).
     UIRect PictureOnScreen() const;
+    // Where its tap menus may lie: below the top bar of its field's HUD (MenuPlacement).
+    UIRect MenuArea() const;
     virtual void PlayTouchSound();
     virtual void OnFrame() {}
     // Child upkeep and the record's balloons, once per field update step.
@@ -129,20 +131,22 @@ public:
     // A live child: present, whatever its removal mark.
     UIElement* GetChildElement(std::string_view name) const;
     bool HasChildElement(std::string_view name) const { return GetChildElement(name) != nullptr; }
+    // Whether its field is shown moving or editing objects (FieldMode 1 or 2) with this object
+    // selected: its touch rectangle then grows, and picking tries it first.
+    bool IsSelectedForEditing() const;
     const std::map<std::string, std::unique_ptr<UIElement>, std::less<>>& Children() const {
         return children_;
     }
     void DeleteAllChildren();
 
     uint32_t id = kNoObjectId;
-    // The HUD whose top bar the tap menus stay below (the manager's, set as the object enters it);
-    // null for none.
-    const FieldSubPanelSlots* menuHud = nullptr;
     int32_t iconOffsetX = 0;
     int32_t iconOffsetY = 0;
     GridCell cell;
     int32_t classId = -1;
     FieldObjectData* record = nullptr;  // not owned
+    // The field it stands on, handed by the manager that takes it in; null for an object of no field.
+    const FieldWorldHost* field = nullptr;
     float iconScale = 100.0f;
     GridSize footprint{1, 1};
     GridSize imageRect{1, 1};
@@ -172,10 +176,6 @@ protected:
     std::map<std::string, std::unique_ptr<UIElement>, std::less<>> children_;
     std::map<std::string, std::unique_ptr<UIElement>, std::less<>> pendingChildren_;
 };
-
-// Whether the shown town field moves or edits objects (FieldMode 1 or 2) with this object selected:
-// its touch rectangle then grows, and picking tries it first.
-bool IsSelectedForEditing(uint32_t objectId);
 
 // A new object of the class, not placed: null when the class has no master row. Plain objects
 // unless the class names a sprite or a land sprite.

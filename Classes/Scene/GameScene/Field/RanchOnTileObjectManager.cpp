@@ -10,9 +10,10 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/EffectSprite.h"
+#include "Scene/GameScene/Field/FieldWorldHost.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
-#include "Scene/GameScene/Field/TownField.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -66,7 +67,7 @@ auto FindById(List& list, uint32_t id, uint32_t nextId) {
 
 }  // namespace
 
-RanchOnTileObjectManager::RanchOnTileObjectManager(const FieldSubPanelSlots* hud) : hud_(hud) {}
+RanchOnTileObjectManager::RanchOnTileObjectManager(const FieldWorldHost* field) : field_(field) {}
 
 RanchOnTileObjectManager::~RanchOnTileObjectManager() { RemoveAllObjects(); }
 
@@ -79,7 +80,7 @@ void RanchOnTileObjectManager::SetGridSize(int32_t width, int32_t height) {
 uint32_t RanchOnTileObjectManager::Enter(std::unique_ptr<RanchOnTileObjectInstance> object) {
     const uint32_t id = nextId_++;
     object->id = id;
-    object->menuHud = hud_;
+    object->field = field_;
     objects_.emplace_back(id, std::move(object));
     return id;
 }
@@ -351,8 +352,9 @@ bool RanchOnTileObjectManager::IsBlockingCell(GridCell cell) const { return bloc
 bool RanchOnTileObjectManager::IsStandingCell(GridCell cell) const { return standing_.contains(cell); }
 
 std::unique_ptr<DragonSprite> RanchOnTileObjectManager::CreateDragonSprite(int32_t race, bool hatchling,
-                                                                           bool cloud) {
+                                                                           bool cloud) const {
     auto sprite = std::make_unique<DragonSprite>(race, hatchling, cloud);
+    sprite->field = field_;
     sprite->footprint = {1, 2};
     if (hatchling) {
         sprite->imageRect = {1, 1};
@@ -522,21 +524,19 @@ void RanchOnTileObjectManager::DrawChildPass(ChildPass pass) {
     }
 }
 
-bool RanchOnTileObjectManager::SkipsDragonAtResearch(const RanchOnTileObjectInstance* object) {
+bool RanchOnTileObjectManager::SkipsDragonAtResearch(const RanchOnTileObjectInstance* object) const {
     const auto* dragon = dynamic_cast<const DragonSprite*>(object);
-    if (dragon == nullptr || !TownField::IsEditingTown()) return false;
+    if (dragon == nullptr || field_ == nullptr || field_->Selection().Mode() != kFieldEditTown) return false;
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     const DragonData* data = town != nullptr ? town->GetDragonData(dragon->dragonNo) : nullptr;
     return data != nullptr && data->researchId != -1;
 }
 
 uint32_t RanchOnTileObjectManager::PickObjectAt(UIPoint world) const {
-    const uint32_t selected = TownField::SelectedObjectId();
-    if (IsSelectedForEditing(selected)) {
-        const RanchOnTileObjectInstance* object = GetObjectById(selected);
-        if (object != nullptr && (object->HitTestImage(world, false) || object->HitTestRect(world, false))) {
-            return selected;
-        }
+    const uint32_t selected = field_ != nullptr ? field_->Selection().ObjectId() : kNoObjectId;
+    if (const RanchOnTileObjectInstance* object = GetObjectById(selected);
+        object != nullptr && object->IsSelectedForEditing()) {
+        if (object->HitTestImage(world, false) || object->HitTestRect(world, false)) return selected;
     }
     // Exact hits over every picture come before rectangle hits.
     for (const bool exact : {true, false}) {

@@ -14,14 +14,15 @@
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 
 class DragonSprite;
-class FieldSubPanelSlots;
 class NPCSprite;
 class EffectSprite;
+class FieldWorldHost;
 
 class RanchOnTileObjectManager {
 public:
-    // The objects' tap menus stay below the HUD's top bar; without a HUD, only inside the screen.
-    explicit RanchOnTileObjectManager(const FieldSubPanelSlots* hud = nullptr);
+    // The objects it takes in stand on the field (its mode, selection and tournament); a manager
+    // handed none (tests) keeps objects of no field.
+    explicit RanchOnTileObjectManager(const FieldWorldHost* field = nullptr);
     virtual ~RanchOnTileObjectManager();
     RanchOnTileObjectManager(const RanchOnTileObjectManager&) = delete;
     RanchOnTileObjectManager& operator=(const RanchOnTileObjectManager&) = delete;
@@ -73,7 +74,9 @@ public:
     size_t ObjectCount() const { return objects_.size(); }
     const ObjectList& Objects() const { return objects_; }
 
-    static std::unique_ptr<DragonSprite> CreateDragonSprite(int32_t race, bool hatchling, bool cloud);
+    // A dragon's sprite on the manager's field, not yet added: its status balloon, set before it is
+    // added, already reads the field (a dragon at a tournament keeps its mating results back).
+    std::unique_ptr<DragonSprite> CreateDragonSprite(int32_t race, bool hatchling, bool cloud) const;
     DragonSprite* AddDragonSprite(GridCell cell, std::unique_ptr<DragonSprite> sprite, bool unused1,
                                   bool unused2, bool mirrored, bool skipPlacing);
     NPCSprite* AddNPCSprite(int32_t npcClassId);
@@ -131,7 +134,7 @@ private:
     void EraseObject(uint32_t id);
     // Whether the dragon filter of picking skips the object (a dragon away at research while
     // the town is edited).
-    static bool SkipsDragonAtResearch(const RanchOnTileObjectInstance* object);
+    bool SkipsDragonAtResearch(const RanchOnTileObjectInstance* object) const;
     // Depth key and id, back to front (equal keys by id). Kept between frames: a frame refills the
     // keys in place and sorts only when an object moved past another.
     using DrawList = std::vector<std::pair<float, uint32_t>>;
@@ -159,7 +162,7 @@ private:
     ObjectList::iterator FindEntry(uint32_t id);
     ObjectList::const_iterator FindEntry(uint32_t id) const;
 
-    const FieldSubPanelSlots* hud_;
+    const FieldWorldHost* field_;
     ObjectList objects_;
     std::vector<DrawnLayer> layers_;
     uint32_t layersOnTopId_ = kNoObjectId;

@@ -1,5 +1,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 
+#include <utility>
+
 #include "App/Clock.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
@@ -57,10 +59,13 @@ SceneMainField* GetSceneMainField() {
     return SceneManager::Get().GetScene<SceneMainField>(SceneMainField::kSceneName);
 }
 
+bool SceneMainField::IsHeld() const { return GetSceneMainField() == this; }
+
+const FieldSubPanelSlots* SceneMainField::MenuHud() const { return hud_.get(); }
+
 SceneMainField::SceneMainField()
     : Scene(kSceneName),
       hud_(std::make_unique<FieldHud>(*this, *this)),
-      objects_(hud_.get()),
       batches_(std::make_unique<FieldBatchBook>()),
       townEdit_(std::make_unique<TownEditMode>(*this, selection_)),
       touch_(std::make_unique<FieldTouchInput>(*this, selection_, landmarks_)),
@@ -251,6 +256,18 @@ UIElement* SceneMainField::FindFriendListWidget(std::string_view name) {
 }
 
 int32_t SceneMainField::TakeAnsweredRemoval(int64_t asked) { return friendList_->TakeAnsweredRemoval(asked); }
+
+void SceneMainField::ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon, bool variant) {
+    effects_->ShowHarvestEffect(key, recordNo, dragon, variant);
+}
+
+void SceneMainField::RefreshDragonSpriteSet(int32_t dragonNo) { effects_->RefreshDragonSpriteSet(dragonNo); }
+
+void SceneMainField::MoveRewardsToField() { TownRewardManager::Get().MoveRewardsToField(*this); }
+
+void SceneMainField::AddFieldEvent(FieldEvent event) { eventQueue_.Add(std::move(event)); }
+
+void SceneMainField::EnterTownEdit() { SetEditMode(kFieldEditTown); }
 
 bool SceneMainField::OnAnimationEnd(Drawable* animated) {
     effects_->OnAnimationEnd(animated);

@@ -21,10 +21,12 @@
 #include "Scene/GameScene/Field/FieldMenus.h"
 #include "Scene/GameScene/Field/FieldQuestPanels.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldWidgetNames.h"
+#include "Scene/GameScene/Field/FieldWorldHost.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
-#include "Scene/GameScene/Field/TownField.h"
+#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "Scene/GameScene/FieldCore/FieldLandmarks.h"
 #include "Scene/GameScene/FieldCore/FieldMarks.h"
@@ -77,7 +79,9 @@ class SceneMainField : public Scene,
                        public FieldMenus,
                        public FieldFriendPanels,
                        public FieldQuestPanels,
-                       public FieldReadouts {
+                       public FieldReadouts,
+                       public TownOnShow,
+                       public FieldWorldHost {
 public:
     static constexpr const char* kSceneName = kMainFieldSceneName;
 
@@ -113,6 +117,24 @@ public:
     // Back to the state at start-up (tests, and leaving an account): the player-state share and
     // the camera and list memory that survive visits.
     void Reset();
+
+    // ---- The town as other features and its own objects see it ------------------------------------
+    // Whether the scene manager holds this field (the objects standing on it ask; a feature asks
+    // its links, which answer without making the field).
+    bool IsHeld() const override;
+    bool IsShown() const override { return Scene::IsShown(); }
+    int32_t SelectedDragonNo() const override { return selection_.DragonNo(); }
+    uint32_t SpreadLabId() const override { return landmarks_.spreadLabId; }
+    void SetSpreadLabId(uint32_t objectId) override { landmarks_.spreadLabId = objectId; }
+    void ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon, bool variant) override;
+    void RefreshDragonSpriteSet(int32_t dragonNo) override;
+    // Moves the rewards onto this field, whether or not the scene manager holds it.
+    void MoveRewardsToField() override;
+    void AddFieldEvent(FieldEvent event) override;
+    void SetNoticePending(bool pending) override { startFlags_.SetNoticePending(pending); }
+    void SetDailyEventPending(bool pending) override { startFlags_.SetDailyEventPending(pending); }
+    void SetSpotDiscountPending(bool pending) override { startFlags_.SetSpotDiscountPending(pending); }
+    void EnterTownEdit() override;
 
     // ---- Owned parts -----------------------------------------------------------------------------
     // The book of quick taps (harvests, helps, feeds) and their batched requests.
@@ -212,7 +234,7 @@ public:
     // ---- Field replies ------------------------------------------------------------------------------
     // A sale's reply: on success the object (and a dragon living in it) leaves the field and the
     // own town; either way the question, the menu and the selection close.
-    void RemoveSoldObject(bool success, int32_t objectNo);
+    void RemoveSoldObject(bool success, int32_t objectNo) override;
     // An unlocked tile group: its own objects are cleared; only the group itself (not clear-only)
     // places the reply's "FOBJECT_LIST", closes its balloon and brings the townsfolk back.
     void ApplyTileGroupUnlock(int32_t groupId, const PropertyTree& data, bool clearOnly);
@@ -226,7 +248,7 @@ public:
 
     // ---- World -----------------------------------------------------------------------------------
     // The objects standing on the field, and who stands for what among them.
-    RanchOnTileObjectManager& Objects() { return objects_; }
+    RanchOnTileObjectManager& Objects() override { return objects_; }
     const RanchOnTileObjectManager& Objects() const { return objects_; }
     FieldDragonSprites& DragonSprites() { return dragonSprites_; }
     const FieldDragonSprites& DragonSprites() const { return dragonSprites_; }
@@ -240,12 +262,12 @@ public:
     const FieldLandmarks& Landmarks() const { return landmarks_; }
     // The picked object, dragon and land, and the field's mode.
     FieldSelection& Selection() { return selection_; }
-    const FieldSelection& Selection() const { return selection_; }
+    const FieldSelection& Selection() const override { return selection_; }
 
     // The camera's zoom floor, set on entering for the screen's scale.
     float MinimumZoom() const { return minimumZoom_; }
     // The next entering puts the camera back at home instead of where the field was left.
-    void ResetCameraOnEntry() { cameraResetPending_ = true; }
+    void ResetCameraOnEntry() override { cameraResetPending_ = true; }
     bool IsCameraResetPending() const { return cameraResetPending_; }
     // When the field was last entered; touches right after it are ignored.
     int64_t EntryTimeMs() const { return entryTimeMs_; }
@@ -261,21 +283,22 @@ public:
     uint32_t GetDragonSpriteId(int32_t dragonNo) const override;
 
     // ---- Names of widgets hung on objects -------------------------------------------------------
-    static constexpr const char* kEditPanelName = TownField::kEditPanelName;
+    static constexpr const char* kEditPanelName = field_widgets::kEditPanelName;
     // The dragon's menu balloon and the locked land's unlock panel, children of what they belong to.
-    static constexpr const char* kDragonBalloonName = TownField::kDragonBalloonName;
-    static constexpr const char* kUnlockTilePanelName = TownField::kUnlockTilePanelName;
-    static constexpr const char* kCollectionBalloonName = TownField::kCollectionBalloonName;
+    static constexpr const char* kDragonBalloonName = field_widgets::kDragonBalloonName;
+    static constexpr const char* kUnlockTilePanelName = field_widgets::kUnlockTilePanelName;
+    static constexpr const char* kCollectionBalloonName = field_widgets::kCollectionBalloonName;
     // The HUD and field of the normal and the screenshot mode; only SetEditMode calls them.
     void EnterNormalMode(int32_t previous);
     void EnterScreenshotMode();
 
     // ---- Spot keepers: a dragon away at a tournament or a research keeps its home spot taken ------
-    void AddTournamentDragon(int32_t dragonNo);
-    void RemoveTournamentDragon(int32_t dragonNo);
-    void ReturnDragonToSpot(int32_t dragonNo);
+    void AddTournamentDragon(int32_t dragonNo) override;
+    void RemoveTournamentDragon(int32_t dragonNo) override;
+    void ReturnDragonToSpot(int32_t dragonNo) override;
     // Whether the own town's tournament holds the dragon (never while a friend's town is shown).
     bool IsDragonInTournament(int32_t dragonNo) const override;
+    const FieldSubPanelSlots* MenuHud() const override;
     // Frees the dragon's cells and stands a keeper of the class on its home record's spot.
     void KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectInstance* sprite,
                         int32_t keeperClass) override;
@@ -373,7 +396,7 @@ private:
     // The HUD needs only the scene itself, and the objects' menus and many parts find their place by
     // it, so it comes first.
     std::unique_ptr<FieldHud> hud_;
-    RanchOnTileObjectManager objects_;
+    RanchOnTileObjectManager objects_{this};
     FieldDragonSprites dragonSprites_;
     std::vector<NPCSprite*> npcs_;
     std::map<uint32_t, EffectSprite*> effectSprites_;
@@ -393,7 +416,7 @@ private:
     FieldEventQueue eventQueue_;
     StartOfFieldFlags startFlags_;
     FieldMarks marks_{*this};
-    QuestMoments quests_{eventQueue_};
+    QuestMoments quests_{*this};
     FieldEventRunner eventRunner_{*this, selection_};
     MedalPanel medal_{*this};
     FieldCountdowns countdowns_{objects_, selection_, *hud_};

@@ -88,8 +88,7 @@ void SceneMainField::PlaceDragonRecord(const TownObject& town, FieldObjectData& 
     if (dragon == nullptr || dragonSprites_.Has(dragon->number)) return;
     const bool hatchling = dragon->IsHatchling();
     const bool cloud = DragonSprite::RidesCloud(dragon->race, dragon->costume);
-    std::unique_ptr<DragonSprite> sprite =
-        RanchOnTileObjectManager::CreateDragonSprite(dragon->race, hatchling, cloud);
+    std::unique_ptr<DragonSprite> sprite = objects_.CreateDragonSprite(dragon->race, hatchling, cloud);
     if (!sprite) return;
     DragonSprite::SetDragon(sprite.get(), *dragon);
     sprite->classId = FieldObjectData::kDragonMasterObjectId;

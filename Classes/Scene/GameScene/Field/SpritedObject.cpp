@@ -95,7 +95,7 @@ bool SpritedObject::HitTestRect(UIPoint world, bool land) const {
     if (sprite_ == nullptr || (land && landSprite_ == nullptr))
         return RanchOnTileObjectInstance::HitTestRect(world, land);
     if (!land && IsUnpickable()) return false;
-    const bool grabbed = IsSelectedForEditing(id);
+    const bool grabbed = IsSelectedForEditing();
     const int32_t side = grabbed ? 94 : 14;
     const int32_t above = grabbed ? 134 : 14;
     const int32_t below = grabbed ? 49 : 14;

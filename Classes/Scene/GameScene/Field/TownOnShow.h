@@ -1,7 +1,9 @@
 #pragma once
 // The town field as another feature's screens and replies see it: whether it is made and on show,
 // whose town it shows, its objects and the dragons standing on it, the events it plays when the
-// player is next on it. The field implements it; each feature is handed it at registration.
+// player is next on it. The field scene implements it; each feature is handed it at registration.
+// Looking it up makes the field when there is none yet: a caller that must not, asks the links'
+// held() first.
 #include <cstdint>
 
 #include "State/FieldEvent.h"
@@ -10,9 +12,6 @@ class RanchOnTileObjectManager;
 
 class TownOnShow {
 public:
-    // Whether the scene manager holds the field (false before its start-up): a caller that must not
-    // make the field asks this first.
-    virtual bool IsHeld() const = 0;
     // Whether the field is the scene on show.
     virtual bool IsShown() const = 0;
     virtual bool IsFriendFieldMode() const = 0;
@@ -34,7 +33,8 @@ public:
     // The dragon's sprite is drawn again from its state (its look changed).
     virtual void RefreshDragonSpriteSet(int32_t dragonNo) = 0;
 
-    // The rewards a screen over the field collected fly onto the field (only while it is held).
+    // The rewards a screen over the field collected fly onto the field; callers move them only while
+    // the field is held.
     virtual void MoveRewardsToField() = 0;
     // A deferred event, played when the player is next on the field.
     virtual void AddFieldEvent(FieldEvent event) = 0;

@@ -155,5 +155,5 @@ void SceneKakaoFriend::OnInviteSent() {
     }
     if (!receiver.empty()) ReplaceAll(text, "<RECEIVER>", receiver);
     platform.SendInviteMessage(text);
-    if (field_->town().IsHeld() && field_->town().IsShown()) field_->readouts().RefreshResourcePanel();
+    if (field_->held() && field_->town().IsShown()) field_->readouts().RefreshResourcePanel();
 }

@@ -53,7 +53,7 @@ SceneFriendSearch* ShownFriendSearch() {
 }
 
 // The field's friend list sub-panel is on show, so a reply may touch its panels.
-bool FieldShown(const FieldLinks& field) { return field.town().IsHeld() && field.town().IsShown(); }
+bool FieldShown(const FieldLinks& field) { return field.held() && field.town().IsShown(); }
 
 void HideLoadingSprite(const FieldLinks& field) {
     if (UIElement* loading = field.friends().FindFriendListWidget("loading_sprite"))
@@ -282,11 +282,11 @@ int HandleFriendAdd(const FieldLinks& field, ServerMessageHandler&, PropertyTree
         SetUserSetting(FriendVisitKey(account), std::to_string(GetServerTimeMs()) + "_0");
     }
     if (SceneFriendSearch* search = ShownFriendSearch()) {
-        if (field.town().IsHeld()) field.friends().CloseFriendPopup();
+        if (field.held()) field.friends().CloseFriendPopup();
         // The search screen's list changed: its new request keeps "Loading" open.
         if (!search->RestartList()) Net::CloseScene("Loading");
     } else if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && account != -1) {
-        if (field.town().IsHeld()) field.friends().CloseFriendPopup();
+        if (field.held()) field.friends().CloseFriendPopup();
         if (screen->currentTab == SceneKakaoFriend::kFriendTab) {
             screen->friendListLoaded = false;
             screen->MarkFriendEntry(account, true);
@@ -339,7 +339,7 @@ int HandleFriendArbeitBatch(const FieldLinks& field, ServerMessageHandler&, Prop
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     ApplyOwnStatus(reply.GetObject("D"));
-    if (field.town().IsHeld()) field.readouts().RefreshHelpPanels();
+    if (field.held()) field.readouts().RefreshHelpPanels();
     return 0;
 }
 
@@ -372,7 +372,7 @@ int HandleFriendKakaoInvite(const FieldLinks& field, ServerMessageHandler&, Prop
         if (lairs != nullptr && lairs->HasKey("LAIR_LIST") && own != nullptr) {
             own->LoadLairList(*lairs, false);
             SetUserSetting("lair", "n");
-            if (field.town().IsHeld()) field.readouts().RefreshLairBalloon();
+            if (field.held()) field.readouts().RefreshLairBalloon();
         }
     }
     if (data != nullptr && data->HasKey("EVENT_INVITE_COUNT")) {
@@ -407,7 +407,7 @@ bool ApplyPresentRewards(const FieldLinks& field, const PropertyTree& data) {
     }
     SceneKakaoFriend::Get().pendingRewardEvents.push_back(text);
     if (own != nullptr) own->ApplyStatusArray(data);
-    if (field.town().IsHeld()) field.readouts().RefreshResourcePanel();
+    if (field.held()) field.readouts().RefreshResourcePanel();
     return true;
 }
 

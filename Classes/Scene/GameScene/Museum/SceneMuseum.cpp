@@ -58,7 +58,7 @@ void SceneMuseum::OnInit() {
 }
 
 void SceneMuseum::OnHide() {
-    if (field_.town().IsHeld()) field_.readouts().RefreshMuseumIndicator();
+    if (field_.held()) field_.readouts().RefreshMuseumIndicator();
 }
 
 void SceneMuseum::OnDraw(UIPoint offset) { DrawTiledBackground("mu_24.png", "2-museum\\mu_24.png", offset); }

@@ -45,7 +45,7 @@ void SceneLevelUp::OnInit() {
     openTimeMs = GetSteadyTimeMs();
     wingStarted = false;
     Build();
-    if (field_->town().IsHeld()) {
+    if (field_->held()) {
         // A menu left open would wait under the popup and stay after it, offering what the new
         // level may have changed.
         field_->menus().RefreshObjectBalloons();
@@ -127,5 +127,5 @@ int32_t SceneLevelUp::MsgProc(const std::string& name, int32_t event, UIElement*
 
 void SceneLevelUp::OnHide() {
     RewardItemList::Get().Clear();
-    field_->town().MoveRewardsToField();
+    if (field_->held()) field_->town().MoveRewardsToField();
 }

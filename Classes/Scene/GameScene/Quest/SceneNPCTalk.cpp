@@ -109,7 +109,7 @@ void SceneNPCTalk::OnInit() {
         widgetsBuilt = true;
         BuildUI();
     }
-    if (!field_->town().IsHeld()) return;
+    if (!field_->held()) return;
     field_->menus().CloseDragonMenu();
     if (field_->menus().IsSubPanelShown(EUGFriendList)) {
         field_->menus().ShowSubPanel(EUGFriendList, false, false);
@@ -149,7 +149,7 @@ void SceneNPCTalk::BuildPages() {
 }
 
 void SceneNPCTalk::BuildUI() {
-    if (field_->town().IsHeld()) {
+    if (field_->held()) {
         field_->menus().RefreshObjectBalloons();
         field_->readouts().RefreshRecordBalloons();
     }
@@ -257,7 +257,7 @@ void SceneNPCTalk::EndDialogue() {
 void SceneNPCTalk::EndStartDialogue() {
     SetUserSettingIndexed("quest", questId, "1");
     SceneManager::Get().CloseScene(kSceneName);
-    if (!field_->town().IsHeld()) return;
+    if (!field_->held()) return;
     TutorialManager& guide = TutorialManager::Get();
     if (guide.HasActionType("JumpToChangeDragonName")) {
         field_->quests().OpenDragonNewNameAfterTalk();

@@ -157,7 +157,7 @@ void SceneQuestList::FinishWithCash() {
     const int32_t price = GameStateManager::Get().QuestCashFinishPrice(shownQuestId);
     if (price < 0) return;
     // The unlock reply names no quest: it finishes the field's kept quest, which is this one now.
-    if (field_->town().IsHeld()) field_->quests().SetOpenQuestId(shownQuestId);
+    if (field_->held()) field_->quests().SetOpenQuestId(shownQuestId);
     // "Loading" covers the list until the reply, so a second tap cannot pay a second time.
     if (RequestQuestUnlock(shownQuestId, CURRENCY_CASH, price) == 1) SceneManager::Get().OpenScene("Loading");
 }
@@ -188,7 +188,7 @@ void SceneQuestList::Page(int32_t direction) {
     // Only a quest that is done (or paid for) plays its finish script: that script's end takes the
     // quest off the open quests and claims its reward.
     SceneNPCTalk::OpenQuestTalk(neighbourId, state != "c" && state != "unlock");
-    if (field_->town().IsHeld()) field_->readouts().RefreshLairBalloon();
+    if (field_->held()) field_->readouts().RefreshLairBalloon();
 }
 
 void SceneQuestList::ResetQuestsForDeveloper() {

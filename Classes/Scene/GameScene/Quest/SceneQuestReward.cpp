@@ -176,7 +176,7 @@ void SceneQuestReward::OnDraw(UIPoint /*offset*/) {
 void SceneQuestReward::RequestRewardAndStartNext() {
     RequestQuestReward(questId);
     SceneManager::Get().CloseScene(kName);
-    if (!field_->town().IsHeld()) return;
+    if (!field_->held()) return;
     field_->readouts().RefreshLairBalloon();
     // The follow-up is looked for with the level the quest's own XP brings, before any reply.
     const int32_t next = QuestLookup::FindFollowUpQuest(questId);
@@ -191,5 +191,5 @@ void SceneQuestReward::RequestRewardAndStartNext() {
 
 void SceneQuestReward::OnHide() {
     RewardItemList::Get().Clear();
-    field_->town().MoveRewardsToField();
+    if (field_->held()) field_->town().MoveRewardsToField();
 }

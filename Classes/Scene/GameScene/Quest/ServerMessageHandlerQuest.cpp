@@ -78,7 +78,7 @@ int HandleQuestReward(const FieldLinks& field, ServerMessageHandler& /*handler*/
     const PropertyTree* reward = data->GetObject("REWARD");
     if (reward != nullptr && !RewardWithinBounds(*reward)) return ServerStatus::DamagedReply;
     own->ApplyStatusArray(*data);
-    const bool fieldHeld = field.town().IsHeld();
+    const bool fieldHeld = field.held();
     if (fieldHeld) field.readouts().RefreshResourcePanel();
     // Without REWARD the quest pays only what its status array carried.
     if (reward != nullptr) AddQuestRewardItems(*own, *reward);
@@ -90,7 +90,7 @@ int HandleQuestUnlock(const FieldLinks& field, ServerMessageHandler& /*handler*/
     const int32_t status = reply.GetInt("S");
     SceneManager& scenes = SceneManager::Get();
     // The reply names no quest: the request went out for the field's kept quest.
-    const int32_t questId = field.town().IsHeld() ? field.quests().OpenQuestId() : -1;
+    const int32_t questId = field.held() ? field.quests().OpenQuestId() : -1;
     if (status == 0 && questId != -1) {
         const PropertyTree* data = reply.GetObject("D");
         TownObject* own = GameStateManager::Get().GetMyTown();

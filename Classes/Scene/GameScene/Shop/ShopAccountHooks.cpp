@@ -7,6 +7,7 @@
 #include "Data/OBJECT_KIND.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ScreenRoles.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
@@ -91,8 +92,8 @@ void LoadLoginEvents(TownOnShow& field, const PropertyTree& data) {
     }
 }
 
-void RegisterShopAccountHooks(TownOnShow& field) {
+void RegisterShopAccountHooks(const FieldLinks& field) {
     RegisterLoginReplyPart(LoginReplyPart::Events,
-                           [&field](const LoginReply& login) { LoadLoginEvents(field, login.data); });
+                           [&field](const LoginReply& login) { LoadLoginEvents(field.town(), login.data); });
     SetScreenOfRole(ScreenRole::SpotDiscount, SceneSpotDiscount::kName);
 }

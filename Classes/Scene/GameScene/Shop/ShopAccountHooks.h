@@ -1,9 +1,11 @@
 #pragma once
 // The shop's share of the login reply: the daily-bonus calendar and the discount offer of
 // "D"."EVENTS", and the field's marks that open them.
+// The hooks last the whole run and look the field up on each call.
+struct FieldLinks;
 class PropertyTree;
 class TownOnShow;
 
-void RegisterShopAccountHooks(TownOnShow& field);
+void RegisterShopAccountHooks(const FieldLinks& field);
 // Reads the events of "D": the calendar's days and the offer, each marked for the field to open.
 void LoadLoginEvents(TownOnShow& field, const PropertyTree& data);

@@ -31,7 +31,7 @@ void RegisterShopHandoffs() {
 }  // namespace
 
 void RegisterShopFeature(FeatureParts parts) {
-    if (parts.accountHooks) RegisterShopAccountHooks(parts.field->town());
+    if (parts.accountHooks) RegisterShopAccountHooks(*parts.field);
     RegisterShopHandoffs();
     if (!parts.screens) return;
     SceneShopCatalog::Register(*parts.field);

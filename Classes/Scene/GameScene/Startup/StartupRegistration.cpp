@@ -5,7 +5,7 @@
 #include "Scene/GameScene/Startup/TitleAccountHooks.h"
 
 void RegisterStartupFeature(FeatureParts parts) {
-    if (parts.accountHooks) RegisterTitleAccountHooks(parts.field->town());
+    if (parts.accountHooks) RegisterTitleAccountHooks(*parts.field);
     if (!parts.screens) return;
     RegisterStartupScenes();
 }

@@ -5,6 +5,7 @@
 #include "Network/ScreenRoles.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/NoticeManager.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Startup/ScenePrologue.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
@@ -30,9 +31,9 @@ void NameOwnTown(const LoginReply&) {
 
 }  // namespace
 
-void RegisterTitleAccountHooks(TownOnShow& field) {
+void RegisterTitleAccountHooks(const FieldLinks& field) {
     RegisterLoginReplyPart(LoginReplyPart::Notices,
-                           [&field](const LoginReply& login) { LoadNotices(field, login); });
+                           [&field](const LoginReply& login) { LoadNotices(field.town(), login); });
     RegisterLoginReplyPart(LoginReplyPart::OwnNickname, NameOwnTown);
     RegisterLoginReplyPart(LoginReplyPart::TitleWaitsForTap,
                            [](const LoginReply&) { SceneTitle::Get().waitingForTap = true; });

@@ -1,7 +1,8 @@
 #pragma once
 // The title's share of the login reply: the notice list (the field's notice popup then waits for
 // it), the own town's nickname when the platform gave none, and the wait for the player's tap; after
-// a withdrawal or a logout the title logs in by itself.
-class TownOnShow;
+// a withdrawal or a logout the title logs in by itself. The hooks last the whole run and look the
+// field up on each call.
+struct FieldLinks;
 
-void RegisterTitleAccountHooks(TownOnShow& field);
+void RegisterTitleAccountHooks(const FieldLinks& field);

@@ -142,7 +142,7 @@ void SceneTournamentReward::OnDraw(UIPoint /*offset*/) {
 }
 
 void SceneTournamentReward::OnHide() {
-    field_->town().MoveRewardsToField();
+    if (field_->held()) field_->town().MoveRewardsToField();
     ClearRewards();
 }
 

@@ -38,7 +38,7 @@ void PayTournamentReward(TownObject& own, const TournamentReward& reward) {
 
 void ApplyTournamentStatus(const FieldLinks& field, TownObject& own, const PropertyTree& data) {
     own.ApplyStatusArray(data);
-    if (field.town().IsHeld()) field.readouts().RefreshResourcePanel();
+    if (field.held()) field.readouts().RefreshResourcePanel();
 }
 
 // A record that cannot stand is a damaged reply; a missing one is read as absent.
@@ -96,7 +96,7 @@ int HandleTournamentStart(const FieldLinks& field, ServerMessageHandler& /*handl
         return 0;
     }
     *record = entry;
-    if (field.town().IsHeld()) {
+    if (field.held()) {
         field.town().AddTournamentDragon(record->enteredDragonNo);
         field.readouts().RefreshTournamentBalloon();
     }
@@ -131,7 +131,7 @@ int HandleTournamentFinish(const FieldLinks& field, ServerMessageHandler& /*hand
     TournamentRecord& record = *own->tournament;
     popup.dragonNo = record.enteredDragonNo;
     popup.rank = record.dragonRank;
-    const bool fieldHeld = field.town().IsHeld();
+    const bool fieldHeld = field.held();
     if (fieldHeld) field.town().RemoveTournamentDragon(record.enteredDragonNo);
     record = nextTournament != nullptr ? next : TournamentRecord{};
     if (fieldHeld) field.readouts().RefreshTournamentBalloon();
