@@ -60,13 +60,14 @@ void RemoveFieldObjects(SceneMainField& field);
 void UseDesignScreen();
 
 // The field a world test's objects stand on: not held, not shown, nothing picked and the normal mode
-// until the test says otherwise; no dragon at a tournament.
+// until the test says otherwise; no dragon at a tournament and no HUD over it.
 class StandInFieldWorld final : public FieldWorldHost {
 public:
     bool IsHeld() const override { return held; }
     bool IsShown() const override { return shown; }
     const FieldSelection& Selection() const override { return selection; }
     bool IsDragonInTournament(int32_t) const override { return false; }
+    const FieldSubPanelSlots* MenuHud() const override { return nullptr; }
 
     bool held = false;
     bool shown = false;

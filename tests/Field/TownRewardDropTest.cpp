@@ -53,7 +53,7 @@ protected:
 
     void Frame() {
         now += kFrameMs;
-        TownRewardManager::Get().UpdateTownRewardObject(Field());
+        TownRewardManager::Get().UpdateTownRewardObject(Field(), Field().Hud());
     }
     TownRewardObject& Only() { return *TownRewardManager::Get().Objects().begin()->second; }
 

@@ -367,7 +367,7 @@ bool FightFromTheField(ScenarioDriver& game, int unit, FoughtFight& fight) {
         return false;
     fight.chests = SceneMissionBattle::Get().rewardItems;
     if (!BackOnTheField(game)) return false;
-    MedalPanel& medal = MedalPanel::Get();
+    MedalPanel& medal = SceneMainField::Get().Medal();
     if (!game.WaitUntil([&] { return medal.GetState() == MedalPanel::kRewardShowing; }, 600)) return false;
     EXPECT_FALSE(game.SaveShot("MissionBattleScenario.Medal" + std::to_string(fight.enemy)).empty());
     const UIElement* figure = SceneManager::FindChildByName(medal.Widget(), "txt_medal_reward", true);

@@ -147,7 +147,7 @@ struct Collected {
 };
 
 Collected CollectedSoFar() {
-    const HarvestBatch& harvests = FieldBatchBook::Get().Harvests();
+    const HarvestBatch& harvests = SceneMainField::Get().Batches().Harvests();
     return {harvests.fieldHarvests.size(), harvests.researchResults.size()};
 }
 
@@ -160,9 +160,9 @@ std::string Outcome(const SceneMainField& field, const RanchOnTileObjectInstance
     for (const char* balloon :
          {"DragonBalloon", "ObjectBalloon", "SimpleObjectBalloon", "TournamentProgress"})
         if (object.HasChildElement(balloon)) return balloon;
-    if (FieldBatchBook::Get().Harvests().fieldHarvests.size() > before.harvests) return "harvest";
-    if (FieldBatchBook::Get().Harvests().researchResults.size() > before.research)
-        return "research collected";
+    const HarvestBatch& harvests = field.Batches().Harvests();
+    if (harvests.fieldHarvests.size() > before.harvests) return "harvest";
+    if (harvests.researchResults.size() > before.research) return "research collected";
     if (field.Selection().ObjectId() != object.id) return "nothing of it";
     return "selected";
 }

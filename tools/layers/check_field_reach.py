@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Lists every file outside the town field's folders that reaches the field through a global, and
-fails on any.
+every part instance the field's folders hand out, and fails on any.
 
 The field's folders are Scene/GameScene/Field, FieldCore, FieldPanels and FieldHud. Another feature
 reaches the field through the views the field hands it at registration (FieldLinks) and through
@@ -13,9 +13,12 @@ definition keeps an instance of its own (X& X::Get() { static X name; ...): such
 apart from the scene (the table of hand-offs that features fill at registration, say) and features
 may use it.
 
+Inside the field, a part is handed the siblings it uses when it is made, so the field's folders
+declare and define no part instance at all: each is reported where it is declared or defined.
+
 Usage: check_field_reach.py [--root DIR]
-Prints each finding as an error, then the count of files. Exit status 0 when there is none, 1
-otherwise.
+Prints each finding as an error, then the count of files and of part instances. Exit status 0 when
+there is none, 1 otherwise.
 """
 import argparse
 import pathlib
@@ -53,6 +56,18 @@ def part_names(classes):
     return sorted(declared | set(PART_GET.findall(definitions)))
 
 
+def part_instances(classes, parts):
+    """(path, line, name) of each declaration or definition of a part's Get() in the field's folders."""
+    declared = re.compile(r"\bstatic\s+(\w+)\s*&\s*Get\s*\(\s*\)\s*;")
+    defined = re.compile(r"^(\w+)\s*&\s*\1::Get\s*\(\s*\)")
+    for suffix, pattern in ((".h", declared), (".cpp", defined)):
+        for source in field_sources(classes, suffix):
+            for number, line in enumerate(read(source).splitlines(), 1):
+                for match in pattern.finditer(line):
+                    if match.group(1) in parts:
+                        yield source.relative_to(classes), number, match.group(1)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=pathlib.Path(__file__).resolve().parents[2])
@@ -60,7 +75,8 @@ def main():
     classes = pathlib.Path(args.root) / "Classes"
     globals_ = [r"\bTownField::", r"\bSceneMainField::Get\(\)", r"\bGetSceneMainField\(",
                 r"\bKeptScene\s*<\s*SceneMainField\s*>", SCENE_HEADER.pattern]
-    globals_ += [r"\b" + name + r"::Get\(\)" for name in part_names(classes)]
+    parts = part_names(classes)
+    globals_ += [r"\b" + name + r"::Get\(\)" for name in parts]
     pattern = re.compile("|".join(globals_))
     inside = field_dirs(classes)
     files = 0
@@ -74,8 +90,14 @@ def main():
             print(f"error: {source.relative_to(classes)}:{number} reaches the town field through {what}; "
                   "take the view the field hands the feature at registration")
         files += bool(found)
+    instances = 0
+    for path, number, name in part_instances(classes, parts):
+        print(f"error: {path}:{number} hands out the field's part {name} through {name}::Get(); "
+              "hand the part to what uses it when that is made")
+        instances += 1
     print(f"files outside the field reaching it through a global: {files}")
-    return 1 if files else 0
+    print(f"part instances the field hands out: {instances}")
+    return 1 if files or instances else 0
 
 
 if __name__ == "__main__":

@@ -43,12 +43,13 @@ void RefreshShownFieldHud() {
 
 void ObserveAccountNotices() {
     ObserveAccountNotice(AccountNotice::LevelUp, [](const std::string& level) {
-        FieldEventQueue::Get().Add({"levelup", {level}});
+        SceneMainField::Get().EventQueue().Add({"levelup", {level}});
     });
-    ObserveAccountNotice(AccountNotice::NewPresent,
-                         [](const std::string&) { FieldMarks::Get().Set(FieldMarks::kNewGift, true); });
+    ObserveAccountNotice(AccountNotice::NewPresent, [](const std::string&) {
+        SceneMainField::Get().Marks().Set(FieldMarks::kNewGift, true);
+    });
     ObserveAccountNotice(AccountNotice::PopupMessage, [](const std::string& text) {
-        FieldEventQueue::Get().Add({"popupmsg", {text}});
+        SceneMainField::Get().EventQueue().Add({"popupmsg", {text}});
     });
     ObserveAccountNotice(AccountNotice::FriendProfilesLoaded, [](const std::string&) {
         if (SceneMainField* field = ShownField()) field->LoadFriendProfileImages();
@@ -58,16 +59,17 @@ void ObserveAccountNotices() {
     ObserveAccountNotice(AccountNotice::StatusApplied, [](const std::string&) { RefreshShownFieldHud(); });
     // The HUD's town plate shows the new name at once (a hidden field writes it when next built).
     ObserveAccountNotice(AccountNotice::TownNameChanged, [](const std::string&) {
-        if (GetSceneMainField() != nullptr) FieldHud::Get().RefreshTownName();
+        if (GetSceneMainField() != nullptr) SceneMainField::Get().Hud().RefreshTownName();
     });
 }
 
 void NoteIntro(const LoginReply&) {
-    StartOfFieldFlags::Get().SetIntroPending(GameStateManager::Get().prologuePending);
+    SceneMainField::Get().StartFlags().SetIntroPending(GameStateManager::Get().prologuePending);
 }
 
 void StartFirstQuest(const LoginReply&) {
-    if (TutorialHasActionType("FirstQuestNotComplete", 1)) QuestMoments::Get().Start(TutorialCurrentId());
+    if (TutorialHasActionType("FirstQuestNotComplete", 1))
+        SceneMainField::Get().Quests().Start(TutorialCurrentId());
 }
 
 // Event presents as field events, or the new-present mark when the present inventory is on.
@@ -75,7 +77,7 @@ void LoadEventPresents(const LoginReply& login) {
     const PropertyTree& data = login.data;
     if (FeatureManager::IsEnable(FeatureManager::kPresentInventory)) {
         if (data.HasKey("IS_NEW_PRESENT") && data.GetString("IS_NEW_PRESENT") == "Y")
-            FieldMarks::Get().Set(FieldMarks::kNewGift, true);
+            SceneMainField::Get().Marks().Set(FieldMarks::kNewGift, true);
         return;
     }
     if (data.GetArraySize("EVENT_PRESENTS") < 1 || !data.GetObject("EVENT_PRESENTS", 0)) return;
@@ -104,7 +106,7 @@ void RegisterFieldAccountHooks() {
         TownRewardManager::Get().ClearRewards();
     });
     ObserveAccountNotices();
-    TownScreenCalls::Install(std::make_unique<FieldTownScreenCalls>());
+    TownScreenCalls::Install(std::make_unique<FieldTownScreenCalls>(&SceneMainField::Get));
     SetScreenOfRole(ScreenRole::TownField, kMainFieldSceneName);
     TandrelPlatformIOS::SetShareEndedCall(ShowFieldShareButtons);
 }

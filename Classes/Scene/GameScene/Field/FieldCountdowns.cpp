@@ -57,7 +57,7 @@ std::string TimeText(int64_t seconds, const char* hourKey, const char* minuteKey
 void FieldCountdowns::UpdateEnergyReadout() {
     if (GameStateManager::Get().visiting) return;
     TownObject* own = GameStateManager::Get().GetMyTown();
-    const UIPanel* taskbar = FieldHud::Get().GetSubPanel(EUGTaskbar);
+    const UIPanel* taskbar = hud_.GetSubPanel(EUGTaskbar);
     if (own == nullptr || taskbar == nullptr) return;
     const int32_t energy = own->GetCurrentEnergy();
     const int32_t maximum = own->GetMaxEnergy();

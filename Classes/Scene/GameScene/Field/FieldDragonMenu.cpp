@@ -69,14 +69,14 @@ void FieldDragonMenu::Show(int32_t dragonNo) {
     const TownObject* town = state.GetCurrentTown();
     const DragonData* dragon = town ? town->GetDragonData(dragonNo) : nullptr;
     if (dragon == nullptr) return;
-    if (FieldBatchBook::Get().Harvests().opened != -1) FieldBatchBook::Get().FlushHarvestBatch();
+    if (batches_.Harvests().opened != -1) batches_.FlushHarvestBatch();
     int32_t researchBuilding = 0;
     if (!ResearchTrailTable::Get().GetDragonBuilding(dragonNo, researchBuilding, 0)) {
-        FieldHud::Get().ShowSubPanel(EUGDragonSelect, true, true);
-        FieldHud::Get().ShowSubPanel(EUGMain, false, true);
+        hud_.ShowSubPanel(EUGDragonSelect, true, true);
+        hud_.ShowSubPanel(EUGMain, false, true);
         if (!state.visiting) PrepareFeedButton(*dragon);
         // A dragon away at the tournament is offered no research.
-        if (const UIPanel* bar = FieldHud::Get().GetSubPanel(EUGDragonSelect)) {
+        if (const UIPanel* bar = hud_.GetSubPanel(EUGDragonSelect)) {
             if (UIElement* research = Find(*bar, "ResearchPanel_MainField"))
                 research->SetRender(!field_.IsDragonInTournament(dragonNo));
         }
@@ -98,7 +98,7 @@ void FieldDragonMenu::Show(int32_t dragonNo) {
 }
 
 void FieldDragonMenu::PrepareFeedButton(const DragonData& dragon) {
-    const UIPanel* panel = FieldHud::Get().GetSubPanel(EUGDragonSelect);
+    const UIPanel* panel = hud_.GetSubPanel(EUGDragonSelect);
     UIElement* button = panel ? Find(*panel, "FeedButton_MainField") : nullptr;
     if (button == nullptr) return;
     UIElement* price = Find(*button, "heart_count");

@@ -6,7 +6,9 @@
 
 class DragonData;
 class RanchOnTileObjectInstance;
+class FieldBatchBook;
 class FieldCountdowns;
+class FieldHud;
 class FieldSelection;
 class RanchOnTileObjectManager;
 class SceneMainField;
@@ -15,10 +17,23 @@ class UIElement;
 class FieldDragonMenu {
 public:
     // The menu hangs on the dragon's object of the field scene; opening it selects the dragon and
-    // its object, and the camera eases in to the field's focus zoom.
-    FieldDragonMenu(SceneMainField& field, RanchOnTileObjectManager& objects, FieldSelection& selection,
-                    FieldCountdowns& countdowns)
-        : field_(field), objects_(objects), selection_(selection), countdowns_(countdowns) {}
+    // its object, flushes a harvest batch left open, shows the HUD's dragon sub-panel, and the
+    // camera eases in to the field's focus zoom.
+    struct Targets {
+        SceneMainField& field;
+        RanchOnTileObjectManager& objects;
+        FieldSelection& selection;
+        FieldCountdowns& countdowns;
+        FieldBatchBook& batches;
+        FieldHud& hud;
+    };
+    explicit FieldDragonMenu(const Targets& targets)
+        : field_(targets.field),
+          objects_(targets.objects),
+          selection_(targets.selection),
+          countdowns_(targets.countdowns),
+          batches_(targets.batches),
+          hud_(targets.hud) {}
 
     // The balloon menu over a dragon of the town on show, the feed button of the dragon sub-panel,
     // and the camera eased to the dragon.
@@ -34,4 +49,6 @@ private:
     RanchOnTileObjectManager& objects_;
     FieldSelection& selection_;
     FieldCountdowns& countdowns_;
+    FieldBatchBook& batches_;
+    FieldHud& hud_;
 };

@@ -82,7 +82,7 @@ void FieldEffects::ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon
 void FieldEffects::OnAnimationEnd(Drawable* animated) {
     auto* sprite = dynamic_cast<Sprite*>(animated);
     if (sprite == nullptr) return;
-    MedalPanel::Get().OnAnimationFinished(*sprite);
+    medal_.OnAnimationFinished(*sprite);
     const std::string ended = sprite->GetCurrentMotion().name;
     if (ended == "dragon_levelup2_dummy") {
         CompleteDragonGrowth();
@@ -112,7 +112,7 @@ void FieldEffects::CompleteDragonGrowth() {
         vesk::SoundManager::Get().PlaySound("Sound_UI_037", false);
     }
     growingDragonNo_ = -1;
-    FieldHud::Get().RefreshMuseumIndicator();
+    hud_.RefreshMuseumIndicator();
 }
 
 void FieldEffects::RefreshDragonSpriteSet(int32_t dragonNo) {

@@ -5,12 +5,16 @@
 #include <cstdint>
 
 class Drawable;
+class FieldHud;
+class MedalPanel;
 class SceneMainField;
 
 class FieldEffects {
 public:
-    // The effect panels are the field scene's own children; the objects are the field's.
-    explicit FieldEffects(SceneMainField& field) : field_(field) {}
+    // The effect panels are the field scene's own children and the objects are the field's. An ended motion
+    // may be the medal's; a finished growth refreshes the HUD's museum mark.
+    FieldEffects(SceneMainField& field, MedalPanel& medal, FieldHud& hud)
+        : field_(field), medal_(medal), hud_(hud) {}
 
     // The collection animation over a building (a field object number) or a dragon (dragon flag);
     // the panel is named by the key and played again in place by the next call with that key.
@@ -29,5 +33,7 @@ private:
     void CompleteDragonGrowth();
 
     SceneMainField& field_;
+    MedalPanel& medal_;
+    FieldHud& hud_;
     int32_t growingDragonNo_ = -1;
 };

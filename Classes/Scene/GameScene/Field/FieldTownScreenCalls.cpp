@@ -11,21 +11,21 @@
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 
-void FieldTownScreenCalls::AddFieldEvent(FieldEvent event) { FieldEventQueue::Get().Add(std::move(event)); }
+void FieldTownScreenCalls::AddFieldEvent(FieldEvent event) { field_().EventQueue().Add(std::move(event)); }
 
 void FieldTownScreenCalls::PushRewardEvent(int32_t kind, int32_t id, int32_t amount, int32_t extra) {
-    FieldEventQueue::Get().PushReward(kind, id, amount, extra);
+    field_().EventQueue().PushReward(kind, id, amount, extra);
 }
 
 void FieldTownScreenCalls::SetNewItemFlag(int32_t flag) {
-    FieldMarks::Get().Set(FieldMarks::kNewItem, flag != 0);
+    field_().Marks().Set(FieldMarks::kNewItem, flag != 0);
 }
 
 void FieldTownScreenCalls::SetNewDragonBallFlag(int32_t flag) {
-    FieldMarks::Get().Set(FieldMarks::kNewDragonBall, flag != 0);
+    field_().Marks().Set(FieldMarks::kNewDragonBall, flag != 0);
 }
 
-void FieldTownScreenCalls::UpdateCollectionNewMark() { SceneMainField::Get().UpdateCollectionNewMark(); }
+void FieldTownScreenCalls::UpdateCollectionNewMark() { field_().UpdateCollectionNewMark(); }
 
 void FieldTownScreenCalls::DropObjectReward(int32_t objectNo, int32_t kind, int32_t id, int32_t count,
                                             int32_t flag) {
@@ -33,20 +33,20 @@ void FieldTownScreenCalls::DropObjectReward(int32_t objectNo, int32_t kind, int3
 }
 
 void FieldTownScreenCalls::QuestListChanged() {
-    SceneMainField& field = SceneMainField::Get();
+    SceneMainField& field = field_();
     if (field.IsShown()) field.BuildQuestScrollPanel();
 }
 
 void FieldTownScreenCalls::QuestArrived() {
-    SceneMainField& field = SceneMainField::Get();
+    SceneMainField& field = field_();
     if (field.IsShown()) field.RefreshHelpPanels();
 }
 
-void FieldTownScreenCalls::StartQuest(int32_t questId) { QuestMoments::Get().Start(questId); }
+void FieldTownScreenCalls::StartQuest(int32_t questId) { field_().Quests().Start(questId); }
 
-void FieldTownScreenCalls::ProgressQuest(int32_t questId) { QuestMoments::Get().Progress(questId); }
+void FieldTownScreenCalls::ProgressQuest(int32_t questId) { field_().Quests().Progress(questId); }
 
-void FieldTownScreenCalls::CompleteQuest(int32_t questId) { QuestMoments::Get().Complete(questId); }
+void FieldTownScreenCalls::CompleteQuest(int32_t questId) { field_().Quests().Complete(questId); }
 
 void FieldTownScreenCalls::SetPartsGradeInfo(int32_t grade, bool complete) {
     FeatureScreenHandoffs::Get().museum.setPartsGradeInfo(grade, complete);

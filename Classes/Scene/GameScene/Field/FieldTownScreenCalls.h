@@ -4,8 +4,14 @@
 // field up on each call.
 #include "State/TownScreenCalls.h"
 
+class SceneMainField;
+
 class FieldTownScreenCalls : public TownScreenCalls {
 public:
+    // The calls outlive any one field scene, so they find the field when called.
+    using FindField = SceneMainField& (*)();
+    explicit FieldTownScreenCalls(FindField field) : field_(field) {}
+
     void AddFieldEvent(FieldEvent event) override;
     void PushRewardEvent(int32_t kind, int32_t id, int32_t amount, int32_t extra) override;
     void SetNewItemFlag(int32_t flag) override;
@@ -19,4 +25,7 @@ public:
     void CompleteQuest(int32_t questId) override;
     void SetPartsGradeInfo(int32_t grade, bool complete) override;
     void SetShownHatcheryTotal(int32_t total) override;
+
+private:
+    FindField field_;
 };

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "Scene/GameScene/Field/ScreenFit.h"
-#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldCore/FieldSubPanelSlots.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 
@@ -24,10 +24,11 @@ bool ShownOnScreen(const UIElement& widget) {
 }
 
 // The lowest screen line the HUD's shown top bar covers; 0 without one.
-int32_t TopBarBottom() {
+int32_t TopBarBottom(const FieldSubPanelSlots* hud) {
     int32_t bottom = 0;
+    if (hud == nullptr) return bottom;
     for (const char* name : kTopBarPanels) {
-        const UIElement* panel = FieldHud::Get().FindHudWidget(name);
+        const UIElement* panel = hud->FindHudWidget(name);
         if (panel == nullptr || !ShownOnScreen(*panel)) continue;
         bottom = std::max(bottom, panel->GetAbsolutePosition().y + panel->GetSize().height);
     }
@@ -48,15 +49,11 @@ bool MenuPlacement::Overlap(UIRect a, UIRect b) {
            b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-UIRect MenuPlacement::ScreenArea() {
+UIRect MenuPlacement::ScreenArea(const FieldSubPanelSlots* hud) {
     const UIPoint corner = SceneManager::ScreenToUI({ScreenWidth(), ScreenHeight()});
-    const int32_t top = std::max(TopBarBottom() + kGap, ScreenFit::kMargin);
+    const int32_t top = std::max(TopBarBottom(hud) + kGap, ScreenFit::kMargin);
     return {ScreenFit::kMargin, top, std::max(0, corner.x - 2 * ScreenFit::kMargin),
             std::max(0, corner.y - ScreenFit::kMargin - top)};
-}
-
-MenuPlacement::Placed MenuPlacement::Place(const UIElement& menu, UIPoint anchor, UIRect picture) {
-    return Place(menu, anchor, picture, ScreenArea());
 }
 
 MenuPlacement::Placed MenuPlacement::Place(const UIElement& menu, UIPoint anchor, UIRect picture,

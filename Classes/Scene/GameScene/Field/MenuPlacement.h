@@ -7,6 +7,7 @@
 
 #include "UI/UIGeometry.h"
 
+class FieldSubPanelSlots;
 class UIElement;
 
 class MenuPlacement final {
@@ -18,14 +19,14 @@ public:
         bool clearOfPicture = true;
     };
     // The anchor for a menu laid out from `anchor` (its widgets' positions are relative to it), with
-    // the object's picture at `picture` on the screen: the designed place when it is clear and on the
-    // screen, else above the picture, beside it (right, then left) or below it, each moved into the
-    // screen and kept if that leaves it clear.
-    static Placed Place(const UIElement& menu, UIPoint anchor, UIRect picture);
-    // The same within a given screen area (below the top bar).
+    // the object's picture at `picture` on the screen, within the screen area a menu may take (below
+    // the top bar): the designed place when it is clear and in the area, else above the picture,
+    // beside it (right, then left) or below it, each moved into the area and kept if that leaves it
+    // clear.
     static Placed Place(const UIElement& menu, UIPoint anchor, UIRect picture, UIRect screen);
-    // The area of the screen a menu may take: below the HUD's shown top bar.
-    static UIRect ScreenArea();
+    // The area of the screen a menu may take: below the HUD's shown top bar; the whole screen within
+    // its margins without a HUD.
+    static UIRect ScreenArea(const FieldSubPanelSlots* hud);
     // Whether the two boxes share a point.
     static bool Overlap(UIRect a, UIRect b);
 };

@@ -14,7 +14,7 @@
 bool QuestMoments::Deferred() const { return GameStateManager::Get().visiting || !field_.IsShown(); }
 
 void QuestMoments::Defer(const char* kind, int32_t questId) {
-    FieldEventQueue::Get().Add({kind, {std::to_string(questId)}});
+    field_.EventQueue().Add({kind, {std::to_string(questId)}});
 }
 
 void QuestMoments::Start(int32_t questId) {

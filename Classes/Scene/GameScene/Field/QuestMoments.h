@@ -8,9 +8,7 @@ class SceneMainField;
 
 class QuestMoments final {
 public:
-    static QuestMoments& Get();
-
-    // The quest strip and help panels are the field's, shown or not with it.
+    // The quest strip, help panels and event queue are the field's, shown or not with it.
     explicit QuestMoments(SceneMainField& field) : field_(field) {}
 
     void Start(int32_t questId);

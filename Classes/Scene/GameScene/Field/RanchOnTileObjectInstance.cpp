@@ -186,12 +186,17 @@ UIRect RanchOnTileObjectInstance::PictureOnScreen() const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+UIRect RanchOnTileObjectInstance::MenuArea() const {
+    return MenuPlacement::ScreenArea(field != nullptr ? field->MenuHud() : nullptr);
+}
+
 bool RanchOnTileObjectInstance::MenuClearOfPicture(const UIElement& menu) const {
-    return MenuPlacement::Place(menu, GetBalloonAnchor(), PictureOnScreen()).clearOfPicture;
+    return MenuPlacement::Place(menu, GetBalloonAnchor(), PictureOnScreen(), MenuArea()).clearOfPicture;
 }
 
 UIPoint RanchOnTileObjectInstance::ChildAnchor(const UIElement& child, UIPoint anchor) const {
-    if (IsTapMenu(child.GetName())) return MenuPlacement::Place(child, anchor, PictureOnScreen()).anchor;
+    if (IsTapMenu(child.GetName()))
+        return MenuPlacement::Place(child, anchor, PictureOnScreen(), MenuArea()).anchor;
     // A gain rising from an object that carries a card (the friend who helped) rises from the
     // card's top, not across the friend's portrait.
     if (IsRisingFigure(child)) return {anchor.x, anchor.y + std::min(0, ShownCardTop())};

@@ -78,6 +78,8 @@ public:
     static bool IsTapMenu(std::string_view name);
     // The main picture's box on the screen (field camera).
     UIRect PictureOnScreen() const;
+    // Where its tap menus may lie: below the top bar of its field's HUD (MenuPlacement).
+    UIRect MenuArea() const;
     virtual void PlayTouchSound();
     virtual void OnFrame() {}
     // Child upkeep and the record's balloons, once per field update step.

@@ -125,6 +125,7 @@ private:
         bool standing = false;
     };
 
+    // Files the object under a new id; its menus keep clear of the HUD's top bar.
     uint32_t Enter(std::unique_ptr<RanchOnTileObjectInstance> object);
     void Unmark(const RanchOnTileObjectInstance* object);
     void ApplyMarking(const Marking& marking, bool set);

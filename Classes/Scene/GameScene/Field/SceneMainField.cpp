@@ -61,29 +61,16 @@ SceneMainField* GetSceneMainField() {
 
 bool SceneMainField::IsHeld() const { return GetSceneMainField() == this; }
 
-// The field owns one of each part; callers that need only a part reach it here, without the field.
-FieldEventQueue& FieldEventQueue::Get() { return SceneMainField::Get().EventQueue(); }
-
-StartOfFieldFlags& StartOfFieldFlags::Get() { return SceneMainField::Get().StartFlags(); }
-
-FieldMarks& FieldMarks::Get() { return SceneMainField::Get().Marks(); }
-
-QuestMoments& QuestMoments::Get() { return SceneMainField::Get().Quests(); }
-
-MedalPanel& MedalPanel::Get() { return SceneMainField::Get().Medal(); }
-
-FieldBatchBook& FieldBatchBook::Get() { return SceneMainField::Get().Batches(); }
-
-FieldHud& FieldHud::Get() { return SceneMainField::Get().Hud(); }
+const FieldSubPanelSlots* SceneMainField::MenuHud() const { return hud_.get(); }
 
 SceneMainField::SceneMainField()
     : Scene(kSceneName),
+      hud_(std::make_unique<FieldHud>(*this, *this)),
       batches_(std::make_unique<FieldBatchBook>()),
       townEdit_(std::make_unique<TownEditMode>(*this, selection_)),
       touch_(std::make_unique<FieldTouchInput>(*this, selection_, landmarks_)),
       taps_(std::make_unique<FieldTapDispatch>(*this, selection_, landmarks_)),
       lockedLand_(std::make_unique<LockedLandTaps>(*this, objects_, selection_)),
-      hud_(std::make_unique<FieldHud>(*this, *this)),
       researchList_(*this, *hud_),
       enemyList_(*this, *hud_),
       visitorList_(std::make_unique<FieldVisitorList>(*hud_)),
@@ -112,8 +99,13 @@ SceneMainField::SceneMainField()
                                                                          .friendList = *friendList_,
                                                                          .questInfo = *questInfo_,
                                                                          .sidePanels = *sidePanels_})),
-      dragonMenu_(std::make_unique<FieldDragonMenu>(*this, objects_, selection_, countdowns_)),
-      effects_(std::make_unique<FieldEffects>(*this)) {
+      dragonMenu_(std::make_unique<FieldDragonMenu>(FieldDragonMenu::Targets{.field = *this,
+                                                                             .objects = objects_,
+                                                                             .selection = selection_,
+                                                                             .countdowns = countdowns_,
+                                                                             .batches = *batches_,
+                                                                             .hud = *hud_})),
+      effects_(std::make_unique<FieldEffects>(*this, medal_, *hud_)) {
     KeptScene<SceneMainField>::Keep(this);
 }
 

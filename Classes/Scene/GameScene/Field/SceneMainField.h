@@ -95,8 +95,7 @@ public:
     ~SceneMainField() override;
 
     // ---- What the player state leaves for the field ---------------------------------------------
-    // Each part also has its own Get(), for the field's own files only: other features reach none of
-    // them (the field-reach check refuses it).
+    // Each part is handed to the parts that use it; the account hooks reach them here.
     FieldEventQueue& EventQueue() { return eventQueue_; }
     const FieldEventQueue& EventQueue() const { return eventQueue_; }
     FieldEventRunner& EventRunner() { return eventRunner_; }
@@ -299,6 +298,7 @@ public:
     void ReturnDragonToSpot(int32_t dragonNo) override;
     // Whether the own town's tournament holds the dragon (never while a friend's town is shown).
     bool IsDragonInTournament(int32_t dragonNo) const override;
+    const FieldSubPanelSlots* MenuHud() const override;
     // Frees the dragon's cells and stands a keeper of the class on its home record's spot.
     void KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectInstance* sprite,
                         int32_t keeperClass) override;
@@ -393,6 +393,9 @@ private:
     void DrawTileGroupHighlight();
     static bool IsAwayOrEntered(const TownObject& town, const TownObject& own, const FieldObjectData& record);
 
+    // The HUD needs only the scene itself, and the objects' menus and many parts find their place by
+    // it, so it comes first.
+    std::unique_ptr<FieldHud> hud_;
     RanchOnTileObjectManager objects_{this};
     FieldDragonSprites dragonSprites_;
     std::vector<NPCSprite*> npcs_;
@@ -416,14 +419,13 @@ private:
     QuestMoments quests_{*this};
     FieldEventRunner eventRunner_{*this, selection_};
     MedalPanel medal_{*this};
-    FieldCountdowns countdowns_{objects_, selection_};
+    FieldCountdowns countdowns_{objects_, selection_, *hud_};
     FieldArrows arrows_{*this, objects_, dragonSprites_, selection_};
     std::unique_ptr<FieldBatchBook> batches_;
     std::unique_ptr<TownEditMode> townEdit_;
     std::unique_ptr<FieldTouchInput> touch_;
     std::unique_ptr<FieldTapDispatch> taps_;
     std::unique_ptr<LockedLandTaps> lockedLand_;
-    std::unique_ptr<FieldHud> hud_;
     // The side lists are placed in the HUD's slots, so they come after it.
     ResearchListPanel researchList_;
     EnemyListPanel enemyList_;

@@ -138,7 +138,7 @@ void SceneMainField::OnDraw(UIPoint offset) {
     objects_.DrawAllChildren(selection_.ObjectId());
     FlushQuadBatch();
     // Rewards move with drawn frames only: while the field is not drawn nothing drops or flies.
-    TownRewardManager::Get().UpdateTownRewardObject(*this);
+    TownRewardManager::Get().UpdateTownRewardObject(*this, *hud_);
 }
 
 void SceneMainField::RemoveFinishedEffects() {

@@ -71,7 +71,8 @@ void DropSaleProceeds(const FieldObjectData& record) {
     TownRewardManager::Get().AddRewardForObject(record.number, RewardItemList::kCurrency,
                                                 row->sell_currency_type, row->sell_currency_amount, 1);
     // The drop is made now, while the sold object still stands where it rises from.
-    if (SceneMainField* field = GetSceneMainField()) TownRewardManager::Get().UpdateTownRewardObject(*field);
+    if (SceneMainField* field = GetSceneMainField())
+        TownRewardManager::Get().UpdateTownRewardObject(*field, field->Hud());
 }
 
 struct Sale {
@@ -91,7 +92,7 @@ Sale ApplySale(const PropertyTree& data) {
     } else {
         DropSaleProceeds(*record);
     }
-    TownEditMode::Get().ForgetMove(sale.objectNo);
+    SceneMainField::Get().TownEdit().ForgetMove(sale.objectNo);
     return sale;
 }
 
@@ -209,7 +210,7 @@ void StoreHappenedTreasures(TownObject& own, const PropertyTree& data) {
 template <size_t N>
 int FinishEditReply(const PropertyTree& reply, bool leave, const StatusPopup (&popups)[N]) {
     const int32_t status = StatusOf(reply);
-    TownEditMode::Get().OnEditBatchResult(status == 0, leave);
+    SceneMainField::Get().TownEdit().OnEditBatchResult(status == 0, leave);
     Net::CloseScene("Loading");
     return ShowPopupForStatus(popups, status) ? 0 : status;
 }

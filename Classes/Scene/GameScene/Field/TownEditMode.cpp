@@ -182,8 +182,6 @@ int32_t MoveKey(const FieldObjectData& record) {
 
 }  // namespace
 
-TownEditMode& TownEditMode::Get() { return SceneMainField::Get().TownEdit(); }
-
 void TownEditMode::EnterMoveOneMode() {
     EaseCameraToNaturalZoom();
     field_.RemoveNPCs();

@@ -19,9 +19,6 @@ class TownEditMode final {
 public:
     TownEditMode(SceneMainField& field, FieldSelection& selection) : field_(field), selection_(selection) {}
 
-    // The town field's town edit (the field owns it).
-    static TownEditMode& Get();
-
     // The field's mode switch into mode 1 (the order's preview carries the edit panel) and mode 2.
     void EnterMoveOneMode();
     void EnterTownEditMode();

@@ -94,7 +94,7 @@ void TownRewardManager::QueueReward(UIPoint at, int32_t kind, int32_t id, int32_
     queued_.push_back({-1, kind, id, count, flag, at});
 }
 
-void TownRewardManager::UpdateTownRewardObject(Scene& owner) {
+void TownRewardManager::UpdateTownRewardObject(Scene& owner, FieldHud& hud) {
     if (owner_ != nullptr && owner_ != &owner) Clear();
     owner_ = &owner;
     SettlePopupRewards(owner);
@@ -103,19 +103,20 @@ void TownRewardManager::UpdateTownRewardObject(Scene& owner) {
         if (!object->Update()) finished.push_back(name);
     }
     for (const std::string& name : finished) RemoveRewardObject(name);
-    MakeDropObjects(owner);
-    MakeQueuedObjects(owner);
+    MakeDropObjects(owner, hud);
+    MakeQueuedObjects(owner, hud);
 }
 
-bool TownRewardManager::MakeObject(UIPanel& panel, UIPanel& countPanel, const Drop& drop, UIPoint at) {
+bool TownRewardManager::MakeObject(UIPanel& panel, UIPanel& countPanel, FieldHud& hud, const Drop& drop,
+                                   UIPoint at) {
     const std::optional<RewardFlight> flight =
         TownRewardObject::FlightFor(drop.kind, drop.id, GameStateManager::Get().visiting);
     if (!flight) {
         LogPrintf("Error : %s - %d\n", "UpdateTownRewardObject", drop.kind);
         return false;
     }
-    auto object = std::make_unique<TownRewardObject>(index_, panel, countPanel, FieldHud::Get(), at,
-                                                     drop.kind, drop.id, drop.count, drop.flag != 0, *flight);
+    auto object = std::make_unique<TownRewardObject>(index_, panel, countPanel, hud, at, drop.kind, drop.id,
+                                                     drop.count, drop.flag != 0, *flight);
     // An object still flying under a reused index takes its widgets with it first.
     std::unique_ptr<TownRewardObject>& slot = objects_[kObjectPrefix + std::to_string(index_)];
     if (slot) slot->RemoveWidgets();
@@ -124,7 +125,7 @@ bool TownRewardManager::MakeObject(UIPanel& panel, UIPanel& countPanel, const Dr
     return true;
 }
 
-void TownRewardManager::MakeDropObjects(Scene& owner) {
+void TownRewardManager::MakeDropObjects(Scene& owner, FieldHud& hud) {
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     std::vector<Drop> drops;
     drops.swap(drops_);
@@ -134,12 +135,12 @@ void TownRewardManager::MakeDropObjects(Scene& owner) {
             LogPrintf("Error -> %s : %d\n", "UpdateTownRewardObject", drop.objectNo);
             continue;
         }
-        MakeObject(RewardLayer(owner), CountLayer(owner), drop,
+        MakeObject(RewardLayer(owner), CountLayer(owner), hud, drop,
                    drop.at == UIPoint{} ? ScreenPointOf(*record) : drop.at);
     }
 }
 
-void TownRewardManager::MakeQueuedObjects(Scene& owner) {
+void TownRewardManager::MakeQueuedObjects(Scene& owner, FieldHud& hud) {
     std::vector<Drop> queued;
     queued.swap(queued_);
     for (const Drop& drop : queued) {
@@ -148,8 +149,8 @@ void TownRewardManager::MakeQueuedObjects(Scene& owner) {
         Scene* popup = SceneManager::Get().FindScene(top);
         const bool onField = popup == nullptr || popup == &owner;
         const int32_t index = index_;
-        const bool made = onField ? MakeObject(RewardLayer(owner), CountLayer(owner), drop, drop.at)
-                                  : MakeObject(*popup, *popup, drop, drop.at);
+        const bool made = onField ? MakeObject(RewardLayer(owner), CountLayer(owner), hud, drop, drop.at)
+                                  : MakeObject(*popup, *popup, hud, drop, drop.at);
         if (!made || onField) continue;
         popupNames_.push_back(kObjectPrefix + std::to_string(index));
         popupScene_ = top;

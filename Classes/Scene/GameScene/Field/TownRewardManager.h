@@ -10,6 +10,7 @@
 
 #include "UI/UIGeometry.h"
 
+class FieldHud;
 class Scene;
 class TownRewardObject;
 class UIPanel;
@@ -48,9 +49,10 @@ public:
     void MoveRewardsToField(Scene& target);
     // The per-frame step of the field: moves the reward objects, removes finished ones, then makes
     // the objects of the waiting drops and of the queued rewards (on the top-most scene; once that
-    // scene has left the stack its rewards move onto the field). A drop whose object is gone from the town on
+    // scene has left the stack its rewards move onto the field), each flying to its widget of the
+    // owner's HUD. A drop whose object is gone from the town on
     // show, or whose kind no HUD widget counts, is discarded (logged), never made half set up.
-    void UpdateTownRewardObject(Scene& owner);
+    void UpdateTownRewardObject(Scene& owner, FieldHud& hud);
     // Removes every reward object and its widgets; the running index restarts. Waiting drops stay.
     void Clear();
     // The field is going away: its reward objects go with it (their widgets go with their panels).
@@ -67,13 +69,13 @@ public:
     int32_t RunningIndex() const { return index_; }
 
 private:
-    void MakeDropObjects(Scene& owner);
-    void MakeQueuedObjects(Scene& owner);
+    void MakeDropObjects(Scene& owner, FieldHud& hud);
+    void MakeQueuedObjects(Scene& owner, FieldHud& hud);
     // Rewards made on a popup that has closed: still held, they move onto the field; released
     // with the popup's widgets, they are forgotten.
     void SettlePopupRewards(Scene& owner);
     // Files a new reward object under the running index; false when no HUD widget counts the kind.
-    bool MakeObject(UIPanel& panel, UIPanel& countPanel, const Drop& drop, UIPoint at);
+    bool MakeObject(UIPanel& panel, UIPanel& countPanel, FieldHud& hud, const Drop& drop, UIPoint at);
 
     std::vector<Drop> drops_;
     std::vector<Drop> queued_;

@@ -145,7 +145,7 @@ std::string TownRewardObject::CountText(int32_t kind, int32_t id, int32_t count)
     return "+" + std::to_string(count) + " " + look->glyph;
 }
 
-TownRewardObject::TownRewardObject(int32_t index, UIPanel& panel, UIPanel& countPanel, const FieldHud& hud,
+TownRewardObject::TownRewardObject(int32_t index, UIPanel& panel, UIPanel& countPanel, FieldHud& hud,
                                    UIPoint at, int32_t kind, int32_t id, int32_t count, bool atOnce,
                                    const RewardFlight& flight)
     : kind_(kind),
@@ -205,7 +205,7 @@ void TownRewardObject::SetState(int32_t state) {
 }
 
 void TownRewardObject::StartDrop() {
-    if (kind_ == OBJECT_KIND_COLLECTION_ITEM) FieldHud::Get().RefreshCollectionPopup();
+    if (kind_ == OBJECT_KIND_COLLECTION_ITEM) hud_->RefreshCollectionPopup();
     item_->Show();
     duration_ = 500 + Random(300);
     const int32_t r = Random(10);

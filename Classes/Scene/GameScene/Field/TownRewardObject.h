@@ -31,8 +31,9 @@ public:
 
     // Makes the item widget ("UtilityUI3" / "pnl_town_reward") centred on `at` in `panel` and
     // starts it hidden (0) or dropping at once (2); the count text goes into `countPanel` when the
-    // flight starts. The HUD is looked up in `hud` on every step.
-    TownRewardObject(int32_t index, UIPanel& panel, UIPanel& countPanel, const FieldHud& hud, UIPoint at,
+    // flight starts. The HUD is looked up in `hud` on every step; a collection item's drop shows the HUD's
+    // collection notice.
+    TownRewardObject(int32_t index, UIPanel& panel, UIPanel& countPanel, FieldHud& hud, UIPoint at,
                      int32_t kind, int32_t id, int32_t count, bool atOnce, const RewardFlight& flight);
     TownRewardObject(const TownRewardObject&) = delete;
     TownRewardObject& operator=(const TownRewardObject&) = delete;
@@ -85,7 +86,7 @@ private:
     std::string name_;
     UIPanel* panel_;
     UIPanel* countPanel_;
-    const FieldHud* hud_;
+    FieldHud* hud_;
     RewardFlight flight_;
     UIElement* item_ = nullptr;       // owned by the panel
     UIElement* countText_ = nullptr;  // owned by the count panel

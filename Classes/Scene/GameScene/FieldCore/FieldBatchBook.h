@@ -8,9 +8,6 @@
 
 class FieldBatchBook final {
 public:
-    // The town field's book (the field owns it).
-    static FieldBatchBook& Get();
-
     // Records one collection in the own town in a list of the harvest batch ("f", "a", "d", "r").
     void AddHarvest(FieldBatchList HarvestBatch::*list, int32_t number);
     // Records one help at an object of the town on show; the batch keeps that town's account. The

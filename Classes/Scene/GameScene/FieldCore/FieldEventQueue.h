@@ -1,7 +1,8 @@
 #pragma once
 // The town field's deferred events: what replies and other screens leave for the field to play
-// once the player is on it. The field owns the one queue; Get() reaches it without the field's
-// header, also before the scene manager has started (nothing queued then is lost).
+// once the player is on it. The field owns the one queue and hands it to the parts that queue; the
+// player state reaches it through the field's screen calls, also before the scene manager has
+// started (nothing queued then is lost).
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -15,8 +16,6 @@ public:
     // The queue keeps at most this many events, so a reply stream while the player visits cannot
     // grow it without end.
     static constexpr size_t kMaxEvents = 200;
-
-    static FieldEventQueue& Get();
 
     // A full queue drops the oldest event of the kind it holds most of (the new event counted), so
     // a flood of one kind cannot push out a single reward or quest start queued among it; the

@@ -10,7 +10,6 @@ class FieldMarks final {
 public:
     enum Mark : int32_t { kNewItem = 0, kNewGift = 1, kNewDragonBall = 2 };
 
-    static FieldMarks& Get();
     // The indicators are looked up below the HUD's root widget.
     explicit FieldMarks(const UIElement& hud) : hud_(hud) {}
 

@@ -4,8 +4,6 @@
 // player. The login and the shop set these; the field owns them and clears what it has shown.
 class StartOfFieldFlags final {
 public:
-    static StartOfFieldFlags& Get();
-
     void SetNoticePending(bool pending) { noticePending_ = pending; }
     void SetDailyEventPending(bool pending) { dailyEventPending_ = pending; }
     void SetSpotDiscountPending(bool pending) { spotDiscountPending_ = pending; }

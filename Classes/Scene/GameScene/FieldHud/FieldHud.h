@@ -25,9 +25,6 @@ public:
     // The host and the calls are the one field scene, seen as the HUD's parent and as its parts see it.
     FieldHud(FieldHudHost& host, FieldSceneCalls& scene);
 
-    // The town field's own (the field owns it).
-    static FieldHud& Get();
-
     // Every HUD template group, the sub-panels (slots 2 and 4 stay empty) and the quest reward
     // panel positions; which groups are built is decided by the visiting flag at that moment.
     void BuildUI();

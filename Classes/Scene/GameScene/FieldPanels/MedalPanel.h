@@ -1,7 +1,7 @@
 #pragma once
 // The medal a mission battle won, played on the field when the player is back: the medal of the
 // rank reached against that enemy plays its two animations, and its reward shows and fades. The
-// battle's result screen files the medal through Get() without the field's header.
+// battle's result screen files the medal through the field's readouts (SetMedalReward).
 #include <cstdint>
 
 class Sprite;
@@ -17,7 +17,6 @@ public:
         kHidden = 4,
     };
 
-    static MedalPanel& Get();
     // The panel's widget is a child of the field. It starts idle, its step timed from its making.
     explicit MedalPanel(UIPanel& field);
 
