@@ -18,6 +18,7 @@
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerDragon.h"
+#include "Scene/GameScene/Field/FieldFeatureLinks.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -383,7 +384,7 @@ TEST_F(DragonReplies, TheFieldsAnswersAndButtonsReachTheDragonRepliesAndScreens)
     EXPECT_TRUE(Called("close Loading"));
 
     // A dragon sold from its information screen: the list under it opens anew.
-    RegisterFieldReplyHandlers();
+    RegisterFieldReplyHandlers(FieldFeatureLinks::Finder());
     info->dragonNo = 12;
     Show(SceneDragonList::kSceneName);
     Show(SceneDragonInfo::kSceneName);

@@ -16,6 +16,7 @@
 #include "Network/ProtocolId.h"
 #include "Scene/GameScene/Field/EditMoveRecord.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldFeatureLinks.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -790,7 +791,7 @@ TEST_F(FieldEditBatches, AFloorPieceIsSoldAtOnce) {
 }
 
 TEST_F(FieldEditBatches, ARefusedBatchPutsTheHeldObjectBackOnItsCells) {
-    RegisterFieldReplyHandlers();
+    RegisterFieldReplyHandlers(FieldFeatureLinks::Finder());
     StorageOnWithEarlyBatchAt(50);
     RanchOnTileObjectInstance* lab = Stand(6);
     Move(lab, {25, 5});

@@ -12,6 +12,7 @@
 #include "Field/FieldTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldFeatureLinks.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -30,7 +31,7 @@ protected:
     void SetUp() override {
         FieldServerTest::SetUp();
         if (HasFatalFailure()) return;
-        RegisterFieldReplyHandlers();
+        RegisterFieldReplyHandlers(FieldFeatureLinks::Finder());
         TownRewardManager::Get().ClearRewards();
     }
     void TearDown() override {
@@ -182,6 +183,57 @@ TEST_F(FieldReplies, HarvestUnlockRestartsTheProductionAndReportsTheCash) {
     EXPECT_TRUE(building->GetChildElement("ObjectBalloon") == nullptr ||
                 building->GetChildElement("ObjectBalloon")->IsMarkedForRemoval())
         << "the menu stays open";
+    CloseFieldScene();
+}
+
+// Lookups that count their calls: the held one answers that no field is held, whatever the scene
+// manager holds, so a handler that reached the scene's own lookups instead would be seen.
+struct CountingFinder {
+    static inline int heldAsked = 0;
+    static inline int fieldAsked = 0;
+    static SceneMainField* Held() {
+        ++heldAsked;
+        return nullptr;
+    }
+    static SceneMainField& Field() {
+        ++fieldAsked;
+        return SceneMainField::Get();
+    }
+};
+
+// The handlers find the field only through the lookups the registration hands them: one that acts
+// on the field only while it is held asks for the held field and, told there is none, neither makes
+// it nor touches the one on screen (the mine stays selected); one that must reach the field asks
+// for it.
+TEST_F(FieldReplies, HandlersFindTheFieldThroughTheLookupsTheyAreHanded) {
+    struct Case {
+        const char* action;
+        std::function<int()> request;
+        bool reachesField;  // false: acts on the field only while it is held
+    };
+    const Case cases[] = {
+        {"harvest_unlock", [] { return RequestFieldHarvestUnlock(4, 5); }, false},
+        {"sell", [] { return RequestShopSell(9); }, true},
+        {"upgrade", [] { return RequestFieldUpgrade(4, 1012, 0, 500); }, true},
+    };
+    OpenFieldScene();
+    const RanchOnTileObjectInstance* mine = Field().Objects().FindObjectByRecordNo(4);
+    ASSERT_NE(mine, nullptr);
+    const uint32_t mineId = mine->id;
+    RegisterFieldReplyHandlers({.held = &CountingFinder::Held, .field = &CountingFinder::Field});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        Field().SelectObject(mineId);
+        CountingFinder::heldAsked = 0;
+        CountingFinder::fieldAsked = 0;
+        if (std::string(c.action) != "sell") QueueSampleReply("field", c.action);
+        ASSERT_EQ(c.request(), 1);
+        SendQueued();
+        EXPECT_GT(CountingFinder::heldAsked, 0) << "asks the handed lookup for the held field";
+        EXPECT_EQ(CountingFinder::fieldAsked > 0, c.reachesField);
+        if (!c.reachesField) EXPECT_EQ(Field().Selection().ObjectId(), mineId);
+    }
+    RegisterFieldReplyHandlers(FieldFeatureLinks::Finder());
     CloseFieldScene();
 }
 

@@ -12,3 +12,7 @@ FieldLinks FieldFeatureLinks::Links() {
             .friends = []() -> FieldFriendPanels& { return SceneMainField::Get(); },
             .quests = []() -> FieldQuestPanels& { return SceneMainField::Get(); }};
 }
+
+FieldFinder FieldFeatureLinks::Finder() {
+    return {.held = &GetSceneMainField, .field = &SceneMainField::Get};
+}

@@ -4,6 +4,7 @@
 
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/FieldAccountHooks.h"
+#include "Scene/GameScene/Field/FieldFeatureLinks.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
@@ -15,11 +16,12 @@ void RegisterFieldFeature(FeatureParts parts) {
     if (!parts.screens) return;
     SceneMainField::Register();
     RegisterFieldObjectIcons();
-    TutorialManager::Get().SetObjectArrowHider([] { SceneMainField::Get().Arrows().RemoveObjectArrows(); });
+    const FieldFinder find = FieldFeatureLinks::Finder();
+    TutorialManager::Get().SetObjectArrowHider([find] { find.field().Arrows().RemoveObjectArrows(); });
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag,
                                                int32_t x, int32_t y) {
         TownRewardManager::Get().QueueReward({x, y}, kind, id, count, flag);
     };
-    RegisterFieldReplyHandlers();
+    RegisterFieldReplyHandlers(find);
 }

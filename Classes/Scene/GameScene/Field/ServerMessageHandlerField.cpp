@@ -63,7 +63,7 @@ void MarkMasterDragon(TownObject& own, int32_t dragonNo) {
     if (DragonData* dragon = own.GetDragonData(dragonNo)) dragon->isMaster = true;
 }
 
-void DropSaleProceeds(const FieldObjectData& record) {
+void DropSaleProceeds(const FieldFinder& find, const FieldObjectData& record) {
     const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, record.masterObjectId);
     if (row == nullptr ||
         (row->sell_currency_type != CURRENCY_GOLD && row->sell_currency_type != CURRENCY_CASH))
@@ -71,7 +71,7 @@ void DropSaleProceeds(const FieldObjectData& record) {
     TownRewardManager::Get().AddRewardForObject(record.number, RewardItemList::kCurrency,
                                                 row->sell_currency_type, row->sell_currency_amount, 1);
     // The drop is made now, while the sold object still stands where it rises from.
-    if (SceneMainField* field = GetSceneMainField())
+    if (SceneMainField* field = find.held())
         TownRewardManager::Get().UpdateTownRewardObject(*field, field->Hud());
 }
 
@@ -80,7 +80,7 @@ struct Sale {
     bool dragon = false;    // the sold object was a dragon's home
 };
 
-Sale ApplySale(const PropertyTree& data) {
+Sale ApplySale(const FieldFinder& find, const PropertyTree& data) {
     ApplyStatus(data);
     Sale sale{ReadServerObjectNumber(data, "FOBJECT_NO"), false};
     TownObject* own = MyTown();
@@ -90,9 +90,9 @@ Sale ApplySale(const PropertyTree& data) {
     if (sale.dragon) {
         MarkMasterDragon(*own, data.GetInt("NEW_MASTER_DRAGON_NO"));
     } else {
-        DropSaleProceeds(*record);
+        DropSaleProceeds(find, *record);
     }
-    SceneMainField::Get().TownEdit().ForgetMove(sale.objectNo);
+    find.field().TownEdit().ForgetMove(sale.objectNo);
     return sale;
 }
 
@@ -104,21 +104,19 @@ void ReopenDragonListUnderInfo() {
     Net::OpenScene("DragonList");
 }
 
-void ApplyNewTournament(const PropertyTree& entry) {
+void ApplyNewTournament(SceneMainField& field, const PropertyTree& entry) {
     TownObject* own = MyTown();
     if (own == nullptr) return;
     if (own->tournament && own->tournament->buildingNo != -1) return;
     own->tournament = std::make_unique<TournamentRecord>(TournamentRecord::FromObject(entry));
     const TournamentRecord& record = *own->tournament;
-    SceneMainField& field = SceneMainField::Get();
     if (const RanchOnTileObjectInstance* building = field.Objects().FindObjectByRecordNo(record.buildingNo)) {
         field.Landmarks().tournamentBuildingId = building->id;
     }
     field.Balloons().RefreshTournamentBalloon();
 }
 
-void FindCollectionBuilding() {
-    SceneMainField& field = SceneMainField::Get();
+void FindCollectionBuilding(SceneMainField& field) {
     const TownObject* own = MyTown();
     if (field.Landmarks().collectionBuildingId != kNoObjectId || own == nullptr) return;
     for (const auto& [number, record] : own->fieldObjects) {
@@ -140,8 +138,7 @@ std::vector<int32_t> UnlockedGroups(const PropertyTree& data) {
     return groups;
 }
 
-void UnlockTileGroups(const std::vector<int32_t>& groups, const PropertyTree& data) {
-    SceneMainField& field = SceneMainField::Get();
+void UnlockTileGroups(SceneMainField& field, const std::vector<int32_t>& groups, const PropertyTree& data) {
     for (size_t i = 0; i < groups.size(); ++i)
         field.ApplyTileGroupUnlock(groups[i], data, i + 1 < groups.size());
 }
@@ -175,8 +172,8 @@ void DropHarvestYield(TownObject& own, const FieldObjectData& record) {
     }
 }
 
-void RefreshFieldPanels() {
-    if (SceneMainField* field = GetSceneMainField()) field->RefreshResourcePanel();
+void RefreshFieldPanels(const FieldFinder& find) {
+    if (SceneMainField* field = find.held()) field->RefreshResourcePanel();
 }
 
 void StoreHarvestTimes(TownObject& own, const PropertyTree& harvest) {
@@ -208,9 +205,10 @@ void StoreHappenedTreasures(TownObject& own, const PropertyTree& data) {
 }
 
 template <size_t N>
-int FinishEditReply(const PropertyTree& reply, bool leave, const StatusPopup (&popups)[N]) {
+int FinishEditReply(const FieldFinder& find, const PropertyTree& reply, bool leave,
+                    const StatusPopup (&popups)[N]) {
     const int32_t status = StatusOf(reply);
-    SceneMainField::Get().TownEdit().OnEditBatchResult(status == 0, leave);
+    find.field().TownEdit().OnEditBatchResult(status == 0, leave);
     Net::CloseScene("Loading");
     return ShowPopupForStatus(popups, status) ? 0 : status;
 }
@@ -236,21 +234,21 @@ int HandleField3004(ServerMessageHandler&, PropertyTree& reply) {
     return status;
 }
 
-int HandleShopSell(ServerMessageHandler&, PropertyTree& reply) {
+int HandleShopSell(const FieldFinder& find, ServerMessageHandler&, PropertyTree& reply) {
     Net::CloseScene("Loading");
     ReopenDragonListUnderInfo();
     const int32_t status = StatusOf(reply);
     Sale sale;
     if (const PropertyTree* data = reply.GetObject("D"); status == 0 && data != nullptr)
-        sale = ApplySale(*data);
+        sale = ApplySale(find, *data);
     const bool ownPopup = ShowPopupForStatus(kSellPopups, status);
-    SceneMainField::Get().RemoveSoldObject(sale.objectNo != -1, sale.objectNo);
+    find.field().RemoveSoldObject(sale.objectNo != -1, sale.objectNo);
     // The dragon has left the town by now, so the parts-transfer list no longer offers it.
     if (sale.dragon) PostAccountNotice(AccountNotice::TownDragonRemoved);
     return status == 0 || ownPopup ? 0 : status;
 }
 
-int HandleTileGroupUnlock(ServerMessageHandler&, PropertyTree& reply) {
+int HandleTileGroupUnlock(const FieldFinder& find, ServerMessageHandler&, PropertyTree& reply) {
     int32_t status = StatusOf(reply);
     const PropertyTree* data = status == 0 ? reply.GetObject("D") : nullptr;
     const std::vector<int32_t> groups = data != nullptr ? UnlockedGroups(*data) : std::vector<int32_t>();
@@ -265,10 +263,11 @@ int HandleTileGroupUnlock(ServerMessageHandler&, PropertyTree& reply) {
             ApplyStatus(*data);
             const int32_t cost = data->GetInt("CASH_COST");
             if (cost > 0) TrackVirtualPurchase("土地解锁", 1, cost);
-            UnlockTileGroups(groups, *data);
+            SceneMainField& field = find.field();
+            UnlockTileGroups(field, groups, *data);
             if (const PropertyTree* tournament = data->GetObject("NEW_TOURNAMENT"))
-                ApplyNewTournament(*tournament);
-            FindCollectionBuilding();
+                ApplyNewTournament(field, *tournament);
+            FindCollectionBuilding(field);
         }
         Net::CloseScene("CustomPopup");
     }
@@ -276,7 +275,7 @@ int HandleTileGroupUnlock(ServerMessageHandler&, PropertyTree& reply) {
     return status;
 }
 
-int HandleFieldHarvestUnlock(ServerMessageHandler&, PropertyTree& reply) {
+int HandleFieldHarvestUnlock(const FieldFinder& find, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = StatusOf(reply);
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = MyTown();
@@ -289,13 +288,13 @@ int HandleFieldHarvestUnlock(ServerMessageHandler&, PropertyTree& reply) {
         record->ClaimEventReward();
     }
     own->ApplyStatusArray(*data);
-    RefreshFieldPanels();
+    RefreshFieldPanels(find);
     // The menu that offered the paid finish closes: the building now shows its harvest balloon.
-    if (SceneMainField* field = GetSceneMainField()) field->RefreshObjectBalloons();
+    if (SceneMainField* field = find.held()) field->RefreshObjectBalloons();
     return status;
 }
 
-int HandleFieldHarvestBatch(ServerMessageHandler&, PropertyTree& reply) {
+int HandleFieldHarvestBatch(const FieldFinder& find, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = StatusOf(reply);
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = MyTown();
@@ -303,37 +302,37 @@ int HandleFieldHarvestBatch(ServerMessageHandler&, PropertyTree& reply) {
     own->ApplyStatusArray(*data);
     if (const PropertyTree* harvest = data->GetObject("HARVEST")) StoreHarvestTimes(*own, *harvest);
     own->ApplyStatusArray(*data);
-    if (SceneMainField* field = GetSceneMainField(); field && field->IsShown()) field->RefreshResourcePanel();
+    if (SceneMainField* field = find.held(); field && field->IsShown()) field->RefreshResourcePanel();
     StoreHappenedTreasures(*own, *data);
     return status;
 }
 
-int HandleFieldMoveBatch(ServerMessageHandler&, PropertyTree& reply) {
-    return FinishEditReply(reply, true, kMovePopups);
+int HandleFieldMoveBatch(const FieldFinder& find, ServerMessageHandler&, PropertyTree& reply) {
+    return FinishEditReply(find, reply, true, kMovePopups);
 }
 
-int HandleFieldEditBatch(ServerMessageHandler&, PropertyTree& reply) {
+int HandleFieldEditBatch(const FieldFinder& find, ServerMessageHandler&, PropertyTree& reply) {
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = MyTown();
     if (StatusOf(reply) == 0 && data && own && data->HasKey("NEW_MASTER_DRAGON_NO")) {
         MarkMasterDragon(*own, data->GetInt("NEW_MASTER_DRAGON_NO"));
     }
-    return FinishEditReply(reply, true, kEditPopups);
+    return FinishEditReply(find, reply, true, kEditPopups);
 }
 
-int HandleFieldEditBatch2(ServerMessageHandler&, PropertyTree& reply) {
-    return FinishEditReply(reply, false, kFlushPopups);
+int HandleFieldEditBatch2(const FieldFinder& find, ServerMessageHandler&, PropertyTree& reply) {
+    return FinishEditReply(find, reply, false, kFlushPopups);
 }
 
-int HandleFieldUpgrade(ServerMessageHandler&, PropertyTree& reply) {
+int HandleFieldUpgrade(const FieldFinder& find, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = StatusOf(reply);
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = MyTown();
     if (status != 0 || data == nullptr || own == nullptr) return status;
     const PropertyTree* info = data->GetObject("FOBJECT_INFO");
-    if (info != nullptr) SceneMainField::Get().ReplaceUpgradedObject(true, *info);
+    if (info != nullptr) find.field().ReplaceUpgradedObject(true, *info);
     own->ApplyStatusArray(*data);
-    RefreshFieldPanels();
+    RefreshFieldPanels(find);
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
     own->ApplyCurrencySpent(currency, amount, info ? info->GetInt("NO") : -1);
@@ -342,17 +341,23 @@ int HandleFieldUpgrade(ServerMessageHandler&, PropertyTree& reply) {
     return status;
 }
 
-void RegisterFieldReplyHandlers() {
+void RegisterFieldReplyHandlers(const FieldFinder& find) {
     using namespace ProtocolId;
+    // Each handler that reaches the field keeps its own copy of the lookups.
+    auto withFinder = [find](int (*handler)(const FieldFinder&, ServerMessageHandler&, PropertyTree&)) {
+        return [find, handler](ServerMessageHandler& replies, PropertyTree& reply) {
+            return handler(find, replies, reply);
+        };
+    };
     RegisterReplyHandler(Field3001, HandleField3001);
-    RegisterReplyHandler(ShopSell, HandleShopSell);
+    RegisterReplyHandler(ShopSell, withFinder(HandleShopSell));
     RegisterReplyHandler(Field3003, HandleField3003);
     RegisterReplyHandler(Field3004, HandleField3004);
-    RegisterReplyHandler(TileGroupUnlock, HandleTileGroupUnlock);
-    RegisterReplyHandler(FieldHarvestUnlock, HandleFieldHarvestUnlock);
-    RegisterReplyHandler(FieldHarvestBatch, HandleFieldHarvestBatch);
-    RegisterReplyHandler(FieldMoveBatch, HandleFieldMoveBatch);
-    RegisterReplyHandler(FieldEditBatch, HandleFieldEditBatch);
-    RegisterReplyHandler(FieldEditBatchFlush, HandleFieldEditBatch2);
-    RegisterReplyHandler(FieldUpgrade, HandleFieldUpgrade);
+    RegisterReplyHandler(TileGroupUnlock, withFinder(HandleTileGroupUnlock));
+    RegisterReplyHandler(FieldHarvestUnlock, withFinder(HandleFieldHarvestUnlock));
+    RegisterReplyHandler(FieldHarvestBatch, withFinder(HandleFieldHarvestBatch));
+    RegisterReplyHandler(FieldMoveBatch, withFinder(HandleFieldMoveBatch));
+    RegisterReplyHandler(FieldEditBatch, withFinder(HandleFieldEditBatch));
+    RegisterReplyHandler(FieldEditBatchFlush, withFinder(HandleFieldEditBatch2));
+    RegisterReplyHandler(FieldUpgrade, withFinder(HandleFieldUpgrade));
 }
