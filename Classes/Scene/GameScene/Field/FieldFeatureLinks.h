@@ -2,8 +2,8 @@
 // The town field's side of what it hands the other features: Links() finds each view, when called,
 // on the field the scene manager holds then; the scene implements the views, save the placement
 // orders, which the placement does. Whether the field is held is answered without making it. The
-// feature registration hands out Links(); the field's own registration hands its reply handlers
-// Finder(), the same two lookups on the scene itself.
+// feature registration hands out Links(); the field's own registration hands Finder(), the held
+// and the made field themselves, to its reply handlers and the tutorial's arrow hider.
 #include "Scene/GameScene/Field/FieldFinder.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 
