@@ -6,6 +6,7 @@
 #include "App/PropertyTree.h"
 #include "Network/ScreenRoles.h"
 #include "Platform/TandrelPlatformIOS.h"
+#include "Scene/GameScene/Field/FieldFeatureLinks.h"
 #include "Scene/GameScene/Field/FieldShareButtons.h"
 #include "Scene/GameScene/Field/FieldTownScreenCalls.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
@@ -106,7 +107,7 @@ void RegisterFieldAccountHooks() {
         TownRewardManager::Get().ClearRewards();
     });
     ObserveAccountNotices();
-    TownScreenCalls::Install(std::make_unique<FieldTownScreenCalls>(&SceneMainField::Get));
+    TownScreenCalls::Install(std::make_unique<FieldTownScreenCalls>(FieldFeatureLinks::Finder()));
     SetScreenOfRole(ScreenRole::TownField, kMainFieldSceneName);
     TandrelPlatformIOS::SetShareEndedCall(ShowFieldShareButtons);
 }

@@ -11,21 +11,23 @@
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 
-void FieldTownScreenCalls::AddFieldEvent(FieldEvent event) { field_().EventQueue().Add(std::move(event)); }
+void FieldTownScreenCalls::AddFieldEvent(FieldEvent event) {
+    find_.field().EventQueue().Add(std::move(event));
+}
 
 void FieldTownScreenCalls::PushRewardEvent(int32_t kind, int32_t id, int32_t amount, int32_t extra) {
-    field_().EventQueue().PushReward(kind, id, amount, extra);
+    find_.field().EventQueue().PushReward(kind, id, amount, extra);
 }
 
 void FieldTownScreenCalls::SetNewItemFlag(int32_t flag) {
-    field_().Marks().Set(FieldMarks::kNewItem, flag != 0);
+    find_.field().Marks().Set(FieldMarks::kNewItem, flag != 0);
 }
 
 void FieldTownScreenCalls::SetNewDragonBallFlag(int32_t flag) {
-    field_().Marks().Set(FieldMarks::kNewDragonBall, flag != 0);
+    find_.field().Marks().Set(FieldMarks::kNewDragonBall, flag != 0);
 }
 
-void FieldTownScreenCalls::UpdateCollectionNewMark() { field_().UpdateCollectionNewMark(); }
+void FieldTownScreenCalls::UpdateCollectionNewMark() { find_.field().UpdateCollectionNewMark(); }
 
 void FieldTownScreenCalls::DropObjectReward(int32_t objectNo, int32_t kind, int32_t id, int32_t count,
                                             int32_t flag) {
@@ -33,20 +35,20 @@ void FieldTownScreenCalls::DropObjectReward(int32_t objectNo, int32_t kind, int3
 }
 
 void FieldTownScreenCalls::QuestListChanged() {
-    SceneMainField& field = field_();
+    SceneMainField& field = find_.field();
     if (field.IsShown()) field.BuildQuestScrollPanel();
 }
 
 void FieldTownScreenCalls::QuestArrived() {
-    SceneMainField& field = field_();
+    SceneMainField& field = find_.field();
     if (field.IsShown()) field.RefreshHelpPanels();
 }
 
-void FieldTownScreenCalls::StartQuest(int32_t questId) { field_().Quests().Start(questId); }
+void FieldTownScreenCalls::StartQuest(int32_t questId) { find_.field().Quests().Start(questId); }
 
-void FieldTownScreenCalls::ProgressQuest(int32_t questId) { field_().Quests().Progress(questId); }
+void FieldTownScreenCalls::ProgressQuest(int32_t questId) { find_.field().Quests().Progress(questId); }
 
-void FieldTownScreenCalls::CompleteQuest(int32_t questId) { field_().Quests().Complete(questId); }
+void FieldTownScreenCalls::CompleteQuest(int32_t questId) { find_.field().Quests().Complete(questId); }
 
 void FieldTownScreenCalls::SetPartsGradeInfo(int32_t grade, bool complete) {
     FeatureScreenHandoffs::Get().museum.setPartsGradeInfo(grade, complete);

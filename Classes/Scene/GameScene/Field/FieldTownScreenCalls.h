@@ -2,15 +2,13 @@
 // The screens' side of what the player state tells them as the town changes: the town field, its
 // reward layer, the parts-grade popup and the hatchery. Installed for the whole run, it looks the
 // field up on each call.
+#include "Scene/GameScene/Field/FieldFinder.h"
 #include "State/TownScreenCalls.h"
-
-class SceneMainField;
 
 class FieldTownScreenCalls : public TownScreenCalls {
 public:
     // The calls outlive any one field scene, so they find the field when called.
-    using FindField = SceneMainField& (*)();
-    explicit FieldTownScreenCalls(FindField field) : field_(field) {}
+    explicit FieldTownScreenCalls(FieldFinder find) : find_(find) {}
 
     void AddFieldEvent(FieldEvent event) override;
     void PushRewardEvent(int32_t kind, int32_t id, int32_t amount, int32_t extra) override;
@@ -27,5 +25,5 @@ public:
     void SetShownHatcheryTotal(int32_t total) override;
 
 private:
-    FindField field_;
+    FieldFinder find_;
 };
