@@ -2942,9 +2942,11 @@ def laboratory_motions():
 
 def reward_popup_motions(growth):
     """The reward screens' motions on the shared set: a popup's opening sparkle ("popup"), a box
-    bursting open ("box_02") and the two halves of a dragon's level-up ("dragon_levelup01/02")."""
-    pop = [[("effect_general\\spark", int(math.cos(k * math.pi / 4) * (4 + f * 6)) - 12,
-             int(math.sin(k * math.pi / 4) * (4 + f * 6) * 0.5) - 12) for k in range(8)] for f in range(6)]
+    bursting open ("box_02") and the two halves of a dragon's level-up ("dragon_levelup01/02").
+    The sparkle is a ring of eight sparks bursting out from behind a 100-pixel reward box: it starts
+    inside the box and ends around it, clear of its edges."""
+    pop = [[("effect_general\\spark", int(math.cos(k * math.pi / 4) * (28 + f * 10)) - 12,
+             int(math.sin(k * math.pi / 4) * (28 + f * 10) * 0.72) - 12) for k in range(8)] for f in range(8)]
     burst = [[("effect_general\\%d" % (f % 2), -32, -64 - 3 * f)] for f in range(4)] + growth[4:10]
     return [("popup", pop), ("box_02", burst), ("dragon_levelup01", growth[:6]), ("dragon_levelup02", growth[6:])]
 
