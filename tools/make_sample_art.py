@@ -1059,9 +1059,9 @@ def greyed(canvas):
     return canvas
 
 
-def tile_icon(base, draw, *args):
-    c = icon_tile(64, base)
-    draw(c, 1.0, *args)
+def tile_icon(base, draw, *args, size=64):
+    c = icon_tile(size, base)
+    draw(c, size / 64.0, *args)
     return c
 
 
@@ -1144,16 +1144,21 @@ def picture_sets():
 
 # The shop's buildings and trees are shown as what a player then sees on the field and in the bag.
 SHOP_BUILDING_CLASSES = {2003: 1001, 2004: 1002, 2005: 1004, 2023: 1007, 2024: 1009}
+# The offers of the building and energy tabs stand in the tall cards, whose picture area is about
+# 180 x 200: their pictures are drawn at twice the icon size to fill it (the rows lift them onto the
+# area's middle). The short cards of the other tabs hold 80-pixel pictures and keep the icon size.
+SHOP_LARGE_PICTURES = {2003, 2004, 2023, 2024, 2006, 2011, 2014, 2015, 2016}
 
 
 def shop_item_pictures(looks):
     field = {class_id: picture for class_id, picture, _ in field_objects()}
     pictures = []
     for sid, look in sorted(looks.items()):
+        size = 128 if sid in SHOP_LARGE_PICTURES else 64
         if sid in SHOP_BUILDING_CLASSES:
-            pictures.append(("item_%d.png" % sid, object_icon(field[SHOP_BUILDING_CLASSES[sid]])))
+            pictures.append(("item_%d.png" % sid, object_icon(field[SHOP_BUILDING_CLASSES[sid]], size)))
         else:
-            pictures.append(("item_%d.png" % sid, tile_icon(look[0], look[1], *look[2:])))
+            pictures.append(("item_%d.png" % sid, tile_icon(look[0], look[1], *look[2:], size=size)))
     return pictures
 
 
@@ -1974,6 +1979,28 @@ def scaled_down(src, factor):
     return c
 
 
+def scaled_by(src, share):
+    """The picture shrunk by any share up to 1, each pixel the average of a 4 x 4 grid of samples over
+    the area it covers (premultiplied by alpha)."""
+    w, h = max(1, int(src.width * share)), max(1, int(src.height * share))
+    c = Canvas(w, h)
+    step = 1.0 / share
+    for y in range(h):
+        for x in range(w):
+            total = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(4):
+                for sx in range(4):
+                    xx = min(src.width - 1, int((x + (sx + 0.5) / 4) * step))
+                    yy = min(src.height - 1, int((y + (sy + 0.5) / 4) * step))
+                    p = src.pixels[yy * src.width + xx]
+                    for i in range(3):
+                        total[i] += p[i] * p[3]
+                    total[3] += p[3]
+            if total[3] > 0:
+                c.set(x, y, [int(total[i] / total[3]) for i in range(3)] + [int(total[3] / 16)])
+    return c
+
+
 def ridge_picture(w, h, peaks, rock, snow, seed):
     """A mountain range rising from a bank of cloud: peaks (x, height) whose flanks reach the cloud
     inside the picture, so no slope ends in a cut at its edge and no peak touches its top. The field
@@ -2753,12 +2780,18 @@ def build_field_objects(out):
         write(out, folder + ".xml", texture_list_xml(folder + "_sheet.png", places))
 
 
-def object_icon(picture):
-    """An item icon: the picture shrunk to fit a 64 x 64 tile, standing on its lower edge."""
-    factor = max(1, int(math.ceil(max(picture.width, picture.height) / 58.0)))
-    small = scaled_down(picture, factor) if factor > 1 else picture
-    icon = icon_tile(64, (120, 170, 210, 255))
-    overlay(icon, small, (64 - small.width) // 2, min(61 - small.height, (64 - small.height) // 2 + 8))
+def object_icon(picture, size=64):
+    """An item icon: the picture shrunk to fit a size x size tile, standing on its lower edge. The
+    icon-sized tiles shrink by whole steps; larger ones by the exact share, so the picture fills them."""
+    if size > 64:
+        share = min(1.0, (size - 12.0) / max(picture.width, picture.height))
+        small = scaled_by(picture, share)
+    else:
+        factor = max(1, int(math.ceil(max(picture.width, picture.height) / (size - 6.0))))
+        small = scaled_down(picture, factor) if factor > 1 else picture
+    icon = icon_tile(size, (120, 170, 210, 255))
+    overlay(icon, small, (size - small.width) // 2,
+            min(size - 3 - small.height, (size - small.height) // 2 + size // 8))
     return icon
 
 
@@ -2909,9 +2942,11 @@ def laboratory_motions():
 
 def reward_popup_motions(growth):
     """The reward screens' motions on the shared set: a popup's opening sparkle ("popup"), a box
-    bursting open ("box_02") and the two halves of a dragon's level-up ("dragon_levelup01/02")."""
-    pop = [[("effect_general\\spark", int(math.cos(k * math.pi / 4) * (4 + f * 6)) - 12,
-             int(math.sin(k * math.pi / 4) * (4 + f * 6) * 0.5) - 12) for k in range(8)] for f in range(6)]
+    bursting open ("box_02") and the two halves of a dragon's level-up ("dragon_levelup01/02").
+    The sparkle is a ring of eight sparks bursting out from behind a 100-pixel reward box: it starts
+    inside the box and ends around it, clear of its edges."""
+    pop = [[("effect_general\\spark", int(math.cos(k * math.pi / 4) * (28 + f * 10)) - 12,
+             int(math.sin(k * math.pi / 4) * (28 + f * 10) * 0.72) - 12) for k in range(8)] for f in range(8)]
     burst = [[("effect_general\\%d" % (f % 2), -32, -64 - 3 * f)] for f in range(4)] + growth[4:10]
     return [("popup", pop), ("box_02", burst), ("dragon_levelup01", growth[:6]), ("dragon_levelup02", growth[6:])]
 

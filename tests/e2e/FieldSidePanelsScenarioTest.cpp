@@ -102,21 +102,35 @@ TEST(FieldSidePanelsScenario, TheFriendListOpensPagesAndSwitchesToTheVisitors) {
     EXPECT_NE(game.FindWidget("VisitorsListTab_Top"), nullptr);
     game.SaveShot("FieldSidePanelsScenario.Visitors");
     // The few visitor cards do not stand at one end of a bare band: the backing ends a margin past
-    // the last card or the header's last button, whichever reaches further.
+    // the last card, and only the header's row runs on, under the tabs and buttons, to a margin past
+    // the last of them.
     std::vector<UIElement*> visitors;
     field->VisitorList().Panel()->GetChildren(visitors);
     int32_t cardsEnd = 0;
     for (const UIElement* unit : visitors)
         cardsEnd = std::max(cardsEnd, ScreenBox(*unit).x + ScreenBox(*unit).width);
     const UIElement* addFriend = game.FindWidget("AddFriendButton_FriendList");
+    const UIElement* band = game.FindWidget("HeaderBand_FriendList");
     ASSERT_NE(addFriend, nullptr);
-    const int32_t reach = std::max(cardsEnd, ScreenBox(*addFriend).x + ScreenBox(*addFriend).width);
-    EXPECT_GE(BackingEnd(game), reach);
-    EXPECT_LE(BackingEnd(game), reach + 12) << "a bare band runs on past the visitor cards";
+    ASSERT_NE(band, nullptr);
+    const UIRect buttonBox = ScreenBox(*addFriend);
+    EXPECT_GE(BackingEnd(game), cardsEnd);
+    EXPECT_LE(BackingEnd(game), cardsEnd + 12) << "a bare band runs on past the visitor cards";
+    EXPECT_LT(cardsEnd, buttonBox.x + buttonBox.width) << "three visitors end before the header does";
+    EXPECT_TRUE(band->IsRender());
+    const UIRect bandBox = ScreenBox(*band);
+    EXPECT_EQ(bandBox.x, BackingEnd(game)) << "the band carries on the backing's own row";
+    EXPECT_GE(bandBox.x + bandBox.width, buttonBox.x + buttonBox.width);
+    EXPECT_LE(bandBox.x + bandBox.width, buttonBox.x + buttonBox.width + 12);
+    EXPECT_TRUE(buttonBox.y >= bandBox.y && buttonBox.y + buttonBox.height <= bandBox.y + bandBox.height)
+        << "the header's buttons stand on its band";
+    EXPECT_LE(bandBox.y + bandBox.height, ScreenBox(*field->VisitorList().Panel()).y)
+        << "the band stays in the header's row";
 
     // Back and forth: the visitors tab asked once; the friend tab has its full-width backing again.
     ASSERT_TRUE(game.Tap("FriendsListTab_Bottom"));
     EXPECT_EQ(BackingEnd(game), ScreenWidth());
+    EXPECT_FALSE(band->IsRender()) << "the friend tab's backing has its full width alone";
     ASSERT_TRUE(game.Tap("VisitorsListTab_Bottom"));
     ASSERT_TRUE(game.StepFrames(3));
     EXPECT_EQ(RequestsFor(*game.Server(), "friend/visitlist"), 1);

@@ -11,6 +11,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
+#include "Graphics/SpriteLayers.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
@@ -182,17 +183,43 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     EXPECT_EQ(CountRequests(game, "inven/use"), 1) << "yes tapped twice, one opening";
     ASSERT_NE(game.FindWidget("pnl_item_0"), nullptr);
     game.SaveShot("RewardScenario.treasure_rewards");
-    // The popup's sparkle plays over its middle, above the rewards, not off to one side.
+    // The popup's sparkle plays over its middle, not off to one side: it bursts out from behind the
+    // reward, not alone in the band between the message and the row, and it ends around the reward
+    // box, clear of its edges, without reaching the message or the OK button.
     {
         auto* sparkle = dynamic_cast<UISpriteBox*>(game.FindWidget("ani_popup"));
         const UIElement* panel = game.FindWidget("pnl_TreasureCompletePopup");
+        const UIElement* reward = game.FindWidget("pnl_item_0");
+        const UIElement* message = game.FindWidget("txt_message");
+        const UIElement* ok = game.FindWidget("btn_ok");
         ASSERT_NE(sparkle, nullptr);
         ASSERT_NE(panel, nullptr);
-        const SpriteRect shape = sparkle->GetSprite().GetLayers().GetFrameBounds("popup", 0);
+        ASSERT_NE(reward, nullptr);
+        ASSERT_NE(message, nullptr);
+        ASSERT_NE(ok, nullptr);
+        const SpriteLayers& layers = sparkle->GetSprite().GetLayers();
+        const SpriteRect shape = layers.GetFrameBounds("popup", 0);
+        const SpriteRect end = layers.GetFrameBounds("popup", layers.GetFrameCount("popup") - 1);
         ASSERT_FALSE(shape.IsEmpty());
-        const int middle =
-            sparkle->GetAbsolutePosition().x + sparkle->spriteOffset.x + (shape.left + shape.right) / 2;
-        EXPECT_NEAR(middle, panel->GetAbsolutePosition().x + panel->GetSize().width / 2, 4);
+        ASSERT_FALSE(end.IsEmpty());
+        const UIPoint anchor{sparkle->GetAbsolutePosition().x + sparkle->spriteOffset.x,
+                             sparkle->GetAbsolutePosition().y + sparkle->spriteOffset.y};
+        EXPECT_NEAR(anchor.x + (shape.left + shape.right) / 2,
+                    panel->GetAbsolutePosition().x + panel->GetSize().width / 2, 4);
+        // Laid-out boxes, as the sparkle's anchor is read, whatever scale the opening draws at.
+        const auto laid = [](const UIElement& widget) {
+            return UIRect{widget.GetAbsolutePosition().x, widget.GetAbsolutePosition().y,
+                          widget.GetSize().width, widget.GetSize().height};
+        };
+        const UIRect box = laid(*reward);
+        EXPECT_NEAR(anchor.y + (shape.top + shape.bottom) / 2, box.y + box.height / 2, 4)
+            << "the sparkle floats away from the reward";
+        EXPECT_LT(anchor.x + end.left, box.x);
+        EXPECT_GT(anchor.x + end.right, box.x + box.width);
+        EXPECT_LT(anchor.y + end.top, box.y);
+        EXPECT_GT(anchor.y + end.bottom, box.y + box.height);
+        EXPECT_GE(anchor.y + end.top, laid(*message).y + laid(*message).height);
+        EXPECT_LE(anchor.y + end.bottom, laid(*ok).y);
     }
     ASSERT_TRUE(TapAndWaitGone(game, "btn_ok"));
 

@@ -32,6 +32,7 @@
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
+#include "support/WidgetBoxes.h"
 
 namespace ruby_gift_scenario {
 
@@ -80,6 +81,28 @@ TEST(RubyGiftScenario, APackChosenForAFriendWithAMessageEndsInTheStoresFailureOn
     EXPECT_EQ(icon->GetSize().width, 44);
     EXPECT_EQ(icon->GetSize().height, 44);
     EXPECT_EQ(icon->GetPosition(), (UIPoint{60, 46}));
+    // The frame closes up to the two packs: no empty band under the last one, and it keeps off the
+    // visited town's name bar above it and the field's buttons below it.
+    const UIElement* frame = game.FindWidget(SceneRubyGiftList::kFrame);
+    const UIElement* close = game.FindWidget(SceneRubyGiftList::kCloseButton);
+    const UIElement* nameBar =
+        SceneManager::FindChildByName(GetSceneMainField(), "TownName_FriendField", true);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(close, nullptr);
+    ASSERT_NE(nameBar, nullptr);
+    const UIRect frameBox = ScreenBox(*frame);
+    const UIRect closeBox = ScreenBox(*close);
+    const UIRect lastPack = ScreenBox(*second);
+    EXPECT_EQ(ScreenBox(*list.listPanel).height, 2 * first->GetSize().height) << "the list ends at its packs";
+    EXPECT_LE(closeBox.y - (lastPack.y + lastPack.height), 24) << "a bare band under the last pack";
+    EXPECT_TRUE(BoxInside(closeBox, frameBox, 8));
+    EXPECT_LE(frameBox.y + frameBox.height - (closeBox.y + closeBox.height), 24)
+        << "a bare band under the button";
+    EXPECT_FALSE(BoxesMeet(frameBox, ScreenBox(*nameBar))) << "the frame covers the name bar";
+    const UIElement* giftButton =
+        SceneManager::FindChildByName(GetSceneMainField(), "RubyGiftButton_FriendField", true);
+    ASSERT_NE(giftButton, nullptr);
+    EXPECT_FALSE(BoxesMeet(frameBox, ScreenBox(*giftButton))) << "the frame covers the field's buttons";
     ASSERT_TRUE(game.StepFrames(2));
     const std::string listShot = game.SaveShot("RubyGiftScenario.List");
     ASSERT_FALSE(listShot.empty());

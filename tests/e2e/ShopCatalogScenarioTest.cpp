@@ -29,12 +29,35 @@
 #include "support/StoreSession.h"
 #include "support/TestServer.h"
 #include "support/TownNumbers.h"
+#include "support/WidgetBoxes.h"
 
 namespace {
 
 bool LoadingTextShown(ScenarioDriver& game) {
     const UIElement* text = game.FindWidget("loading_text");
     return text != nullptr && text->IsRender();
+}
+
+// Every card's picture fills the middle of its picture area: at least half the area each way, its
+// middle on the area's, so no card stands with the upper half of its picture area bare.
+void ExpectPicturesFillTheirArea(const UIElement& tab) {
+    std::vector<UIElement*> units;
+    tab.GetChildren(units);
+    int pictures = 0;
+    for (UIElement* unit : units) {
+        const UIElement* picture = SceneManager::FindChildByName(unit, "unit_image", true);
+        const UIElement* area = SceneManager::FindChildByName(unit, "shine_back", true);
+        if (picture == nullptr || area == nullptr || !picture->IsRender()) continue;
+        SCOPED_TRACE(unit->GetName());
+        const UIRect shown = ScreenBox(*picture);
+        const UIRect room = ScreenBox(*area);
+        EXPECT_GE(shown.width * 2, room.width);
+        EXPECT_GE(shown.height * 2, room.height);
+        EXPECT_NEAR(shown.x + shown.width / 2, room.x + room.width / 2, 4);
+        EXPECT_NEAR(shown.y + shown.height / 2, room.y + room.height / 2, 4);
+        ++pictures;
+    }
+    EXPECT_GE(pictures, 4);
 }
 
 TEST(ShopCatalogScenario, TheExitLeadsBackToTheFieldEvenWhileTheListIsAwaited) {
@@ -92,12 +115,14 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
         }
     }
     EXPECT_EQ(whole, 5);
+    ExpectPicturesFillTheirArea(*energyTab);
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.EnergyTab").empty());
 
     // The buildings' tab by its button; a building is handed to the field, which places it.
     ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_1"));
     ASSERT_TRUE(game.WaitUntil([] { return ShopTabBuilt(1); }, 30));
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.BuildingTab").empty());
+    ExpectPicturesFillTheirArea(*SceneShopCatalog::Get().GetTabPanel(1));
     // A harvest line reads as one line: the amount follows its period ("最多 500", "每10分钟 200").
     std::vector<UIElement*> buildings;
     SceneShopCatalog::Get().GetTabPanel(1)->GetChildren(buildings);

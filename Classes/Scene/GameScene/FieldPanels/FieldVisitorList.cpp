@@ -56,14 +56,24 @@ void FieldVisitorList::FitBacking() {
     if (fullWidth_ == 0) fullWidth_ = backing->GetSize().width;
     const int32_t inset = blue->GetPosition().x;
     int32_t width = fullWidth_;
+    int32_t headerWidth = 0;
     if (panel_ != nullptr && panel_->IsRender()) {
+        const int32_t left = backing->GetPosition().x;
         const int32_t cardsEnd = panel_->GetPosition().x + panel_->GetContentBounds().width;
         const UIElement* header = SceneManager::FindChildByName(subPanel, "AddFriendButton_FriendList", true);
         const int32_t headerEnd = header != nullptr ? header->GetPosition().x + header->GetSize().width : 0;
-        width = std::min(fullWidth_, std::max(cardsEnd, headerEnd) + kMargin - backing->GetPosition().x);
+        width = std::min(fullWidth_, cardsEnd + kMargin - left);
+        headerWidth = std::min(fullWidth_, headerEnd + kMargin - left);
     }
     backing->SetWidth(width);
     blue->SetWidth(width - 2 * inset);
+    // The header's row keeps its band under the tabs and buttons that reach past the cards, so the
+    // buttons stand on the strip as on the friend tab while the bare field shows below them.
+    if (UIElement* band = SceneManager::FindChildByName(backing, "HeaderBand_FriendList", true)) {
+        band->SetPosition(width, 0);
+        band->SetWidth(std::max(0, headerWidth - width));
+        band->SetRender(headerWidth > width);
+    }
 }
 
 void FieldVisitorList::RebuildVisitorList() {

@@ -26,9 +26,9 @@ public:
     int32_t Scroll() const { return scroll_; }
     // Back to the start (the field's reset).
     void ForgetScroll() { scroll_ = 0; }
-    // While the visitor cards show, the strip's backing ends a margin past the last of them (never
-    // short of the header's buttons), so a few visitors do not stand at one end of a bare band;
-    // otherwise (the friend tab, a list still loading) the backing has its full width.
+    // While the visitor cards show, the strip's backing ends a margin past the last of them, so a few
+    // visitors do not stand at one end of a bare band, and only the header's row runs on to its last
+    // button; otherwise (the friend tab, a list still loading) the backing has its full width.
     void FitBacking();
 
 private:

@@ -1,5 +1,6 @@
 #include "Scene/GameScene/Gifts/SceneRubyGiftList.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "App/StringUtil.h"
@@ -68,6 +69,26 @@ void SceneRubyGiftList::BuildUI() {
     listPanel = nullptr;
     gift_list_screen::BuildFrame(*this, ruby_gift_list::kUnit);
     BuildPackList();
+    FitFrameToPacks();
+}
+
+void SceneRubyGiftList::FitFrameToPacks() {
+    UIElement* frame = GetChild(kFrame);
+    UIElement* close = GetChild(kCloseButton);
+    if (listPanel == nullptr || frame == nullptr || close == nullptr) return;
+    const int32_t room = listPanel->GetSize().height;
+    const int32_t packs = std::clamp(listPanel->GetContentBounds().height, 0, room);
+    const int32_t spare = room - packs;
+    // The frame keeps its middle where the template puts it: in the middle of the space between the
+    // visited town's name bar and the field's buttons, which the longest list fills.
+    const UIPoint frameAt = frame->GetPosition();
+    frame->SetPosition(frameAt.x, frameAt.y + spare / 2);
+    frame->SetHeight(frame->GetSize().height - spare);
+    const UIPoint listAt = listPanel->GetPosition();
+    listPanel->SetPosition(listAt.x, listAt.y + spare / 2);
+    listPanel->SetHeight(packs);
+    const UIPoint closeAt = close->GetPosition();
+    close->SetPosition(closeAt.x, closeAt.y - (spare - spare / 2));
 }
 
 void SceneRubyGiftList::BuildPackList() {
@@ -116,7 +137,7 @@ bool SceneRubyGiftList::AddPackUnit(int32_t shopId, const BillingItemMasterRecor
 int32_t SceneRubyGiftList::MsgProc(const std::string& name, int32_t event, UIElement*) {
     if (event != kEventClick) return 1;
     SceneManager& manager = SceneManager::Get();
-    if (name == "CloseButton_RubyGiftList") {
+    if (name == kCloseButton) {
         manager.CloseScene(kName);
         return 1;
     }

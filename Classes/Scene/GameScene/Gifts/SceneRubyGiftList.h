@@ -16,6 +16,8 @@ public:
     static constexpr const char* kName = "RubyGiftList";
     static constexpr const char* kSlotPrefix = "Slot_RubyGiftList_";
     static constexpr const char* kBuyPrefix = "BuyButton_RubyGiftList";
+    static constexpr const char* kFrame = "Background_RubyGiftList";
+    static constexpr const char* kCloseButton = "CloseButton_RubyGiftList";
     // A pack's icon is drawn at this share of its picture's size.
     static constexpr float kIconScale = 0.7f;
     // The icon is placed in the unit by the frame's size alone, moved by this much: the unit's frame
@@ -35,6 +37,9 @@ public:
     void BuildPackList();
     // Adds the pack's unit to the list as its `row`th; false when the unit could not be made.
     bool AddPackUnit(int32_t shopId, const BillingItemMasterRecord& pack, int32_t row);
+    // The frame, the list and the close button close up to the packs listed when they take less
+    // room than the template's list gives; more packs than it shows scroll.
+    void FitFrameToPacks();
 
     // Where an icon of the (already scaled) size sits in a frame of the given size.
     static UIPoint IconPlace(UISize frame, UISize icon);
