@@ -60,7 +60,7 @@ void ObserveAccountNotices() {
     ObserveAccountNotice(AccountNotice::StatusApplied, [](const std::string&) { RefreshShownFieldHud(); });
     // The HUD's town plate shows the new name at once (a hidden field writes it when next built).
     ObserveAccountNotice(AccountNotice::TownNameChanged, [](const std::string&) {
-        if (GetSceneMainField() != nullptr) SceneMainField::Get().Hud().RefreshTownName();
+        if (SceneMainField* field = GetSceneMainField()) field->Hud().RefreshTownName();
     });
 }
 
