@@ -58,9 +58,8 @@ def part_names(classes):
 
 def part_instances(classes, parts):
     """(path, line, name) of each declaration or definition of a part's Get() in the field's folders."""
-    declared = re.compile(r"\bstatic\s+(\w+)\s*&\s*Get\s*\(\s*\)\s*;")
     defined = re.compile(r"^(\w+)\s*&\s*\1::Get\s*\(\s*\)")
-    for suffix, pattern in ((".h", declared), (".cpp", defined)):
+    for suffix, pattern in ((".h", DECLARED_GET), (".cpp", defined)):
         for source in field_sources(classes, suffix):
             for number, line in enumerate(read(source).splitlines(), 1):
                 for match in pattern.finditer(line):
