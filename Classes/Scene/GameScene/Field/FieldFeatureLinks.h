@@ -3,7 +3,8 @@
 // on the field the scene manager holds then; the scene implements the views, save the placement
 // orders, which the placement does. Whether the field is held is answered without making it. The
 // feature registration hands out Links(); the field's own registration hands Finder(), the held
-// and the made field themselves, to its reply handlers and the tutorial's arrow hider.
+// and the made field themselves, to its reply handlers, the tutorial's arrow hider and the town
+// screen calls.
 #include "Scene/GameScene/Field/FieldFinder.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 

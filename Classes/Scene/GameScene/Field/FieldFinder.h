@@ -1,8 +1,8 @@
 #pragma once
-// How the field's own pieces that outlive any one field scene (its reply handlers, the tutorial's
-// arrow hider) find the field: the registration hands them the lookups, so they name no global of
-// the scene's. A reply may come before the field is made or after it is gone, so each call site
-// picks the lookup it needs.
+// How the field's own parts that outlive any one field scene (its reply handlers, the tutorial's
+// arrow hider, the town screen calls) find the field: the registration hands them the lookups, so
+// they name no global of the scene's. A reply may come before the field is made or after it is
+// gone, so each call site picks the lookup it needs.
 class SceneMainField;
 
 struct FieldFinder {
