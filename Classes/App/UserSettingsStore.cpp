@@ -142,7 +142,7 @@ bool UserSettingsStore::SetValue(std::string_view key, std::string_view value) {
     const auto found = values_.find(key);
     if (value.empty()) {
         if (found != values_.end()) values_.erase(found);
-    } else if (!FitsTheFile(key, value, found == values_.end() ? 0 : RecordBytes(key, found->second))) {
+    } else if (!FitsTheFile(key, value)) {
         return false;
     } else {
         values_[std::string(key)] = std::string(value);
@@ -156,10 +156,12 @@ bool UserSettingsStore::SetValue(std::string_view key, std::string_view value) {
 
 // The file must stay one that Load reads: a setting that would take it past kMaxFileBytes is
 // refused, so the settings already kept are not lost with the whole file at the next start.
-bool UserSettingsStore::FitsTheFile(std::string_view key, std::string_view value, size_t replaced) const {
-    std::uintmax_t bytes = 0;
-    for (const auto& [heldKey, heldValue] : values_) bytes += RecordBytes(heldKey, heldValue);
-    if (bytes - replaced + RecordBytes(key, value) <= kMaxFileBytes) return true;
+bool UserSettingsStore::FitsTheFile(std::string_view key, std::string_view value) const {
+    std::uintmax_t bytes = RecordBytes(key, value);
+    for (const auto& [heldKey, heldValue] : values_) {
+        if (heldKey != key) bytes += RecordBytes(heldKey, heldValue);
+    }
+    if (bytes <= kMaxFileBytes) return true;
     LogPrintf("Error : setting refused, the settings file would grow past %ju bytes (key %.*s)\n",
               kMaxFileBytes, static_cast<int>(key.size()), key.data());
     return false;

@@ -70,9 +70,9 @@ public:
     static bool IsStorable(std::string_view text);
 
 private:
-    // Whether the file still fits kMaxFileBytes with the record, in place of `replaced` bytes of
-    // the key's record held now; logged when it does not.
-    bool FitsTheFile(std::string_view key, std::string_view value, size_t replaced) const;
+    // Whether the file still fits kMaxFileBytes with the record in place of the key's record held
+    // now; logged when it does not.
+    bool FitsTheFile(std::string_view key, std::string_view value) const;
     bool Save() const;
     // Writes what a batch left unwritten (before the user changes, and when the last batch ends).
     void SaveBatched();

@@ -48,7 +48,7 @@ int32_t OwnTownDataView::Level() const { return town_.level; }
 
 int64_t OwnTownDataView::HeldCurrency(int32_t currencyCode) {
     // The store's energy checks catch the town's energy up in place, as the HUD's read does.
-    if (currencyCode == CURRENCY_ENERGY) town_.GetCurrentEnergy();
+    if (currencyCode == CURRENCY_ENERGY) return town_.GetCurrentEnergy();
     return town_.HeldCurrency(currencyCode);
 }
 

@@ -79,6 +79,9 @@ void UIScrollablePanel::Update() {
 
 bool UIScrollablePanel::TakesTouchAt(UIPoint point) const {
     if (!Contains(point)) return false;
+    // A list that draws a picture of its own, or is a button, takes a press anywhere on it, as any
+    // panel does; so does one whose content overflows it (a drag anywhere scrolls it).
+    if (IsButton() || DrawsOwnPicture()) return true;
     if (right_ - left_ > GetSize().width || bottom_ - top_ > GetSize().height) return true;
     std::vector<UIElement*> children;
     GetChildren(children);

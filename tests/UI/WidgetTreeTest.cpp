@@ -251,6 +251,10 @@ TEST(WidgetTree, AListTakesAPressOnlyOverItsRows) {
     list->OnTouch(1, {50, 70}, kTouchRelease, 0);
     EXPECT_EQ(list->OnTouch(2, {50, 200}, kTouchPress, 0) & 1, 0) << "past the last row";
     EXPECT_FALSE(list->IsDragging());
+    // A list that draws its own backing is drawn past its rows too, and takes the press there.
+    list->SetFill(true);
+    EXPECT_EQ(list->OnTouch(3, {50, 200}, kTouchPress, 0) & 1, 1) << "past the last row of a filled list";
+    EXPECT_TRUE(list->IsDragging());
 }
 
 TEST(WidgetTree, GaugeFillsArePartsOfTheTrack) {

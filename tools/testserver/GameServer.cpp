@@ -275,7 +275,7 @@ std::string GameServer::OpenSession(int account) {
     do {
         key = NewLoginKey(random_);
     } while (sessions_.count(key) > 0);
-    sessions_[key] = {account, now, now, ServerCodec::Md5Hex(key)};
+    sessions_[key] = {account, now, ServerCodec::Md5Hex(key)};
     return key;
 }
 

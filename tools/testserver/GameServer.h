@@ -122,7 +122,6 @@ private:
     AnsweredRequests answered_;
     struct Session {
         int account = 0;
-        int64_t opened = 0;    // seconds
         int64_t lastUsed = 0;  // seconds
         std::string digest;    // what a kept reply names the key by (MD5 of the key)
     };

@@ -1,7 +1,6 @@
 #include "MissionDesk.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -24,13 +23,6 @@ std::vector<std::string> SplitList(const std::string& text) {
     std::istringstream in(text);
     while (std::getline(in, item, ',')) items.push_back(item);
     return items;
-}
-
-bool IsNumber(const std::string& text) {
-    if (text.empty() || text.size() > 9) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
 }
 }  // namespace
 
@@ -195,9 +187,9 @@ std::string MissionDesk::FinishReply(int account, const std::string& body) {
         return StatusOnlyReply(kMissionRefused);
     std::set<std::string> named;
     for (const std::string& turn : SplitList(JsonText(request.get(), "h"))) {
-        if (!IsNumber(turn) ||
-            !cJSON_HasObjectItem(drops.get(), std::to_string(std::atoi(turn.c_str())).c_str()) ||
-            !named.insert(std::to_string(std::atoi(turn.c_str()))).second)
+        const std::optional<int64_t> number = WholeNumber(turn);
+        const std::string key = number ? std::to_string(*number) : "";
+        if (!number || !cJSON_HasObjectItem(drops.get(), key.c_str()) || !named.insert(key).second)
             return StatusOnlyReply(kMissionRefused);
     }
     Json reply =

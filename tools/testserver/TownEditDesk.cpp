@@ -1,6 +1,7 @@
 #include "TownEditDesk.h"
 
 #include <ctime>
+#include <optional>
 #include <sstream>
 
 #include "RewardGrant.h"
@@ -28,14 +29,6 @@ std::vector<std::string> Pieces(const std::string& text, char separator) {
     std::string piece;
     while (std::getline(in, piece, separator)) pieces.push_back(piece);
     return pieces;
-}
-
-// A decimal number, the whole piece; false for anything else.
-bool ParseNumber(const std::string& text, long long& value) {
-    const std::optional<int64_t> number = WholeNumber(text);
-    if (!number) return false;
-    value = *number;
-    return true;
 }
 
 }  // namespace
@@ -121,10 +114,12 @@ std::string TownEditDesk::Sell(int account, int objectNo) {
 bool TownEditDesk::Move(int account, const std::string& moves, std::vector<int64_t>& moved) {
     for (const std::string& move : Pieces(moves, '|')) {
         const std::vector<std::string> parts = Pieces(move, ',');
-        long long numbers[4] = {};
+        int64_t numbers[4] = {};
         if (parts.size() != 4) return false;
         for (size_t i = 0; i < 4; ++i) {
-            if (!ParseNumber(parts[i], numbers[i])) return false;
+            const std::optional<int64_t> number = WholeNumber(parts[i]);
+            if (!number) return false;
+            numbers[i] = *number;
         }
         const Json object(town_.FieldObjectRecord(account, numbers[0]));
         if (!object || !occupancy_.Movable(static_cast<int>(JsonInt64(object.get(), "MASTER_FOBJECT_ID", 0))))
@@ -195,9 +190,9 @@ int TownEditDesk::StoreOne(int account, int64_t objectNo, int64_t& newMaster) {
 
 int TownEditDesk::Store(int account, const std::string& stored, int64_t& newMaster) {
     for (const std::string& piece : Pieces(stored, '|')) {
-        long long objectNo = 0;
-        if (!ParseNumber(piece, objectNo)) return kOutOfStep;
-        if (const int status = StoreOne(account, objectNo, newMaster); status != 0) return status;
+        const std::optional<int64_t> objectNo = WholeNumber(piece);
+        if (!objectNo) return kOutOfStep;
+        if (const int status = StoreOne(account, *objectNo, newMaster); status != 0) return status;
     }
     return 0;
 }

@@ -338,6 +338,7 @@ bool LoadSettings(const Options& options, server::ServerSettings& settings) {
 bool OpenStore(const Options& options, server::DataFolderLock& folderLock, server::GameStore& store,
                server::TownStore& town, int64_t now) {
     std::string location = server::GameStore::kInMemory;
+    bool storeLocked = true;  // a store in memory has no file to lock
     if (!options.data.empty()) {
         std::error_code error;
         std::filesystem::create_directories(options.data, error);
@@ -346,14 +347,13 @@ bool OpenStore(const Options& options, server::DataFolderLock& folderLock, serve
         std::string problem = folderLock.Take(options.data);
         // A store that is there (perhaps a link into another folder) is locked before it is read;
         // a new one as soon as it is made.
-        if (problem.empty() && std::filesystem::exists(location, error))
-            problem = folderLock.TakeStore(location);
+        storeLocked = std::filesystem::exists(location, error);
+        if (problem.empty() && storeLocked) problem = folderLock.TakeStore(location);
         if (!problem.empty()) {
             std::fprintf(stderr, "testserver: %s\n", problem.c_str());
             return false;
         }
     }
-    const bool storeLocked = location == server::GameStore::kInMemory || std::filesystem::exists(location);
     const std::string schema = server::ReadFile(options.root + "/store_schema.sql");
     std::string problem = store.Open(location, schema);
     if (problem.empty() && !storeLocked) problem = folderLock.TakeStore(location);

@@ -35,13 +35,15 @@ void FieldTownScreenCalls::DropObjectReward(int32_t objectNo, int32_t kind, int3
 }
 
 void FieldTownScreenCalls::QuestListChanged() {
-    SceneMainField& field = find_.field();
-    if (field.IsShown()) field.BuildQuestScrollPanel();
+    // Only a field on show redraws; one not made yet is not made for the question.
+    SceneMainField* field = find_.held();
+    if (field != nullptr && field->IsShown()) field->BuildQuestScrollPanel();
 }
 
 void FieldTownScreenCalls::QuestArrived() {
-    SceneMainField& field = find_.field();
-    if (field.IsShown()) field.RefreshHelpPanels();
+    // Only a field on show redraws; one not made yet is not made for the question.
+    SceneMainField* field = find_.held();
+    if (field != nullptr && field->IsShown()) field->RefreshHelpPanels();
 }
 
 void FieldTownScreenCalls::StartQuest(int32_t questId) { find_.field().Quests().Start(questId); }
