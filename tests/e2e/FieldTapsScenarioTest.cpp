@@ -8,6 +8,7 @@
 
 #include "App/Sound/SoundManager.h"
 #include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldCore/FieldLandmarks.h"
@@ -15,7 +16,6 @@
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
-#include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"

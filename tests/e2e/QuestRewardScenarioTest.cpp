@@ -69,6 +69,7 @@ TEST(QuestRewardScenario, OkPaysOnceAndTheNextQuestStarts) {
     EXPECT_GE(discTop, name->GetAbsolutePosition().y + name->GetSize().height);
     const UIElement* tile = game.FindWidget("Reward1Panel_QuestReward");
     const UIElement* ok = game.FindWidget("OKButton_QuestReward");
+    ASSERT_NE(tile, nullptr);
     ASSERT_NE(ok, nullptr);
     EXPECT_GE(discBottom, tile->GetAbsolutePosition().y + tile->GetSize().height + 60)
         << "hidden behind the tiles";

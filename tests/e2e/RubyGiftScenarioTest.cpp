@@ -6,13 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
-#include "App/TextFormat.h"
 #include "Graphics/RgbaImage.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
