@@ -231,7 +231,9 @@ TEST_F(FieldReplies, HandlersFindTheFieldThroughTheLookupsTheyAreHanded) {
         SendQueued();
         EXPECT_GT(CountingFinder::heldAsked, 0) << "asks the handed lookup for the held field";
         EXPECT_EQ(CountingFinder::fieldAsked > 0, c.reachesField);
-        if (!c.reachesField) EXPECT_EQ(Field().Selection().ObjectId(), mineId);
+        if (!c.reachesField) {
+            EXPECT_EQ(Field().Selection().ObjectId(), mineId);
+        }
     }
     RegisterFieldReplyHandlers(FieldFeatureLinks::Finder());
     CloseFieldScene();

@@ -130,8 +130,9 @@ TEST_F(FieldEvents, AFullQueueDropsTheOldestOfItsMostRepeatedKind) {
         EXPECT_EQ(queue.Events().back().Text(), c.back);
         const std::vector<std::string> texts = Queue();
         for (const FieldEvent& kept : c.queued) {
-            if (kept.kind == "event_reward_no_icon" || kept.kind == "quest")
+            if (kept.kind == "event_reward_no_icon" || kept.kind == "quest") {
                 EXPECT_NE(std::find(texts.begin(), texts.end(), kept.Text()), texts.end()) << kept.Text();
+            }
         }
     }
 }

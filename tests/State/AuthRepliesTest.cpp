@@ -397,8 +397,8 @@ TEST_F(AuthRepliesTest, ARefusedReloginAppliesNothingOfItsNotifications) {
     }
 }
 
-// A share the server refuses is answered with the share's one popup status (-404), and its
-// notification block, the player's own, still applies; a share reply that the client itself refuses
+// A share the server refuses (a non-zero status) still applies its notification block, the player's
+// own; a share reply that the client itself refuses
 // (a reward list past its bound) brings none of it. Through the real dispatch.
 TEST_F(AuthRepliesTest, AShareTheServerRefusesStillBringsItsNotifications) {
     std::string pastBound = R"("E":{"WEIXIN":[)";
@@ -715,7 +715,9 @@ TEST_F(AuthRepliesTest, OnlyAUsableServerTimeMovesTheGameClock) {
             return std::ranges::any_of(
                 lines, [text](const std::string& line) { return line.find(text) != std::string::npos; });
         };
-        if (c.log != nullptr) EXPECT_TRUE(says(c.log)) << c.label;
+        if (c.log != nullptr) {
+            EXPECT_TRUE(says(c.log)) << c.label;
+        }
         EXPECT_EQ(says("the game clock stays"), c.log == kNoTime || c.log == kAbsurd) << c.label;
     }
 }

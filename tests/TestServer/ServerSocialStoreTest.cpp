@@ -136,9 +136,10 @@ TEST(ServerSocialStore, GiftsAreTakenOnceDeletedGiftsAreGoneAndBothOutliveAResta
         for (size_t i = 0; i < listed.size(); ++i) {
             EXPECT_TRUE(numbers.insert(listed[i]->GetInt("NO")).second)
                 << "present " << listed[i]->GetInt("NO");
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LE(listed[i]->GetDouble("RECEIVE_DATE"), listed[i - 1]->GetDouble("RECEIVE_DATE"))
                     << "present " << listed[i]->GetInt("NO") << " after " << listed[i - 1]->GetInt("NO");
+            }
         }
 
         // Fifty rubies: delivered once; the second accept is refused and changes nothing.

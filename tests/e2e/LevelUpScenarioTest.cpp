@@ -263,7 +263,8 @@ TEST(LevelUpScenario, ALevelUpClosesTheBuildingMenuOpenWhenItArrives) {
     ASSERT_TRUE(game.TapAt(harvestAt.x, harvestAt.y));
     ASSERT_TRUE(game.TapAt(menuAt.x, menuAt.y));
     ASSERT_TRUE(game.StepFrames(2));
-    ASSERT_FALSE(SceneManager::Get().IsSceneShown(SceneLevelUp::kName)) << "the harvest's reply came first";
+    ASSERT_FALSE(SceneManager::Get().IsSceneShown(SceneLevelUp::kName))
+        << "the harvest's reply and its level-up are not there yet";
     ASSERT_TRUE(LiveMenu(*producing, "ObjectBalloon")) << "the producing mine's menu is open";
 
     ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsSceneShown(SceneLevelUp::kName); }, 600));
