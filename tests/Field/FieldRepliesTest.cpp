@@ -220,6 +220,11 @@ TEST_F(FieldReplies, HandlersFindTheFieldThroughTheLookupsTheyAreHanded) {
     const RanchOnTileObjectInstance* mine = Field().Objects().FindObjectByRecordNo(4);
     ASSERT_NE(mine, nullptr);
     const uint32_t mineId = mine->id;
+    // The counting lookups go back to the field's own however the loop ends: an ASSERT leaving it
+    // early must not leave them registered for the tests after this one in the shard.
+    struct FinderBack {
+        ~FinderBack() { RegisterFieldReplyHandlers(FieldFeatureLinks::Finder()); }
+    } finderBack;
     RegisterFieldReplyHandlers({.held = &CountingFinder::Held, .field = &CountingFinder::Field});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
@@ -235,7 +240,6 @@ TEST_F(FieldReplies, HandlersFindTheFieldThroughTheLookupsTheyAreHanded) {
             EXPECT_EQ(Field().Selection().ObjectId(), mineId);
         }
     }
-    RegisterFieldReplyHandlers(FieldFeatureLinks::Finder());
     CloseFieldScene();
 }
 

@@ -275,7 +275,9 @@ TEST_F(TextLayoutCheckTest, AFrameAcrossAnotherFramesEdgeIsNamed) {
         const std::vector<std::string> faults = FramesAcrossEdges(root, frames);
         EXPECT_EQ(frames, 2);
         EXPECT_EQ(!faults.empty(), c.fault) << (faults.empty() ? "" : faults.front());
-        if (!faults.empty()) EXPECT_NE(faults.front().find("Unit_Tile"), std::string::npos) << faults.front();
+        if (!faults.empty()) {
+            EXPECT_NE(faults.front().find("Unit_Tile"), std::string::npos) << faults.front();
+        }
     }
 }
 

@@ -137,8 +137,10 @@ TEST_F(FieldEditScenario, ABuildingStillProducingIsNotSoldAndStaysInTheTown) {
 // The sample's master dragon is entered in the running tournament. In town edit the player taps
 // where it stands, to put it into storage: its spot's sign ("比赛中的龙") is what a tap there meets,
 // and neither it nor the dragon is taken up (no edit panel, nothing to store); when town edit closes
-// the dragon still stands in the town and in the store, and no edit was sent.
-TEST_F(FieldEditScenario, TheTournamentsDragonIsNotTakenUpForStorage) {
+// the dragon still stands in the town and in the store, and no edit was sent. This holds the
+// player's path only: the sign takes the tap before the dragon's own refusal is asked, which
+// FieldEditPanel.TheTournamentsDragonIsNotTakenUp holds.
+TEST_F(FieldEditScenario, ATapWhereTheTournamentsDragonStandsMeetsItsSignAndStoresNothing) {
     SceneMainField& field = *GetSceneMainField();
     const TownObject& town = *GameStateManager::Get().GetMyTown();
     ASSERT_NE(town.tournament, nullptr);

@@ -14,7 +14,10 @@ apart from the scene (the table of hand-offs that features fill at registration,
 may use it.
 
 Inside the field, a part is handed the siblings it uses when it is made, so the field's folders
-declare and define no part instance at all: each is reported where it is declared or defined.
+declare and define no part instance at all: each is reported where it is declared or defined. Nor
+does a field file name the scene's instance, but for the few listed in field_instance_files.txt
+beside this script (the scene's own files, and what outlives one field scene and must find the one
+held): any other is reported at each line that names it.
 
 Usage: check_field_reach.py [--root DIR]
 Prints each finding as an error, then the count of files and of part instances. Exit status 0 when
@@ -28,6 +31,8 @@ import sys
 FIELD_FOLDERS = ("Field", "FieldCore", "FieldPanels", "FieldHud")
 PART_GET = re.compile(r"^(\w+)& \1::Get\(\) \{ return SceneMainField::Get\(\)", re.M)
 DECLARED_GET = re.compile(r"\bstatic\s+(\w+)\s*&\s*Get\s*\(\s*\)\s*;")
+SCENE_INSTANCE = (r"\bSceneMainField::Get\(\)", r"\bGetSceneMainField\(", r"\bKeptScene\s*<\s*SceneMainField\s*>")
+ALLOWED_LIST = pathlib.Path(__file__).resolve().with_name("field_instance_files.txt")
 SCENE_HEADER = re.compile(r'#\s*include\s*[<"](?:[\w./]*/)?Field/SceneMainField\.h[">]')
 
 
@@ -67,36 +72,56 @@ def part_instances(classes, parts):
                         yield source.relative_to(classes), number, match.group(1)
 
 
+def allowed_instance_files():
+    lines = ALLOWED_LIST.read_text(encoding="utf-8").splitlines()
+    return {line.strip() for line in lines if line.strip() and not line.lstrip().startswith("#")}
+
+
+def findings(source, pattern):
+    return [(number, match.group(0).rstrip("("))
+            for number, line in enumerate(read(source).splitlines(), 1) for match in pattern.finditer(line)]
+
+
+def report(name, found, what_it_does, remedy):
+    """Prints each finding of one file; whether there was any."""
+    for number, what in found:
+        print(f"error: {name}:{number} {what_it_does} {what}; {remedy}")
+    return bool(found)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=pathlib.Path(__file__).resolve().parents[2])
     args = parser.parse_args()
     classes = pathlib.Path(args.root) / "Classes"
-    globals_ = [r"\bTownField::", r"\bSceneMainField::Get\(\)", r"\bGetSceneMainField\(",
-                r"\bKeptScene\s*<\s*SceneMainField\s*>", SCENE_HEADER.pattern]
+    globals_ = [r"\bTownField::", *SCENE_INSTANCE, SCENE_HEADER.pattern]
     parts = part_names(classes)
     globals_ += [r"\b" + name + r"::Get\(\)" for name in parts]
     pattern = re.compile("|".join(globals_))
+    instance = re.compile("|".join(SCENE_INSTANCE))
+    allowed = allowed_instance_files()
     inside = field_dirs(classes)
-    files = 0
+    files = field_files = 0
     for source in sorted(classes.rglob("*")):
-        if source.suffix not in (".cpp", ".h") or any(folder in source.parents for folder in inside):
+        if source.suffix not in (".cpp", ".h"):
             continue
-        lines = read(source).splitlines()
-        found = [(number, match.group(0).rstrip("("))
-                 for number, line in enumerate(lines, 1) for match in pattern.finditer(line)]
-        for number, what in found:
-            print(f"error: {source.relative_to(classes)}:{number} reaches the town field through {what}; "
-                  "take the view the field hands the feature at registration")
-        files += bool(found)
+        name = source.relative_to(classes)
+        if any(folder in source.parents for folder in inside):
+            if str(name.relative_to("Scene/GameScene")) not in allowed:
+                field_files += report(name, findings(source, instance), "names the scene's instance through",
+                                      "hand the part the siblings it uses when the scene makes it")
+        else:
+            files += report(name, findings(source, pattern), "reaches the town field through",
+                            "take the view the field hands the feature at registration")
     instances = 0
     for path, number, name in part_instances(classes, parts):
         print(f"error: {path}:{number} hands out the field's part {name} through {name}::Get(); "
               "hand the part to what uses it when that is made")
         instances += 1
     print(f"files outside the field reaching it through a global: {files}")
+    print(f"field files naming the scene's instance, beyond the {len(allowed)} listed: {field_files}")
     print(f"part instances the field hands out: {instances}")
-    return 1 if files or instances else 0
+    return 1 if files or field_files or instances else 0
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Battle/BattleCombatant.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Common/CombatMotions.h"
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
@@ -24,29 +25,6 @@ constexpr int32_t kBattleSpectatorRows = 6;
 
 // Scales of the numbered backgrounds 0 to 3.
 constexpr float kBattleBackgroundScales[] = {1.0f, 1.4f, 2.0f, 1.5f};
-
-const char* const kFighterWarmUpMotions[] = {"combat_stand_00",
-                                             "combat_attack_normal",
-                                             "combat_attack_breath_01",
-                                             "combat_attack_breath_02",
-                                             "combat_attack_breath_03",
-                                             "combat_hit_normal_dragon",
-                                             "combat_hit_normal_hatchling",
-                                             "combat_hit_normal_animal",
-                                             "combat_hit_breath_01",
-                                             "combat_hit_breath_02",
-                                             "combat_hit_breath_03",
-                                             "combat_emotion_normal_01",
-                                             "combat_emotion_normal_02",
-                                             "combat_emotion_normal_03",
-                                             "combat_emotion_breath_01",
-                                             "combat_emotion_breath_02",
-                                             "combat_emotion_breath_03",
-                                             "combat_emotion_death",
-                                             "combat_emotion_victory",
-                                             "combat_blank_normal",
-                                             "combat_blank_breath",
-                                             "combat_blank"};
 
 // A sprite-set name from a table is used only when it names a file inside the bundle.
 std::string CheckedSpectatorSet(const std::string& name, const char* fallback) {
@@ -176,7 +154,10 @@ void SceneMissionBattle::WarmUpMotions() {
     BattleCombatant* enemy = Enemy();
     for (int32_t i = 0; i < 2; ++i) {
         BattleCombatant* fighter = i == 0 ? dragon : enemy;
-        for (const char* motion : kFighterWarmUpMotions) fighter->SetMotion(motion, false);
+        for (const std::string& motion :
+             MotionsAroundCombat({}, {"combat_hit_normal_animal", "combat_emotion_victory",
+                                      "combat_blank_normal", "combat_blank_breath", "combat_blank"}))
+            fighter->SetMotion(motion, false);
         for (const char* motion : {"stand_00", "bgeffect_attack_breath_01", "bgeffect_attack_breath_02",
                                    "bgeffect_attack_breath_03"})
             SetBackgroundEffect(i, motion);

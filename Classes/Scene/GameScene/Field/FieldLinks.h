@@ -27,10 +27,11 @@ struct FieldLinks {
 class PropertyTree;
 class ServerMessageHandler;
 
-// A reply handler of a feature that reaches the field, bound to the views it was handed.
-template <class Handler>
-auto WithField(const FieldLinks& field, Handler handler) {
-    return [&field, handler](ServerMessageHandler& replies, PropertyTree& reply) {
+// A reply handler that reaches the field, bound to the lookups it was handed (the views, or the
+// finder of what outlives one field scene); it keeps its own copy of them, a few function pointers.
+template <class Lookups, class Handler>
+auto WithField(const Lookups& field, Handler handler) {
+    return [field, handler](ServerMessageHandler& replies, PropertyTree& reply) {
         return handler(field, replies, reply);
     };
 }

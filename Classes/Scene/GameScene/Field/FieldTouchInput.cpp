@@ -37,8 +37,6 @@ UIPoint ToField(UIPoint screen) {
     return {world.x, world.y};
 }
 
-bool InEditModes(int32_t mode) { return mode == kFieldMoveOne || mode == kFieldEditTown; }
-
 int32_t Manhattan(UIPoint a, UIPoint b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
 
 // Resting fingers keep their last move's positions; a pinch step applies once per move, not again
@@ -80,7 +78,7 @@ void FieldTouchInput::OnTouchPress(int32_t touchId, UIPoint screen, int32_t trav
     // The balloons and panels hung on objects see the press too: a release clicks only what the
     // same touch pressed.
     const uint32_t touched = field_.Objects().TouchLayers(touchId, hud, field, kTouchPress, travel).id;
-    if (!InEditModes(selection_.Mode())) return;
+    if (!selection_.InEditMode()) return;
     if (touched != kNoObjectId && touched == selection_.ObjectId() &&
         field_.Objects().IsObjectInGrid(touched)) {
         pressOnSelected_ = true;
@@ -98,7 +96,7 @@ void FieldTouchInput::OnTouchMove(int32_t touchId, UIPoint screen, int32_t trave
     const auto& touches = SceneManager::Get().Touches();
     const auto touch = touches.find(touchId);
     const bool moved = touch != touches.end() && touch->second.IsMoved();
-    if (InEditModes(selection_.Mode()) && pressOnSelected_ && selection_.ObjectId() != kNoObjectId) {
+    if (selection_.InEditMode() && pressOnSelected_ && selection_.ObjectId() != kNoObjectId) {
         if (!moved) return;
         dragging_ = true;
         DragSelectedObject(screen, true);

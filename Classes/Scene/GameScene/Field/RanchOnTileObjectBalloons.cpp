@@ -188,13 +188,13 @@ void RanchOnTileObjectInstance::UpdateFriendTownBalloons() {
 
 void RanchOnTileObjectInstance::UpdateChildVisibility() {
     if (field == nullptr || !field->IsHeld() || !field->IsShown()) return;
-    const int32_t mode = field->Selection().Mode();
-    const bool editing = mode == kFieldMoveOne || mode == kFieldEditTown || mode == kFieldScreenshot;
+    const FieldSelection& selection = field->Selection();
+    const bool editing = selection.InEditMode() || selection.Mode() == kFieldScreenshot;
     for (auto child = children_.rbegin(); child != children_.rend(); ++child) {
         UIElement* widget = child->second.get();
         if (widget == nullptr || widget->GetLifeTime() >= 1) continue;
         const bool keptWhileEditing =
             child->first == field_widgets::kEditPanelName || child->first == TutorialManager::kArrowName;
-        widget->SetRender(keptWhileEditing ? mode != kFieldScreenshot : !editing);
+        widget->SetRender(keptWhileEditing ? selection.Mode() != kFieldScreenshot : !editing);
     }
 }

@@ -63,8 +63,7 @@ RanchOnTileObjectInstance::Box ToBox(UIRect rect) {
 bool RanchOnTileObjectInstance::IsSelectedForEditing() const {
     if (id == kNoObjectId || field == nullptr || !field->IsShown()) return false;
     const FieldSelection& selection = field->Selection();
-    const int32_t mode = selection.Mode();
-    return (mode == kFieldMoveOne || mode == kFieldEditTown) && selection.ObjectId() == id;
+    return selection.InEditMode() && selection.ObjectId() == id;
 }
 
 const RC_TEXTURE* RanchOnTileObjectInstance::FindImagePiece(std::string_view name) {

@@ -125,7 +125,7 @@ void SceneMainField::OnDraw(UIPoint offset) {
     DrawSky(offset);
     tileMap_.Draw(-1);
     DrawRocksAndGrass(offset);
-    if (selection_.Mode() == kFieldMoveOne || selection_.Mode() == kFieldEditTown) DrawEditGrids();
+    if (selection_.InEditMode()) DrawEditGrids();
     // The objects and the land highlight blend with source factor one (their colour is added,
     // the ground shows through by their alpha); the balloons and menus after them, and every
     // other scene, blend by source alpha as usual.

@@ -15,6 +15,7 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -343,21 +344,15 @@ int HandleFieldUpgrade(const FieldFinder& find, ServerMessageHandler&, PropertyT
 
 void RegisterFieldReplyHandlers(const FieldFinder& find) {
     using namespace ProtocolId;
-    // Each handler that reaches the field keeps its own copy of the lookups.
-    auto withFinder = [find](int (*handler)(const FieldFinder&, ServerMessageHandler&, PropertyTree&)) {
-        return [find, handler](ServerMessageHandler& replies, PropertyTree& reply) {
-            return handler(find, replies, reply);
-        };
-    };
     RegisterReplyHandler(Field3001, HandleField3001);
-    RegisterReplyHandler(ShopSell, withFinder(HandleShopSell));
+    RegisterReplyHandler(ShopSell, WithField(find, HandleShopSell));
     RegisterReplyHandler(Field3003, HandleField3003);
     RegisterReplyHandler(Field3004, HandleField3004);
-    RegisterReplyHandler(TileGroupUnlock, withFinder(HandleTileGroupUnlock));
-    RegisterReplyHandler(FieldHarvestUnlock, withFinder(HandleFieldHarvestUnlock));
-    RegisterReplyHandler(FieldHarvestBatch, withFinder(HandleFieldHarvestBatch));
-    RegisterReplyHandler(FieldMoveBatch, withFinder(HandleFieldMoveBatch));
-    RegisterReplyHandler(FieldEditBatch, withFinder(HandleFieldEditBatch));
-    RegisterReplyHandler(FieldEditBatchFlush, withFinder(HandleFieldEditBatch2));
-    RegisterReplyHandler(FieldUpgrade, withFinder(HandleFieldUpgrade));
+    RegisterReplyHandler(TileGroupUnlock, WithField(find, HandleTileGroupUnlock));
+    RegisterReplyHandler(FieldHarvestUnlock, WithField(find, HandleFieldHarvestUnlock));
+    RegisterReplyHandler(FieldHarvestBatch, WithField(find, HandleFieldHarvestBatch));
+    RegisterReplyHandler(FieldMoveBatch, WithField(find, HandleFieldMoveBatch));
+    RegisterReplyHandler(FieldEditBatch, WithField(find, HandleFieldEditBatch));
+    RegisterReplyHandler(FieldEditBatchFlush, WithField(find, HandleFieldEditBatch2));
+    RegisterReplyHandler(FieldUpgrade, WithField(find, HandleFieldUpgrade));
 }

@@ -25,6 +25,8 @@ public:
     // A FieldMode.
     int32_t Mode() const { return mode_; }
     void SetMode(int32_t mode) { mode_ = mode; }
+    // Moving one object or editing the town: the modes that draw the grid and drag the picked object.
+    bool InEditMode() const { return mode_ == kFieldMoveOne || mode_ == kFieldEditTown; }
     // Set on entering for the screen's scale.
     float FocusZoom() const { return focusZoom_; }
     void SetFocusZoom(float zoom) { focusZoom_ = zoom; }

@@ -6,35 +6,12 @@
 #include "Graphics/Camera.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Common/CombatMotions.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
 
 namespace dragon_demo {
-constexpr const char* kMotions[] = {"stand_00",
-                                    "stand_01",
-                                    "stand_02",
-                                    "cloud_stand_00",
-                                    "cloud_stand_01",
-                                    "combat_stand_00",
-                                    "combat_attack_normal",
-                                    "combat_attack_breath_01",
-                                    "combat_attack_breath_02",
-                                    "combat_attack_breath_03",
-                                    "combat_hit_normal_dragon",
-                                    "combat_hit_normal_hatchling",
-                                    "combat_hit_breath_01",
-                                    "combat_hit_breath_02",
-                                    "combat_hit_breath_03",
-                                    "combat_emotion_normal_01",
-                                    "combat_emotion_normal_02",
-                                    "combat_emotion_normal_03",
-                                    "combat_emotion_breath_01",
-                                    "combat_emotion_breath_02",
-                                    "combat_emotion_breath_03",
-                                    "combat_emotion_death",
-                                    "adventure_jump",
-                                    "adventure_down"};
 constexpr const char* kAdultPanel = "DragonPanel_DragonDemo";
 constexpr const char* kHatchlingPanel = "HatchlingPanel_DragonDemo";
 constexpr const char* kMotionPanel = "MotionNamePanel_DragonDemo";
@@ -52,7 +29,9 @@ SceneDragonDemo::~SceneDragonDemo() = default;
 
 void SceneDragonDemo::OnInit() {
     if (m_vMotionNames.empty())
-        m_vMotionNames.assign(std::begin(dragon_demo::kMotions), std::end(dragon_demo::kMotions));
+        m_vMotionNames =
+            MotionsAroundCombat({"stand_00", "stand_01", "stand_02", "cloud_stand_00", "cloud_stand_01"},
+                                {"adventure_jump", "adventure_down"});
     m_iMotionIndex = 0;
     if (!m_bPartsLoaded) PreloadParts();
     BuildUI();

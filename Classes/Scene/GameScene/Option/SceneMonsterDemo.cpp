@@ -1,30 +1,12 @@
 #include "Scene/GameScene/Option/SceneMonsterDemo.h"
 
 #include "App/Log.h"
+#include "Scene/GameScene/Common/CombatMotions.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
 
 namespace monster_demo {
-constexpr const char* kMotions[] = {"stand_00",
-                                    "stand_01",
-                                    "combat_stand_00",
-                                    "combat_attack_normal",
-                                    "combat_attack_breath_01",
-                                    "combat_attack_breath_02",
-                                    "combat_attack_breath_03",
-                                    "combat_hit_normal_dragon",
-                                    "combat_hit_normal_hatchling",
-                                    "combat_hit_breath_01",
-                                    "combat_hit_breath_02",
-                                    "combat_hit_breath_03",
-                                    "combat_emotion_normal_01",
-                                    "combat_emotion_normal_02",
-                                    "combat_emotion_normal_03",
-                                    "combat_emotion_breath_01",
-                                    "combat_emotion_breath_02",
-                                    "combat_emotion_breath_03",
-                                    "combat_emotion_death"};
 constexpr const char* kMonsters[] = {"monster_slime",     "monster_golem",  "monster_kinggolem",
                                      "monster_kingslime", "monster_willow", "monster_dryad",
                                      "monster_minotauros"};
@@ -38,7 +20,7 @@ SceneMonsterDemo::~SceneMonsterDemo() = default;
 
 void SceneMonsterDemo::OnInit() {
     if (m_vMotionNames.empty()) {
-        m_vMotionNames.assign(std::begin(monster_demo::kMotions), std::end(monster_demo::kMotions));
+        m_vMotionNames = MotionsAroundCombat({"stand_00", "stand_01"}, {});
         m_iMotionCount = static_cast<int32_t>(m_vMotionNames.size());
         m_iMotionIndex = 0;
     }
