@@ -147,15 +147,12 @@ int AppShell::Run() {
             FireOnce();
             continue;
         }
-        int64_t waitMs = nextFiringMs - GetTimeMs();
-        if (waitMs > FrameLoop::kTimerIntervalMs) {
-            // The wall clock was set back: re-arm from the new reading instead of sleeping it off.
-            nextFiringMs = NextFiringTime();
-            waitMs = FrameLoop::kTimerIntervalMs;
-        }
+        // The timer counts on the steady clock: a device clock set either way neither stalls the
+        // loop for the size of the step nor fires a burst of frames.
+        const int64_t waitMs = nextFiringMs - GetSteadyTimeMs();
         PumpEvents(waitMs > 0 ? static_cast<int>(waitMs) : 0);
-        if (GetTimeMs() < nextFiringMs) continue;
-        loop.OnFrameTimer(GetTimeMs());
+        if (GetSteadyTimeMs() < nextFiringMs) continue;
+        loop.OnFrameTimer(GetSteadyTimeMs());
         nextFiringMs = NextFiringTime();  // re-armed after each firing, not at a fixed rate
     }
     if (!settings_.screenshotPath.empty() && !screenshotTaken_) {
@@ -188,7 +185,7 @@ bool AppShell::IsHeadless() const {
 
 bool AppShell::RunEnded() const { return quitRequested_ || g_quitSignalled || ExitRequested(); }
 
-int64_t AppShell::NextFiringTime() { return GetTimeMs() + FrameLoop::kTimerIntervalMs; }
+int64_t AppShell::NextFiringTime() { return GetSteadyTimeMs() + FrameLoop::kTimerIntervalMs; }
 
 bool AppShell::FrameLimitReached() const {
     return settings_.frameLimit > 0 && FrameLoop::Main().FramesDrawn() >= settings_.frameLimit;

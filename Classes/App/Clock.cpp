@@ -10,10 +10,29 @@ std::function<int64_t()>& TimeSource() {
     static std::function<int64_t()> source;
     return source;
 }
-int64_t g_serverOffsetMs = 0;
 std::atomic<int64_t> g_deviceStepMs{0};
+// The game clock less the monotonic clock: 0 until a server time sets it.
+std::atomic<int64_t> g_serverLeadMs{0};
 
-// The steady clock's last reading and what it adds to the wall clock: the sum of every step back.
+int64_t SystemWallMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The system's monotonic clock, counted from the device's date at its first reading.
+int64_t SystemMonotonicMs() {
+    using namespace std::chrono;
+    const auto steadyMs = [] {
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    };
+    static const int64_t base = SystemWallMs() - steadyMs();
+    return base + steadyMs();
+}
+
+int64_t MonotonicMs() { return TimeSource() ? TimeSource()() : SystemMonotonicMs(); }
+
+// The steady clock's last reading and what it adds to the monotonic reading: the sum of every step
+// back of a replaced source (the system's monotonic clock takes none).
 struct SteadyState {
     std::mutex mutex;
     int64_t lastMs = std::numeric_limits<int64_t>::min();
@@ -25,12 +44,7 @@ SteadyState& Steady() {
 }
 }  // namespace
 
-int64_t GetTimeMs() {
-    const int64_t step = g_deviceStepMs.load();
-    if (TimeSource()) return TimeSource()() + step;
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + step;
-}
+int64_t GetTimeMs() { return (TimeSource() ? TimeSource()() : SystemWallMs()) + g_deviceStepMs.load(); }
 
 void SetTimeSource(std::function<int64_t()> source) {
     TimeSource() = std::move(source);
@@ -44,12 +58,10 @@ void SetTimeSource(std::function<int64_t()> source) {
 void MoveDeviceClock(int64_t stepMs) { g_deviceStepMs += stepMs; }
 
 int64_t GetSteadyTimeMs() {
-    // Read from the wall clock rather than the system's steady clock, so that what replaces the
-    // wall clock (the fixed-step mode, the tests) drives the touch rules as well.
-    const int64_t wall = GetTimeMs();
+    const int64_t monotonic = MonotonicMs();
     SteadyState& steady = Steady();
     const std::lock_guard lock(steady.mutex);
-    const int64_t now = wall + steady.addedMs;
+    const int64_t now = monotonic + steady.addedMs;
     if (now < steady.lastMs) {
         steady.addedMs += steady.lastMs - now;
         return steady.lastMs;
@@ -58,6 +70,6 @@ int64_t GetSteadyTimeMs() {
     return now;
 }
 
-int64_t GetServerTimeMs() { return GetTimeMs() - g_serverOffsetMs; }
+int64_t GetServerTimeMs() { return MonotonicMs() + g_serverLeadMs.load(); }
 
-void SetServerTimeMs(int64_t serverNowMs) { g_serverOffsetMs = GetTimeMs() - serverNowMs; }
+void SetServerTimeMs(int64_t serverNowMs) { g_serverLeadMs = serverNowMs - MonotonicMs(); }

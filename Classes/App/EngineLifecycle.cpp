@@ -27,5 +27,5 @@ void ResumeEngine() {
     FrameLoop& loop = FrameLoop::Main();
     if (!loop.IsSuspended()) return;
     RunAll(EngineHooks::Get().onResume);
-    loop.Resume(GetTimeMs());
+    loop.Resume(GetSteadyTimeMs());
 }

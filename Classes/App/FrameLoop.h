@@ -13,8 +13,9 @@ public:
     static constexpr int64_t kStepMs = 16;
     static constexpr int64_t kStepThresholdMs = 17;
     static constexpr int64_t kFpsWindowMs = 1001;
-    // The most time one firing adds: a device clock set forward a day would otherwise be caught
-    // up one step a firing, running the town nearly twice as fast for more than a day.
+    // The most time one firing adds: a loop held up for long (a machine that slept, a clock source
+    // that jumps) would otherwise be caught up one step a firing, running the town nearly twice as
+    // fast for as long as the gap.
     static constexpr int64_t kMaxFiringGapMs = 1000;
 
     // The loop the shell runs (tests make their own).

@@ -92,7 +92,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterFeatures();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
-    FrameLoop::Main().Start(GetTimeMs());
+    FrameLoop::Main().Start(GetSteadyTimeMs());
     vesk::SoundManager::CreateGlobal();
     vesk::SoundManager::Get().SetVibrateEnabledHook(IsVibrateEnabled);
     SceneManager::Get().ReplaceScene("Title");
@@ -105,7 +105,7 @@ int GameAppDelegate::Run(const LaunchOptions& options, const std::string& execut
     Shutdown();
     const FrameLoop& loop = FrameLoop::Main();
     LogPrintf("dragontown stopped after %lld frames in %lld ms\n", static_cast<long long>(loop.FramesDrawn()),
-              static_cast<long long>(GetTimeMs() - loop.StartTimeMs()));
+              static_cast<long long>(GetSteadyTimeMs() - loop.StartTimeMs()));
     return status;
 }
 

@@ -137,20 +137,20 @@ private:
     struct InFlightOrder {
         std::string orderId;
         int32_t messageId = 0;
-        int64_t sentAt = 0;
+        int64_t sentAt = 0;  // steady-clock seconds
     };
 
     bool RecordPaidPurchase(const PurchaseResult& result);
     void ReportChargeRequest(const std::string& productId, const PurchaseResult& result) const;
     PendingPurchaseFolder& Records();
     void ScanRecords(int64_t now);
-    bool IsBusy(const std::string& orderId, int64_t now);
+    bool IsBusy(const std::string& orderId);
     bool IsSendable(const PendingPurchase& record) const;
     // The account leaves: nothing it queued or sent is sent or awaited any more.
     void ForgetQueuedPurchases();
 
     std::unique_ptr<PendingPurchaseFolder> records_;
-    int64_t lastScanTime_ = 0;
+    int64_t lastScanTime_ = 0;  // steady-clock seconds
     std::deque<PendingPurchase> sendQueue_;
     std::vector<InFlightOrder> inFlight_;
 

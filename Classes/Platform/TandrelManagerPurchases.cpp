@@ -37,7 +37,7 @@ std::optional<double> PriceOf(const std::string& priceName) {
 
 int TandrelManager::Init() {
     records_ = std::make_unique<PendingPurchaseFolder>(GetDocumentsPath(PendingPurchaseFolder::kFolderName));
-    lastScanTime_ = GetTimeSeconds();
+    lastScanTime_ = GetSteadyTimeMs() / kMsPerSecond;
     TandrelPlatformIOS::sharedInstance().SetUnclaimedTransactionHandler(
         [this](const PurchaseResult& result) { return RecordPaidPurchase(result); });
     return 1;
@@ -205,13 +205,14 @@ int TandrelManager::SendPendingPurchase(const PendingPurchase& record) {
         if (queued) LogPrintf("==>event order : %d\n", record.idEvent);
     }
     if (!queued) return 0;
-    inFlight_.push_back({record.orderId, messageId, GetTimeSeconds()});
+    inFlight_.push_back({record.orderId, messageId, GetSteadyTimeMs() / kMsPerSecond});
     PurchaseCheckpoint("queued");
     if (!record.loaded) Net::OpenScene("Loading");
     return 1;
 }
 
-bool TandrelManager::IsBusy(const std::string& orderId, int64_t now) {
+bool TandrelManager::IsBusy(const std::string& orderId) {
+    const int64_t now = GetSteadyTimeMs() / kMsPerSecond;
     std::erase_if(inFlight_, [now](const InFlightOrder& o) { return now - o.sentAt >= kInFlightSeconds; });
     const auto same = [&orderId](const auto& entry) { return entry.orderId == orderId; };
     return std::any_of(sendQueue_.begin(), sendQueue_.end(), same) ||
@@ -220,7 +221,7 @@ bool TandrelManager::IsBusy(const std::string& orderId, int64_t now) {
 
 void TandrelManager::ScanRecords(int64_t now) {
     for (const std::string& orderId : Records().ListOrderIds()) {
-        if (IsBusy(orderId, now)) continue;
+        if (IsBusy(orderId)) continue;
         std::optional<PendingPurchase> record = ReadPendingPurchase(orderId);
         if (!record || now - record->recentSendTime < kResendAgeSeconds) continue;
         if (!IsSendable(*record)) continue;
@@ -234,10 +235,11 @@ void TandrelManager::ScanRecords(int64_t now) {
 void TandrelManager::ResendPendingPurchases() {
     // Records belong to whoever bought them: nothing goes out before a login.
     if (!LoggedIn()) return;
-    const int64_t now = GetTimeSeconds();
-    if (now - lastScanTime_ >= kScanIntervalSeconds) {
-        lastScanTime_ = now;
-        ScanRecords(now);
+    // The scan's pace is a duration (the steady clock); a record's age is a date kept on disk.
+    const int64_t steadyNow = GetSteadyTimeMs() / kMsPerSecond;
+    if (steadyNow - lastScanTime_ >= kScanIntervalSeconds) {
+        lastScanTime_ = steadyNow;
+        ScanRecords(GetTimeSeconds());
     }
     if (sendQueue_.empty()) return;
     const PendingPurchase record = sendQueue_.front();

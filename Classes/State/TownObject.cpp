@@ -1,6 +1,7 @@
 #include "State/TownObject.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
@@ -51,6 +52,10 @@ void TownObject::ApplyStatusArray(const PropertyTree& tree) {
 }
 
 void TownObject::ApplyStatusArray(const StatusArray& status) {
+    const auto figures = [this] {
+        return std::tuple(level, townXp, gold, cash, energy, nextEnergyTimeMs, hearts);
+    };
+    const auto before = figures();
     level = status[StatusArray::kLevel];
     townXp = status[StatusArray::kTownXp];
     gold = status[StatusArray::kGold];
@@ -63,6 +68,10 @@ void TownObject::ApplyStatusArray(const StatusArray& status) {
     ApplyPartsGrade(status);
     fieldWidth = kFieldCells;
     fieldHeight = kFieldCells;
+    // Whatever reply brought them, the player's own figures are redrawn together: the HUD never
+    // shows one figure of this reply beside another of an older one.
+    if (figures() != before && this == GameStateManager::Get().GetMyTown())
+        TownScreenCalls::Get().OwnFiguresChanged();
 }
 
 void TownObject::ApplyPartsGrade(const StatusArray& status) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 
 #include "App/AppConfig.h"
 #include "App/Clock.h"
@@ -99,4 +100,36 @@ TEST(DeviceInfo, AppVersionComesFromTheConfiguration) {
     EXPECT_FALSE(IsAppVersionAtLeast("garbage"));
     AppConfig::Get().Set("app_version", saved);
     EXPECT_EQ(GetPlatformName(), "IOS");
+}
+
+// A step of the device's clock either way moves the date only: the game clock goes on from the
+// server's time by what passed on the monotonic clock, and the steady clock measures no step, on the
+// system's clocks as on a replaced source.
+TEST(Clocks, ADeviceClockStepMovesTheDateOnly) {
+    constexpr int64_t kDayMs = int64_t{24} * 3600 * 1000;
+    constexpr int64_t kServerMs = int64_t{1700000000} * 1000;
+    int64_t sourceMs = int64_t{1800000000} * 1000;
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced source" : "system clocks");
+        SetTimeSource(replaced ? std::function<int64_t()>([&sourceMs] { return sourceMs; }) : nullptr);
+        SetServerTimeMs(kServerMs);
+        const int64_t steadyStart = GetSteadyTimeMs();
+        int64_t passedMs = 0;
+        for (const int64_t step : {kDayMs, -kDayMs - 3600 * 1000, int64_t{3600} * 1000}) {
+            const int64_t dateBefore = GetTimeMs();
+            MoveDeviceClock(step);
+            sourceMs += 250;
+            passedMs += replaced ? 250 : 0;
+            EXPECT_NEAR(static_cast<double>(GetTimeMs() - dateBefore), static_cast<double>(step), 1000)
+                << "the date moves by the step";
+            const int64_t steadyPassed = GetSteadyTimeMs() - steadyStart;
+            EXPECT_GE(steadyPassed, passedMs);
+            EXPECT_LT(steadyPassed, passedMs + 1000) << "the step is no time on screen";
+            const int64_t gamePassed = GetServerTimeMs() - kServerMs;
+            EXPECT_GE(gamePassed, passedMs);
+            EXPECT_LT(gamePassed, passedMs + 1000) << "the game clock counts what passed";
+        }
+    }
+    SetTimeSource({});
+    SetServerTimeMs(GetTimeMs());
 }

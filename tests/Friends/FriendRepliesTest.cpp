@@ -11,6 +11,7 @@
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
+#include "App/StringUtil.h"
 #include "App/TextFormat.h"
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
@@ -18,11 +19,15 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
+#include "Scene/GameScene/Field/FieldFeatureLinks.h"
+#include "Scene/GameScene/Field/FieldTownScreenCalls.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "State/TownObject.h"
+#include "State/TownScreenCalls.h"
 #include "UI/PopupRequest.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
@@ -43,9 +48,12 @@ protected:
         // The friend screen is handed the field as the game's registration hands it.
         SceneKakaoFriend::Register(TestFieldLinks());
         SceneKakaoFriend::Get().ClearFriendData();
+        // What the player state tells the screens reaches the field as in the game.
+        TownScreenCalls::Install(std::make_unique<FieldTownScreenCalls>(FieldFeatureLinks::Finder()));
         Forget();
     }
     void TearDown() override {
+        TownScreenCalls::Install(nullptr);
         SceneKakaoFriend::Get().ClearFriendData();
         FieldShownOnServerTest::TearDown();
     }
@@ -278,7 +286,7 @@ TEST_F(FriendReplies, TheHelpsReplyKeepsLoadingOpen) {
     EXPECT_EQ(OwnTown().gold, 5000);
 }
 
-TEST_F(FriendReplies, ListRepliesKeepTheOwnStatusAndCloseLoadingOnlyWhereTheirRequestOpenedIt) {
+TEST_F(FriendReplies, ListRepliesKeepTheOwnStatusOnTheHudAndCloseLoadingOnlyWhereTheirRequestOpenedIt) {
     struct Case {
         const char* action;
         int (*send)();
@@ -295,15 +303,37 @@ TEST_F(FriendReplies, ListRepliesKeepTheOwnStatusAndCloseLoadingOnlyWhereTheirRe
         // A search answered while neither friend screen shows leaves "Loading" to that screen.
         {"find", [] { return RequestFriendFind("wren", 1); }, false},
     };
+    // The HUD's figures as the player reads them, and those of the town.
+    const auto shown = [this] {
+        std::string figures;
+        for (const char* name : {"money", "cash_count", "food_count", "energy_count"}) {
+            const UIElement* widget = Field().Hud().FindHudWidget(name);
+            figures += (widget != nullptr ? widget->GetText() : std::string("?")) + " ";
+        }
+        return figures;
+    };
+    const auto held = [this] {
+        TownObject& own = OwnTown();
+        std::string figures;
+        for (const int64_t figure :
+             {int64_t{own.gold}, int64_t{own.cash}, int64_t{own.hearts}, int64_t{own.GetCurrentEnergy()}})
+            figures += FormatNumberWithCommas(figure, kNumberPlain) + " ";
+        return figures;
+    };
     int32_t gold = 6000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         ++gold;
+        // Every figure differs from the last reply's, so a figure left as it was shows.
+        const int32_t step = gold - 6000;
         Answer(c.action,
-               R"({"S":0,"D":{"T":[5,120,)" + std::to_string(gold) +
-                   R"(,50,20,100,-1,1,0],"PAGE":1,"LIST":[]}})",
+               R"({"S":0,"D":{"T":[5,120,)" + std::to_string(gold) + "," + std::to_string(50 + step) + "," +
+                   std::to_string(20 - step) + "," + std::to_string(100 + step) +
+                   R"(,-1,1,0],"PAGE":1,"LIST":[]}})",
                c.send);
         EXPECT_EQ(OwnTown().gold, gold);
+        EXPECT_EQ(OwnTown().cash, 50 + step);
+        EXPECT_EQ(shown(), held()) << "the HUD shows the reply's figures, all of them";
         EXPECT_EQ(Called("close Loading"), c.closesLoading);
         EXPECT_TRUE(recorder.popups.empty());
 

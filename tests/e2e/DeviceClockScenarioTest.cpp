@@ -1,7 +1,8 @@
-// The town stays drawn and animating whatever the player does to the device's clock: every
-// animation measures its time on the clock that only moves forward, so a clock set back an hour or
-// a day leaves no building or dragon waiting for the clock to pass its old reading, and a clock set
-// forward runs no animation past its frames.
+// The town stays drawn, animating and timed as the server keeps it whatever the player does to the
+// device's clock: every animation measures its time on the monotonic clock, so a clock set back an
+// hour or a day leaves no building or dragon waiting for the clock to pass its old reading, and a
+// clock set forward runs no animation past its frames; and the game clock counts on from the
+// server's last time, so every timer, balloon and price stays what the server holds.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,12 +11,17 @@
 #include <string>
 
 #include "App/Clock.h"
+#include "App/PropertyTree.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/SpritedObject.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceFieldLogins.h"
 #include "support/ScenarioDriver.h"
+#include "support/StoreSession.h"
 
 namespace {
 
@@ -111,4 +117,129 @@ TEST(DeviceClockScenario, TheTownStaysDrawnAndAnimatingWhenTheDeviceClockMoves) 
         }
         EXPECT_FALSE(game.SaveShot(std::string("DeviceClockScenario.") + step.shot).empty());
     }
+}
+
+namespace {
+
+constexpr int64_t kHourMs = int64_t{3600} * 1000;
+constexpr int32_t kReadyMine = 4;    // a gold mine of the sample town whose production is done
+constexpr int32_t kWaitingMine = 5;  // one still producing for ten minutes after the login
+constexpr int64_t kMineSeconds = 600;
+
+// The server's now and when it holds the mine's production started.
+struct ServerMine {
+    int64_t nowSeconds = 0;
+    int64_t startedSeconds = 0;
+    bool Ready() const { return startedSeconds + kMineSeconds <= nowSeconds; }
+    // What the server charges to finish it with `later` seconds more on its clock: one ruby for
+    // every started minute left (the sample's weight).
+    int64_t FinishPrice(int64_t later = 0) const {
+        return (startedSeconds + kMineSeconds - nowSeconds - later - 1) / 60 + 1;
+    }
+};
+
+bool ReadServerMine(ScenarioDriver& game, int32_t recordNo, ServerMine& mine) {
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    const PropertyTree* row = stored ? FieldObject(*stored, recordNo) : nullptr;
+    if (row == nullptr) return false;
+    mine.startedSeconds = row->GetInt64("LAST_HARVEST");
+    mine.nowSeconds = game.Server()->AdvanceClock(0);
+    return mine.nowSeconds > 0;
+}
+
+bool ShowsHarvest(int32_t recordNo) {
+    const RanchOnTileObjectInstance* object = GetSceneMainField()->Objects().FindObjectByRecordNo(recordNo);
+    return object != nullptr && object->HasChildElement("Harvest");
+}
+
+bool HudShown(const SceneMainField& field) {
+    return field.Selection().Mode() == kFieldNormal && field.Hud().IsSubPanelShown(EUGMain) &&
+           !field.Hud().IsSubPanelShown(EUGScreenShot);
+}
+
+// The finish price the producing mine's balloon offers, opened as a player opens it; -1 when it
+// offers none.
+int64_t ShownFinishPrice(ScenarioDriver& game, SceneMainField& field) {
+    if (!ShowBalloonButton(game, kWaitingMine, "ObjectBalloon", "HarvestUnlock_UtilityUI")) return -1;
+    const RanchOnTileObjectInstance* mine = field.Objects().FindObjectByRecordNo(kWaitingMine);
+    const UIElement* balloon = mine ? mine->GetChildElement("ObjectBalloon") : nullptr;
+    const UIElement* button =
+        balloon ? SceneManager::FindChildByName(balloon, "HarvestUnlock_UtilityUI", true) : nullptr;
+    const UIElement* price = button ? SceneManager::FindChildByName(button, "txt_amount", true) : nullptr;
+    const int64_t shown = price != nullptr && !price->GetText().empty() ? std::stoll(price->GetText()) : -1;
+    field.RefreshObjectBalloons();
+    return shown;
+}
+
+}  // namespace
+
+// The device's clock set a day forward, an hour back and back to right while the player is on the
+// town field, as a phone's network time corrects it: the game clock moves only by the time that
+// passed, the balloons offer what the server holds ready and nothing it does not, the paid finish
+// asks what the server charges, the harvest the screen offers is taken, and the HUD stays.
+TEST(DeviceClockScenario, TimersStayWithTheServerWhenTheDeviceClockMoves) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    SceneMainField& field = *GetSceneMainField();
+    ASSERT_TRUE(game.Drag(480, 300, 440, 320, 4));  // the player is looking around the town
+    const struct {
+        const char* label;
+        int64_t stepMs;
+    } steps[] = {
+        {"a day forward", 24 * kHourMs}, {"an hour back", -kHourMs}, {"back to right", -23 * kHourMs}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.label);
+        ASSERT_TRUE(game.WaitUntilSettled());
+        // How far the game clock stands from the server's: the fixed-step clock runs at its own
+        // pace, a few seconds a minute off the server's.
+        const int64_t lead = GetServerTimeSeconds() - game.Server()->AdvanceClock(0);
+        const int64_t gameBefore = GetServerTimeMs();
+        const int64_t steadyBefore = GetSteadyTimeMs();
+        MoveDeviceClock(step.stepMs);
+        ASSERT_TRUE(game.StepFrames(2));
+        const int64_t passed = GetSteadyTimeMs() - steadyBefore;
+        EXPECT_LT(passed, 1000) << "the step is no time on screen";
+        EXPECT_EQ(GetServerTimeMs() - gameBefore, passed) << "the game clock moved by the time that passed";
+        EXPECT_TRUE(HudShown(field)) << "the step is no idle time";
+
+        ServerMine ready;
+        ServerMine waiting;
+        ASSERT_TRUE(ReadServerMine(game, kReadyMine, ready));
+        ASSERT_TRUE(ReadServerMine(game, kWaitingMine, waiting));
+        ASSERT_TRUE(ready.Ready());
+        ASSERT_FALSE(waiting.Ready());
+        EXPECT_TRUE(ShowsHarvest(kReadyMine)) << "the ready mine keeps its balloon";
+        EXPECT_FALSE(ShowsHarvest(kWaitingMine)) << "the producing mine offers no harvest";
+        const int64_t price = ShownFinishPrice(game, field);
+        ServerMine charged;
+        ASSERT_TRUE(ReadServerMine(game, kWaitingMine, charged));
+        // The game clock stands `lead` seconds from the server's, give or take the seconds the
+        // two clocks are read apart.
+        EXPECT_GE(price, charged.FinishPrice(lead + 3));
+        EXPECT_LE(price, charged.FinishPrice(lead - 3))
+            << "offered " << price << " rubies, the server charges " << charged.FinishPrice(lead);
+        EXPECT_LE(std::abs(GetServerTimeSeconds() - charged.nowSeconds - lead), 3)
+            << "the game clock keeps pace";
+
+        // A pan, and the HUD stays while the player looks around.
+        ASSERT_TRUE(game.Drag(480, 300, 440, 320, 4));
+        ASSERT_TRUE(game.StepFrames(100));
+        EXPECT_TRUE(HudShown(field)) << "the HUD stays through a pan";
+    }
+    EXPECT_FALSE(game.SaveShot().empty());
+
+    // The harvest the screen offers is one the server takes: the store's mine starts again.
+    ServerMine before;
+    ASSERT_TRUE(ReadServerMine(game, kReadyMine, before));
+    const int goldBefore = Gold(*StoredOwnTown(game));
+    ASSERT_TRUE(TapFieldRecord(game, kReadyMine));
+    ASSERT_TRUE(
+        game.WaitUntil([&] { return CountRequests(game, "field/harvest_batch") > 0 && Idle(); }, 300));
+    ASSERT_TRUE(game.StepFrames(5));
+    ServerMine after;
+    ASSERT_TRUE(ReadServerMine(game, kReadyMine, after));
+    EXPECT_GE(after.startedSeconds, before.nowSeconds - 5) << "the server took the harvest";
+    EXPECT_GT(Gold(*StoredOwnTown(game)), goldBefore);
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), SceneMainField::kSceneName) << "no refusal shown";
+    EXPECT_FALSE(ShowsHarvest(kReadyMine));
 }

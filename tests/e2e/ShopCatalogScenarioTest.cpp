@@ -7,11 +7,13 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "App/PropertyTree.h"
 #include "App/ScreenMetrics.h"
 #include "App/StringUtil.h"
+#include "Data/DataManager.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -60,6 +62,63 @@ void ExpectPicturesFillTheirArea(const UIElement& tab) {
     EXPECT_GE(pictures, 4);
 }
 
+// The "?" of a card of the shown tab, the lowest one whose card stands whole on screen (on a
+// two-row tab a card of the lower row); "" when the tab shows none.
+std::string LowestInfoButtonOnScreen(const UIElement& tab) {
+    std::vector<UIElement*> cards;
+    tab.GetChildren(cards);
+    std::string chosen;
+    int32_t lowest = -1;
+    for (const UIElement* card : cards) {
+        const int32_t left = card->GetAbsolutePosition().x;
+        if (!card->GetName().starts_with("Slot_ShopCatalog_") || left < 0 ||
+            left + card->GetSize().width > ScreenWidth())
+            continue;
+        std::vector<UIElement*> parts;
+        card->GetChildren(parts);
+        for (const UIElement* part : parts) {
+            if (!part->GetName().starts_with("InfoButton_ShopCatalog") || !part->IsRender()) continue;
+            if (part->GetAbsolutePosition().y > lowest) {
+                lowest = part->GetAbsolutePosition().y;
+                chosen = part->GetName();
+            }
+        }
+    }
+    return chosen;
+}
+
+// The "?" of a card of every tab that shows one, tapped as a player taps it: the card's information
+// opens over it, whole inside the list, with the row's name and a description of what it does.
+void ExpectEveryTabsInfoOpens(ScenarioDriver& game) {
+    constexpr std::string_view kInfoPrefix = "InfoButton_ShopCatalog_";
+    // The dragons' tab shows no "?": a dragon's card tells its stats itself.
+    for (int32_t tab = 1; tab < SceneShopCatalog::kTabCount; ++tab) {
+        SCOPED_TRACE("tab " + std::to_string(tab));
+        ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_" + std::to_string(tab)));
+        ASSERT_TRUE(game.WaitUntil([tab] { return ShopTabBuilt(tab); }, 30));
+        UIScrollablePanel* panel = SceneShopCatalog::Get().GetTabPanel(tab);
+        ASSERT_NE(panel, nullptr);
+        const std::string button = LowestInfoButtonOnScreen(*panel);
+        ASSERT_TRUE(button.starts_with(kInfoPrefix)) << "a card's \"?\" names its row: " << button;
+        const int32_t shopId = std::stoi(button.substr(kInfoPrefix.size()));
+        ASSERT_TRUE(game.Tap(button));
+        ASSERT_TRUE(
+            game.WaitUntil([panel] { return panel->GetChild("InfoUnit_ShopCatalog") != nullptr; }, 10));
+        const UIElement& info = *panel->GetChild("InfoUnit_ShopCatalog");
+        const ShopMasterRecord& row = GetDataManager()->shopItems.at(shopId);
+        EXPECT_EQ(info.GetChild("unit_name")->GetText(), row.script);
+        const UIElement& desc = *info.GetChild("desc_text");
+        EXPECT_EQ(desc.GetText(), row.desc);
+        EXPECT_LE(desc.GetTextWidth(), desc.GetSize().width) << "every line inside the card: " << row.desc;
+        EXPECT_EQ(row.desc.find("说明"), std::string::npos) << row.desc;
+        EXPECT_GE(row.desc.size(), 6 * 3u) << "a sentence on what it does: " << row.desc;
+        EXPECT_GE(info.GetPosition().y, 0);
+        EXPECT_LE(info.GetPosition().y + info.GetSize().height, panel->GetSize().height)
+            << "whole in the list";
+        EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.InfoOnTab" + std::to_string(tab)).empty());
+    }
+}
+
 TEST(ShopCatalogScenario, TheExitLeadsBackToTheFieldEvenWhileTheListIsAwaited) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
@@ -92,6 +151,7 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     EXPECT_TRUE(game.WaitUntil([&] { return CountRequests(game, "shop/limit_list") == 1; }, 30));
     EXPECT_FALSE(LoadingTextShown(game));
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.DragonTab").empty());
+    ExpectEveryTabsInfoOpens(game);
 
     // The energy tab shows its first five cards whole: no buy button is cut by the screen's edge (the
     // sixth waits past it, for a drag of the list).

@@ -59,3 +59,9 @@ void FieldTownScreenCalls::SetPartsGradeInfo(int32_t grade, bool complete) {
 void FieldTownScreenCalls::SetShownHatcheryTotal(int32_t total) {
     FeatureScreenHandoffs::Get().breeding.setShownHatcheryTotal(total);
 }
+
+void FieldTownScreenCalls::OwnFiguresChanged() {
+    // Only a field on show redraws; one not made yet reads the figures when it is.
+    SceneMainField* field = find_.held();
+    if (field != nullptr && field->IsShown()) field->RefreshResourcePanel();
+}

@@ -23,6 +23,7 @@ public:
     void CompleteQuest(int32_t questId) override;
     void SetPartsGradeInfo(int32_t grade, bool complete) override;
     void SetShownHatcheryTotal(int32_t total) override;
+    void OwnFiguresChanged() override;
 
 private:
     FieldFinder find_;

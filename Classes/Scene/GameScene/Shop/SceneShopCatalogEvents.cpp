@@ -1,5 +1,6 @@
 // The shop's taps (tabs, the info overlay, buy taps, the exit, the list's scroll save) and the
 // answers of the popups it raises for itself.
+#include <algorithm>
 #include <string_view>
 
 #include "App/Clock.h"
@@ -92,7 +93,10 @@ void SceneShopCatalog::ToggleInfo(int32_t shopId) {
     std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kSceneName, "InfoUnit_ShopCatalog");
     auto* info = dynamic_cast<UIPanel*>(made.get());
     if (unit != nullptr && info != nullptr && row != data->shopItems.end()) {
-        info->SetPosition(unit->GetPosition().x, unit->GetPosition().y);
+        // Over the card, moved up as far as it takes to stay whole inside the list: a card of the
+        // lower row of a two-row tab would have its information cut off below.
+        const int32_t lowest = std::max(0, panel->GetSize().height - info->GetSize().height);
+        info->SetPosition(unit->GetPosition().x, std::min(unit->GetPosition().y, lowest));
         info->SetRender(true);
         if (UIElement* w = info->GetChild("unit_name")) w->SetText(row->second.script);
         if (UIElement* w = info->GetChild("desc_text")) w->SetText(row->second.desc);

@@ -38,15 +38,13 @@ struct TabLook {
     const char* lock;
     bool shortUnits;  // two units per column
     bool shine;
-    bool info;
 };
 
 TabLook LookOf(int32_t tab) {
-    if (tab == 0) return {"DragonUnit_ShopCatalog", "DisableUnit_ShopCatalog", false, false, true};
-    if (tab == 1) return {"Unit_ShopCatalog", "DisableUnit_ShopCatalog", false, false, true};
-    if (tab >= 2 && tab <= 4)
-        return {"ShortUnit_ShopCatalog", "ShortDisableUnit_ShopCatalog", true, false, false};
-    return {"CashItemUnit_ShopCatalog", "DisableUnit_ShopCatalog", false, true, true};
+    if (tab == 0) return {"DragonUnit_ShopCatalog", "DisableUnit_ShopCatalog", false, false};
+    if (tab == 1) return {"Unit_ShopCatalog", "DisableUnit_ShopCatalog", false, false};
+    if (tab >= 2 && tab <= 4) return {"ShortUnit_ShopCatalog", "ShortDisableUnit_ShopCatalog", true, false};
+    return {"CashItemUnit_ShopCatalog", "DisableUnit_ShopCatalog", false, true};
 }
 
 void MoveBy(UIElement* widget, int32_t dx, int32_t dy) {
@@ -321,12 +319,12 @@ std::unique_ptr<UIElement> SceneShopCatalog::MakeUnit(int32_t tab, const ShopMas
         buy->SetTag("BuyButton_ShopCatalog");
         buy->SetName("BuyButton_ShopCatalog_" + id);
     }
-    if (look.info) {
-        if (UIElement* info = unit->GetChild("InfoButton_ShopCatalog")) {
-            info->SetTag("InfoButton_ShopCatalog");
-            info->SetName("InfoButton_ShopCatalog_" + id);
-            ShowOrHideIfPresent(info, row.object_kind != ShopMasterRecord::kDragonOffer);
-        }
+    // Every card that shows a "?" names its row, so the tap opens that row's information: a card
+    // of the two-row tabs left with the template's bare name answered nothing.
+    if (UIElement* info = unit->GetChild("InfoButton_ShopCatalog")) {
+        info->SetTag("InfoButton_ShopCatalog");
+        info->SetName("InfoButton_ShopCatalog_" + id);
+        ShowOrHideIfPresent(info, row.object_kind != ShopMasterRecord::kDragonOffer);
     }
     FillBadge(*unit, row);
     std::string background;
