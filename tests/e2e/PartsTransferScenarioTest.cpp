@@ -7,10 +7,12 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
 #include "Graphics/RgbaImage.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
@@ -175,6 +177,7 @@ TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneReques
     // body's band (600 s).
     const int64_t sentAt = static_cast<int64_t>(std::time(nullptr));
     const int32_t goldBefore = GameStateManager::Get().GetMyTown()->gold;
+    game.Server()->PlanDraws("41");  // the last roll under the 42% shown: a success
     const size_t sounds = SoundRecordMark();
     ASSERT_TRUE(game.Tap("ProceedButton_SpreadConfirm"));
     ASSERT_TRUE(game.WaitForScene("Popup", 60));
@@ -212,9 +215,9 @@ TEST(PartsTransferScenario, AFailedFirstTryFlashesIntoTheRetryOffer) {
     ScenarioDriver game;
     ReachConfirmation(game, false);
     if (HasFatalFailure()) return;
-    game.Server()->QueueReply("spread", "spread",
-                              R"({"S":0,"D":{"T":[5,120,4000,50,18,100,-1,1,0],)"
-                              R"("DRAGON_INFO":{"NO":15,"NAME":"翠玉","RACE":0,"LEVEL":5},"RESULT":0}})");
+    // The server draws at the rates the screen shows: a roll of 42 fails the 42% first try, and 51
+    // passes the retry's 52%.
+    game.Server()->PlanDraws("42,51");
     const size_t sounds = SoundRecordMark();
     ASSERT_TRUE(game.Tap("ProceedButton_SpreadConfirm"));
     ASSERT_TRUE(game.WaitForScene("Popup", 60));
@@ -237,6 +240,34 @@ TEST(PartsTransferScenario, AFailedFirstTryFlashesIntoTheRetryOffer) {
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->GetDragonData(11), nullptr) << "the resource is consumed";
     EXPECT_EQ(CountRequests(game, "spread/spread"), 1);
     EXPECT_EQ(CountRequests(game, "spread/retry"), 0);
+
+    // The paid retry: the rubies the offer shows are taken once, and the part moves.
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    const int32_t cashBefore = own.cash;
+    const std::string price = game.FindWidget("CashProceedButton_SpreadConfirm") != nullptr
+                                  ? std::to_string(ScenePartsTransferConfirm::Get().RetryPrice())
+                                  : "";
+    ASSERT_TRUE(game.Tap("CashProceedButton_SpreadConfirm"));
+    ASSERT_TRUE(game.WaitForScene("Popup", 60));
+    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));
+    ASSERT_TRUE(game.WaitForScene(SceneCustomPopup::kName, 240));
+    ASSERT_TRUE(game.StepFrames(3));
+    EXPECT_FALSE(game.SaveShot("PartsTransferScenario.RetrySucceeded").empty());
+    EXPECT_EQ(CountRequests(game, "spread/retry"), 1) << "two taps, one retry";
+    const std::vector<ServerLogEntry> sentLog = game.Server()->Log();
+    const ServerLogEntry* retry = LastRequest(sentLog, "spread/retry");
+    ASSERT_NE(retry, nullptr);
+    EXPECT_NE(retry->Field("j").find("\"c\":" + price + "}"), std::string::npos) << retry->Field("j");
+    EXPECT_EQ(own.cash, cashBefore - std::atoi(price.c_str())) << "the price the offer showed";
+    EXPECT_EQ(own.GetDragonData(15)->costume[0], 1) << "the body moved";
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetInt("T", 3), own.cash) << "the store took what the screen took";
+    const PropertyTree* base = nullptr;
+    for (int i = 0; i < stored->GetArraySize("DRAGON"); ++i)
+        if (stored->GetObject("DRAGON", i)->GetInt("NO") == 15) base = stored->GetObject("DRAGON", i);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->GetInt("COSTUME01"), 1) << "and keeps the moved part";
 }
 
 }  // namespace transfer_scenario
