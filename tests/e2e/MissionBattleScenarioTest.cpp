@@ -372,12 +372,20 @@ bool FightFromTheField(ScenarioDriver& game, int unit, FoughtFight& fight, Fight
     if (!TapWidgetTwice(game, "btn_start")) return false;
     if (choices.skip) {
         SceneMissionBattle& battle = SceneMissionBattle::Get();
-        if (!game.WaitUntil([&] { return battle.phase == TurnPlay && !battle.SkipButtonText().empty(); }))
+        if (!game.WaitUntil([&] {
+                return battle.phase == TurnPlay && !battle.SkipButtonText().empty() &&
+                       !SceneManager::Get().IsSceneShown(SceneMissionBattleSetItem::kSceneName);
+            })) {
+            ADD_FAILURE() << "no skip offered: phase " << battle.phase;
             return false;
+        }
         fight.skipPrice = battle.SkipButtonText();
-        if (!TapWidgetTwice(game, "btn_skip")) return false;
+        if (!game.Tap("btn_skip")) return false;
     }
-    if (!game.WaitForScene(SceneMissionBattleResult::kSceneName, 2400)) return false;
+    if (!game.WaitForScene(SceneMissionBattleResult::kSceneName, 2400)) {
+        ADD_FAILURE() << "no result: " << ::testing::PrintToString(Actions(game.Server()->Log()));
+        return false;
+    }
     fight.enemy =
         BattleCombatantPair::Get().Enemy() != nullptr ? BattleCombatantPair::Get().Enemy()->number : 0;
     SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();
