@@ -38,8 +38,10 @@ struct BenchTown {
     std::string root = SourcePath("tools/testserver/data");
     const server::TownLevelBook levels{root};
     server::AccountLedger ledger{town, levels};
-    server::ShopDesk shop{root, ledger, town};
     server::LairDesk lairs{root, ledger, town};
+    server::DrawPlan draws;
+    const server::TreasureBoxBook boxes{root};
+    server::ShopDesk shop{root, ledger, town, {boxes, draws, lairs}};
     server::GiftDesk gifts{root, ledger, store, town, lairs};
     server::MissionDesk mission{root, store, town, ledger};
     const server::FieldMasterBook fieldBook{root};

@@ -179,9 +179,9 @@ TEST(MissionDesk, AStartChargesTheFightAndAFinishDeliversItsPrizesOnceAcrossARes
         << "a finish counts once";
     const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
     ASSERT_NE(after, nullptr);
-    // Drops: 25 gold and 2 rubies; prizes: 150 gold, 2 treasure rubies, 20 + 30 XP, and the first
-    // win's bronze medal against the goblin: 300 gold.
-    EXPECT_EQ(after->GetInt("T", 2), started->GetInt("T", 2) + 25 + 150 + 300);
+    // Drops: 25 gold and 2 rubies; prizes: 150 gold, the bonus box's 400 gold chest, 2 treasure
+    // rubies, 20 + 30 XP, and the first win's bronze medal against the goblin: 300 gold.
+    EXPECT_EQ(after->GetInt("T", 2), started->GetInt("T", 2) + 25 + 150 + 400 + 300);
     EXPECT_EQ(after->GetInt("T", 3), started->GetInt("T", 3) + 2 + 2);
     EXPECT_EQ(after->GetInt("T", 1), started->GetInt("T", 1) + 20 + 30);
     const auto held = [](const PropertyTree& town, const char* list, const char* idKey, const char* countKey,

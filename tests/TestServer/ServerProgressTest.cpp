@@ -319,6 +319,7 @@ TEST(ServerProgress, ALaboratoryIsUnlockedOnceAndMovesAPartOfTheStoredDragonsAcr
             << "no such dragon";
         // 赤焰's body (part 0, value 1) onto 翠玉: the first band, 1,000 gold and 2 energy, 600 s.
         sentAt = static_cast<int64_t>(std::time(nullptr));
+        server.PlanDraws("0");  // the try succeeds
         const std::unique_ptr<PropertyTree> moved = session.Send("spread", "spread", spread);
         ASSERT_EQ(moved->GetInt("S"), 0);
         const PropertyTree* paid = moved->GetObject("D");
@@ -382,6 +383,7 @@ TEST(ServerProgress, AFailedTransferIsRetriedOnceAtTheBandsPriceAfterARestart) {
         EXPECT_NE(session.Send("spread", "retry", c.body)->GetInt("S"), 0);
     }
     const std::string retry = R"({"f":30,"b":15,"m":"1,2,0,0,0,0,0,0,0,1","p":1,"c":5})";
+    server.PlanDraws("0");  // the retry succeeds
     const std::unique_ptr<PropertyTree> paid = session.Send("spread", "retry", retry);
     ASSERT_EQ(paid->GetInt("S"), 0);
     ASSERT_NE(paid->GetObject("D"), nullptr);

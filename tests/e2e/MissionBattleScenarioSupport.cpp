@@ -15,7 +15,7 @@
 #include "e2e/FieldScenarioSupport.h"
 
 // Taps a dragon of the own town at home where the field picks it, and waits for its menu.
-bool OpenADragonMenu(ScenarioDriver& game) {
+bool OpenADragonMenu(ScenarioDriver& game, int32_t only) {
     SceneMainField& field = *GetSceneMainField();
     const TownObject* town = GameStateManager::Get().GetMyTown();
     if (town == nullptr) return false;
@@ -23,6 +23,7 @@ bool OpenADragonMenu(ScenarioDriver& game) {
         const DragonData* dragon = town->GetDragonData(number);
         // A dragon with a mating receipt to collect gives it on a tap instead of its menu.
         if (dragon == nullptr || dragon->researchId != -1 || dragon->receiptCount >= 1) continue;
+        if (only != -1 && number != only) continue;
         const RanchOnTileObjectInstance* sprite = field.Objects().GetObjectById(spriteId);
         UIPoint at{};
         if (sprite == nullptr || !TapPointOn(*sprite, at)) continue;

@@ -1,12 +1,14 @@
 #pragma once
 // The way into a mission battle in the end-to-end tests: a dragon's menu on the town field, its
 // mission button, the first enemy, and the start-item popup settled and taking clicks.
+#include <cstdint>
 #include <string>
 
 #include "support/ScenarioDriver.h"
 
-// Opens the menu of a dragon of the own town at home with a tap on it.
-bool OpenADragonMenu(ScenarioDriver& game);
+// Opens the menu of a dragon of the own town at home with a tap on it; of that dragon alone when
+// `only` names one.
+bool OpenADragonMenu(ScenarioDriver& game, int32_t only = -1);
 // From the field to the enemy strip of a tapped dragon ("MissionPanel_MainField").
 bool OpenEnemyList(ScenarioDriver& game);
 // From the enemy strip to the start-item popup of the enemy of that unit, settled and taking clicks.

@@ -337,8 +337,17 @@ TEST(MissionBattleScenario, AScriptWithoutTurnsOrOfFiveHitPointsStillEndsOnTheFi
 namespace {
 
 // What a fight showed the player and what the store gained by it.
+// What the player picks on the way: the bonus box among the start items (300 gold, one more chest
+// after a win), and the skip button while the turns play.
+struct FightChoices {
+    bool bonusBox = false;
+    bool skip = false;
+};
+
 struct FoughtFight {
     int32_t enemy = 0;
+    bool goldenLastBox = false;      // the result screen paints its last box as the bonus
+    std::string skipPrice;           // what the skip button showed when tapped
     std::vector<RewardItem> chests;  // the victory screen's boxes
     std::string medalFigure;         // the medal panel's reward text, " x N"
     std::string medalIcon;           // and its currency's icon
@@ -353,15 +362,34 @@ int32_t StoredCurrency(ScenarioDriver& game, int slot) {
 
 // A fight from the field against the enemy of the strip's unit: start tapped twice without items,
 // no drop tapped, the boxes opened and collected, back on the field until the medal shows its reward.
-bool FightFromTheField(ScenarioDriver& game, int unit, FoughtFight& fight) {
+bool FightFromTheField(ScenarioDriver& game, int unit, FoughtFight& fight, FightChoices choices = {}) {
     constexpr int kFightGoldSlot = 2, kFightCashSlot = 3;
     const int32_t goldBefore = StoredCurrency(game, kFightGoldSlot),
                   cashBefore = StoredCurrency(game, kFightCashSlot);
-    if (!OpenEnemyList(game) || !ChooseEnemy(game, unit) || !TapWidgetTwice(game, "btn_start")) return false;
-    if (!game.WaitForScene(SceneMissionBattleResult::kSceneName, 2400)) return false;
+    if (!OpenEnemyList(game) || !ChooseEnemy(game, unit)) return false;
+    // The start items' first tile is the bonus box, the table's lowest id.
+    if (choices.bonusBox && !game.Tap("btn_item_0")) return false;
+    if (!TapWidgetTwice(game, "btn_start")) return false;
+    if (choices.skip) {
+        SceneMissionBattle& battle = SceneMissionBattle::Get();
+        if (!game.WaitUntil([&] {
+                return battle.phase == TurnPlay && !battle.SkipButtonText().empty() &&
+                       !SceneManager::Get().IsSceneShown(SceneMissionBattleSetItem::kSceneName);
+            })) {
+            ADD_FAILURE() << "no skip offered: phase " << battle.phase;
+            return false;
+        }
+        fight.skipPrice = battle.SkipButtonText();
+        if (!game.Tap("btn_skip")) return false;
+    }
+    if (!game.WaitForScene(SceneMissionBattleResult::kSceneName, 2400)) {
+        ADD_FAILURE() << "no result: " << ::testing::PrintToString(Actions(game.Server()->Log()));
+        return false;
+    }
     fight.enemy =
         BattleCombatantPair::Get().Enemy() != nullptr ? BattleCombatantPair::Get().Enemy()->number : 0;
     SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();
+    fight.goldenLastBox = result.bonusBox;
     if (!game.WaitUntil([&] { return result.step == ResultStep::BoxDrop; }, 120) || !game.TapAt(100, 100) ||
         !game.WaitUntil([&] { return result.openedCount == result.boxCount; }, 60))
         return false;
@@ -383,11 +411,12 @@ bool FightFromTheField(ScenarioDriver& game, int unit, FoughtFight& fight) {
 
 }  // namespace
 
-// The player fights the slime and then the stone golem from the field. After each won fight the
-// field's medal panel shows the reward of the medal earned against that enemy (the slime's bronze:
-// 2 rubies; the golem's: 200 gold), and the store gained exactly what the player was shown: the
-// victory screen's chests, the medal's figure and the sample's 2 treasure rubies, less the fight's
-// price in the enemy list's table.
+// The player fights the slime and then the stone golem from the field, the golem with the bonus box
+// bought and the fight skipped. After each won fight the field's medal panel shows the reward of the
+// medal earned against that enemy (the slime's bronze: 2 rubies; the golem's: 200 gold), and the
+// store gained exactly what the player was shown: the victory screen's chests (the golem's one more,
+// the gold-painted bonus chest), the medal's figure and the sample's 2 treasure rubies, less the
+// fight's price in the enemy list's table, the bonus box's 300 gold and the skip button's price.
 TEST(MissionBattleScenario, TheMedalPanelsFigureTheChestsAndTheStoresGainAgreeForTwoEnemies) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
@@ -397,12 +426,16 @@ TEST(MissionBattleScenario, TheMedalPanelsFigureTheChestsAndTheStoresGainAgreeFo
         int32_t enemy;
         const char* figure;
         const char* icon;
-    } kFights[] = {{0, 6001, " x 2", "2_icon\\item_reward_3.png"},
-                   {3, 6004, " x 200", "2_icon\\item_reward_0.png"}};
+        FightChoices choices;
+        size_t chests;
+    } kFights[] = {{0, 6001, " x 2", "2_icon\\item_reward_3.png", {}, 5},
+                   {3, 6004, " x 200", "2_icon\\item_reward_0.png", {true, true}, 6}};
     for (const auto& expected : kFights) {
         SCOPED_TRACE(expected.enemy);
         FoughtFight fight;
-        ASSERT_TRUE(FightFromTheField(game, expected.unit, fight));
+        ASSERT_TRUE(FightFromTheField(game, expected.unit, fight, expected.choices));
+        EXPECT_EQ(fight.chests.size(), expected.chests);
+        EXPECT_EQ(fight.goldenLastBox, expected.choices.bonusBox);
         ASSERT_EQ(fight.enemy, expected.enemy);
         EXPECT_EQ(fight.medalFigure, expected.figure);
         EXPECT_EQ(fight.medalIcon, expected.icon);
@@ -417,7 +450,14 @@ TEST(MissionBattleScenario, TheMedalPanelsFigureTheChestsAndTheStoresGainAgreeFo
         const MissionBattleEnemyMasterRecord& price = GetDataManager()->battleEnemies.at(fight.enemy);
         const int32_t medalGold = row.ref_id == 0 ? row.count : 0,
                       medalCash = row.ref_id == 1 ? row.count : 0;
-        EXPECT_EQ(fight.goldGained, chestGold + medalGold - price.try_gold);
-        EXPECT_EQ(fight.cashGained, chestCash + medalCash + kTreasureRubies - price.try_cash);
+        const int32_t bonusBoxGold = expected.choices.bonusBox ? 300 : 0;
+        int32_t skipGold = 0, skipCash = 0;
+        if (expected.choices.skip) {
+            EXPECT_TRUE(fight.skipPrice.ends_with(std::to_string(price.skip_currency_amount)))
+                << fight.skipPrice;
+            (price.skip_currency_type == 0 ? skipGold : skipCash) = price.skip_currency_amount;
+        }
+        EXPECT_EQ(fight.goldGained, chestGold + medalGold - price.try_gold - bonusBoxGold - skipGold);
+        EXPECT_EQ(fight.cashGained, chestCash + medalCash + kTreasureRubies - price.try_cash - skipCash);
     }
 }

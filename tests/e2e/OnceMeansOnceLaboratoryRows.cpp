@@ -34,6 +34,8 @@ bool StartWithReadyLab(ScenarioDriver& game) {
 
 // The laboratory tapped on the field, 赤焰's body chosen to move onto 翠玉.
 bool ChooseTransfer(ScenarioDriver& game) {
+    // The try the row sends succeeds, whatever the chance: the row's screen after it is the result.
+    game.Server()->PlanDraws("0");
     if (!TapFieldRecord(game, kReadyLabNo) || !game.WaitForScene(ScenePartsTransfer::kName, 60) ||
         !game.StepFrames(3))
         return false;

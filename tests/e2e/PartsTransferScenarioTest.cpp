@@ -175,6 +175,7 @@ TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneReques
     // body's band (600 s).
     const int64_t sentAt = static_cast<int64_t>(std::time(nullptr));
     const int32_t goldBefore = GameStateManager::Get().GetMyTown()->gold;
+    game.Server()->PlanDraws("41");  // the last roll under the 42% shown: a success
     const size_t sounds = SoundRecordMark();
     ASSERT_TRUE(game.Tap("ProceedButton_SpreadConfirm"));
     ASSERT_TRUE(game.WaitForScene("Popup", 60));
@@ -212,9 +213,9 @@ TEST(PartsTransferScenario, AFailedFirstTryFlashesIntoTheRetryOffer) {
     ScenarioDriver game;
     ReachConfirmation(game, false);
     if (HasFatalFailure()) return;
-    game.Server()->QueueReply("spread", "spread",
-                              R"({"S":0,"D":{"T":[5,120,4000,50,18,100,-1,1,0],)"
-                              R"("DRAGON_INFO":{"NO":15,"NAME":"翠玉","RACE":0,"LEVEL":5},"RESULT":0}})");
+    // The server draws at the rates the screen shows: a roll of 42 fails the 42% first try, and 51
+    // passes the retry's 52%.
+    game.Server()->PlanDraws("42,51");
     const size_t sounds = SoundRecordMark();
     ASSERT_TRUE(game.Tap("ProceedButton_SpreadConfirm"));
     ASSERT_TRUE(game.WaitForScene("Popup", 60));
@@ -237,6 +238,28 @@ TEST(PartsTransferScenario, AFailedFirstTryFlashesIntoTheRetryOffer) {
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->GetDragonData(11), nullptr) << "the resource is consumed";
     EXPECT_EQ(CountRequests(game, "spread/spread"), 1);
     EXPECT_EQ(CountRequests(game, "spread/retry"), 0);
+
+    // The paid retry: the rubies the offer shows are taken once, and the part moves.
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    const int32_t cashBefore = own.cash;
+    const std::string price = game.FindWidget("CashProceedButton_SpreadConfirm") != nullptr
+                                  ? std::to_string(ScenePartsTransferConfirm::Get().RetryPrice())
+                                  : "";
+    ASSERT_TRUE(game.Tap("CashProceedButton_SpreadConfirm"));
+    ASSERT_TRUE(game.WaitForScene("Popup", 60));
+    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));
+    ASSERT_TRUE(game.WaitForScene(SceneCustomPopup::kName, 240));
+    ASSERT_TRUE(game.StepFrames(3));
+    EXPECT_FALSE(game.SaveShot("PartsTransferScenario.RetrySucceeded").empty());
+    EXPECT_EQ(CountRequests(game, "spread/retry"), 1) << "two taps, one retry";
+    const std::vector<ServerLogEntry> sentLog = game.Server()->Log();
+    const ServerLogEntry* retry = LastRequest(sentLog, "spread/retry");
+    ASSERT_NE(retry, nullptr);
+    EXPECT_NE(retry->Field("j").find("\"c\":" + price + "}"), std::string::npos) << retry->Field("j");
+    EXPECT_EQ(own.cash, cashBefore - std::atoi(price.c_str())) << "the price the offer showed";
+    // The town's status and the base dragon come from the retry's reply, which the server reads from
+    // its store inside the retry's transaction: the screen shows what the store kept.
+    EXPECT_EQ(own.GetDragonData(15)->costume[0], 1) << "the body moved";
 }
 
 }  // namespace transfer_scenario

@@ -3,16 +3,19 @@
 // from the inventory, and buys two gold mines and sets them down; then the server restarts on
 // the same data folder and the game on the same Documents. The returning player is not asked for a
 // nickname and finds the dragon with its name where it stood, both mines, the box's own gifts and
-// the gold less exactly the prices the shop showed; a friend tapped in the friend list is the town
-// visited. Every paid confirmation is tapped twice.
+// the gold less exactly the prices the shop showed, and the hatchling it fed at the level and XP the
+// feeds showed, the hearts they cost gone; a friend tapped in the friend list is the town visited.
+// Every paid confirmation is tapped twice.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 
+#include "App/PropertyTree.h"
 #include "App/TextInputBridge.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -27,6 +30,7 @@
 #include "UI/UIElement.h"
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/MissionBattleScenarioSupport.h"
 #include "support/InventoryCells.h"
 #include "support/ScenarioDriver.h"
 #include "support/StoreSession.h"
@@ -35,7 +39,8 @@
 namespace restart_scenario {
 constexpr int32_t kGreenDragonRow = 2022, kGoldMineRow = 2004, kGoldMine = 1002;
 constexpr int32_t kGiftBox = 3002, kPotion = 3005, kCherryTree = 1004;
-constexpr int32_t kElin = 20006;  // the fifth friend of the list, level 15
+constexpr int32_t kElin = 20006;    // the fifth friend of the list, level 15
+constexpr int32_t kHatchling = 13;  // 小不点, level 1
 
 TownObject& Own() { return *GameStateManager::Get().GetMyTown(); }
 
@@ -64,6 +69,8 @@ struct Kept {
     std::map<int32_t, std::pair<int32_t, int32_t>> mines;  // object number -> cell
     int32_t gold = 0;
     int32_t boxes = 0, potions = 0, trees = 0;
+    int32_t hearts = 0;
+    std::pair<int32_t, int32_t> hatchling;  // level, XP
 };
 
 // The order waiting on the field is confirmed twice; the one new number the server gave, or -1.
@@ -142,6 +149,35 @@ void OpenTheGiftBox(ScenarioDriver& game, Kept& kept) {
     ASSERT_TRUE(BackToField(game));
 }
 
+// Three feeds of the hatchling from its menu: two of level 1 (5 XP, 1 heart each) complete the level,
+// one of level 2 (8 XP, 2 hearts) follows. The store keeps what the screen shows.
+void FeedTheHatchling(ScenarioDriver& game, Kept& kept) {
+    ASSERT_TRUE(OpenADragonMenu(game, kHatchling));
+    const DragonData* dragon = Own().GetDragonData(kHatchling);
+    ASSERT_NE(dragon, nullptr);
+    ASSERT_EQ(dragon->level, 1);
+    const int32_t hearts = Own().hearts;
+    for (int feed = 0; feed < 3; ++feed) {
+        ASSERT_TRUE(game.Tap("FeedButton_MainField"));
+        ASSERT_TRUE(game.StepFrames(4));
+    }
+    EXPECT_EQ(std::pair(dragon->level, dragon->xp), std::pair(2, 8)) << "what the screen shows";
+    EXPECT_EQ(Own().hearts, hearts - 4);
+    // The level-up's batch goes at once, the last feed's a second later.
+    ASSERT_TRUE(game.WaitUntil([&] { return CountRequests(game, "dragon/heart") == 2 && Idle(); }, 300))
+        << ::testing::PrintToString(Actions(game.Server()->Log()));
+    EXPECT_FALSE(game.SaveShot("RestartScenario.HatchlingFed").empty());
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    const PropertyTree* record = Dragon(*stored, kHatchling);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(std::pair(record->GetInt("LEVEL"), record->GetInt("XP")), std::pair(2, 8)) << "the store";
+    EXPECT_EQ(stored->GetInt("T", 5), Own().hearts) << "the hearts the screen took";
+    kept.hatchling = {dragon->level, dragon->xp};
+    GetSceneMainField()->CloseDragonMenu();
+    ASSERT_TRUE(game.WaitUntil(Idle, 60));
+}
+
 void VisitElin(ScenarioDriver& game) {
     GameStateManager& state = GameStateManager::Get();
     SceneMainField* field = GetSceneMainField();
@@ -181,6 +217,8 @@ TEST(RestartScenario, WhatWasBoughtNamedSetDownAndOpenedIsThereAfterTheServerAnd
         ScenarioDriver game(options);
         ASSERT_TRUE(ReachFieldReadyForTouches(game));
         first.account = Own().accountNo;
+        FeedTheHatchling(game, first);
+        if (HasFatalFailure()) return;
         BuyAndNameTheGreenDragon(game, first);
         if (HasFatalFailure()) return;
         // The box's gold first: two more mines cost more than the dragon left.
@@ -195,6 +233,7 @@ TEST(RestartScenario, WhatWasBoughtNamedSetDownAndOpenedIsThereAfterTheServerAnd
         ASSERT_EQ(first.mines.size(), 2u) << "a number of its own for each";
         EXPECT_FALSE(game.SaveShot("RestartScenario.MinesStand").empty());
         first.gold = Own().gold;
+        first.hearts = Own().hearts;
     }
     ScenarioDriver game(options);
     ASSERT_TRUE(EnterField(game));
@@ -218,6 +257,10 @@ TEST(RestartScenario, WhatWasBoughtNamedSetDownAndOpenedIsThereAfterTheServerAnd
     EXPECT_EQ(HeldItems(kGiftBox), first.boxes);
     EXPECT_EQ(HeldItems(kPotion), first.potions);
     EXPECT_EQ(HeldItems(kCherryTree), first.trees);
+    const DragonData* fed = Own().GetDragonData(kHatchling);
+    ASSERT_NE(fed, nullptr);
+    EXPECT_EQ(std::pair(fed->level, fed->xp), first.hatchling) << "the growth the feeds showed";
+    EXPECT_EQ(Own().hearts, first.hearts) << "and the hearts they cost";
     AnswerArrivalGreetings(game);
     ASSERT_TRUE(ArrivalGreetingsDone());
     ASSERT_TRUE(game.StepFrames(40));

@@ -4,6 +4,7 @@
 // launch whose settings hold today's stamp shows no calendar.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "State/GameStateManager.h"
+#include "State/InventoryItem.h"
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
@@ -30,6 +32,7 @@
 #include "e2e/FieldScenarioSupport.h"
 #include "support/EventsLogin.h"
 #include "support/InventoryCells.h"
+#include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
 
@@ -59,6 +62,22 @@ std::string LastBody(TestServer& server, const std::string& action) {
     const std::vector<ServerLogEntry> log = server.Log();
     const ServerLogEntry* entry = LastRequest(log, action);
     return entry != nullptr ? entry->Field("j") : std::string();
+}
+
+int32_t HeldItem(const TownObject& own, int32_t itemId) {
+    const auto found = own.items.find(itemId);
+    return found == own.items.end() || !found->second ? 0 : found->second->count;
+}
+
+// The store's gold, rubies, hearts and the usable items named are what the screen holds.
+void ExpectStoreHoldsWhatTheScreenShows(ScenarioDriver& game, const std::vector<int32_t>& items) {
+    const TownObject& own = *GameStateManager::Get().GetMyTown();
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetInt("T", 2), own.gold);
+    EXPECT_EQ(stored->GetInt("T", 3), own.cash);
+    EXPECT_EQ(stored->GetInt("T", 5), own.hearts);
+    for (const int32_t item : items) EXPECT_EQ(Held(*stored, 6, item), HeldItem(own, item)) << item;
 }
 
 bool TapAndWaitGone(ScenarioDriver& game, const char* widget) {
@@ -154,7 +173,8 @@ TEST(RewardScenario, ACancelledOfferClosesAndTodaysStampKeepsTheCalendarAway) {
 // From the field: a keyed box from the inventory (the key's question, yes tapped twice, the shaking
 // box, one inven/use, the reward list once the reply has come); a keyless box whose contents list
 // opens first and whose confirm goes on to the popup; then in the shop a box bought from its
-// contents list, and a dragon item whose chooser buys once for two taps.
+// contents list, and a dragon item whose chooser buys once for two taps. Each box pays the row of its
+// contents the server's draw names, and the store keeps what the screen then shows.
 TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
@@ -169,10 +189,11 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     ASSERT_NE(hudButton, nullptr);
     ASSERT_NE(chest, nullptr);
     EXPECT_EQ(chest->GetAbsolutePosition(), hudButton->GetAbsolutePosition());
-    server.QueueReply(
-        "inven", "use",
-        R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
-        R"("open_treasure_box_by_box","DATA":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":300}}]}}})");
+    // The server draws each box's reward from its contents: a roll of 0 is the gold box's first row,
+    // an energy pack.
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    const int32_t packs = HeldItem(own, 3001);
+    server.PlanDraws("0");
     ASSERT_TRUE(game.Tap(InventoryCellName(3007)));
     ASSERT_TRUE(game.WaitForScene(SceneTreasurePopup::kName));
     EXPECT_EQ(SceneTreasurePopup::Get().keyItemId, 3004);
@@ -222,13 +243,15 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
         EXPECT_LE(anchor.y + end.bottom, laid(*ok).y);
     }
     ASSERT_TRUE(TapAndWaitGone(game, "btn_ok"));
+    EXPECT_EQ(HeldItem(own, 3001), packs + 1) << "the energy pack shown";
+    EXPECT_EQ(HeldItem(own, 3007) + HeldItem(own, 3004), 0) << "box and key used";
+    ExpectStoreHoldsWhatTheScreenShows(game, {3001, 3004, 3007});
 
-    // A keyless box: its contents first, then the popup without a question.
+    // A keyless box: its contents first, then the popup without a question. A roll of 70 is the
+    // wooden box's third row (after 40 and 30 of weight): a fire ball.
     ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
-    server.QueueReply(
-        "inven", "use",
-        R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
-        R"("open_treasure_box","DATA":[{"REWARD":{"OBJECT_KIND":3,"REF_ID":7001,"CNT":1}}]}}})");
+    const int32_t balls = own.dragonBalls.count(7001) ? own.dragonBalls.at(7001)->count : 0;
+    server.PlanDraws("70");
     ASSERT_TRUE(game.Tap(InventoryCellName(3003)));
     ASSERT_TRUE(game.WaitForScene(SceneLottoBoxGroupItems::kName));
     EXPECT_NE(game.FindWidget("Unit_ItemList_3_7001_13"), nullptr);
@@ -242,6 +265,9 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     EXPECT_EQ(CountRequests(game, "inven/use"), 2);
     EXPECT_EQ(LastBody(server, "inven/use"), R"({"i":3003,"a1":"","a2":""})");
     ASSERT_TRUE(TapAndWaitGone(game, "btn_ok"));
+    ASSERT_EQ(own.dragonBalls.count(7001), 1u);
+    EXPECT_EQ(own.dragonBalls.at(7001)->count, balls + 1) << "the fire ball shown";
+    ExpectStoreHoldsWhatTheScreenShows(game, {3003});
     ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
     ASSERT_TRUE(game.Tap("btn_exit"));
     ASSERT_TRUE(game.WaitForScene("MainField"));
@@ -252,10 +278,9 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     ASSERT_TRUE(game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(0) != nullptr; }, 120));
     ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_3"));
     ASSERT_TRUE(game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(3) != nullptr; }, 30));
-    server.QueueReply(
-        "shop", "buynuse",
-        R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
-        R"("open_treasure_box","DATA":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":1000}}]}}})");
+    // A roll of 0: the wooden box's first row, 1000 gold, for the 30 rubies shown.
+    const int32_t goldBefore = own.gold, cashBefore = own.cash;
+    server.PlanDraws("0");
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2008"));
     ASSERT_TRUE(game.WaitForScene(SceneLottoBoxGroupItems::kName));
     EXPECT_EQ(TextOf(game, "txt_amount"), "30 购买") << "the price and what paying it does";
@@ -268,6 +293,9 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     EXPECT_EQ(CountRequests(game, "shop/buynuse"), 1);
     EXPECT_EQ(LastBody(server, "shop/buynuse"), R"({"s":2008,"a1":"","a2":""})");
     ASSERT_TRUE(TapAndWaitGone(game, "btn_ok"));
+    EXPECT_EQ(own.gold, goldBefore + 1000);
+    EXPECT_EQ(own.cash, cashBefore - 30);
+    ExpectStoreHoldsWhatTheScreenShows(game, {});
 
     // A dragon item: the chooser, its buy tapped twice, one request naming the dragon on show.
     ASSERT_TRUE(game.WaitForScene("ShopCatalog"));

@@ -255,6 +255,8 @@ void TestServer::ConfigureClientFor(const std::string& httpBase, const std::stri
 
 std::string TestServer::BillingState() const { return Control("billing"); }
 
+void TestServer::PlanDraws(const std::string& rolls) const { Control("draws?next=" + rolls); }
+
 std::string TestServer::Control(const std::string& pathAndQuery) const {
     return HttpGetText(HttpBase() + "_control/" + pathAndQuery);
 }

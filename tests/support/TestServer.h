@@ -85,6 +85,10 @@ public:
     bool AdvanceClockPast(int64_t second) const;
     // What the server's billing credited: {"orders": {id: times}, "cash": {account: cash}, "refused": n}.
     std::string BillingState() const;
+    // The next rolls of the server's chance, "R1,R2...", each held to its draw's range: a box's
+    // reward is the row where the roll falls among the weights, a laboratory try succeeds when
+    // the roll is below its rate in percent.
+    void PlanDraws(const std::string& rolls) const;
 
 private:
     std::string Control(const std::string& pathAndQuery) const;

@@ -21,6 +21,7 @@ public:
     static constexpr int kGoldCurrency = 0;
     static constexpr int kCashCurrency = 1;
     static constexpr int kEnergy = 2;
+    static constexpr int kHeartCurrency = 3;
 
     AccountLedger(TownStore& town, const TownLevelBook& levels) : town_(town), levels_(levels) {}
 

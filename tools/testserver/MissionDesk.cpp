@@ -15,6 +15,9 @@ namespace {
 constexpr int kMissionRefused = -1;
 constexpr int kNoDrop = 99;
 constexpr const char* kPriceColumns[] = {"try_gold", "try_cash", "try_energy", "try_heart"};
+// Beside the dropping turns, the open battle's record notes that the bonus box was bought; no
+// turn's key reads so.
+constexpr const char* kBonusBoxMark = "BONUS_BOX";
 
 // The request's list texts: "1001,1003" -> {"1001", "1003"}.
 std::vector<std::string> SplitList(const std::string& text) {
@@ -27,7 +30,13 @@ std::vector<std::string> SplitList(const std::string& text) {
 }  // namespace
 
 MissionDesk::MissionDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger)
-    : root_(root), store_(store), town_(town), ledger_(ledger), grant_(store, town, ledger), medals_(root) {
+    : root_(root),
+      store_(store),
+      town_(town),
+      ledger_(ledger),
+      grant_(store, town, ledger),
+      medals_(root),
+      dragonLevels_(root) {
     LoadTables(root);
 }
 
@@ -39,13 +48,14 @@ void MissionDesk::LoadTables(const std::string& root) {
         return amounts;
     };
     const CsvTable enemies = CsvTable::Read(root + "/mission_battle_enemy_client.csv");
-    for (size_t i = 0; i < enemies.Rows(); ++i)
-        enemyPrices_[static_cast<int>(enemies.Int(i, "enemy_id"))] = price(enemies, i);
+    for (size_t i = 0; i < enemies.Rows(); ++i) {
+        const int enemy = static_cast<int>(enemies.Int(i, "enemy_id"));
+        enemyPrices_[enemy] = price(enemies, i);
+        skipPrices_[enemy] = {static_cast<int>(enemies.Int(i, "skip_currency_type")),
+                              enemies.Int(i, "skip_currency_amount")};
+    }
     const CsvTable items = CsvTable::Read(root + "/mission_battle_start_item.csv");
     for (size_t i = 0; i < items.Rows(); ++i) itemPrices_[items.Text(i, "start_item_id")] = price(items, i);
-    const CsvTable levels = CsvTable::Read(root + "/master_dragon_level_client.csv");
-    for (size_t i = 0; i < levels.Rows(); ++i)
-        levelXp_[static_cast<int>(levels.Int(i, "dragon_level"))] = levels.Int(i, "required_xp");
 }
 
 std::string MissionDesk::Reply(int account, const std::string& /*category*/, const std::string& action,
@@ -106,6 +116,8 @@ void MissionDesk::OpenBattle(int account, const cJSON* request, const std::strin
         if (cJSON_IsObject(drop) && kind >= 0 && kind != kNoDrop)
             cJSON_AddItemToObject(drops.get(), std::to_string(number).c_str(), cJSON_Duplicate(drop, 1));
     }
+    for (const std::string& item : SplitList(JsonText(request, "p")))
+        if (item == kBonusBoxItem) PutNumber(drops.get(), kBonusBoxMark, 1);
     store_
         .Query(
             "INSERT INTO mission_battle (account_no, dragon_no, enemy_id, won, drops) VALUES (?1, ?2, ?3, "
@@ -131,20 +143,8 @@ cJSON* MissionDesk::GainXp(int account, int64_t dragonNo, int64_t xp) {
     const Json dragon(town_.DragonRecord(account, dragonNo));
     int level = JsonInt(dragon.get(), "LEVEL", 1);
     int64_t total = JsonInt(dragon.get(), "XP", 0) + xp;
-    bool levelledUp = false;
-    // Each level's XP completes it; past the table's last level the XP only adds up.
-    for (auto need = levelXp_.find(level);
-         need != levelXp_.end() && need->second > 0 && total >= need->second; need = levelXp_.find(level)) {
-        total -= need->second;
-        ++level;
-        levelledUp = true;
-    }
-    store_.Query("UPDATE dragon SET level = ?3, xp = ?4 WHERE account_no = ?1 AND dragon_no = ?2")
-        .Bind(1, account)
-        .Bind(2, dragonNo)
-        .Bind(3, level)
-        .Bind(4, total)
-        .Run();
+    const bool levelledUp = dragonLevels_.Climb(level, total);
+    town_.SetDragonGrowth(account, dragonNo, level, total);
     cJSON* info = cJSON_CreateObject();
     cJSON_AddNumberToObject(info, "LEVEL", level);
     cJSON_AddNumberToObject(info, "XP", static_cast<double>(total));
@@ -174,6 +174,18 @@ bool MissionDesk::CountWin(int account, int64_t dragonNo, int enemy, cJSON* data
     return Pay(account, medal);
 }
 
+bool MissionDesk::ChargeSkip(int account, int enemy) {
+    const auto price = skipPrices_.find(enemy);
+    if (price == skipPrices_.end()) return false;
+    const auto [currency, amount] = price->second;
+    // A skip the button prices in no currency is free, as the client offers it.
+    if (currency < AccountLedger::kGoldCurrency || currency > AccountLedger::kHeartCurrency || amount <= 0)
+        return true;
+    if (!ledger_.Holds(account, currency, amount)) return false;
+    ledger_.Spend(account, currency, amount);
+    return true;
+}
+
 std::string MissionDesk::FinishReply(int account, const std::string& body) {
     const Json request = ParseJson(body);
     StoreStatement read =
@@ -196,6 +208,14 @@ std::string MissionDesk::FinishReply(int account, const std::string& body) {
         ParseJson(ReadFile(root_ + "/replies/" + (won ? "mission_finish" : "mission_finish_loss") + ".json"));
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (!cJSON_IsObject(data)) return StatusOnlyReply(kMissionRefused);
+    if (JsonInt(request.get(), "s", 0) == 1 && !ChargeSkip(account, static_cast<int>(enemy)))
+        return StatusOnlyReply(kMissionRefused);
+    // The bonus box's chest comes last, after the sample's chests.
+    Json bonus(cJSON_DetachItemFromObjectCaseSensitive(data, "BONUS_REWARD"));
+    cJSON* chests = cJSON_GetObjectItemCaseSensitive(data, "REWARD");
+    if (won && bonus && cJSON_IsObject(chests) && cJSON_HasObjectItem(drops.get(), kBonusBoxMark))
+        cJSON_AddItemToObject(chests, std::to_string(cJSON_GetArraySize(chests) + 1).c_str(),
+                              bonus.release());
     cJSON_DeleteItemFromObjectCaseSensitive(data, "HITDROP");
     cJSON* hits = cJSON_AddObjectToObject(data, "HITDROP");
     for (const std::string& turn : named) {

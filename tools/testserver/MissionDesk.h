@@ -12,7 +12,11 @@
 // up by master_dragon_level_client.csv, and the battle is closed, so a finish counts once. A won
 // battle counts in the dragon's MISSION_INFO against the enemy; a win that earns a new medal pays
 // that medal's reward of mission_battle_medal_reward.csv as REWARD_MEDAL, the figure the field's
-// medal panel shows, and any other finish carries no REWARD_MEDAL.
+// medal panel shows, and any other finish carries no REWARD_MEDAL. A won battle started with the
+// bonus-box item pays one chest more, the sample's BONUS_REWARD added last to the reply's chests
+// (the one the result screen paints gold). A finish that says the fight was skipped ("s" 1) is
+// charged the enemy's skip_currency_type and skip_currency_amount, the price the skip button
+// showed, and refused whole when the account cannot pay it.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -20,6 +24,7 @@
 
 #include "AccountLedger.h"
 #include "BattleMedalBook.h"
+#include "DragonLevelBook.h"
 #include "GameDesk.h"
 #include "RewardGrant.h"
 #include "ServerJson.h"
@@ -29,6 +34,7 @@ namespace server {
 class MissionDesk : public GameDesk {
 public:
     static constexpr const char* kSureWinItem = "1002";
+    static constexpr const char* kBonusBoxItem = "1001";
     static constexpr int kLosingEnemy = 6003;
 
     MissionDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger);
@@ -50,6 +56,8 @@ private:
     void OpenBattle(int account, const cJSON* request, const std::string& reply);
     std::string StartReply(int account, const std::string& body);
     std::string FinishReply(int account, const std::string& body);
+    // Charges the skip button's price of the enemy; false, and nothing charged, when it cannot.
+    bool ChargeSkip(int account, int enemy);
     // Delivers one prize {OBJECT_KIND, REF_ID, CNT} (kinds 98 and 99 give nothing); false when it cannot be.
     bool Pay(int account, const cJSON* prize);
     // Adds the XP to the dragon and levels it up; its LEVEL, XP and IS_LEVEL_UP.
@@ -64,8 +72,9 @@ private:
     AccountLedger& ledger_;
     RewardGrant grant_;
     BattleMedalBook medals_;
-    std::map<int, Price> enemyPrices_;         // enemy id -> what a fight against it costs
-    std::map<std::string, Price> itemPrices_;  // start item id -> its price
-    std::map<int, int64_t> levelXp_;           // dragon level -> XP that completes it
+    std::map<int, Price> enemyPrices_;                   // enemy id -> what a fight against it costs
+    std::map<std::string, Price> itemPrices_;            // start item id -> its price
+    std::map<int, std::pair<int, int64_t>> skipPrices_;  // enemy id -> skip currency and amount
+    const DragonLevelBook dragonLevels_;
 };
 }  // namespace server

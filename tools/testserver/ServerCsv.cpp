@@ -57,4 +57,11 @@ const std::string& CsvTable::Text(size_t row, const std::string& column) const {
 long long CsvTable::Int(size_t row, const std::string& column) const {
     return std::strtoll(Text(row, column).c_str(), nullptr, 10);
 }
+
+long long CsvTable::Constant(const std::string& key, long long fallback) const {
+    for (size_t row = 0; row < Rows(); ++row) {
+        if (Text(row, "key") == key) return Int(row, "value");
+    }
+    return fallback;
+}
 }  // namespace server

@@ -16,6 +16,8 @@ public:
     const std::string& Text(size_t row, const std::string& column) const;
     // The cell's leading decimal digits; 0 when there are none.
     long long Int(size_t row, const std::string& column) const;
+    // The number of the constants table's row whose "key" is `key`; `fallback` when no row names it.
+    long long Constant(const std::string& key, long long fallback) const;
 
 private:
     std::map<std::string, size_t> columns_;

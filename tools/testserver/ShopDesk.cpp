@@ -57,8 +57,8 @@ std::string LastTag(const std::string& tags) {
 
 }  // namespace
 
-ShopDesk::ShopDesk(const std::string& root, AccountLedger& ledger, TownStore& town)
-    : ledger_(ledger), town_(town), book_(root), effects_(book_, ledger, town), occupancy_(root) {
+ShopDesk::ShopDesk(const std::string& root, AccountLedger& ledger, TownStore& town, ItemEffects::Boxes boxes)
+    : ledger_(ledger), town_(town), book_(root), effects_(book_, ledger, town, boxes), occupancy_(root) {
     LoadRows(root + "/master_shop.csv");
     LoadResalePrices(root + "/master_field_object.csv");
     const CsvTable constants = CsvTable::Read(root + "/master_constants_client.csv");

@@ -26,7 +26,7 @@
 namespace server {
 class ShopDesk : public GameDesk {
 public:
-    ShopDesk(const std::string& root, AccountLedger& ledger, TownStore& town);
+    ShopDesk(const std::string& root, AccountLedger& ledger, TownStore& town, ItemEffects::Boxes boxes);
 
     bool Handles(const std::string& category, const std::string& action) const override;
     std::string Reply(int account, const std::string& category, const std::string& action,

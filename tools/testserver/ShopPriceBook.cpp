@@ -78,6 +78,13 @@ std::string ShopPriceBook::EffectType(int usableItemId) const {
     return found == effects_.end() ? std::string() : found->second.first;
 }
 
+int ShopPriceBook::ItemWith(const std::string& effectType, const std::string& stats) const {
+    for (const auto& [id, effect] : effects_) {
+        if (effect.first == effectType && effect.second == stats) return id;
+    }
+    return -1;
+}
+
 std::string ShopPriceBook::Stats(int usableItemId) const {
     const auto found = effects_.find(usableItemId);
     return found == effects_.end() ? std::string() : found->second.second;

@@ -27,6 +27,8 @@ public:
     std::string EffectType(int usableItemId) const;
     std::string Stats(int usableItemId) const;
     std::vector<PackageEntry> Package(int usableItemId) const;
+    // The lowest usable item id of that effect type and stats text; -1 when none.
+    int ItemWith(const std::string& effectType, const std::string& stats) const;
     // The most of a currency a town of the level may hold; -1 for a type without a cap.
     long long Cap(int currencyType, int townLevel) const;
 

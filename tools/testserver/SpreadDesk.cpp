@@ -20,6 +20,8 @@ constexpr int kSpreadHeartType = 3;
 // The laboratory moves parts 0 to 8; the tenth slot (the ball's) only travels in the part list.
 constexpr int kSpreadTransferableParts = 9;
 constexpr int64_t kSpreadPriceSkewSeconds = 5;
+// The account's value that keeps the success rate of its last first try, for that try's retry.
+constexpr const char* kFirstTryRateValue = "SPREAD_FIRST_TRY_RATE";
 
 std::string SpreadStatus(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
 
@@ -41,8 +43,9 @@ std::vector<int> ListedValues(const std::string& cell) {
 }
 }  // namespace
 
-SpreadDesk::SpreadDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger)
-    : store_(store), town_(town), ledger_(ledger) {
+SpreadDesk::SpreadDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger,
+                       DrawPlan& draws)
+    : store_(store), town_(town), ledger_(ledger), rates_(root), draws_(draws) {
     const CsvTable costs = CsvTable::Read(root + "/master_dragon_parts_spread_cost.csv");
     for (size_t i = 0; i < costs.Rows(); ++i) {
         CostBand band;
@@ -53,6 +56,7 @@ SpreadDesk::SpreadDesk(const std::string& root, GameStore& store, TownStore& tow
         band.heart = static_cast<int>(costs.Int(i, "cost_heart"));
         const std::string& retry = costs.Text(i, "retry_cash");
         band.retryCash = retry.empty() || retry[0] == '-' ? -1 : static_cast<int>(costs.Int(i, "retry_cash"));
+        band.retryRate = static_cast<int>(costs.Int(i, "retry_rate"));
         for (int part = 0; part < kPartSlots; ++part)
             band.values[static_cast<size_t>(part)] =
                 ListedValues(costs.Text(i, "parts_idx_" + std::to_string(part)));
@@ -189,6 +193,11 @@ std::string SpreadDesk::Spread(int account, const std::string& body, const std::
     Json reply = ParseJson(fixture);
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (data == nullptr) return SpreadStatus(kSpreadRefused);
+    const Json resourceRecord(town_.DragonRecord(account, resourceNo));
+    const int rate = FirstTryRate(account, resourceRecord.get());
+    // A failed try's retry starts from the rate this try was offered at.
+    town_.SetValue(account, kFirstTryRateValue, rate);
+    PutNumber(data, "RESULT", draws_.Roll(100) < rate ? 1 : 0);
     PutNumber(data, "SPREAD_LAB_COOLTIME", static_cast<double>(NowSeconds() + band->cooltime));
     ApplyFirstTry(account, request.get(), reply.get());
     PutBase(account, data, baseNo);
@@ -218,11 +227,14 @@ std::string SpreadDesk::Retry(int account, const std::string& body, const std::s
         return SpreadStatus(kSpreadRefused);
     if (!ledger_.Holds(account, kSpreadCashType, declared)) return SpreadStatus(kSpreadShort);
     ledger_.Spend(account, kSpreadCashType, declared);
-    // One retry per attempt; the fixture's outcome, a success, moves the part.
+    // One retry per attempt; a success moves the part.
     store_.Query("DELETE FROM spread_attempt WHERE account_no = ?1").Bind(1, account).Run();
     Json reply = ParseJson(fixture);
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (data == nullptr) return SpreadStatus(kSpreadRefused);
+    const int rate =
+        RetryRate(account, static_cast<int>(town_.Value(account, kFirstTryRateValue)), band->retryRate);
+    PutNumber(data, "RESULT", draws_.Roll(100) < rate ? 1 : 0);
     if (JsonInt(data, "RESULT") != 0)
         town_.MarkDragon(account, attempt->baseNo, CostumeKey(attempt->part + 1),
                          consumed[static_cast<size_t>(attempt->part)]);
@@ -255,6 +267,23 @@ int SpreadDesk::RetryPrice(int account, int retryCash) const {
     if (down <= 0) return retryCash;
     const int64_t price = retryCash - static_cast<int64_t>(retryCash) * down / 100;
     return price < 1 ? 1 : static_cast<int>(price);
+}
+
+int SpreadDesk::FirstTryRate(int account, const cJSON* resource) const {
+    const int base = rates_.BaseRate(resource);
+    int bonus = 0;
+    // The shown bonus is taken in single precision and truncated, as the laboratory shows it.
+    if (const int up = BuffValue(account, "spread_lab_rate_up"); up > 0)
+        bonus = static_cast<int>(static_cast<float>(base) * static_cast<float>(up) / 100.0f);
+    bonus += BuffValue(account, "spread_lab_rate_up_plus");
+    return std::min(base + bonus, 100);
+}
+
+int SpreadDesk::RetryRate(int account, int firstRate, int retryRate) const {
+    int extra = retryRate;
+    if (const int up = BuffValue(account, "spread_lab_retray_rate_up"); up > 0)
+        extra = std::max(extra + static_cast<int>(static_cast<int64_t>(extra) * up / 100), 1);
+    return std::clamp(firstRate + extra, 0, 100);
 }
 
 int SpreadDesk::BuffValue(int account, const std::string& effect) const {
@@ -319,7 +348,11 @@ void SpreadDesk::NoteQueuedReply(int account, const std::string& /*category*/, c
     const Json request = ParseJson(body);
     const Json answer = ParseJson(reply);
     if (JsonInt(answer.get(), "S") != 0) return;
-    if (action == "spread") ApplyFirstTry(account, request.get(), answer.get());
+    if (action == "spread") {
+        const Json resource(town_.DragonRecord(account, JsonInt(request.get(), "m")));
+        if (resource) town_.SetValue(account, kFirstTryRateValue, FirstTryRate(account, resource.get()));
+        ApplyFirstTry(account, request.get(), answer.get());
+    }
     if (action == "retry")
         store_.Query("DELETE FROM spread_attempt WHERE account_no = ?1").Bind(1, account).Run();
     if (action == "unlock") SetCooldownEnd(account, JsonInt(request.get(), "f"), -1);

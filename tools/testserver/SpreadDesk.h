@@ -1,8 +1,8 @@
 #pragma once
 // The game server's laboratory requests, on the account's town in the store. spread/spread
 // {"f","b","m","p"} needs a ready laboratory of the town and two of its standing dragons; the
-// resource dragon is consumed, the base dragon takes the resource's part (the outcome is the
-// fixture's RESULT), and the laboratory cools down for the part's price band
+// resource dragon is consumed, the base dragon takes the resource's part when the try succeeds, and
+// the laboratory cools down for the part's price band
 // (master_dragon_parts_spread_cost.csv); a failed try is stored as the attempt a retry may pay
 // for, with the consumed dragon's parts. spread/retry works the retry's rubies ("c": the band's
 // retry_cash) and the consumed resource's part list ("m") out anew from that attempt and refuses a
@@ -11,7 +11,11 @@
 // SPREAD_LAB_UNLOCK_WEIGHT_CASH minutes) and makes it ready. What they cost is spent from the
 // account, once: a first try the band's gold, energy, heart and rubies, lowered by the login's
 // laboratory buffs as the client lowers them, and a retry its rubies, lowered by the retry-ruby
-// buff. The base dragon of a reply is the stored one.
+// buff. The base dragon of a reply is the stored one. A try succeeds by the server's chance
+// (DrawPlan: a roll below the rate in percent) at the rate the laboratory shows: the resource's
+// base rate (SpreadRateBook), raised by the login's "spread_lab_rate_up" share and
+// "spread_lab_rate_up_plus" points, at most 100; a retry's rate is the first try's plus the band's
+// retry_rate, raised by "spread_lab_retray_rate_up", within 0 to 100.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -22,7 +26,9 @@
 
 #include "AccountLedger.h"
 #include "BuffBook.h"
+#include "DrawPlan.h"
 #include "GameDesk.h"
+#include "SpreadRateBook.h"
 #include "TownStore.h"
 
 namespace server {
@@ -30,7 +36,8 @@ class SpreadDesk : public GameDesk {
 public:
     static constexpr int kPartSlots = 10;
 
-    SpreadDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger);
+    SpreadDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger,
+               DrawPlan& draws);
 
     bool Handles(const std::string& category, const std::string& action) const override;
     std::string Reply(int account, const std::string& category, const std::string& action,
@@ -51,6 +58,7 @@ private:
     struct CostBand {
         int cooltime = 0;
         int retryCash = -1;
+        int retryRate = 0;
         int gold = 0;
         int cash = 0;
         int energy = 0;
@@ -78,6 +86,10 @@ private:
     int BuffValue(int account, const std::string& effect) const;
     bool ChargeFirstTry(int account, const CostBand& band);
     int RetryPrice(int account, int retryCash) const;
+    // The success rates the laboratory shows: a first try's with the resource of that record, and a
+    // retry's after a first try of `firstRate`.
+    int FirstTryRate(int account, const cJSON* resource) const;
+    int RetryRate(int account, int firstRate, int retryRate) const;
 
     GameStore& store_;
     TownStore& town_;
@@ -86,5 +98,7 @@ private:
     std::vector<CostBand> bands_;  // in file order: the first listing a value holds
     int64_t unlockSecondsPerRuby_ = 60;
     BuffBook buffs_;  // the buffs of each account's login
+    const SpreadRateBook rates_;
+    DrawPlan& draws_;
 };
 }  // namespace server

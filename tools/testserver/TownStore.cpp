@@ -459,6 +459,12 @@ bool TownStore::SetDragonColumn(int64_t account, int64_t dragonNo, const char* c
     return statement.Run() && store_.Changes() > 0;
 }
 
+bool TownStore::SetDragonGrowth(int64_t account, int64_t dragonNo, int level, int64_t xp) {
+    StoreStatement update =
+        store_.Query("UPDATE dragon SET level = ?3, xp = ?4 WHERE account_no = ?1 AND dragon_no = ?2");
+    return update.Bind(1, account).Bind(2, dragonNo).Bind(3, level).Bind(4, xp).Run() && store_.Changes() > 0;
+}
+
 bool TownStore::RemoveDragon(int64_t account, int64_t dragonNo) {
     StoreStatement remove = store_.Query("DELETE FROM dragon WHERE account_no = ?1 AND dragon_no = ?2");
     if (!remove.Bind(1, account).Bind(2, dragonNo).Run() || store_.Changes() == 0) return false;

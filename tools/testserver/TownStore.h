@@ -70,6 +70,8 @@ public:
     // holds none of that number. `storedOnly` limits it to dragons in storage.
     bool SetDragonColumn(int64_t account, int64_t dragonNo, const char* column, int64_t value,
                          bool storedOnly = false);
+    // Sets a dragon's level and the XP it holds at that level; false when the account holds none.
+    bool SetDragonGrowth(int64_t account, int64_t dragonNo, int level, int64_t xp);
     // The numbers of the account's dragons, standing and stored.
     std::vector<int64_t> DragonNumbers(int64_t account);
     // Whether the account holds the dragon, in storage or standing.

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "DailyBonusDesk.h"
 #include "DataFolderLock.h"
 #include "DragonDesk.h"
+#include "DrawPlan.h"
 #include "EventPresentDesk.h"
 #include "FaultPlan.h"
 #include "FieldDesk.h"
@@ -61,6 +63,7 @@
 #include "TownEditDesk.h"
 #include "TownLevelBook.h"
 #include "TownStore.h"
+#include "TreasureBoxBook.h"
 
 namespace {
 struct Options {
@@ -132,14 +135,15 @@ struct TestControls {
         : levels(root),
           ledger(town, levels),
           billing(root, ledger, store, town),
-          shop(root, ledger, town),
+          boxes(root),
+          shop(root, ledger, town, {boxes, draws, lairs}),
           dragons(root, ledger, town),
           lairs(root, ledger, town),
-          inventory(root, ledger, town),
+          inventory(root, ledger, town, {boxes, draws, lairs}),
           friends(root, ledger, store, town),
           mission(root, store, town, ledger),
           gifts(root, ledger, store, town, lairs),
-          spread(root, store, town, ledger),
+          spread(root, store, town, ledger, draws),
           dailyBonus(ledger, store, town),
           eventPresents(root, ledger, store, town),
           fieldBook(root),
@@ -156,6 +160,8 @@ struct TestControls {
     const server::TownLevelBook levels;
     server::AccountLedger ledger;
     server::BillingDesk billing;
+    server::DrawPlan draws;  // every chance the desks draw
+    const server::TreasureBoxBook boxes;
     server::ShopDesk shop;
     server::DragonDesk dragons;
     server::LairDesk lairs;
@@ -261,6 +267,16 @@ void InstallRoutes(server::HttpListener& http, const std::string& channel, serve
         controls.accountFaults.Clear();
         controls.staticFaults.Clear();
         controls.replies.Clear();
+        controls.draws.Clear();
+        r.SetContent("{}", "application/json");
+    });
+    // /_control/draws?next=R1,R2...: the next rolls of the server's chance, so a test names the
+    // box reward or the laboratory outcome it meets.
+    http.Route(Exactly({"/_control/draws"}), [&controls](const HttpRequest& q, HttpResponse& r) {
+        std::vector<int64_t> rolls;
+        std::istringstream list(q.Param("next"));
+        for (std::string roll; std::getline(list, roll, ',');) rolls.push_back(std::atoll(roll.c_str()));
+        controls.draws.Plan(rolls);
         r.SetContent("{}", "application/json");
     });
     http.Route(Exactly({"/_control/fault"}), [&faults, &controls](const HttpRequest& q, HttpResponse& r) {
@@ -582,6 +598,7 @@ static int Run(int argc, char** argv) {
         // cool-downs a server started now would.
         town.MoveSeededCooldowns(seededAt, server::NowSeconds());
         game.ReseedLoginKeys();
+        controls.draws.Reseed();
         forked = true;
     }
     const int status = Serve(options, game, http, https);
