@@ -5,7 +5,7 @@
 // has a free dragon slot; -9 where a dragon may not stand, FieldOccupancy, as lair/place answers),
 // dragon/add_dragoninven spends the slot's rubies for one more storage slot (up to the most there
 // may be), dragon/change_ball gives a dragon one of the account's balls, and
-// dragon/sell_dragoninven removes a stored dragon.
+// dragon/sell_dragoninven removes a stored dragon that is not away (TownStore::Away).
 // A request for a dragon, ball or ruby the account does not hold is refused (-1).
 #include <string>
 
