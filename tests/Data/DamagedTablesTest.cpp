@@ -62,7 +62,7 @@ TEST(DamagedTablesTest, RandomBytesInEveryTableNeverCrashTheStore) {
     }
     ResourceFolders::Get().SetBundle(SourceAssetsFolder());
     store.LoadMasterData();
-    EXPECT_EQ(store.townLevels.size(), 5u);
+    EXPECT_EQ(store.townLevels.size(), 10u);
     EXPECT_EQ(store.shopItems.at(2001).required_costumes.at(0), (std::set<int32_t>{1, 2}));
 }
 

@@ -116,7 +116,7 @@ TEST_F(SampleStoreTest, ReloadFromCachesReplacesEveryRow) {
 
     ASSERT_EQ(store.townLevels.size(), 1u);
     EXPECT_EQ(store.townLevels.at(2).max_energy, 20);
-    EXPECT_EQ(store.maxTownLevel, 5) << "the highest level is never lowered";
+    EXPECT_EQ(store.maxTownLevel, 10) << "the highest level is never lowered";
     EXPECT_EQ(store.maxDragonLevel, 5);
     // The bundle's costume lock still names offer 2001, which now exists only as a default record.
     ASSERT_EQ(store.shopItems.size(), 2u);

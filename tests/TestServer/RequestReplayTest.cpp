@@ -20,6 +20,7 @@
 #include "State/TownObject.h"
 #include "TestServer/ForeignLock.h"
 #include "support/NetworkRecorder.h"
+#include "support/RestartableStore.h"
 #include "support/StoreSession.h"
 #include "support/TestServer.h"
 
@@ -190,6 +191,32 @@ TEST(RequestReplay, AnIdleKeysRepliesArePrunedWhileAnOlderKeyStaysInUse) {
     }
     ASSERT_EQ(used.Send("shop", "buynuse", kGoldBag)->GetInt("S"), 0);
     EXPECT_FALSE(kept(idleBuy)) << "the idle key's reply went with its key";
+}
+
+// No login key outlives the server that issued it: the replies its keys signed go once the store is
+// opened again, before any action, and a replay of one is told to log in again and acts on nothing.
+TEST(RequestReplay, TheRepliesOfKeysFromBeforeARestartGoAtStart) {
+    RestartableStore store;
+    std::string query;
+    int cash = 0;
+    {
+        TestServer& server = store.Start();
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+        query = session.Query("shop", "buynuse", kGoldBag);
+        ASSERT_EQ(Status(session.Exchange(query)), 0);
+        ASSERT_FALSE(KeptTimes(store.Folder()).empty());
+        cash = Cash(*LogIn(session, kSampleMember));
+    }
+    TestServer& restarted = store.Start();
+    ASSERT_TRUE(restarted.Running());
+    EXPECT_TRUE(KeptTimes(store.Folder()).empty()) << "dropped at start";
+    StoreSession session{restarted};
+    EXPECT_EQ(Status(session.Exchange(query)), -9993) << "the old key is unknown";
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(Cash(*login), cash) << "the replay bought nothing";
 }
 
 // The client's side: a player who buys the same item twice within one second sends two requests

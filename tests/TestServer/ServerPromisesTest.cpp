@@ -314,20 +314,35 @@ TEST(ServerPromises, ASecondServerReachingTheStoreThroughALinkRefusesToStart) {
     EXPECT_NE(LogIn(session, kSampleMember), nullptr) << "the first one serves on";
 }
 
-// A data folder that lost a master table (a copy that lost its links into the bundle), or holds one
-// it cannot read, stops the server at start with a message that names the table.
+// A data folder that lost a master table (a copy that lost its links into the bundle), holds one
+// it cannot read, or one cut to its header line, stops the server at start with a message that
+// names the table (a table without rows would start a server refusing every purchase unsaid).
 TEST(ServerPromises, AServerWhoseMasterTableIsMissingOrUnreadableSaysWhichAndDoesNotStart) {
-    for (const bool missing : {true, false}) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string& table)> make;
+        const char* said;
+    } cases[] = {
+        {"missing", [](const std::string&) {}, "is missing or unreadable"},
+        {"a folder", [](const std::string& table) { fs::create_directory(table); },
+         "is missing or unreadable"},
+        {"its header alone",
+         [](const std::string& table) {
+             const std::string whole = ReadWholeFile(SourcePath("tools/testserver/data/master_shop.csv"));
+             std::ofstream(table) << whole.substr(0, whole.find('\n') + 1);
+         },
+         "has no rows"},
+    };
+    for (const auto& c : cases) {
         const StoreDataFolder data;
         const ServerRootWith root("\"session_idle_seconds\": 86400");
         const std::string table = root.Path() + "/master_shop.csv";
         fs::remove(table);
-        if (!missing) fs::create_directory(table);  // there, but no file to read
+        c.make(table);
         TestServer server(false, data.path, 0, root.Path());
-        EXPECT_FALSE(server.Running()) << missing;
-        EXPECT_NE(server.ErrorOutput().find("master table " + table + " is missing or unreadable"),
-                  std::string::npos)
-            << server.ErrorOutput();
+        EXPECT_FALSE(server.Running()) << c.name;
+        EXPECT_NE(server.ErrorOutput().find("master table " + table + " " + c.said), std::string::npos)
+            << c.name << ": " << server.ErrorOutput();
     }
 }
 

@@ -68,6 +68,49 @@ TEST(ServerRules, ADragonNameIsHeldToTheNamingFieldsBounds) {
     EXPECT_EQ(after->GetArraySize("DRAGON"), before->GetArraySize("DRAGON"));
 }
 
+// Every number the server reads from a request is written whole, in digits alone: the rename
+// card's dragon "13abc" renames no dragon 13 and charges nothing, a messenger friend list's member
+// "220abc" names nobody, a harvest's "+4" harvests nothing.
+TEST(ServerRules, ANumberARequestCarriesIsReadWholeOrNotAtAll) {
+    constexpr int kRenamed = 13;
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+    const struct {
+        const char* dragon;
+        int status;
+    } cards[] = {{"13abc", -1}, {" 13", -1}, {"+13", -1}, {"13 ", -1}, {"", -1}, {"13", 0}};
+    for (const auto& card : cards) {
+        const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
+        ASSERT_NE(before, nullptr);
+        const std::string name = "Zed" + std::to_string(card.status == 0);
+        const std::unique_ptr<PropertyTree> used =
+            session.Send("shop", "buynuse",
+                         R"({"s":2017,"a1":")" + std::string(card.dragon) + R"(","a2":")" + name + R"("})");
+        EXPECT_EQ(used->GetInt("S"), card.status) << "\"" << card.dragon << "\"";
+        const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(Dragon(*after, kRenamed)->GetString("NAME") == name, card.status == 0) << card.dragon;
+        EXPECT_EQ(after->GetInt("T", kCash) < before->GetInt("T", kCash), card.status == 0) << card.dragon;
+    }
+    const struct {
+        const char* members;
+        int listed;
+    } lists[] = {{"220abc", 0}, {" 220", 0}, {"+220", 0}, {"220", 1}};
+    for (const auto& list : lists) {
+        const std::unique_ptr<PropertyTree> reply =
+            session.Send("friend", "kakao_friend_list", R"({"m":")" + std::string(list.members) + R"("})");
+        ASSERT_EQ(reply->GetInt("S"), 0) << list.members;
+        EXPECT_EQ(reply->GetObject("D")->GetArraySize("LIST"), list.listed) << list.members;
+    }
+    for (const char* harvest : {"+4,0", "4,0abc", "4, 0"}) {
+        const std::unique_ptr<PropertyTree> reply =
+            session.Send("field", "harvest_batch", R"({"f":")" + std::string(harvest) + R"("})");
+        EXPECT_NE(reply->GetInt("S"), 0) << harvest;
+    }
+}
+
 // The sample town keeps 4 dragons on the field and has 10 slots: the seventh bought dragon is
 // refused with the status the client words as "slots full", and charges nothing.
 TEST(ServerRules, ABoughtDragonPastTheTownsSlotsIsRefusedAsSlotsFull) {

@@ -445,6 +445,15 @@ struct SampleSession {
         : server(false, data), login(server.Running() ? LogIn(session, kSampleMember) : nullptr) {}
 };
 
+// Runs the statements on the store of the data folder, as an older server or a damage left it.
+void RewriteStore(const std::string& data, const std::string& statements) {
+    sqlite3* store = nullptr;
+    ASSERT_EQ(sqlite3_open((data + "/" + server::GameStore::kFileName).c_str(), &store), SQLITE_OK);
+    const int rewritten = sqlite3_exec(store, statements.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(store);
+    ASSERT_EQ(rewritten, SQLITE_OK) << statements;
+}
+
 // Runs the server on the data folder, with the schema and data of the root folder, until it has
 // opened its store (it writes its port file only then) or has ended refusing it, at most ten
 // seconds; what it says on its error stream goes to the errors file.
@@ -504,22 +513,32 @@ TEST(ServerStore, ANewerStoreIsRefusedAndAnOlderOneMigrated) {
 }
 
 // The store holds every member's login id: the data folder the server makes is the owner's alone,
-// and so are the store with its journal and the lock file, also a folder and files an earlier
-// server left readable by others.
+// and so are the store with its journal and the lock file, also files an earlier server left
+// readable by others. A folder the server is given keeps its mode, and what else it holds keeps
+// theirs (`--data .` in a checkout must not narrow the checkout): the server says where others
+// can read the folder.
 TEST(ServerStore, TheDataFolderAndTheStoreAreTheOwnersAlone) {
     const StoreDataFolder data;
     const std::string made = data.path + "/server";
+    const std::string errors = data.path + "/errors.txt";
     const auto mode = [](const std::string& path) {
         return static_cast<int>(fs::status(path).permissions() & fs::perms::all);
     };
-    RunServerBriefly(SourcePath("tools/testserver/data"), made, "/dev/null");
+    RunServerBriefly(SourcePath("tools/testserver/data"), made, errors);
     ASSERT_TRUE(fs::exists(made + "/town.sqlite"));
     EXPECT_EQ(mode(made), 0700);
+    EXPECT_EQ(ReadWholeFile(errors).find("warning"), std::string::npos) << ReadWholeFile(errors);
     fs::permissions(made + "/town.sqlite", static_cast<fs::perms>(0644));
     fs::permissions(made + "/server.lock", static_cast<fs::perms>(0644));
     fs::permissions(made, static_cast<fs::perms>(0755));
-    RunServerBriefly(SourcePath("tools/testserver/data"), made, "/dev/null");
-    EXPECT_EQ(mode(made), 0700);
+    std::ofstream(made + "/notes.txt") << "the person's own file";
+    fs::permissions(made + "/notes.txt", static_cast<fs::perms>(0644));
+    RunServerBriefly(SourcePath("tools/testserver/data"), made, errors);
+    EXPECT_EQ(mode(made), 0755) << "a folder given keeps its mode";
+    EXPECT_EQ(mode(made + "/notes.txt"), 0644) << "and so does what else it holds";
+    EXPECT_NE(ReadWholeFile(errors).find("the data folder " + made + " is open to others (mode 755)"),
+              std::string::npos)
+        << ReadWholeFile(errors);
     for (const char* file : {"/town.sqlite", "/town.sqlite-wal", "/town.sqlite-shm", "/server.lock"}) {
         if (fs::exists(made + file)) {
             EXPECT_EQ(mode(made + file), 0600) << file;
@@ -531,6 +550,48 @@ TEST(ServerStore, TheDataFolderAndTheStoreAreTheOwnersAlone) {
 // request screen's gold are made of: the seed's price where it gave one and 0 where it gave none,
 // in a store written before prices were kept for every dragon (brought up to date) and for a
 // dragon bought in the shop.
+// A store written before every desk asked whether a dragon is away may hold rows that name a dragon
+// a parts transfer used up (a research, the tournament's entry, the master's title) and a dragon
+// stored while at research. The upgrade ends the research of the gone dragon, withdraws its entry
+// (no prize is paid for it) and names the lowest standing dragon master; the stored researcher
+// is not sold while its research runs.
+TEST(ServerStore, TheUpgradeMendsRowsThatNameAGoneDragon) {
+    const SchemaCopy copy;
+    const StoreDataFolder data;
+    constexpr int kAwayRuleVersion = 9;
+    copy.KeepBelow(kAwayRuleVersion);
+    RunServerBriefly(copy.root.path, data.path, "/dev/null");
+    RewriteStore(data.path,
+                 "UPDATE dragon SET stored = 1 WHERE account_no = 10001 AND dragon_no = 12;"
+                 "DELETE FROM dragon WHERE account_no = 10001 AND dragon_no = 11;"
+                 "INSERT INTO research (account_no, fobject_no, dragon_no, research_id, end_date) "
+                 "VALUES (10001, 6, 11, 1, 0);"
+                 "INSERT OR REPLACE INTO tournament (account_no, record) VALUES (10001, '{\"FOBJECT_NO\":7,"
+                 "\"BEST_DRAGON_RACE\":0,\"BEST_DRAGON_BALL_ID\":7001,\"TRY_GOLD\":500,\"END_DATE\":0,"
+                 "\"DRAGON_NO\":11,\"DRAGON_RANK\":3}');");
+    if (HasFatalFailure()) return;
+    copy.Restore();
+    SampleSession migrated(data.path);
+    ASSERT_NE(migrated.login, nullptr) << "the older store was migrated";
+    const PropertyTree& login = *migrated.login;
+    for (int i = 0, size = login.GetArraySize("RESEARCHES"); i < size; ++i)
+        EXPECT_NE(login.GetObject("RESEARCHES", i)->GetInt("DRAGON_NO"), kMaster) << login.ToJson();
+    ASSERT_NE(login.GetObject("TOURNAMENT"), nullptr);
+    EXPECT_EQ(login.GetObject("TOURNAMENT")->GetInt("DRAGON_NO"), 0);
+    ASSERT_NE(Dragon(login, kCooling), nullptr);
+    EXPECT_EQ(Dragon(login, kCooling)->GetInt("IS_MASTER"), 1) << "the lowest number standing";
+    EXPECT_EQ(migrated.session.Send("tournament", "finish", R"({"fn":7})")->GetInt("S"), -1)
+        << "no prize for the withdrawn entry";
+    EXPECT_EQ(migrated.session.Send("dragon", "sell_dragoninven", R"({"n":12})")->GetInt("S"), -1);
+    const std::unique_ptr<PropertyTree> after = LogIn(migrated.session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    bool stillResearching = false;
+    for (int i = 0, size = after->GetArraySize("RESEARCHES"); i < size; ++i)
+        stillResearching |= after->GetObject("RESEARCHES", i)->GetInt("DRAGON_NO") == kResearching;
+    EXPECT_TRUE(stillResearching) << "the stored researcher keeps its research, unsold";
+    EXPECT_EQ(StatusSlots(*after), StatusSlots(login)) << "nothing paid or charged";
+}
+
 TEST(ServerStore, EveryDragonServedHoldsItsPartsPrice) {
     const SchemaCopy copy;
     const StoreDataFolder data;
@@ -552,16 +613,10 @@ TEST(ServerStore, EveryDragonServedHoldsItsPartsPrice) {
         }
     }
     ASSERT_FALSE(seedPrices.empty());
-    {
-        sqlite3* store = nullptr;
-        ASSERT_EQ(sqlite3_open((data.path + "/" + server::GameStore::kFileName).c_str(), &store), SQLITE_OK);
-        const int unpriced = sqlite3_exec(store,
-                                          "UPDATE dragon SET extra = json_remove(extra, '$.PRICE_PARTS') "
-                                          "WHERE json_extract(extra, '$.PRICE_PARTS') = 0",
-                                          nullptr, nullptr, nullptr);
-        sqlite3_close(store);
-        ASSERT_EQ(unpriced, SQLITE_OK);
-    }
+    RewriteStore(data.path,
+                 "UPDATE dragon SET extra = json_remove(extra, '$.PRICE_PARTS') "
+                 "WHERE json_extract(extra, '$.PRICE_PARTS') = 0");
+    if (HasFatalFailure()) return;
     copy.Restore();
     SampleSession migrated(data.path);
     ASSERT_NE(migrated.login, nullptr) << "the older store was migrated";

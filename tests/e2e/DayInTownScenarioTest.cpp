@@ -3,8 +3,8 @@
 // and set down, a research collected and another started, a battle won, a cherry tree from the bag
 // set down where the field first offers it, a harvest with the town's buffs, a share that keeps
 // them, a building bought and moved, a land opened, and a quest finished by what was played and
-// its reward taken. After every step the HUD's money, the quest strip, the dragon storage and the
-// bag show what the server keeps.
+// its reward taken; on the way the new town reaches its first level-up. After every step the HUD's money, the
+// quest strip, the dragon storage and the bag show what the server keeps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +28,7 @@
 #include "Scene/GameScene/Gifts/SceneGiftPopup.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
+#include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
 #include "State/Buff.h"
@@ -264,8 +265,10 @@ int RewardsListed(const ScenarioDriver& game) {
 // each item of the bag, each dragon ball and each collection item.
 int KindsGained(const PropertyTree& before, const PropertyTree& after) {
     int gained = 0;
-    for (const int slot : {1, 2, 3, 4, 5})
-        gained += after.GetInt("T", slot) > before.GetInt("T", slot) ? 1 : 0;
+    for (const int slot : {2, 3, 4, 5}) gained += after.GetInt("T", slot) > before.GetInt("T", slot) ? 1 : 0;
+    // XP that reached a level counts on from nothing at the new level.
+    gained +=
+        after.GetInt("T", 0) > before.GetInt("T", 0) || after.GetInt("T", 1) > before.GetInt("T", 1) ? 1 : 0;
     const auto counts = [](const PropertyTree& town, const char* list, const char* id, const char* count) {
         std::map<int32_t, int32_t> held;
         for (int i = 0, size = town.GetArraySize(list); i < size; ++i)
@@ -311,12 +314,14 @@ bool FinishQuest(ScenarioDriver& game, int32_t questId, int& listed) {
     if (!game.Tap("OKButton_QuestReward") ||
         !game.WaitUntil([&] { return CountRequests(game, "quest/reward") > rewardsAsked && Idle(); }, 600))
         return false;
-    // The quest that follows tells its start, a page a tap, before the field is back.
-    for (int page = 0; page < 12 && !TopIs(SceneMainField::kSceneName); ++page) {
+    // The quest that follows tells its start, a page a tap, before the field is back, or the
+    // level-up the reward's XP reached greets the player first.
+    const auto back = [] { return TopIs(SceneMainField::kSceneName) || TopIs(SceneLevelUp::kName); };
+    for (int page = 0; page < 12 && !back(); ++page) {
         if (!game.StepFrames(30)) return false;
         if (TopIs(SceneNPCTalk::kSceneName) && !game.TapAt(480, 200)) return false;
     }
-    return game.WaitUntil([] { return TopIs(SceneMainField::kSceneName); }, 300);
+    return game.WaitUntil(back, 300);
 }
 
 // A quest's reward taken; its popup lists what the store gained (as many kinds as it gained).
@@ -583,7 +588,33 @@ TEST(DayInTownScenario, EveryStepOfADayShowsWhatTheServerKeeps) {
     ASSERT_NE(dayEnd, nullptr);
     ASSERT_TRUE(StoreCountsDone(*dayEnd, kSecondQuest)) << "the store counts the second quest done";
     ASSERT_TRUE(StripCountsDone(kSecondQuest)) << "the strip counts the second quest done";
-    TakeQuestReward(game, ledger, kSecondQuest, "second quest");
+    int listed = 0;
+    ASSERT_TRUE(FinishQuest(game, kSecondQuest, listed));
+    // Its XP is the new town's first level-up: the day's harvests, research and quests brought the
+    // 120 it began with past the 300 that level 5 needs. The popup names the level; the store keeps
+    // it, with level 6's bonus of 6 rubies and 6,000 gold beside the quest's reward, and the HUD
+    // then shows the same.
+    ASSERT_TRUE(game.WaitUntil([] { return TopIs(SceneLevelUp::kName); }, 300));
+    const UIElement* reached = SceneManager::FindChildByName(&SceneLevelUp::Get(), "level", true);
+    ASSERT_NE(reached, nullptr);
+    EXPECT_EQ(reached->GetText(), "+ 6");
+    const std::unique_ptr<PropertyTree> levelled = StoredOwnTown(game);
+    ASSERT_NE(levelled, nullptr);
+    EXPECT_EQ(dayEnd->GetInt("T", 0), 5);
+    EXPECT_EQ(levelled->GetInt("T", 0), 6) << "the level the store keeps";
+    EXPECT_EQ(levelled->GetInt("T", 2), dayEnd->GetInt("T", 2) + 1000 + 6000)
+        << "the quest's and the level's gold";
+    EXPECT_EQ(levelled->GetInt("T", 3), dayEnd->GetInt("T", 3) + 2 + 6) << "and rubies";
+    EXPECT_EQ(listed, KindsGained(*dayEnd, *levelled))
+        << "the reward popup lists every kind the store gained";
+    EXPECT_EQ(Own().level, 6);
+    ASSERT_TRUE(game.WaitUntil([] { return SceneLevelUp::Get().wingStarted; }, 60));
+    EXPECT_FALSE(game.SaveShot("DayInTownScenario.LevelUp").empty());
+    ASSERT_TRUE(game.Tap("OKButton_LevelUp"));
+    ASSERT_TRUE(game.WaitUntil([] { return !TopIs(SceneLevelUp::kName); }, 120));
+    ASSERT_TRUE(game.WaitUntil([&] { return HudMoney(game) == StoredMoney(*levelled); }, 400))
+        << "the bonus lands on the HUD";
+    ledger.Check("second quest's reward and the level-up");
 }
 
 }  // namespace day_in_town

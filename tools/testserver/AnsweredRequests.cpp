@@ -1,7 +1,5 @@
 #include "AnsweredRequests.h"
 
-#include "ServerJson.h"
-
 namespace server {
 std::optional<std::string> AnsweredRequests::Find(const RequestTarget& target) {
     StoreStatement read = store_.Query(
@@ -27,12 +25,9 @@ void AnsweredRequests::Keep(const RequestTarget& target, const std::string& repl
         .Run();
 }
 
-void AnsweredRequests::Prune(const std::vector<std::string>& usableKeys) {
-    Json keys(cJSON_CreateArray());
-    for (const std::string& key : usableKeys)
-        cJSON_AddItemToArray(keys.get(), cJSON_CreateString(key.c_str()));
-    store_.Query("DELETE FROM answered_request WHERE signed_by NOT IN (SELECT value FROM json_each(?1))")
-        .Bind(1, PrintJson(keys.get()))
-        .Run();
+void AnsweredRequests::DropKey(const std::string& keyDigest) {
+    store_.Query("DELETE FROM answered_request WHERE signed_by = ?1").Bind(1, keyDigest).Run();
 }
+
+void AnsweredRequests::DropAll() { store_.Query("DELETE FROM answered_request").Run(); }
 }  // namespace server

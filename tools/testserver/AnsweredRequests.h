@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "GameStore.h"
 
@@ -29,8 +28,10 @@ public:
     std::optional<std::string> Find(const RequestTarget& target);
     // Files the reply of the running action under its target, in the action's transaction.
     void Keep(const RequestTarget& target, const std::string& reply, int64_t now);
-    // Drops the replies signed by any key but those of the digests (the keys still usable).
-    void Prune(const std::vector<std::string>& usableKeys);
+    // Drops the replies signed by the key of the digest, one that can no longer be used.
+    void DropKey(const std::string& keyDigest);
+    // Drops every kept reply: at start, when no key of an earlier run can be used any more.
+    void DropAll();
 
 private:
     GameStore& store_;

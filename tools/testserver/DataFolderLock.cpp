@@ -16,9 +16,6 @@ DataFolderLock::~DataFolderLock() {
 
 std::string DataFolderLock::Take(const std::string& folder) {
     const std::string path = folder + "/" + kFileName;
-    // The folder holds the members' login ids: the owner's alone, as a new one is. (A folder of
-    // another owner keeps its mode: whether it can be used is told below.)
-    [[maybe_unused]] const int narrowed = chmod(folder.c_str(), S_IRWXU);
     const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (file < 0 && (errno == EROFS || errno == EACCES)) {
         return "the data folder " + folder + " is read-only (" + std::strerror(errno) +

@@ -4,7 +4,8 @@
 // the process ends. A second server on the folder is told which process holds it, and one that
 // reaches the same store through a link from another folder is refused too, before either touches
 // the store. (The store's own reads and writes take SQLite's POSIX locks, which flock leaves alone.)
-// The folder and the lock file are narrowed to the owner, however an earlier server left them.
+// The lock file is narrowed to the owner, however an earlier server left it; the folder keeps the
+// mode it was given with (a folder the server makes is the owner's alone, by the mask set at start).
 #include <string>
 
 namespace server {

@@ -106,7 +106,8 @@ std::string DragonDesk::Reply(int account, const std::string& /*category*/, cons
     cJSON* data = nullptr;
     Json reply = SuccessReply(data);
     if (action == "sell_dragoninven") {
-        if (!town_.HoldsDragon(account, dragonNo, true) || !town_.RemoveDragon(account, dragonNo))
+        // A stored dragon still at research (left so by an older store) keeps its research.
+        if (!town_.HoldsDragonAtHome(account, dragonNo, true) || !town_.RemoveDragon(account, dragonNo))
             return StatusOnlyReply(kDragonRefused);
     } else if (action == "editname") {
         // A name the naming field would not take is answered as one that cannot be used.

@@ -37,13 +37,12 @@ bool ReadBatchList(const cJSON* request, const char* key, std::vector<BatchEntry
         size_t end = text.find('|', start);
         if (end == std::string::npos) end = text.size();
         const std::string record = text.substr(start, end - start);
-        char* after = nullptr;
-        const long long number = std::strtoll(record.c_str(), &after, 10);
-        if (after == record.c_str() || *after != ',') return false;
-        char* last = nullptr;
-        const long long seconds = std::strtoll(after + 1, &last, 10);
-        if (last == after + 1 || *last != '\0' || number <= 0 || seconds < 0) return false;
-        entries.push_back({number, seconds});
+        const size_t comma = record.find(',');
+        if (comma == std::string::npos) return false;
+        const std::optional<int64_t> number = WholeNumber(record.substr(0, comma));
+        const std::optional<int64_t> seconds = WholeNumber(record.substr(comma + 1));
+        if (!number || !seconds || *number <= 0) return false;
+        entries.push_back({*number, *seconds});
         start = end + 1;
     }
     return true;

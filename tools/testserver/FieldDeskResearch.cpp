@@ -1,5 +1,6 @@
 // The research actions of the field desk:
-// - research/start {dn, fn, ri}: a standing dragon not at research, a research building of the
+// - research/start {dn, fn, ri}: a standing dragon not away (at research or in the tournament), a research
+// building of the
 //   town with a free trail point, a research the town's level allows; its try gold and energy are
 //   charged and it ends after its time (the login's forced time for its next start, when given).
 // - research/unlock {dn, c}: ends a running research for one cash per started unit of the time
@@ -49,7 +50,7 @@ std::string FieldDesk::StartResearch(int account, const cJSON* request) {
     const std::optional<FieldWorkStore::Object> building = work_.FindObject(account, buildingNo);
     const std::vector<int> status = town_.Status(account);
     if (research == nullptr || !building || !book_.HasTag(building->masterId, "/research/") ||
-        !town_.HoldsDragon(account, dragonNo, false) || work_.ResearchOf(account, dragonNo) ||
+        !town_.HoldsDragonAtHome(account, dragonNo, false) ||
         work_.ResearchesAt(account, buildingNo) >= book_.ResearchPoints(building->masterId) ||
         status.empty() || status[0] < research->townLevel)
         return Refusal(kRefused);

@@ -182,9 +182,11 @@ std::string FriendDesk::PlatformFriends(int account, const std::string& members)
     while (start < members.size()) {
         size_t end = members.find(',', start);
         if (end == std::string::npos) end = members.size();
-        const std::optional<int64_t> other =
-            town_.AccountOfMember(std::atoll(members.substr(start, end - start).c_str()));
+        // A piece that is not a member number written whole names nobody.
+        const std::optional<int64_t> member = WholeNumber(members.substr(start, end - start));
         start = end + 1;
+        const std::optional<int64_t> other =
+            member ? town_.AccountOfMember(*member) : std::optional<int64_t>();
         if (!other || *other == account) continue;
         cJSON* row = friends_.PlayerRow(*other);
         if (row == nullptr) continue;

@@ -1,7 +1,6 @@
 #include "GameServer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -149,10 +148,7 @@ std::optional<RequestTarget> GameServer::TargetOf(const Fields& fields, int acco
     // The signature covers the time's text: one that is not a plain number is filed as the least
     // number, which no plain time meets.
     const std::string text = time == fields.end() ? "" : time->second;
-    char* end = nullptr;
-    errno = 0;
-    target.signedAt = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0) target.signedAt = INT64_MIN;
+    target.signedAt = WholeNumber(text).value_or(INT64_MIN);
     return target;
 }
 
@@ -270,7 +266,7 @@ std::string GameServer::OpenSession(int account) {
     std::lock_guard lock(mutex_);
     const int64_t now = SessionClock();
     // Keys unused for longer than a session may idle are dropped, so the table holds only live ones.
-    std::erase_if(sessions_, [&](const auto& entry) { return Expired(entry.second, now); });
+    DropExpiredSessions(now);
     std::string key;
     do {
         key = NewLoginKey(random_);
@@ -279,13 +275,28 @@ std::string GameServer::OpenSession(int account) {
     return key;
 }
 
-std::vector<std::string> GameServer::UsableKeyDigests(int64_t now) {
-    std::lock_guard lock(mutex_);
-    std::erase_if(sessions_, [&](const auto& entry) { return Expired(entry.second, now); });
-    std::vector<std::string> digests;
-    digests.reserve(sessions_.size());
-    for (const auto& [key, session] : sessions_) digests.push_back(session.digest);
-    return digests;
+void GameServer::DropExpiredSessions(int64_t now) {
+    std::erase_if(sessions_, [&](const auto& entry) {
+        if (!Expired(entry.second, now)) return false;
+        expiredKeys_.insert(entry.second.digest);
+        return true;
+    });
+}
+
+void GameServer::DropRepliesOfExpiredKeys(int64_t now) {
+    std::set<std::string> expired;
+    {
+        std::lock_guard lock(mutex_);
+        DropExpiredSessions(now);
+        expired = expiredKeys_;
+    }
+    for (const std::string& digest : expired) answered_.DropKey(digest);
+    // A key is forgotten only once its rows are gone for good: an action rolled back drops them
+    // again at the next kept one.
+    ActionScope::OnKept([this, expired] {
+        std::lock_guard lock(mutex_);
+        for (const std::string& digest : expired) expiredKeys_.erase(digest);
+    });
 }
 
 std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
@@ -329,7 +340,7 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     // replies of keys that can no longer be used are dropped, each with its own key.
     if (target && store_.TotalChanges() != changesBefore) {
         const int64_t now = NowSeconds();
-        answered_.Prune(UsableKeyDigests(now));
+        DropRepliesOfExpiredKeys(now);
         answered_.Keep(*target, reply, now);
     }
     if (!transaction.Commit()) return StatusReply(kGeneralError);

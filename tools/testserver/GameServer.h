@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,13 +127,17 @@ private:
         std::string digest;    // what a kept reply names the key by (MD5 of the key)
     };
     bool Expired(const Session& session, int64_t now) const;
-    // The digests of the login keys that can still be used: a reply kept under any other was
-    // signed by a key that can sign nothing more.
-    std::vector<std::string> UsableKeyDigests(int64_t now);
+    // Drops the sessions expired by `now`; their keys' digests wait in expiredKeys_ until the
+    // replies kept under them are dropped. Callers hold mutex_.
+    void DropExpiredSessions(int64_t now);
+    // Drops the kept replies of every key that expired, in the running action: each key's rows are
+    // found through the index on the key, so the cost follows the rows dropped, not the table.
+    void DropRepliesOfExpiredKeys(int64_t now);
 
     const DailyCounters dailyCounts_;  // renewed before each action of the account that signed it
     mutable std::mutex mutex_;
     std::map<std::string, Session> sessions_;      // login key -> its session
+    std::set<std::string> expiredKeys_;            // digests of expired keys whose replies may stay
     std::mt19937 random_{std::random_device{}()};  // login keys; guarded by mutex_ like the sessions
     std::string httpBase_, httpsBase_;
 };

@@ -151,7 +151,13 @@ bool ParseHead(std::string_view head, HttpRequest& request, bool& keepAlive, siz
         while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
         if (name == "connection")
             keepAlive = Lower(value) != "close" && (keepAlive || Lower(value) == "keep-alive");
-        if (name == "content-length") bodyLength = std::strtoull(std::string(value).c_str(), nullptr, 10);
+        if (name == "content-length") {
+            while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+            // A length that is not a number written whole ("12abc", "+12") frames no body.
+            const std::optional<int64_t> length = WholeNumber(std::string(value));
+            if (!length) return false;
+            bodyLength = static_cast<size_t>(*length);
+        }
     }
     return true;
 }

@@ -82,7 +82,10 @@ bool ItemEffects::ApplyPackage(int account, int itemId, cJSON* effect) {
 
 bool ItemEffects::ApplyToDragon(int account, const std::string& type, const cJSON* request,
                                 cJSON* effectData) {
-    const int64_t dragonNo = std::atoll(JsonText(request, "a1").c_str());
+    // "13abc" names no dragon: the number is read whole or the use is refused.
+    const std::optional<int64_t> number = WholeNumber(JsonText(request, "a1"));
+    if (!number) return false;
+    const int64_t dragonNo = *number;
     cJSON_AddNumberToObject(effectData, "DRAGON_NO", static_cast<double>(dragonNo));
     if (type == "force_hatchling") return town_.MarkDragon(account, dragonNo, "CASH_ITEM_FORCE_HATCHLING", 1);
     const std::string name = JsonText(request, "a2");

@@ -72,7 +72,8 @@ std::string MissionDesk::StartReply(int account, const std::string& body) {
     const Json request = ParseJson(body);
     const int enemy = JsonInt(request.get(), "e");
     const auto enemyPrice = enemyPrices_.find(enemy);
-    if (enemyPrice == enemyPrices_.end() || !town_.HoldsDragon(account, JsonInt(request.get(), "n"), false))
+    if (enemyPrice == enemyPrices_.end() ||
+        !town_.HoldsDragonAtHome(account, JsonInt(request.get(), "n"), false))
         return StatusOnlyReply(kMissionRefused);
     Price price = enemyPrice->second;
     std::string fixture = "mission_start";

@@ -44,6 +44,9 @@ CsvTable CsvTable::Read(const std::string& path) {
         if (fields.empty() || fields[0].empty()) continue;
         table.rows_.push_back(std::move(fields));
     }
+    // A table cut to its header would start a server that refuses every action needing it, with no
+    // word of why: it stops the start as a missing one does.
+    if (table.rows_.empty()) throw std::runtime_error("the master table " + path + " has no rows");
     return table;
 }
 

@@ -8,7 +8,7 @@ namespace server {
 class CsvTable {
 public:
     // The table of the file; throws std::runtime_error naming the file when it is missing,
-    // unreadable or has no header line: the server cannot answer without its master tables.
+    // unreadable, has no header line or no row: the server cannot answer without its master tables.
     static CsvTable Read(const std::string& path);
 
     size_t Rows() const { return rows_.size(); }

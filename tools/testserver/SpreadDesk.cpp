@@ -88,7 +88,8 @@ const SpreadDesk::CostBand* SpreadDesk::FindBand(int part, int value) const {
 }
 
 std::optional<SpreadDesk::Parts> SpreadDesk::PartsOf(int account, int dragonNo) {
-    if (!town_.HoldsDragon(account, dragonNo, false)) return std::nullopt;
+    // A dragon away at research or in the tournament is neither given nor used up.
+    if (!town_.HoldsDragonAtHome(account, dragonNo, false)) return std::nullopt;
     const Json dragon(town_.DragonRecord(account, dragonNo));
     Parts parts{};
     for (int slot = 0; slot < kPartSlots; ++slot)
@@ -141,14 +142,16 @@ std::optional<SpreadDesk::Attempt> SpreadDesk::StoredAttempt(int account) {
                    static_cast<int>(read.Int(2)), read.Text(3)};
 }
 
-// What a first try's reply says happened: the resource is gone; on success the base carries its
-// part, on failure the attempt waits for a retry; the laboratory cools down.
-void SpreadDesk::ApplyFirstTry(int account, const cJSON* request, const cJSON* reply) {
+// What a first try's reply says happened: the resource is gone (a master hands its title on); on
+// success the base carries its part, on failure the attempt waits for a retry; the laboratory cools
+// down. The new master's number, or -1 when the title stayed.
+int64_t SpreadDesk::ApplyFirstTry(int account, const cJSON* request, const cJSON* reply) {
     const cJSON* data = cJSON_GetObjectItemCaseSensitive(reply, "D");
     const int baseNo = JsonInt(request, "b");
     const int resourceNo = JsonInt(request, "m");
     const int part = JsonInt(request, "p");
     const std::optional<Parts> resource = PartsOf(account, resourceNo);
+    int64_t newMaster = -1;
     store_.Query("DELETE FROM spread_attempt WHERE account_no = ?1").Bind(1, account).Run();
     if (resource && part >= 0 && part < kSpreadTransferableParts) {
         if (JsonInt(data, "RESULT") != 0) {
@@ -165,6 +168,7 @@ void SpreadDesk::ApplyFirstTry(int account, const cJSON* request, const cJSON* r
                 .Bind(5, PartList(*resource))
                 .Run();
         }
+        newMaster = town_.PassOnMaster(account, resourceNo).value_or(-1);
         town_.RemoveDragon(account, resourceNo);
     }
     const cJSON* cooltime = cJSON_GetObjectItemCaseSensitive(data, "SPREAD_LAB_COOLTIME");
@@ -172,9 +176,10 @@ void SpreadDesk::ApplyFirstTry(int account, const cJSON* request, const cJSON* r
     // the store can count in seconds are kept.
     if (cJSON_IsNumber(cooltime) && cooltime->valuedouble >= 0 && cooltime->valuedouble < 1e15)
         SetCooldownEnd(account, JsonInt(request, "f"), static_cast<int64_t>(cooltime->valuedouble));
+    return newMaster;
 }
 
-// The laboratory must be the town's and ready, the pair two of its standing dragons; the outcome is
+// The laboratory must be the town's and ready, the pair two of its standing dragons at home; the outcome is
 // the fixture's, the base and the laboratory are answered as the store then holds them.
 std::string SpreadDesk::Spread(int account, const std::string& body, const std::string& fixture) {
     const Json request = ParseJson(body);
@@ -185,7 +190,7 @@ std::string SpreadDesk::Spread(int account, const std::string& body, const std::
     const std::optional<int64_t> cooldown = CooldownEnd(account, labNo);
     const std::optional<Parts> resource = PartsOf(account, resourceNo);
     if (!cooldown || *cooldown > NowSeconds() || !resource || baseNo == resourceNo ||
-        !town_.HoldsDragon(account, baseNo, false) || part < 0 || part >= kSpreadTransferableParts)
+        !PartsOf(account, baseNo) || part < 0 || part >= kSpreadTransferableParts)
         return SpreadStatus(kSpreadRefused);
     const CostBand* band = FindBand(part, (*resource)[static_cast<size_t>(part)]);
     if (band == nullptr) return SpreadStatus(kSpreadRefused);
@@ -199,7 +204,8 @@ std::string SpreadDesk::Spread(int account, const std::string& body, const std::
     town_.SetValue(account, kFirstTryRateValue, rate);
     PutNumber(data, "RESULT", draws_.Roll(100) < rate ? 1 : 0);
     PutNumber(data, "SPREAD_LAB_COOLTIME", static_cast<double>(NowSeconds() + band->cooltime));
-    ApplyFirstTry(account, request.get(), reply.get());
+    if (const int64_t newMaster = ApplyFirstTry(account, request.get(), reply.get()); newMaster >= 0)
+        PutNumber(data, "NEW_MASTER_DRAGON_NO", static_cast<double>(newMaster));
     PutBase(account, data, baseNo);
     ledger_.PutStatus(account, data);
     return PrintJson(reply.get());

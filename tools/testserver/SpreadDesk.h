@@ -1,8 +1,9 @@
 #pragma once
 // The game server's laboratory requests, on the account's town in the store. spread/spread
-// {"f","b","m","p"} needs a ready laboratory of the town and two of its standing dragons; the
-// resource dragon is consumed, the base dragon takes the resource's part when the try succeeds, and
-// the laboratory cools down for the part's price band
+// {"f","b","m","p"} needs a ready laboratory of the town and two of its standing dragons, neither
+// away (TownStore::Away); the resource dragon is consumed (a master hands its title on, named in
+// the reply's NEW_MASTER_DRAGON_NO), the base dragon takes the resource's part when the try
+// succeeds, and the laboratory cools down for the part's price band
 // (master_dragon_parts_spread_cost.csv); a failed try is stored as the attempt a retry may pay
 // for, with the consumed dragon's parts. spread/retry works the retry's rubies ("c": the band's
 // retry_cash) and the consumed resource's part list ("m") out anew from that attempt and refuses a
@@ -72,7 +73,7 @@ private:
     std::string Unlock(int account, const std::string& body, const std::string& fixture);
     // Consumes the resource, moves the part on success (else stores the attempt) and starts the
     // laboratory's cool-down, as a first try's reply says.
-    void ApplyFirstTry(int account, const cJSON* request, const cJSON* reply);
+    int64_t ApplyFirstTry(int account, const cJSON* request, const cJSON* reply);
     std::optional<Attempt> StoredAttempt(int account);
     // The laboratory's cool-down end in the store (-1: none); nothing when the town has no such laboratory.
     std::optional<int64_t> CooldownEnd(int account, int labNo);

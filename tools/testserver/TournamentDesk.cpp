@@ -43,7 +43,7 @@ std::string TournamentDesk::Start(int account, const cJSON* request) {
     Json record = Record(account);
     const int64_t dragonNo = JsonInt(request, "dn");
     if (!record || JsonInt(request, "fn") != JsonInt64(record.get(), "FOBJECT_NO", -1) ||
-        JsonInt64(record.get(), "DRAGON_NO", -1) != 0 || !town_.HoldsDragon(account, dragonNo, false))
+        JsonInt64(record.get(), "DRAGON_NO", -1) != 0 || !town_.HoldsDragonAtHome(account, dragonNo, false))
         return StatusOnlyReply(kTournamentRefused);
     const int64_t fee = JsonInt64(record.get(), "TRY_GOLD", -1);
     if (fee < 0 || !ledger_.Holds(account, AccountLedger::kGoldCurrency, fee))

@@ -6,8 +6,8 @@
 // lower for each it lacks) and the tournament runs kRunSeconds. tournament/finish {"fn"} after the
 // end pays the sample's prize list (tournament_finish.json: there is no master table of prizes)
 // into the store once and opens the next tournament. A request the record does not allow (another
-// building, a dragon already entered or not held, too little gold, a finish before the end or with
-// no entry) is refused (-1) and changes nothing.
+// building, a dragon already entered, not held or away at research, too little gold, a finish before the end
+// or with no entry) is refused (-1) and changes nothing.
 #include <string>
 
 #include "AccountLedger.h"

@@ -79,7 +79,7 @@ int TownEditDesk::SaleRefusal(int account, const cJSON* object, int64_t dragonNo
     if (dragonNo < 0) return 0;
     const Json dragon(town_.DragonRecord(account, dragonNo));
     if (JsonInt64(dragon.get(), "IS_MASTER", 0) > 0) return kMasterDragon;
-    if (edits_.Away(account, dragonNo)) return kDragonAway;
+    if (town_.Away(account, dragonNo)) return kDragonAway;
     return 0;
 }
 
@@ -171,20 +171,16 @@ int TownEditDesk::StoreOne(int account, int64_t objectNo, int64_t& newMaster) {
     if (!town_.HoldsDragon(account, dragonNo, false) || edits_.CountDragons(account, false) < 2)
         return kOutOfStep;
     // A dragon away at research or in the tournament stays in the town, as it does from a sale.
-    if (edits_.Away(account, dragonNo)) return kDragonAway;
+    if (town_.Away(account, dragonNo)) return kDragonAway;
     if (edits_.CountDragons(account, true) >= town_.Value(account, "DRAGON_INVENTORY_COUNT"))
         return kInventoryFull;
-    const Json dragon(town_.DragonRecord(account, dragonNo));
     if (!town_.SetDragonColumn(account, dragonNo, "stored", 1) ||
         !town_.ClearDragonFromField(account, dragonNo))
         return kOutOfStep;
-    if (JsonInt64(dragon.get(), "IS_MASTER", 0) > 0) {
-        // A stored dragon is nobody's master: the title goes to the first dragon left in the town.
-        newMaster = edits_.FirstStandingDragon(account, dragonNo);
-        if (!town_.SetDragonColumn(account, dragonNo, "is_master", 0, true) ||
-            !town_.SetDragonColumn(account, newMaster, "is_master", 1))
-            return kOutOfStep;
-    }
+    // A stored dragon is nobody's master: the title goes to the first dragon left in the town.
+    const std::optional<int64_t> heir = town_.PassOnMaster(account, dragonNo);
+    if (!heir) return kOutOfStep;
+    if (*heir >= 0) newMaster = *heir;
     return 0;
 }
 

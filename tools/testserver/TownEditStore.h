@@ -1,6 +1,6 @@
 #pragma once
 // What town edit and a sale change of the account's field in the store: objects moved, taken off
-// the field and counted, dragons by where they are, and whether a dragon is away at work.
+// the field and counted, and dragons by where they are.
 // Callers hold a StoreTransaction.
 #include <cstdint>
 
@@ -17,11 +17,6 @@ public:
     bool RemoveFieldObject(int64_t account, int64_t objectNo);
     // The dragons of the account standing in the town, or kept in its dragon inventory.
     int CountDragons(int64_t account, bool stored);
-    // Whether the dragon is away: at a research of the town, or entered in its tournament (until
-    // the tournament's result is collected).
-    bool Away(int64_t account, int64_t dragonNo);
-    // The standing dragon of the lowest number, other than `except`; -1 when there is none.
-    int64_t FirstStandingDragon(int64_t account, int64_t except);
 
 private:
     GameStore& store_;

@@ -442,6 +442,32 @@ bool TownStore::HoldsDragon(int64_t account, int64_t dragonNo, bool stored) {
     return read.Bind(1, account).Bind(2, dragonNo).Bind(3, stored ? 1 : 0).Step();
 }
 
+bool TownStore::Away(int64_t account, int64_t dragonNo) {
+    StoreStatement read = store_.Query(
+        "SELECT 1 FROM research WHERE account_no = ?1 AND dragon_no = ?2 "
+        "UNION ALL SELECT 1 FROM tournament WHERE account_no = ?1 AND json_valid(record) "
+        "AND json_extract(record, '$.DRAGON_NO') = ?2");
+    return read.Bind(1, account).Bind(2, dragonNo).Step();
+}
+
+bool TownStore::HoldsDragonAtHome(int64_t account, int64_t dragonNo, bool stored) {
+    return HoldsDragon(account, dragonNo, stored) && !Away(account, dragonNo);
+}
+
+std::optional<int64_t> TownStore::PassOnMaster(int64_t account, int64_t dragonNo) {
+    const Json dragon(DragonRecord(account, dragonNo));
+    if (JsonInt64(dragon.get(), "IS_MASTER", 0) <= 0) return -1;
+    StoreStatement next = store_.Query(
+        "SELECT dragon_no FROM dragon WHERE account_no = ?1 AND stored = 0 AND dragon_no <> ?2 "
+        "ORDER BY dragon_no LIMIT 1");
+    if (!next.Bind(1, account).Bind(2, dragonNo).Step()) return std::nullopt;
+    const int64_t heir = next.Int(0);
+    if (!SetDragonColumn(account, dragonNo, "is_master", 0) ||
+        !SetDragonColumn(account, heir, "is_master", 1))
+        return std::nullopt;
+    return heir;
+}
+
 bool TownStore::SetDragonColumn(int64_t account, int64_t dragonNo, const char* column, int64_t value,
                                 bool storedOnly) {
     // The column is one of the fixed names callers pass; only the values are the request's.

@@ -76,6 +76,16 @@ public:
     std::vector<int64_t> DragonNumbers(int64_t account);
     // Whether the account holds the dragon, in storage or standing.
     bool HoldsDragon(int64_t account, int64_t dragonNo, bool stored);
+    // Whether the dragon is away: at a research of the town, or entered in its tournament (until
+    // the tournament's result is collected). The one rule every desk asks before it sends a dragon
+    // somewhere, uses it up, stores or sells it.
+    bool Away(int64_t account, int64_t dragonNo);
+    // The account holds the dragon (in storage or standing, as HoldsDragon) and it is not away.
+    bool HoldsDragonAtHome(int64_t account, int64_t dragonNo, bool stored);
+    // A master dragon that leaves the town hands its title to the standing dragon of the lowest
+    // number other than itself: that dragon's number; -1 when the dragon is not the master;
+    // nothing when the title could not be handed on (no other dragon stands).
+    std::optional<int64_t> PassOnMaster(int64_t account, int64_t dragonNo);
     // Removes a dragon and the field objects that carry it; false when the account holds none.
     bool RemoveDragon(int64_t account, int64_t dragonNo);
     // Takes the dragon off the field: its own spots go, a lair it stood on stays, empty.

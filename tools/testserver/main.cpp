@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "AccountServer.h"
+#include "AnsweredRequests.h"
 #include "BillingDesk.h"
 #include "CollectionDesk.h"
 #include "DailyBonusDesk.h"
@@ -348,6 +349,17 @@ bool LoadSettings(const Options& options, server::ServerSettings& settings) {
     }
     return true;
 }
+void WarnIfOpenToOthers(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::perms mode = std::filesystem::status(folder, error).permissions();
+    using std::filesystem::perms;
+    if (error || (mode & (perms::group_all | perms::others_all)) == perms::none) return;
+    std::fprintf(stderr,
+                 "testserver: warning: the data folder %s is open to others (mode %03o); the store files "
+                 "are kept the owner's alone, and the folder keeps its mode\n",
+                 folder.c_str(), static_cast<unsigned>(mode & perms::all));
+}
+
 // Opens the store of the data folder (or one in memory) and makes the sample account from the login
 // fixture when the store has none yet.
 // `now`: the time the seeded cool-downs are counted from.
@@ -357,7 +369,12 @@ bool OpenStore(const Options& options, server::DataFolderLock& folderLock, serve
     bool storeLocked = true;  // a store in memory has no file to lock
     if (!options.data.empty()) {
         std::error_code error;
-        std::filesystem::create_directories(options.data, error);
+        // A folder the server makes is the owner's alone (the mask set at start). One it is given
+        // keeps its mode, whatever else it holds (`--data .` in a checkout must not narrow the
+        // checkout); the store files are narrowed below, and the person is told where others
+        // could read the folder.
+        if (!std::filesystem::create_directories(options.data, error) && !error)
+            WarnIfOpenToOthers(options.data);
         // The folder is this server's before anything of the store is read.
         location = options.data + "/" + server::GameStore::kFileName;
         std::string problem = folderLock.Take(options.data);
@@ -387,6 +404,9 @@ bool OpenStore(const Options& options, server::DataFolderLock& folderLock, serve
                 ignored);
     }
     server::StoreTransaction transaction(store, "start-up");
+    // The login keys live in memory: none signed before this start can sign again, so the replies
+    // kept for a replay under them go, once, here.
+    server::AnsweredRequests(store).DropAll();
     const server::Json login = server::ReadLoginFixture(options.root);
     const cJSON* sample = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
     const int64_t written =

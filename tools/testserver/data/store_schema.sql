@@ -337,3 +337,19 @@ CREATE INDEX answered_request_by_age ON answered_request (kept_at);
 -- is pruned once that key can no longer be used, whatever other keys stay in use.
 ALTER TABLE answered_request ADD COLUMN signed_by TEXT NOT NULL DEFAULT '';
 CREATE INDEX answered_request_by_key ON answered_request (signed_by);
+
+-- version 9
+-- Rows that name a dragon the town no longer holds (a parts transfer once used up a dragon at
+-- research, in the tournament, or the master): such a research ends with nothing paid, such a
+-- tournament entry is withdrawn (no prize is paid for it), and a town left with dragons standing
+-- and no master names the standing dragon of the lowest number, as storing the master does.
+DELETE FROM research WHERE NOT EXISTS (
+    SELECT 1 FROM dragon WHERE dragon.account_no = research.account_no AND dragon.dragon_no = research.dragon_no);
+UPDATE tournament SET record = json_set(record, '$.DRAGON_NO', 0, '$.DRAGON_RANK', 0)
+    WHERE json_valid(record) AND COALESCE(json_extract(record, '$.DRAGON_NO'), 0) > 0 AND NOT EXISTS (
+        SELECT 1 FROM dragon WHERE dragon.account_no = tournament.account_no
+            AND dragon.dragon_no = json_extract(tournament.record, '$.DRAGON_NO'));
+UPDATE dragon SET is_master = 1
+    WHERE stored = 0
+        AND dragon_no = (SELECT MIN(d.dragon_no) FROM dragon d WHERE d.account_no = dragon.account_no AND d.stored = 0)
+        AND NOT EXISTS (SELECT 1 FROM dragon m WHERE m.account_no = dragon.account_no AND m.is_master > 0);
