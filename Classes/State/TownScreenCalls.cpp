@@ -11,6 +11,6 @@ std::unique_ptr<TownScreenCalls>& InstalledCalls() {
 
 TownScreenCalls& TownScreenCalls::Get() { return *InstalledCalls(); }
 
-void TownScreenCalls::Install(std::unique_ptr<TownScreenCalls> calls) {
-    InstalledCalls() = calls ? std::move(calls) : std::make_unique<TownScreenCalls>();
+std::unique_ptr<TownScreenCalls> TownScreenCalls::Install(std::unique_ptr<TownScreenCalls> calls) {
+    return std::exchange(InstalledCalls(), calls ? std::move(calls) : std::make_unique<TownScreenCalls>());
 }

@@ -13,8 +13,9 @@ public:
     virtual ~TownScreenCalls() = default;
 
     static TownScreenCalls& Get();
-    // Replaces the calls in use; null puts back the ones that do nothing.
-    static void Install(std::unique_ptr<TownScreenCalls> calls);
+    // Replaces the calls in use and hands back the ones replaced; null puts back the ones that do
+    // nothing.
+    static std::unique_ptr<TownScreenCalls> Install(std::unique_ptr<TownScreenCalls> calls);
 
     // The field's queue of deferred events.
     virtual void AddFieldEvent(FieldEvent) {}

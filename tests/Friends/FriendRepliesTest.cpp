@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "App/Clock.h"
@@ -49,11 +50,12 @@ protected:
         SceneKakaoFriend::Register(TestFieldLinks());
         SceneKakaoFriend::Get().ClearFriendData();
         // What the player state tells the screens reaches the field as in the game.
-        TownScreenCalls::Install(std::make_unique<FieldTownScreenCalls>(FieldFeatureLinks::Finder()));
+        keptCalls_ =
+            TownScreenCalls::Install(std::make_unique<FieldTownScreenCalls>(FieldFeatureLinks::Finder()));
         Forget();
     }
     void TearDown() override {
-        TownScreenCalls::Install(nullptr);
+        TownScreenCalls::Install(std::move(keptCalls_));
         SceneKakaoFriend::Get().ClearFriendData();
         FieldShownOnServerTest::TearDown();
     }
@@ -89,6 +91,9 @@ protected:
         return popup->message + " | " + first.text + " -> " + first.target + ":" + first.command;
     }
     std::vector<std::string>& Rewards() { return SceneKakaoFriend::Get().pendingRewardEvents; }
+
+private:
+    std::unique_ptr<TownScreenCalls> keptCalls_;
 };
 
 TEST_F(FriendReplies, ARefusedAddShowsItsOwnPopupAndAnAcceptedOneOffersTheVisit) {

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
+#include "Data/DataManager.h"
 #include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Shop/BuffRowBoxes.h"
@@ -297,6 +299,45 @@ TEST_F(ShopCatalogTest, InfoButtonShowsThenHidesTheOverlayAndASecondItemMovesIt)
     shop->MsgProc("InfoButton_ShopCatalog_2003", kEventClick, nullptr);
     EXPECT_EQ(panel->GetChild("InfoUnit_ShopCatalog"), nullptr);
     EXPECT_EQ(shop->shownInfoId, -1);
+}
+
+// Every card that shows a "?", on every tab, opens its own row's information whole inside the list,
+// and the row's description tells what the thing does in lines that stay inside the card.
+TEST_F(ShopCatalogTest, EveryCardsInfoButtonOpensItsRowsDescriptionWhole) {
+    OpenBuilt(0);
+    int opened = 0;
+    for (int32_t tab = 0; tab < SceneShopCatalog::kTabCount; ++tab) {
+        SCOPED_TRACE("tab " + std::to_string(tab));
+        shop->SelectTab(tab);
+        UIScrollablePanel* panel = shop->GetTabPanel(tab);
+        ASSERT_NE(panel, nullptr);
+        for (const std::string& name : UnitNames(tab)) {
+            const int32_t shopId = SceneShopCatalog::LeadingNumber(std::string_view(name).substr(17));
+            const std::string button = "InfoButton_ShopCatalog_" + std::to_string(shopId);
+            const UIElement* info = Child(panel->GetChild(name), button.c_str());
+            const ShopMasterRecord& row = Store().shopItems.at(shopId);
+            if (row.object_kind == ShopMasterRecord::kDragonOffer) {
+                EXPECT_TRUE(info == nullptr || !info->IsRender()) << name << ": a dragon's card has no \"?\"";
+                continue;
+            }
+            ASSERT_NE(info, nullptr) << name << " names its \"?\" after its row";
+            EXPECT_TRUE(info->IsRender()) << name;
+            shop->MsgProc(button, kEventClick, nullptr);
+            const UIElement* card = panel->GetChild("InfoUnit_ShopCatalog");
+            ASSERT_NE(card, nullptr) << name;
+            ++opened;
+            EXPECT_EQ(Child(card, "unit_name")->GetText(), row.script);
+            const UIElement* desc = Child(card, "desc_text");
+            EXPECT_EQ(desc->GetText(), row.desc);
+            EXPECT_EQ(row.desc.find("说明"), std::string::npos) << row.desc;
+            EXPECT_LE(desc->GetTextWidth(), desc->GetSize().width) << row.desc;
+            EXPECT_GE(card->GetPosition().y, 0) << name;
+            EXPECT_LE(card->GetPosition().y + card->GetSize().height, panel->GetSize().height) << name;
+            shop->MsgProc(button, kEventClick, nullptr);
+            EXPECT_EQ(panel->GetChild("InfoUnit_ShopCatalog"), nullptr) << name << ": a second tap closes it";
+        }
+    }
+    EXPECT_GE(opened, 20) << "the sample's rows but its dragons";
 }
 
 TEST_F(ShopCatalogTest, TheExitWorksEvenWhileTheTabIsStillLoading) {

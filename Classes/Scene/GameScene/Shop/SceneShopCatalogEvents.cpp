@@ -89,7 +89,10 @@ void SceneShopCatalog::ToggleInfo(int32_t shopId) {
     UIScrollablePanel* panel = GetTabPanel(startTab);
     const DataManager* data = GetDataManager();
     const auto row = data->shopItems.find(shopId);
-    const UIElement* unit = panel ? panel->GetChild("Slot_ShopCatalog_" + std::to_string(shopId)) : nullptr;
+    // A card the town's level still locks carries "_d" after its id; its "?" tells what it is all the same.
+    const std::string slot = "Slot_ShopCatalog_" + std::to_string(shopId);
+    const UIElement* unit = panel ? panel->GetChild(slot) : nullptr;
+    if (unit == nullptr && panel != nullptr) unit = panel->GetChild(slot + "_d");
     std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kSceneName, "InfoUnit_ShopCatalog");
     auto* info = dynamic_cast<UIPanel*>(made.get());
     if (unit != nullptr && info != nullptr && row != data->shopItems.end()) {
