@@ -48,16 +48,17 @@ void AddReward(const FieldLinks& field, TownObject& own, const PropertyTree& ele
         field.readouts().RefreshLairBalloon();
     }
     const PropertyTree* first = lairs ? lairs->GetObject("LAIR_LIST", 0) : nullptr;
-    if (first != nullptr) {
-        int32_t race = 0;
-        int32_t level = 0;
-        const RewardItemList::Costume look = ReadLook(*first, race, level);
-        RewardItemList::Get().AddWithLook(kind, id, count, look, race, level);
-    } else {
-        RewardItemList::Get().Add(kind, id, count);
-    }
-    own.ApplyRewardByKind(kind, id, count, -1);
-    if (reportReason != nullptr && id == 1 && count >= 1) TrackReward(reportReason, count);
+    own.TakeReward(kind, id, count, -1, [&] {
+        if (first != nullptr) {
+            int32_t race = 0;
+            int32_t level = 0;
+            const RewardItemList::Costume look = ReadLook(*first, race, level);
+            RewardItemList::Get().AddWithLook(kind, id, count, look, race, level);
+        } else {
+            RewardItemList::Get().Add(kind, id, count);
+        }
+        if (reportReason != nullptr && id == 1 && count >= 1) TrackReward(reportReason, count);
+    });
 }
 }  // namespace
 
