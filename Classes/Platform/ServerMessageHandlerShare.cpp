@@ -19,13 +19,13 @@ constexpr int32_t kMaxShareRewards = 32;
 
 // The reward flies from the landscape screen's centre only once the town took it.
 void GrantReward(int32_t kind, int32_t refId, int32_t count) {
+    if (refId == CURRENCY_CASH && count >= 1) TrackReward("微信分享获得礼品", count);
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr) return;
     own->TakeReward(kind, refId, count, -1, [&] {
         TandrelManager& platform = TandrelManager::Get();
         if (platform.dropFieldReward)
             platform.dropFieldReward(kind, refId, count, 1, ScreenWidth() / 2, ScreenHeight() / 2);
-        if (refId == CURRENCY_CASH && count >= 1) TrackReward("微信分享获得礼品", count);
     });
 }
 }  // namespace

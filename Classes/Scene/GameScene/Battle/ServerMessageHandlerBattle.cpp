@@ -141,12 +141,12 @@ int HandleMissionFinish(const FieldLinks& field, ServerMessageHandler& /*handler
     TownRewardManager& drops = TownRewardManager::Get();
     SceneMissionBattle& battle = SceneMissionBattle::Get();
 
-    // Each reward is applied first; only one the town took drops over the dragon, is reported and
-    // becomes a box on the result screen.
+    // Each reward is applied first; only one the town took drops over the dragon and becomes a box
+    // on the result screen. Rubies are reported as the server sent them.
     const auto take = [&](const BattleReward& reward, const char* reason, bool resultBox) {
+        TrackBattleCashReward(reward, reason);
         town->TakeReward(reward.kind, reward.ref, reward.count, building, [&] {
             drops.AddRewardForDragon(dragonNo, reward.kind, reward.ref, reward.count, 1);
-            TrackBattleCashReward(reward, reason);
             if (resultBox && reward.kind != OBJECT_KIND_TOWN_XP && reward.kind != OBJECT_KIND_DRAGON_XP)
                 battle.AppendRewardItem(reward.kind, reward.ref, reward.count);
         });

@@ -48,11 +48,9 @@ void ApplyNestedReward(const FieldLinks& field, const PropertyTree& holder, cons
     const int32_t refId = reward->GetInt("REF_ID");
     const int32_t count = reward->GetInt("CNT");
     TownObject* own = GameStateManager::Get().GetMyTown();
-    if (own == nullptr) return;
-    own->TakeReward(kind, refId, count, -1, [&] {
-        if (refId == 1 && count >= 1) TrackReward(reason, count);
-    });
-    own->ApplyStatusArray(data);
+    if (own != nullptr) own->ApplyRewardByKind(kind, refId, count, -1);
+    if (refId == 1 && count >= 1) TrackReward(reason, count);
+    if (own != nullptr) own->ApplyStatusArray(data);
     if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
 }
 

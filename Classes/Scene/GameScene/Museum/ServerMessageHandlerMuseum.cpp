@@ -88,8 +88,8 @@ int HandleReward(const FieldLinks& field, PropertyTree& reply, Reward which) {
             const PropertyTree& element = *data->GetObject("REWARD_OBJECT_KINDS", i);
             const RewardElement reward{element.GetInt("OBJECT_KIND"), element.GetInt("REF_ID"),
                                        element.GetInt("CNT")};
+            Report(reward);
             own->TakeReward(reward.kind, reward.id, reward.count, -1, [&] {
-                Report(reward);
                 if (which == Reward::kEntry) {
                     SceneMuseumReward::Get().AddReward(reward.kind, reward.id, reward.count);
                 } else {

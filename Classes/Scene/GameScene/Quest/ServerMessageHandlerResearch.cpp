@@ -116,12 +116,12 @@ void EndResearchOfDragon(const FieldLinks& field, TownObject& own, DragonData& d
 }
 
 // An extra reward of a research reply: applied to the town, and only once taken dropped over the
-// dragon and reported.
+// dragon; reported as the server sent it.
 void DropTakenExtra(TownObject& own, int32_t dragonNo, const TreasureReward& extra, const char* reason) {
+    ReportCashReward(extra, reason);
     own.TakeReward(extra.kind, extra.id, extra.count, -1, [&] {
         TownRewardManager::Get().AddRewardForDragon(dragonNo, extra.kind, extra.id, extra.count, kDropFlag,
                                                     {0, 0});
-        ReportCashReward(extra, reason);
     });
 }
 }  // namespace

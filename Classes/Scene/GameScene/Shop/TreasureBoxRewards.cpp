@@ -57,8 +57,8 @@ void AddReward(const FieldLinks& field, TownObject& own, const PropertyTree& ele
         } else {
             RewardItemList::Get().Add(kind, id, count);
         }
-        if (reportReason != nullptr && id == 1 && count >= 1) TrackReward(reportReason, count);
     });
+    if (reportReason != nullptr && id == 1 && count >= 1) TrackReward(reportReason, count);
 }
 }  // namespace
 

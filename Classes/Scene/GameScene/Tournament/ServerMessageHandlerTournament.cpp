@@ -29,13 +29,12 @@ bool IsShownTournamentKind(int32_t kind) {
     return kind != OBJECT_KIND_NO_REWARD && kind != OBJECT_KIND_NOT_TAKEN;
 }
 
-// The reward goes into the town's holdings and, once taken and when it is the currency id 1, into
-// the analytics; returns whether the town took it.
+// The reward goes into the town's holdings and, when it is the currency id 1, into the analytics;
+// returns whether the town took it (only then is it shown).
 bool PayTournamentReward(TownObject& own, const TournamentReward& reward) {
-    return own.TakeReward(reward.kind, reward.id, reward.count, -1, [&] {
-        if (reward.id == kTrackedRewardId && reward.count >= 1)
-            TrackReward(kTournamentRewardReason, reward.count);
-    });
+    if (reward.id == kTrackedRewardId && reward.count >= 1)
+        TrackReward(kTournamentRewardReason, reward.count);
+    return own.TakeReward(reward.kind, reward.id, reward.count, -1, [] {});
 }
 
 void ApplyTournamentStatus(const FieldLinks& field, TownObject& own, const PropertyTree& data) {
