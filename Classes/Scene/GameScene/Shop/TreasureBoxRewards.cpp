@@ -4,6 +4,7 @@
 
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
+#include "Data/OBJECT_KIND.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
@@ -48,7 +49,7 @@ void AddReward(const FieldLinks& field, TownObject& own, const PropertyTree& ele
         field.readouts().RefreshLairBalloon();
     }
     const PropertyTree* first = lairs ? lairs->GetObject("LAIR_LIST", 0) : nullptr;
-    own.TakeReward(kind, id, count, -1, [&] {
+    const auto show = [&] {
         if (first != nullptr) {
             int32_t race = 0;
             int32_t level = 0;
@@ -57,7 +58,13 @@ void AddReward(const FieldLinks& field, TownObject& own, const PropertyTree& ele
         } else {
             RewardItemList::Get().Add(kind, id, count);
         }
-    });
+    };
+    // A dragon comes with its lair, filed above; any other reward is shown once the town took it.
+    if (kind == OBJECT_KIND_DRAGON && first != nullptr) {
+        show();
+    } else {
+        own.TakeReward(kind, id, count, -1, show);
+    }
     if (reportReason != nullptr && id == 1 && count >= 1) TrackReward(reportReason, count);
 }
 }  // namespace
