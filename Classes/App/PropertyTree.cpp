@@ -187,6 +187,10 @@ std::string PropertyTree::GetString(std::string_view key, int index) const {
     return (cJSON_IsString(value) && value->valuestring) ? std::string(value->valuestring) : std::string();
 }
 
+bool PropertyTree::IsNumber(std::string_view key, int index) const {
+    return node_ != nullptr && cJSON_IsNumber(Value(key, index));
+}
+
 bool PropertyTree::GetBool(std::string_view key, int index) const { return cJSON_IsTrue(Value(key, index)); }
 
 PropertyTree* PropertyTree::GetObject(std::string_view key, int index) const {

@@ -48,6 +48,9 @@ public:
     PropertyTree* GetObject(std::string_view key, int index = 0) const;
     // Whether the value under the key is an array.
     bool IsArray(std::string_view key) const;
+    // Whether the value under the key (the element at the index of an array) is a JSON number, not
+    // a text that GetInt would convert.
+    bool IsNumber(std::string_view key, int index = 0) const;
     // Whether the key holds a readable list: absent (an empty list), or an array of at most
     // maxRows elements. Anything else under a list key is a damaged list.
     bool IsListOfAtMost(std::string_view key, int32_t maxRows) const;

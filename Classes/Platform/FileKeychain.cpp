@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "App/FileUtil.h"
 #include "App/Log.h"
@@ -23,21 +24,39 @@ bool WriteItems(const std::string& path, const cJSON& root) {
     return written;
 }
 
+// The object a file's bytes begin with, as the JSON reader finds it, whatever follows it; null
+// when they begin with none.
+JsonPtr ParseLeadingObject(std::string_view text) {
+    JsonPtr root(cJSON_ParseWithLengthOpts(text.data(), text.size(), nullptr, false));
+    return cJSON_IsObject(root.get()) ? std::move(root) : nullptr;
+}
+
+// The damaged file is kept aside as it was, for whatever it holds beyond the items.
+void KeepAside(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::rename(path, path + ".damaged", ec);
+    if (ec) LogPrintf("keychain: the damaged file could not be kept aside\n");
+}
+
 // The stored object, read from the file's first kMaxFileBytes only; null when they hold none. A
-// longer file whose first bytes are the whole object (the rest blanks or NULs, as a damaged disk
-// leaves a file) still holds the player's identity: it is rewritten with the object alone.
+// file whose first bytes hold the whole object still holds the player's identity, whatever follows
+// it: blanks or NULs (a longer file, as a damaged disk leaves one) or other bytes (a write cut into
+// an older, longer file). The file is rewritten with the object alone; one with other bytes after
+// it is first kept aside.
 JsonPtr ReadItems(const std::string& path) {
     bool longer = false;
     FileDataPtr file = LoadFileHeadAtPath(path, FileKeychain::kMaxFileBytes, longer);
-    JsonPtr root(file ? ParseWholeText(file->view()) : nullptr);
+    if (!file) return nullptr;
+    JsonPtr root(ParseWholeText(file->view()));
+    const bool followed = !cJSON_IsObject(root.get());
+    if (followed) root = ParseLeadingObject(file->view());
     if (!cJSON_IsObject(root.get())) return nullptr;
-    if (longer) {
-        const bool rewritten = WriteItems(path, *root);
-        LogPrintf(
-            "Error : keychain: the file runs past %ju bytes after its items; %s\n",
-            FileKeychain::kMaxFileBytes,
-            rewritten ? "the items are kept and the file rewritten" : "the file could not be rewritten");
-    }
+    if (!longer && !followed) return root;
+    if (followed) KeepAside(path);
+    const bool rewritten = WriteItems(path, *root);
+    LogPrintf("Error : keychain: the file holds more than its items (%s); %s\n",
+              followed ? "other bytes follow them" : "it runs past its bound",
+              rewritten ? "the items are kept and the file rewritten" : "the file could not be rewritten");
     return root;
 }
 
@@ -72,11 +91,7 @@ std::optional<std::string> FileKeychain::Read(const std::string& item) const {
 bool FileKeychain::Store(const std::string& item, const std::string& value) {
     if (path_.empty()) return false;
     // What a damaged file still holds may be salvaged by hand: it is not written over.
-    if (IsDamaged() && IsReadableFile(path_)) {
-        std::error_code ec;
-        std::filesystem::rename(path_, path_ + ".damaged", ec);
-        if (ec) LogPrintf("keychain: the damaged file could not be kept aside\n");
-    }
+    if (IsDamaged() && IsReadableFile(path_)) KeepAside(path_);
     JsonPtr root = LoadItems(path_);
     cJSON* items = cJSON_GetObjectItemCaseSensitive(root.get(), service_.c_str());
     if (!cJSON_IsObject(items)) {

@@ -10,19 +10,23 @@
 #include "Platform/TandrelManager.h"
 #include "State/AccountNotices.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 
 namespace {
 constexpr int32_t kStatusStandardPopup = -404;
 // A share grants a handful of rewards; a longer list is a damaged reply.
 constexpr int32_t kMaxShareRewards = 32;
 
+// The reward flies from the landscape screen's centre only once the town took it.
 void GrantReward(int32_t kind, int32_t refId, int32_t count) {
-    TandrelManager& platform = TandrelManager::Get();
-    // The landscape screen's centre.
-    if (platform.dropFieldReward)
-        platform.dropFieldReward(kind, refId, count, 1, ScreenWidth() / 2, ScreenHeight() / 2);
     if (refId == CURRENCY_CASH && count >= 1) TrackReward("微信分享获得礼品", count);
-    if (TownObject* own = GameStateManager::Get().GetMyTown()) own->ApplyRewardByKind(kind, refId, count, -1);
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (own == nullptr) return;
+    own->TakeReward(kind, refId, count, -1, [&] {
+        TandrelManager& platform = TandrelManager::Get();
+        if (platform.dropFieldReward)
+            platform.dropFieldReward(kind, refId, count, 1, ScreenWidth() / 2, ScreenHeight() / 2);
+    });
 }
 }  // namespace
 

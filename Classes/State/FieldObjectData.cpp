@@ -126,8 +126,11 @@ void FieldObjectData::ClaimEventReward() {
         eventRewardKind != OBJECT_KIND_NO_REWARD && eventRewardKind != OBJECT_KIND_NOT_TAKEN;
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (takeable && GetServerTimeSeconds() < eventEndSec && own) {
-        TownScreenCalls::Get().DropObjectReward(number, eventRewardKind, eventRewardId, eventRewardCount, 1);
-        own->ApplyRewardByKind(eventRewardKind, eventRewardId, eventRewardCount, number);
+        const int32_t kind = eventRewardKind;
+        const int32_t rewardId = eventRewardId;
+        const int32_t count = eventRewardCount;
+        own->TakeReward(kind, rewardId, count, number,
+                        [&] { TownScreenCalls::Get().DropObjectReward(number, kind, rewardId, count, 1); });
     }
     SetEventReward(-1, -1, -1, -1, -1);
 }

@@ -93,6 +93,7 @@ void GameStateManager::ForgetAccount() {
     fresh.platformUserId = std::move(platformUserId);
     fresh.towns = std::move(towns);
     fresh.constants = constants;
+    fresh.latestServerTimeMs = latestServerTimeMs;
     *this = std::move(fresh);
     // The kept towns are no one's friends until the next login lists them again.
     for (auto& [accountNo, town] : towns) {

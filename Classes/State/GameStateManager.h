@@ -29,6 +29,10 @@ public:
     int32_t visitedAccountNo = 0;
     // Also the research trail's town slot: 0 own town, 1 visited town.
     bool visiting = false;
+    // The latest server time ("T" and "UT") a reply set the game clock to, -1 before the first: a
+    // later reply's time far behind it is no time the server can be at. Kept across an account
+    // change, since the server's clock is the same for every player.
+    int64_t latestServerTimeMs = -1;
     std::map<int32_t, std::unique_ptr<TownObject>> towns;
     std::vector<std::unique_ptr<TownObject>> visitorTowns;
     std::set<int32_t> npcTowns;

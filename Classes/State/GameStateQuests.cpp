@@ -15,15 +15,32 @@
 
 namespace {
 
-// The quest ids of an object's keys, in key text order; keys without a number are skipped.
+// The one check of a quest id a reply names, on every path (the login's list, a notification's new
+// and progressed quests): an id the quest table does not hold is no quest, and nothing keeps
+// progress, a mark, a setting or an event for it.
+bool IsKnownQuest(int32_t questId) { return FindMasterRow(&DataManager::quests, questId) != nullptr; }
+
+void LogUnknownQuests(const char* where, int32_t unknown) {
+    if (unknown > 0) LogPrintf("Error : %s names %d quests the quest table lacks; skipped\n", where, unknown);
+}
+
+// The quest ids of an object's keys, in key text order; keys without a number, and ids the quest
+// table lacks, are skipped.
 std::vector<std::pair<int32_t, const PropertyTree*>> QuestEntries(const PropertyTree& object) {
     std::vector<std::string> keys;
     object.GetKeys(keys);
     std::vector<std::pair<int32_t, const PropertyTree*>> entries;
+    int32_t unknown = 0;
     for (const std::string& key : keys) {
         int32_t questId = 0;
-        if (ParseDecimal(key, questId)) entries.emplace_back(questId, object.GetObject(key));
+        if (!ParseDecimal(key, questId)) continue;
+        if (IsKnownQuest(questId)) {
+            entries.emplace_back(questId, object.GetObject(key));
+        } else {
+            ++unknown;
+        }
     }
+    LogUnknownQuests("a quest progress list", unknown);
     return entries;
 }
 
@@ -49,10 +66,6 @@ bool QuestNotificationReadable(const PropertyTree& q) {
 const PropertyTree* LoginQuestList(const PropertyTree& data) {
     return data.IsArray("QUEST") ? nullptr : data.GetObject("QUEST");
 }
-
-// An id the quest table does not hold is no quest: the login's list keeps no progress, mark or
-// event for it.
-bool IsKnownQuest(int32_t questId) { return FindMasterRow(&DataManager::quests, questId) != nullptr; }
 
 int32_t& Counter(std::vector<int32_t>& counters, size_t index) {
     if (counters.size() <= index) counters.resize(index + 1, 0);
@@ -155,22 +168,31 @@ void GameStateManager::LoadFullQuests(const PropertyTree& reply) {
         SetUserSettingIndexed("quest", questId, "c");
         field.AddFieldEvent({"questcomplete", {std::to_string(questId)}});
     }
-    if (unknown > 0) LogPrintf("Error : the login names %d quests the quest table lacks; skipped\n", unknown);
+    LogUnknownQuests("the login", unknown);
 }
 
 void GameStateManager::LoadQuestNotifications(const PropertyTree& q) {
     if (!QuestNotificationReadable(q)) return;
     const UserSettingsStore::Batch marks;
     TownScreenCalls& field = TownScreenCalls::Get();
+    int32_t unknown = 0;
+    bool started = false;
     for (int32_t i = 0, size = q.GetArraySize("N"); i < size; ++i) {
         const int32_t questId = q.GetInt("N", i);
+        if (!IsKnownQuest(questId)) {
+            ++unknown;
+            continue;
+        }
         std::vector<int32_t>& counters = questProgress[questId];
         counters.push_back(0);
         counters.push_back(0);
         MarkNewQuest(questId);
         field.QuestArrived();
-        if (i == 0) field.StartQuest(questId);
+        // The first quest of the list the table holds starts on the field.
+        if (!started) field.StartQuest(questId);
+        started = true;
     }
+    LogUnknownQuests("a quest notification", unknown);
     if (const PropertyTree* progress = q.GetObject("P")) LoadQuestProgress(*progress);
     TownObject* own = GetMyTown();
     if (!own) return;

@@ -1,6 +1,8 @@
 #include "State/LoginReplyParts.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "App/Clock.h"
 #include "App/Log.h"
@@ -13,6 +15,7 @@
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/LoginReplyTable.h"
+#include "State/ReplyReading.h"
 #include "State/SceneCalls.h"
 #include "State/SharedReplyParts.h"
 #include "Utility/FeatureManager/FeatureManager.h"
@@ -22,10 +25,10 @@ namespace {
 void LoadTownCounters(const PropertyTree& data, TownObject& own) {
     own.maxDragon = data.GetInt("MAX_DRAGON");
     own.goldDragonSlotCount = data.GetInt("DRAGON_SLOT_TYPE_GOLD_CNT");
-    own.remainMatingCount = data.GetInt("REMAIN_MATING_CNT");
+    own.remainMatingCount = ReadTownCounter(data, "REMAIN_MATING_CNT").value_or(-1);
     own.arbeitPoints = data.GetInt("ARBEIT_POINT");
-    if (data.HasKey("DRAGON_INVENTORY_COUNT"))
-        own.dragonInventoryCount = data.GetInt("DRAGON_INVENTORY_COUNT");
+    if (const std::optional<int32_t> stored = ReadTownCounter(data, "DRAGON_INVENTORY_COUNT"))
+        own.dragonInventoryCount = *stored;
 }
 
 void StoreOwnProfile(GameStateManager& state) {
@@ -43,15 +46,32 @@ void LoadEventMuseumChapters(const PropertyTree& reply, const PropertyTree& data
 }
 
 // The server's clock cannot read a time before the game's data was made (its earliest date is
-// 1 January 2019), nor more than ten years past both clocks the device knows: "T" missing, not a
-// number (read as -1) or damaged would otherwise set the game clock to 1970, where no harvest or
-// research is ever done, or to an age where every timer reads as done. The later of the two
-// clocks is taken, so a device whose own clock was reset to 1970 still takes a true server time.
+// 1 January 2019), nor more than ten years past both clocks the device knows, nor far behind the
+// latest time a reply of this game set: "T" missing, not a number (read as -1) or damaged would
+// otherwise set the game clock to 1970 or to 2019, where no harvest or research is done, or to an
+// age where every timer reads as done. The later of the device's clocks is taken for the upper
+// bound, so a device whose own clock was reset to 1970 still takes a true server time; the lower
+// bound follows only times the server sent.
 bool IsUsableServerTimeMs(int64_t serverMs) {
     constexpr int64_t kEarliestMs = int64_t{1546300800} * kMsPerSecond;  // 2019-01-01 00:00 UTC
     constexpr int64_t kMaxLeadMs = int64_t{3653} * 24 * 3600 * kMsPerSecond;
+    // A server's clock is corrected by seconds, never by an hour.
+    constexpr int64_t kMaxStepBackMs = int64_t{3600} * kMsPerSecond;
     const int64_t known = std::max({GetTimeMs(), GetServerTimeMs(), kEarliestMs});
-    return serverMs >= kEarliestMs && serverMs <= known + kMaxLeadMs;
+    const int64_t latest = GameStateManager::Get().latestServerTimeMs;
+    const int64_t floor = latest >= 0 ? std::max(kEarliestMs, latest - kMaxStepBackMs) : kEarliestMs;
+    return serverMs >= floor && serverMs <= known + kMaxLeadMs;
+}
+
+// "T" whole seconds and "UT" its milliseconds (0 to 999, 0 when absent), both JSON numbers; nothing
+// when either is missing, a text or out of its range.
+std::optional<int64_t> ReadServerTimeMs(const PropertyTree& reply) {
+    constexpr int64_t kMaxSeconds = int64_t{1} << 40;  // far past any bound the time is held to
+    const std::optional<int64_t> seconds = ReadWholeNumber(reply, "T", 0, kMaxSeconds);
+    const std::optional<int64_t> ms =
+        reply.HasKey("UT") ? ReadWholeNumber(reply, "UT", 0, kMsPerSecond - 1) : std::optional<int64_t>{0};
+    if (!seconds || !ms) return std::nullopt;
+    return *seconds * kMsPerSecond + *ms;
 }
 
 }  // namespace
@@ -61,16 +81,17 @@ void SetClockFromReply(const PropertyTree& reply) {
         LogPrintf("Error : a reply without a server time; the game clock stays\n");
         return;
     }
-    const int64_t ut = reply.HasKey("UT") ? reply.GetInt("UT") : 0;
-    const int64_t serverMs = static_cast<int64_t>(reply.GetInt("T")) * kMsPerSecond + ut;
-    if (!IsUsableServerTimeMs(serverMs)) {
+    const std::optional<int64_t> serverMs = ReadServerTimeMs(reply);
+    if (!serverMs || !IsUsableServerTimeMs(*serverMs)) {
         LogPrintf(
-            "Error : a reply's server time %lld ms is not a time the server can be at; the game clock "
+            "Error : a reply's server time %s ms is not a time the server can be at; the game clock "
             "stays\n",
-            static_cast<long long>(serverMs));
+            serverMs ? std::to_string(*serverMs).c_str() : "(not a whole number in range)");
         return;
     }
-    SetServerTimeMs(serverMs);
+    SetServerTimeMs(*serverMs);
+    GameStateManager::Get().latestServerTimeMs =
+        std::max(GameStateManager::Get().latestServerTimeMs, *serverMs);
 }
 
 void ReadLoginServerClock(const LoginReply& login) {

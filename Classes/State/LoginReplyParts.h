@@ -4,8 +4,9 @@
 class PropertyTree;
 struct LoginReply;
 
-// The game clock from "T" seconds and "UT" milliseconds, combined in 64 bits; a time the server
-// cannot be at (missing, not a number, before the game's data or years ahead) leaves it, logged.
+// The game clock from "T" seconds and "UT" milliseconds, combined in 64 bits, for every reply that
+// carries them; a time the server cannot be at (missing, not a whole number, "UT" outside 0..999,
+// before the game's data, far behind the latest server time or years ahead) leaves it, logged.
 void SetClockFromReply(const PropertyTree& reply);
 
 // The clock; the player is at home again.

@@ -1,7 +1,9 @@
 #pragma once
 // Small conversions shared by the readers of server rows.
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 // Reply keys that hold numbers are read with the engine's checked ParseDecimal.
@@ -30,4 +32,18 @@ inline bool ReadSecondsAsMs(const PropertyTree& row, std::string_view key, int64
     if (seconds < 0 || seconds > std::numeric_limits<int32_t>::max()) return false;
     ms = seconds * 1000;
     return true;
+}
+
+// The one reader of a whole number a reply field carries (the server time, its milliseconds, the
+// town's counters): a JSON number without a fraction within [lo, hi]. Nothing for a missing key, a
+// text (even "5" or "a~b", which GetInt would read, the latter as a random value), a fraction or a
+// number outside the range. lo and hi lie within +-2^53, where a double holds every whole number.
+inline std::optional<int64_t> ReadWholeNumber(const PropertyTree& tree, std::string_view key, int64_t lo,
+                                              int64_t hi) {
+    if (!tree.IsNumber(key)) return std::nullopt;
+    const double number = tree.GetDouble(key);
+    if (!(number >= static_cast<double>(lo) && number <= static_cast<double>(hi)) ||
+        number != std::floor(number))
+        return std::nullopt;
+    return static_cast<int64_t>(number);
 }

@@ -1,5 +1,6 @@
 #include "State/ServerMessageHandlerAuth.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,8 @@ void ApplyResumeData(const PropertyTree& reply, const PropertyTree& data, TownOb
     LoadProfileList(data);
     PostAccountNotice(AccountNotice::FriendProfilesLoaded);
     if (HasNewPresent(data)) PostAccountNotice(AccountNotice::NewPresent);
-    if (data.HasKey("DRAGON_INVENTORY_COUNT"))
-        own.dragonInventoryCount = data.GetInt("DRAGON_INVENTORY_COUNT");
+    if (const std::optional<int32_t> stored = ReadTownCounter(data, "DRAGON_INVENTORY_COUNT"))
+        own.dragonInventoryCount = *stored;
 }
 
 // The own town's lists the login reads whole; one that is no list, or longer than any town
@@ -101,22 +102,6 @@ bool LoginListsReadable(const PropertyTree& data) {
     return data.IsListOfAtMost("INVEN", TownObject::kMaxInventoryRows) &&
            data.IsListOfAtMost("COLLECTION_ITEMS", TownObject::kMaxCollectionItemRows) &&
            GameStateManager::TownRowsWithinBounds(data) && GameStateManager::LoginQuestsWithinBounds(data);
-}
-
-// The town's counters drive the client's own gates (a full hatchery, no mating left) and their
-// one-step updates: a count no town reaches, or a negative one, is a damaged login. A counter the
-// reply leaves out is not judged here.
-bool LoginCountersInRange(const PropertyTree& data) {
-    constexpr int32_t kMaxTownCount = 100000;
-    for (const char* key : {"LAIR_COUNT", "MAX_DRAGON", "REMAIN_MATING_CNT", "DRAGON_INVENTORY_COUNT"}) {
-        if (!data.HasKey(key)) continue;
-        const int32_t count = data.GetInt(key);
-        if (count < 0 || count > kMaxTownCount) {
-            LogPrintf("Error : the login's %s is %d, outside 0..%d\n", key, count, kMaxTownCount);
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -130,7 +115,7 @@ int HandleAuthLogin(ServerMessageHandler& handler, PropertyTree& reply, int32_t 
     // damaged and nothing changes.
     const PropertyTree* data = reply.GetObject("D");
     if (!data || data->GetInt("NO") < 0) return -1;
-    if (!LoginListsReadable(*data) || !LoginCountersInRange(*data)) return -1;
+    if (!LoginListsReadable(*data) || !TownCountersReadable(*data)) return -1;
     // A relogin renews the session of the player already playing: a reply for another account
     // is not this player's, and taking it would drop the town on show for a stranger's.
     const int32_t ownAccountNo = GameStateManager::Get().ownAccountNo;
@@ -144,7 +129,9 @@ int HandleAuthLogin(ServerMessageHandler& handler, PropertyTree& reply, int32_t 
 
 int HandleAuth1001(ServerMessageHandler&, PropertyTree& reply) {
     TownObject* own = GameStateManager::Get().GetMyTown();
-    if (reply.HasKey("REMAIN_MATING_CNT") && own) own->remainMatingCount = reply.GetInt("REMAIN_MATING_CNT");
+    // A counter the login would refuse is not taken; the rest of the notification is.
+    if (const std::optional<int32_t> matings = ReadTownCounter(reply, "REMAIN_MATING_CNT"); matings && own)
+        own->remainMatingCount = *matings;
     if (reply.HasKey("U") && own) {
         const int32_t level = reply.GetInt("U");
         if (StatusArray::IsTownLevel(level)) {
@@ -169,9 +156,10 @@ int HandleAuthResume(ServerMessageHandler&, PropertyTree& reply) {
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = GameStateManager::Get().GetMyTown();
-    // The resume reloads the town's rows as the login does, with the login's bounds. A reply
-    // refused whole changes nothing, the game clock included.
-    if (data && (!own || !GameStateManager::TownRowsWithinBounds(*data))) return -1;
+    // The resume reloads the town's rows and counters as the login does, with the login's bounds.
+    // A reply refused whole changes nothing, the game clock included.
+    if (data && (!own || !GameStateManager::TownRowsWithinBounds(*data) || !TownCountersReadable(*data)))
+        return -1;
     SetClockFromReply(reply);
     if (!data) return 0;
     ApplyResumeData(reply, *data, *own);

@@ -105,6 +105,16 @@ public:
     bool UseCollectionData(int32_t itemId);
     bool ApplyRewardByName(const std::string& name, int32_t value, int32_t extra);
     bool ApplyRewardByKind(int32_t kind, int32_t rewardId, int32_t count, int32_t extra);
+    // Every reward a reply, a calendar or a field object announces comes through here: it is applied
+    // to the town first, and `show` (a popup's list, a float on the field, an analytics report) runs
+    // only when the town took it. A reward the town refuses (a negative count, a kind or item no
+    // table names, more than a purse holds) is neither kept nor shown. Returns whether it was taken.
+    template <typename Show>
+    bool TakeReward(int32_t kind, int32_t rewardId, int32_t count, int32_t extra, Show&& show) {
+        if (!ApplyRewardByKind(kind, rewardId, count, extra)) return false;
+        show();
+        return true;
+    }
     bool ApplyCurrencyReward(int32_t currency, int32_t amount, int32_t extra);
     // The spending display of an amount a reply says was spent (minus the amount). A negative
     // amount, which no purchase spends, queues nothing: negating INT32_MIN would overflow.

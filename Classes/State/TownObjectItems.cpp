@@ -1,7 +1,6 @@
 // Item, dragon-ball and collection counts of a town, and the reward entry points.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 
 #include "App/Log.h"
@@ -44,10 +43,13 @@ std::optional<int64_t> PurseCap(int32_t currency) {
 }
 
 // A currency reward is shown and counted only for a currency that exists and an amount its purse
-// can hold (a spent amount alike): a damaged reply's 2147483647 gold was shown as won.
-bool CurrencyRewardFitsThePurse(int32_t currency, int32_t count) {
+// has room for beside what it holds: a damaged reply's 2147483647 gold was shown as won, and so was
+// 999,999,999 gold beside a purse of 5,000 that cannot pass 999,999,999. Energy, which packs take
+// past its maximum, is held to the maximum alone. (A negative count is refused before.)
+bool CurrencyRewardFitsThePurse(int32_t currency, int32_t count, int64_t held) {
     const std::optional<int64_t> cap = PurseCap(currency);
-    if (cap && std::abs(int64_t{count}) <= *cap) return true;
+    const int64_t kept = currency == CURRENCY_ENERGY ? 0 : std::max<int64_t>(held, 0);
+    if (cap && count <= *cap - kept) return true;
     LogPrintf("TownObject::ApplyRewardByKind -> %d of currency %d refused\n", count, currency);
     return false;
 }
@@ -213,6 +215,12 @@ bool TownObject::ApplyRewardByName(const std::string& name, int32_t value, int32
 }
 
 bool TownObject::ApplyRewardByKind(int32_t kind, int32_t rewardId, int32_t count, int32_t extra) {
+    // A reward takes nothing away: a negative count (-500 gold shown as won) is a damaged reply.
+    // Spending is shown through ApplyCurrencySpent.
+    if (count < 0) {
+        LogPrintf("TownObject::ApplyRewardByKind -> count %d refused\n", count);
+        return false;
+    }
     const bool repeated = kind == OBJECT_KIND_FIELD_OBJECT || kind == OBJECT_KIND_DRAGON_BALL ||
                           kind == OBJECT_KIND_COLLECTION_ITEM || kind == OBJECT_KIND_USABLE_ITEM;
     if (repeated && count > kMaxRewardRepeat) {
@@ -253,7 +261,7 @@ bool TownObject::ApplyRewardByKind(int32_t kind, int32_t rewardId, int32_t count
             for (int32_t i = 0; i < count; ++i) AddInventoryItemData(rewardId, OBJECT_KIND_USABLE_ITEM, 1);
             return true;
         case OBJECT_KIND_CURRENCY:
-            if (!CurrencyRewardFitsThePurse(rewardId, count)) return false;
+            if (!CurrencyRewardFitsThePurse(rewardId, count, HeldCurrency(rewardId))) return false;
             field.PushRewardEvent(kind, rewardId, count, extra);
             return true;
         case OBJECT_KIND_TOWN_XP:

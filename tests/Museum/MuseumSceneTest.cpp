@@ -235,11 +235,11 @@ TEST_F(MuseumScreens, DetailOrderWrapAndRows) {
 // The laboratory button follows the cool-down at every update: counting with its price while it
 // lasts, ready once it has ended (an unlock sets it to -1); no laboratory, no button.
 TEST_F(MuseumScreens, TheLaboratoryButtonFollowsTheCoolDown) {
-    constexpr int32_t kLab = 77;
-    FieldObjectData& lab = FileFieldRecord(OwnTown(), kLab, 301, {30, 30});
+    constexpr int32_t kLabNo = 77;
+    FieldObjectData& lab = FileFieldRecord(OwnTown(), kLabNo, 301, {30, 30});
     GameStateManager::Get().constants.spreadLabUnlockWeight = 1;  // a ruby buys 60 seconds
     lab.labCooldownEndSec = now / 1000 + 61;
-    Info().labObjectNo = kLab;
+    Info().labObjectNo = kLabNo;
     Info().SetMuseumEntry(1, 101, 0);
     Open(SceneMuseumInfo::kName);
     const UIElement* ready = Info().GetChild("btn_parts_transfer_enable");

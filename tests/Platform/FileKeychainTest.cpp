@@ -46,9 +46,11 @@ TEST(FileKeychain, DamagedFileReadsAsEmpty) {
 }
 
 // A file far larger than any identities was read whole at every start, and then, refused past its
-// bound, cost the player the town. Only its first bytes are read: when they hold the items whole
-// (blanks or NULs after them, as a damaged disk leaves a file), the items are kept and the file is
-// rewritten with them alone; when they do not, the file is damaged and kept aside before a store.
+// bound, cost the player the town; so did a file whose items were followed by other bytes (a write
+// cut into an older, longer file). Only its first bytes are read: when they begin with the items
+// whole, the items are kept and the file is rewritten with them alone, and one with other bytes
+// after them is first kept aside as it was; when they do not, the file is damaged and kept aside
+// before a store.
 TEST(FileKeychain, AFileOverItsBoundKeepsTheItemsOfItsFirstBytes) {
     TempFolders folders;
     const std::string path = folders.Documents() + "/keychain.json";
@@ -58,14 +60,21 @@ TEST(FileKeychain, AFileOverItsBoundKeepsTheItemsOfItsFirstBytes) {
         const char* label;
         std::string file;
         bool kept;
+        bool keptAside;  // the file as it was, beside the rewritten one
     };
     const Case cases[] = {
-        {"blanks up to the bound", sound + std::string(FileKeychain::kMaxFileBytes - sound.size(), ' '),
+        {"blanks up to the bound", sound + std::string(FileKeychain::kMaxFileBytes - sound.size(), ' '), true,
+         false},
+        {"blanks past the bound", sound + std::string(past - sound.size(), ' '), true, false},
+        {"NULs past the bound", sound + std::string(2 * past, '\0'), true, false},
+        {"the items cut at the bound", std::string(past - 2, '[') + sound, false, true},
+        {"the items cut in half", sound.substr(0, sound.size() / 2), false, true},
+        {"garbage past the bound after the items", sound + "x" + std::string(past, ' '), true, true},
+        {"5 bytes of garbage after the items", sound + "grbge", true, true},
+        {"a line end, 8 NULs and garbage after the items", sound + "\n" + std::string(8, '\0') + "garbage",
+         true, true},
+        {"a second object after the items", sound + R"({"org.dragontown.client":{"LoginId":"LOST"}})", true,
          true},
-        {"blanks past the bound", sound + std::string(past - sound.size(), ' '), true},
-        {"NULs past the bound", sound + std::string(2 * past, '\0'), true},
-        {"the items cut at the bound", std::string(past - 2, '[') + sound, false},
-        {"garbage after the items", sound + "x" + std::string(past, ' '), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -76,12 +85,18 @@ TEST(FileKeychain, AFileOverItsBoundKeepsTheItemsOfItsFirstBytes) {
         EXPECT_EQ(keychain.Read("LoginId"), c.kept ? std::optional<std::string>("KEPT") : std::nullopt);
         if (c.kept) {
             EXPECT_LE(std::filesystem::file_size(path), FileKeychain::kMaxFileBytes) << "rewritten";
+            if (c.keptAside) {
+                EXPECT_EQ(ReadWholeFile(path), sound) << "rewritten with the items alone";
+            }
             EXPECT_EQ(FileKeychain(path, "org.dragontown.client").Read("LoginId"), "KEPT");
-            continue;
+        } else {
+            ASSERT_TRUE(keychain.Store("LoginId", "NEW"));
+            EXPECT_EQ(keychain.Read("LoginId"), "NEW");
         }
-        ASSERT_TRUE(keychain.Store("LoginId", "NEW"));
-        EXPECT_EQ(std::filesystem::file_size(path + ".damaged"), c.file.size());
-        EXPECT_EQ(keychain.Read("LoginId"), "NEW");
+        ASSERT_EQ(std::filesystem::exists(path + ".damaged"), c.keptAside);
+        if (c.keptAside) {
+            EXPECT_EQ(std::filesystem::file_size(path + ".damaged"), c.file.size());
+        }
     }
 }
 

@@ -53,6 +53,9 @@ protected:
     void PrepareLogin() {
         Store().quests[4001].condition_param1[0] = "3";
         Store().quests[4002].condition_param1[0] = "1";
+        // The quests the sample replies' notifications start.
+        Store().quests[4003];
+        Store().quests[4999];
         Store().fieldObjects[1007].stringid = "/research/";
         // The researching dragon stands on a trail point of the lab, or it leaves no placeholder.
         ResearchTrailTable::Get().ReadTrailPoints(
@@ -719,6 +722,118 @@ TEST_F(AuthRepliesTest, OnlyAUsableServerTimeMovesTheGameClock) {
             EXPECT_TRUE(says(c.log)) << c.label;
         }
         EXPECT_EQ(says("the game clock stays"), c.log == kNoTime || c.log == kAbsurd) << c.label;
+    }
+}
+
+// Every reply that carries a server time, a town counter or a quest id reads it through the same
+// reader with the same bound, whichever of the four kinds it is (login, relogin, resume,
+// notification), through the real dispatch:
+// - a server time far behind the latest one a reply set (a resume from 2019-01-01 moved the clock
+//   back eight years, and every ready harvest and finished research vanished), "UT" outside
+//   0..999 (it moved the clock by up to 24.8 days) or a time written as text ("a~b" was read as a
+//   random time) leaves the clock, and the rest of the reply is taken;
+// - a counter the login refuses (past 100,000, negative, or text) refuses a resume whole as it
+//   refuses the login, and is not taken from a notification;
+// - an id no quest table holds starts no quest and writes no setting (20 resumes of 100 such ids
+//   grew the settings from 84 B to 30 KB).
+TEST_F(AuthRepliesTest, EveryReplyKindReadsTimesCountersAndQuestIdsAlike) {
+    RegisterAuthReplyHandlers();  // as the game's start-up does
+    Store().quests[4005];
+    constexpr int64_t kLoginMs = 1700000000250LL;  // the sample login's "T" and "UT"
+    constexpr int64_t kStays = kLoginMs - 3600 * 1000;
+    const std::string d =
+        R"("D":{"NO":10001,"REMAIN_MATING_CNT":2,"DRAGON_INVENTORY_COUNT":6,"T":[5,120,5000,50,20,100,-1,1,0]})";
+    std::string unknownQuests;
+    for (int32_t i = 0; i < 100; ++i) unknownQuests += (i ? "," : "") + std::to_string(200000 + i);
+    const struct {
+        const char* label;
+        int32_t id;
+        std::string reply;
+        int64_t clock;      // the game clock after it
+        int32_t matings;    // REMAIN_MATING_CNT after it (2 before)
+        int32_t inventory;  // DRAGON_INVENTORY_COUNT after it (6 before)
+        bool questStarted;  // quest 4005 marked new and in progress
+    } cases[] = {
+        // Server times.
+        {"a resume from 2019-01-01", ProtocolId::AuthResume, R"({"S":0,"T":1546300800})", kStays, 2, 6,
+         false},
+        {"a login from 2019-01-01", ProtocolId::AuthLogin, R"({"S":0,"T":1546300800,)" + d + "}", kStays, 2,
+         6, false},
+        {"a relogin from 2019-01-01", ProtocolId::AuthRelogin, R"({"S":0,"T":1546300800,)" + d + "}", kStays,
+         2, 6, false},
+        {"a resume an hour and a second behind", ProtocolId::AuthResume, R"({"S":0,"T":1699996399})", kStays,
+         2, 6, false},
+        {"a resume a minute behind", ProtocolId::AuthResume, R"({"S":0,"T":1699999940})", 1699999940000LL, 2,
+         6, false},
+        {"a resume whose UT is 2147483647", ProtocolId::AuthResume,
+         R"({"S":0,"T":1700000600,"UT":2147483647})", kStays, 2, 6, false},
+        {"a resume whose UT is -2147483648", ProtocolId::AuthResume,
+         R"({"S":0,"T":1700000600,"UT":-2147483648})", kStays, 2, 6, false},
+        {"a login whose UT is 1000", ProtocolId::AuthLogin, R"({"S":0,"T":1700000600,"UT":1000,)" + d + "}",
+         kStays, 2, 6, false},
+        {"a resume whose time is a range text", ProtocolId::AuthResume,
+         R"({"S":0,"T":"1600000000~2000000000"})", kStays, 2, 6, false},
+        {"a resume whose time is a number text", ProtocolId::AuthResume, R"({"S":0,"T":"1700000600"})",
+         kStays, 2, 6, false},
+        {"a relogin whose UT is a text", ProtocolId::AuthRelogin,
+         R"({"S":0,"T":1700000600,"UT":"40",)" + d + "}", kStays, 2, 6, false},
+        {"a resume whose time has a fraction", ProtocolId::AuthResume, R"({"S":0,"T":1700000600.5})", kStays,
+         2, 6, false},
+        // Counters: a resume is refused whole, the clock included; a notification keeps the old one.
+        {"a resume's DRAGON_INVENTORY_COUNT 2147483647", ProtocolId::AuthResume,
+         R"({"S":0,"T":1700000600,"D":{"DRAGON_INVENTORY_COUNT":2147483647}})", kStays, 2, 6, false},
+        {"a resume's DRAGON_INVENTORY_COUNT -1", ProtocolId::AuthResume,
+         R"({"S":0,"T":1700000600,"D":{"DRAGON_INVENTORY_COUNT":-1}})", kStays, 2, 6, false},
+        {"a resume's DRAGON_INVENTORY_COUNT as text", ProtocolId::AuthResume,
+         R"({"S":0,"T":1700000600,"D":{"DRAGON_INVENTORY_COUNT":"7"}})", kStays, 2, 6, false},
+        {"a resume's REMAIN_MATING_CNT 2147483647", ProtocolId::AuthResume,
+         R"({"S":0,"T":1700000600,"REMAIN_MATING_CNT":2147483647})", 1700000600000LL, 2, 6, false},
+        {"a notification's REMAIN_MATING_CNT 2147483647", ProtocolId::Auth1001,
+         R"({"S":0,"REMAIN_MATING_CNT":2147483647})", kStays, 2, 6, false},
+        {"a notification's REMAIN_MATING_CNT -1", ProtocolId::Auth1001, R"({"S":0,"REMAIN_MATING_CNT":-1})",
+         kStays, 2, 6, false},
+        {"a notification's REMAIN_MATING_CNT as text", ProtocolId::Auth1001,
+         R"({"S":0,"REMAIN_MATING_CNT":"9"})", kStays, 2, 6, false},
+        {"a login's REMAIN_MATING_CNT as text", ProtocolId::AuthLogin,
+         R"({"S":0,"T":1700000600,"D":{"NO":10001,"REMAIN_MATING_CNT":"9","T":[5,120,5000,50,20,100,-1,1,0]}})",
+         kStays, 2, 6, false},
+        // Quest ids: only those the table holds start, on every path.
+        {"a resume naming an unknown quest first", ProtocolId::AuthResume,
+         R"({"S":0,"T":1700000600,"Q":{"N":[999999,4005],"P":{"999998":{"COND1":1,"COND2":0}}}})",
+         1700000600000LL, 2, 6, true},
+        {"a notification naming 100 unknown quests", ProtocolId::Auth1001,
+         R"({"S":0,"Q":{"N":[)" + unknownQuests + "]}}", kStays, 2, 6, false},
+        {"a relogin naming an unknown quest", ProtocolId::AuthRelogin,
+         R"({"S":0,"T":1700000600,)" + d + R"(,"Q":{"N":[999999,4005]}})", 1700000600000LL, 2, 6, true},
+        // What every reader takes.
+        {"a sound resume", ProtocolId::AuthResume,
+         R"({"S":0,"T":1700000600,"UT":40,"REMAIN_MATING_CNT":9,"D":{"DRAGON_INVENTORY_COUNT":7},"Q":{"N":[4005]}})",
+         1700000600040LL, 9, 7, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        State().latestServerTimeMs = -1;
+        ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+        ASSERT_EQ(State().latestServerTimeMs, kLoginMs);
+        SetServerTimeMs(kStays);
+        TownObject& own = *State().GetMyTown();
+        own.remainMatingCount = 2;
+        ASSERT_EQ(own.dragonInventoryCount, 6);
+        State().questProgress.erase(4005);
+        SetUserSettingIndexed("quest", 4005, "");
+        PropertyTree reply;
+        ASSERT_TRUE(reply.Parse(c.reply));
+        ServerMessageHandler::Get().DispatchResponse(c.id, reply, c.reply);
+        const TownObject& after = *State().GetMyTown();
+        EXPECT_EQ(GetServerTimeMs(), c.clock);
+        EXPECT_EQ(after.remainMatingCount, c.matings);
+        EXPECT_EQ(after.dragonInventoryCount, c.inventory);
+        EXPECT_EQ(State().questProgress.contains(4005), c.questStarted);
+        EXPECT_EQ(GetUserSettingIndexed("quest", 4005), c.questStarted ? "n" : "");
+        for (const int32_t unknown : {999999, 999998, 200000, 200099}) {
+            EXPECT_FALSE(State().questProgress.contains(unknown)) << unknown;
+            EXPECT_EQ(GetUserSettingIndexed("quest", unknown), "") << unknown;
+        }
     }
 }
 

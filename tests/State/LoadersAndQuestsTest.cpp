@@ -181,6 +181,7 @@ TEST_F(QuestTest, TheFullFormMarksItsQuestsInOneWriteAndSkipsUnknownIds) {
 }
 
 TEST_F(QuestTest, NotificationsProgressInKeyTextOrder) {
+    Store().quests[8];
     State().questProgress[9] = {2, 0};
     State().questProgress[12] = {0, 0};
     SetUserSettingIndexed("quest", 9, "n");
@@ -199,6 +200,7 @@ TEST_F(QuestTest, NotificationsProgressInKeyTextOrder) {
 // settings are written once; past it (new or progressed) the notification is damaged and nothing of
 // it is applied.
 TEST_F(QuestTest, ANotificationOfManyQuestsIsBoundedAndWritesTheSettingsOnce) {
+    for (int32_t i = 0; i < 101; ++i) Store().quests[1000 + i];
     const auto ids = [](int32_t count, bool progress) {
         std::string text = progress ? "{" : "[";
         for (int32_t i = 0; i < count; ++i) {

@@ -219,12 +219,17 @@ TEST_F(RewardsTest, AnItemNoTableNamesIsRefused) {
     EXPECT_TRUE(town_->collectionItems.empty());
 }
 
-// A currency reward is held to the currencies that exist and to what a purse holds: an invitation
-// showed 2147483647 gold as won, and a blank box for a currency 99. The caller hears of the refusal
-// and shows nothing; a spent amount within the purse is still shown.
+// A currency reward is held to the currencies that exist and to the room its purse has: an
+// invitation showed 2147483647 gold as won, a blank box for a currency 99, and 999,999,999 gold
+// beside a purse of 5,000. A reward takes nothing away: -500 gold was shown as won. The caller hears
+// of the refusal and shows nothing; spending is shown through its own call.
 TEST_F(RewardsTest, ACurrencyRewardIsHeldToThePurse) {
     Store().townLevels[1].max_energy = 30;
     Store().townLevels[2].max_energy = 35;
+    town_->gold = 0;
+    town_->cash = 0;
+    town_->hearts = 0;
+    town_->energy = 1000;  // packs take energy past its maximum, which stays the bound
     struct Case {
         int32_t currency;
         int32_t count;
@@ -239,7 +244,10 @@ TEST_F(RewardsTest, ACurrencyRewardIsHeldToThePurse) {
         {CURRENCY_HEART, kMaxHeart + 1, false},
         {CURRENCY_ENERGY, 35, true},
         {CURRENCY_ENERGY, 36, false},
-        {CURRENCY_GOLD, -20, true},
+        {CURRENCY_GOLD, -20, false},
+        {CURRENCY_GOLD, -500, false},
+        {CURRENCY_GOLD, -999999999, false},
+        {CURRENCY_ENERGY, -1, false},
         {7, 100, false},
         {99, 7, false},
         {-1, 1, false},
@@ -248,7 +256,14 @@ TEST_F(RewardsTest, ACurrencyRewardIsHeldToThePurse) {
         EXPECT_EQ(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, c.currency, c.count, -1), c.taken)
             << c.currency << " x " << c.count;
     }
-    EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"reward;5;0;-20;-1"}));
+    // The room left beside what the purse holds.
+    town_->gold = 5000;
+    EXPECT_FALSE(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, CURRENCY_GOLD, kMaxGold, -1));
+    EXPECT_TRUE(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, CURRENCY_GOLD, kMaxGold - 5000, -1));
+    EXPECT_FALSE(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, CURRENCY_GOLD, kMaxGold - 4999, -1));
+    EXPECT_TRUE(QueuedEvents().empty()) << "a reward floats nothing of its own";
+    EXPECT_TRUE(town_->ApplyCurrencySpent(CURRENCY_GOLD, 20, -1));
+    EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"reward;5;0;-20;-1"})) << "spending still shows";
 }
 
 TEST_F(RewardsTest, HugeRepeatCountIsRefused) {

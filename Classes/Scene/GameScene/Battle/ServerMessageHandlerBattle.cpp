@@ -141,27 +141,24 @@ int HandleMissionFinish(const FieldLinks& field, ServerMessageHandler& /*handler
     TownRewardManager& drops = TownRewardManager::Get();
     SceneMissionBattle& battle = SceneMissionBattle::Get();
 
-    for (const BattleReward& hit : read.hitDrops) {
-        town->ApplyRewardByKind(hit.kind, hit.ref, hit.count, building);
-        drops.AddRewardForDragon(dragonNo, hit.kind, hit.ref, hit.count, 1);
-        TrackBattleCashReward(hit, kBattleRewardReason);
-    }
+    // Each reward is applied first; only one the town took drops over the dragon and becomes a box
+    // on the result screen. Rubies are reported as the server sent them.
+    const auto take = [&](const BattleReward& reward, const char* reason, bool resultBox) {
+        TrackBattleCashReward(reward, reason);
+        town->TakeReward(reward.kind, reward.ref, reward.count, building, [&] {
+            drops.AddRewardForDragon(dragonNo, reward.kind, reward.ref, reward.count, 1);
+            if (resultBox && reward.kind != OBJECT_KIND_TOWN_XP && reward.kind != OBJECT_KIND_DRAGON_XP)
+                battle.AppendRewardItem(reward.kind, reward.ref, reward.count);
+        });
+    };
+    for (const BattleReward& hit : read.hitDrops) take(hit, kBattleRewardReason, false);
     for (const BattleReward& reward : read.rewards) {
-        if (!IsPaidRewardKind(reward.kind)) continue;
-        drops.AddRewardForDragon(dragonNo, reward.kind, reward.ref, reward.count, 1);
-        TrackBattleCashReward(reward, kBattleRewardReason);
-        if (reward.kind != OBJECT_KIND_TOWN_XP && reward.kind != OBJECT_KIND_DRAGON_XP)
-            battle.AppendRewardItem(reward.kind, reward.ref, reward.count);
-        town->ApplyRewardByKind(reward.kind, reward.ref, reward.count, building);
+        if (IsPaidRewardKind(reward.kind)) take(reward, kBattleRewardReason, true);
     }
     MissionBattleResultLink::SetMedalHandover(read.medal != nullptr);
     if (read.medal != nullptr) {
         const BattleReward medal = ReadBattleReward(*read.medal);
-        if (IsPaidRewardKind(medal.kind)) {
-            drops.AddRewardForDragon(dragonNo, medal.kind, medal.ref, medal.count, 1);
-            TrackBattleCashReward(medal, kBattleRewardReason);
-            town->ApplyRewardByKind(medal.kind, medal.ref, medal.count, building);
-        }
+        if (IsPaidRewardKind(medal.kind)) take(medal, kBattleRewardReason, false);
     }
     const int32_t townXp = data.GetInt("REWARD_TOWN_XP");
     if (townXp > 0)
@@ -178,10 +175,7 @@ int HandleMissionFinish(const FieldLinks& field, ServerMessageHandler& /*handler
     Net::CloseScene(kBattleLoading);
     battle.EndBattle();
     for (const BattleReward& treasure : read.treasures) {
-        if (!IsPaidRewardKind(treasure.kind)) continue;
-        drops.AddRewardForDragon(dragonNo, treasure.kind, treasure.ref, treasure.count, 1);
-        TrackBattleCashReward(treasure, kBattleTreasureReason);
-        town->ApplyRewardByKind(treasure.kind, treasure.ref, treasure.count, building);
+        if (IsPaidRewardKind(treasure.kind)) take(treasure, kBattleTreasureReason, false);
     }
     return 0;
 }

@@ -131,6 +131,7 @@ bool ReviewIsDue() {
 // claims never reads past its end.
 void PlayEventRewards(const FieldEvent& event) {
     TownObject* own = GameStateManager::Get().GetMyTown();
+    if (own == nullptr) return;
     const DataManager* store = GetDataManager();
     std::vector<std::string> rewardNames;
     int32_t lastKind = -1;
@@ -143,11 +144,14 @@ void PlayEventRewards(const FieldEvent& event) {
         const size_t at = kFirstRewardField + reward * kRewardFields;
         const int32_t kind = FieldNumber(event, at);
         const int32_t id = FieldNumber(event, at + 1);
-        if (own != nullptr) own->ApplyRewardByKind(kind, id, FieldNumber(event, at + 2), -1);
-        rewardNames.push_back(store ? store->GetObjectName(kind, id) : std::string());
-        lastKind = kind;
-        lastId = id;
+        own->TakeReward(kind, id, FieldNumber(event, at + 2), -1, [&] {
+            rewardNames.push_back(store ? store->GetObjectName(kind, id) : std::string());
+            lastKind = kind;
+            lastId = id;
+        });
     }
+    // Nothing the town took, nothing to show.
+    if (rewardNames.empty()) return;
     FeatureScreenHandoffs::Get().shop.setEventRewards(FieldString(event, 0), rewardNames, lastKind, lastId);
     OpenRegisteredScene("EventRewardNoIcon");
 }

@@ -386,26 +386,29 @@ int HandleFriendKakaoInvite(const FieldLinks& field, ServerMessageHandler&, Prop
 
 namespace {
 
-// The sender's rewards for a present, applied and queued as one reward text; false when the list
-// is damaged (then nothing is applied).
+// The sender's rewards for a present, applied and queued as one reward text of those the town
+// took (none taken, no text); false when the list is damaged (then nothing is applied).
 bool ApplyPresentRewards(const FieldLinks& field, const PropertyTree& data) {
     const int32_t count = data.GetArraySize("MY_REWARDS");
     if (count <= 0 || data.GetObject("MY_REWARDS", 0) == nullptr) return true;
     if (count > kMaxPresentRewards) return false;
     TownObject* own = GameStateManager::Get().GetMyTown();
-    std::string text = "kakao_present_reward;" + std::to_string(count) + ";";
     for (int32_t i = 0; i < count; ++i) {
         const PropertyTree* row = data.GetObject("MY_REWARDS", i);
-        const PropertyTree* reward = row ? row->GetObject("REWARD") : nullptr;
-        if (reward == nullptr) return false;
-        text += RewardFields(*reward);
+        if (row == nullptr || row->GetObject("REWARD") == nullptr) return false;
     }
+    std::string taken;
+    int32_t takenCount = 0;
     for (int32_t i = 0; i < count && own != nullptr; ++i) {
         const PropertyTree& reward = *data.GetObject("MY_REWARDS", i)->GetObject("REWARD");
-        own->ApplyRewardByKind(reward.GetInt("OBJECT_KIND"), reward.GetInt("REF_ID"), reward.GetInt("CNT"),
-                               -1);
+        own->TakeReward(reward.GetInt("OBJECT_KIND"), reward.GetInt("REF_ID"), reward.GetInt("CNT"), -1, [&] {
+            taken += RewardFields(reward);
+            ++takenCount;
+        });
     }
-    SceneKakaoFriend::Get().pendingRewardEvents.push_back(text);
+    if (takenCount > 0)
+        SceneKakaoFriend::Get().pendingRewardEvents.push_back("kakao_present_reward;" +
+                                                              std::to_string(takenCount) + ";" + taken);
     if (own != nullptr) own->ApplyStatusArray(data);
     if (field.held()) field.readouts().RefreshResourcePanel();
     return true;

@@ -88,15 +88,14 @@ int HandleReward(const FieldLinks& field, PropertyTree& reply, Reward which) {
             const PropertyTree& element = *data->GetObject("REWARD_OBJECT_KINDS", i);
             const RewardElement reward{element.GetInt("OBJECT_KIND"), element.GetInt("REF_ID"),
                                        element.GetInt("CNT")};
-            if (which == Reward::kEntry) {
-                own->ApplyRewardByKind(reward.kind, reward.id, reward.count, -1);
-                Report(reward);
-                SceneMuseumReward::Get().AddReward(reward.kind, reward.id, reward.count);
-            } else {
-                RewardItemList::Get().Add(reward.kind, reward.id, reward.count);
-                Report(reward);
-                own->ApplyRewardByKind(reward.kind, reward.id, reward.count, -1);
-            }
+            Report(reward);
+            own->TakeReward(reward.kind, reward.id, reward.count, -1, [&] {
+                if (which == Reward::kEntry) {
+                    SceneMuseumReward::Get().AddReward(reward.kind, reward.id, reward.count);
+                } else {
+                    RewardItemList::Get().Add(reward.kind, reward.id, reward.count);
+                }
+            });
         }
         if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
         Net::CloseScene(kLoading);

@@ -114,6 +114,16 @@ void EndResearchOfDragon(const FieldLinks& field, TownObject& own, DragonData& d
     dragon.researchId = -1;
     field.menus().CloseDragonMenu();
 }
+
+// An extra reward of a research reply: applied to the town, and only once taken dropped over the
+// dragon; reported as the server sent it.
+void DropTakenExtra(TownObject& own, int32_t dragonNo, const TreasureReward& extra, const char* reason) {
+    ReportCashReward(extra, reason);
+    own.TakeReward(extra.kind, extra.id, extra.count, -1, [&] {
+        TownRewardManager::Get().AddRewardForDragon(dragonNo, extra.kind, extra.id, extra.count, kDropFlag,
+                                                    {0, 0});
+    });
+}
 }  // namespace
 
 // The field set the research's end as it sent the request. A reply finds the dragon the request
@@ -147,12 +157,7 @@ int HandleResearch7001(const FieldLinks& field, ServerMessageHandler&, PropertyT
     std::vector<TreasureReward> extras;
     if (own == nullptr || !ReadTreasure(reply, extras)) return ServerStatus::DamagedReply;
     const int32_t dragonNo = data->GetInt("DRAGON_NO");
-    for (const TreasureReward& extra : extras) {
-        TownRewardManager::Get().AddRewardForDragon(dragonNo, extra.kind, extra.id, extra.count, kDropFlag,
-                                                    {0, 0});
-        ReportCashReward(extra, kPushedRewardReason);
-        own->ApplyRewardByKind(extra.kind, extra.id, extra.count, -1);
-    }
+    for (const TreasureReward& extra : extras) DropTakenExtra(*own, dragonNo, extra, kPushedRewardReason);
     RefreshTown(field, *own, *data);
     return 0;
 }
@@ -175,12 +180,7 @@ int HandleResearchUnlock(const FieldLinks& field, ServerMessageHandler&, Propert
     const int32_t cashCost = data->GetInt("CASH_COST");
     if (cashCost >= 1) TrackVirtualPurchase(kUnlockPurchaseItem, 1, cashCost);
     if (DragonData* dragon = own->GetDragonData(dragonNo)) EndResearchOfDragon(field, *own, *dragon);
-    for (const TreasureReward& extra : extras) {
-        TownRewardManager::Get().AddRewardForDragon(dragonNo, extra.kind, extra.id, extra.count, kDropFlag,
-                                                    {0, 0});
-        own->ApplyRewardByKind(extra.kind, extra.id, extra.count, -1);
-        ReportCashReward(extra, kUnlockRewardReason);
-    }
+    for (const TreasureReward& extra : extras) DropTakenExtra(*own, dragonNo, extra, kUnlockRewardReason);
     RefreshTown(field, *own, *data);
     Net::CloseScene("Loading");
     return 0;

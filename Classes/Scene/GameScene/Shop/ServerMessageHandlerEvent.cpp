@@ -31,7 +31,12 @@ int HandleEventReceiveDailyBonusStraight(const FieldLinks& field, ServerMessageH
     if (today == nullptr) return 0;
     RewardItemList& rewards = RewardItemList::Get();
     rewards.Clear();
-    rewards.Add(entry.kind, entry.id, entry.count);
+    // The day's item joins the bag now, as the server keeps it (its currencies came with "T"); a
+    // day the town refuses shows nothing.
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (own == nullptr || !own->TakeReward(entry.kind, entry.id, entry.count, -1,
+                                           [&] { rewards.Add(entry.kind, entry.id, entry.count); }))
+        return 0;
     SceneTreasureCompletePopup::Get().openedWithoutKey = false;
     Net::OpenScene(SceneTreasureCompletePopup::kName);
     return 0;

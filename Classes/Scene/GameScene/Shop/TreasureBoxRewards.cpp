@@ -4,6 +4,7 @@
 
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
+#include "Data/OBJECT_KIND.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
@@ -48,15 +49,22 @@ void AddReward(const FieldLinks& field, TownObject& own, const PropertyTree& ele
         field.readouts().RefreshLairBalloon();
     }
     const PropertyTree* first = lairs ? lairs->GetObject("LAIR_LIST", 0) : nullptr;
-    if (first != nullptr) {
-        int32_t race = 0;
-        int32_t level = 0;
-        const RewardItemList::Costume look = ReadLook(*first, race, level);
-        RewardItemList::Get().AddWithLook(kind, id, count, look, race, level);
+    const auto show = [&] {
+        if (first != nullptr) {
+            int32_t race = 0;
+            int32_t level = 0;
+            const RewardItemList::Costume look = ReadLook(*first, race, level);
+            RewardItemList::Get().AddWithLook(kind, id, count, look, race, level);
+        } else {
+            RewardItemList::Get().Add(kind, id, count);
+        }
+    };
+    // A dragon comes with its lair, filed above; any other reward is shown once the town took it.
+    if (kind == OBJECT_KIND_DRAGON && first != nullptr) {
+        show();
     } else {
-        RewardItemList::Get().Add(kind, id, count);
+        own.TakeReward(kind, id, count, -1, show);
     }
-    own.ApplyRewardByKind(kind, id, count, -1);
     if (reportReason != nullptr && id == 1 && count >= 1) TrackReward(reportReason, count);
 }
 }  // namespace

@@ -29,11 +29,12 @@ bool IsShownTournamentKind(int32_t kind) {
     return kind != OBJECT_KIND_NO_REWARD && kind != OBJECT_KIND_NOT_TAKEN;
 }
 
-// The reward goes into the town's holdings and, when it is the currency id 1, into the analytics.
-void PayTournamentReward(TownObject& own, const TournamentReward& reward) {
-    own.ApplyRewardByKind(reward.kind, reward.id, reward.count, -1);
+// The reward goes into the town's holdings and, when it is the currency id 1, into the analytics;
+// returns whether the town took it (only then is it shown).
+bool PayTournamentReward(TownObject& own, const TournamentReward& reward) {
     if (reward.id == kTrackedRewardId && reward.count >= 1)
         TrackReward(kTournamentRewardReason, reward.count);
+    return own.TakeReward(reward.kind, reward.id, reward.count, -1, [] {});
 }
 
 void ApplyTournamentStatus(const FieldLinks& field, TownObject& own, const PropertyTree& data) {
@@ -123,8 +124,7 @@ int HandleTournamentFinish(const FieldLinks& field, ServerMessageHandler& /*hand
     SceneTournamentReward& popup = SceneTournamentReward::Get();
     popup.ClearRewards();
     for (const TournamentReward& reward : rewards) {
-        PayTournamentReward(*own, reward);
-        popup.AddReward(reward.kind, reward.id, reward.count);
+        if (PayTournamentReward(*own, reward)) popup.AddReward(reward.kind, reward.id, reward.count);
     }
     // The finished entry goes back whether or not the server named the next tournament: without
     // one the town holds none, so the building never asks for this finish again.
