@@ -85,6 +85,9 @@ public:
     bool AdvanceClockPast(int64_t second) const;
     // What the server's billing credited: {"orders": {id: times}, "cash": {account: cash}, "refused": n}.
     std::string BillingState() const;
+    // "state" when the server builds the action's reply from its store, "fixture" when it answers
+    // with the action's sample file ("" when it did not answer).
+    std::string AnswerSource(const std::string& category, const std::string& action) const;
 
 private:
     std::string Control(const std::string& pathAndQuery) const;
