@@ -148,19 +148,6 @@ std::string FriendDesk::Visit(int account, const std::string& body, const std::s
     if (const int64_t matings = town_.Value(visited, "REMAIN_MATING_CNT", -1); matings >= 0)
         PutNumber(data, "TOWN_REMAIN_MATING_CNT", static_cast<double>(matings));
     helpsLeft_.Put(town_, visited, data);
-    // The rests of the town's own dragons, as its dragon rows keep them.
-    cJSON* rests = cJSON_CreateArray();
-    const cJSON* dragon = nullptr;
-    cJSON_ArrayForEach(dragon, cJSON_GetObjectItemCaseSensitive(data, "DRAGON")) {
-        const cJSON* rest = cJSON_GetObjectItemCaseSensitive(dragon, "COOLTIME_MATING");
-        if (!cJSON_IsNumber(rest) || rest->valuedouble <= 0) continue;
-        cJSON* row = cJSON_CreateObject();
-        cJSON_AddNumberToObject(row, "DRAGON_NO", static_cast<double>(JsonInt64(dragon, "NO", 0)));
-        cJSON_AddNumberToObject(row, "DRAGON_COOLTIME", rest->valuedouble);
-        cJSON_AddItemToArray(rests, row);
-    }
-    cJSON_DeleteItemFromObjectCaseSensitive(data, "MATING_DRAGONS");
-    cJSON_AddItemToObject(data, "MATING_DRAGONS", rests);
     if (account > 0 && account != visited && town_.Exists(account))
         friends_.NoteVisit(visited, account, NowSeconds());
     return PrintJson(reply.get());

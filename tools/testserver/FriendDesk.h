@@ -1,7 +1,7 @@
 #pragma once
 // The game server's friends, answered from the store.
 // friend/visit {"a"} answers with the visited account's town as the store holds it (its number,
-// level, name, field objects, dragons and their mating rests, researches and tiles, the helps it
+// level, name, field objects, dragons, researches and tiles, the helps it
 // may still receive, and the matings it has left once one was used), and counts the visitor among
 // the town's visitors; a town the store does not hold is the fixture's.
 // friend/list and the login's and resume's "FRIEND_LIST" are the account's friends in the store,

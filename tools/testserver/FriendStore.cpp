@@ -134,14 +134,14 @@ cJSON* FriendStore::PlayerRow(int64_t player, const std::string& extra) {
     return row;
 }
 
-cJSON* FriendStore::RowsOf(const std::string& query, int64_t account, const std::string& text,
-                           int64_t offset) {
+cJSON* FriendStore::RowsOf(const std::string& query, int64_t account, const std::string& text, int64_t offset,
+                           int64_t limit) {
     std::vector<int64_t> players;
     {
         StoreStatement read = store_.Query(query);
         read.Bind(1, account);
         if (!text.empty()) read.Bind(2, text);
-        read.Bind(3, static_cast<int64_t>(kPlayersPerPage)).Bind(4, offset);
+        read.Bind(3, limit).Bind(4, offset);
         while (read.Step()) players.push_back(read.Int(0));
     }
     cJSON* rows = cJSON_CreateArray();
@@ -172,7 +172,7 @@ cJSON* FriendStore::RecommendedRows(int64_t account) {
     return RowsOf(
         "SELECT account_no FROM account WHERE account_no != ?1 AND account_no NOT IN "
         "(SELECT friend_no FROM friend WHERE account_no = ?1) ORDER BY account_no LIMIT ?3 OFFSET ?4",
-        account);
+        account, {}, 0, kRecommended);
 }
 
 void FriendStore::SeedVisitors(int64_t account) {

@@ -18,6 +18,8 @@ class FriendStore {
 public:
     // The most rows one page of a search, or the recommendations, lists.
     static constexpr int kPlayersPerPage = 10;
+    // How many players the recommendations name, the fewest first by account number.
+    static constexpr int kRecommended = 4;
 
     FriendStore(GameStore& store, TownStore& town, std::string root)
         : store_(store), town_(town), root_(std::move(root)), helpsLeft_(root_) {}
@@ -60,9 +62,10 @@ public:
 private:
     void InsertFriend(int64_t account, int64_t other, const std::string& extra);
     void SeedVisitors(int64_t account);
-    // The rows of the players the query (binding ?1 to the account) names in its first column.
-    cJSON* RowsOf(const std::string& query, int64_t account, const std::string& text = {},
-                  int64_t offset = 0);
+    // The rows of the players the query names in its first column (?1 the account, ?2 the text, ?3
+    // how many, ?4 how many to pass over).
+    cJSON* RowsOf(const std::string& query, int64_t account, const std::string& text = {}, int64_t offset = 0,
+                  int64_t limit = kPlayersPerPage);
 
     GameStore& store_;
     TownStore& town_;
