@@ -93,7 +93,8 @@ TEST_F(FriendVisitTest, TheFriendsTownIsShownWithItsResearchersTilesAndCooldowns
     EXPECT_EQ(town->arbeitRemainObjects, 2);
     EXPECT_EQ(GetUserSetting("friend_" + std::to_string(kVisitedFriend)), "1699990000000_3");
     EXPECT_EQ(State().profiles[20002].nickname, "米娅");
-    EXPECT_EQ(State().profiles[20002].profileImageKey, MakeServerProfileImageKey(""));
+    EXPECT_EQ(State().profiles[20002].profileImageKey, MakeServerProfileImageKey("g-mira"))
+        << "the visit names only the visited player: another's portrait stays as the login named it";
     EXPECT_EQ(ProfileImageManager::Get().accountUrls[kVisitedFriend], MakeServerProfileImageKey("g-lumi"));
 
     // Two researchers on the lab's first two points, each leaving a linked away marker at home.

@@ -204,6 +204,10 @@ TEST_F(KakaoFriendScreen, TheSearchTabShowsRecommendationsAndANewSearchStartsAtP
     screen.OnUpdate();
     EXPECT_TRUE(Actions(SendQueued()).empty()) << "one byte is not searched";
     server.Clear();
+    // A search that finds a first page of two, of two pages.
+    server.QueueReply("friend", "find",
+                      R"({"S":0,"D":{"PAGE":1,"MAX_PAGE":2,"LIST":[{"ACCOUNT_NO":30004,"TOWN_LEVEL":6},)"
+                      R"({"ACCOUNT_NO":30005,"TOWN_LEVEL":3}]}})");
     input.OpenKeyboard(TextField::FriendSearch);
     ASSERT_TRUE(input.TypeText("r"));
     input.PressReturn();
@@ -215,7 +219,7 @@ TEST_F(KakaoFriendScreen, TheSearchTabShowsRecommendationsAndANewSearchStartsAtP
     EXPECT_EQ(Body(find[0], "n"), "Wr");
     EXPECT_EQ(BodyNumber(find[0], "p"), 1);
     EXPECT_EQ(screen.searchText, "Wr");
-    // The sample server's search: page 1 of 2, shown from the strip's start.
+    // Page 1 of 2, shown from the strip's start.
     EXPECT_EQ(screen.searchPaging.lastPage, 2);
     ASSERT_NE(Unit(screen.searchPanel, "Slot_FriendSearch_30004"), nullptr);
     EXPECT_EQ(Unit(screen.searchPanel, "Slot_FriendSearch_30004")->GetPosition().x, 0);

@@ -527,7 +527,7 @@ TEST(ServerSocialStore, TheFriendsTheServerOffersAndTheirDragonsCarryChineseName
         const char* list;
     };
     const Offer offers[] = {{"recommend", R"({"p":1})", "LIST"},
-                            {"find", R"({"n":"a","p":1})", "LIST"},
+                            {"find", R"({"n":"小雀","p":1})", "LIST"},
                             {"visitlist", R"({"p":1})", "VISIT_LIST"}};
     for (const Offer& offer : offers) {
         SCOPED_TRACE(offer.action);
@@ -555,5 +555,122 @@ TEST(ServerSocialStore, TheFriendsTheServerOffersAndTheirDragonsCarryChineseName
     ASSERT_NE(info, nullptr);
     ASSERT_NE(info->GetObject("TANDREL_INFO"), nullptr);
     EXPECT_EQ(info->GetObject("TANDREL_INFO")->GetString("NickName"), "小雀");
+}
+}  // namespace server_social_store
+
+namespace server_social_store {
+// The helps a town may still receive and its objects that may still be helped, as a row shows them.
+std::pair<int, int> HelpsOf(const PropertyTree* row) {
+    if (row == nullptr) return {-1, -1};
+    return {row->GetInt("ARBEIT_REMAIN_COUNT"), row->GetInt("ARBEIT_REMAIN_FOBJECT")};
+}
+
+TEST(ServerSocialStore, AFriendsHelpsAreTheStoredCountsWhereverItsTownIsShownAndAVisitIsCounted) {
+    constexpr int32_t kKai = 20012;  // seeded with a list row saying 1 help and no object left
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+    const auto listed = [&] {
+        const std::unique_ptr<PropertyTree> list = session.Send("friend", "list", R"({"p":1})");
+        return HelpsOf(RowNumbered(Rows(*list, "FRIEND_LIST"), "ACCOUNT_NO", kKai));
+    };
+    const std::unique_ptr<PropertyTree> visit = session.Send("friend", "visit", Numbered("a", kKai));
+    ASSERT_EQ(visit->GetInt("S"), 0);
+    EXPECT_EQ(HelpsOf(visit->GetObject("D")), std::make_pair(3, 2)) << "a town nobody helped today";
+    EXPECT_EQ(listed(), std::make_pair(3, 2)) << "the list says what the visit says";
+    int mine = -1;
+    for (const PropertyTree* object : Rows(*visit, "FOBJECT")) {
+        if (object->GetInt("MASTER_FOBJECT_ID") == 1002) mine = object->GetInt("NO");
+    }
+    ASSERT_GT(mine, 0) << "his town has a gold mine";
+    const std::unique_ptr<PropertyTree> helped = session.Send(
+        "friend", "arbeit_batch", R"({"a":20012,"n":")" + std::to_string(mine) + R"(,0","t":0})");
+    ASSERT_EQ(helped->GetInt("S"), 0) << helped->ToJson();
+    EXPECT_EQ(listed(), std::make_pair(2, 1));
+    const std::unique_ptr<PropertyTree> again = session.Send("friend", "visit", Numbered("a", kKai));
+    EXPECT_EQ(HelpsOf(again->GetObject("D")), std::make_pair(2, 1));
+    // 小凯 sees the player among his visitors, newest first, in his list and in his next login.
+    const std::unique_ptr<PropertyTree> friends = session.Send("friend", "list", "{}");
+    const PropertyTree* kai = RowNumbered(Rows(*friends, "FRIEND_LIST"), "ACCOUNT_NO", kKai);
+    ASSERT_NE(kai, nullptr);
+    StoreSession host{server};
+    const std::unique_ptr<PropertyTree> hostLogin =
+        LogIn(host, kai->GetObject("TANDREL_INFO")->GetInt("MemberNo"));
+    ASSERT_NE(hostLogin, nullptr);
+    ASSERT_EQ(host.account, kKai);
+    const std::unique_ptr<PropertyTree> visitors = host.Send("friend", "visitlist", "{}");
+    ASSERT_FALSE(Rows(*visitors, "VISIT_LIST").empty());
+    EXPECT_EQ(Rows(*visitors, "VISIT_LIST").front()->GetInt("ACCOUNT_NO"), session.account);
+    ASSERT_GT(hostLogin->GetArraySize("VISIT_LIST"), 0);
+    EXPECT_EQ(hostLogin->GetObject("VISIT_LIST", 0)->GetInt("ACCOUNT_NO"), session.account);
+}
+
+TEST(ServerSocialStore, TheSearchListsTheStoresPlayersOfTheNameTypedAndRecommendsNoFriend) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+    const struct {
+        const char* name;
+        std::vector<int> found;
+    } cases[] = {
+        {"小雀", {30004}},  // not 小雀儿, whose name only begins with hers
+        {"小雀儿", {30005}},
+        {"小", {}},      // part of a name is no name
+        {"无名氏", {}},  // nobody
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<PropertyTree> reply =
+            session.Send("friend", "find", std::string(R"({"n":")") + c.name + R"(","p":1})");
+        ASSERT_EQ(reply->GetInt("S"), 0);
+        std::vector<int> found;
+        for (const PropertyTree* row : Rows(*reply, "LIST")) found.push_back(row->GetInt("ACCOUNT_NO"));
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(reply->GetObject("D")->GetInt("MAX_PAGE"), c.found.empty() ? 0 : 1);
+    }
+    std::set<int> friends;
+    const std::unique_ptr<PropertyTree> list = session.Send("friend", "list", "{}");
+    for (const PropertyTree* row : Rows(*list, "FRIEND_LIST")) friends.insert(row->GetInt("ACCOUNT_NO"));
+    const std::unique_ptr<PropertyTree> offered = session.Send("friend", "recommend", "{}");
+    const std::vector<const PropertyTree*> recommended = Rows(*offered, "LIST");
+    ASSERT_FALSE(recommended.empty());
+    for (const PropertyTree* row : recommended) {
+        EXPECT_EQ(friends.count(row->GetInt("ACCOUNT_NO")), 0U) << row->GetInt("ACCOUNT_NO");
+        EXPECT_NE(row->GetInt("ACCOUNT_NO"), session.account);
+    }
+}
+
+// The status array a reply carries is the account's own, whoever built the reply: a desk, or a
+// sample file (a list, or a reply without data at all), never the sample's money.
+TEST(ServerSocialStore, EveryReplyCarriesTheAccountsOwnStatusArray) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+    // The sample mine's harvest: the money is the sample's no more.
+    const std::unique_ptr<PropertyTree> harvest =
+        session.Send("field", "harvest_batch", R"({"f":"4,0","t":0})");
+    ASSERT_EQ(harvest->GetInt("S"), 0) << harvest->ToJson();
+    const std::vector<int> own = StatusSlots(*harvest->GetObject("D"));
+    ASSERT_NE(own.at(kGoldSlot), 5000);
+    const struct {
+        const char* category;
+        const char* action;
+        const char* body;
+    } replies[] = {
+        {"friend", "recommend", "{}"}, {"friend", "find", R"({"n":"小雀","p":1})"},
+        {"friend", "visitlist", "{}"}, {"friend", "kakao_invite_list", "{}"},
+        {"adventure", "start", "{}"},  // a sample file without data
+    };
+    for (const auto& r : replies) {
+        SCOPED_TRACE(std::string(r.category) + "/" + r.action);
+        const std::unique_ptr<PropertyTree> reply = session.Send(r.category, r.action, r.body);
+        ASSERT_EQ(reply->GetInt("S"), 0);
+        ASSERT_NE(reply->GetObject("D"), nullptr);
+        EXPECT_EQ(StatusSlots(*reply->GetObject("D")), own);
+    }
 }
 }  // namespace server_social_store

@@ -214,7 +214,8 @@ TEST(ServerStore, EachMemberPlaysATownOfItsOwn) {
 }
 
 // A visit shows the town of the friend asked for, with that friend's name and level, as the store
-// holds it; a town the store does not hold (a non-player town) is the fixture's.
+// holds it, each friend's a town of its own (buildings and dragons); a town the store does not hold
+// (a non-player town) is the fixture's.
 TEST(ServerStore, AVisitShowsTheTappedFriendsOwnTown) {
     TestServer server;
     ASSERT_TRUE(server.Running());
@@ -224,6 +225,7 @@ TEST(ServerStore, AVisitShowsTheTappedFriendsOwnTown) {
     const PropertyTree* list = friends->GetObject("D");
     ASSERT_NE(list, nullptr);
     ASSERT_GT(list->GetArraySize("FRIEND_LIST"), 1);
+    std::set<std::string> towns;  // each town's buildings and cells, and its dragons' names
     for (int i = 0, size = list->GetArraySize("FRIEND_LIST"); i < size; ++i) {
         const PropertyTree* entry = list->GetObject("FRIEND_LIST", i);
         const int friendNo = entry->GetInt("ACCOUNT_NO");
@@ -239,6 +241,16 @@ TEST(ServerStore, AVisitShowsTheTappedFriendsOwnTown) {
         ASSERT_NE(name, nullptr) << friendNo;
         EXPECT_EQ(name->GetString("NickName"), entry->GetObject("TANDREL_INFO")->GetString("NickName"));
         EXPECT_GT(town->GetArraySize("FOBJECT"), 0);
+        std::string drawn;
+        for (int k = 0; k < town->GetArraySize("FOBJECT"); ++k) {
+            const PropertyTree* object = town->GetObject("FOBJECT", k);
+            drawn += std::to_string(object->GetInt("MASTER_FOBJECT_ID")) + "@" +
+                     std::to_string(object->GetInt("POS_X")) + "," + std::to_string(object->GetInt("POS_Y")) +
+                     " ";
+        }
+        for (int k = 0; k < town->GetArraySize("DRAGON"); ++k)
+            drawn += town->GetObject("DRAGON", k)->GetString("NAME") + " ";
+        EXPECT_TRUE(towns.insert(drawn).second) << friendNo << "'s town is another friend's: " << drawn;
     }
     const std::unique_ptr<PropertyTree> npc = session.Send("friend", "visit", R"({"a":2})");
     EXPECT_EQ(npc->GetInt("S"), 0);

@@ -19,6 +19,7 @@
 #include "UI/SceneManager.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
+#include "support/TempFolders.h"
 #include "support/TestServer.h"
 
 namespace developer_tools_scenario {
@@ -49,6 +50,9 @@ TEST(DeveloperToolsScenario, AConsoleLineReachesTheServerAndTheMakerAndViewerOpe
     ASSERT_TRUE(game.StepFrames(2));
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), SceneConsoleCommand::kName);
     EXPECT_NE(GameStateManager::Get().GetMyTown()->gold, kCheatGold);
+    // The cheat's reply as a server that applies it would send it: its status array is the cheat's.
+    game.Server()->QueueReply("dev", "cheat",
+                              ReadWholeFile(SourcePath("tools/testserver/data/replies/dev_cheat.json")));
     ASSERT_TRUE(game.Tap("DoneButton_DragonNewName"));
     ASSERT_TRUE(game.WaitForScene("Popup"));
     EXPECT_FALSE(SceneManager::Get().IsOnStack(SceneConsoleCommand::kName)) << "success closes the console";

@@ -1,12 +1,14 @@
-// The friend screen as a player meets it: opened from the field's friend list on its search tab
-// with the recommended players, a name typed and searched, a player added (tapped twice, added
-// once) with the visit offer answered, the friend tab listing the game-service friend who plays,
+// The friend screen as a player meets it: opened after a purchase from the field's friend list on
+// its search tab with the recommended players (the HUD's money still the store's), a name typed and
+// searched (only players of that name listed), a player added (tapped twice, added once) with the
+// visit offer answered, the friend tab listing the game-service friend who plays,
 // and a present sent there (the inventory fetched once, the send button tapped twice, sent once)
 // with its reward shown.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
@@ -55,13 +58,55 @@ bool EnterFriendScreen(ScenarioDriver& game, const std::function<void()>& during
     return OpenFriendScreen(game);
 }
 
+// Gold and rubies as the store keeps them, the own town's and the HUD's.
+struct Money {
+    int gold, cash;
+    bool operator==(const Money&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Money& money) {
+        return out << money.gold << " gold, " << money.cash << " rubies";
+    }
+};
+// The queued login plays the sample account, whose member number is its own.
+Money StoredMoney(ScenarioDriver& game) {
+    StoreSession player{*game.Server()};
+    const std::unique_ptr<PropertyTree> town = LogIn(player, GameStateManager::Get().ownAccountNo);
+    if (town == nullptr) return {-1, -1};
+    const std::vector<int> status = StatusSlots(*town);
+    return {status.at(2), status.at(3)};
+}
+Money OwnMoney() {
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    return own != nullptr ? Money{own->gold, own->cash} : Money{-1, -1};
+}
+Money HudMoney(ScenarioDriver& game) {
+    const UIElement* gold = game.FindWidget("money");
+    const UIElement* cash = game.FindWidget("cash_count");
+    if (gold == nullptr || cash == nullptr) return {-1, -1};
+    const auto number = [](std::string text) {
+        std::erase(text, ',');
+        return text.empty() ? -1 : std::stoi(text);
+    };
+    return {number(gold->GetText()), number(cash->GetText())};
+}
+
 TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) {
+    constexpr int32_t kRedDragonRow = 2001;  // a shop dragon, bought for gold
     ScenarioDriver game;
-    ASSERT_TRUE(EnterFriendScreen(game));
+    Money bought{};
+    // A purchase first, so that the player's money is no sample's.
+    ASSERT_TRUE(EnterFriendScreen(game, [&] {
+        ASSERT_GT(BuyShopDragon(game, kRedDragonRow), 0);
+        ASSERT_TRUE(BackToField(game));
+        bought = StoredMoney(game);
+        EXPECT_EQ(OwnMoney(), bought);
+    }));
     GameStateManager& state = GameStateManager::Get();
     SceneKakaoFriend& screen = SceneKakaoFriend::Get();
     EXPECT_EQ(screen.currentTab, SceneKakaoFriend::kSearchTab);
     EXPECT_EQ(CountRequests(game, "friend/recommend"), 1) << "the first opening asks once";
+    // Every reply carries the player's own money, so the lists leave it as the store keeps it.
+    EXPECT_EQ(StoredMoney(game), bought);
+    EXPECT_EQ(OwnMoney(), bought);
     ASSERT_NE(screen.searchPanel, nullptr);
     EXPECT_NE(screen.searchPanel->GetChild("Slot_FriendSearch_30001"), nullptr);
     EXPECT_FALSE(game.SaveShot("KakaoFriendScenario.Recommended").empty());
@@ -72,13 +117,12 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     ASSERT_NE(field->GetChild("txt_input"), nullptr);
     EXPECT_EQ(field->GetChild("txt_input")->GetText(), ::GetText("SceneFriendSearch", 6));
 
-    // A name typed into the search field and searched: page 1 of that name.
+    // A name typed into the search field and searched: page 1 of that name, the one page there is.
     ASSERT_TRUE(game.Tap("InputPanel_KakaoFriend"));
-    ASSERT_TRUE(game.TypeText("Wr"));
+    ASSERT_TRUE(game.TypeText("小雀"));
     ASSERT_TRUE(game.StepFrames(1));
-    EXPECT_EQ(field->GetChild("txt_input")->GetText(), "Wr");
+    EXPECT_EQ(field->GetChild("txt_input")->GetText(), "小雀");
     ASSERT_TRUE(game.Tap("SearchButton_KakaoFriend"));
-    // The two players found fill less than the strip, so the search's second page follows at once.
     ASSERT_TRUE(game.WaitUntil([&] {
         return CountRequests(game, "friend/find") >= 1 &&
                screen.searchPaging.lastPageAsked == screen.searchPaging.lastPage &&
@@ -90,10 +134,22 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
             if (entry.Action() == "friend/find")
                 finds.emplace_back(BodyOf(&entry, "n"), NumberOf(&entry, "p"));
         }
-        EXPECT_EQ(finds, (std::vector<std::pair<std::string, int32_t>>{{"Wr", 1}, {"Wr", 2}}));
+        EXPECT_EQ(finds, (std::vector<std::pair<std::string, int32_t>>{{"小雀", 1}}));
     }
     ASSERT_NE(screen.searchPanel, nullptr);
     ASSERT_NE(screen.searchPanel->GetChild("Slot_FriendSearch_30004"), nullptr);
+    {
+        // Only 小雀: not 小雀儿 (30005), whose name merely begins with hers, nor the recommendations.
+        std::vector<UIElement*> units;
+        screen.searchPanel->GetChildren(units);
+        std::vector<std::string> listed;
+        for (const UIElement* unit : units) {
+            if (unit->GetName().starts_with("Slot_FriendSearch_")) listed.push_back(unit->GetName());
+        }
+        EXPECT_EQ(listed, std::vector<std::string>{"Slot_FriendSearch_30004"});
+    }
+    EXPECT_FALSE(game.SaveShot("KakaoFriendScenario.Found").empty());
+    EXPECT_EQ(OwnMoney(), bought);
 
     // 小雀 added with two quick taps: one request, and the visit offer answered "later".
     ASSERT_TRUE(TapWidgetTwice(game, "Slot_FriendSearch_30004"));
@@ -180,6 +236,10 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     ASSERT_TRUE(game.WaitForScene(SceneKakaoFriend::kName));
     ASSERT_TRUE(game.Tap("CloseButton_KakaoFriend"));
     ASSERT_TRUE(game.WaitForScene("MainField"));
+    // Back on the field the HUD reads the money the store keeps.
+    ASSERT_TRUE(game.StepFrames(5));
+    EXPECT_EQ(HudMoney(game), StoredMoney(game));
+    EXPECT_EQ(OwnMoney(), StoredMoney(game));
 }
 
 // The friend screen's lists name no portrait file (a name carries a player's platform id) in the

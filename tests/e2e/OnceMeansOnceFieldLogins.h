@@ -13,9 +13,9 @@ std::string LoginOnCalendarDay(int32_t day, int32_t rubies);
 // The sample login with the discount offer of the server's event 701 beside the calendar; empty when
 // the sample changed.
 std::string LoginWithTheDiscountOffer();
-// The money tree every sample friend's town is seeded with, nobody's money hung on it yet.
+// The money tree of the visit sample's town (露米's), nobody's money hung on it yet.
 constexpr int32_t kFriendMoneyTreeNo = 106;
-// The gold mine of the sample friend's town, where other players may help.
+// The gold mine of that town, where other players may help.
 constexpr int32_t kFriendGoldMineNo = 105;
 // The sample friend's town as a visit shows it with its gold mine helped by the player given; empty
 // when the sample changed.

@@ -209,7 +209,7 @@ std::vector<Row> FriendRows() {
                     "friend/add",
                     [stranger](ScenarioDriver& game) {
                         if (!OpenFriendScreen(game) || !game.Tap("InputPanel_KakaoFriend") ||
-                            !game.TypeText("Wr") || !game.Tap("SearchButton_KakaoFriend"))
+                            !game.TypeText("小雀") || !game.Tap("SearchButton_KakaoFriend"))
                             return false;
                         return game.WaitUntil([&] { return SearchSettled(game); }) &&
                                (*stranger = FirstStranger()) != -1;

@@ -256,6 +256,9 @@ void TestServer::ConfigureClientFor(const std::string& httpBase, const std::stri
 std::string TestServer::BillingState() const { return Control("billing"); }
 
 void TestServer::PlanDraws(const std::string& rolls) const { Control("draws?next=" + rolls); }
+std::string TestServer::AnswerSource(const std::string& category, const std::string& action) const {
+    return Control("answers?m=" + category + "&f=" + action);
+}
 
 std::string TestServer::Control(const std::string& pathAndQuery) const {
     return HttpGetText(HttpBase() + "_control/" + pathAndQuery);

@@ -89,6 +89,9 @@ public:
     // reward is the row where the roll falls among the weights, a laboratory try succeeds when
     // the roll is below its rate in percent.
     void PlanDraws(const std::string& rolls) const;
+    // "state" when the server builds the action's reply from its store, "fixture" when it answers
+    // with the action's sample file ("" when it did not answer).
+    std::string AnswerSource(const std::string& category, const std::string& action) const;
 
 private:
     std::string Control(const std::string& pathAndQuery) const;

@@ -16,9 +16,6 @@ namespace {
 constexpr int kTileGroupCells = FieldOccupancy::kLandCells;
 // The visits' helps the account has left, as the login reports them.
 constexpr const char* kHelpPoints = "ARBEIT_POINT";
-// The helps a town may still receive and its objects that may still be helped, as a visit shows them.
-constexpr const char* kHelpsLeft = "ARBEIT_REMAIN_COUNT";
-constexpr const char* kHelpedObjectsLeft = "ARBEIT_REMAIN_FOBJECT";
 
 struct BatchEntry {
     int64_t number = 0;
@@ -52,13 +49,7 @@ bool ReadBatchList(const cJSON* request, const char* key, std::vector<BatchEntry
 
 FieldDesk::FieldDesk(const std::string& root, const FieldMasterBook& book, AccountLedger& ledger,
                      TownStore& town, GameStore& store)
-    : ledger_(ledger), town_(town), work_(store), receipts_(town), book_(book), dailyCounts_(root) {
-    const Json visit = ParseJson(ReadFile(root + "/replies/friend_visit.json"));
-    const cJSON* shown = cJSON_GetObjectItemCaseSensitive(visit.get(), "D");
-    visitHelpsLeft_ = JsonInt64(shown, kHelpsLeft, 0);
-    // As the client reads a town without the object count: the helps left.
-    visitHelpedObjectsLeft_ = JsonInt64(shown, kHelpedObjectsLeft, visitHelpsLeft_);
-}
+    : ledger_(ledger), town_(town), work_(store), receipts_(town), book_(book), helpsLeft_(root) {}
 
 bool FieldDesk::Handles(const std::string& category, const std::string& action) const {
     if (category == "field")
@@ -140,19 +131,15 @@ bool FieldDesk::CollectBuilding(int account, int64_t objectNo, int64_t when, cJS
 bool FieldDesk::Help(int account, int64_t host, int64_t objectNo, int64_t when) {
     std::optional<FieldWorkStore::Object> object = work_.FindObject(host, objectNo);
     const FieldMasterBook::Arbeit* arbeit = object ? book_.ArbeitOf(object->masterId) : nullptr;
-    dailyCounts_.Renew(town_, host);
     const int64_t points = town_.Value(account, kHelpPoints);
-    const int64_t helpsLeft = town_.Value(host, kHelpsLeft, visitHelpsLeft_);
-    if (arbeit == nullptr || points < 1 || helpsLeft < 1 ||
+    if (arbeit == nullptr || points < 1 || helpsLeft_.Of(town_, host).helps < 1 ||
         JsonInt64(object->extra.get(), "ARBEIT_ACCOUNT_NO", -1) > 0)
         return false;
     PutNumber(object->extra.get(), "ARBEIT_ACCOUNT_NO", account);
     PutNumber(object->extra.get(), "ARBEIT_TIME", static_cast<double>(when));
     if (!work_.UpdateObject(host, objectNo, object->masterId, object->extra.get())) return false;
+    if (!helpsLeft_.CountOne(town_, host)) return false;
     town_.SetValue(account, kHelpPoints, points - 1);
-    town_.SetValue(host, kHelpsLeft, helpsLeft - 1);
-    const int64_t objectsLeft = town_.Value(host, kHelpedObjectsLeft, visitHelpedObjectsLeft_);
-    town_.SetValue(host, kHelpedObjectsLeft, std::max<int64_t>(objectsLeft - 1, 0));
     for (int currency = 0; currency < FieldMasterBook::kCurrencies; ++currency)
         Grant(account, currency, arbeit->visitor[currency]);
     return true;

@@ -31,10 +31,10 @@
 
 #include "AccountLedger.h"
 #include "BuffBook.h"
-#include "DailyCounters.h"
 #include "FieldMasterBook.h"
 #include "FieldWorkStore.h"
 #include "GameDesk.h"
+#include "HelpAllowance.h"
 #include "MatingReceiptStore.h"
 #include "SessionShelf.h"
 #include "TownStore.h"
@@ -97,12 +97,8 @@ private:
     MatingReceiptStore receipts_;
     const FieldMasterBook& book_;
     BuffBook buffs_;
-    const DailyCounters dailyCounts_;
+    const HelpAllowance helpsLeft_;
     std::mutex mutex_;
-    // What the visit's fixture shows a town that never received a help: the helps it may receive and
-    // its objects that may still be helped.
-    int64_t visitHelpsLeft_ = 0;
-    int64_t visitHelpedObjectsLeft_ = 0;
     SessionShelf<std::map<int, int64_t>> forcedResearchSeconds_;  // per login: research -> seconds
 };
 }  // namespace server

@@ -48,6 +48,7 @@ FriendDesk::FriendDesk(const std::string& root, AccountLedger& ledger, GameStore
     : ledger_(ledger),
       town_(town),
       friends_(store, town, root),
+      helpsLeft_(root),
       gifts_(store, town, root),
       rewards_(store, town, ledger),
       dailyCounts_(root) {
@@ -82,15 +83,21 @@ void FriendDesk::ReadInviteRewards(const std::string& root) {
 bool FriendDesk::Handles(const std::string& category, const std::string& action) const {
     return category == "friend" &&
            (action == "visit" || action == "list" || action == "add" || action == "remove" ||
-            action == "kakao_present" || action == "kakao_friend_list" || action == "kakao_invite");
+            action == "kakao_present" || action == "kakao_friend_list" || action == "kakao_invite" ||
+            action == "visitlist" || action == "find" || action == "recommend" ||
+            action == "kakao_invite_list");
 }
 
 std::string FriendDesk::Reply(int account, const std::string& /*category*/, const std::string& action,
                               const std::string& body, const std::string& fixture) {
-    if (action == "visit") return Visit(body, fixture);
+    if (action == "visit") return Visit(account, body, fixture);
     const Json request = ParseJson(body);
     friends_.SeedFriends(account);
     if (action == "list") return List(account);
+    if (action == "visitlist") return Visitors(account);
+    if (action == "find") return Find(account, JsonText(request.get(), "n"), JsonInt(request.get(), "p", 1));
+    if (action == "recommend") return Recommend(account);
+    if (action == "kakao_invite_list") return InviteList(account);
     if (action == "add") return Add(account, JsonInt(request.get(), "a", 0));
     if (action == "remove") return Remove(account, JsonInt(request.get(), "a", 0));
     if (action == "kakao_friend_list") return PlatformFriends(account, JsonText(request.get(), "m"));
@@ -100,40 +107,49 @@ std::string FriendDesk::Reply(int account, const std::string& /*category*/, cons
 
 void FriendDesk::PutLogin(int account, cJSON* data) {
     friends_.SeedFriends(account);
-    cJSON* rows = friends_.FriendRows(account);
+    cJSON* friends = friends_.FriendRows(account);
     cJSON_DeleteItemFromObjectCaseSensitive(data, "FRIEND_LIST");
-    cJSON_AddItemToObject(data, "FRIEND_LIST", rows);
-    // Each friend's profile beside the others the data lists (the visitors' of a login).
+    cJSON_AddItemToObject(data, "FRIEND_LIST", friends);
+    // A login carries the visitors too; a resume leaves them to the visitor list it asks next.
+    cJSON* visitors = nullptr;
+    if (cJSON_HasObjectItem(data, "VISIT_LIST")) {
+        visitors = friends_.VisitorRows(account);
+        cJSON_DeleteItemFromObjectCaseSensitive(data, "VISIT_LIST");
+        cJSON_AddItemToObject(data, "VISIT_LIST", visitors);
+    }
+    // Each friend's and visitor's profile beside the others the data lists.
     cJSON* profiles = cJSON_GetObjectItemCaseSensitive(data, "TANDREL_INFO_LIST");
     if (!cJSON_IsObject(profiles)) {
         cJSON_DeleteItemFromObjectCaseSensitive(data, "TANDREL_INFO_LIST");
         profiles = cJSON_AddObjectToObject(data, "TANDREL_INFO_LIST");
     }
-    const cJSON* row = nullptr;
-    cJSON_ArrayForEach(row, rows) {
-        const std::string key = std::to_string(JsonInt(row, "ACCOUNT_NO", 0));
-        cJSON_DeleteItemFromObjectCaseSensitive(profiles, key.c_str());
-        cJSON_AddItemToObject(profiles, key.c_str(),
-                              cJSON_Duplicate(cJSON_GetObjectItemCaseSensitive(row, "TANDREL_INFO"), 1));
+    for (const cJSON* rows : {static_cast<const cJSON*>(friends), static_cast<const cJSON*>(visitors)}) {
+        const cJSON* row = nullptr;
+        cJSON_ArrayForEach(row, rows) {
+            const std::string key = std::to_string(JsonInt(row, "ACCOUNT_NO", 0));
+            cJSON_DeleteItemFromObjectCaseSensitive(profiles, key.c_str());
+            cJSON_AddItemToObject(profiles, key.c_str(),
+                                  cJSON_Duplicate(cJSON_GetObjectItemCaseSensitive(row, "TANDREL_INFO"), 1));
+        }
     }
 }
 
-std::string FriendDesk::Visit(const std::string& body, const std::string& fixture) {
+std::string FriendDesk::Visit(int account, const std::string& body, const std::string& fixture) {
     const Json request = ParseJson(body);
     const int visited = JsonInt(request.get(), "a", 0);
     Json reply = ParseJson(fixture);
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (visited <= 0 || data == nullptr || !town_.Exists(visited)) return fixture;
     dailyCounts_.Renew(town_, visited);
+    // Only the visited player is named: the sample's other names belong to the sample's town.
+    cJSON_DeleteItemFromObjectCaseSensitive(data, "TANDREL_INFO");
     town_.PutVisitedTown(visited, data);
     // The matings the town has left today, once one of them was used here.
     if (const int64_t matings = town_.Value(visited, "REMAIN_MATING_CNT", -1); matings >= 0)
         PutNumber(data, "TOWN_REMAIN_MATING_CNT", static_cast<double>(matings));
-    // The helps the town may still receive, once one was given there.
-    for (const char* helps : {"ARBEIT_REMAIN_COUNT", "ARBEIT_REMAIN_FOBJECT"}) {
-        if (const int64_t left = town_.Value(visited, helps, -1); left >= 0)
-            PutNumber(data, helps, static_cast<double>(left));
-    }
+    helpsLeft_.Put(town_, visited, data);
+    if (account > 0 && account != visited && town_.Exists(account))
+        friends_.NoteVisit(visited, account, NowSeconds());
     return PrintJson(reply.get());
 }
 
@@ -145,6 +161,40 @@ std::string FriendDesk::List(int account) {
     cJSON_AddNumberToObject(data, "TOTAL_CNT", cJSON_GetArraySize(rows));
     cJSON_AddItemToObject(data, "FRIEND_LIST", rows);
     ledger_.PutStatus(account, data);
+    return PrintJson(reply.get());
+}
+
+std::string FriendDesk::ListReply(int account, const char* key, cJSON* member) {
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    cJSON_AddItemToObject(data, key, member);
+    ledger_.PutStatus(account, data);
+    return PrintJson(reply.get());
+}
+
+std::string FriendDesk::Visitors(int account) {
+    return ListReply(account, "VISIT_LIST", friends_.VisitorRows(account));
+}
+
+std::string FriendDesk::Find(int account, const std::string& nickname, int page) {
+    int pages = 0;
+    cJSON* rows = friends_.FindRows(account, nickname, page, pages);
+    Json reply = ParseJson(ListReply(account, "LIST", rows));
+    cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
+    cJSON_AddNumberToObject(data, "PAGE", std::max(page, 1));
+    cJSON_AddNumberToObject(data, "MAX_PAGE", pages);
+    return PrintJson(reply.get());
+}
+
+std::string FriendDesk::Recommend(int account) {
+    return ListReply(account, "LIST", friends_.RecommendedRows(account));
+}
+
+std::string FriendDesk::InviteList(int account) {
+    Json reply = ParseJson(ListReply(account, "KAKAO_INVITE_LIST", cJSON_CreateObject()));
+    cJSON_AddNumberToObject(cJSON_GetObjectItemCaseSensitive(reply.get(), "D"), "EVENT_INVITE_COUNT",
+                            static_cast<double>(town_.Value(account, kInviteCount)));
     return PrintJson(reply.get());
 }
 

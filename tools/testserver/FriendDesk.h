@@ -1,11 +1,17 @@
 #pragma once
 // The game server's friends, answered from the store.
 // friend/visit {"a"} answers with the visited account's town as the store holds it (its number,
-// level, name, field objects, dragons, researches and tiles, and the matings and helps it has left
-// once one was used), the rest of the visit as the fixture has it; a town the store does not hold
-// is the fixture's.
+// level, name, field objects, dragons, researches and tiles, the helps it
+// may still receive, and the matings it has left once one was used), and counts the visitor among
+// the town's visitors; a town the store does not hold is the fixture's.
 // friend/list and the login's and resume's "FRIEND_LIST" are the account's friends in the store,
-// whose profiles their "TANDREL_INFO_LIST" holds as the store has them; friend/add
+// and friend/visitlist and the login's "VISIT_LIST" the players who visited its town (the sample's
+// visitors first), whose profiles their "TANDREL_INFO_LIST" holds as the store has them; each row
+// carries the helps that town may still receive, as its visit does. friend/find {"n","p"} lists
+// the store's players of the nickname typed, a page at a time (MAX_PAGE 0: nobody);
+// friend/recommend the store's players who are not yet friends; friend/kakao_invite_list the
+// messenger friends who do not play (none: the platform knows no messenger friends) and the
+// invitations counted for the event. friend/add
 // {"a"} makes a player of the store a friend (-4 for the own account, a player the store does not
 // hold, or one already a friend; -3 while the own list holds kMaxFriends, -2 while the other
 // player's does) and answers with the new friend's row; friend/remove {"a"} ends a
@@ -32,6 +38,7 @@
 #include "FriendStore.h"
 #include "GameDesk.h"
 #include "GiftStore.h"
+#include "HelpAllowance.h"
 #include "RewardGrant.h"
 #include "TownStore.h"
 
@@ -57,8 +64,14 @@ private:
         int64_t count = 0;
     };
 
-    std::string Visit(const std::string& body, const std::string& fixture);
+    std::string Visit(int account, const std::string& body, const std::string& fixture);
     std::string List(int account);
+    std::string Visitors(int account);
+    std::string Find(int account, const std::string& nickname, int page);
+    std::string Recommend(int account);
+    std::string InviteList(int account);
+    // A success carrying `member` as the list under `key`, with the account's status array.
+    std::string ListReply(int account, const char* key, cJSON* member);
     std::string Add(int account, int other);
     std::string Remove(int account, int other);
     std::string SendPresent(int account, int other);
@@ -69,6 +82,7 @@ private:
     AccountLedger& ledger_;
     TownStore& town_;
     FriendStore friends_;
+    const HelpAllowance helpsLeft_;
     GiftStore gifts_;
     RewardGrant rewards_;
     const DailyCounters dailyCounts_;

@@ -86,6 +86,13 @@ std::string GameServer::HttpsBase() const {
     return httpsBase_.empty() ? httpBase_ : httpsBase_;
 }
 
+bool GameServer::AnswersFromState(const std::string& category, const std::string& action) const {
+    if (category == "auth" && (action == "login" || action == "relogin" || action == "resume")) return true;
+    if (category == "billing" && billing_ != nullptr) return true;
+    return std::any_of(desks_.begin(), desks_.end(),
+                       [&](const GameDesk* desk) { return desk->Handles(category, action); });
+}
+
 GameServer::Fields GameServer::SplitQuery(const std::string& text) {
     Fields fields;
     size_t start = 0;
@@ -360,6 +367,22 @@ std::string GameServer::ActionReply(int account, const std::string& category, co
             return login ? LoginReply(*text, body, true) : *text;
         }
     }
+    return CarryOwnStatus(account, AnswerFromState(account, category, action, body, login));
+}
+
+std::string GameServer::CarryOwnStatus(int account, const std::string& reply) const {
+    if (ledger_ == nullptr || !town_.Exists(account)) return reply;
+    Json parsed = ParseJson(reply);
+    if (!cJSON_IsObject(parsed.get()) || JsonInt(parsed.get(), "S", -1) != 0) return reply;
+    cJSON* data = cJSON_GetObjectItemCaseSensitive(parsed.get(), "D");
+    if (data == nullptr) data = cJSON_AddObjectToObject(parsed.get(), "D");
+    if (!cJSON_IsObject(data)) return reply;
+    PutStatusOf(account, data);
+    return PrintJson(parsed.get());
+}
+
+std::string GameServer::AnswerFromState(int account, const std::string& category, const std::string& action,
+                                        const std::string& body, bool login) {
     if (login) return LoginReply(FixtureReply("auth", "login"), body, false);
     if (category == "auth" && action == "resume") return ResumeReply(account);
     if (category == "billing" && billing_) return billing_->Reply(account, action, body);

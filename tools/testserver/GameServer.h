@@ -65,6 +65,9 @@ public:
     void AddDesk(GameDesk* desk) { desks_.push_back(desk); }
     std::string HttpBase() const;
     std::string HttpsBase() const;
+    // Whether the action's reply is built from the store (a login, a resume, billing, or a desk that
+    // handles it) rather than taken from its fixture file.
+    bool AnswersFromState(const std::string& category, const std::string& action) const;
 
     const ServerSettings& Settings() const { return settings_; }
 
@@ -83,9 +86,17 @@ private:
     static std::optional<RequestTarget> TargetOf(const Fields& fields, int account,
                                                  const std::string& action);
     std::string ReplyFor(const Fields& fields, bool signatureOk);
-    // The reply to one action of the account, inside its transaction.
+    // The reply to one action of the account, inside its transaction: a reply a test queued as it
+    // stands, any other with the account's status array.
     std::string ActionReply(int account, const std::string& category, const std::string& action,
                             const std::string& body, bool login);
+    // The reply of the login, the resume, billing, the desk that handles the action or its fixture.
+    std::string AnswerFromState(int account, const std::string& category, const std::string& action,
+                                const std::string& body, bool login);
+    // A success with the account's own status array as its data's "T", whoever built it: a
+    // fixture's sample status would otherwise reach the player's HUD. Any other reply, and one to a
+    // session of no town, as it stands.
+    std::string CarryOwnStatus(int account, const std::string& reply) const;
     // The login reply of that text with a new session's key and the account's status put in; a
     // text from the fixture (not queued) gets the town of the account the member number plays.
     std::string LoginReply(const std::string& text, const std::string& body, bool queued);

@@ -225,8 +225,8 @@ void TownStore::SeedDragons(int64_t account, const cJSON* list, bool stored, int
     store_.NextNumber(account, "dragon", highest + 1);
 }
 
-void TownStore::SeedFriends(const cJSON* list, const cJSON* names, const cJSON* town, int64_t written,
-                            int64_t now) {
+void TownStore::SeedFriends(const cJSON* list, const cJSON* names, const cJSON* town, const cJSON* ownTowns,
+                            int64_t written, int64_t now) {
     const cJSON* entry = nullptr;
     cJSON_ArrayForEach(entry, list) {
         const int64_t friendNo = JsonInt64(entry, "ACCOUNT_NO", 0);
@@ -241,7 +241,13 @@ void TownStore::SeedFriends(const cJSON* list, const cJSON* names, const cJSON* 
             .Bind(1, friendNo)
             .Bind(2, JsonText(info, "ThirdPartyUserId"))
             .Run();
-        SeedTown(friendNo, town, written, now);
+        Json own(cJSON_Duplicate(town, 1));
+        const cJSON* member = nullptr;
+        cJSON_ArrayForEach(member,
+                           cJSON_GetObjectItemCaseSensitive(ownTowns, std::to_string(friendNo).c_str())) {
+            Replace(own.get(), member->string, cJSON_Duplicate(member, 1));
+        }
+        SeedTown(friendNo, own.get(), written, now);
     }
 }
 

@@ -30,8 +30,10 @@ public:
     bool Seed(int64_t account, int64_t memberNo, const std::string& nickname, const cJSON* sample,
               int64_t written, int64_t now);
     // Makes each friend of the list (entries with ACCOUNT_NO, TOWN_LEVEL and TANDREL_INFO, or their
-    // names in `names` by account) an account of its own, when missing, with a copy of `town`.
-    void SeedFriends(const cJSON* list, const cJSON* names, const cJSON* town, int64_t written, int64_t now);
+    // names in `names` by account) an account of its own, when missing, with a copy of `town` whose
+    // members the friend's entry of `ownTowns` (by account) names are that entry's.
+    void SeedFriends(const cJSON* list, const cJSON* names, const cJSON* town, const cJSON* ownTowns,
+                     int64_t written, int64_t now);
     // Moves the cool-downs the seeding moved to `seededAt` (those still running then) on to `now`,
     // for a store seeded earlier than the server that serves it starts.
     void MoveSeededCooldowns(int64_t seededAt, int64_t now);

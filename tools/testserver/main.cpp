@@ -293,6 +293,11 @@ void InstallRoutes(server::HttpListener& http, const std::string& channel, serve
     http.Route(Exactly({"/_control/billing"}), [&controls](const HttpRequest&, HttpResponse& r) {
         r.SetContent(controls.billing.StateJson(), "application/json");
     });
+    // /_control/answers?m=CATEGORY&f=ACTION: "state" when the store answers the action, "fixture"
+    // when its reply file does.
+    http.Route(Exactly({"/_control/answers"}), [&game](const HttpRequest& q, HttpResponse& r) {
+        r.SetContent(game.AnswersFromState(q.Param("m"), q.Param("f")) ? "state" : "fixture", "text/plain");
+    });
     // Faults of the account endpoints, planned apart from the game server's.
     http.Route(Exactly({"/_control/account_fault"}), [&controls](const HttpRequest& q, HttpResponse& r) {
         SetFault(controls.accountFaults, q);
@@ -418,18 +423,20 @@ bool OpenStore(const Options& options, server::DataFolderLock& folderLock, serve
                      location.c_str());
         return false;
     }
-    // The sample's friends are accounts of the store too, each with a copy of the visited town.
+    // The sample's friends are accounts of the store too, each with a town of its own: the visited
+    // town's, with the buildings, dragons and lands the friend's entry of friend_towns.json names.
     const server::Json friends =
         server::ParseJson(server::ReadFile(options.root + "/replies/friend_list.json"));
     const server::Json visit =
         server::ParseJson(server::ReadFile(options.root + "/replies/friend_visit.json"));
     const cJSON* friendTown = cJSON_GetObjectItemCaseSensitive(visit.get(), "D");
     const cJSON* names = cJSON_GetObjectItemCaseSensitive(sample, "TANDREL_INFO_LIST");
+    const server::Json ownTowns = server::ParseJson(server::ReadFile(options.root + "/friend_towns.json"));
     for (const cJSON* list : {cJSON_GetObjectItemCaseSensitive(sample, "FRIEND_LIST"),
                               cJSON_GetObjectItemCaseSensitive(sample, "VISIT_LIST"),
                               cJSON_GetObjectItemCaseSensitive(
                                   cJSON_GetObjectItemCaseSensitive(friends.get(), "D"), "FRIEND_LIST")}) {
-        town.SeedFriends(list, names, friendTown, written, now);
+        town.SeedFriends(list, names, friendTown, ownTowns.get(), written, now);
     }
     // So are the players the friend searches and the visitor list name, so they can be added.
     for (const auto& [file, key] :
@@ -438,7 +445,7 @@ bool OpenStore(const Options& options, server::DataFolderLock& folderLock, serve
         const server::Json listed = server::ParseJson(server::ReadFile(options.root + "/replies/" + file));
         town.SeedFriends(
             cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(listed.get(), "D"), key), names,
-            friendTown, written, now);
+            friendTown, ownTowns.get(), written, now);
     }
     if (!transaction.Commit()) {
         std::fprintf(stderr, "testserver: cannot write the sample towns into the store %s\n",
