@@ -162,10 +162,11 @@ TEST(StartupScenario, AnInstalledFileItsReaderRefusesIsFetchedAgainOnceAndTheTit
         ASSERT_TRUE(game.Tap("LoginButton_LoginPopup"));
         ASSERT_TRUE(game.WaitUntil([] { return SceneTitle::Get().waitingForTap; }));
         ASSERT_TRUE(game.WaitForScene("Title"));
-        ASSERT_TRUE(game.StepFrames(2));
-        EXPECT_NE(game.FindWidget("pnl_title_message"), nullptr) << "the tap prompt is shown";
+        // The prompt blinks: the shot is taken while it shows.
+        EXPECT_TRUE(game.WaitUntil([&game] { return game.FindWidget("img_message") != nullptr; }, 120))
+            << "the tap prompt is shown";
         EXPECT_NE(game.FindWidget("OptionButton_Title"), nullptr) << "the settings button is shown";
-        EXPECT_FALSE(game.SaveShot(ShotName(c.name + std::string(c.recorded ? ".recorded" : ""))).empty());
+        EXPECT_FALSE(game.SaveShot(ShotName(std::to_string(&c - cases) + "." + c.name)).empty());
         EXPECT_EQ(installs, 1);
         // Sound now: the next start keeps it and fetches nothing.
         EXPECT_TRUE(PatchCacheCheck::CheckAtStart());
