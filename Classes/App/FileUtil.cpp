@@ -12,16 +12,17 @@
 
 #include "App/Log.h"
 #include "App/ResourceFolders.h"
+#include "App/ResourceKind.h"
 #include "App/StringUtil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-bool IsInside(const std::string& path, const std::string& folder) {
+// Whether the place (a path whose folders are resolved already) lies below the folder.
+bool IsInside(const std::string& place, const std::string& folder) {
     if (folder.empty()) return false;
     std::error_code ec;
-    const fs::path target = fs::weakly_canonical(path, ec);
-    if (ec) return false;
+    const fs::path target(place);
     const fs::path root = fs::weakly_canonical(folder, ec);
     if (ec) return false;
     auto [rootEnd, targetIt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
@@ -87,14 +88,15 @@ FileDataPtr LoadResourceFile(std::string_view name) {
     }
     const ResourceFolders& folders = ResourceFolders::Get();
     const std::string patches = folders.Caches().empty() ? "" : folders.Caches() + "/" + kPatchFolderName;
+    const std::uintmax_t bound = MaxResourceBytes(name);
     for (const std::string* folder : {&patches, &folders.Caches(), &folders.Documents(), &folders.Bundle()}) {
-        if (FileDataPtr file = LoadFromFolder(*folder, name)) return file;
+        if (FileDataPtr file = LoadFromFolder(*folder, name, bound)) return file;
     }
     return nullptr;
 }
 
 FileDataPtr LoadFileFromBundle(std::string_view name) {
-    return LoadFromFolder(ResourceFolders::Get().Bundle(), name);
+    return LoadFromFolder(ResourceFolders::Get().Bundle(), name, MaxResourceBytes(name));
 }
 FileDataPtr LoadFileFromCaches(std::string_view name, std::uintmax_t maxBytes) {
     return LoadFromFolder(ResourceFolders::Get().Caches(), name, maxBytes);
@@ -189,15 +191,39 @@ int ClearDirectory(const std::string& folder, bool removeFolder) {
     return 0;
 }
 
+namespace {
+// The entry's own place: its folder resolved, its last name as it is, so a link is judged where it
+// lies, not where it points. Empty for a path whose last name is no entry ("", ".", "..").
+std::string PlaceOf(const std::string& path) {
+    const fs::path entry = fs::path(path).lexically_normal();
+    const fs::path name = entry.filename();
+    if (name.empty() || name == "." || name == "..") return {};
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(entry.has_parent_path() ? entry.parent_path() : ".", ec);
+    return ec ? std::string() : (folder / name).string();
+}
+}  // namespace
+
 bool RemoveFile(const std::string& path) {
     const ResourceFolders& folders = ResourceFolders::Get();
-    if (!IsInside(path, folders.Caches()) && !IsInside(path, folders.Documents())) {
+    const std::string place = PlaceOf(path);
+    if (place.empty() || (!IsInside(place, folders.Caches()) && !IsInside(place, folders.Documents()))) {
         LogPrintf("Error : refused to remove a path outside the game's folders\n");
         return false;
     }
     std::error_code ec;
-    fs::remove_all(path, ec);
-    return !fs::exists(path, ec);
+    // remove_all takes a link away itself, never what it names.
+    fs::remove_all(place, ec);
+    return !fs::exists(fs::symlink_status(place, ec));
+}
+
+bool SetFileAside(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || !fs::exists(fs::symlink_status(path, ec))) return false;
+    const std::string aside = path + kAsideSuffix;
+    if (!fs::is_directory(fs::symlink_status(aside, ec))) fs::remove(aside, ec);
+    fs::rename(path, aside, ec);
+    return !ec;
 }
 
 bool RemoveCachesFile(std::string_view name) {

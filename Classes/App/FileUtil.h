@@ -31,7 +31,8 @@ inline constexpr const char* kPatchFolderName = "patch";
 std::string JoinInFolder(const std::string& folder, std::string_view name);
 
 // Looks the name up in the patch folder, Caches, Documents, then the bundle, so patched files win. Null when
-// the name is refused or no folder has a readable file of that name.
+// the name is refused or no folder has a readable file of that name within its kind's bound
+// (MaxResourceBytes): an over-large copy is passed over unread.
 FileDataPtr LoadResourceFile(std::string_view name);
 FileDataPtr LoadFileFromBundle(std::string_view name);
 
@@ -70,9 +71,17 @@ bool MakeDirectory(const std::string& path, int mode = 0755);
 int ClearDirectory(const std::string& folder, bool removeFolder);
 
 // Deletes a file, or a folder with its contents. Only paths inside Caches or Documents are
-// touched; anything else is refused. Returns whether the path is gone afterwards.
+// touched; anything else is refused. A link is removed itself: its own place decides, never what
+// it names. Returns whether the path is gone afterwards.
 bool RemoveFile(const std::string& path);
 bool RemoveCachesFile(std::string_view name);
+
+// What a damaged file's name gets when it is set aside: kept for a person to look at, out of the
+// way of the reader that refused it and of the next write.
+inline constexpr const char* kAsideSuffix = ".damaged";
+// Renames the file (or link, FIFO or folder) at the path to path + kAsideSuffix, over an earlier
+// aside entry of the same name that is no folder. True when it was moved.
+bool SetFileAside(const std::string& path);
 
 // Moves one Caches file over another. -1 when the source is not readable, else 0 on success, -1 on failure.
 int RenameCachesFile(std::string_view from, std::string_view to);

@@ -162,7 +162,13 @@ bool SaveImagePng(const RgbaImage& image, const std::string& path) {
 
 bool SaveImageJpeg(const RgbaImage& image, const std::string& path, int quality) {
     SdlSurfacePtr surface = SurfaceOverImage(image);
-    return surface && IMG_SaveJPG(surface.get(), path.c_str(), quality) == 0;
+    if (!surface) return false;
+    // Through the one writer that never waits on a FIFO or writes through a link at the name; the
+    // encoder writes into the file it opened.
+    const WritableFile out = OpenFileForWriting(path, false);
+    SDL_RWops* stream = out ? SDL_RWFromFP(out.get(), SDL_FALSE) : nullptr;
+    return stream != nullptr && IMG_SaveJPG_RW(surface.get(), stream, 1, quality) == 0 &&
+           std::fflush(out.get()) == 0;
 }
 
 RgbaImage StretchImage(const RgbaImage& image, int width, int height) {

@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "App/AppConfig.h"
+#include "App/FileUtil.h"
 #include "App/Log.h"
+#include "App/ResourceKind.h"
 #include "App/Utf8.h"
 #include "Graphics/GlyphPage.h"
 #include "Graphics/GlyphSheet.h"
@@ -50,7 +52,9 @@ SizedFont* FontOfSize(int size) {
         return nullptr;
     }
     const std::string path = AppConfig::Get().GetString("system_font");
-    FontPtr font(path.empty() ? nullptr : TTF_OpenFontIndex(path.c_str(), size, 0));
+    // Only a regular file of a font's size is opened: a FIFO there would hold the frame for good.
+    const bool usable = IsReadableFile(path) && !IsFileLargerThan(path, MaxBytesOfKind(ResourceKind::Font));
+    FontPtr font(usable ? TTF_OpenFontIndex(path.c_str(), size, 0) : nullptr);
     if (!font) {
         LogPrintf("Font error : system font \"%s\" not opened - %s\n", path.c_str(), TTF_GetError());
         return nullptr;

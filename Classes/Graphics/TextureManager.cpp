@@ -4,6 +4,7 @@
 
 #include "App/FileUtil.h"
 #include "App/Log.h"
+#include "App/ResourceKind.h"
 #include "Graphics/TDXmlUtil.h"
 
 namespace {
@@ -16,7 +17,7 @@ std::string PicturePageName(const std::string& key) { return "picture:" + key; }
 constexpr float kMaxPivot = 100000.0f;
 
 RgbaImage LoadImageCachesFirst(std::string_view fileName) {
-    FileDataPtr file = LoadFileFromCaches(fileName);
+    FileDataPtr file = LoadFileFromCaches(fileName, MaxResourceBytes(fileName));
     if (!file) {
         file = LoadResourceFile(fileName);
     }

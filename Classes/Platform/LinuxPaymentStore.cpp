@@ -85,7 +85,11 @@ void LinuxPaymentStore::DeliverPending(PaymentStoreObserver& observer) {
 }
 
 void LinuxPaymentStore::LoadUnfinished() {
-    FileDataPtr data = LoadFileAtPath(file_);
+    if (IsFileLargerThan(file_, kMaxFileBytes)) {
+        LogPrintf("store: the transaction list is damaged; it is left as it is\n");
+        return;
+    }
+    FileDataPtr data = LoadFileAtPath(file_, kMaxFileBytes);
     if (!data || data->size == 0) return;
     PropertyTree tree;
     if (!tree.Parse(data->view())) {

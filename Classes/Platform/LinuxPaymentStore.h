@@ -3,6 +3,7 @@
 // a payment becomes a purchased transaction with a receipt naming its transaction and product.
 // Transactions not yet finished are kept in a file (written atomically, mode 0600) and reported
 // again after a restart, as a real store does.
+#include <cstdint>
 #include <deque>
 #include <set>
 #include <string>
@@ -13,6 +14,10 @@
 class LinuxPaymentStore : public PaymentStore {
 public:
     LinuxPaymentStore(std::string transactionsFile, std::set<std::string> products);
+
+    // The largest transaction list read: the transactions kept, each an id and a product name, take
+    // a few tens of kilobytes. A larger file is damaged, unread.
+    static constexpr std::uintmax_t kMaxFileBytes = 1024u * 1024u;
 
     // The receipt bytes of a transaction of this store: {"transaction_id","product_id"} (the
     // purchase sends them in Base64).

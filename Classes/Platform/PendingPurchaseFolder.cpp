@@ -71,19 +71,28 @@ bool PendingPurchaseFolder::Holds(const std::string& orderId) const {
     return !path.empty() && IsRegularFile(path);
 }
 
+void PendingPurchaseFolder::SetAside(const std::string& orderId, const char* fault) const {
+    const bool moved = SetFileAside(PathOf(orderId));
+    LogPrintf("billOrder: %s%s %s; %s\n", AnalyticsLog::LoggedOrderId(orderId).c_str(), kExtension, fault,
+              moved ? "it is kept aside and not read again" : "it could not be kept aside");
+}
+
 std::optional<PendingPurchase> PendingPurchaseFolder::Read(const std::string& orderId) const {
-    FileDataPtr data = Holds(orderId) ? LoadFileAtPath(PathOf(orderId)) : nullptr;
+    if (!Holds(orderId)) {
+        LogPrintf("billOrder: %s%s cannot be read\n", AnalyticsLog::LoggedOrderId(orderId).c_str(),
+                  kExtension);
+        return std::nullopt;
+    }
+    FileDataPtr data = LoadFileAtPath(PathOf(orderId), kMaxRecordBytes);
     PropertyTree tree;
     if (!data || data->size <= 0 || !tree.Parse(data->view())) {
-        LogPrintf("billOrder: %s%s cannot be read; it is left as it is\n",
-                  AnalyticsLog::LoggedOrderId(orderId).c_str(), kExtension);
+        SetAside(orderId, "is damaged");
         return std::nullopt;
     }
     PendingPurchase record;
     record.orderId = tree.GetString("orderId");
     if (record.orderId != orderId) {
-        LogPrintf("billOrder: %s%s names another order; it is left as it is\n",
-                  AnalyticsLog::LoggedOrderId(orderId).c_str(), kExtension);
+        SetAside(orderId, "names another order");
         return std::nullopt;
     }
     record.pid = tree.GetString("pid");

@@ -7,6 +7,7 @@
 // File names come from store transaction ids and server replies, so every name is checked: an
 // order id must be a flat resource name, only "<id>.dat" files are read, a file must name its own
 // order, and deleting touches one regular file of the folder, never a folder or anything outside.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ class PendingPurchaseFolder {
 public:
     static constexpr const char* kFolderName = "billOrder";
     static constexpr const char* kExtension = ".dat";
+    // The largest record read: a receipt and a gift message take a few kilobytes. A larger file is
+    // damaged, unread.
+    static constexpr std::uintmax_t kMaxRecordBytes = 1024u * 1024u;
 
     // The folder is made (with its parents) when missing.
     explicit PendingPurchaseFolder(std::string folder);
@@ -29,7 +33,9 @@ public:
     // Whether "<orderId>.dat" is a regular file of the folder.
     bool Holds(const std::string& orderId) const;
     // The record of "<orderId>.dat"; nothing (logged) when the file is missing, unreadable,
-    // damaged or names another order.
+    // damaged or names another order. A damaged record (larger than kMaxRecordBytes, no record, or
+    // another order's) is set aside as "<orderId>.dat.damaged" (SetFileAside): kept for a person
+    // to salvage, it is no longer listed, so the resend scan does not read it again and again.
     std::optional<PendingPurchase> Read(const std::string& orderId) const;
     // Deletes "<orderId>.dat" when it is a regular file of the folder. True when it was deleted.
     bool Delete(const std::string& orderId) const;
@@ -39,6 +45,7 @@ public:
 
 private:
     std::string PathOf(const std::string& orderId) const;
+    void SetAside(const std::string& orderId, const char* fault) const;
     void RemoveDeadTemporary(const std::string& name) const;
 
     std::string folder_;

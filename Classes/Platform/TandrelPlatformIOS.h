@@ -140,6 +140,9 @@ public:
     void DeliverShareEvents();
 
     static constexpr const char* kPurchaseUnderWayFile = "purchase_underway.json";
+    // The largest purchase-under-way file read (one product, a few numbers and a gift message);
+    // a larger one is damaged, unread.
+    static constexpr std::uintmax_t kMaxUnderWayBytes = 64u * 1024u;
     static constexpr const char* kItemLoginId = "LoginId";
     static constexpr const char* kItemLoginIdType = "LoginIdType";
     static constexpr size_t kMaxInvitationRecipients = 3;

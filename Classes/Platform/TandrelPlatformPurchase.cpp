@@ -248,7 +248,7 @@ bool TandrelPlatformIOS::SaveUnderWay() const {
 
 void TandrelPlatformIOS::LoadUnderWay() {
     earlierPurchase_.reset();
-    FileDataPtr data = LoadFileAtPath(UnderWayPath());
+    FileDataPtr data = LoadFileAtPath(UnderWayPath(), kMaxUnderWayBytes);
     PropertyTree tree;
     if (!data || !tree.Parse(data->view())) return;
     PurchaseFields fields;

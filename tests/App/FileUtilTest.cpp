@@ -125,6 +125,23 @@ TEST(FileUtil, RemoveIsConfinedToGameFolders) {
     EXPECT_FALSE(RemoveFile(folders.Caches()));
     EXPECT_TRUE(RemoveCachesFile("patch"));
     EXPECT_FALSE(fs::exists(folders.Caches() + "/patch"));
+    // A link is judged by its own place: one in Caches naming a file or folder outside goes, and
+    // what it names stays; one outside naming a Caches file is refused.
+    fs::create_directories(folders.Root() + "/outside");
+    fs::create_symlink(folders.Bundle() + "/keep.txt", folders.Caches() + "/to-file");
+    fs::create_directory_symlink(folders.Root() + "/outside", folders.Caches() + "/to-folder");
+    TempFolders::Write(folders.Caches() + "/inside.txt", "x");
+    fs::create_symlink(folders.Caches() + "/inside.txt", folders.Root() + "/to-inside");
+    EXPECT_TRUE(RemoveCachesFile("to-file"));
+    EXPECT_TRUE(RemoveCachesFile("to-folder"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folders.Caches() + "/to-file")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folders.Caches() + "/to-folder")));
+    EXPECT_EQ(ReadWholeFile(folders.Bundle() + "/keep.txt"), "x");
+    EXPECT_TRUE(fs::is_directory(folders.Root() + "/outside"));
+    EXPECT_FALSE(RemoveFile(folders.Root() + "/to-inside"));
+    EXPECT_TRUE(fs::is_symlink(folders.Root() + "/to-inside"));
+    EXPECT_FALSE(RemoveFile(folders.Caches() + "/.."));
+    EXPECT_TRUE(fs::is_directory(folders.Caches()));
 }
 
 // A run killed between an atomic write and its rename leaves "<target>.tmp<pid>": the next start

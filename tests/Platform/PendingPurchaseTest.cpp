@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "App/FileUtil.h"
 #include "App/TextFormat.h"
 #include "Network/ProtocolId.h"
 #include "PurchaseTestSupport.h"
@@ -258,9 +259,12 @@ TEST_F(PendingPurchaseTest, HostileFolderContentsAreReadOnlyAsTheirOwnRecordsAnd
     const std::vector<std::string> sent = TakeQueued();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find("\"o\":\"good\""), std::string::npos);
-    // Unreadable files are left as they are: not rewritten, not renamed.
-    EXPECT_EQ(RecordText("damaged"), "{not json");
-    EXPECT_EQ(RecordText("other"), Record("someone", -1, 0));
+    // Unreadable records are never rewritten: each is kept aside whole, once, so the next scans
+    // list it no more.
+    EXPECT_EQ(ReadWholeFile(RecordPath("damaged") + kAsideSuffix), "{not json");
+    EXPECT_EQ(ReadWholeFile(RecordPath("other") + kAsideSuffix), Record("someone", -1, 0));
+    EXPECT_FALSE(fs::exists(RecordPath("damaged")));
+    EXPECT_FALSE(fs::exists(RecordPath("other")));
     EXPECT_FALSE(fs::exists(RecordPath("someone")));
     EXPECT_EQ(ReadWholeFile(Folder() + "/.dat"), Record("", -1, 0));
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "App/FileUtil.h"
+#include "App/ResourceKind.h"
 #include "Network/HttpClient.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
@@ -162,6 +163,100 @@ void Sparse(const std::string& path, std::uintmax_t size) {
     fs::resize_file(path, size);
 }
 
+// Templates holding every screen the start builds with the widgets it needs, but the one left out.
+std::string StartTemplates(const std::string& without = "") {
+    const std::pair<const char*, const char*> screens[] = {
+        {"Title", R"([{"name":"LoginButton_Title"},{"name":"x","children":[{"name":"pnl_title_message"}]}])"},
+        {"PatchDownload", R"([{"name":"Background_PatchDownload"}])"},
+        {"Loading", "[{}]"},
+        {"LoginPopup", R"([{"name":"txt_input_LoginPopup"},{"name":"LoginButton_LoginPopup"}])"},
+    };
+    std::string text;
+    for (const auto& [screen, widgets] : screens) {
+        if (screen != without)
+            text += std::string(text.empty() ? "{" : ",") + "\"" + screen + "\":" + widgets;
+    }
+    return text + "}";
+}
+
+// The bundle's file cut to its first bytes.
+std::string CutBundleFile(const std::string& name, size_t bytes) {
+    return ReadWholeFile(SourcePath("assets/" + name)).substr(0, bytes);
+}
+
+// Every installed file is read at the start by the reader that will use it, recorded or not: a
+// file its reader refuses (templates that cannot build the start, a cut atlas or font description,
+// a cut picture, a sound of random bytes) was kept for good, and the title lost its prompt, its
+// backing or its settings button at every start. The patch is dropped, fetched again once, and
+// then kept.
+TEST_F(PatchManagerTest, AnInstalledFileItsReaderRefusesDropsThePatchWhichIsFetchedAgainOnce) {
+    struct Case {
+        const char* label;
+        const char* name;
+        std::string bytes;
+        bool recorded;  // an earlier build recorded it, or it lies unrecorded
+    };
+    std::string noise(4096, '\0');
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919u) >> 3);
+    const Case cases[] = {
+        {"templates whose screens hold no widget object", "UITemplate.json",
+         R"({"Title":[0],"PatchDownload":[0],"Loading":[0]})", false},
+        {"templates without the nickname box", "UITemplate.json", StartTemplates("LoginPopup"), false},
+        {"recorded templates of no screen", "UITemplate.json", "{}", true},
+        {"a cut atlas and font description", "ui.xml", CutBundleFile("ui.xml", 20000), true},
+        {"a cut picture", "2_title_sheet.png", CutBundleFile("2_title_sheet.png", 1200), true},
+        {"a sound of random bytes", "Sound_UI_005.caf", noise, true},
+        {"a text table cut inside a quote", "lang.csv", "key,zh-Hans\nA,\"cut", false},
+    };
+    RunCheck();
+    ASSERT_EQ(InForce().patch, 2);
+    const std::string patch = folders_.Caches() + "/patch/";
+    const std::string installed = ReadWholeFile(patch + "patch_sample_note.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolders::Write(patch + c.name, c.bytes);
+        if (c.recorded) PatchCacheCheck::RecordInstalled({c.name});
+        ASSERT_EQ(ReadWholeFile(folders_.Caches() + "/" + PatchCacheCheck::kManifestName).find(c.name) !=
+                      std::string::npos,
+                  c.recorded);
+        InitCurrentVersion();
+        EXPECT_EQ(InForce().patch, 1);
+        EXPECT_FALSE(fs::exists(patch + c.name));
+        RunCheck();
+        EXPECT_EQ(InForce().patch, 2);
+        EXPECT_EQ(ReadWholeFile(patch + "patch_sample_note.txt"), installed);
+        // Sound now: the next start keeps it, and no check fetches it again.
+        EXPECT_TRUE(PatchCacheCheck::CheckAtStart());
+        EXPECT_EQ(InForce().patch, 2);
+    }
+    // The bundle's own files read as sound installed files.
+    for (const char* name :
+         {"ui.xml", "2_title_sheet.png", "Sound_UI_005.caf", "UITemplate.json", "lang.csv"}) {
+        SCOPED_TRACE(name);
+        TempFolders::Write(patch + name, ReadWholeFile(SourcePath(std::string("assets/") + name)));
+        PatchCacheCheck::RecordInstalled({name});
+        EXPECT_TRUE(PatchCacheCheck::CheckAtStart());
+        EXPECT_TRUE(fs::exists(patch + name));
+    }
+}
+
+// The record names only what a patch brought: a large file lying in the patch folder when a patch
+// installs was recorded, and then read whole at every start to be measured.
+TEST_F(PatchManagerTest, TheRecordNamesOnlyWhatThePatchesBrought) {
+    const std::string patch = folders_.Caches() + "/patch/";
+    Sparse(patch + "left.bin", MaxBytesOfKind(ResourceKind::Other) * 8);
+    RunCheck();
+    ASSERT_EQ(InForce().patch, 2);
+    const std::string record = ReadWholeFile(folders_.Caches() + "/" + PatchCacheCheck::kManifestName);
+    EXPECT_NE(record.find("patch_sample_note.txt\t"), std::string::npos);
+    EXPECT_NE(record.find("patch_sample_table.csv\t"), std::string::npos);
+    EXPECT_EQ(record.find("left.bin"), std::string::npos);
+    EXPECT_EQ(record.find("installed.txt"), std::string::npos) << "no patch brought it either";
+    // Unrecorded, of a kind the game never reads: not read, and the patch is kept.
+    EXPECT_TRUE(PatchCacheCheck::CheckAtStart());
+    EXPECT_EQ(InForce().patch, 2);
+}
+
 // The start checks every installed file: by the record where it names the file (once, in a record
 // of bounded size), else as an installation checks a file. A damaged file the record does not name,
 // or any in a patch folder without a record, held every start on the logo (a template that does not
@@ -169,7 +264,7 @@ void Sparse(const std::string& path, std::uintmax_t size) {
 // megabytes, held it for seconds. Only JSON files are read, within a bound: a large file of another
 // kind was read whole at every start.
 TEST_F(PatchManagerTest, EveryInstalledFileIsCheckedAtStartAndTheRecordIsBounded) {
-    constexpr const char* kStartupTemplates = R"({"Title":[{}],"PatchDownload":[{}],"Loading":[{}]})";
+    const std::string kStartupTemplates = StartTemplates();
     const std::string patch = folders_.Caches() + "/patch/";
     const std::string record = folders_.Caches() + "/" + PatchCacheCheck::kManifestName;
     struct Case {
@@ -185,12 +280,34 @@ TEST_F(PatchManagerTest, EveryInstalledFileIsCheckedAtStartAndTheRecordIsBounded
          [&] { TempFolders::Write(patch + "UITemplate.json", "{}"); }, false},
         {"an unrecorded template without the download screen",
          [&] { TempFolders::Write(patch + "UITemplate.json", R"({"Title":[{}],"Loading":[{}]})"); }, false},
+        {"an unrecorded template whose screens hold no widget objects",
+         [&] {
+             TempFolders::Write(patch + "UITemplate.json",
+                                R"({"Title":[0],"PatchDownload":[0],"Loading":[0]})");
+         },
+         false},
+        {"an unrecorded template whose title has no start widget",
+         [&] {
+             TempFolders::Write(patch + "UITemplate.json",
+                                R"({"Title":[{}],"PatchDownload":[{}],"Loading":[{}]})");
+         },
+         false},
+        {"an unrecorded template without the nickname box",
+         [&] { TempFolders::Write(patch + "UITemplate.json", StartTemplates("LoginPopup")); }, false},
+        {"a recorded template without the start-up screens",
+         [&] {
+             TempFolders::Write(patch + "UITemplate.json", "{}");
+             PatchCacheCheck::RecordInstalled({"UITemplate.json"});
+         },
+         false},
+        {"a recorded file grown past its kind's bound",
+         [&] { fs::resize_file(patch + "installed.txt", MaxBytesOfKind(ResourceKind::Other) + 1); }, false},
         {"an unrecorded file past the read cap that is no JSON, not read",
          [&] { Sparse(patch + "sound.bank", kMaxReadBytes + 1); }, true},
         {"an unrecorded JSON file past its bound",
          [&] {
              TempFolders::Write(patch + "Animations.json", "{}");
-             fs::resize_file(patch + "Animations.json", PatchCacheCheck::kMaxJsonBytes + 1);
+             fs::resize_file(patch + "Animations.json", MaxBytesOfKind(ResourceKind::Json) + 1);
          },
          false},
         {"an unrecorded damaged template", [&] { TempFolders::Write(patch + "UITemplate.json", "{garbage"); },
@@ -226,7 +343,7 @@ TEST_F(PatchManagerTest, EveryInstalledFileIsCheckedAtStartAndTheRecordIsBounded
         SCOPED_TRACE(c.label);
         fs::remove_all(patch);
         TempFolders::Write(patch + "installed.txt", "old");
-        PatchCacheCheck::RecordInstalled();
+        PatchCacheCheck::RecordInstalled({"installed.txt"});
         c.damage();
         PatchCacheCheck::CheckAtStart();
         EXPECT_EQ(fs::exists(patch + "installed.txt"), c.kept);

@@ -1,17 +1,23 @@
 // A first start as a new player meets it, through the scenario driver: empty Caches and Documents,
 // the patch from the local test server, the nickname asked because there is no identity yet, the
 // game login, the tap on the title and the prologue. Frames of each moment go to build/test-shots/.
+#include <cjson/cJSON.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "App/FileUtil.h"
 #include "App/ResourceFolders.h"
+#include "Platform/PlatformJson.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
+#include "Scene/GameScene/Startup/PatchCacheCheck.h"
+#include "Scene/GameScene/Startup/PatchInstallJournal.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
+#include "UI/UITemplateStore.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
 
@@ -83,23 +89,89 @@ TEST(StartupScenario, FirstStartPatchesAsksTheNicknameLogsInAndTheTapOpensThePro
     EXPECT_FALSE(game.SaveShot(ShotName("Prologue")).empty());
 }
 
-// An installed template file that reads but holds none of the start's screens (left by a damaged
-// patch, recorded nowhere) held every start on the logo for good. The start drops the patch, the
-// bundle's screens show, the patch is fetched again and the player reaches the nickname box.
-TEST(StartupScenario, AnInstalledTemplateWithoutTheStartsScreensIsFetchedAgain) {
-    ScenarioDriver game({.prepareCaches = [](const std::string& caches) {
-        TempFolders::Write(caches + "/" + kPatchFolderName + "/UITemplate.json", "{}");
-    }});
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.WaitForScene("PatchDownload"));
-    ASSERT_TRUE(game.WaitUntil(
-        [] { return PatchManager::Get().Percent() == 100 && !PatchManager::Get().Running(); }));
-    EXPECT_EQ(DataVersions::Unpack(GetCurrentVersions()).patch, 2);
-    EXPECT_FALSE(std::filesystem::exists(ResourceFolders::Get().Caches() + "/" + kPatchFolderName +
-                                         "/UITemplate.json"));
-    ASSERT_TRUE(game.WaitForScene("LoginPopup"));
-    ASSERT_TRUE(game.StepFrames(2));
-    EXPECT_FALSE(game.SaveShot(ShotName("LoginPopup")).empty());
+// Caches as a first run left them: the sample patch installed, its versions in force and its
+// files recorded; the record names `extra` too when it is given.
+void InstallSamplePatch(const std::string& caches, const std::string& extra) {
+    const std::string patch = caches + "/" + kPatchFolderName + "/";
+    TempFolders::Write(patch + "patch_sample_note.txt", "Installed by the sample patch.\n");
+    TempFolders::Write(patch + "patch_sample_table.csv", "id,name\n1,sample\n");
+    TempFolders::Write(caches + "/" + kCurrentVersionFileName, "CSV-Version:2\nPatch-Version:2\n");
+    std::string record;
+    for (const std::string& name :
+         {std::string("patch_sample_note.txt"), std::string("patch_sample_table.csv"), extra}) {
+        if (name.empty()) continue;
+        const std::string bytes = ReadWholeFile(patch + name);
+        const uLong crc = crc32(crc32(0L, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                                static_cast<uInt>(bytes.size()));
+        record += name + "\t" + std::to_string(bytes.size()) + "\t" + std::to_string(crc) + "\n";
+    }
+    TempFolders::Write(caches + "/" + PatchCacheCheck::kManifestName, record + "END\n");
+}
+
+std::string BundleFile(const std::string& name) { return ReadWholeFile(SourcePath("assets/" + name)); }
+
+// The bundle's templates without one screen.
+std::string TemplatesWithout(const std::string& screen) {
+    cJSON* root = cJSON_Parse(BundleFile(UITemplateStore::kTemplateFile).c_str());
+    if (root == nullptr) return {};
+    cJSON_DeleteItemFromObjectCaseSensitive(root, screen.c_str());
+    return PrintJsonAndFree(root);
+}
+
+// An installed file its reader refuses stood in for the bundle's at every start: templates that
+// cannot build the start held it on the title's backdrop or a spinner; a cut atlas description,
+// picture or sound took the title's prompt backing and settings button. Recorded (by an earlier
+// build) or not, the start drops the patch, the bundle's files show, the patch is fetched again
+// once, and a new player goes through the nickname box to the title and its tap prompt.
+TEST(StartupScenario, AnInstalledFileItsReaderRefusesIsFetchedAgainOnceAndTheTitleShowsItsPrompt) {
+    struct Case {
+        const char* label;
+        const char* name;
+        std::string bytes;
+        bool recorded;
+    };
+    std::string noise(4096, '\0');
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919u) >> 3);
+    const Case cases[] = {
+        {"templates of no screen", "UITemplate.json", "{}", false},
+        {"templates whose screens hold no widget", "UITemplate.json",
+         R"({"Title":[0],"PatchDownload":[0],"Loading":[0]})", false},
+        {"templates without the nickname box", "UITemplate.json", TemplatesWithout("LoginPopup"), false},
+        {"recorded templates of no screen", "UITemplate.json", "{}", true},
+        {"a recorded cut atlas description", "ui.xml", BundleFile("ui.xml").substr(0, 20000), true},
+        {"a recorded cut picture", "2_title_sheet.png", BundleFile("2_title_sheet.png").substr(0, 1200),
+         true},
+        {"a recorded sound of random bytes", "Sound_UI_005.caf", noise, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_FALSE(c.bytes.empty());
+        int installs = 0;
+        SetPatchMoveObserver([&installs](int32_t moved) { installs += moved == 0 ? 1 : 0; });
+        ScenarioDriver game({.prepareCaches = [&c](const std::string& caches) {
+            TempFolders::Write(caches + "/" + kPatchFolderName + "/" + c.name, c.bytes);
+            InstallSamplePatch(caches, c.recorded ? c.name : "");
+        }});
+        ASSERT_TRUE(game.Started());
+        ASSERT_TRUE(game.WaitForScene("LoginPopup"));
+        const std::string patch = ResourceFolders::Get().Caches() + "/" + kPatchFolderName + "/";
+        EXPECT_EQ(DataVersions::Unpack(GetCurrentVersions()).patch, 2);
+        EXPECT_FALSE(std::filesystem::exists(patch + c.name));
+        EXPECT_TRUE(std::filesystem::is_regular_file(patch + "patch_sample_note.txt"));
+        ASSERT_TRUE(game.TypeText("Ava"));
+        ASSERT_TRUE(game.Tap("LoginButton_LoginPopup"));
+        ASSERT_TRUE(game.WaitUntil([] { return SceneTitle::Get().waitingForTap; }));
+        ASSERT_TRUE(game.WaitForScene("Title"));
+        // The prompt blinks: the shot is taken while it shows.
+        EXPECT_TRUE(game.WaitUntil([&game] { return game.FindWidget("img_message") != nullptr; }, 120))
+            << "the tap prompt is shown";
+        EXPECT_NE(game.FindWidget("OptionButton_Title"), nullptr) << "the settings button is shown";
+        EXPECT_FALSE(game.SaveShot(ShotName(std::to_string(&c - cases) + "." + c.name)).empty());
+        EXPECT_EQ(installs, 1);
+        // Sound now: the next start keeps it and fetches nothing.
+        EXPECT_TRUE(PatchCacheCheck::CheckAtStart());
+        SetPatchMoveObserver({});
+    }
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ bool IsWebAddress(const std::string& url) {
 
 bool IsPngFile(const std::string& path) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    FileDataPtr file = LoadFileAtPath(path);
+    bool longer = false;
+    FileDataPtr file = LoadFileHeadAtPath(path, sizeof kSignature, longer);
     return file && file->size >= 8 && std::memcmp(file->bytes.get(), kSignature, 8) == 0;
 }
 }  // namespace

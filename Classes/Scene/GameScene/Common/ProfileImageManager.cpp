@@ -266,7 +266,7 @@ void ProfileImageManager::FinishDownload(const Download& download, bool ok) {
     const std::string partName = download.fileName + ".part";
     bool stored = false;
     if (ok) {
-        FileDataPtr file = LoadFileFromCaches(partName);
+        FileDataPtr file = LoadFileFromCaches(partName, kMaxImageBytes);
         // The log names no portrait: its name carries an address of another player.
         const RgbaImage image = file ? DecodeImage(file->view(), "invitation picture") : RgbaImage{};
         const RgbaImage small = StretchImage(image, kInviteImageSide, kInviteImageSide);

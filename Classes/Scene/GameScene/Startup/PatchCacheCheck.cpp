@@ -9,15 +9,12 @@
 
 #include "App/FileUtil.h"
 #include "App/Log.h"
-#include "App/PropertyTree.h"
+#include "App/ResourceKind.h"
 #include "App/StringUtil.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
+#include "Scene/GameScene/Startup/InstalledFileReader.h"
 #include "Scene/GameScene/Startup/PatchInstallJournal.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
-#include "Scene/GameScene/Startup/ScenePatchDownload.h"
-#include "Scene/GameScene/Startup/SceneTitle.h"
-#include "UI/SceneLoading.h"
-#include "UI/UITemplateStore.h"
 
 namespace fs = std::filesystem;
 
@@ -44,15 +41,18 @@ std::vector<std::string> InstalledNames() {
     return names;
 }
 
-// Size and CRC-32 of an installed file; false when it cannot be read.
+uint32_t Crc32Of(std::string_view bytes) {
+    return static_cast<uint32_t>(crc32(crc32(0L, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                                       static_cast<uInt>(bytes.size())));
+}
+
+// Size and CRC-32 of an installed file read within its kind's bound; false when it cannot be read.
 bool Measure(const std::string& name, RecordedFile& out) {
-    FileDataPtr file = LoadFileAtPath(JoinInFolder(PatchFolder(), name));
+    FileDataPtr file = LoadFileAtPath(JoinInFolder(PatchFolder(), name), MaxResourceBytes(name));
     if (!file) return false;
-    const std::string_view bytes = file->view();
     out.name = name;
-    out.size = static_cast<int64_t>(bytes.size());
-    out.crc = static_cast<uint32_t>(crc32(crc32(0L, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()),
-                                          static_cast<uInt>(bytes.size())));
+    out.size = static_cast<int64_t>(file->view().size());
+    out.crc = Crc32Of(file->view());
     return true;
 }
 
@@ -78,44 +78,62 @@ bool MoveAsideUnless(const char* name, bool wantFolder) {
     const fs::file_status status = fs::symlink_status(path, ec);
     if (ec || !fs::exists(status)) return false;
     if (fs::is_directory(status) == wantFolder) return false;
-    const std::string aside = path + PatchCacheCheck::kAsideSuffix;
-    fs::remove(aside, ec);  // an earlier aside of the same entry, if it is a file or an empty folder
-    fs::rename(path, aside, ec);
+    const bool moved = SetFileAside(path);
     LogPrintf("Error : Caches/%s is a %s where a %s belongs; moved aside%s\n", name,
-              wantFolder ? "file" : "folder", wantFolder ? "folder" : "file", ec ? " failed" : "");
+              wantFolder ? "file" : "folder", wantFolder ? "folder" : "file", moved ? "" : " failed");
     return true;
 }
 
 }  // namespace
 
 namespace {
-// The screens the start shows until a patch is fetched: a template file without them held every
-// start on the logo, and no patch could be fetched to mend it.
-bool HoldsStartupScreens(const PropertyTree& templates) {
-    for (const char* screen : {SceneTitle::kName, ScenePatchDownload::kName, SceneLoading::kName}) {
-        if (templates.GetArraySize(screen) == 0) {
-            LogPrintf("Error : the installed templates have no screen %s\n", screen);
-            return false;
-        }
+// Whether an installed file is sound: a regular file within its kind's bound, of the size and CRC
+// its record gives (when it has one), read by the reader that will use it. A file of a kind the
+// game never reads is read only to be measured against its record.
+bool IsSoundFile(const std::string& path, const RecordedFile* expected) {
+    const std::string name = fs::path(path).filename().string();
+    const bool read = InstalledFileReader::IsRead(name);
+    if (!IsReadableFile(path)) return false;
+    if (!read && expected == nullptr) return true;
+    FileDataPtr file = LoadFileAtPath(path, MaxResourceBytes(name));
+    if (!file) {
+        LogPrintf("Error : the installed %s is larger than a file of its kind\n", name.c_str());
+        return false;
     }
-    return true;
+    if (expected != nullptr && (static_cast<int64_t>(file->view().size()) != expected->size ||
+                                Crc32Of(file->view()) != expected->crc))
+        return false;
+    return InstalledFileReader::Reads(name, std::move(file));
 }
 }  // namespace
 
-bool PatchCacheCheck::IsDamagedFile(const std::string& path) {
-    // Only what the game parses is read, and never past a bound far above any such file.
-    if (!path.ends_with(".json")) return !IsReadableFile(path);
-    FileDataPtr file = LoadFileAtPath(path, kMaxJsonBytes);
-    PropertyTree tree;
-    if (!file || !tree.Parse(file->view())) return true;
-    return fs::path(path).filename() == UITemplateStore::kTemplateFile && !HoldsStartupScreens(tree);
-}
+bool PatchCacheCheck::IsDamagedFile(const std::string& path) { return !IsSoundFile(path, nullptr); }
 
-void PatchCacheCheck::RecordInstalled() {
+namespace {
+// The names the record lists, when it reads; none otherwise.
+std::set<std::string, std::less<>> RecordedNames() {
+    std::set<std::string, std::less<>> names;
+    FileDataPtr file = LoadFileFromCaches(PatchCacheCheck::kManifestName, PatchCacheCheck::kMaxRecordBytes);
+    const std::string_view text = file ? file->view() : std::string_view();
+    for (size_t from = 0; from < text.size();) {
+        const size_t end = std::min(text.find('\n', from), text.size());
+        RecordedFile line;
+        if (ReadRecordLine(std::string(text.substr(from, end - from)), line)) names.insert(line.name);
+        from = end + 1;
+    }
+    return names;
+}
+}  // namespace
+
+void PatchCacheCheck::RecordInstalled(const std::vector<std::string>& brought) {
+    // What earlier patches brought and this one: a file no patch brought (left in the folder by
+    // hand or by a damaged run) is never vouched for, and stays checked by its reader alone.
+    std::set<std::string, std::less<>> names = RecordedNames();
+    names.insert(brought.begin(), brought.end());
     std::string text;
-    for (const std::string& name : InstalledNames()) {
+    for (const std::string& name : names) {
         RecordedFile file;
-        if (!Measure(name, file)) continue;  // unreadable now: the start-up check finds it missing
+        if (!IsFlatResourceName(name) || !Measure(name, file)) continue;  // deleted, or unreadable now
         text += name + "\t" + std::to_string(file.size) + "\t" + std::to_string(file.crc) + "\n";
     }
     text += std::string(kEndMark) + "\n";
@@ -156,12 +174,12 @@ bool PatchCacheCheck::MatchesRecord(std::string& damaged) {
             continue;
         }
         // A file named twice is measured once: the record names each file once.
-        RecordedFile expected, found;
+        RecordedFile expected;
         if (!ReadRecordLine(line, expected) || !recorded.insert(expected.name).second) {
             damaged = kManifestName;
             return false;
         }
-        if (!Measure(expected.name, found) || found.size != expected.size || found.crc != expected.crc) {
+        if (!IsSoundFile(JoinInFolder(PatchFolder(), expected.name), &expected)) {
             damaged = expected.name;
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "App/FileUtil.h"
 #include "App/StringUtil.h"
+#include "Scene/GameScene/Startup/PatchManager.h"
 
 namespace {
 bool StartsWith(const std::string& text, const char* prefix, size_t minLength) {
@@ -59,7 +60,8 @@ PatchTask ParseListLine(const std::string& line) {
 }
 
 int PatchListReader::Read() {
-    FileDataPtr file = LoadFileFromCaches(kListPath);
+    // Never more than its download may bring.
+    FileDataPtr file = LoadFileFromCaches(kListPath, PatchManager::kMaxListBytes);
     if (!file || file->size <= 0) return -1;
     ReadText(std::string(file->bytes.get(), static_cast<size_t>(file->size)));
     return 0;

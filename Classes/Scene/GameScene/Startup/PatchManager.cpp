@@ -7,6 +7,7 @@
 #include "App/DeviceInfo.h"
 #include "App/FileUtil.h"
 #include "App/Log.h"
+#include "App/ResourceKind.h"
 #include "App/StringUtil.h"
 #include "Network/HttpClient.h"
 #include "Network/NetworkServices.h"
@@ -265,7 +266,7 @@ void PatchManager::OnUnzipProgress(int32_t /*archive*/, int32_t index, const std
 int32_t PatchManager::ProcessFileLists() {
     std::vector<ListLine> lines;
     for (const char* list : kListFiles) {
-        FileDataPtr file = LoadFileFromCaches(StagedPath(list));
+        FileDataPtr file = LoadFileFromCaches(StagedPath(list), MaxResourceBytes(list));
         if (!file || file->size <= 0) continue;
         if (!CollectListLines(std::string(file->bytes.get(), static_cast<size_t>(file->size)), lines)) {
             LogPrintf(
