@@ -102,7 +102,7 @@ public:
                         const std::string& giftMessage = {});
     // The purchase's completion handler: the failure popup, or the paid purchase made a record.
     // Returns whether the record is on disk (the store's transaction may then be finished).
-    bool OnPurchaseResult(const std::string& productId, bool gift, const PurchaseResult& result);
+    bool OnPurchaseResult(const std::string& productId, const PurchaseResult& result);
 
     // Pending purchase records (Documents/billOrder), sent only while their buyer is logged in.
     bool AddPendingPurchase(const std::string& productId, const std::string& orderId,

@@ -64,13 +64,11 @@ int TandrelManager::PurchaseProduct(const std::string& productId, bool gift, int
     const int32_t buyerNo = LoggedIn() ? GameStateManager::Get().ownAccountNo : -1;
     TandrelPlatformIOS::sharedInstance().purchaseByProductID(
         productId, gift, cash, eventId, recipientNo, message, buyerNo,
-        [this, productId, gift](const PurchaseResult& result) {
-            return OnPurchaseResult(productId, gift, result);
-        });
+        [this, productId](const PurchaseResult& result) { return OnPurchaseResult(productId, result); });
     return 0;
 }
 
-bool TandrelManager::OnPurchaseResult(const std::string& productId, bool gift, const PurchaseResult& result) {
+bool TandrelManager::OnPurchaseResult(const std::string& productId, const PurchaseResult& result) {
     if (result.errorCode != kPurchaseOk) {
         LogPrintf("购买被取消。钻石购买失败 : %s\n", result.errorDescription.c_str());
         const std::string detail =
@@ -78,9 +76,6 @@ bool TandrelManager::OnPurchaseResult(const std::string& productId, bool gift, c
                 ? std::string()
                 : "\n" + FormatText("(%lld)%s", static_cast<long long>(result.errorCode),
                                     result.errorDescription);
-        // A gift's confirmation allows one purchase per opening: after a failure it goes, so no OK
-        // that can do nothing stays behind the failure popup.
-        if (gift) Net::CloseScene("CustomPopup");
         Net::ShowBox(
             OkNotice(FormatTextLimited(kFailureMessageBytes, GetText("TandrelManager.0012"), detail)));
         return true;

@@ -141,8 +141,8 @@ bool GameStateManager::LoginQuestsWithinBounds(const PropertyTree& data) {
     return false;
 }
 
-// The marks of the whole list, the complete quests' "c" included, are written in one go; the
-// field's own "questcomplete" moment finds its mark already there.
+// The new marks of the whole list are written in one go; a complete quest's "c" is written by the
+// field when it plays the quest's "questcomplete" moment.
 void GameStateManager::LoadFullQuests(const PropertyTree& reply) {
     questProgress.clear();
     TownScreenCalls& field = TownScreenCalls::Get();
@@ -165,7 +165,6 @@ void GameStateManager::LoadFullQuests(const PropertyTree& reply) {
         field.QuestListChanged();
         if (!IsQuestComplete(questId)) continue;
         EndQuestTutorial(questId);
-        SetUserSettingIndexed("quest", questId, "c");
         field.AddFieldEvent({"questcomplete", {std::to_string(questId)}});
     }
     LogUnknownQuests("the login", unknown);

@@ -14,6 +14,9 @@ ScrollBarIndicator::ScrollBarIndicator(UIPanel* parent, UIScrollablePanel* scrol
     const UISize size = scroll_->GetSize();
     bar->SetPosition(at.x + size.width, at.y);
     bar->SetHeight(size.height);
+    // The track runs the whole bar, as far as the thumb travels.
+    if (UIElement* track = SceneManager::FindChildByName(bar.get(), "img_scrollbar_track", true))
+        track->SetHeight(size.height);
     thumb_ = SceneManager::FindChildByName(bar.get(), "img_scrollbar", true);
     if (thumb_ != nullptr) {
         const int32_t content = scroll_->GetContentBounds().height;

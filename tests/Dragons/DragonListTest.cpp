@@ -133,6 +133,36 @@ TEST_F(DragonScreensTest, AStoredDragonsButtonReadsAsPlacingItWhileATownDragonsS
     }
 }
 
+// A card's dragon stands at the layout's place moved by its kind: a hatchling 5 right and 10 up,
+// an eastern dragon 35 left, a western one 22 right and 6 up, on both tabs.
+TEST_F(DragonScreensTest, EachDragonStandsAtItsKindsPlaceOnItsCard) {
+    DragonData& western = AddDragon(*town, 3);
+    western.race = 0;
+    DragonData& eastern = AddDragon(*town, 4);
+    eastern.race = 1;
+    DragonData& hatchling = AddDragon(*town, 5);
+    hatchling.hatchlingByLevel = true;
+    DragonData& stored = AddDragon(*town, 9, true);
+    stored.race = 1;
+    Open(SceneDragonList::kSceneName);
+    const struct {
+        UIScrollablePanel* tab;
+        const char* unit;
+        UIPoint at;
+    } cases[] = {{list->TownListPanel(), "Slot_DragonList_3", {90 + 22, 250 - 6}},
+                 {list->TownListPanel(), "Slot_DragonList_4", {90 - 35, 250}},
+                 {list->TownListPanel(), "Slot_DragonList_5", {90 + 5, 250 - 10}},
+                 {list->InventoryListPanel(), "InvenSlot_DragonList_9", {90 - 35, 250}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        const UIElement* unit = c.tab->GetChild(c.unit);
+        ASSERT_NE(unit, nullptr);
+        const UIElement* picture = unit->GetChild("unit_dragon");
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->GetPosition(), c.at);
+    }
+}
+
 TEST_F(DragonScreensTest, OneMoreSlotAsksWhenTheRubiesAreThereOffersTheShopOtherwiseAndStopsAtTheMaximum) {
     struct Case {
         int32_t capacity;

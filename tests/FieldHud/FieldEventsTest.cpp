@@ -137,7 +137,7 @@ TEST_F(FieldEvents, AFullQueueDropsTheOldestOfItsMostRepeatedKind) {
     }
 }
 
-// The login marks its complete quests; their moments, played on the field, write nothing more.
+// A quest's complete moment played again (its mark already "c") writes nothing more.
 TEST_F(FieldEvents, AQuestMomentFindingItsMarkWritesNoSettings) {
     SetUserSettingIndexed("quest", 4001, "c");
     int32_t writes = 0;

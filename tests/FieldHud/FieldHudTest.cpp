@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Clock.h"
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/RequestBuilders.h"
@@ -329,6 +330,43 @@ TEST_F(FieldHud, NewMarksFollowTheAccountThatIsLoggedIn) {
         EXPECT_TRUE(shown()) << "the first player's mark waits in that player's settings";
         ForgetAccountState();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The collection notice stays in view three seconds measured on the clock that only moves forward:
+// timed on the game clock, which follows the device's, a clock set back an hour while it shows kept
+// it over the HUD for that hour.
+TEST_F(FieldHud, TheCollectionNoticeLeavesAfterItsThreeSecondsWhenTheDeviceClockIsSetBack) {
+    int64_t now = GetTimeMs();
+    SetTimeSource([&now] { return now; });
+    Build(false);
+    UIElement* popup = Field().HudParent().GetChild("pnl_collection_popup");
+    ASSERT_NE(popup, nullptr);
+    Field().Hud().ResetCollectionPopup();
+    const int32_t outOfView = popup->GetPosition().x;
+    Field().Hud().AnimateCollectionPopup(0, false);
+    const int32_t inView = popup->GetPosition().x;
+    ASSERT_NE(inView, outOfView) << "the notice slides into view";
+    MoveDeviceClock(-3600 * kMsPerSecond);
+    Field().Hud().ReopenCollectionPopup();  // the frame right after the step
+    const struct {
+        int64_t afterMs;
+        int32_t x;
+    } reads[] = {{2900, inView}, {3100, outOfView}};
+    int64_t passed = 0;
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.afterMs);
+        now += read.afterMs - passed;
+        passed = read.afterMs;
+        Field().Hud().ReopenCollectionPopup();
+        popup->FinishAnimations();
+        EXPECT_EQ(popup->GetPosition().x, read.x);
+    }
+    MoveDeviceClock(3600 * kMsPerSecond);
+    SetTimeSource({});
 }
 
 }  // namespace

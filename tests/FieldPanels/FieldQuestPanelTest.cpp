@@ -106,8 +106,10 @@ protected:
 };
 
 TEST_F(FieldQuestPanel, StripPutsCompleteThenNewThenTheRestEachByQuestOrder) {
-    // The login reader marked the store's quests: 4001, whose counts meet its need, complete, and
-    // 4002 new; 4003 opens as a reply's quest news opens it.
+    // The login reader marked the store's quests new; 4001, whose counts meet its need, is marked
+    // complete by its complete moment on the field. 4003 opens as a reply's quest news opens it.
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4001), "n");
+    Field().Quests().Complete(4001);
     EXPECT_EQ(GetUserSettingIndexed("quest", 4001), "c");
     EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "n");
     EXPECT_EQ(Strip(), (std::vector<int32_t>{4001, 4002}));

@@ -190,7 +190,7 @@ TEST_F(RubyGiftScreens, TheMessageIsTakenOnSendAndTheConfirmationOpensEvenForAnE
     EXPECT_TRUE(recorder.popups.empty());
 }
 
-TEST_F(RubyGiftScreens, TheConfirmationAsksTheStoreForTheGiftProductOnceAndEndsInItsFailurePopup) {
+TEST_F(RubyGiftScreens, TheConfirmationAsksTheStoreForTheGiftProductAndStaysOpenBehindItsFailurePopup) {
     TownObject& host = VisitFriend(20002);
     host.nickname = "Lumi";
     store.billingItems.clear();
@@ -205,23 +205,21 @@ TEST_F(RubyGiftScreens, TheConfirmationAsksTheStoreForTheGiftProductOnceAndEndsI
     EXPECT_EQ(PopupText("message"), "%s 100% for you") << "the player's text is shown as written";
 
     Click(Popup(), "OKButton_Popup");
-    Click(Popup(), "OKButton_Popup");
-    ASSERT_EQ(recorder.popups.size(), 1u) << "a second OK starts no second purchase";
+    ASSERT_EQ(recorder.popups.size(), 1u);
     EXPECT_NE(recorder.popups[0].message.find("\n(-2002)purchaseByProductID: 礼物赠送， Product Id="),
               std::string::npos)
         << recorder.popups[0].message;
-    // No confirmation whose OK can do nothing stays behind the failure.
-    EXPECT_NE(std::ranges::find(recorder.calls, "close CustomPopup"), recorder.calls.end());
-    EXPECT_FALSE(TandrelPlatformIOS::sharedInstance().PurchaseUnderWay());
+    // A failure closes nothing: the confirmation stays for another try or a cancel.
+    EXPECT_EQ(std::ranges::find(recorder.calls, "close CustomPopup"), recorder.calls.end());
+    EXPECT_TRUE(Shown(SceneCustomPopup::kName));
+    EXPECT_FALSE(TandrelPlatformIOS::sharedInstance().PurchaseUnderWay()) << "the result has come";
     EXPECT_FALSE(std::filesystem::exists(folders.Documents() + "/" + PendingPurchaseFolder::kFolderName) &&
                  !std::filesystem::is_empty(folders.Documents() + "/" + PendingPurchaseFolder::kFolderName))
         << "no pending purchase is recorded";
     EXPECT_TRUE(SendQueued().empty()) << "nothing reaches the game server";
 
-    Hide(SceneCustomPopup::kName);
-    Show(SceneCustomPopup::kName);
     Click(Popup(), "OKButton_Popup");
-    EXPECT_EQ(recorder.popups.size(), 2u) << "the next opening may try again";
+    EXPECT_EQ(recorder.popups.size(), 2u) << "once its result has come, the same OK may try again";
 }
 
 }  // namespace ruby_gift_test

@@ -86,6 +86,15 @@ TEST_F(QuestRenderTest, TheCashFinishPriceShowsItsDigitsWithoutACostMark) {
     }
     EXPECT_EQ(cost->GetText(), "20");
     EXPECT_EQ(ruby, 0) << "a ruby mark before the price " << cost->GetText();
+    // The currency is told by the ruby icon standing just left of the digits, as on the field's quest panel.
+    const UIElement* icon = Widget(*list, "CashFinishPanel_QuestList", "icon_cash");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->IsRender());
+    const UIPoint iconAt = icon->GetAbsolutePosition();
+    const int gap = at.x - (iconAt.x + icon->GetSize().width);
+    EXPECT_GE(gap, 0) << "the icon overlaps the figure";
+    EXPECT_LE(gap, 6) << "the icon stands apart from its figure";
+    EXPECT_EQ(iconAt.y, at.y) << "icon and figure share one line";
 }
 
 TEST_F(QuestRenderTest, TheDialoguesPagesAndTheChangeOfSpeaker) {

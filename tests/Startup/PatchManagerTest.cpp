@@ -543,6 +543,41 @@ TEST_F(PatchManagerTest, AListWithCrlfLineEndsInstallsAndItsDeleteLineDeletesNot
     EXPECT_EQ(InForce().patch, 9);
 }
 
+// A header whose CSV number cannot be read (a damaged or CRLF header) keeps the CSV in force: a
+// CSV of -1 would drop the patch at the next start and fetch it again at every start after.
+TEST_F(PatchManagerTest, AHeaderWithoutAUsableCsvNumberKeepsTheLocalOneAndIsNotFetchedAgain) {
+    const std::string zip = MakeZip({{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}});
+    Announce(1, 9);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        server_.Clear();
+        server_.QueueStaticFile(kList, "patch:9:csv:x\n" + ListLine("patch_9.zip", zip, 1));
+        server_.QueueStaticFile("patches/1.1.2/patch_9.zip", zip);
+        InitCurrentVersion();
+        PatchManager check;
+        RunPatchCheck(check);
+        EXPECT_EQ(check.Tasks().size(), start == 1 ? 1u : 0u) << "installed once, then not fetched again";
+        EXPECT_EQ(InForce().csv, 1);
+        EXPECT_EQ(InForce().patch, 9);
+        EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/new.txt"), "n");
+    }
+}
+
+// A delete line naming a folder deletes nothing: a name from the list removes one file at most, never
+// a folder with what it holds. The rest of the patch installs.
+TEST_F(PatchManagerTest, ADeleteLineNamingAFolderDeletesNothing) {
+    TempFolders::Write(folders_.Caches() + "/patch/olddir/inside.txt", "kept");
+    Announce(1, 9);
+    const std::string zip = MakeZip({{"patch-files.txt", "A:new.txt\nD:olddir\n"}, {"new.txt", "n"}});
+    server_.QueueStaticFile(kList, "patch:9:csv:1\n" + ListLine("patch_9.zip", zip, 1));
+    server_.QueueStaticFile("patches/1.1.2/patch_9.zip", zip);
+    RunCheck();
+    EXPECT_EQ(manager_.ErrorCode(), PATCH_ERROR_UNKNOWN);  // never set on success
+    EXPECT_EQ(InForce().patch, 9);
+    EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/new.txt"), "n");
+    EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/olddir/inside.txt"), "kept");
+}
+
 // Archives and lists that name paths, name one file twice or would replace a folder: each fails the
 // whole patch before anything is installed.
 TEST_F(PatchManagerTest, HostilePatchesChangeNothing) {

@@ -159,9 +159,10 @@ TEST_F(QuestTest, FullFormRebuildsAndAnnouncesCompleteQuests) {
     EXPECT_EQ(GetUserSettingIndexed("quest", 9), "n");
 }
 
-// The login's marks, the complete quests' "c" with them, are written once, and an id the quest
-// table lacks leaves no mark: each of those was a write of the whole settings file for good.
+// The login's new marks are written once, a mark already there stays as it is, and an id the
+// quest table lacks leaves no mark: each of those was a write of the whole settings file for good.
 TEST_F(QuestTest, TheFullFormMarksItsQuestsInOneWriteAndSkipsUnknownIds) {
+    SetUserSettingIndexed("quest", 9, "unlock");
     int32_t settingsWrites = 0;
     SetAtomicWriteObserver([&settingsWrites](const std::string& target) {
         settingsWrites += target.ends_with(UserSettingsStore::FileNameOf(5001));
@@ -174,8 +175,9 @@ TEST_F(QuestTest, TheFullFormMarksItsQuestsInOneWriteAndSkipsUnknownIds) {
     EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"questcomplete;7", "questcomplete;9"}));
     const auto marks = UserSettingsStore::ParseRecords(
         ReadWholeFile(folders_.Documents() + "/" + UserSettingsStore::FileNameOf(5001)));
-    EXPECT_EQ(marks.at("quest_7"), "c");
-    EXPECT_EQ(marks.at("quest_9"), "c");
+    // The login writes only "n"; the field's moment moves a complete quest on to "c".
+    EXPECT_EQ(marks.at("quest_7"), "n");
+    EXPECT_EQ(marks.at("quest_9"), "unlock");
     EXPECT_EQ(marks.at("quest_12"), "n");
     EXPECT_EQ(marks.count("quest_404") + marks.count("quest_405"), 0u);
 }

@@ -350,6 +350,9 @@ TEST_F(ScrollBarTest, ThumbFollowsTheVerticalOffsetWithinItsTrack) {
     EXPECT_EQ(bar.GetBar()->GetParent(), &parent) << "the parent owns the bar";
     EXPECT_EQ(bar.GetBar()->GetPosition(), (UIPoint{110, 20}));
     EXPECT_EQ(bar.GetThumb()->GetSize().height, 30) << "a quarter would be 25, below the template height";
+    const UIElement* track = SceneManager::FindChildByName(bar.GetBar(), "img_scrollbar_track", true);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->GetSize().height, 100) << "the track runs the list's height, not the template's";
 
     struct Case {
         int32_t offset;

@@ -51,10 +51,9 @@ int32_t HeldBalls(int32_t ballId) {
 
 bool ListShown() { return SceneManager::Get().GetSceneNameFromTop(0) == SceneDragonList::kSceneName; }
 
-// Every dragon card of the list stands its dragon inside the card's frame, as far from the left
-// edge as from the right; returns how many cards were looked at.
-int ExpectDragonsCentredInTheirCards(UIScrollablePanel& list) {
-    constexpr int32_t kCardBorder = 16;
+// Every dragon card of the list shows its dragon whole on the card; returns how many cards were
+// looked at.
+int ExpectDragonsOnTheirCards(UIScrollablePanel& list) {
     std::vector<UIElement*> cards;
     list.GetChildren(cards);
     int looked = 0;
@@ -66,12 +65,7 @@ int ExpectDragonsCentredInTheirCards(UIScrollablePanel& list) {
             ADD_FAILURE() << card->GetName() << " shows no dragon";
             continue;
         }
-        const UIRect frame = ScreenBox(*card);
-        const int32_t left = drawn.x - frame.x;
-        const int32_t right = frame.x + frame.width - (drawn.x + drawn.width);
-        EXPECT_GE(left, kCardBorder) << card->GetName();
-        EXPECT_GE(right, kCardBorder) << card->GetName();
-        EXPECT_NEAR(left, right, 2) << card->GetName() << " stands off the card's middle";
+        EXPECT_TRUE(BoxInside(drawn, ScreenBox(*card), 0)) << card->GetName() << " cuts its dragon";
         ++looked;
     }
     return looked;
@@ -110,8 +104,8 @@ TEST(DragonScenario, ABallChangeFromTheInformationScreenIsSentOnceAndTheListReop
     ASSERT_TRUE(game.WaitForScene(SceneDragonList::kSceneName));
     ASSERT_TRUE(game.StepFrames(2));
     EXPECT_FALSE(game.SaveShot("DragonScenario.TownTab").empty());
-    // Western and eastern grown dragons and a hatchling alike stand in the middle of their cards.
-    EXPECT_EQ(ExpectDragonsCentredInTheirCards(*SceneDragonList::Find()->TownListPanel()),
+    // Western and eastern grown dragons and a hatchling alike show whole on their cards.
+    EXPECT_EQ(ExpectDragonsOnTheirCards(*SceneDragonList::Find()->TownListPanel()),
               static_cast<int>(Own().dragons.size()));
 
     // The login held the balls already: the information screen opens without asking for them.
@@ -187,7 +181,7 @@ TEST(DragonScenario, AStoredDragonIsPlacedFromTheInventoryTabAndStandsOnTheField
     ASSERT_TRUE(game.StepFrames(2));
     EXPECT_FALSE(game.SaveShot("DragonScenario.InventoryTab").empty());
     SceneDragonList& list = *SceneDragonList::Find();
-    EXPECT_EQ(ExpectDragonsCentredInTheirCards(*list.InventoryListPanel()), 1);
+    EXPECT_EQ(ExpectDragonsOnTheirCards(*list.InventoryListPanel()), 1);
     // The stored dragon's card says it is to be placed, and a free slot reads the same on both tabs.
     const std::vector<std::string> stored = ReadTexts(game.FindWidget("InvenSlot_DragonList_14"));
     EXPECT_NE(std::find(stored.begin(), stored.end(), "放置"), stored.end()) << "a blank button on the card";

@@ -28,6 +28,7 @@
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIElement.h"
+#include "UI/UIStatic.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"
 #include "support/GoldenImage.h"
@@ -135,6 +136,19 @@ void ExpectFinishPriceClearsItsLabel(const UIElement& balloon) {
     EXPECT_LE(price->GetTextWidth(), price->GetSize().width) << price->GetText();
     EXPECT_LE(price->GetPosition().x + price->GetSize().width, label->GetPosition().x);
     EXPECT_LE(label->GetPosition().x + label->GetTextWidth(), button->GetSize().width) << label->GetText();
+    // It is no wider than the upgrade button under it, and its ruby stands by the figure, not across the
+    // button.
+    const UIElement* upgrade = SceneManager::FindChildByName(&balloon, "HarvestUpgrade_UtilityUI", true);
+    ASSERT_NE(upgrade, nullptr);
+    EXPECT_LE(button->GetSize().width, upgrade->GetSize().width);
+    const UIElement* icon = SceneManager::FindChildByName(button, "icon_cash", true);
+    ASSERT_NE(icon, nullptr);
+    const auto* digits = dynamic_cast<const UIStatic*>(price);
+    ASSERT_NE(digits, nullptr);
+    const int32_t gap =
+        price->GetPosition().x + digits->GetTextLeft() - (icon->GetPosition().x + icon->GetSize().width);
+    EXPECT_GE(gap, 0) << price->GetText();
+    EXPECT_LE(gap, 16) << "the ruby stands apart from " << price->GetText();
 }
 
 // The cost figure rising from an object, or null.

@@ -20,6 +20,7 @@
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
+#include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
@@ -62,6 +63,22 @@ TEST(MuseumScenario, TheMuseumOpensAnEntrysDetailAndPaysAReadyEntryOnce) {
     ASSERT_EQ(museum.m_iChapterId, 1);
     ASSERT_FALSE(museum.m_vMuseumIds.empty());
     ASSERT_EQ(museum.m_vMuseumIds[0], kEntry);
+
+    // A chapter above the town's level shows its padlock and the level it opens at.
+    const int32_t openAt = GetDataManager()->museumChapters.at(2).min_level;
+    GetDataManager()->museumChapters.at(2).min_level = 15;
+    ASSERT_TRUE(game.Tap("Tab_Layer_MuseumList_2"));
+    ASSERT_TRUE(game.StepFrames(3));
+    EXPECT_FALSE(game.SaveShot("MuseumScenario.LockedChapter").empty());
+    const UIElement* lock = game.FindWidget("img_lock");
+    const UIElement* level = game.FindWidget("txt_town_level");
+    ASSERT_TRUE(lock != nullptr && level != nullptr);
+    EXPECT_TRUE(lock->IsRender());
+    EXPECT_EQ(level->GetText(), "- 15");
+    GetDataManager()->museumChapters.at(2).min_level = openAt;
+    ASSERT_TRUE(game.Tap("Tab_Layer_MuseumList_1"));
+    ASSERT_TRUE(game.StepFrames(3));
+    ASSERT_EQ(museum.m_iChapterId, 1);
 
     // No sample dragon has the entry's eye: the entry is in progress and its check opens the detail.
     ASSERT_TRUE(game.Tap("btn_check_0"));

@@ -142,8 +142,8 @@ TEST(RubyGiftScenario, APackChosenForAFriendWithAMessageEndsInTheStoresFailureOn
     EXPECT_NE(failure->message.find("\n(-2002)purchaseByProductID: 礼物赠送， Product Id="),
               std::string::npos)
         << failure->message;
-    EXPECT_FALSE(SceneManager::Get().IsSceneShown(SceneCustomPopup::kName))
-        << "no OK that can do nothing stays";
+    EXPECT_TRUE(SceneManager::Get().IsSceneShown(SceneCustomPopup::kName))
+        << "the confirmation stays behind the failure";
     EXPECT_EQ(RubyGiftStoreFailures("town.gift.300"), 1) << "two taps, one purchase asked for";
     EXPECT_FALSE(TandrelPlatformIOS::sharedInstance().PurchaseUnderWay());
     EXPECT_EQ(game.Server()->Log().size(), requestsBefore) << "no gift reaches the game server";

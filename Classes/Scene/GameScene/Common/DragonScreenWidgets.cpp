@@ -1,6 +1,5 @@
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 
-#include <cmath>
 #include <string>
 
 #include "Data/DataManager.h"
@@ -51,21 +50,6 @@ void MoveBy(UIElement* widget, int32_t dx, int32_t dy) {
     if (widget == nullptr) return;
     const UIPoint at = widget->GetPosition();
     widget->SetPosition(at.x + dx, at.y + dy);
-}
-
-bool CentreSpriteAcross(UIElement* widget, int32_t width) {
-    auto* box = dynamic_cast<UISpriteBox*>(widget);
-    if (box == nullptr) return false;
-    const Sprite& sprite = box->GetSprite();
-    const SpriteRect drawn = sprite.GetLayers().GetFrameBounds(sprite.GetCurrentMotion().name,
-                                                               static_cast<int>(sprite.GetFrame()));
-    if (drawn.IsEmpty()) return false;
-    // The frame is drawn from its foot point, scaled about it and mirrored across it.
-    float middle = static_cast<float>(drawn.left + drawn.right) / 2.0f * box->spriteScale;
-    if (sprite.IsFlipX()) middle = -middle;
-    const int32_t footX = width / 2 - static_cast<int32_t>(std::lround(middle)) - box->spriteOffset.x;
-    box->SetPosition(footX, box->GetPosition().y);
-    return true;
 }
 
 }  // namespace dragon_screens

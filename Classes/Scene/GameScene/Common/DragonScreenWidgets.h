@@ -27,8 +27,5 @@ TownObject* MyTown();
 void ShowBallImage(UIElement* image, int32_t ballId);
 // Moves the widget by (dx, dy) from where it stands.
 void MoveBy(UIElement* widget, int32_t dx, int32_t dy);
-// Moves the sprite box across so that its shown frame's drawn width sits in the middle of a holder
-// `width` wide (the box's own y is kept); false when the widget is no sprite box or shows nothing.
-bool CentreSpriteAcross(UIElement* widget, int32_t width);
 
 }  // namespace dragon_screens

@@ -45,7 +45,7 @@ constexpr const char* kListTownTab = "TownDragonListTab";
 constexpr const char* kListInventoryTab = "InvenDragonListTab";
 constexpr const char* kListExpand = "ExpandDragonInven";
 constexpr const char* kListRemove = "RemoveFromDragonInven";
-// The look of a button that cannot be used now, as the tournament list's busy dragons show it.
+// The town tab's count of the matings left today, shown when the daily count is switched on.
 constexpr const char* kListMatingPanel = "MatingCountPanel_DragonList";
 constexpr const char* kListSlotPrefix = "Slot_DragonList_";
 constexpr const char* kListInventoryPrefix = "InvenSlot_DragonList_";
@@ -149,9 +149,6 @@ std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dra
     } else if (dragon.race == kWesternRace) {
         MoveBy(picture, 22, -6);
     }
-    // The sample art's foot points are not the middle of the dragons drawn, so the nudges across
-    // would leave a dragon against the card's frame: it is centred on what is drawn instead.
-    dragon_screens::CentreSpriteAcross(picture, unit->GetWidth());
     ShowOrHideIfPresent(unit->GetChild("icon_force_hatchling"), !friendTown && dragon.forcedHatchling);
     if (UIElement* name = unit->GetChild("unit_name")) {
         name->SetText(LevelText(dragon.level) + " " + dragon.name);

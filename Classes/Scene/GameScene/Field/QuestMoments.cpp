@@ -45,7 +45,7 @@ void QuestMoments::Progress(int32_t questId) {
     }
 }
 
-// The login marks its complete quests together; playing each one's moment later rewrites nothing.
+// A quest already marked complete (its moment played before) rewrites nothing.
 void QuestMoments::Complete(int32_t questId) {
     if (GetUserSettingIndexed("quest", questId) != "c") SetUserSettingIndexed("quest", questId, "c");
     TutorialManager& guide = TutorialManager::Get();

@@ -5,6 +5,7 @@
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
 #include "Platform/TandrelManager.h"
+#include "Platform/TandrelPlatformIOS.h"
 #include "Scene/GameScene/Gifts/SceneRubyGiftMessage.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -17,18 +18,11 @@ namespace ruby_gift_popup {
 // The confirmation held 1,024 bytes with its terminator.
 constexpr size_t kTextLimit = 1023;
 
-// Set by the OK of the popup shown now: a second tap while its purchase answers starts no second one.
-bool& PurchaseStarted() {
-    static bool started = false;
-    return started;
-}
-
 const BillingItemMasterRecord* ChosenPack() {
     return FindMasterRow(&DataManager::billingItems, SceneRubyGiftMessage::Get().shopId);
 }
 
 void Fill(SceneCustomPopup& popup) {
-    PurchaseStarted() = false;
     popup.SetWidgetText("text", RubyGiftConfirmationText());
     // The message is the player's own text: shown as written, never used as a format.
     popup.SetWidgetText("message", SceneRubyGiftMessage::Get().messageText);
@@ -41,8 +35,11 @@ void Fill(SceneCustomPopup& popup) {
 bool Answer(SceneCustomPopup&, const std::string& name, int32_t event) {
     if (event != kEventClick || name != "OKButton_Popup") return false;
     const BillingItemMasterRecord* pack = ChosenPack();
-    if (pack == nullptr || pack->gift_item_id.empty() || PurchaseStarted()) return true;
-    PurchaseStarted() = true;
+    // The store runs one purchase at a time: a second tap while this one answers starts nothing.
+    // Once its result has come the confirmation stays, so the player may try again or cancel.
+    if (pack == nullptr || pack->gift_item_id.empty() ||
+        TandrelPlatformIOS::sharedInstance().PurchaseUnderWay())
+        return true;
     TandrelManager::Get().PurchaseProduct(pack->gift_item_id, true, -1, 0,
                                           SceneRubyGiftMessage::Get().messageText);
     return true;

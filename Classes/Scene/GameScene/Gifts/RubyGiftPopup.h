@@ -1,7 +1,7 @@
 #pragma once
 // The custom popup kind "RubyGiftPopup": the confirmation of a ruby gift, naming the pack chosen in
 // "RubyGiftList", the friend whose town is on show and the message written in "RubyGiftMessage".
-// Its OK starts the store purchase of the pack's gift product, once per opening.
+// Its OK starts the store purchase of the pack's gift product; it stays open after a failure.
 #include <string>
 
 class SceneCustomPopup;
