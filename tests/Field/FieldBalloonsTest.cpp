@@ -184,6 +184,8 @@ TEST_F(FieldBalloonsTest, CloseObjectMenuEndsASingleMoveByDroppingThePreview) {
     const RanchOnTileObjectInstance* left = Field().Objects().GetObjectById(previewId);
     EXPECT_TRUE(left == nullptr || left->removalFlag);
     EXPECT_EQ(Field().Placement().Order().kind, -1);
+    // With nothing left to place the field is back in its normal mode, as a cancel leaves it.
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal);
 }
 
 TEST_F(FieldBalloonsTest, CloseDragonMenuWithoutADragonDoesNothing) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include "App/ScreenMetrics.h"
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Field/MenuPlacement.h"
 #include "UI/UIPanel.h"
@@ -49,6 +51,64 @@ TEST(MenuPlacement, AMenuKeepsClearOfItsObjectsPictureInsideTheScreen) {
         EXPECT_GE(drawn.x, screen.x);
         EXPECT_EQ(MenuPlacement::Overlap(drawn, c.picture), !c.clear);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The design screen for the test's while: what lies off the screen is measured against it.
+struct DesignScreen {
+    DesignScreen() : kept(ScreenSize()) { SetScreenSize(kDesignScreenWidth, kDesignScreenHeight); }
+    ~DesignScreen() { SetScreenSize(kept.W, kept.H); }
+    DesignScreen(const DesignScreen&) = delete;
+    DesignScreen& operator=(const DesignScreen&) = delete;
+    ScreenDimensions kept;
+};
+
+// A balloon the HUD's controls would cover moves the least that clears them all, never off the
+// screen; one clear of them stays, and one under a panel over the whole screen stays too.
+TEST(MenuPlacement, ABalloonMovesTheLeastThatClearsTheHudsControls) {
+    const DesignScreen screen;
+    const UIRect column{870, 150, 72, 72};  // a side button at the right edge
+    const UIRect below{870, 226, 72, 72};   // the next button under it
+    struct Case {
+        const char* name;
+        UIRect box;
+        std::vector<UIRect> controls;
+        UIPoint move;
+    };
+    const Case cases[] = {
+        {"clear of every control", {700, 150, 64, 60}, {column}, {0, 0}},
+        {"half under a side button: left of it", {840, 150, 64, 60}, {column}, {870 - 4 - 904, 0}},
+        {"under two buttons of a column: left of both",
+         {850, 200, 64, 60},
+         {column, below},
+         {870 - 4 - 914, 0}},
+        {"under the top bar: below it", {400, 40, 64, 60}, {UIRect{272, 8, 680, 44}}, {0, 52 + 4 - 40}},
+        {"under a panel over the whole screen: stays", {400, 300, 64, 60}, {UIRect{0, 0, 960, 640}}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MenuPlacement::Area area({6, 84, 948, 550}, c.controls);
+        EXPECT_EQ(MenuPlacement::ClearOfControls(c.box, area), c.move);
+    }
+}
+
+// A menu whose place would lie under a side button of the HUD is moved past it, still clear of its
+// object's picture.
+TEST(MenuPlacement, AMenuIsMovedPastTheHudsSideButton) {
+    const DesignScreen screen;
+    const std::unique_ptr<UIPanel> menu = MakeBuildingMenu();
+    const UIRect quests{138, 146, 54, 54};
+    const MenuPlacement::Area area({6, 84, 948, 550}, {quests});
+    const UIRect picture{150, 320, 160, 120};
+    const MenuPlacement::Placed placed = MenuPlacement::Place(*menu, {230, 320}, picture, area);
+    const UIRect drawn{placed.anchor.x - 110, placed.anchor.y - 194, 220, 174};
+    EXPECT_TRUE(placed.clearOfPicture);
+    EXPECT_FALSE(MenuPlacement::Overlap(drawn, quests)) << drawn.x << "," << drawn.y;
+    EXPECT_FALSE(MenuPlacement::Overlap(drawn, picture));
+    EXPECT_EQ(drawn.x, quests.x + quests.width + 4) << "just right of the button, as near as it may";
 }
 
 }  // namespace

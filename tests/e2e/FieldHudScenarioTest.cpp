@@ -16,9 +16,11 @@
 #include "Graphics/RgbaImage.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldCore/FieldLandmarks.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "State/FieldObjectData.h"
@@ -392,3 +394,66 @@ TEST(FieldHudScenario, PlatformButtonsAnswerWithThePlatformsNotice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The object brought by the camera to lie just inside the HUD's control (its balloon anchor beside
+// the control, the object below it), tapped where a player sees it, until its menu is open.
+bool OpenMenuBeside(ScenarioDriver& game, const RanchOnTileObjectInstance& object, const UIElement& control,
+                    bool leftOfIt) {
+    const UIPoint corner = control.GetAbsolutePosition();
+    const UIPoint target{leftOfIt ? corner.x - 30 : corner.x + control.GetSize().width + 30,
+                         corner.y + control.GetSize().height + 100};
+    const UIPoint anchor = object.GetBalloonAnchor();
+    const IntPoint centre = GetFieldCamera().GetPosition();
+    GetFieldCamera().SetPosition({centre.x + anchor.x - target.x, centre.y + anchor.y - target.y}, true);
+    UIPoint at;
+    if (!game.StepFrames(2) || !TapPointOn(object, at) || !game.TapAt(at.x, at.y)) return false;
+    return game.WaitUntil([] { return !ShownMenus().empty(); }, 30) && game.StepFrames(10);
+}
+
+}  // namespace
+
+// A building's or dragon's menu opened next to a side button of the HUD (活动 on the right, 任务
+// and the portrait on the left) stands clear of every control the HUD shows, and so do the marks
+// over the town in every view these taps reach, the research list's too: the HUD is drawn over them
+// and would take the taps meant for them.
+TEST(FieldHudScenario, MenusAndBalloonsStandClearOfTheHudsSideButtons) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    SceneMainField& field = *GetSceneMainField();
+    const UIElement* events = game.FindWidget("EventPanel_MainField");
+    const UIElement* quests = game.FindWidget("QuestPanel_MainField");
+    ASSERT_TRUE(events != nullptr && quests != nullptr);
+    struct Row {
+        const char* name;
+        const RanchOnTileObjectInstance* object;
+        const UIElement* control;
+        bool leftOfIt;
+    };
+    const Row rows[] = {
+        {"the parts lab under 活动", field.Objects().GetObjectById(field.Landmarks().spreadLabId), events,
+         true},
+        {"the producing mine under 任务", field.Objects().FindObjectByRecordNo(5), quests, false},
+        {"a dragon under 任务 and the portrait", DragonOnField(13), quests, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(row.object, nullptr);
+        ASSERT_TRUE(OpenMenuBeside(game, *row.object, *row.control, row.leftOfIt));
+        EXPECT_EQ(MenusUnderTheHud(), std::vector<std::string>{});
+        EXPECT_EQ(BalloonsUnderTheHud(), std::vector<std::string>{});
+        EXPECT_FALSE(game.SaveShot(std::string("FieldHudScenario.MenuBesideTheHud.") + row.name).empty());
+        field.CloseDragonMenu();
+        field.RefreshObjectBalloons();
+        ASSERT_TRUE(game.StepFrames(5));
+    }
+    // The research list: the camera goes to the laboratory, and the hatchery's egg mark stays clear of
+    // 活动 above the list.
+    ASSERT_TRUE(TapDragon(game, 13));
+    ASSERT_TRUE(game.Tap("ResearchPanel_MainField"));
+    ASSERT_TRUE(game.WaitUntil([&] { return field.Hud().IsSubPanelShown(EUGResearchList); }, 60));
+    ASSERT_TRUE(game.StepFrames(30));
+    EXPECT_EQ(BalloonsUnderTheHud(), std::vector<std::string>{});
+    EXPECT_FALSE(game.SaveShot("FieldHudScenario.ResearchListBesideTheMarks").empty());
+}

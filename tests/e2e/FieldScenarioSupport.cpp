@@ -199,7 +199,9 @@ bool WidgetOnAnObjectShownAt(UIPoint screen) {
     return false;
 }
 
-std::vector<ShownBalloon> ShownBalloons() {
+namespace {
+// The shown children of the field's objects, the marks or the menus a tap opened, as drawn.
+std::vector<ShownBalloon> ShownChildren(bool menus) {
     std::vector<ShownBalloon> shown;
     const SceneMainField* field = GetSceneMainField();
     if (field == nullptr) return shown;
@@ -207,18 +209,50 @@ std::vector<ShownBalloon> ShownBalloons() {
         if (!object || object->Children().empty()) continue;
         const UIPoint anchor = object->GetBalloonAnchor();
         for (const auto& [name, child] : object->Children()) {
-            if (!child->IsRender() || RanchOnTileObjectInstance::IsRisingFigure(*child) ||
-                RanchOnTileObjectInstance::IsCard(name) || RanchOnTileObjectInstance::IsTapMenu(name))
+            if (!child->IsRender() || (menus && child->IsMarkedForRemoval()) ||
+                RanchOnTileObjectInstance::IsRisingFigure(*child) ||
+                RanchOnTileObjectInstance::IsCard(name) ||
+                RanchOnTileObjectInstance::IsTapMenu(name) != menus)
                 continue;
             const UIPoint at = object->ChildAnchor(*child, anchor);
-            const UIPoint position = child->GetPosition();
+            // A menu's buttons lie around its anchor; a mark is its own box.
+            const UIRect box = menus ? child->ShownBounds()
+                                     : UIRect{child->GetPosition().x, child->GetPosition().y,
+                                              child->GetSize().width, child->GetSize().height};
             shown.push_back({object->record != nullptr ? object->record->number : -1, name,
-                             UIRect{at.x + position.x, at.y + position.y, child->GetSize().width,
-                                    child->GetSize().height}});
+                             UIRect{at.x + box.x, at.y + box.y, box.width, box.height}});
         }
     }
     return shown;
 }
+
+// Each of the boxes, as "record:name", that a shown control of the town's HUD covers in part.
+std::vector<std::string> UnderTheHud(const std::vector<ShownBalloon>& shown) {
+    std::vector<std::string> covered;
+    const SceneMainField* field = GetSceneMainField();
+    if (field == nullptr) return covered;
+    const auto hudShowsAt = [field](UIPoint point) {
+        for (int32_t group = 0; group < kFieldSubPanelCount; ++group) {
+            const UIPanel* panel = field->Hud().GetSubPanel(group);
+            if (panel != nullptr && field->Hud().IsSubPanelShown(group) && panel->ShowsAt(point)) return true;
+        }
+        return false;
+    };
+    constexpr int32_t kStep = 4;
+    for (const ShownBalloon& balloon : shown) {
+        bool under = false;
+        for (int32_t y = balloon.box.y; y < balloon.box.y + balloon.box.height && !under; y += kStep)
+            for (int32_t x = balloon.box.x; x < balloon.box.x + balloon.box.width && !under; x += kStep)
+                under = hudShowsAt({x, y});
+        if (under) covered.push_back(std::to_string(balloon.recordNo) + ":" + balloon.name);
+    }
+    return covered;
+}
+}  // namespace
+
+std::vector<ShownBalloon> ShownBalloons() { return ShownChildren(false); }
+
+std::vector<ShownBalloon> ShownMenus() { return ShownChildren(true); }
 
 std::vector<std::string> OverlappingBalloons() {
     const std::vector<ShownBalloon> shown = ShownBalloons();
@@ -235,27 +269,9 @@ std::vector<std::string> OverlappingBalloons() {
     return pairs;
 }
 
-std::vector<std::string> BalloonsUnderTheHud() {
-    std::vector<std::string> covered;
-    const SceneMainField* field = GetSceneMainField();
-    if (field == nullptr) return covered;
-    const auto hudShowsAt = [field](UIPoint point) {
-        for (int32_t group = 0; group < kFieldSubPanelCount; ++group) {
-            const UIPanel* panel = field->Hud().GetSubPanel(group);
-            if (panel != nullptr && field->Hud().IsSubPanelShown(group) && panel->ShowsAt(point)) return true;
-        }
-        return false;
-    };
-    constexpr int32_t kStep = 4;
-    for (const ShownBalloon& balloon : ShownBalloons()) {
-        bool under = false;
-        for (int32_t y = balloon.box.y; y < balloon.box.y + balloon.box.height && !under; y += kStep)
-            for (int32_t x = balloon.box.x; x < balloon.box.x + balloon.box.width && !under; x += kStep)
-                under = hudShowsAt({x, y});
-        if (under) covered.push_back(std::to_string(balloon.recordNo) + ":" + balloon.name);
-    }
-    return covered;
-}
+std::vector<std::string> BalloonsUnderTheHud() { return UnderTheHud(ShownBalloons()); }
+
+std::vector<std::string> MenusUnderTheHud() { return UnderTheHud(ShownMenus()); }
 
 namespace {
 // Whether something hung on an object shows at the point or within `margin` pixels of it.

@@ -66,6 +66,10 @@ std::vector<std::string> OverlappingBalloons();
 // The marks, each as "record:name", that a shown control of the town's HUD covers in part: a mark
 // under a button is neither read nor tapped.
 std::vector<std::string> BalloonsUnderTheHud();
+// The menus a tap opened on objects of the field, as drawn (the box around their shown parts).
+std::vector<ShownBalloon> ShownMenus();
+// The same as BalloonsUnderTheHud for those menus: a button under the HUD cannot be tapped.
+std::vector<std::string> MenusUnderTheHud();
 // A screen point on the object, below the top of its picture and clear of the balloon above it
 // (40 pixels below the balloon's anchor unless another object, or a balloon, is drawn over it there,
 // then points around it);

@@ -5,19 +5,27 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "App/Clock.h"
+#include "Graphics/Camera.h"
 #include "Graphics/RgbaImage.h"
 #include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
+#include "Scene/GameScene/FieldCore/FieldEventQueue.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -25,9 +33,11 @@
 #include "UI/UIElement.h"
 #include "UI/UISpriteBox.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceFieldLogins.h"
 #include "e2e/StoredTownSupport.h"
 #include "support/EventsLogin.h"
 #include "support/GoldenImage.h"
+#include "support/InventoryCells.h"
 #include "support/ScenarioDriver.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
@@ -272,4 +282,172 @@ TEST(LevelUpScenario, ALevelUpClosesTheBuildingMenuOpenWhenItArrives) {
     EXPECT_FALSE(LiveMenu(*producing, "ObjectBalloon")) << "the menu under the popup";
     EXPECT_EQ(field.Selection().ObjectId(), kNoObjectId);
     EXPECT_FALSE(game.SaveShot("LevelUpScenario.OverAClosedMenu").empty());
+}
+
+namespace {
+
+// The count of the item in the bag the store keeps.
+int64_t StoredItems(const PropertyTree& stored, int32_t itemId) {
+    for (int32_t i = 0, size = stored.GetArraySize("INVEN"); i < size; ++i) {
+        const PropertyTree* row = stored.GetObject("INVEN", i);
+        if (row != nullptr && row->GetInt("ID") == itemId) return row->GetInt64("COUNT");
+    }
+    return 0;
+}
+
+// A route by which an object comes to be placed, and what the store keeps of where it comes from.
+struct PlacementRoute {
+    const char* name;
+    // The screen the object is taken from, opened from the field.
+    std::function<bool(ScenarioDriver&)> open;
+    // The object taken out there: the field takes the order.
+    std::function<bool(ScenarioDriver&)> takeOut;
+    // What the store keeps of the object's source: unchanged by a placement that ends unpaid.
+    std::function<int64_t(const PropertyTree&)> source;
+};
+
+constexpr int32_t kBagMine = 1002;
+constexpr int32_t kShopBuilding = 2004;
+
+bool OpenBag(ScenarioDriver& game) {
+    return game.Tap("InventoryPanel_MainField") && game.WaitForScene(SceneInventory::kName);
+}
+
+bool TakeOutOfTheBag(ScenarioDriver& game) { return game.Tap(InventoryCellName(kBagMine)); }
+
+bool FieldWaitsToPlay(const char* kind) {
+    const auto& events = GetSceneMainField()->EventQueue().Events();
+    return std::any_of(events.begin(), events.end(),
+                       [kind](const FieldEvent& event) { return event.kind == kind; });
+}
+
+// After a popup that arrived while an object was being placed: the field is in its normal mode with
+// its HUD, nothing is being placed, and a tap on the producing mine opens its menu.
+void ExpectNormalFieldAnsweringTaps(ScenarioDriver& game, const char* after) {
+    SCOPED_TRACE(after);
+    SceneMainField& field = *GetSceneMainField();
+    EXPECT_EQ(field.Selection().Mode(), kFieldNormal);
+    EXPECT_EQ(field.Placement().Order().kind, -1);
+    EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGMain)) << "the HUD is back";
+    RanchOnTileObjectInstance* mine = field.Objects().FindObjectByRecordNo(5);
+    ASSERT_NE(mine, nullptr);
+    // The field ignores touches for half a second after it is back on top.
+    ASSERT_TRUE(game.StepFrames(32));
+    if (const Drawable* image = mine->mainImage.get()) {
+        const UIPoint at = image->GetAbsolutePosition();
+        GetFieldCamera().SetPosition({at.x + image->GetSize().width / 2, at.y + image->GetSize().height / 2},
+                                     true);
+    }
+    UIPoint tapAt;
+    ASSERT_TRUE(game.StepFrames(2));
+    ASSERT_TRUE(TapPointOn(*mine, tapAt));
+    ASSERT_TRUE(game.TapAt(tapAt.x, tapAt.y));
+    EXPECT_TRUE(game.WaitUntil([&] { return LiveMenu(*mine, "ObjectBalloon"); }, 30))
+        << "the tap on the town opens the mine's menu";
+    field.RefreshObjectBalloons();
+}
+
+}  // namespace
+
+// A level-up that arrives while the player is placing something ends the placement as its cancel
+// does: the popup leaves the field in its normal mode, nothing is paid or taken from where the object
+// came, and the town answers taps again. The harvest that completes the level is tapped, the screen
+// the object comes from is opened before the harvest's reply comes, and the object is taken out once
+// the level-up waits: the popup opens in the step the placement starts. A quest talk opening while a
+// bag item is being placed ends it the same way.
+TEST(LevelUpScenario, APopupArrivingWhileAnObjectIsPlacedEndsThePlacementUnpaid) {
+    constexpr int kReadyMine = 4;
+    const StoreDataFolder kept;
+    ScenarioDriver::Options first;
+    first.keptFolder = kept.path;
+    ASSERT_NE(StoreTownFiveXpShortOfLevel3(first), 0);
+    if (HasFatalFailure()) return;
+
+    const PlacementRoute routes[] = {
+        {"a bag item", OpenBag, TakeOutOfTheBag,
+         [](const PropertyTree& stored) { return StoredItems(stored, kBagMine); }},
+        {"a stored dragon", OpenStorage, [](ScenarioDriver& game) { return game.Tap(StorageSlot()); },
+         [](const PropertyTree& stored) { return int64_t{stored.GetArraySize("DRAGON_IN_INVENTORY")}; }},
+        {"a hatchling", ShowHatchedEgg,
+         [](ScenarioDriver& game) {
+             return game.Tap("PlaceButton_MatingResult") &&
+                    game.WaitForScene(SceneDragonNewName::kSceneName) && game.StepFrames(2) &&
+                    game.Tap("DoneButton_DragonNewName");
+         },
+         [](const PropertyTree& stored) { return int64_t{stored.GetInt("LAIR_COUNT")}; }},
+        {"a shop purchase", [](ScenarioDriver& game) { return OpenShopTab(game, 1); },
+         [](ScenarioDriver& game) {
+             return game.Tap("BuyButton_ShopCatalog_" + std::to_string(kShopBuilding));
+         },
+         [](const PropertyTree& stored) { return stored.GetInt64("T", 2); }},
+    };
+    for (const PlacementRoute& route : routes) {
+        SCOPED_TRACE(route.name);
+        // Each route starts from the same stored town, 5 XP short of level 3.
+        const StoreDataFolder played;
+        std::filesystem::copy(
+            kept.path, played.path,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        ScenarioDriver::Options options;
+        options.keptFolder = played.path;
+        ScenarioDriver game(options);
+        ASSERT_TRUE(ReachFieldReadyForTouches(game));
+        SceneMainField& field = *GetSceneMainField();
+        ASSERT_EQ(GameStateManager::Get().GetMyTown()->level, 2);
+        const RanchOnTileObjectInstance* ready = field.Objects().FindObjectByRecordNo(kReadyMine);
+        ASSERT_NE(ready, nullptr);
+        UIPoint at;
+        ASSERT_TRUE(TapPointOn(*ready, at));
+        ASSERT_TRUE(game.TapAt(at.x, at.y));
+        ASSERT_TRUE(route.open(game));
+        ASSERT_TRUE(game.WaitUntil([] { return FieldWaitsToPlay("levelup"); }, 600))
+            << "the harvest's reply brought the level-up while the screen was open";
+        const std::unique_ptr<PropertyTree> before = StoredOwnTown(game);
+        ASSERT_NE(before, nullptr);
+        ASSERT_TRUE(route.takeOut(game));
+        ASSERT_TRUE(
+            game.WaitUntil([] { return SceneManager::Get().IsSceneShown(SceneLevelUp::kName); }, 120));
+        ASSERT_TRUE(game.StepFrames(2));
+        EXPECT_EQ(field.Selection().Mode(), kFieldNormal) << "under the popup";
+        EXPECT_FALSE(game.SaveShot(std::string("LevelUpScenario.OverAPlacement.") + route.name).empty());
+        ASSERT_TRUE(game.Tap("OKButton_LevelUp"));
+        ASSERT_TRUE(game.WaitUntil([] { return TopIs(SceneMainField::kSceneName); }, 120));
+        ExpectNormalFieldAnsweringTaps(game, "after the level-up");
+        EXPECT_FALSE(game.SaveShot(std::string("LevelUpScenario.AfterAPlacement.") + route.name).empty());
+        const std::unique_ptr<PropertyTree> after = StoredOwnTown(game);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(route.source(*after), route.source(*before)) << "nothing paid, nothing taken out";
+        for (const char* placing : {"inven/place", "dragon/get_dragoninven", "lair/place", "shop/buynplace"})
+            EXPECT_EQ(CountRequests(game, placing), 0) << placing;
+        if (std::string_view(route.name) != "a bag item") continue;
+
+        // The bag item taken out again, and a quest talk opening while it is being placed.
+        ASSERT_TRUE(OpenBag(game));
+        ASSERT_TRUE(TakeOutOfTheBag(game));
+        ASSERT_TRUE(game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; }, 60));
+        ASSERT_TRUE(game.StepFrames(40));
+        SceneNPCTalk::Get().firstEntry = true;  // as the login leaves it for a player the prologue awaits
+        field.EventQueue().Add(FieldEvent{"quest", {"4002"}});
+        ASSERT_TRUE(game.WaitForScene(SceneNPCTalk::kSceneName));
+        // A first talk shows its page after a pause.
+        ASSERT_TRUE(game.WaitUntil([] { return SceneNPCTalk::Get().widgetsBuilt; }, 120));
+        ASSERT_TRUE(game.StepFrames(2));
+        EXPECT_EQ(field.Selection().Mode(), kFieldNormal) << "under the talk";
+        EXPECT_FALSE(game.SaveShot("LevelUpScenario.TalkOverAPlacement").empty());
+        for (int page = 0; page < 12 && TopIs(SceneNPCTalk::kSceneName); ++page) {
+            ASSERT_TRUE(game.TapAt(480, 200));
+            ASSERT_TRUE(game.StepFrames(10));
+        }
+        ASSERT_TRUE(game.WaitUntil([] { return TopIs(SceneMainField::kSceneName); }, 120));
+        // The talk goes on to the quest's card over the field.
+        ASSERT_TRUE(game.WaitUntil([&] { return field.Hud().IsSubPanelShown(EUGQuestInfo); }, 60));
+        ASSERT_TRUE(game.StepFrames(20));
+        ASSERT_TRUE(game.Tap("OKButton_QuestList"));
+        ASSERT_TRUE(game.WaitUntil([&] { return !field.Hud().IsSubPanelShown(EUGQuestInfo); }, 60));
+        ExpectNormalFieldAnsweringTaps(game, "after the quest talk");
+        const std::unique_ptr<PropertyTree> talked = StoredOwnTown(game);
+        ASSERT_NE(talked, nullptr);
+        EXPECT_EQ(StoredItems(*talked, kBagMine), StoredItems(*before, kBagMine));
+        EXPECT_EQ(CountRequests(game, "inven/place"), 0);
+    }
 }

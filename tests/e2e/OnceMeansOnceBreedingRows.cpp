@@ -92,16 +92,6 @@ bool UnlockAskedUnderTheYes(ScenarioDriver& game, DoubleTap form) {
     return game.StepFrames(10) && TapWidgetTwice(game, "Button_Popup_0", form);
 }
 
-// The hatchery paged on until a hatched egg offers its placement.
-bool ShowHatchedEgg(ScenarioDriver& game) {
-    if (!OpenHatchery(game)) return false;
-    for (size_t page = 0; page < SceneMatingResult::Get().pageList.size(); ++page) {
-        if (game.FindWidget("PlaceButton_MatingResult") != nullptr) return true;
-        if (!game.Tap("RightButton_MatingResult") || !game.StepFrames(2)) return false;
-    }
-    return game.FindWidget("PlaceButton_MatingResult") != nullptr;
-}
-
 // The hatched egg named, and its hatchling's placement on the field ready for the confirmation.
 bool PlaceHatchling(ScenarioDriver& game) {
     if (!ShowHatchedEgg(game) || !game.Tap("PlaceButton_MatingResult") ||

@@ -48,7 +48,6 @@ constexpr int32_t kResearchedDragon = 12;
 // client's clock of it, so a cash finish of research 1 would be priced on another end.
 constexpr int32_t kResearch = 2;
 constexpr const char* kResearchSlot = "Slot_Research_2";
-constexpr int32_t kStoredDragon = 14;  // the sample's one dragon in storage
 
 int64_t HeldBalls() {
     const auto found = Own().dragonBalls.find(kBall);
@@ -107,12 +106,6 @@ bool ResearchFinishTappedTwice(ScenarioDriver& game, DoubleTap form) {
     return YesTwiceToOneQuestion(game, form) && SentThePriceShown(game, "research/unlock", "c", shown);
 }
 
-// The dragon list from the HUD, on its storage tab.
-bool OpenStorage(ScenarioDriver& game) {
-    return game.Tap("DragonListPanel_MainField") && game.WaitForScene(SceneDragonList::kSceneName) &&
-           game.StepFrames(2) && game.Tap("InvenDragonListTab") && game.StepFrames(2);
-}
-
 // The town as the store keeps it, read through the game the row runs in.
 using PlayedGame = std::shared_ptr<ScenarioDriver*>;
 
@@ -122,8 +115,6 @@ int64_t StoredDragons(const PlayedGame& played, const char* list) {
     const std::unique_ptr<PropertyTree> stored = *played != nullptr ? StoredOwnTown(**played) : nullptr;
     return stored != nullptr ? stored->GetArraySize(list) : -1;
 }
-
-std::string StorageSlot() { return "InvenSlot_DragonList_" + std::to_string(kStoredDragon); }
 
 std::vector<Row> DragonRows() {
     std::vector<Row> rows;

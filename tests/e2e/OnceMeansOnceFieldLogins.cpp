@@ -7,6 +7,7 @@
 #include "Graphics/Camera.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
+#include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
@@ -148,6 +149,22 @@ bool OpenHatchery(ScenarioDriver& game) {
                300) &&
            game.StepFrames(2);
 }
+
+bool ShowHatchedEgg(ScenarioDriver& game) {
+    if (!OpenHatchery(game)) return false;
+    for (size_t page = 0; page < SceneMatingResult::Get().pageList.size(); ++page) {
+        if (game.FindWidget("PlaceButton_MatingResult") != nullptr) return true;
+        if (!game.Tap("RightButton_MatingResult") || !game.StepFrames(2)) return false;
+    }
+    return game.FindWidget("PlaceButton_MatingResult") != nullptr;
+}
+
+bool OpenStorage(ScenarioDriver& game) {
+    return game.Tap("DragonListPanel_MainField") && game.WaitForScene(SceneDragonList::kSceneName) &&
+           game.StepFrames(2) && game.Tap("InvenDragonListTab") && game.StepFrames(2);
+}
+
+std::string StorageSlot() { return "InvenSlot_DragonList_" + std::to_string(kStoredDragon); }
 
 bool ChooseDragonBall(ScenarioDriver& game, int32_t ballId) {
     const std::vector<int32_t>& kinds = GameStateManager::Get().GetMyTown()->dragonBallIdList;

@@ -39,6 +39,14 @@ bool TapBalloonButtonTwice(ScenarioDriver& game, int32_t recordNo, const char* b
                            ScenarioDriver::DoubleTap form);
 // The lair building tapped on the field and the hatchery's list in.
 bool OpenHatchery(ScenarioDriver& game);
+// The hatchery paged on until a hatched egg offers its placement.
+bool ShowHatchedEgg(ScenarioDriver& game);
+// The sample's one dragon in storage.
+constexpr int32_t kStoredDragon = 14;
+// The dragon list from the HUD, on its storage tab.
+bool OpenStorage(ScenarioDriver& game);
+// The storage list's slot of the stored dragon.
+std::string StorageSlot();
 // On a dragon's information screen, the button of the ball kind tapped: the kind chosen for a
 // change. False when the town holds no ball of the kind.
 bool ChooseDragonBall(ScenarioDriver& game, int32_t ballId);

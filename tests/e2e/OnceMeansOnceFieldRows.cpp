@@ -261,10 +261,14 @@ std::vector<Row> FieldRows() {
              *droppedBefore = RewardsDropped();
              *askedBefore = CountRequests(game, "event/share_to_weixin");
              *driver = &game;
-             // A touch starts the idle time; then the player leaves the field alone.
+             // A touch on open ground starts the idle time (and closes a menu an earlier row left
+             // open, which may now lie in the middle of the screen); then the player leaves the
+             // field alone.
              const auto offered = [&game] { return game.FindWidget("ShareToWXF") != nullptr; };
-             return game.Drag(480, 300, 470, 300, 4) && game.StepFrames(kIdleFrames) &&
-                    game.WaitUntil(offered, 120);
+             UIPoint ground;
+             return OpenGroundPointInView(ground) &&
+                    game.Drag(ground.x, ground.y, ground.x - 10, ground.y, 4) &&
+                    game.StepFrames(kIdleFrames) && game.WaitUntil(offered, 120);
          },
          [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "ShareToWXF", form); },
          [droppedBefore, askedBefore, driver] {

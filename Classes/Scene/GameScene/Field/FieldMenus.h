@@ -10,7 +10,8 @@ class UIElement;
 
 class FieldMenus {
 public:
-    // Closes the selected object's menus, drops a placement order and selects no object.
+    // Closes the selected object's menus, drops a placement order and selects no object; a placement
+    // under way ends as its cancel ends it (nothing sent, the field back in its normal mode).
     virtual void RefreshObjectBalloons() = 0;
     virtual void CloseDragonMenu() = 0;
     virtual void ShowDragonMenu(int32_t dragonNo) = 0;

@@ -1,9 +1,13 @@
 #pragma once
-// Where a menu hung on a field object is drawn and touched: inside the screen below the HUD's top
-// bar, and clear of the picture of the object that opened it, so that a second tap on the object
-// (to close the menu, or because the first seemed not to work) never lands on one of the menu's
-// paid buttons.
+// Where a menu or a balloon hung on a field object is drawn and touched. A menu stays inside the
+// screen below the HUD's top bar and clear of the picture of the object that opened it, so that a
+// second tap on the object (to close the menu, or because the first seemed not to work) never lands
+// on one of the menu's paid buttons. Menus and balloons both stand clear of every control the HUD
+// shows at the time (its bars, side buttons and lists): the HUD is drawn over them and takes the
+// taps there, so what lies under it is neither read nor tapped.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "UI/UIGeometry.h"
 
@@ -12,21 +16,36 @@ class UIElement;
 
 class MenuPlacement final {
 public:
+    // The screen a menu may take and what the HUD covers of it.
+    struct Area {
+        // Within the screen's margins, below the HUD's shown top bar.
+        UIRect screen;
+        // The boxes of the controls the HUD shows now, on the screen.
+        std::vector<UIRect> controls;
+        // A bare screen is an area without a HUD.
+        Area(UIRect screenArea, std::vector<UIRect> shownControls = {})
+            : screen(screenArea), controls(std::move(shownControls)) {}
+    };
     struct Placed {
         UIPoint anchor;
         // False only when no place on the screen is clear of the picture (the object fills the
-        // screen): the menu then stays where it was designed to hang.
+        // screen): the menu then stays where it was designed to hang, or the nearest place clear of
+        // the HUD.
         bool clearOfPicture = true;
     };
     // The anchor for a menu laid out from `anchor` (its widgets' positions are relative to it), with
-    // the object's picture at `picture` on the screen, within the screen area a menu may take (below
-    // the top bar): the designed place when it is clear and in the area, else above the picture,
-    // beside it (right, then left) or below it, each moved into the area and kept if that leaves it
-    // clear.
-    static Placed Place(const UIElement& menu, UIPoint anchor, UIRect picture, UIRect screen);
-    // The area of the screen a menu may take: below the HUD's shown top bar; the whole screen within
-    // its margins without a HUD.
-    static UIRect ScreenArea(const FieldSubPanelSlots* hud);
+    // the object's picture at `picture` on the screen, within the area a menu may take: the designed
+    // place when it is clear and in the area, else above the picture, beside it (right, then left) or
+    // below it, each moved into the area, and moved on past the HUD's controls it meets, and kept if
+    // that leaves it clear of both. Without such a place, the first one clear of the controls.
+    static Placed Place(const UIElement& menu, UIPoint anchor, UIRect picture, const Area& area);
+    // The area of the screen a menu may take, below the HUD's shown top bar, and the HUD's shown
+    // controls; the whole screen within its margins without a HUD.
+    static Area ScreenArea(const FieldSubPanelSlots* hud);
+    // How far a box (a balloon) must move to stand clear of the area's controls: nothing when it is
+    // clear; else the shortest move that clears them all without taking any of the box off the
+    // screen; nothing when no move does (a HUD panel over the whole screen).
+    static UIPoint ClearOfControls(UIRect box, const Area& area);
     // Whether the two boxes share a point.
     static bool Overlap(UIRect a, UIRect b);
 };

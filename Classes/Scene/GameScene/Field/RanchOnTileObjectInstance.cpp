@@ -185,7 +185,7 @@ UIRect RanchOnTileObjectInstance::PictureOnScreen() const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-UIRect RanchOnTileObjectInstance::MenuArea() const {
+MenuPlacement::Area RanchOnTileObjectInstance::MenuArea() const {
     return MenuPlacement::ScreenArea(field != nullptr ? field->MenuHud() : nullptr);
 }
 
@@ -199,12 +199,22 @@ UIPoint RanchOnTileObjectInstance::ChildAnchor(const UIElement& child, UIPoint a
     // A gain rising from an object that carries a card (the friend who helped) rises from the
     // card's top, not across the friend's portrait.
     if (IsRisingFigure(child)) return {anchor.x, anchor.y + std::min(0, ShownCardTop())};
+    // A card stands over the marks around it on purpose, and the figures rise from its top.
+    if (IsCard(child.GetName())) return anchor;
     // A building at the screen's edge keeps its edit buttons (rotate, sell, store, cancel, place)
     // inside the screen: a button past the edge can be neither seen nor tapped.
-    if (child.GetName() != field_widgets::kEditPanelName) return anchor;
+    if (child.GetName() != field_widgets::kEditPanelName) return BalloonAnchor(child, anchor);
     const UIPoint at = child.GetPosition();
     const UIPoint shift = ScreenFit::ShiftOntoScreen({anchor.x + at.x, anchor.y + at.y}, child.GetSize());
     return {anchor.x + shift.x, anchor.y + shift.y};
+}
+
+UIPoint RanchOnTileObjectInstance::BalloonAnchor(const UIElement& balloon, UIPoint anchor) const {
+    const UIRect extent = balloon.ShownBounds();
+    if (extent.IsEmpty()) return anchor;
+    const UIPoint move = MenuPlacement::ClearOfControls(
+        {anchor.x + extent.x, anchor.y + extent.y, extent.width, extent.height}, MenuArea());
+    return {anchor.x + move.x, anchor.y + move.y};
 }
 
 UIPoint RanchOnTileObjectInstance::GetBasePoint() const {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Scene/GameScene/Field/IsoGrid.h"
+#include "Scene/GameScene/Field/MenuPlacement.h"
 #include "Scene/GameScene/FieldCore/FieldObjectId.h"
 #include "UI/UIGeometry.h"
 
@@ -67,9 +68,10 @@ public:
     virtual bool HitTestRect(UIPoint world, bool land) const;
     // Top centre of the image, in screen coordinates of the field camera.
     virtual UIPoint GetBalloonAnchor() const;
-    // The screen point one child widget is drawn and touched at: the balloon anchor, except for a
-    // menu the object's tap opened, which is kept clear of the object's own picture and below the
-    // HUD's top bar (MenuPlacement), and the edit buttons, which stay inside the screen.
+    // The screen point one child widget is drawn and touched at: the balloon anchor, moved clear of
+    // the HUD's shown controls where they would cover the balloon; a menu the object's tap opened is
+    // kept clear of the object's own picture, below the HUD's top bar and clear of its controls
+    // (MenuPlacement); the edit buttons stay inside the screen.
     UIPoint ChildAnchor(const UIElement& child, UIPoint anchor) const;
     // Whether the menu, where ChildAnchor puts it, lies clear of the object's picture (false only
     // when the picture leaves no room on the screen).
@@ -78,8 +80,9 @@ public:
     static bool IsTapMenu(std::string_view name);
     // The main picture's box on the screen (field camera).
     UIRect PictureOnScreen() const;
-    // Where its tap menus may lie: below the top bar of its field's HUD (MenuPlacement).
-    UIRect MenuArea() const;
+    // Where its tap menus may lie: below the top bar of its field's HUD, clear of the HUD's shown
+    // controls (MenuPlacement).
+    MenuPlacement::Area MenuArea() const;
     virtual void PlayTouchSound();
     virtual void OnFrame() {}
     // Child upkeep and the record's balloons, once per field update step.
@@ -172,6 +175,9 @@ protected:
     void UpdateOwnTownBalloons();
     void UpdateFriendTownBalloons();
     void UpdateChildVisibility();
+    // Where a balloon (a mark over the object) hung at the anchor is drawn: moved clear of the HUD's
+    // shown controls when they would cover a part of it.
+    UIPoint BalloonAnchor(const UIElement& balloon, UIPoint anchor) const;
 
     std::map<std::string, std::unique_ptr<UIElement>, std::less<>> children_;
     std::map<std::string, std::unique_ptr<UIElement>, std::less<>> pendingChildren_;

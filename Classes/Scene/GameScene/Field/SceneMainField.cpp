@@ -195,7 +195,15 @@ void SceneMainField::OnImageLoaded(int64_t account, const std::string& image, in
     if (IsShown()) profileImages_->OnImageLoaded(account, image, tag);
 }
 
-void SceneMainField::RefreshObjectBalloons() { balloons_->RefreshObjectBalloons(); }
+void SceneMainField::RefreshObjectBalloons() {
+    // Closing the menus drops the placement order, and a field left placing would then have nothing
+    // to place, no edit buttons and no way back: a placement under way ends as its cancel ends it.
+    if (selection_.Mode() == kFieldMoveOne) {
+        townEdit_->CancelPlacement();
+        return;
+    }
+    balloons_->RefreshObjectBalloons();
+}
 
 void SceneMainField::CloseDragonMenu() { balloons_->CloseDragonMenu(); }
 

@@ -184,7 +184,8 @@ public:
 
     // ---- Balloons and menus ----------------------------------------------------------------------
     FieldBalloons& Balloons() { return *balloons_; }
-    // The selected object's and dragon's menus close (many screens and replies close them).
+    // The selected object's and dragon's menus close (many screens and replies close them); a
+    // placement under way ends as its cancel ends it.
     void RefreshObjectBalloons() override;
     void CloseDragonMenu() override;
     void CloseUnlockTilePanel() override;

@@ -408,13 +408,15 @@ void TownEditMode::ConfirmEditedObject() {
 
 void TownEditMode::CancelEditedMove() { ConfirmEditedObject(); }
 
+void TownEditMode::CancelPlacement() {
+    TutorialManager::Get().SetPhase(0, false);
+    field_.PlaceDragonSprites();
+    field_.Placement().EndPlacement();
+}
+
 void TownEditMode::CloseEditMode() {
     if (selection_.Mode() == kFieldMoveOne) {
-        TutorialManager::Get().SetPhase(0, false);
-        field_.PlaceDragonSprites();
-        field_.RefreshObjectBalloons();
-        editedObjectId_ = kNoObjectId;
-        field_.SetEditMode(kFieldNormal);
+        CancelPlacement();
         return;
     }
     if (selection_.Mode() != kFieldEditTown) return;

@@ -47,6 +47,9 @@ public:
     // "ClosePanel_EditScene" / "CancelButton_EditScene": mode 1 cancels the placement; mode 2
     // leaves town edit, or sends the pending edits (the reply leaves).
     void CloseEditMode();
+    // Mode 1: the placement ends with nothing sent, the preview gone and the field back in its normal
+    // mode; what was being placed stays where it came from (the bag, the hatchery, the shop).
+    void CancelPlacement();
     // The reply of an edit request: the edits are taken (or refused) and forgotten.
     void OnEditBatchResult(bool success, bool leave);
     // "InvenButton_EditScene": the selected object goes to the inventory when it may.
