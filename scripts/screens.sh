@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 shots=build/test-shots
 if [[ "${1:-}" != "--reuse" ]]; then
     bash scripts/build.sh
-    (cd build && ctest -j 3 --timeout 300 -R 'Scenario' --output-on-failure) || \
+    (cd build && ctest -j 3 --timeout 300 -R 'tests_e2e' --output-on-failure) || \
         echo "screens.sh: some scenario tests failed; the page shows the shots they took" >&2
 fi
 if [[ ! -d "$shots" ]]; then
