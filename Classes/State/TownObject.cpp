@@ -42,7 +42,7 @@ void TownObject::LoadTownInfo(const PropertyTree& row, bool friendFlag) {
         std::unique_ptr<DragonData>& dragon = dragons[masterRow->GetInt("NO")];
         if (!dragon) dragon = std::make_unique<DragonData>();
         dragon->Load(*masterRow);
-        dragon->isMaster = true;
+        SetMasterDragon(masterRow->GetInt("NO"));
     }
 }
 
@@ -190,6 +190,14 @@ int32_t TownObject::GetMasterDragonNo() const {
         if (dragon->isMaster) return number;
     }
     return -1;
+}
+
+bool TownObject::SetMasterDragon(int32_t dragonNo) {
+    if (GetDragonData(dragonNo) == nullptr) return false;
+    for (const auto& [number, dragon] : dragons) {
+        if (dragon) dragon->isMaster = number == dragonNo;
+    }
+    return true;
 }
 
 bool TownObject::IsInUnlockedTileGroup(int32_t x, int32_t y) const {

@@ -155,6 +155,9 @@ public:
     FieldObjectData* GetFieldObjectOfDragon(int32_t dragonNo) const;
     int32_t GetDragonCount() const;
     int32_t GetMasterDragonNo() const;
+    // The town's dragon of that number takes the master's title and every other dragon loses it;
+    // false, and nothing changes, when the town holds no dragon of that number.
+    bool SetMasterDragon(int32_t dragonNo);
     bool IsInUnlockedTileGroup(int32_t x, int32_t y) const;
     enum TournamentState : int32_t {
         kTournamentNone = 0,        // no entry

@@ -402,6 +402,37 @@ TEST_F(PartsTransfer, TheCoolDownOfAReplyIsTakenOnlyWhenItFits) {
     }
 }
 
+// 赤焰 is the sample town's master: used up as the resource, it hands its title to the dragon the
+// reply names, but never to a dragon the town does not hold (the one just used up among them).
+TEST_F(PartsTransfer, AFirstTryHandsTheMastersTitleOnlyToADragonOfTheTown) {
+    ASSERT_EQ(OwnTown().GetMasterDragonNo(), kEmber);
+    const struct {
+        const char* what;
+        int32_t consumed;  // the resource the reply uses up, -1 none
+        int32_t heir;      // NEW_MASTER_DRAGON_NO
+        int32_t master;    // the town's master after the reply
+    } cases[] = {
+        {"no dragon of that number", -1, 99, kEmber},
+        {"no heir", -1, -1, kEmber},
+        {"a standing dragon", -1, 12, 12},
+        {"back to the master", -1, kEmber, kEmber},
+        {"the dragon just used up", kEmber, kEmber, -1},
+        {"the lowest left standing", -1, 12, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lab().labObjectNo = kLabNo;
+        Lab().resourceDragonNo = c.consumed;
+        server.QueueReply("spread", "spread", Reply(R"(,"NEW_MASTER_DRAGON_NO":)" + std::to_string(c.heir)));
+        RequestSpreadSpread(kLabNo, kJade, kEmber, 0);
+        SendQueued();
+        EXPECT_EQ(OwnTown().GetMasterDragonNo(), c.master);
+        const auto masters = std::count_if(OwnTown().dragons.begin(), OwnTown().dragons.end(),
+                                           [](const auto& entry) { return entry.second->isMaster; });
+        EXPECT_EQ(masters, c.master == -1 ? 0 : 1) << "one master at most";
+    }
+}
+
 TEST_F(PartsTransfer, AnUnlockEndsTheCoolDownAndReportsTheRubies) {
     OwnTown().GetFieldObjectData(kLabNo)->labCooldownEndSec = now / 1000 + 600;
     server.QueueReply("spread", "unlock",
@@ -676,10 +707,13 @@ TEST_F(PartsTransferDesk, AFirstTryIsChargedItsBandsPriceOnceAndConsumesTheResou
         int32_t gold, energy, cash, hearts;
     } before{OwnTown().gold, OwnTown().energy, OwnTown().cash, OwnTown().hearts};
     Lab().labObjectNo = kLabNo;
-    Lab().resourceDragonNo = -1;
+    Lab().resourceDragonNo = kEmber;
+    ASSERT_EQ(OwnTown().GetMasterDragonNo(), kEmber) << "the master is the one used up";
     ASSERT_TRUE(Accepted(RequestSpreadSpread(kLabNo, kJade, kEmber, 0)));
     EXPECT_EQ(OwnTown().gold, before.gold - 1000);
     EXPECT_EQ(OwnTown().energy, before.energy - 2);
+    const int32_t shownMaster = OwnTown().GetMasterDragonNo();
+    EXPECT_NE(shownMaster, -1) << "the title passed on at once, not at the next login";
     // Asked again: 赤焰 is gone and the laboratory cools down, so nothing more is taken.
     Lab().labObjectNo = kLabNo;
     Lab().resourceDragonNo = -1;
@@ -688,6 +722,10 @@ TEST_F(PartsTransferDesk, AFirstTryIsChargedItsBandsPriceOnceAndConsumesTheResou
     EXPECT_EQ(OwnTown().energy, before.energy - 2);
     EXPECT_EQ(OwnTown().cash, before.cash);
     EXPECT_EQ(OwnTown().hearts, before.hearts);
+    // The store's master, as a fresh login loads it, is the one the client shows.
+    ASSERT_EQ(RequestAuthLogin(kAccount, "", "Sample"), 1);
+    SendQueued();
+    EXPECT_EQ(OwnTown().GetMasterDragonNo(), shownMaster);
 }
 
 constexpr const char* kLabBuffs = R"({"NAME": "lab", "START_DATE": 1690000000, "END_DATE": 4000000000,

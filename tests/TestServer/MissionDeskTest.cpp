@@ -247,6 +247,7 @@ TEST(MissionDesk, AWinThatEarnsAMedalPaysTheMedalTablesRewardForItsEnemy) {
     TestServer server;
     ASSERT_TRUE(server.Running());
     StoreSession session = MissionLogin(server);
+    ASSERT_TRUE(CollectSampleTournamentUnpaid(session)) << "赤焰 home from the tournament, free to fight";
     struct Case {
         const char* name;
         int32_t dragon;

@@ -331,33 +331,33 @@ TEST(ServerFieldStore, TimersEndedForCashChargeTheShownPriceAndPayOnce) {
 
         // Research 1 takes the login's forced 60 seconds once; it costs 100 gold and 1 energy.
         const int64_t startedAt = WallSeconds();
-        const auto started = session.Send("research", "start", R"({"dn":11,"fn":6,"ri":1})");
+        const auto started = session.Send("research", "start", R"({"dn":15,"fn":6,"ri":1})");
         ASSERT_EQ(started->GetInt("S"), 0) << started->ToJson();
         EXPECT_EQ(Data(*started).GetInt("T", kGold), Data(*unlocked).GetInt("T", kGold) - 100);
         EXPECT_EQ(Data(*started).GetInt("T", kEnergy), Data(*unlocked).GetInt("T", kEnergy) - 1);
         ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "start",
-                                       R"({"dn":11,"fn":6,"ri":1})", -1);
+                                       R"({"dn":15,"fn":6,"ri":1})", -1);
         ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "start",
                                        R"({"dn":15,"fn":4,"ri":1})", -1);
         ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "start",
                                        R"({"dn":99,"fn":6,"ri":1})", -1);
-        ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "unlock", R"({"dn":11,"c":0})",
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "unlock", R"({"dn":15,"c":0})",
                                        -1);
         // Collected while it still runs, the research gives nothing and goes on.
         ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_batch",
-                                       R"({"r":"11,0","t":0})", -1);
+                                       R"({"r":"15,0","t":0})", -1);
         // What is left of the 60 seconds at one cash per started 2 minutes, as the client prices it.
         const int64_t price = (startedAt + 60 - WallSeconds() - 1) / 120 + 1;
         ASSERT_EQ(price, 1);
         const auto ended =
-            session.Send("research", "unlock", R"({"dn":11,"c":)" + std::to_string(price) + "}");
+            session.Send("research", "unlock", R"({"dn":15,"c":)" + std::to_string(price) + "}");
         ASSERT_EQ(ended->GetInt("S"), 0) << ended->ToJson();
-        EXPECT_EQ(Data(*ended).GetInt("DRAGON_NO"), kIdleDragon);
+        EXPECT_EQ(Data(*ended).GetInt("DRAGON_NO"), kJade);
         EXPECT_EQ(Data(*ended).GetInt("T", kCash), Data(*started).GetInt("T", kCash) - price);
         EXPECT_EQ(Data(*ended).GetInt("T", kGold), Data(*started).GetInt("T", kGold) + 300);
         EXPECT_EQ(Data(*ended).GetInt("T", kXp), Data(*started).GetInt("T", kXp) + 10);
         ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "unlock",
-                                       R"({"dn":11,"c":)" + std::to_string(price) + "}", -1);
+                                       R"({"dn":15,"c":)" + std::to_string(price) + "}", -1);
 
         // The sample's dragon 12 ended research 2 long ago: collected once, it pays 20 hearts and 50 XP.
         const auto collected = session.Send("field", "harvest_batch", R"({"f":"","r":"12,0","t":0})");

@@ -305,6 +305,7 @@ TEST(ServerProgress, ALaboratoryIsUnlockedOnceAndMovesAPartOfTheStoredDragonsAcr
         StoreSession session{server};
         before = LogIn(session, kSampleMember);
         ASSERT_NE(before, nullptr);
+        ASSERT_TRUE(CollectSampleTournamentUnpaid(session)) << "赤焰, the only dragon with parts, home";
         const std::string spread = R"({"f":30,"b":15,"m":11,"p":0})";
         EXPECT_NE(session.Send("spread", "spread", spread)->GetInt("S"), 0) << "the laboratory cools down";
         // An hour left at ten minutes a ruby: six rubies, no fewer.
@@ -357,6 +358,7 @@ TEST(ServerProgress, AFailedTransferIsRetriedOnceAtTheBandsPriceAfterARestart) {
         StoreSession session{server};
         before = LogIn(session, kSampleMember);
         ASSERT_NE(before, nullptr);
+        ASSERT_TRUE(CollectSampleTournamentUnpaid(session)) << "赤焰, the only dragon with parts, home";
         // A first try a test answers as failed: 赤焰's wing (part 1, value 2) is consumed with her.
         server.QueueReply("spread", "spread",
                           R"({"S":0,"D":{"T":[],"DRAGON_INFO":{},"SPREAD_LAB_COOLTIME":0,"RESULT":0}})");
@@ -669,7 +671,9 @@ TEST(ServerProgress, OtherActionsMoveTheOpenQuestsOnAndTheirRewardsArePaidFromTh
     EXPECT_EQ(QuestCountsOf(*before, 4002), "1,2") << "the counts were kept";
     const std::unique_ptr<PropertyTree> reward = session.Send("quest", "reward", R"({"n":4002})");
     ASSERT_EQ(reward->GetInt("S"), 0);
-    EXPECT_EQ(SlotOf(*reward->GetObject("D"), kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 1000);
+    // The quest's XP, after the fights', is the town's level-up to 6, whose bonus comes with it.
+    EXPECT_EQ(reward->GetObject("D")->GetInt("T", 0), 6);
+    EXPECT_EQ(SlotOf(*reward->GetObject("D"), kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 1000 + 6000);
     EXPECT_EQ(QuestCountsOf(*LogIn(session, kSampleMember), 4003), "0,0")
         << "the quest that follows it opened";
     ASSERT_TRUE(FightMission(session, 6002));

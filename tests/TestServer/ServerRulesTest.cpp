@@ -154,14 +154,14 @@ TEST(ServerRules, AForcedResearchTimeStaysWithTheSessionItsLoginAnnouncedItTo) {
     ASSERT_EQ(second.account, first.account) << "one account, two sessions";
     const int64_t startedAt = static_cast<int64_t>(std::time(nullptr));
     const std::unique_ptr<PropertyTree> started =
-        first.Send("research", "start", R"({"dn":11,"fn":6,"ri":1})");
+        first.Send("research", "start", R"({"dn":15,"fn":6,"ri":1})");
     ASSERT_EQ(started->GetInt("S"), 0) << started->ToJson();
     const std::unique_ptr<PropertyTree> login = LogIn(first, kSampleMember);
     ASSERT_NE(login, nullptr);
     int64_t end = 0;
     for (int i = 0, size = login->GetArraySize("RESEARCHES"); i < size; ++i) {
         const PropertyTree* research = login->GetObject("RESEARCHES", i);
-        if (research->GetInt("DRAGON_NO") == kEmber) end = research->GetInt64("END_DATE");
+        if (research->GetInt("DRAGON_NO") == kJade) end = research->GetInt64("END_DATE");
     }
     EXPECT_GE(end, startedAt + 60);
     EXPECT_LE(end, startedAt + 60 + 30) << "the first session's own forced time, not the second's 5000 s";

@@ -591,7 +591,7 @@ TEST(DayInTownScenario, EveryStepOfADayShowsWhatTheServerKeeps) {
     int listed = 0;
     ASSERT_TRUE(FinishQuest(game, kSecondQuest, listed));
     // Its XP is the new town's first level-up: the day's harvests, research and quests brought the
-    // 120 it began with past the 300 that level 5 needs. The popup names the level; the store keeps
+    // 120 it began with past the 400 that level 5 needs. The popup names the level; the store keeps
     // it, with level 6's bonus of 6 rubies and 6,000 gold beside the quest's reward, and the HUD
     // then shows the same.
     ASSERT_TRUE(game.WaitUntil([] { return TopIs(SceneLevelUp::kName); }, 300));

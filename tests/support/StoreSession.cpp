@@ -77,6 +77,14 @@ std::unique_ptr<PropertyTree> LogIn(StoreSession& session, int32_t member) {
     return copy->Parse(data->ToJson()) ? std::move(copy) : nullptr;
 }
 
+bool CollectSampleTournamentUnpaid(const StoreSession& session) {
+    session.server.QueueReply(
+        "tournament", "finish",
+        R"({"S":0,"D":{"NEW_TOURNAMENT":{"FOBJECT_NO":7,"BEST_DRAGON_RACE":0,"BEST_DRAGON_BALL_ID":7001,)"
+        R"("TRY_GOLD":500,"END_DATE":0,"DRAGON_NO":0,"DRAGON_RANK":0}}})");
+    return session.Send("tournament", "finish", R"({"fn":7})")->GetInt("S") == 0;
+}
+
 std::vector<int> StatusSlots(const PropertyTree& data) {
     std::vector<int> status;
     for (int i = 0, size = data.GetArraySize("T"); i < size; ++i) status.push_back(data.GetInt("T", i));

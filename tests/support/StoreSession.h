@@ -49,6 +49,10 @@ std::unique_ptr<PropertyTree> LogIn(StoreSession& session, int32_t member);
 // The same, but the whole reply (its data and what lies beside it, the museum progress "M").
 std::unique_ptr<PropertyTree> LogInReply(StoreSession& session, int32_t member);
 
+// Collects the sample tournament's entry with no prize (a finish reply the test queues): its dragon,
+// the master, is home again and nothing else changes. False when the finish was refused.
+bool CollectSampleTournamentUnpaid(const StoreSession& session);
+
 // The whole status array ("T") of a reply's or a login's data.
 std::vector<int> StatusSlots(const PropertyTree& data);
 // The field object or the standing dragon of that number in a login's lists, or null.

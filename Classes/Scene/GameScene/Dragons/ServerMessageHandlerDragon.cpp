@@ -79,8 +79,7 @@ int HandleDragonMaster(const FieldLinks& field, ServerMessageHandler&, PropertyT
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = dragon_screens::MyTown();
     if (data == nullptr || own == nullptr) return kDamagedReply;
-    if (DragonData* old = own->GetDragonData(own->GetMasterDragonNo())) old->isMaster = false;
-    if (DragonData* chosen = own->GetDragonData(data->GetInt("DRAGON_NO"))) chosen->isMaster = true;
+    own->SetMasterDragon(data->GetInt("DRAGON_NO"));
     field.menus().CloseDragonMenu();
     ReopenDragonList();
     ShowDragonReplyMessage(DragonReplyText(2));

@@ -60,10 +60,6 @@ constexpr StatusPopup kEditPopups[] = {{-4, "ServerMessageHandlerField.0008"},
 constexpr StatusPopup kFlushPopups[] = {{-4, "ServerMessageHandlerField.0010"},
                                         {-7, "ServerMessageHandlerField.0011"}};
 
-void MarkMasterDragon(TownObject& own, int32_t dragonNo) {
-    if (DragonData* dragon = own.GetDragonData(dragonNo)) dragon->isMaster = true;
-}
-
 void DropSaleProceeds(const FieldFinder& find, const FieldObjectData& record) {
     const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, record.masterObjectId);
     if (row == nullptr ||
@@ -89,7 +85,7 @@ Sale ApplySale(const FieldFinder& find, const PropertyTree& data) {
     if (record == nullptr) return sale;
     sale.dragon = own->GetDragonData(record->dragonNo) != nullptr;
     if (sale.dragon) {
-        MarkMasterDragon(*own, data.GetInt("NEW_MASTER_DRAGON_NO"));
+        own->SetMasterDragon(data.GetInt("NEW_MASTER_DRAGON_NO"));
     } else {
         DropSaleProceeds(find, *record);
     }
@@ -316,7 +312,7 @@ int HandleFieldEditBatch(const FieldFinder& find, ServerMessageHandler&, Propert
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = MyTown();
     if (StatusOf(reply) == 0 && data && own && data->HasKey("NEW_MASTER_DRAGON_NO")) {
-        MarkMasterDragon(*own, data->GetInt("NEW_MASTER_DRAGON_NO"));
+        own->SetMasterDragon(data->GetInt("NEW_MASTER_DRAGON_NO"));
     }
     return FinishEditReply(find, reply, true, kEditPopups);
 }

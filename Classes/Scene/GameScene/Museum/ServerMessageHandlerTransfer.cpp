@@ -1,6 +1,7 @@
 #include "Scene/GameScene/Museum/ServerMessageHandlerTransfer.h"
 
 #include "App/LocalizedTextTable.h"
+#include "App/Log.h"
 #include "App/PropertyTree.h"
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
@@ -77,6 +78,20 @@ void RemoveConsumedDragon(const FieldLinks& field) {
     }
 }
 
+// A master used up as the resource hands its title on; the server names the heir. A number that
+// names no dragon the town still holds is ignored (the title stays as the client has it) and logged.
+void PassOnMaster(const FieldLinks& field, const PropertyTree& data) {
+    if (!data.HasKey("NEW_MASTER_DRAGON_NO")) return;
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    const int32_t heir = data.GetInt("NEW_MASTER_DRAGON_NO");
+    if (own == nullptr || !own->SetMasterDragon(heir)) {
+        LogPrintf("[[SpreadSpread]] new master dragon %d is not a dragon of the town; ignored\n", heir);
+        return;
+    }
+    // An open dragon menu shows the old title; it is built anew when the player taps again.
+    if (field.town().IsShown()) field.menus().CloseDragonMenu();
+}
+
 void ReportRubies(const PropertyTree& data, const char* item) {
     if (!data.HasKey("COST_CASH")) return;
     const int32_t cash = data.GetInt("COST_CASH");
@@ -109,6 +124,7 @@ int HandleSpreadSpread(const FieldLinks& field, ServerMessageHandler&, PropertyT
         ApplyStatus(*data);
         ShowField(field);
         RemoveConsumedDragon(field);
+        PassOnMaster(field, *data);
         if (data->HasKey("RESULT")) {
             ScenePartsTransfer::Get().OnTransferResult(data->GetInt("RESULT") != 0);
         } else {
