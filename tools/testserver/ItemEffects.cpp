@@ -110,10 +110,6 @@ bool ItemEffects::Apply(int account, int itemId, std::string type, const cJSON* 
         cJSON_AddNumberToObject(effectData, "UP_CNT", 1);
     } else if (type == "change_dragon_name" || type == "force_hatchling") {
         return ApplyToDragon(account, type, request, effectData);
-    } else {
-        // An effect nothing delivers (a shop row's research, laboratory or ruby-tree tag) is not
-        // sold: its price would buy nothing.
-        return false;
     }
     return true;
 }
