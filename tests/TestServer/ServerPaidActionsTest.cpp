@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -328,5 +329,40 @@ TEST(ServerPaidActions, TheStorageSlotsPriceAndCapAreTheConstantsTables) {
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(StatusSlots(*after)[kCash], StatusSlots(*before)[kCash] - 7) << "the table's price, once";
     EXPECT_EQ(after->GetInt("DRAGON_INVENTORY_COUNT"), before->GetInt("DRAGON_INVENTORY_COUNT") + 1);
+}
+}  // namespace server_paid_actions
+
+namespace server_paid_actions {
+// A shop row whose effect nothing delivers (research, laboratory or ruby-tree rows of another shop
+// table) is not sold: it is refused and nothing is taken. The weekly gold bag beside it delivers.
+TEST(ServerPaidActions, ARowWhoseEffectNothingDeliversIsNotSold) {
+    const ServerRootWith root(kBriefBusyTimeout);
+    std::string shop;
+    {
+        std::ifstream in(root.Path() + "/master_shop.csv");
+        shop.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    for (const auto& [id, tag] :
+         {std::pair<int, std::string>{2901, "research"}, {2902, "spread_lab"}, {2903, "ruby_tree"}})
+        shop += std::to_string(id) + ";6;0;;;4;1;1.0.0;;;N;/cash_item//" + tag +
+                "/;9;x;x;shop/item_2009;;0;1;5;" + "0;0;0;0;1;0;0;0;0;0;0;100;0;0;0;0\n";
+    std::filesystem::remove(root.Path() + "/master_shop.csv");
+    std::ofstream(root.Path() + "/master_shop.csv") << shop;
+    const StoreDataFolder data;
+    TestServer server(false, data.path, 0, root.Path());
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
+    ASSERT_NE(before, nullptr);
+    for (const int row : {2901, 2902, 2903})
+        EXPECT_EQ(session.Send("shop", "buynuse", BuyAndUse(row))->GetInt("S"), -1) << row;
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(StatusSlots(*after), StatusSlots(*before));
+    EXPECT_EQ(session.Send("shop", "buynuse", BuyAndUse(2030))->GetInt("S"), 0);
+    const std::unique_ptr<PropertyTree> paid = LogIn(session, kSampleMember);
+    ASSERT_NE(paid, nullptr);
+    EXPECT_EQ(StatusSlots(*paid)[kCash], StatusSlots(*before)[kCash] - 5);
+    EXPECT_EQ(StatusSlots(*paid)[kGold], StatusSlots(*before)[kGold] + 10000);
 }
 }  // namespace server_paid_actions

@@ -110,6 +110,9 @@ bool ItemEffects::Apply(int account, int itemId, std::string type, const cJSON* 
         cJSON_AddNumberToObject(effectData, "UP_CNT", 1);
     } else if (type == "change_dragon_name" || type == "force_hatchling") {
         return ApplyToDragon(account, type, request, effectData);
+    } else {
+        // An effect nothing here delivers is not sold: its price would buy nothing.
+        return false;
     }
     return true;
 }

@@ -31,7 +31,8 @@ public:
 
     // Applies the item's effect (of `type`; the item's own when empty) and puts "USE_EFFECT" into
     // the reply's data; `request` carries "a1" (a dragon number) and "a2" (a name) where the effect
-    // needs them. `goldSlot` marks a slot bought with gold. False when it cannot apply.
+    // needs them. `goldSlot` marks a slot bought with gold. False when it cannot apply, and for an
+    // effect it does not know: nothing would be delivered.
     bool Apply(int account, int itemId, std::string type, const cJSON* request, bool goldSlot, cJSON* data);
 
 private:
