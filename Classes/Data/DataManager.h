@@ -178,6 +178,9 @@ public:
     int32_t CountCollectionCompletions(int32_t collectionId);
     int32_t CountCompletableCollections();
     int32_t FindUsableItemIdByEffect(std::string_view effectType, std::string_view stats) const;
+    // The other half of a keyed treasure box: the key of a box, the box of a key (the item of the
+    // other kind with the same stats); -1 for any other item or when the pair is incomplete.
+    int32_t FindTreasurePartner(int32_t itemId) const;
 
     // --- Museum --------------------------------------------------------------------------------
     void LoadMuseumProgress(const PropertyTree& reply);

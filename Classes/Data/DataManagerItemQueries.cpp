@@ -186,3 +186,13 @@ int32_t DataManager::FindUsableItemIdByEffect(std::string_view effectType, std::
     }
     return -1;
 }
+
+int32_t DataManager::FindTreasurePartner(int32_t itemId) const {
+    constexpr std::string_view kKey = "open_treasure_box_by_key";
+    constexpr std::string_view kBox = "open_treasure_box_by_box";
+    const auto found = usableItems.find(itemId);
+    if (found == usableItems.end()) return -1;
+    const std::string& effect = found->second.effect_type_string;
+    if (effect != kKey && effect != kBox) return -1;
+    return FindUsableItemIdByEffect(effect == kKey ? kBox : kKey, found->second.stats);
+}

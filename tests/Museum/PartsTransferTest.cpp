@@ -634,6 +634,8 @@ protected:
         PartsTransfer::SetUp();
         if (HasFatalFailure()) return;
         LogInWithReadyLab("");
+        // What these tests check is the charge: every try the server draws succeeds.
+        server.PlanDraws("0,0,0,0");
     }
     void LogInWithReadyLab(const std::string& buffs) {
         std::string login = SampleLoginWithReadyLab();

@@ -86,7 +86,7 @@ TEST_F(ShopCatalogTest, SaleWindowVersionAndGoldSlotCapDecideWhatIsListed) {
     EXPECT_EQ(Unit(3, 2028), nullptr) << "an offer that ended long ago";
     shop->SelectTab(4);
     EXPECT_EQ(Unit(4, 2027), nullptr) << "an offer for a later app version";
-    EXPECT_NE(Unit(4, 2018), nullptr);
+    EXPECT_NE(Unit(4, 2030), nullptr);
 
     State().constants.MAX_DRAGON_SLOT_TYPE_GOLD_CNT = 3;
     town->goldDragonSlotCount = 2;
@@ -385,46 +385,45 @@ TEST_F(ShopCatalogTest, TabLayersSwitchTabsAndLieOverTheNewList) {
 
 TEST_F(ShopCatalogTest, LimitListFillsTheTableAndSoldOutRowsLeaveNoGap) {
     const int64_t seconds = now / 1000;
-    const auto list = Json("{\"2020\":{\"" + std::to_string(seconds - 100) + ".7\":1},\"9999\":{\"1\":1}}");
+    const auto list = Json("{\"2030\":{\"" + std::to_string(seconds - 100) + ".7\":1},\"9999\":{\"1\":1}}");
     shop->SetLimitList(list.get());
     EXPECT_TRUE(shop->limitListReceived);
     EXPECT_EQ(shop->limits.Find(9999), nullptr) << "a shop id without a row is skipped";
-    ASSERT_NE(shop->limits.Find(2020), nullptr);
-    EXPECT_EQ(shop->limits.Find(2020)->front().time, seconds - 100) << "whole seconds";
-    EXPECT_TRUE(shop->IsLimitReached(2020));
+    ASSERT_NE(shop->limits.Find(2030), nullptr);
+    EXPECT_EQ(shop->limits.Find(2030)->front().time, seconds - 100) << "whole seconds";
+    EXPECT_TRUE(shop->IsLimitReached(2030));
     OpenBuilt(4);
-    EXPECT_EQ(Unit(4, 2020), nullptr);
-    EXPECT_EQ(UnitNames(4), (std::vector<std::string>{"Slot_ShopCatalog_2017", "Slot_ShopCatalog_2018",
-                                                      "Slot_ShopCatalog_2019"}));
+    EXPECT_EQ(Unit(4, 2030), nullptr);
+    EXPECT_EQ(UnitNames(4), (std::vector<std::string>{"Slot_ShopCatalog_2017"}));
     // Seven days later the purchase no longer counts.
     now += 7 * SceneShopCatalog::kDayMs;
     SetServerTimeMs(now);
-    EXPECT_FALSE(shop->IsLimitReached(2020));
+    EXPECT_FALSE(shop->IsLimitReached(2030));
 }
 
 TEST_F(ShopCatalogTest, APurchaseAlwaysCountsAndARowThatSellsOutIsRebuiltAway) {
     OpenBuilt(4);
     const int64_t seconds = now / 1000;
     // Only an entry older than the same-day window: the purchase starts a new entry.
-    const auto list = Json("{\"2020\":{\"" + std::to_string(seconds - 3 * 86400) + "\":0}}");
+    const auto list = Json("{\"2030\":{\"" + std::to_string(seconds - 3 * 86400) + "\":0}}");
     shop->SetLimitList(list.get());
     shop->Show();
-    shop->RefreshLimitedItem(2020);
-    ASSERT_EQ(shop->limits.Find(2020)->size(), 2u);
-    EXPECT_EQ(shop->limits.Find(2020)->back().time, seconds);
-    EXPECT_EQ(shop->limits.Find(2020)->back().count, 1);
-    EXPECT_EQ(Unit(4, 2020), nullptr) << "sold out while shown: the tab is rebuilt at once";
+    shop->RefreshLimitedItem(2030);
+    ASSERT_EQ(shop->limits.Find(2030)->size(), 2u);
+    EXPECT_EQ(shop->limits.Find(2030)->back().time, seconds);
+    EXPECT_EQ(shop->limits.Find(2030)->back().count, 1);
+    EXPECT_EQ(Unit(4, 2030), nullptr) << "sold out while shown: the tab is rebuilt at once";
     // The row a reply names counts, whatever the pending id says.
-    shop->RefreshLimitedItem(2020);
-    EXPECT_EQ(shop->limits.Find(2020)->back().count, 2);
+    shop->RefreshLimitedItem(2030);
+    EXPECT_EQ(shop->limits.Find(2030)->back().count, 2);
 }
 
 TEST_F(ShopCatalogTest, TheLimitTableBelongsToTheAccount) {
-    const auto list = Json("{\"2020\":{\"100\":1}}");
+    const auto list = Json("{\"2030\":{\"100\":1}}");
     shop->SetLimitList(list.get());
     shop->rebuildFlag = true;
     ForgetAccountState();
-    EXPECT_EQ(shop->limits.Find(2020), nullptr);
+    EXPECT_EQ(shop->limits.Find(2030), nullptr);
     EXPECT_FALSE(shop->limitListReceived) << "the next account asks for its own list";
     EXPECT_FALSE(shop->rebuildFlag);
 }

@@ -131,8 +131,8 @@ TEST_F(ShopPurchaseTest, NotEnoughOffersTheCurrencysTabWhichTheAnswerOpens) {
     };
     const Case cases[] = {{2004, 0, "GotoGoldShop", 6, "/gold/"},
                           {2007, 1, "GotoRubyShop", 6, "/ruby/"},
-                          {2018, 2, "GotoEnergyShop", 5, "/energy/"},
-                          {2019, 3, "GotoHeartShop", 5, "/heart/"}};
+                          {2021, 2, "GotoEnergyShop", 5, "/energy/"},
+                          {2030, 3, "GotoHeartShop", 5, "/heart/"}};
     for (const Case& c : cases) {
         ClearPopups();
         Store().shopItems.at(c.shopId).currency_type = c.currency;

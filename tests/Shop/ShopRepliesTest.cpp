@@ -459,19 +459,19 @@ TEST_F(ShopReplies, ADamagedPackageOrGiftListSpendsNothingCountsNoLimitAndPromis
         SCOPED_TRACE(name);
         Show("ShopCatalog");
         AnalyticsLog::Get().Clear();
-        Use(2020, UseReply(2020, effect));
+        Use(2030, UseReply(2030, effect));
         EXPECT_TRUE(Called("close Loading"));
         EXPECT_TRUE(recorder.popups.empty()) << Popup();
         EXPECT_EQ(recorder.alerts.size(), 1u) << "the dispatcher's damaged-reply alert";
         EXPECT_EQ(own.cash, cash) << "the reply's status array is not applied";
         EXPECT_EQ(potions(), held);
-        EXPECT_EQ(SceneShopCatalog::Get().limits.Find(2020), nullptr) << "no purchase counted";
+        EXPECT_EQ(SceneShopCatalog::Get().limits.Find(2030), nullptr) << "no purchase counted";
         EXPECT_TRUE(AnalyticsLog::Get().Lines().empty());
         Hide("ShopCatalog");
 
         // The inventory's use reads the same reply through the same check.
         recorder.alerts.clear();
-        server.QueueReply("inven", "use", UseReply(2020, effect));
+        server.QueueReply("inven", "use", UseReply(2030, effect));
         ASSERT_EQ(RequestInvenUse(3005, "", ""), 1);
         SendQueued();
         EXPECT_EQ(recorder.alerts.size(), 1u);
@@ -487,22 +487,22 @@ TEST_F(ShopReplies, TheLimitListReplacesTheTableAndEveryPurchaseCountsForTheRowT
     ASSERT_EQ(RequestShopLimitList(), 1);
     SendQueued();
     EXPECT_TRUE(shop.limitListReceived);
-    EXPECT_EQ(shop.limits.Find(2020), nullptr);
-    ASSERT_EQ(RequestShopBuyNUse(2020, "", ""), 1);
+    EXPECT_EQ(shop.limits.Find(2030), nullptr);
+    ASSERT_EQ(RequestShopBuyNUse(2030, "", ""), 1);
     SendQueued();
     ASSERT_EQ(RequestShopLimitList(), 1);
     SendQueued();
-    const std::vector<LimitEntry>* listed = shop.limits.Find(2020);
+    const std::vector<LimitEntry>* listed = shop.limits.Find(2030);
     ASSERT_NE(listed, nullptr);
     ASSERT_EQ(listed->size(), 1u);
     const int64_t bought = listed->front().time;
-    EXPECT_TRUE(shop.limits.IsLimitReached(2020, nowSec)) << "1 of 1 bought within the week";
-    EXPECT_FALSE(shop.limits.IsLimitReached(2020, bought + 7 * 86400)) << "the week is over";
+    EXPECT_TRUE(shop.limits.IsLimitReached(2030, nowSec)) << "1 of 1 bought within the week";
+    EXPECT_FALSE(shop.limits.IsLimitReached(2030, bought + 7 * 86400)) << "the week is over";
 
     // Bought from another screen a week later: no entry lies within a day, so {now, 1} is added.
     SetServerTimeMs((bought + 8 * 86400) * 1000);
-    Use(2020, UseReply(2020, R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"energy_pack"})"));
-    const std::vector<LimitEntry>* entries = shop.limits.Find(2020);
+    Use(2030, UseReply(2030, R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"energy_pack"})"));
+    const std::vector<LimitEntry>* entries = shop.limits.Find(2030);
     ASSERT_NE(entries, nullptr);
     ASSERT_EQ(entries->size(), 2u);
     EXPECT_EQ(entries->back().time, bought + 8 * 86400);
@@ -515,13 +515,13 @@ TEST_F(ShopReplies, TheLimitListReplacesTheTableAndEveryPurchaseCountsForTheRowT
     ASSERT_EQ(RequestShopLimitList(), 1);
     SendQueued();
     EXPECT_TRUE(shop.limitListReceived);
-    EXPECT_NE(shop.limits.Find(2020), nullptr);
+    EXPECT_NE(shop.limits.Find(2030), nullptr);
 
     // A list without LIST empties the table; a list past its bounds is damaged and empties it too.
     server.QueueReply("shop", "limit_list", R"({"S":0,"D":{}})");
     ASSERT_EQ(RequestShopLimitList(), 1);
     SendQueued();
-    EXPECT_EQ(shop.limits.Find(2020), nullptr);
+    EXPECT_EQ(shop.limits.Find(2030), nullptr);
 
     // More records for one row than a list may hold: the list is damaged and taken as empty.
     std::string records = R"("1")"
@@ -529,10 +529,10 @@ TEST_F(ShopReplies, TheLimitListReplacesTheTableAndEveryPurchaseCountsForTheRowT
     for (int i = 2; i <= ShopLimitTable::kMaxEntriesPerShop + 1; ++i)
         records += ",\"" + std::to_string(i) + "\":1";
     server.QueueReply("shop", "limit_list",
-                      R"({"S":0,"D":{"LIST":{"2006":{"5":1},"2020":{)" + records + "}}}}");
+                      R"({"S":0,"D":{"LIST":{"2006":{"5":1},"2030":{)" + records + "}}}}");
     ASSERT_EQ(RequestShopLimitList(), 1);
     SendQueued();
-    EXPECT_EQ(shop.limits.Find(2020), nullptr);
+    EXPECT_EQ(shop.limits.Find(2030), nullptr);
     EXPECT_EQ(shop.limits.Find(2006), nullptr);
 
     ForgetAccountState();
@@ -540,10 +540,10 @@ TEST_F(ShopReplies, TheLimitListReplacesTheTableAndEveryPurchaseCountsForTheRowT
 }
 
 TEST_F(ShopReplies, TheServerDecidesPriceAndLimitWhateverTheClientChecked) {
-    // The ruby tree row (5 cash) sells once a week: the server refuses the second purchase.
-    EXPECT_NE(Buy(2020), GetText("ServerMessageHandlerShop.0016"));
+    // The weekly gold bag (5 cash) sells once a week: the server refuses the second purchase.
+    EXPECT_NE(Buy(2030), GetText("ServerMessageHandlerShop.0016"));
     EXPECT_EQ(OwnTown().cash, 45);
-    EXPECT_EQ(Buy(2020), GetText("ServerMessageHandlerShop.0016"));
+    EXPECT_EQ(Buy(2030), GetText("ServerMessageHandlerShop.0016"));
     EXPECT_EQ(OwnTown().cash, 45);
     // Energy packs cost 5 cash: nine more pass, the tenth is refused, and every success reports
     // the cash the server holds.

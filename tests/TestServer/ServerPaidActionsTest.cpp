@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -290,18 +293,76 @@ TEST(ServerPaidActions, TheLaboratoryFailsAtTheRateItShowsAndItsPaidRetryCanFail
         << "one retry per try";
 }
 
-// The research, laboratory and ruby-tree rows name effects nothing delivers: they are not sold, and
-// nothing is taken for them.
-TEST(ServerPaidActions, ARowWhoseEffectNothingDeliversIsNotSold) {
-    TestServer server;
+// The storage slot's price and the most slots are the constants table's, the figures the client
+// reads: a table that asks 7 rubies and allows one slot more than the town has is held to both.
+TEST(ServerPaidActions, TheStorageSlotsPriceAndCapAreTheConstantsTables) {
+    const ServerRootWith root(kBriefBusyTimeout);
+    const StoreDataFolder data;
+    std::string constants;
+    {
+        std::ifstream in(root.Path() + "/master_constants_client.csv");
+        constants.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    {
+        TestServer server(false, data.path, 0, root.Path());
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+        ASSERT_NE(login, nullptr);
+        const int slots = login->GetInt("DRAGON_INVENTORY_COUNT");
+        for (const auto& [key, value] : {std::pair<std::string, int>{"DRAGON_INVENTORY_EXPAND_RUBY", 7},
+                                         {"DRAGON_INVENTORY_MAX", slots + 1}}) {
+            const size_t at = constants.find(key + ";");
+            ASSERT_NE(at, std::string::npos) << key;
+            constants.replace(at, constants.find('\n', at) - at, key + ";" + std::to_string(value));
+        }
+    }
+    std::ofstream(root.Path() + "/master_constants_client.csv") << constants;
+    TestServer server(false, data.path, 0, root.Path());
     ASSERT_TRUE(server.Running());
     StoreSession session{server};
     const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
     ASSERT_NE(before, nullptr);
-    for (const int row : {2018, 2019, 2020})
+    EXPECT_EQ(session.Send("dragon", "add_dragoninven", "{}")->GetInt("S"), 0);
+    EXPECT_EQ(session.Send("dragon", "add_dragoninven", "{}")->GetInt("S"), -1) << "the table's most slots";
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(StatusSlots(*after)[kCash], StatusSlots(*before)[kCash] - 7) << "the table's price, once";
+    EXPECT_EQ(after->GetInt("DRAGON_INVENTORY_COUNT"), before->GetInt("DRAGON_INVENTORY_COUNT") + 1);
+}
+}  // namespace server_paid_actions
+
+namespace server_paid_actions {
+// A shop row whose effect nothing delivers (research, laboratory or ruby-tree rows of another shop
+// table) is not sold: it is refused and nothing is taken. The weekly gold bag beside it delivers.
+TEST(ServerPaidActions, ARowWhoseEffectNothingDeliversIsNotSold) {
+    const ServerRootWith root(kBriefBusyTimeout);
+    std::string shop;
+    {
+        std::ifstream in(root.Path() + "/master_shop.csv");
+        shop.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    for (const auto& [id, tag] :
+         {std::pair<int, std::string>{2901, "research"}, {2902, "spread_lab"}, {2903, "ruby_tree"}})
+        shop += std::to_string(id) + ";6;0;;;4;1;1.0.0;;;N;/cash_item//" + tag +
+                "/;9;x;x;shop/item_2009;;0;1;5;" + "0;0;0;0;1;0;0;0;0;0;0;100;0;0;0;0\n";
+    std::filesystem::remove(root.Path() + "/master_shop.csv");
+    std::ofstream(root.Path() + "/master_shop.csv") << shop;
+    const StoreDataFolder data;
+    TestServer server(false, data.path, 0, root.Path());
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
+    ASSERT_NE(before, nullptr);
+    for (const int row : {2901, 2902, 2903})
         EXPECT_EQ(session.Send("shop", "buynuse", BuyAndUse(row))->GetInt("S"), -1) << row;
     const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(StatusSlots(*after), StatusSlots(*before));
+    EXPECT_EQ(session.Send("shop", "buynuse", BuyAndUse(2030))->GetInt("S"), 0);
+    const std::unique_ptr<PropertyTree> paid = LogIn(session, kSampleMember);
+    ASSERT_NE(paid, nullptr);
+    EXPECT_EQ(StatusSlots(*paid)[kCash], StatusSlots(*before)[kCash] - 5);
+    EXPECT_EQ(StatusSlots(*paid)[kGold], StatusSlots(*before)[kGold] + 10000);
 }
 }  // namespace server_paid_actions

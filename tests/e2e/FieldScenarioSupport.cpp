@@ -28,6 +28,9 @@
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/InventoryItem.h"
+#include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIPanel.h"
@@ -461,6 +464,21 @@ std::unique_ptr<PropertyTree> StoredOwnTown(ScenarioDriver& game) {
     if (login == log.end() || !body.Parse(login->Field("j"))) return nullptr;
     StoreSession session{*game.Server()};
     return LogIn(session, body.HasKey("m") ? body.GetInt("m") : 0);
+}
+
+int32_t HeldItem(const TownObject& own, int32_t itemId) {
+    const auto found = own.items.find(itemId);
+    return found == own.items.end() || !found->second ? 0 : found->second->count;
+}
+
+void ExpectStoreHoldsWhatTheScreenShows(ScenarioDriver& game, const std::vector<int32_t>& items) {
+    const TownObject& own = *GameStateManager::Get().GetMyTown();
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetInt("T", 2), own.gold);
+    EXPECT_EQ(stored->GetInt("T", 3), own.cash);
+    EXPECT_EQ(stored->GetInt("T", 5), own.hearts);
+    for (const int32_t item : items) EXPECT_EQ(Held(*stored, 6, item), HeldItem(own, item)) << item;
 }
 
 bool ShopTabBuilt(int32_t tab) {

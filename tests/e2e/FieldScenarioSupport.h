@@ -14,6 +14,7 @@
 #include "support/ScenarioDriver.h"
 
 class RanchOnTileObjectInstance;
+class TownObject;
 struct ServerLogEntry;
 
 // Logs the sample player in (a new player types the nickname "Ava"; a returning one, whose
@@ -122,6 +123,10 @@ bool BundleHasSound(const std::string& name);
 // The player's town as the run's server keeps it: the data of a fresh login of the member the game
 // first logged in with (a session of its own beside the game's), or null when there is none.
 std::unique_ptr<PropertyTree> StoredOwnTown(ScenarioDriver& game);
+// How many of the usable item the own town holds on the screen's side.
+int32_t HeldItem(const TownObject& own, int32_t itemId);
+// The store's gold, rubies, hearts and the usable items named are what the screen holds.
+void ExpectStoreHoldsWhatTheScreenShows(ScenarioDriver& game, const std::vector<int32_t>& items);
 // Whether the shop is shown with the tab built; nothing is loading and no scene command waits.
 bool ShopTabBuilt(int32_t tab);
 bool Idle();

@@ -209,9 +209,9 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     EXPECT_EQ(finish.GetString("h"), "3,5,8");
     EXPECT_EQ(finish.GetInt("s"), 0);
     // What the server charged and delivered: the bonus box's 300 gold; the drops (25 gold, 2 rubies,
-    // 15 XP) and the prizes (150 gold, 2 treasure rubies, the slime's bronze medal: 2 rubies); the
-    // fighter's 30 XP.
-    EXPECT_EQ(own.gold, goldBefore - 300 + 25 + 150);
+    // 15 XP) and the prizes (150 gold, the bonus box's chest of 400 gold, 2 treasure rubies, the
+    // slime's bronze medal: 2 rubies); the fighter's 30 XP.
+    EXPECT_EQ(own.gold, goldBefore - 300 + 25 + 150 + 400);
     EXPECT_EQ(own.cash, cashBefore + 2 + 2 + 2);
     const DragonData* fighter = own.GetDragonData(start.GetInt("n"));
     ASSERT_NE(fighter, nullptr);
@@ -226,7 +226,8 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     ASSERT_TRUE(game.WaitUntil([&] { return result.step == ResultStep::BoxDrop; }, 120));
     ASSERT_TRUE(game.TapAt(100, 100));
     ASSERT_TRUE(
-        game.WaitUntil([&] { return result.openedCount == result.boxCount && result.boxCount == 5; }, 60));
+        game.WaitUntil([&] { return result.openedCount == result.boxCount && result.boxCount == 6; }, 60))
+        << "the sample's five chests and the bonus box's";
     ASSERT_TRUE(game.StepFrames(20));
     EXPECT_FALSE(game.SaveShot("MissionBattleScenario.ResultBoxes").empty());
     // The title rests wholly on the screen, above the bubbles.

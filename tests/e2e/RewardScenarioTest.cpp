@@ -64,22 +64,6 @@ std::string LastBody(TestServer& server, const std::string& action) {
     return entry != nullptr ? entry->Field("j") : std::string();
 }
 
-int32_t HeldItem(const TownObject& own, int32_t itemId) {
-    const auto found = own.items.find(itemId);
-    return found == own.items.end() || !found->second ? 0 : found->second->count;
-}
-
-// The store's gold, rubies, hearts and the usable items named are what the screen holds.
-void ExpectStoreHoldsWhatTheScreenShows(ScenarioDriver& game, const std::vector<int32_t>& items) {
-    const TownObject& own = *GameStateManager::Get().GetMyTown();
-    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
-    ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(stored->GetInt("T", 2), own.gold);
-    EXPECT_EQ(stored->GetInt("T", 3), own.cash);
-    EXPECT_EQ(stored->GetInt("T", 5), own.hearts);
-    for (const int32_t item : items) EXPECT_EQ(Held(*stored, 6, item), HeldItem(own, item)) << item;
-}
-
 bool TapAndWaitGone(ScenarioDriver& game, const char* widget) {
     const std::string top = SceneManager::Get().GetSceneNameFromTop(0);
     return game.Tap(widget) && game.WaitUntil([&] { return !SceneManager::Get().IsSceneShown(top); }, 120);

@@ -2,7 +2,8 @@
 // the local test server, the HUD's shop button tapped through the production touch path, the
 // catalog waiting for its first build, the exit that leads back to the town field even while the
 // catalog still waits, a building bought and set down on the field, and a usable item and rubies
-// bought; the confirmations of the building and the item are tapped twice and pay once.
+// bought, the gold key opening the bag's gold box and the weekly gold bag; the confirmations of the
+// building and the items are tapped twice and pay once.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -347,6 +348,71 @@ TEST(ShopCatalogScenario, AnItemAndRubiesAreBoughtOnceEachThenTheShopIsLeft) {
     if (game.FindWidget("Button_Popup_OK") != nullptr) {
         ASSERT_TRUE(game.Tap("Button_Popup_OK"));
     }
+
+    // The gold key of the items' tab opens the gold box the bag holds: the server takes the box and
+    // pays a roll of 0, the gold box's first row, an energy pack. The reward is shown at once, and
+    // the bag and the purse then hold what the store keeps.
+    ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_3"));
+    ASSERT_TRUE(game.WaitUntil([] { return ShopTabBuilt(3); }, 30));
+    const int32_t boxes = HeldItem(own, 3007), keys = HeldItem(own, 3004), packs = HeldItem(own, 3001);
+    ASSERT_GE(boxes, 1) << "the sample bag holds a gold box";
+    const int32_t cashBeforeKey = own.cash;
+    game.Server()->PlanDraws("0");
+    ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2021"));
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    EXPECT_EQ(SceneManager::Get().GetScenePopup()->Current()->buttons[0].command, "PurchaseConfirm_2021");
+    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));
+    ASSERT_TRUE(game.WaitForScene("TreasureCompletePopup", 300));
+    EXPECT_NE(game.FindWidget("pnl_item_0"), nullptr) << "the energy pack shown";
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.KeyOpenedTheGoldBox").empty());
+    EXPECT_EQ(CountRequests(game, "shop/buynuse"), 2) << "two taps, one key";
+    EXPECT_EQ(own.cash, cashBeforeKey - 10);
+    EXPECT_EQ(HeldItem(own, 3007), boxes - 1) << "the box the key opened";
+    EXPECT_EQ(HeldItem(own, 3004), keys) << "the key bought is used at once";
+    EXPECT_EQ(HeldItem(own, 3001), packs + 1);
+    ExpectStoreHoldsWhatTheScreenShows(game, {3001, 3004, 3007});
+    ASSERT_TRUE(game.Tap("btn_ok"));
+
+    // Every card of the tab of special items delivers what it names: the rename card and the weekly
+    // gold bag, the sample's one limited row. The bag's price and gold are what the store then
+    // charges and pays, and once bought it leaves the tab for the week.
+    ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
+    ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_4"));
+    ASSERT_TRUE(game.WaitUntil([] { return ShopTabBuilt(4); }, 30));
+    const auto offered = [] {
+        std::vector<UIElement*> units;
+        SceneShopCatalog::Get().GetTabPanel(4)->GetChildren(units);
+        std::vector<std::string> names;
+        for (const UIElement* unit : units) {
+            if (unit->GetName().starts_with("Slot_ShopCatalog_")) names.push_back(unit->GetName());
+        }
+        return names;
+    };
+    EXPECT_EQ(offered(), (std::vector<std::string>{"Slot_ShopCatalog_2017", "Slot_ShopCatalog_2030"}));
+    const UIElement* bag = game.FindWidget("Slot_ShopCatalog_2030");
+    ASSERT_NE(bag, nullptr);
+    const UIElement* shownPrice = SceneManager::FindChildByName(bag, "unit_price", true);
+    ASSERT_NE(shownPrice, nullptr);
+    const std::string price = shownPrice->GetText();  // the tab is rebuilt after the purchase
+    const int32_t goldBeforeBag = own.gold, cashBeforeBag = own.cash;
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.SpecialItemsTab").empty());
+    ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2030"));
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));
+    ASSERT_TRUE(game.WaitUntil([&] { return CountRequests(game, "shop/buynuse") == 3; }));
+    ASSERT_TRUE(game.WaitUntil([&] { return own.cash != cashBeforeBag; }, 120));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(CountRequests(game, "shop/buynuse"), 3);
+    EXPECT_EQ(FormatNumberWithCommas(cashBeforeBag - own.cash, kNumberPlain), price);
+    EXPECT_EQ(own.gold, goldBeforeBag + 10000);
+    ExpectStoreHoldsWhatTheScreenShows(game, {});
+    if (game.FindWidget("Button_Popup_OK") != nullptr) {
+        ASSERT_TRUE(game.Tap("Button_Popup_OK"));
+    }
+    ASSERT_TRUE(game.WaitUntil([] { return ShopTabBuilt(4); }, 30));
+    EXPECT_EQ(offered(), (std::vector<std::string>{"Slot_ShopCatalog_2017"})) << "sold out for the week";
 
     // Rubies from the store: the confirmation, the store, billing/order, and the new cash on top.
     ASSERT_TRUE(game.WaitForScene("ShopCatalog"));

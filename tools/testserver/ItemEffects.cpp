@@ -114,8 +114,7 @@ bool ItemEffects::Apply(int account, int itemId, std::string type, const cJSON* 
     } else if (type == "change_dragon_name" || type == "force_hatchling") {
         return ApplyToDragon(account, type, request, effectData);
     } else {
-        // An effect nothing delivers (a shop row's research, laboratory or ruby-tree tag) is not
-        // sold: its price would buy nothing.
+        // An effect nothing here delivers is not sold: its price would buy nothing.
         return false;
     }
     return true;

@@ -176,7 +176,7 @@ void SceneInventory::OpenTreasureBox(const InventoryItem& item, const UsableItem
 void SceneInventory::UseKeyedBox(const InventoryItem& item, const UsableItemMasterRecord& row) {
     using namespace inventory_taps;
     const bool isKey = row.effect_type_string == kKeyEffect;
-    partnerItemId = GetDataManager()->FindUsableItemIdByEffect(isKey ? kBoxEffect : kKeyEffect, row.stats);
+    partnerItemId = GetDataManager()->FindTreasurePartner(item.id);
     const int32_t boxId = isKey ? partnerItemId : item.id;
     const int32_t keyId = isKey ? item.id : partnerItemId;
     if (Holds(partnerItemId)) {

@@ -47,6 +47,7 @@ constexpr int32_t kGoldSlotTab = 5;
 constexpr const char* kShopScene = "ShopCatalog";
 constexpr const char* kDragonSelectScene = "ShopDragonSelect";
 constexpr const char* kTreasureScene = "TreasurePopup";
+constexpr const char* kCompleteScene = "TreasureCompletePopup";
 
 constexpr StatusPopup kPlacePopups[] = {{-1, "ServerMessageHandlerShop.0000"},
                                         {-2, "ServerMessageHandlerShop.0001"},
@@ -119,8 +120,14 @@ struct EffectMessages {
     int shop;
 };
 constexpr EffectMessages kEffectMessages[] = {
-    {"energy_pack", 8, 12},         {"dragon_slot_up", 9, 13}, {"force_hatchling", 10, 14},
-    {"change_dragon_name", 11, 15}, {"package", 8, -1},        {"open_treasure_box", 8, -1},
+    {"energy_pack", 8, 12},
+    {"dragon_slot_up", 9, 13},
+    {"force_hatchling", 10, 14},
+    {"change_dragon_name", 11, 15},
+    {"package", 8, -1},
+    {"open_treasure_box", 8, -1},
+    {"open_treasure_box_by_key", 8, -1},
+    {"open_treasure_box_by_box", 8, -1},
 };
 
 EffectMessages MessagesOf(const std::string& kind) {
@@ -157,8 +164,13 @@ UseOutcome ApplyUseEffect(const FieldLinks& field, TownObject& own, const Proper
     } else if (outcome.kind == "package") {
         outcome.completion = ShopText(6);
         ProcessUseItemPackageStyle(effect, "package");
-    } else if (outcome.kind == "open_treasure_box") {
+    } else if (use_reply::IsBoxKind(outcome.kind)) {
+        // The rewards first, as a box used from the bag; a key or keyed box bought here opened the
+        // other half of its pair, which the server took from the bag.
         treasure_box::ApplyRewards(field, own, effect, nullptr);
+        const ShopMasterRecord* row = ShopRow(shopId);
+        const int32_t partner = row ? GetDataManager()->FindTreasurePartner(row->object_id) : -1;
+        if (partner != -1) own.UseInventoryItemData(partner);
     }
     return outcome;
 }
@@ -185,7 +197,12 @@ void UpdateScreensAfterUse(const FieldLinks& field, const UseOutcome& outcome, b
         Net::CloseScene("DragonList");
         Net::OpenScene("DragonList");
     }
-    if (SceneManager::Get().IsSceneShown(kTreasureScene)) SceneTreasurePopup::Get().StartOpenAnimation();
+    if (SceneManager::Get().IsSceneShown(kTreasureScene)) {
+        SceneTreasurePopup::Get().StartOpenAnimation();
+    } else if (hadEffect && use_reply::IsBoxKind(outcome.kind)) {
+        // No shaking box hands the rewards over: they are shown at once.
+        Net::OpenScene(kCompleteScene);
+    }
     if (SceneManager::Get().IsSceneShown("DragonGrow")) Net::CloseScene("DragonGrow");
 }
 
