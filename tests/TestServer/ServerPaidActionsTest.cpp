@@ -272,6 +272,7 @@ TEST(ServerPaidActions, TheLaboratoryFailsAtTheRateItShowsAndItsPaidRetryCanFail
     const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
     ASSERT_NE(before, nullptr);
     ASSERT_EQ(session.Send("spread", "unlock", R"({"f":30,"c":6})")->GetInt("S"), 0) << "an hour's cool-down";
+    ASSERT_TRUE(CollectSampleTournamentUnpaid(session)) << "赤焰, the resource, home from the tournament";
     server.PlanDraws("42,52");
     const std::unique_ptr<PropertyTree> first =
         session.Send("spread", "spread", R"({"f":30,"b":15,"m":11,"p":1})");

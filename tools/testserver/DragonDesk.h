@@ -5,14 +5,14 @@
 // has a free dragon slot; -9 where a dragon may not stand, FieldOccupancy, as lair/place answers),
 // dragon/add_dragoninven spends the slot's rubies for one more storage slot (up to the most there
 // may be), dragon/change_ball gives a dragon one of the account's balls, and
-// dragon/sell_dragoninven removes a stored dragon that is not away (TownStore::Away), and dragon/heart {"n","h"} stores a batch of
-// feeds of a standing dragon: `h` is the XP the batch gave (the sum of each feed's heart_earn_xp,
-// as the client adds it up), replayed feed by feed from the dragon's stored level, each feed costing
-// the hearts of the level it was given at and levelling the dragon as the client does. A batch the
-// feeds of the table cannot add up to, one past the highest level, or one whose hearts the account
-// lacks is refused whole. The slot's price and the most slots there may be are those of the
-// constants table the client reads (DRAGON_INVENTORY_EXPAND_RUBY, DRAGON_INVENTORY_MAX).
-// A request for a dragon, ball or ruby the account does not hold is refused (-1).
+// dragon/sell_dragoninven removes a stored dragon that is not away (TownStore::Away), and dragon/heart
+// {"n","h"} stores a batch of feeds of a standing dragon: `h` is the XP the batch gave (the sum of each
+// feed's heart_earn_xp, as the client adds it up), replayed feed by feed from the dragon's stored level, each
+// feed costing the hearts of the level it was given at and levelling the dragon as the client does. A batch
+// the feeds of the table cannot add up to, one past the highest level, or one whose hearts the account lacks
+// is refused whole. The slot's price and the most slots there may be are those of the constants table the
+// client reads (DRAGON_INVENTORY_EXPAND_RUBY, DRAGON_INVENTORY_MAX). A request for a dragon, ball or ruby the
+// account does not hold is refused (-1).
 #include <string>
 
 #include "AccountLedger.h"
