@@ -252,6 +252,8 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     ASSERT_TRUE(game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(0) != nullptr; }, 120));
     ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_3"));
     ASSERT_TRUE(game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(3) != nullptr; }, 30));
+    ASSERT_TRUE(game.StepFrames(2));
+    game.SaveShot("RewardScenario.items_tab");
     server.QueueReply(
         "shop", "buynuse",
         R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
