@@ -254,6 +254,21 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     ASSERT_TRUE(game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(3) != nullptr; }, 30));
     ASSERT_TRUE(game.StepFrames(2));
     game.SaveShot("RewardScenario.items_tab");
+    {
+        // On the short card the price row and the 新品 caption stand below the box's picture, not over it.
+        const UIElement* buy = game.FindWidget("BuyButton_ShopCatalog_2008");
+        ASSERT_NE(buy, nullptr);
+        const UIPanel* card = buy->GetParent();
+        ASSERT_NE(card, nullptr);
+        const UIElement* picture = card->GetChild("unit_image");
+        const UIElement* price = card->GetChild("unit_price");
+        const UIElement* caption = SceneManager::FindChildByName(buy, "NewText_ShopCatalog_0", true);
+        ASSERT_TRUE(picture != nullptr && price != nullptr && caption != nullptr);
+        ASSERT_TRUE(picture->IsRender());
+        const int32_t pictureBottom = picture->GetAbsolutePosition().y + picture->GetSize().height;
+        EXPECT_LE(pictureBottom, price->GetAbsolutePosition().y) << "the price over the picture";
+        EXPECT_LE(pictureBottom, caption->GetAbsolutePosition().y) << "the caption over the picture";
+    }
     server.QueueReply(
         "shop", "buynuse",
         R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
