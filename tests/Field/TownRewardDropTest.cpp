@@ -198,10 +198,6 @@ TEST_F(TownRewardDrops, AFlyingIconNeverCoversItsCount) {
         {"town XP up to the level", false, 3, {{11, 0, "LevelPanel_MainField", {10, -400}, {}}}},
         {"gold down to the home button", true, 7, {{5, 0, "BackButton_FriendField", {900, 1500}, {}}}},
         {"energy, another bounce", false, 29, {{5, 2, "EnergyPanel_MainField", {300, -400}, {}}}},
-        {"gold dropped low, over the menu bar",
-         false,
-         7,
-         {{5, 0, "MoneyPanel_MainField", {500, -400}, {480, 536}}}},
         questRewards("a quest's XP, gold and energy", 7),
         questRewards("the same, another bounce", 12),
         {"a harvest's gold and town XP",
@@ -209,15 +205,6 @@ TEST_F(TownRewardDrops, AFlyingIconNeverCoversItsCount) {
          12,
          {{5, 0, "MoneyPanel_MainField", {500, -400}, {}}, {11, 0, "LevelPanel_MainField", {10, -400}, {}}}},
     };
-    // The bottom menu bar: the counts lie under the HUD, so each must stand wholly above it.
-    constexpr int32_t kBarTop = 552;
-    if (Field().Hud().FindHudWidget("MenuBackPanel_MainField") == nullptr) {
-        auto bar = std::make_unique<UIPanel>("MenuBackPanel_MainField");
-        bar->SetPosition(0, kBarTop);
-        bar->SetSize(960, 88);
-        Field().AddChild(std::move(bar));
-    }
-    ASSERT_EQ(Field().Hud().FindHudWidget("MenuBackPanel_MainField")->GetAbsolutePosition().y, kBarTop);
     for (const FlightCase& c : cases) {
         SCOPED_TRACE(c.label);
         for (const Flyer& flyer : c.flyers) {
@@ -244,11 +231,8 @@ TEST_F(TownRewardDrops, AFlyingIconNeverCoversItsCount) {
             std::vector<const UIElement*> counts;
             bool allArrived = true;
             for (const auto& [name, object] : rewards.Objects()) {
+                if (object->CountWidget() != nullptr) counts.push_back(object->CountWidget());
                 allArrived = allArrived && object->State() >= TownRewardObject::kArrive;
-                if (object->CountWidget() == nullptr) continue;
-                counts.push_back(object->CountWidget());
-                const UIRect box = CountBox(*object->CountWidget());
-                EXPECT_LE(box.y + box.height, kBarTop) << name << "'s count behind the menu bar";
             }
             if (allArrived) break;
             for (const auto& [name, object] : rewards.Objects()) {

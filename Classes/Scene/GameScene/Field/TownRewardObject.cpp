@@ -70,8 +70,6 @@ void ShowRewardIcon(UIElement& item, int32_t kind, int32_t id, float& w, float& 
 
 int32_t Random(int32_t range) { return std::rand() % range; }
 
-// The bottom menu bar's backing, which the counts must stand above.
-constexpr const char* kMenuBar = "MenuBackPanel_MainField";
 // Pixels between the icon where the flight starts and its count text.
 constexpr int32_t kCountGap = 4;
 // How far to the side of a count another reward still to fly is taken as beside it: about the
@@ -272,19 +270,6 @@ void TownRewardObject::PlaceCount(UIElement& text, UIPoint target) const {
         if (hit == standing.end()) break;
         box.y = upwards ? hit->y + hit->height + kCountGap : hit->y - kCountGap - box.height;
     }
-    text.SetPosition(box.x, box.y);
-    KeepCountAboveMenuBar(text, box);
-}
-
-void TownRewardObject::KeepCountAboveMenuBar(UIElement& text, UIRect box) const {
-    // The counts lie under the HUD: one left low on the screen would stand behind the menu bar. It
-    // moves up clear of the bar, beside its icon rather than over it, so the icon still leaves it.
-    const UIElement* bar = hud_ != nullptr ? hud_->FindHudWidget(kMenuBar) : nullptr;
-    if (bar == nullptr || !bar->IsRender()) return;
-    const int32_t barTop = bar->GetAbsolutePosition().y;
-    if (box.y + box.height + kCountGap <= barTop) return;
-    box.y = barTop - kCountGap - box.height;
-    box.x = Whole(x_ + w_ / 2) + kCountGap;
     text.SetPosition(box.x, box.y);
 }
 

@@ -78,7 +78,6 @@ private:
     // Puts the count text beside the start of the flight to `target`, clear of the icon's path and
     // of the paths of the rewards beside it that are still to fly.
     void PlaceCount(UIElement& text, UIPoint target) const;
-    void KeepCountAboveMenuBar(UIElement& text, UIRect box) const;
 
     int32_t kind_;
     int32_t id_;
