@@ -378,7 +378,7 @@ TEST_F(RewardRenderTest, TheContentsPicturesStandLevelAndCentredForEveryKind) {
         int32_t rows;
         std::vector<TreasureBoxRewardGroupMasterRecord> entries;  // as many as the screen shows
     } boxes[] = {
-        {1, {coin, tree, pack, BoxRewardEntry(7, 6, 3003)}},  // the box item plays its sprite
+        {1, {coin, tree, pack, BoxRewardEntry(7, 6, 3003)}},  // the box item on its tile
         {1, {ball, dragon(8, 0, false), dragon(9, 1, false), potion}},
         {1, {dragon(10, 0, true), dragon(11, 1, true), book, coin}},
         {2, {coin, tree, ball, book, pack, potion, BoxRewardEntry(7, 6, 3003)}},

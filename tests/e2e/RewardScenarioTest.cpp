@@ -262,6 +262,23 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     ASSERT_TRUE(game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(0) != nullptr; }, 120));
     ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_3"));
     ASSERT_TRUE(game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(3) != nullptr; }, 30));
+    ASSERT_TRUE(game.StepFrames(2));
+    game.SaveShot("RewardScenario.items_tab");
+    {
+        // On the short card the price row and the 新品 caption stand below the box's picture, not over it.
+        const UIElement* buy = game.FindWidget("BuyButton_ShopCatalog_2008");
+        ASSERT_NE(buy, nullptr);
+        const UIPanel* card = buy->GetParent();
+        ASSERT_NE(card, nullptr);
+        const UIElement* picture = card->GetChild("unit_image");
+        const UIElement* price = card->GetChild("unit_price");
+        const UIElement* caption = SceneManager::FindChildByName(buy, "NewText_ShopCatalog_0", true);
+        ASSERT_TRUE(picture != nullptr && price != nullptr && caption != nullptr);
+        ASSERT_TRUE(picture->IsRender());
+        const int32_t pictureBottom = picture->GetAbsolutePosition().y + picture->GetSize().height;
+        EXPECT_LE(pictureBottom, price->GetAbsolutePosition().y) << "the price over the picture";
+        EXPECT_LE(pictureBottom, caption->GetAbsolutePosition().y) << "the caption over the picture";
+    }
     // A roll of 0: the wooden box's first row, 1000 gold, for the 30 rubies shown.
     const int32_t goldBefore = own.gold, cashBefore = own.cash;
     server.PlanDraws("0");
