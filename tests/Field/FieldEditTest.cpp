@@ -49,7 +49,7 @@ constexpr int32_t kHouse = 10;  // 1 x 1
 constexpr int32_t kShed = 11;   // 2 x 1, turns into 1 x 2
 constexpr int32_t kFloor = 12;  // a connected floor piece
 constexpr int32_t kKeeper = 209;
-constexpr int32_t kDragon = 100;
+constexpr int32_t kDragonObjectId = 100;
 constexpr const char* kPanel = "EditModePanel_MainField";
 
 std::string FieldText(int32_t index) { return GetText("SceneMainField", index); }
@@ -215,7 +215,7 @@ protected:
         dragon->name = "Dragon" + std::to_string(number);
         dragon->isMaster = true;
         Own().dragons[number] = std::move(dragon);
-        RanchOnTileObjectInstance* object = Building(1000 + number, kDragon, cell);
+        RanchOnTileObjectInstance* object = Building(1000 + number, kDragonObjectId, cell);
         object->record->dragonNo = number;
         return object;
     }
@@ -383,7 +383,7 @@ TEST_F(FieldEditPanel, StoringTakesTheObjectOffTheField) {
     ASSERT_TRUE(Own().inventoryDragons.contains(7));
     EXPECT_FALSE(Own().inventoryDragons.at(7)->isMaster);
     EXPECT_FALSE(Own().dragons.contains(7));
-    EXPECT_FALSE(Own().items.contains(kDragon)) << "a dragon is no item";
+    EXPECT_FALSE(Own().items.contains(kDragonObjectId)) << "a dragon is no item";
 
     Own().items.at(kHouse)->count = 5;
     RanchOnTileObjectInstance* second = Building(2, kHouse, {12, 12});

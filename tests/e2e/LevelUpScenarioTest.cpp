@@ -252,7 +252,7 @@ bool LiveMenu(const RanchOnTileObjectInstance& object, std::string_view name) {
 // it. The ready mine's harvest is the level-up (as above); the producing mine's menu is opened before
 // its reply comes.
 TEST(LevelUpScenario, ALevelUpClosesTheBuildingMenuOpenWhenItArrives) {
-    constexpr int kReadyMine = 4, kProducingMine = 5;
+    constexpr int kReadyMineNo = 4, kProducingMineNo = 5;
     const StoreDataFolder kept;
     ScenarioDriver::Options options;
     options.keptFolder = kept.path;
@@ -263,8 +263,8 @@ TEST(LevelUpScenario, ALevelUpClosesTheBuildingMenuOpenWhenItArrives) {
     ScenarioDriver game(options);
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     SceneMainField& field = *GetSceneMainField();
-    const RanchOnTileObjectInstance* ready = field.Objects().FindObjectByRecordNo(kReadyMine);
-    const RanchOnTileObjectInstance* producing = field.Objects().FindObjectByRecordNo(kProducingMine);
+    const RanchOnTileObjectInstance* ready = field.Objects().FindObjectByRecordNo(kReadyMineNo);
+    const RanchOnTileObjectInstance* producing = field.Objects().FindObjectByRecordNo(kProducingMineNo);
     ASSERT_NE(ready, nullptr);
     ASSERT_NE(producing, nullptr);
     UIPoint harvestAt, menuAt;
