@@ -42,9 +42,9 @@ int RequestDragonChangeBall(int32_t dragonNo, int32_t ballId) {
     return body.QueueOnce(ProtocolId::DragonChangeBall, "dragon", "change_ball", {"n"});
 }
 
-int RequestDragonHeart(int32_t dragonNo, int32_t feedCount) {
+int RequestDragonHeart(int32_t dragonNo, int32_t xpSum) {
     RequestBody body;
-    body.Number("n", dragonNo).Number("h", feedCount);
+    body.Number("n", dragonNo).Number("h", xpSum);
     return body.QueueOnce(ProtocolId::DragonHeart, "dragon", "heart", {"n"});
 }
 

@@ -36,7 +36,7 @@ int RequestLairUnlock(int32_t lairNo, int32_t cashPrice);
 int RequestLairUpgrade(int32_t currencyType, int32_t price);
 int RequestDragonMaster(int32_t dragonNo);
 int RequestDragonChangeBall(int32_t dragonNo, int32_t ballId);
-int RequestDragonHeart(int32_t dragonNo, int32_t feedCount);
+int RequestDragonHeart(int32_t dragonNo, int32_t xpSum);  // "h": the XP the batch of feeds gave
 int RequestDragonBallList();
 int RequestDragonEditName(int32_t dragonNo, const std::string& name);
 int RequestMatingRequest(int32_t dragonNo, int32_t targetAccountNo, int32_t targetDragonNo,
