@@ -1,5 +1,9 @@
 // Shop lookups, currency caps, reward overflow texts and store product lookups.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <utility>
 
 #include "App/Log.h"
 #include "App/StringUtil.h"
@@ -19,6 +23,20 @@ bool HeldOverLimit(std::optional<int32_t> held, int32_t count, int32_t limit) {
 void AppendName(std::string& names, std::string_view name) {
     names += ", ";
     names += name;
+}
+
+using TownLevels = std::map<int32_t, TownLevelMasterRecord>;
+
+// A level the table lacks holds no energy: a purchase of energy is refused until the table names it.
+int64_t TownLevelMaxEnergy(const TownLevels& levels, int32_t townLevel) {
+    const auto row = levels.find(townLevel);
+    return row == levels.end() ? 0 : row->second.max_energy;
+}
+
+int64_t HighestMaxEnergy(const TownLevels& levels) {
+    int64_t most = 0;
+    for (const auto& [level, row] : levels) most = std::max<int64_t>(most, row.max_energy);
+    return most > 0 ? most : INT32_MAX;
 }
 
 }  // namespace
@@ -55,16 +73,18 @@ bool DataManager::IsShopItemUnlocked(int32_t shopId) {
     return false;
 }
 
-std::optional<int64_t> DataManager::CurrencyCap(DataTownView& town, int32_t currencyCode) {
+std::optional<int64_t> DataManager::CurrencyCap(int32_t currencyCode, EnergyCap energy,
+                                                int32_t townLevel) const {
     switch (currencyCode) {
         case CURRENCY_GOLD:
             return kMaxGold;
         case CURRENCY_CASH:
             return kMaxCash;
-        case CURRENCY_ENERGY:
-            return townLevels[town.Level()].max_energy;
         case CURRENCY_HEART:
             return kMaxHeart;
+        case CURRENCY_ENERGY:
+            return energy == EnergyCap::kTownLevel ? TownLevelMaxEnergy(townLevels, townLevel)
+                                                   : HighestMaxEnergy(townLevels);
         default:
             return std::nullopt;
     }
@@ -74,7 +94,7 @@ bool DataManager::CheckShopItemCurrencyType(int32_t currencyCode, int32_t amount
     if (amount < 1) return true;
     DataTownView* town = MyTown();
     if (!town) return false;
-    const std::optional<int64_t> cap = CurrencyCap(*town, currencyCode);
+    const std::optional<int64_t> cap = CurrencyCap(currencyCode, EnergyCap::kTownLevel, town->Level());
     if (!cap) {
         LogPrintf("Error : %s - %d\n", "CheckShopItemCurrencyType", 3719);
         return true;
@@ -103,7 +123,8 @@ bool DataManager::CheckShopItemRewardOverflow(int32_t usableItemId, std::string&
                 }
                 break;
             case 5: {
-                const std::optional<int64_t> cap = CurrencyCap(*town, entry.ref_id);
+                const std::optional<int64_t> cap =
+                    CurrencyCap(entry.ref_id, EnergyCap::kTownLevel, town->Level());
                 if (cap && (town->HeldCurrency(entry.ref_id) + entry.count > *cap || entry.count > *cap)) {
                     AppendName(found, kCurrencyWords[entry.ref_id]);
                 }
@@ -136,12 +157,14 @@ bool DataManager::CheckQuestRewardOverflow(int32_t questId, std::string& names) 
     if (!town) return true;
     const QuestMasterRecord& q = quest->second;
     std::string found;
-    if (q.reward_gold >= 1 && town->HeldCurrency(CURRENCY_GOLD) + q.reward_gold > kMaxGold)
-        AppendName(found, kCurrencyWords[CURRENCY_GOLD]);
-    if (q.reward_cash >= 1 && town->HeldCurrency(CURRENCY_CASH) + q.reward_cash > kMaxCash)
-        AppendName(found, kCurrencyWords[CURRENCY_CASH]);
-    if (q.reward_heart >= 1 && town->HeldCurrency(CURRENCY_HEART) + q.reward_heart > kMaxHeart)
-        AppendName(found, kCurrencyWords[CURRENCY_HEART]);
+    // Energy rewards are not held to a cap here: they may carry energy past the level's maximum.
+    const std::pair<int32_t, int32_t> currencies[] = {
+        {CURRENCY_GOLD, q.reward_gold}, {CURRENCY_CASH, q.reward_cash}, {CURRENCY_HEART, q.reward_heart}};
+    for (const auto& [currency, amount] : currencies) {
+        const std::optional<int64_t> cap = CurrencyCap(currency, EnergyCap::kTownLevel, town->Level());
+        if (amount >= 1 && town->HeldCurrency(currency) + amount > *cap)
+            AppendName(found, kCurrencyWords[currency]);
+    }
     const std::optional<int32_t> balls = town->DragonBallCount(q.reward_dragon_ball_id);
     if (balls && *balls >= town->GameConstant("MAX_ITEM_CNT_DRAGON_BALL")) {
         AppendName(found, GetObjectName(3, q.reward_dragon_ball_id));

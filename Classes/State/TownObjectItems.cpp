@@ -19,35 +19,15 @@ constexpr int32_t kMaxRewardRepeat = 9999;
 
 constexpr const char* kTreasureBoxEffectPrefix = "open_treasure_box_by_";
 
-// The most of a currency a purse holds: energy up to the highest level's maximum (unbounded while
-// no level table is read); none for a code that names no currency.
-std::optional<int64_t> PurseCap(int32_t currency) {
-    switch (currency) {
-        case CURRENCY_GOLD:
-            return kMaxGold;
-        case CURRENCY_CASH:
-            return kMaxCash;
-        case CURRENCY_HEART:
-            return kMaxHeart;
-        case CURRENCY_ENERGY: {
-            int64_t most = 0;
-            if (const DataManager* store = GetDataManager()) {
-                for (const auto& [level, row] : store->townLevels)
-                    most = std::max<int64_t>(most, row.max_energy);
-            }
-            return most > 0 ? most : INT32_MAX;
-        }
-        default:
-            return std::nullopt;
-    }
-}
-
 // A currency reward is shown and counted only for a currency that exists and an amount its purse
 // has room for beside what it holds: a damaged reply's 2147483647 gold was shown as won, and so was
 // 999,999,999 gold beside a purse of 5,000 that cannot pass 999,999,999. Energy, which packs take
-// past its maximum, is held to the maximum alone. (A negative count is refused before.)
-bool CurrencyRewardFitsThePurse(int32_t currency, int32_t count, int64_t held) {
-    const std::optional<int64_t> cap = PurseCap(currency);
+// past its maximum, is held to the highest level's maximum alone. (A negative count is refused
+// before; without the tables nothing is shown.)
+bool CurrencyRewardFitsThePurse(int32_t currency, int32_t count, int64_t held, int32_t townLevel) {
+    const DataManager* store = GetDataManager();
+    const std::optional<int64_t> cap =
+        store ? store->CurrencyCap(currency, EnergyCap::kHighestLevel, townLevel) : std::nullopt;
     const int64_t kept = currency == CURRENCY_ENERGY ? 0 : std::max<int64_t>(held, 0);
     if (cap && count <= *cap - kept) return true;
     LogPrintf("TownObject::ApplyRewardByKind -> %d of currency %d refused\n", count, currency);
@@ -261,7 +241,7 @@ bool TownObject::ApplyRewardByKind(int32_t kind, int32_t rewardId, int32_t count
             for (int32_t i = 0; i < count; ++i) AddInventoryItemData(rewardId, OBJECT_KIND_USABLE_ITEM, 1);
             return true;
         case OBJECT_KIND_CURRENCY:
-            if (!CurrencyRewardFitsThePurse(rewardId, count, HeldCurrency(rewardId))) return false;
+            if (!CurrencyRewardFitsThePurse(rewardId, count, HeldCurrency(rewardId), level)) return false;
             field.PushRewardEvent(kind, rewardId, count, extra);
             return true;
         case OBJECT_KIND_TOWN_XP:

@@ -1,6 +1,9 @@
 // The store's rule queries over the sample bundle and a town set up by each test.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <optional>
+
 #include "App/PropertyTree.h"
 #include "App/ResourceFolders.h"
 #include "Data/DataManager.h"
@@ -60,6 +63,43 @@ TEST_F(RuleQueryTest, CurrencyCaps) {
         town_.currencies[CURRENCY_ENERGY] = c.energy;
         EXPECT_EQ(store_.CheckShopItemCurrencyType(c.code, c.amount), c.allowed) << c.code << " " << c.amount;
     }
+}
+
+// Each currency's cap, energy's by the question asked: the town level's own maximum is what the
+// purse takes now (a level the table lacks holds none), the highest level's is the most one reward
+// can bring (unbounded while no level table is read).
+TEST_F(RuleQueryTest, EachCurrencyHasOneCapAndEnergysFollowsTheQuestionAsked) {
+    struct Case {
+        int32_t code;
+        EnergyCap energy;
+        int32_t townLevel;
+        std::optional<int64_t> cap;
+    };
+    const Case cases[] = {
+        {CURRENCY_GOLD, EnergyCap::kTownLevel, 2, 999999999},
+        {CURRENCY_GOLD, EnergyCap::kHighestLevel, 2, 999999999},
+        {CURRENCY_CASH, EnergyCap::kTownLevel, 2, 99999},
+        {CURRENCY_CASH, EnergyCap::kHighestLevel, 2, 99999},
+        {CURRENCY_HEART, EnergyCap::kTownLevel, 2, 9999999},
+        {CURRENCY_HEART, EnergyCap::kHighestLevel, 2, 9999999},
+        {CURRENCY_ENERGY, EnergyCap::kTownLevel, 1, 30},
+        {CURRENCY_ENERGY, EnergyCap::kTownLevel, 2, 35},
+        {CURRENCY_ENERGY, EnergyCap::kTownLevel, 10, 75},
+        {CURRENCY_ENERGY, EnergyCap::kTownLevel, 11, 0},
+        {CURRENCY_ENERGY, EnergyCap::kHighestLevel, 1, 75},
+        {CURRENCY_ENERGY, EnergyCap::kHighestLevel, 11, 75},
+        {-1, EnergyCap::kTownLevel, 2, std::nullopt},
+        {4, EnergyCap::kHighestLevel, 2, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(store_.CurrencyCap(c.code, c.energy, c.townLevel), c.cap)
+            << c.code << " at level " << c.townLevel
+            << (c.energy == EnergyCap::kTownLevel ? " (own)" : " (highest)");
+    }
+    EXPECT_FALSE(store_.townLevels.contains(11)) << "asking adds no level to the table";
+    store_.townLevels.clear();
+    EXPECT_EQ(store_.CurrencyCap(CURRENCY_ENERGY, EnergyCap::kHighestLevel, 1), INT32_MAX);
+    EXPECT_EQ(store_.CurrencyCap(CURRENCY_ENERGY, EnergyCap::kTownLevel, 1), 0);
 }
 
 TEST_F(RuleQueryTest, PackageOverflowNamesWhatWouldNotFit) {
