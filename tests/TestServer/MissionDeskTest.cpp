@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "App/PropertyTree.h"
+#include "e2e/StoredTownSupport.h"
 #include "support/RestartableStore.h"
 #include "support/StoreSession.h"
 #include "support/TestServer.h"
@@ -206,6 +207,46 @@ TEST(MissionDesk, AStartChargesTheFightAndAFinishDeliversItsPrizesOnceAcrossARes
         if (dragon->GetInt("NO") != kMissionDragon) continue;
         EXPECT_EQ(dragon->GetInt("LEVEL"), 2) << "30 XP: level 1 completed";
         EXPECT_EQ(dragon->GetInt("XP"), 20);
+    }
+}
+
+// A won fight's 30 XP levels its dragon as feeding does: up to the level table's highest level (5,
+// completed by 250 XP) and no further, the XP past it kept. It took a dragon of level 5 to a level 6
+// the table does not list. The finish's reply says what the store keeps.
+TEST(MissionDesk, AWonFightLevelsItsDragonNoFurtherThanTheTablesHighestLevel) {
+    RestartableStore store;
+    const TestServer& server = store.Start();
+    ASSERT_TRUE(server.Running());
+    StoreSession session = MissionLogin(server);
+    struct Case {
+        const char* name;
+        int level, xp;  // before the fight
+        int levelAfter, xpAfter;
+        bool levelUp;
+    };
+    const Case cases[] = {
+        {"a level below the highest", 3, 40, 4, 10, true},
+        {"into the highest level", 4, 119, 5, 29, true},
+        {"at the highest level the XP adds up", 5, 240, 5, 270, false},
+        {"a level past the table stays", 8, 40, 8, 70, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDragonGrowth(store.Folder(), kSampleMember, kMissionDragon, c.level, c.xp);
+        ASSERT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), 0);
+        const auto finish = session.Send("mission", "finish", DeskFinishBody(""));
+        ASSERT_EQ(finish->GetInt("S"), 0);
+        const PropertyTree* info = finish->GetObject("D")->GetObject("DRAGON_INFO");
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->GetInt("LEVEL"), c.levelAfter);
+        EXPECT_EQ(info->GetInt("XP"), c.xpAfter);
+        EXPECT_EQ(info->GetInt("IS_LEVEL_UP") > 0, c.levelUp);
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+        ASSERT_NE(login, nullptr);
+        const PropertyTree* kept = Dragon(*login, kMissionDragon);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->GetInt("LEVEL"), c.levelAfter) << "what the store keeps";
+        EXPECT_EQ(kept->GetInt("XP"), c.xpAfter);
     }
 }
 

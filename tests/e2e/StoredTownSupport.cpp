@@ -40,6 +40,15 @@ void SetAccountValue(const std::string& folder, int64_t account, const std::stri
     ASSERT_TRUE(transaction.Commit());
 }
 
+void SetDragonGrowth(const std::string& folder, int64_t account, int64_t dragonNo, int level, int64_t xp) {
+    server::GameStore store;
+    if (!OpenFolderStore(folder, store)) return;
+    server::TownStore town{store};
+    server::StoreTransaction transaction(store);
+    ASSERT_TRUE(town.SetDragonGrowth(account, dragonNo, level, xp)) << dragonNo;
+    ASSERT_TRUE(transaction.Commit());
+}
+
 void UnlockTileGroups(const std::string& folder, int64_t account, const std::vector<int>& groups) {
     server::GameStore store;
     if (!OpenFolderStore(folder, store)) return;

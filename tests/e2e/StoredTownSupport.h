@@ -15,6 +15,8 @@ void SetStatusSlots(const std::string& folder, int64_t account,
 // Sets one of the account's stored counters (a number the store keeps by name); a failure fails the
 // test.
 void SetAccountValue(const std::string& folder, int64_t account, const std::string& name, int64_t value);
+// Sets the level and XP of one of the account's dragons; a failure fails the test.
+void SetDragonGrowth(const std::string& folder, int64_t account, int64_t dragonNo, int level, int64_t xp);
 // Unlocks the tile groups (x / 9 + (y / 9) * 100) of the account; a failure fails the test.
 void UnlockTileGroups(const std::string& folder, int64_t account, const std::vector<int>& groups);
 // The server's placement rule (FieldOccupancy) over the account's stored town: for an object of the

@@ -14,9 +14,11 @@ DragonLevelBook::DragonLevelBook(const std::string& root) {
 
 bool DragonLevelBook::Climb(int& level, int64_t& xp) const {
     bool gained = false;
-    // Each level's XP completes it; past the table's last level the XP only adds up.
-    for (auto need = levels_.find(level);
-         need != levels_.end() && need->second.requiredXp > 0 && xp >= need->second.requiredXp;
+    // Each level's XP completes it up to the table's highest level, where feeding stops too: there
+    // (and past it, for a dragon an older table levelled) the XP only adds up.
+    const int highest = levels_.empty() ? 0 : levels_.rbegin()->first;
+    for (auto need = levels_.find(level); level < highest && need != levels_.end() &&
+                                          need->second.requiredXp > 0 && xp >= need->second.requiredXp;
          need = levels_.find(level)) {
         xp -= need->second.requiredXp;
         ++level;

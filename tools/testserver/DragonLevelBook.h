@@ -17,7 +17,8 @@ public:
     explicit DragonLevelBook(const std::string& root);
 
     // Raises `level` while `xp` completes it and the table lists the level, the XP counting on
-    // from what was left; true when a level was gained.
+    // from what was left, never past the table's highest level (the XP beyond it is kept); true
+    // when a level was gained.
     bool Climb(int& level, int64_t& xp) const;
     // What one feed of a dragon of the level costs and gives; nothing at or past the table's
     // highest level, where the feed button offers none.
