@@ -97,6 +97,8 @@ TEST_F(MissionAftermathTest, AFinishHandsOverItsMedalTreasuresAndLevelUpOnlyWhen
         SceneManager::Get().ProcessCommands();
         battle->SetPhase(EnemyDown);
         const int32_t packs = Held(kEnergyPack);
+        town->dragons[kDragonNo]->level = 1;  // the finish's record replaces what the town held
+        town->dragons[kDragonNo]->xp = 7;
         ASSERT_EQ(Reply(WithField(TestFieldLinks(), HandleMissionFinish),
                         std::string(R"({"S":0,"D":{)") + c.data + "}" + c.extra + "}"),
                   0);
@@ -106,7 +108,8 @@ TEST_F(MissionAftermathTest, AFinishHandsOverItsMedalTreasuresAndLevelUpOnlyWhen
         EXPECT_EQ(LevelUpEvents(),
                   c.levelUp ? std::vector<std::string>{"DRAGON_LEVEL_UP;;;;31"} : std::vector<std::string>{});
         EXPECT_EQ(AnalyticsLinesWith("龙的战斗行为附赠"), c.treasureReports);
-        EXPECT_EQ(town->dragons[kDragonNo]->level, 13);
+        EXPECT_EQ(town->dragons[kDragonNo]->level, 13) << "the level the finish sends, as it is";
+        EXPECT_EQ(town->dragons[kDragonNo]->xp, c.levelUp ? 0 : 40) << "and its XP";
         SceneManager::Get().ReplaceScene("MainField");
         SceneManager::Get().ProcessCommands();
     }
