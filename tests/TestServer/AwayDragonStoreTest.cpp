@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "App/PropertyTree.h"
 #include "support/StoreSession.h"
@@ -50,24 +51,16 @@ TEST(AwayDragonStore, EveryDeskRefusesADragonAwayAndATransferredMasterHandsItsTi
     ASSERT_GT(server.AdvanceClock(7200), 0);
     const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
     ASSERT_NE(before, nullptr);
-    const struct {
-        const char* category;
-        const char* action;
-        std::string body;
-        const char* why;
-    } kAway[] = {
-        {"spread", "spread", Transfer(kJade, kMaster), "the resource is in the tournament"},
-        {"spread", "spread", Transfer(kJade, kResearching), "the resource is at research"},
-        {"spread", "spread", Transfer(kMaster, kJade), "the base is in the tournament"},
-        {"spread", "spread", Transfer(kResearching, kJade), "the base is at research"},
-        {"mission", "start", Mission(kResearching), "a mission of the dragon at research"},
-        {"mission", "start", Mission(kMaster), "a mission of the tournament's dragon"},
-        {"research", "start", Research(kMaster), "a research of the tournament's dragon"},
+    const std::vector<Refusal> kAway = {
+        {"spread", "spread", Transfer(kJade, kMaster), -1, "the resource is in the tournament"},
+        {"spread", "spread", Transfer(kJade, kResearching), -1, "the resource is at research"},
+        {"spread", "spread", Transfer(kMaster, kJade), -1, "the base is in the tournament"},
+        {"spread", "spread", Transfer(kResearching, kJade), -1, "the base is at research"},
+        {"mission", "start", Mission(kResearching), -1, "a mission of the dragon at research"},
+        {"mission", "start", Mission(kMaster), -1, "a mission of the tournament's dragon"},
+        {"research", "start", Research(kMaster), -1, "a research of the tournament's dragon"},
     };
-    for (const auto& away : kAway) {
-        const std::unique_ptr<PropertyTree> reply = session.Send(away.category, away.action, away.body);
-        EXPECT_EQ(reply->GetInt("S"), -1) << away.why << ": " << reply->ToJson();
-    }
+    ExpectRefused(session, kAway);
     const std::unique_ptr<PropertyTree> refused = LogIn(session, kSampleMember);
     ASSERT_NE(refused, nullptr);
     EXPECT_EQ(StatusSlots(*refused), StatusSlots(*before)) << "nothing charged";

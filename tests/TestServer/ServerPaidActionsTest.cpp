@@ -5,7 +5,6 @@
 // bonus box adds its chest to a win, and a skipped battle pays the skip button's price. Whatever
 // cannot be paid is refused with nothing taken.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "App/PropertyTree.h"
+#include "e2e/StoredTownSupport.h"
 #include "support/RestartableStore.h"
 #include "support/StoreSession.h"
 #include "support/TestServer.h"
@@ -37,18 +37,6 @@ std::string BuyAndUse(int shopId) { return R"({"s":)" + std::to_string(shopId) +
 std::pair<int, int> Growth(const PropertyTree& login, int dragonNo) {
     const PropertyTree* dragon = Dragon(login, dragonNo);
     return dragon ? std::pair{dragon->GetInt("LEVEL"), dragon->GetInt("XP")} : std::pair{-1, -1};
-}
-
-// Sets one status slot of the sample account in a stopped server's store.
-void SetStatusSlot(const std::string& folder, int slot, int value) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((folder + "/town.sqlite").c_str(), &db), SQLITE_OK);
-    const std::string sql = "UPDATE status_slot SET value = " + std::to_string(value) +
-                            " WHERE slot = " + std::to_string(slot) +
-                            " AND account_no = (SELECT account_no FROM account WHERE member_no = " +
-                            std::to_string(kSampleMember) + ")";
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
 }
 
 // The one reward an opened box's reply lists: {kind, id, count}, or {-1, -1, -1}.
@@ -118,7 +106,7 @@ TEST(ServerPaidActions, AFeedTheHeartsDoNotCoverIsRefusedWhole) {
     RestartableStore store;
     ASSERT_TRUE(store.Start().Running());
     store.Stop();
-    SetStatusSlot(store.Folder(), kHearts, 2);
+    SetStatusSlots(store.Folder(), kSampleMember, {{kHearts, 2}});
     TestServer& server = store.Start();
     ASSERT_TRUE(server.Running());
     StoreSession session{server};
@@ -136,37 +124,39 @@ TEST(ServerPaidActions, AFeedTheHeartsDoNotCoverIsRefusedWhole) {
     EXPECT_EQ(StatusSlots(*login)[kHearts], 0);
 }
 
+// Opens a box of the bag with the server's next draw planned to roll `roll`: the use's reply.
+std::unique_ptr<PropertyTree> OpenFromTheBag(SampleSession& sample, int boxId, const char* roll) {
+    sample.server.PlanDraws(roll);
+    return sample.session.Send("inven", "use", R"({"i":)" + std::to_string(boxId) + "}");
+}
+
 // The wooden box's contents list: 1000 gold (weight 40), a cherry tree (30), a fire ball (20), a
 // dragon (10); a roll names the row it falls in.
 TEST(ServerPaidActions, ABoxFromTheBagOrTheShopPaysTheContentsRowItsDrawNamesAndTakesTheBoxOrItsPrice) {
-    TestServer server;
-    ASSERT_TRUE(server.Running());
-    StoreSession session{server};
-    const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
-    ASSERT_NE(before, nullptr);
-    ASSERT_EQ(Held(*before, kUsable, kWoodenBox), 1);
-    server.PlanDraws("0");
-    const std::unique_ptr<PropertyTree> opened = session.Send("inven", "use", R"({"i":3003})");
+    SampleSession sample;
+    ASSERT_NE(sample.login, nullptr);
+    ASSERT_EQ(Held(*sample.login, kUsable, kWoodenBox), 1);
+    const std::unique_ptr<PropertyTree> opened = OpenFromTheBag(sample, kWoodenBox, "0");
     ASSERT_EQ(opened->GetInt("S"), 0);
     EXPECT_EQ(BoxReward(*opened), (Paid{5, 0, 1000})) << "the first row: its text's 1000 gold";
-    std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    std::unique_ptr<PropertyTree> after = LogIn(sample.session, kSampleMember);
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ(StatusSlots(*after)[kGold], StatusSlots(*before)[kGold] + 1000);
+    EXPECT_EQ(StatusSlots(*after)[kGold], StatusSlots(*sample.login)[kGold] + 1000);
     EXPECT_EQ(Held(*after, kUsable, kWoodenBox), 0) << "the box is taken";
-    EXPECT_EQ(session.Send("inven", "use", R"({"i":3003})")->GetInt("S"), -1) << "no box left";
+    EXPECT_EQ(sample.session.Send("inven", "use", R"({"i":3003})")->GetInt("S"), -1) << "no box left";
 
-    server.PlanDraws("40");
-    const std::unique_ptr<PropertyTree> bought = session.Send("shop", "buynuse", BuyAndUse(kBoxRow));
+    sample.server.PlanDraws("40");
+    const std::unique_ptr<PropertyTree> bought = sample.session.Send("shop", "buynuse", BuyAndUse(kBoxRow));
     ASSERT_EQ(bought->GetInt("S"), 0);
     EXPECT_EQ(BoxReward(*bought), (Paid{kObject, kCherryTree, 1})) << "roll 40: the second row";
-    const std::unique_ptr<PropertyTree> shopped = LogIn(session, kSampleMember);
+    const std::unique_ptr<PropertyTree> shopped = LogIn(sample.session, kSampleMember);
     ASSERT_NE(shopped, nullptr);
     EXPECT_EQ(StatusSlots(*shopped)[kCash], StatusSlots(*after)[kCash] - 30) << "the row's 30 rubies";
     EXPECT_EQ(Held(*shopped, kObject, kCherryTree), Held(*after, kObject, kCherryTree) + 1);
 
-    server.PlanDraws("95");
-    const std::unique_ptr<PropertyTree> dragon = session.Send("shop", "buynuse", BuyAndUse(kBoxRow));
-    const std::unique_ptr<PropertyTree> hatchery = LogIn(session, kSampleMember);
+    sample.server.PlanDraws("95");
+    const std::unique_ptr<PropertyTree> dragon = sample.session.Send("shop", "buynuse", BuyAndUse(kBoxRow));
+    const std::unique_ptr<PropertyTree> hatchery = LogIn(sample.session, kSampleMember);
     ASSERT_NE(hatchery, nullptr);
     if (dragon->GetInt("S") == 0) {
         EXPECT_EQ(BoxReward(*dragon).kind, 13) << "roll 95: the dragon, as an egg";
@@ -181,25 +171,21 @@ TEST(ServerPaidActions, ABoxFromTheBagOrTheShopPaysTheContentsRowItsDrawNamesAnd
 }
 
 TEST(ServerPaidActions, AGoldBoxOpenedWithItsKeyTakesBothAndAKeyWithoutItsBoxIsRefused) {
-    TestServer server;
-    ASSERT_TRUE(server.Running());
-    StoreSession session{server};
-    const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
-    ASSERT_NE(before, nullptr);
-    ASSERT_EQ(Held(*before, kUsable, kGoldBox), 1);
-    ASSERT_EQ(Held(*before, kUsable, kGoldKey), 1);
-    server.PlanDraws("0");
-    const std::unique_ptr<PropertyTree> opened = session.Send("inven", "use", R"({"i":3007})");
+    SampleSession sample;
+    ASSERT_NE(sample.login, nullptr);
+    ASSERT_EQ(Held(*sample.login, kUsable, kGoldBox), 1);
+    ASSERT_EQ(Held(*sample.login, kUsable, kGoldKey), 1);
+    const std::unique_ptr<PropertyTree> opened = OpenFromTheBag(sample, kGoldBox, "0");
     ASSERT_EQ(opened->GetInt("S"), 0);
     EXPECT_EQ(BoxReward(*opened), (Paid{kUsable, kEnergyPack, 1})) << "the gold box's first row";
-    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    const std::unique_ptr<PropertyTree> after = LogIn(sample.session, kSampleMember);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(Held(*after, kUsable, kGoldBox), 0);
     EXPECT_EQ(Held(*after, kUsable, kGoldKey), 0) << "the key opened it and is gone, as the screen shows";
-    EXPECT_EQ(Held(*after, kUsable, kEnergyPack), Held(*before, kUsable, kEnergyPack) + 1);
+    EXPECT_EQ(Held(*after, kUsable, kEnergyPack), Held(*sample.login, kUsable, kEnergyPack) + 1);
     // The shop's key is used at once on the box it opens: with none held it cannot be, and is not sold.
-    EXPECT_EQ(session.Send("shop", "buynuse", BuyAndUse(kKeyRow))->GetInt("S"), -1);
-    const std::unique_ptr<PropertyTree> refused = LogIn(session, kSampleMember);
+    EXPECT_EQ(sample.session.Send("shop", "buynuse", BuyAndUse(kKeyRow))->GetInt("S"), -1);
+    const std::unique_ptr<PropertyTree> refused = LogIn(sample.session, kSampleMember);
     ASSERT_NE(refused, nullptr);
     EXPECT_EQ(StatusSlots(*refused)[kCash], StatusSlots(*after)[kCash]) << "nothing taken";
 }
@@ -244,7 +230,7 @@ TEST(ServerPaidActions, ASkipThePurseCannotPayIsRefusedWhole) {
         ASSERT_EQ(session.Send("mission", "start", R"({"n":13,"m":0,"e":6001,"p":""})")->GetInt("S"), 0);
     }
     store.Stop();
-    SetStatusSlot(store.Folder(), kCash, 0);
+    SetStatusSlots(store.Folder(), kSampleMember, {{kCash, 0}});
     TestServer& server = store.Start();
     ASSERT_TRUE(server.Running());
     StoreSession session{server};

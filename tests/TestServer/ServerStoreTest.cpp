@@ -131,23 +131,15 @@ TEST(ServerStore, ARefusedRequestChangesNothingAndRequestTextIsOnlyData) {
     StoreSession session{server};
     const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
     ASSERT_NE(before, nullptr);
-    const struct {
-        const char* category;
-        const char* action;
-        const char* body;
-        int status;
-    } kRefusals[] = {
-        {"shop", "buynplace", R"({"s":2015,"x":1,"y":1,"d":0})", -1},  // a slot row cannot be placed
-        {"shop", "buynplace", R"({"s":9999,"x":1,"y":1,"d":0})", -1},  // no such row
-        {"shop", "buynuse", R"({"s":2013,"a1":"","a2":""})", -1},      // a price the client never buys at
-        {"dragon", "editname", R"({"n":999,"m":"Ghost"})", -1},        // no such dragon
-        {"dragon", "change_ball", R"({"n":11,"b":7002})", -1},         // no such ball held
-        {"inven", "sell", R"({"k":1,"i":1002,"c":9,"a":720})", -1},    // more than the inventory holds
+    const std::vector<Refusal> kRefusals = {
+        {"shop", "buynplace", R"({"s":2015,"x":1,"y":1,"d":0})", -1, "a slot row cannot be placed"},
+        {"shop", "buynplace", R"({"s":9999,"x":1,"y":1,"d":0})", -1, "no such row"},
+        {"shop", "buynuse", R"({"s":2013,"a1":"","a2":""})", -1, "a price the client never buys at"},
+        {"dragon", "editname", R"({"n":999,"m":"Ghost"})", -1, "no such dragon"},
+        {"dragon", "change_ball", R"({"n":11,"b":7002})", -1, "no such ball held"},
+        {"inven", "sell", R"({"k":1,"i":1002,"c":9,"a":720})", -1, "more than the inventory holds"},
     };
-    for (const auto& refusal : kRefusals) {
-        EXPECT_EQ(session.Send(refusal.category, refusal.action, refusal.body)->GetInt("S"), refusal.status)
-            << refusal.category << "/" << refusal.action << " " << refusal.body;
-    }
+    ExpectRefused(session, kRefusals);
     // A name that reads like SQL is stored as it is.
     const std::string name = "x');DROP TABLE--";
     EXPECT_EQ(session.Send("dragon", "editname", R"({"n":11,"m":")" + name + R"("})")->GetInt("S"), 0);
@@ -448,15 +440,6 @@ struct SchemaCopy {
     void Restore() const { std::ofstream(schema) << current; }
 };
 
-// The server on a data folder and the sample member's login to it (null when none came).
-struct SampleSession {
-    TestServer server;
-    StoreSession session{server};
-    std::unique_ptr<PropertyTree> login;
-    explicit SampleSession(const std::string& data)
-        : server(false, data), login(server.Running() ? LogIn(session, kSampleMember) : nullptr) {}
-};
-
 // Runs the statements on the store of the data folder, as an older server or a damage left it.
 void RewriteStore(const std::string& data, const std::string& statements) {
     sqlite3* store = nullptr;
@@ -479,6 +462,21 @@ int RunServerBriefly(const std::string& root, const std::string& data, const std
         "kill $pid 2>/dev/null; wait $pid";
     return std::system(("bash -c '" + command + "'").c_str());
 }
+
+// A data folder holding a store an older server wrote (the schema cut below `version`), with the
+// statements run on it as that server or a damage left it; the schema is whole again afterwards,
+// so the next server on the folder brings the store up to date. A failure fails the test (the
+// caller checks HasFatalFailure).
+struct OlderStore {
+    SchemaCopy copy;
+    StoreDataFolder data;
+    OlderStore(int version, const std::string& statements) {
+        copy.KeepBelow(version);
+        RunServerBriefly(copy.root.path, data.path, "/dev/null");
+        RewriteStore(data.path, statements);
+        copy.Restore();
+    }
+};
 
 // The newest "-- version N" section of a schema text.
 int NewestVersion(const std::string& schema) {
@@ -558,32 +556,24 @@ TEST(ServerStore, TheDataFolderAndTheStoreAreTheOwnersAlone) {
     }
 }
 
-// Every dragon the store serves holds its parts price, the number both the mating charge and the
-// request screen's gold are made of: the seed's price where it gave one and 0 where it gave none,
-// in a store written before prices were kept for every dragon (brought up to date) and for a
-// dragon bought in the shop.
 // A store written before every desk asked whether a dragon is away may hold rows that name a dragon
 // a parts transfer used up (a research, the tournament's entry, the master's title) and a dragon
 // stored while at research. The upgrade ends the research of the gone dragon, withdraws its entry
 // (no prize is paid for it) and names the lowest standing dragon master; the stored researcher
 // is not sold while its research runs.
 TEST(ServerStore, TheUpgradeMendsRowsThatNameAGoneDragon) {
-    const SchemaCopy copy;
-    const StoreDataFolder data;
     constexpr int kAwayRuleVersion = 9;
-    copy.KeepBelow(kAwayRuleVersion);
-    RunServerBriefly(copy.root.path, data.path, "/dev/null");
-    RewriteStore(data.path,
-                 "UPDATE dragon SET stored = 1 WHERE account_no = 10001 AND dragon_no = 12;"
-                 "DELETE FROM dragon WHERE account_no = 10001 AND dragon_no = 11;"
-                 "INSERT INTO research (account_no, fobject_no, dragon_no, research_id, end_date) "
-                 "VALUES (10001, 6, 11, 1, 0);"
-                 "INSERT OR REPLACE INTO tournament (account_no, record) VALUES (10001, '{\"FOBJECT_NO\":7,"
-                 "\"BEST_DRAGON_RACE\":0,\"BEST_DRAGON_BALL_ID\":7001,\"TRY_GOLD\":500,\"END_DATE\":0,"
-                 "\"DRAGON_NO\":11,\"DRAGON_RANK\":3}');");
+    const OlderStore older(
+        kAwayRuleVersion,
+        "UPDATE dragon SET stored = 1 WHERE account_no = 10001 AND dragon_no = 12;"
+        "DELETE FROM dragon WHERE account_no = 10001 AND dragon_no = 11;"
+        "INSERT INTO research (account_no, fobject_no, dragon_no, research_id, end_date) "
+        "VALUES (10001, 6, 11, 1, 0);"
+        "INSERT OR REPLACE INTO tournament (account_no, record) VALUES (10001, '{\"FOBJECT_NO\":7,"
+        "\"BEST_DRAGON_RACE\":0,\"BEST_DRAGON_BALL_ID\":7001,\"TRY_GOLD\":500,\"END_DATE\":0,"
+        "\"DRAGON_NO\":11,\"DRAGON_RANK\":3}');");
     if (HasFatalFailure()) return;
-    copy.Restore();
-    SampleSession migrated(data.path);
+    SampleSession migrated(older.data.path);
     ASSERT_NE(migrated.login, nullptr) << "the older store was migrated";
     const PropertyTree& login = *migrated.login;
     for (int i = 0, size = login.GetArraySize("RESEARCHES"); i < size; ++i)
@@ -604,14 +594,11 @@ TEST(ServerStore, TheUpgradeMendsRowsThatNameAGoneDragon) {
     EXPECT_EQ(StatusSlots(*after), StatusSlots(login)) << "nothing paid or charged";
 }
 
+// Every dragon the store serves holds its parts price, the number both the mating charge and the
+// request screen's gold are made of: the seed's price where it gave one and 0 where it gave none,
+// in a store written before prices were kept for every dragon (brought up to date) and for a
+// dragon bought in the shop.
 TEST(ServerStore, EveryDragonServedHoldsItsPartsPrice) {
-    const SchemaCopy copy;
-    const StoreDataFolder data;
-    // The store as the version before the prices were kept wrote it (version 5 brought them), with
-    // the prices its rows lacked taken away again.
-    constexpr int kPricesKept = 5;
-    copy.KeepBelow(kPricesKept);
-    RunServerBriefly(copy.root.path, data.path, "/dev/null");
     const std::unique_ptr<PropertyTree> seed = std::make_unique<PropertyTree>();
     ASSERT_TRUE(seed->Parse(ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"))));
     const PropertyTree* seeded = seed->GetObject("D");
@@ -625,12 +612,14 @@ TEST(ServerStore, EveryDragonServedHoldsItsPartsPrice) {
         }
     }
     ASSERT_FALSE(seedPrices.empty());
-    RewriteStore(data.path,
-                 "UPDATE dragon SET extra = json_remove(extra, '$.PRICE_PARTS') "
-                 "WHERE json_extract(extra, '$.PRICE_PARTS') = 0");
+    // The store as the version before the prices were kept wrote it (version 5 brought them), with
+    // the prices its rows lacked taken away again.
+    constexpr int kPricesKept = 5;
+    const OlderStore older(kPricesKept,
+                           "UPDATE dragon SET extra = json_remove(extra, '$.PRICE_PARTS') "
+                           "WHERE json_extract(extra, '$.PRICE_PARTS') = 0");
     if (HasFatalFailure()) return;
-    copy.Restore();
-    SampleSession migrated(data.path);
+    SampleSession migrated(older.data.path);
     ASSERT_NE(migrated.login, nullptr) << "the older store was migrated";
     const PropertyTree* login = migrated.login.get();
     int served = 0;

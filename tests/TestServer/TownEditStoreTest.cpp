@@ -109,52 +109,44 @@ TEST(TownEditStore, ASaleOrAnEditTheStoredTownDoesNotAllowIsRefusedAndChangesNot
     StoreSession session{server};
     const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
     ASSERT_NE(before, nullptr);
-    const struct {
-        const char* category;
-        const char* action;
-        std::string body;
-        int status;
-    } kRefusals[] = {
-        {"shop", "sell", Sale(999), -1},                                   // no such object
-        {"shop", "sell", Sale(kNotSellable), -2},                          // a class that is not sold
-        {"shop", "sell", Sale(kResearcherSpot), -3},                       // its dragon is at research
-        {"shop", "sell", Sale(kMasterSpot), -6},                           // the master dragon
-        {"shop", "sell", Sale(kBusyMine), -5},                             // its production still runs
-        {"field", "move_batch", R"({"l":"9,1,1,0|999,2,2,0"})", -4},       // one object the town lacks
-        {"field", "move_batch", R"({"l":"9,1,x,0"})", -4},                 // a damaged move
-        {"field", "edit_batch", R"({"il":"10|999","ml":"9,1,1,0"})", -4},  // a stored object it lacks
-        {"field", "move_batch", R"({"l":"3,-50,9999,7"})", -4},            // off the grid, no such direction
-        {"field", "move_batch", R"({"l":"3,6,6,0"})", -4},                 // the mailbox onto a gold mine
-        {"field", "move_batch", R"({"l":"9,4294967304,1,0"})", -4},        // x 2^32 + 8, not 8
-        {"field", "move_batch", R"({"l":"9,1,1,7"})", -4},                 // a direction the field has not
-        {"field", "move_batch", R"({"l":"9,1,1,-1"})", -4},
-        {"field", "move_batch", R"({"l":"9,8,3,0"})", -4},           // onto the fence
-        {"field", "move_batch", R"({"l":"9,1,1,0|3,1,1,0"})", -4},   // two onto one cell
-        {"field", "move_batch", R"({"l":"9,2,9,0"})", -4},           // onto locked land
-        {"field", "move_batch", R"({"l":"16,1,1,0"})", -4},          // the rock does not move
-        {"field", "edit_batch", R"({"il":"","ml":"9,8,3,0"})", -4},  // an edit's moves alike
+    const std::vector<Refusal> kRefusals = {
+        {"shop", "sell", Sale(999), -1, "no such object"},
+        {"shop", "sell", Sale(kNotSellable), -2, "a class that is not sold"},
+        {"shop", "sell", Sale(kResearcherSpot), -3, "its dragon is at research"},
+        {"shop", "sell", Sale(kMasterSpot), -6, "the master dragon"},
+        {"shop", "sell", Sale(kBusyMine), -5, "its production still runs"},
+        {"field", "move_batch", R"({"l":"9,1,1,0|999,2,2,0"})", -4, "one object the town lacks"},
+        {"field", "move_batch", R"({"l":"9,1,x,0"})", -4, "a damaged move"},
+        {"field", "edit_batch", R"({"il":"10|999","ml":"9,1,1,0"})", -4, "a stored object it lacks"},
+        {"field", "move_batch", R"({"l":"3,-50,9999,7"})", -4, "off the grid, no such direction"},
+        {"field", "move_batch", R"({"l":"3,6,6,0"})", -4, "the mailbox onto a gold mine"},
+        {"field", "move_batch", R"({"l":"9,4294967304,1,0"})", -4, "x 2^32 + 8, not 8"},
+        {"field", "move_batch", R"({"l":"9,1,1,7"})", -4, "a direction the field has not"},
+        {"field", "move_batch", R"({"l":"9,1,1,-1"})", -4, "a negative direction"},
+        {"field", "move_batch", R"({"l":"9,8,3,0"})", -4, "onto the fence"},
+        {"field", "move_batch", R"({"l":"9,1,1,0|3,1,1,0"})", -4, "two onto one cell"},
+        {"field", "move_batch", R"({"l":"9,2,9,0"})", -4, "onto locked land"},
+        {"field", "move_batch", R"({"l":"16,1,1,0"})", -4, "the rock does not move"},
+        {"field", "edit_batch", R"({"il":"","ml":"9,8,3,0"})", -4, "an edit's moves alike"},
         // Storage only takes what the field offers to store: a dragon's spot, or a class that goes
         // to the inventory (none of the sample's buildings does).
-        {"field", "edit_batch", R"({"il":"16","ml":""})", -4},     // the rock does not move
-        {"field", "edit_batch", R"({"il":"3","ml":""})", -4},      // the mailbox stays
-        {"field", "edit_batch", R"({"il":"2","ml":""})", -4},      // a lair stays
-        {"field", "edit_batch", R"({"il":"10","ml":""})", -4},     // a fence stays
-        {"field", "edit_batch", R"({"il":"20|16","ml":""})", -4},  // a batch with one of them: none
+        {"field", "edit_batch", R"({"il":"16","ml":""})", -4, "the rock does not move"},
+        {"field", "edit_batch", R"({"il":"3","ml":""})", -4, "the mailbox stays"},
+        {"field", "edit_batch", R"({"il":"2","ml":""})", -4, "a lair stays"},
+        {"field", "edit_batch", R"({"il":"10","ml":""})", -4, "a fence stays"},
+        {"field", "edit_batch", R"({"il":"20|16","ml":""})", -4, "a batch with one of them: none"},
         // A piece is a number written whole.
-        {"field", "edit_batch", R"({"il":" 20","ml":""})", -4},
-        {"field", "edit_batch", R"({"il":"+20","ml":""})", -4},
-        {"field", "move_batch", R"({"l":"9,+1,1,0"})", -4},
+        {"field", "edit_batch", R"({"il":" 20","ml":""})", -4, "a blank before the number"},
+        {"field", "edit_batch", R"({"il":"+20","ml":""})", -4, "a sign before the number"},
+        {"field", "move_batch", R"({"l":"9,+1,1,0"})", -4, "a sign before a move's x"},
         // A dragon away at research or in the tournament stays, as from a sale; so does the whole
         // batch with it.
-        {"field", "edit_batch", R"({"il":"19","ml":""})", -3},     // at research
-        {"field", "edit_batch", R"({"il":"20|19","ml":""})", -3},  // with a dragon at home
-        {"field", "edit_batch", R"({"il":"18","ml":""})", -3},     // entered in the tournament
-        {"field", "edit_batch", R"({"il":"20|18","ml":"9,1,1,0"})", -3},
+        {"field", "edit_batch", R"({"il":"19","ml":""})", -3, "at research"},
+        {"field", "edit_batch", R"({"il":"20|19","ml":""})", -3, "with a dragon at home"},
+        {"field", "edit_batch", R"({"il":"18","ml":""})", -3, "entered in the tournament"},
+        {"field", "edit_batch", R"({"il":"20|18","ml":"9,1,1,0"})", -3, "with a move besides"},
     };
-    for (const auto& refusal : kRefusals) {
-        EXPECT_EQ(session.Send(refusal.category, refusal.action, refusal.body)->GetInt("S"), refusal.status)
-            << refusal.category << "/" << refusal.action << " " << refusal.body;
-    }
+    ExpectRefused(session, kRefusals);
     const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(StatusSlots(*after), StatusSlots(*before));

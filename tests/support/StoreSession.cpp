@@ -85,6 +85,16 @@ bool CollectSampleTournamentUnpaid(const StoreSession& session) {
     return session.Send("tournament", "finish", R"({"fn":7})")->GetInt("S") == 0;
 }
 
+void ExpectRefused(const StoreSession& session, const std::vector<Refusal>& refusals) {
+    for (const Refusal& refusal : refusals) {
+        const std::unique_ptr<PropertyTree> reply =
+            session.Send(refusal.category, refusal.action, refusal.body);
+        EXPECT_EQ(reply->GetInt("S"), refusal.status)
+            << refusal.why << " (" << refusal.category << "/" << refusal.action << " " << refusal.body
+            << "): " << reply->ToJson();
+    }
+}
+
 std::vector<int> StatusSlots(const PropertyTree& data) {
     std::vector<int> status;
     for (int i = 0, size = data.GetArraySize("T"); i < size; ++i) status.push_back(data.GetInt("T", i));

@@ -49,9 +49,30 @@ std::unique_ptr<PropertyTree> LogIn(StoreSession& session, int32_t member);
 // The same, but the whole reply (its data and what lies beside it, the museum progress "M").
 std::unique_ptr<PropertyTree> LogInReply(StoreSession& session, int32_t member);
 
+// A server of its own (on the data folder; "" keeps its store in memory) and the sample member's
+// login to it (null when none came).
+struct SampleSession {
+    explicit SampleSession(const std::string& dataFolder = "")
+        : server(false, dataFolder), login(server.Running() ? LogIn(session, kSampleMember) : nullptr) {}
+
+    TestServer server;
+    StoreSession session{server};
+    std::unique_ptr<PropertyTree> login;
+};
+
 // Collects the sample tournament's entry with no prize (a finish reply the test queues): its dragon,
 // the master, is home again and nothing else changes. False when the finish was refused.
 bool CollectSampleTournamentUnpaid(const StoreSession& session);
+
+// A request the server must refuse: what is sent, the status it is answered with and why (for the
+// failure message).
+struct Refusal {
+    std::string category, action, body;
+    int status = -1;
+    std::string why;
+};
+// Sends each request in turn; each must be answered with its status.
+void ExpectRefused(const StoreSession& session, const std::vector<Refusal>& refusals);
 
 // The whole status array ("T") of a reply's or a login's data.
 std::vector<int> StatusSlots(const PropertyTree& data);
