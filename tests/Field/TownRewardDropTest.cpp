@@ -11,11 +11,17 @@
 #include "App/Clock.h"
 #include "Field/FieldTestSupport.h"
 #include "Graphics/GraphicFont.h"
+#include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
+#include "Scene/GameScene/FieldPanels/FieldFriendList.h"
+#include "Scene/GameScene/FieldPanels/FieldProfileImages.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/SceneCalls.h"
@@ -446,12 +452,33 @@ TEST_F(TownRewardDrops, AHandedOverCountLiesUnderTheHud) {
     EXPECT_EQ(counts->GetChildren(left), 0) << "clearing takes the count out of its layer";
 }
 
-// The views the field hands a feature are the scene the scene manager holds. Once it holds none,
-// the links say so, also while a field made before start-up waits to be taken over.
+// The views the field hands a feature are the scene the scene manager holds, or its parts that act
+// on them. Once it holds none, the links say so, also while a field made before start-up waits to
+// be taken over.
 TEST_F(TownRewardDrops, TheLinksAreTheHeldFieldAndSayWhenNoneIsHeld) {
     const FieldLinks& links = TestFieldLinks();
     EXPECT_TRUE(links.held());
     EXPECT_EQ(&links.town(), static_cast<TownOnShow*>(&Field())) << "the view is the held scene itself";
+    // The other views are the held field's parts that act on them.
+    struct View {
+        const char* name;
+        const void* found;
+        const void* part;
+    };
+    const View views[] = {
+        {"friend list", &links.friendList(), static_cast<FriendListView*>(&Field().FriendList())},
+        {"visitor list", &links.visitorList(), static_cast<VisitorListView*>(&Field().VisitorList())},
+        {"profile images", &links.profileImages(), static_cast<ProfileImagesView*>(&Field().ProfileImages())},
+        {"quest strip", &links.questStrip(), static_cast<QuestStripView*>(&Field().QuestStrip())},
+        {"quest info", &links.questInfo(), static_cast<QuestInfoView*>(&Field().QuestInfo())},
+        {"quest start", &links.questStart(), static_cast<QuestStartView*>(&Field().Quests())},
+        {"effects", &links.effects(), static_cast<FieldEffectsView*>(&Field().Effects())},
+        {"events", &links.events(), &Field().EventQueue()},
+        {"start flags", &links.startFlags(), &Field().StartFlags()},
+        {"dragon sprites", &links.dragonSprites(), &Field().DragonSprites()},
+        {"selection", &links.selection(), &Field().Selection()},
+    };
+    for (const View& view : views) EXPECT_EQ(view.found, view.part) << view.name;
     SceneManager::Get().Shutdown();
     EXPECT_FALSE(links.held());
     const SceneMainField& kept = SceneMainField::Get();

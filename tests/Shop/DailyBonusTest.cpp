@@ -55,7 +55,7 @@ protected:
     static void Login(const std::string& events) {
         PropertyTree data;
         ASSERT_TRUE(data.Parse(R"({"EVENTS":[)" + events + "]}"));
-        LoadLoginEvents(TestFieldLinks().town(), data);
+        LoadLoginEvents(TestFieldLinks().startFlags(), data);
     }
 };
 

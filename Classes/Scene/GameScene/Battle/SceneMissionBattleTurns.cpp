@@ -8,7 +8,7 @@
 #include "Scene/GameScene/Battle/BattleCombatant.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
-#include "Scene/GameScene/Field/TownOnShow.h"
+#include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
 
@@ -287,7 +287,7 @@ void SceneMissionBattle::SendFinish() {
         return;
     }
     finishSent = true;
-    if (won) field_->town().AddFieldEvent({"review", {}});
+    if (won) field_->events().Add({"review", {}});
 }
 
 bool SceneMissionBattle::OnAnimationEnd(Drawable* animated) {

@@ -17,10 +17,10 @@
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
-#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -170,7 +170,7 @@ int HandleMissionFinish(const FieldLinks& field, ServerMessageHandler& /*handler
         // The town's reward by name takes nothing for a level-up: the field's deferred event plays it
         // over the dragon's own object once the player is back on the field.
         if (read.dragonInfo->GetInt("IS_LEVEL_UP") > 0 && building != -1)
-            field.town().AddFieldEvent({"DRAGON_LEVEL_UP", {"", "", "", std::to_string(building)}});
+            field.events().Add({"DRAGON_LEVEL_UP", {"", "", "", std::to_string(building)}});
     }
     Net::CloseScene(kBattleLoading);
     battle.EndBattle();
@@ -187,7 +187,7 @@ int HandleMission19002(const FieldLinks& field, ServerMessageHandler& /*handler*
     if (data == nullptr) return kDamagedReply;
     LogPrintf("COST_CASH -> %d\n", data->GetInt("COST_CASH"));
     if (TownObject* town = GameStateManager::Get().GetMyTown()) town->ApplyStatusArray(*data);
-    const int32_t selected = field.town().SelectedDragonNo();
+    const int32_t selected = field.selection().DragonNo();
     field.readouts().RefreshResourcePanel();
     Net::CloseScene(kBattleLoading);
     field.menus().ShowDragonMenu(selected);

@@ -53,7 +53,7 @@ void ObserveAccountNotices() {
         SceneMainField::Get().EventQueue().Add({"popupmsg", {text}});
     });
     ObserveAccountNotice(AccountNotice::FriendProfilesLoaded, [](const std::string&) {
-        if (SceneMainField* field = ShownField()) field->LoadFriendProfileImages();
+        if (SceneMainField* field = ShownField()) field->ProfileImages().LoadFriendProfileImages();
     });
     ObserveAccountNotice(AccountNotice::TownResumed, [](const std::string&) { RefreshShownFieldHud(); });
     ObserveAccountNotice(AccountNotice::CashCredited, [](const std::string&) { RefreshShownFieldHud(); });

@@ -4,12 +4,14 @@
 // its race and stage.
 #include <cstdint>
 
+#include "Scene/GameScene/Field/FieldEffectsView.h"
+
 class Drawable;
 class FieldHud;
 class MedalPanel;
 class SceneMainField;
 
-class FieldEffects {
+class FieldEffects final : public FieldEffectsView {
 public:
     // The effect panels are the field scene's own children and the objects are the field's. An ended motion
     // may be the medal's; a finished growth refreshes the HUD's museum mark.
@@ -18,10 +20,10 @@ public:
 
     // The collection animation over a building (a field object number) or a dragon (dragon flag);
     // the panel is named by the key and played again in place by the next call with that key.
-    void ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon, bool variant);
+    void ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon, bool variant) override;
     // After an item changed a dragon's race or stage: its sprite takes the matching sprite set and
     // keeps its motion and, where the new motion is long enough, its frame.
-    void RefreshDragonSpriteSet(int32_t dragonNo);
+    void RefreshDragonSpriteSet(int32_t dragonNo) override;
     // A feed took the hatchling to its growth: it grows when the growth effect ends.
     void StartGrowth(int32_t dragonNo) { growingDragonNo_ = dragonNo; }
     // The dragon whose growth effect plays; -1 for none.

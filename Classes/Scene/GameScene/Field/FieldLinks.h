@@ -4,12 +4,21 @@
 // when called, on the field the scene manager holds then (made on first use, as a screen opened over
 // it expects), so the scene or part that acts is the one that answers and one set serves every
 // start-up.
-class FieldFriendPanels;
 class FieldMenus;
 class FieldPlacementOrders;
-class FieldQuestPanels;
 class FieldReadouts;
 class TownOnShow;
+class FriendListView;
+class VisitorListView;
+class ProfileImagesView;
+class QuestStripView;
+class QuestInfoView;
+class QuestStartView;
+class FieldEffectsView;
+class FieldEventQueue;
+class StartOfFieldFlags;
+class FieldDragonSprites;
+class FieldSelection;
 
 struct FieldLinks {
     // Whether the scene manager holds the field (false before its start-up), answered without making
@@ -20,8 +29,22 @@ struct FieldLinks {
     FieldReadouts& (*readouts)();
     FieldMenus& (*menus)();
     FieldPlacementOrders& (*placement)();
-    FieldFriendPanels& (*friends)();
-    FieldQuestPanels& (*quests)();
+    // The friend list sub-panel, its visitor tab and the profile pictures shown on them.
+    FriendListView& (*friendList)();
+    VisitorListView& (*visitorList)();
+    const ProfileImagesView& (*profileImages)();
+    // The own town's quest strip, the quest information group, and the quests' start on the field.
+    QuestStripView& (*questStrip)();
+    QuestInfoView& (*questInfo)();
+    QuestStartView& (*questStart)();
+    // The effects played over the field's buildings and dragons.
+    FieldEffectsView& (*effects)();
+    // The events the field plays when the player is next on it, and the screens its next entry opens.
+    FieldEventQueue& (*events)();
+    StartOfFieldFlags& (*startFlags)();
+    // Which object stands for which dragon, and the object and dragon picked on the field.
+    const FieldDragonSprites& (*dragonSprites)();
+    const FieldSelection& (*selection)();
 };
 
 class PropertyTree;

@@ -37,7 +37,7 @@ void FieldTownScreenCalls::DropObjectReward(int32_t objectNo, int32_t kind, int3
 void FieldTownScreenCalls::QuestListChanged() {
     // Only a field on show redraws; one not made yet is not made for the question.
     SceneMainField* field = find_.held();
-    if (field != nullptr && field->IsShown()) field->BuildQuestScrollPanel();
+    if (field != nullptr && field->IsShown()) field->QuestStrip().BuildQuestScrollPanel();
 }
 
 void FieldTownScreenCalls::QuestArrived() {

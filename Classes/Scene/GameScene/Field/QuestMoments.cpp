@@ -7,6 +7,7 @@
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
@@ -23,7 +24,7 @@ void QuestMoments::Start(int32_t questId) {
         return;
     }
     SetUserSettingIndexed("quest", questId, "n");
-    field_.BuildQuestScrollPanel();
+    field_.QuestStrip().BuildQuestScrollPanel();
     TutorialManager& guide = TutorialManager::Get();
     // Arrows that wait for the new quest appear now.
     guide.ShowTutorial(kMainFieldSceneName);
@@ -41,7 +42,7 @@ void QuestMoments::Progress(int32_t questId) {
     if (Deferred()) {
         Defer("questprogress", questId);
     } else {
-        field_.BuildQuestScrollPanel();
+        field_.QuestStrip().BuildQuestScrollPanel();
     }
 }
 
@@ -60,6 +61,6 @@ void QuestMoments::Complete(int32_t questId) {
     if (Deferred()) {
         Defer("questcomplete", questId);
     } else {
-        field_.BuildQuestScrollPanel();
+        field_.QuestStrip().BuildQuestScrollPanel();
     }
 }

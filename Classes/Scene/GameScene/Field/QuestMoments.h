@@ -4,14 +4,16 @@
 // or the field is not shown, the moment waits in the field's event queue and plays on the return.
 #include <cstdint>
 
+#include "Scene/GameScene/Field/QuestStartView.h"
+
 class SceneMainField;
 
-class QuestMoments final {
+class QuestMoments final : public QuestStartView {
 public:
     // The quest strip, help panels and event queue are the field's, shown or not with it.
     explicit QuestMoments(SceneMainField& field) : field_(field) {}
 
-    void Start(int32_t questId);
+    void Start(int32_t questId) override;
     // A quest whose start dialogue is still unseen keeps its new mark.
     void Progress(int32_t questId);
     void Complete(int32_t questId);

@@ -1,7 +1,5 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 
-#include <utility>
-
 #include "App/Clock.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
@@ -235,45 +233,7 @@ void SceneMainField::SetMedalReward(int32_t dragonNo, int32_t enemyId) {
     medal_.SetReward(dragonNo, enemyId);
 }
 
-void SceneMainField::BuildQuestScrollPanel() { questStrip_->BuildQuestScrollPanel(); }
-
-void SceneMainField::OpenQuestInfo(int32_t questId) { questInfo_->OpenQuestInfo(questId); }
-
-int32_t SceneMainField::OpenQuestId() const { return questInfo_->OpenQuestId(); }
-
-void SceneMainField::SetOpenQuestId(int32_t questId) { questInfo_->SetOpenQuestId(questId); }
-
-void SceneMainField::OpenDragonNewNameAfterTalk() { FieldQuestInfo::OpenDragonNewNameAfterTalk(); }
-
-void SceneMainField::StartQuest(int32_t questId) { quests_.Start(questId); }
-
-void SceneMainField::BuildFriendList(bool shown) { friendList_->BuildFriendList(shown); }
-
-void SceneMainField::BuildVisitorList(bool shown) { visitorList_->BuildVisitorList(shown); }
-
-void SceneMainField::RebuildVisitorList() { visitorList_->RebuildVisitorList(); }
-
-void SceneMainField::CloseFriendPopup() { friendList_->CloseFriendPopup(); }
-
-void SceneMainField::SetFriendListEditMode(bool on) { friendList_->SetFriendListEditMode(on); }
-
-void SceneMainField::LoadFriendProfileImages() { profileImages_->LoadFriendProfileImages(); }
-
-UIElement* SceneMainField::FindFriendListWidget(std::string_view name) {
-    return friendList_->FindFriendListWidget(name);
-}
-
-int32_t SceneMainField::TakeAnsweredRemoval(int64_t asked) { return friendList_->TakeAnsweredRemoval(asked); }
-
-void SceneMainField::ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon, bool variant) {
-    effects_->ShowHarvestEffect(key, recordNo, dragon, variant);
-}
-
-void SceneMainField::RefreshDragonSpriteSet(int32_t dragonNo) { effects_->RefreshDragonSpriteSet(dragonNo); }
-
 void SceneMainField::MoveRewardsToField() { TownRewardManager::Get().MoveRewardsToField(*this); }
-
-void SceneMainField::AddFieldEvent(FieldEvent event) { eventQueue_.Add(std::move(event)); }
 
 void SceneMainField::EnterTownEdit() { SetEditMode(kFieldEditTown); }
 

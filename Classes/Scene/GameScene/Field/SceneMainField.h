@@ -17,9 +17,7 @@
 #include "Scene/GameScene/Field/FieldCountdowns.h"
 #include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FieldEventRunner.h"
-#include "Scene/GameScene/Field/FieldFriendPanels.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
-#include "Scene/GameScene/Field/FieldQuestPanels.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/FieldWidgetNames.h"
 #include "Scene/GameScene/Field/FieldWorldHost.h"
@@ -77,8 +75,6 @@ class SceneMainField : public Scene,
                        public FieldSceneCalls,
                        public FieldHudHost,
                        public FieldMenus,
-                       public FieldFriendPanels,
-                       public FieldQuestPanels,
                        public FieldReadouts,
                        public TownOnShow,
                        public FieldWorldHost {
@@ -123,17 +119,10 @@ public:
     // its links, which answer without making the field).
     bool IsHeld() const override;
     bool IsShown() const override { return Scene::IsShown(); }
-    int32_t SelectedDragonNo() const override { return selection_.DragonNo(); }
     uint32_t SpreadLabId() const override { return landmarks_.spreadLabId; }
     void SetSpreadLabId(uint32_t objectId) override { landmarks_.spreadLabId = objectId; }
-    void ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon, bool variant) override;
-    void RefreshDragonSpriteSet(int32_t dragonNo) override;
     // Moves the rewards onto this field, whether or not the scene manager holds it.
     void MoveRewardsToField() override;
-    void AddFieldEvent(FieldEvent event) override;
-    void SetNoticePending(bool pending) override { startFlags_.SetNoticePending(pending); }
-    void SetDailyEventPending(bool pending) override { startFlags_.SetDailyEventPending(pending); }
-    void SetSpotDiscountPending(bool pending) override { startFlags_.SetSpotDiscountPending(pending); }
     void EnterTownEdit() override;
 
     // ---- Owned parts -----------------------------------------------------------------------------
@@ -328,13 +317,6 @@ public:
     // The quest information group and the selected quest.
     FieldQuestInfo& QuestInfo() override { return *questInfo_; }
     const FieldQuestInfo& QuestInfo() const { return *questInfo_; }
-    void BuildQuestScrollPanel() override;
-    void OpenQuestInfo(int32_t questId) override;
-    int32_t OpenQuestId() const override;
-    void SetOpenQuestId(int32_t questId) override;
-    void OpenDragonNewNameAfterTalk() override;
-    // The quest's start is played on the field.
-    void StartQuest(int32_t questId) override;
 
     // ---- Friend and visitor lists, profile pictures ---------------------------------------------
     // The friend list sub-panel: its friend tab, edit mode, removals and tabs.
@@ -343,14 +325,6 @@ public:
     // The visitor tab of the friend list sub-panel.
     FieldVisitorList& VisitorList() override { return *visitorList_; }
     const FieldVisitorList& VisitorList() const { return *visitorList_; }
-    void BuildFriendList(bool shown) override;
-    void BuildVisitorList(bool shown) override;
-    void RebuildVisitorList() override;
-    void CloseFriendPopup() override;
-    void SetFriendListEditMode(bool on) override;
-    void LoadFriendProfileImages() override;
-    UIElement* FindFriendListWidget(std::string_view name) override;
-    int32_t TakeAnsweredRemoval(int64_t asked) override;
     void OnImageLoaded(int64_t account, const std::string& image, int32_t tag) override;
 
     // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------

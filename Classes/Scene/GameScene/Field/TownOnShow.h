@@ -1,12 +1,10 @@
 #pragma once
-// The town field as another feature's screens and replies see it: whether it is made and on show,
-// whose town it shows, its objects and the dragons standing on it, the events it plays when the
-// player is next on it. The field scene implements it; each feature is handed it at registration.
+// The town field as another feature's screens and replies see it: whether it is on show, whose town
+// it shows, its objects and the dragons away from their spots, and what its next entry does. The
+// field scene implements it; each feature is handed it at registration.
 // Looking it up makes the field when there is none yet: a caller that must not, asks the links'
 // held() first.
 #include <cstdint>
-
-#include "State/FieldEvent.h"
 
 class RanchOnTileObjectManager;
 
@@ -17,9 +15,6 @@ public:
     virtual bool IsFriendFieldMode() const = 0;
 
     virtual RanchOnTileObjectManager& Objects() = 0;
-    // The dragon's sprite object id; kNoObjectId when it has none.
-    virtual uint32_t GetDragonSpriteId(int32_t dragonNo) const = 0;
-    virtual int32_t SelectedDragonNo() const = 0;
     // The laboratory whose spreading the museum shows.
     virtual uint32_t SpreadLabId() const = 0;
     virtual void SetSpreadLabId(uint32_t objectId) = 0;
@@ -29,19 +24,10 @@ public:
     virtual void AddTournamentDragon(int32_t dragonNo) = 0;
     virtual void RemoveTournamentDragon(int32_t dragonNo) = 0;
     virtual void ReturnDragonToSpot(int32_t dragonNo) = 0;
-    virtual void ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon, bool variant) = 0;
-    // The dragon's sprite is drawn again from its state (its look changed).
-    virtual void RefreshDragonSpriteSet(int32_t dragonNo) = 0;
 
     // The rewards a screen over the field collected fly onto the field; callers move them only while
     // the field is held.
     virtual void MoveRewardsToField() = 0;
-    // A deferred event, played when the player is next on the field.
-    virtual void AddFieldEvent(FieldEvent event) = 0;
-    // The popups the field opens on its next entry.
-    virtual void SetNoticePending(bool pending) = 0;
-    virtual void SetDailyEventPending(bool pending) = 0;
-    virtual void SetSpotDiscountPending(bool pending) = 0;
     // The camera goes back to the home spot when the field is next entered.
     virtual void ResetCameraOnEntry() = 0;
     // Home from a friend's town.

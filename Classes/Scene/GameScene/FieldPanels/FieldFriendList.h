@@ -7,12 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "Scene/GameScene/FieldCore/FriendListView.h"
+
 class FieldSubPanelSlots;
 class FieldVisitorList;
 class UIElement;
 class UIScrollablePanel;
 
-class FieldFriendList final {
+class FieldFriendList final : public FriendListView {
 public:
     // Marks a friend unit carries; NPC units and the other friends carry none.
     enum FriendMark : int32_t { kNoFriendMark = 0, kNewFriendMark = 1, kBestFriendMark = 2 };
@@ -30,11 +32,11 @@ public:
     // first), then the rest by visits, level and account; entries may still lack a town.
     static std::vector<FriendListEntry> OrderFriendList();
     // Fills the friend panel of the sub-panel (made by the first build); shown gives its render flag.
-    void BuildFriendList(bool shown);
+    void BuildFriendList(bool shown) override;
     // Drops the friend list panel and builds it again, shown as the old one was (after a change
     // of friends, or of the helps the player has left).
-    void CloseFriendPopup();
-    void SetFriendListEditMode(bool on);
+    void CloseFriendPopup() override;
+    void SetFriendListEditMode(bool on) override;
     bool IsEditMode() const { return editMode_; }
     // The flag only: the sub-panel is closing or about to be built again, so its widgets stay.
     void ForgetEditMode() { editMode_ = false; }
@@ -52,13 +54,13 @@ public:
     UIScrollablePanel* Panel() const { return panel_; }
     int32_t Scroll() const { return scroll_; }
     // The friend list sub-panel's widget of that name, or null.
-    UIElement* FindFriendListWidget(std::string_view name) const;
+    UIElement* FindFriendListWidget(std::string_view name) const override;
 
     // A removal request went out for the account; its reply takes it back.
     void NoteRemoval(int32_t account) { removals_.push_back(account); }
     // The friend a removal reply answers: the account its request named, or the oldest removal
     // when the request is not known. -1 when none is waiting.
-    int32_t TakeAnsweredRemoval(int64_t asked);
+    int32_t TakeAnsweredRemoval(int64_t asked) override;
     const std::deque<int32_t>& PendingRemovals() const { return removals_; }
 
 private:

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "Scene/GameScene/FieldCore/ProfileImagesView.h"
+
 class FieldFriendList;
 class FieldSubPanelSlots;
 class FieldVisitorList;
 
-class FieldProfileImages final {
+class FieldProfileImages final : public ProfileImagesView {
 public:
     FieldProfileImages(FieldSubPanelSlots& slots, const FieldFriendList& friends,
                        const FieldVisitorList& visitors)
@@ -17,7 +19,7 @@ public:
 
     // Asks for the pictures of the town on show and its helpers or mating partners, the player's
     // own, and every friend's and visitor's.
-    void LoadFriendProfileImages() const;
+    void LoadFriendProfileImages() const override;
     // A picture arrived (the field is on show): it goes wherever the account is shown; a tag
     // other than -1 names the field object that keeps it.
     void OnImageLoaded(int64_t account, const std::string& image, int32_t tag) const;

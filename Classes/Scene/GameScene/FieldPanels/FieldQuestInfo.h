@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Scene/GameScene/FieldCore/QuestInfoView.h"
 #include "UI/UIGeometry.h"
 
 class FieldQuestStrip;
@@ -13,7 +14,7 @@ class FieldSubPanelSlots;
 class UIPanel;
 struct QuestMasterRecord;
 
-class FieldQuestInfo final {
+class FieldQuestInfo final : public QuestInfoView {
 public:
     // Puts the picture on a condition's card. The field hands it in: the picture of an object
     // condition is one of the field's objects, which the panels do not know.
@@ -23,20 +24,20 @@ public:
         : slots_(slots), strip_(strip), putPicture_(putPicture) {}
 
     // The selected quest; -1 when none is.
-    int32_t OpenQuestId() const { return openQuestId_; }
-    void SetOpenQuestId(int32_t questId) { openQuestId_ = questId; }
+    int32_t OpenQuestId() const override { return openQuestId_; }
+    void SetOpenQuestId(int32_t questId) override { openQuestId_ = questId; }
     // Fills the quest information group for the selected quest and greys the strip units of the
     // other quests.
     void BuildQuestList();
     // Keeps the quest as the selected one and shows its information group (after its start
     // dialogue).
-    void OpenQuestInfo(int32_t questId);
+    void OpenQuestInfo(int32_t questId) override;
     // Where the HUD's build found the reward slot; the rewards are placed from there.
     void KeepRewardPanelX(int32_t slot, int32_t x);
 
     // After the tutorial's first quest talk: the camera eases to the first dragon's lair and the
     // rename of the first dragon opens.
-    static void OpenDragonNewNameAfterTalk();
+    void OpenDragonNewNameAfterTalk() override;
     // The elements of the "QuestList" group that only the quest list scene shows; the
     // information group drops them.
     static void DropQuestListPageWidgets(UIPanel& group);

@@ -6,18 +6,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "Scene/GameScene/FieldCore/QuestStripView.h"
+
 class FieldSubPanelSlots;
 class UIElement;
 class UIPanel;
 
-class FieldQuestStrip final {
+class FieldQuestStrip final : public QuestStripView {
 public:
     // The strip sits in the HUD's left column; the friend list, a child of the field, slides in above it.
     FieldQuestStrip(UIPanel& field, FieldSubPanelSlots& slots) : field_(field), slots_(slots) {}
 
     // The strip rebuilt whole from the open quests and their marks. Nothing while a friend's town
     // is on show.
-    void BuildQuestScrollPanel();
+    void BuildQuestScrollPanel() override;
     // The event picture of a strip unit: only event quests show it, lit when the flag is set.
     static void SetQuestEventImage(UIElement* unit, int32_t questId, bool lit);
     // Greys the units of the quests other than the selected one; every unit is lit when none is

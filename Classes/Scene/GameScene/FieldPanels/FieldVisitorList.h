@@ -4,18 +4,20 @@
 // player last left it scrolled.
 #include <cstdint>
 
+#include "Scene/GameScene/FieldCore/VisitorListView.h"
+
 class FieldSubPanelSlots;
 class UIScrollablePanel;
 
-class FieldVisitorList final {
+class FieldVisitorList final : public VisitorListView {
 public:
     explicit FieldVisitorList(FieldSubPanelSlots& slots) : slots_(slots) {}
 
     // Fills the visitor panel of the friend list sub-panel (made by the first build) from the
     // visitor towns; shown gives the panel's render flag.
-    void BuildVisitorList(bool shown);
+    void BuildVisitorList(bool shown) override;
     // Drops the visitor panel and builds it again, shown as the old one was.
-    void RebuildVisitorList();
+    void RebuildVisitorList() override;
     // The panel leaves its sub-panel and is forgotten (another player's list must not show).
     void Drop();
     // Drop, and the next build opens at the start of the list.

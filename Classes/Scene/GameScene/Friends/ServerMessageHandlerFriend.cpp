@@ -20,13 +20,15 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerMessageHandler.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
-#include "Scene/GameScene/Field/FieldFriendPanels.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FriendListView.h"
+#include "Scene/GameScene/FieldCore/ProfileImagesView.h"
+#include "Scene/GameScene/FieldCore/VisitorListView.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "State/DragonData.h"
@@ -56,7 +58,7 @@ SceneFriendSearch* ShownFriendSearch() {
 bool FieldShown(const FieldLinks& field) { return field.held() && field.town().IsShown(); }
 
 void HideLoadingSprite(const FieldLinks& field) {
-    if (UIElement* loading = field.friends().FindFriendListWidget("loading_sprite"))
+    if (UIElement* loading = field.friendList().FindFriendListWidget("loading_sprite"))
         loading->SetRender(false);
 }
 
@@ -194,8 +196,8 @@ int HandleFriendList(const FieldLinks& field, ServerMessageHandler&, PropertyTre
     ReadSocialTowns(reply);
     GameStateManager& state = GameStateManager::Get();
     if (!FieldShown(field) || state.friendListLoaded) return 0;
-    field.friends().BuildFriendList(true);
-    field.friends().LoadFriendProfileImages();
+    field.friendList().BuildFriendList(true);
+    field.profileImages().LoadFriendProfileImages();
     state.friendListLoaded = true;
     HideLoadingSprite(field);
     TutorialManager::Get().ShowTutorial(kMainFieldSceneName);
@@ -212,13 +214,13 @@ int HandleFriendVisitList(const FieldLinks& field, ServerMessageHandler&, Proper
     GameStateManager& state = GameStateManager::Get();
     if (!FieldShown(field)) return 0;
     if (!state.visitorListLoaded) {
-        field.friends().BuildVisitorList(true);
+        field.visitorList().BuildVisitorList(true);
         state.visitorListLoaded = true;
         HideLoadingSprite(field);
     } else {
-        field.friends().RebuildVisitorList();
+        field.visitorList().RebuildVisitorList();
     }
-    field.friends().LoadFriendProfileImages();
+    field.profileImages().LoadFriendProfileImages();
     TutorialManager::Get().ShowTutorial(kMainFieldSceneName);
     return 0;
 }
@@ -282,11 +284,11 @@ int HandleFriendAdd(const FieldLinks& field, ServerMessageHandler&, PropertyTree
         SetUserSetting(FriendVisitKey(account), std::to_string(GetServerTimeMs()) + "_0");
     }
     if (SceneFriendSearch* search = ShownFriendSearch()) {
-        if (field.held()) field.friends().CloseFriendPopup();
+        if (field.held()) field.friendList().CloseFriendPopup();
         // The search screen's list changed: its new request keeps "Loading" open.
         if (!search->RestartList()) Net::CloseScene("Loading");
     } else if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && account != -1) {
-        if (field.held()) field.friends().CloseFriendPopup();
+        if (field.held()) field.friendList().CloseFriendPopup();
         if (screen->currentTab == SceneKakaoFriend::kFriendTab) {
             screen->friendListLoaded = false;
             screen->MarkFriendEntry(account, true);
@@ -301,8 +303,8 @@ int HandleFriendAdd(const FieldLinks& field, ServerMessageHandler&, PropertyTree
     }
     if (FieldShown(field)) {
         if (state.friendListLoaded) {
-            field.friends().CloseFriendPopup();
-            field.friends().LoadFriendProfileImages();
+            field.friendList().CloseFriendPopup();
+            field.profileImages().LoadFriendProfileImages();
         }
         // A new friend may change what the town's objects offer: an open menu closes and the
         // balloons are built again.
@@ -315,7 +317,7 @@ int HandleFriendAdd(const FieldLinks& field, ServerMessageHandler&, PropertyTree
 
 int HandleFriendRemove(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply) {
     // A refused removal leaves the queue too, so the next reply acts on the friend it answers.
-    const int32_t account = field.friends().TakeAnsweredRemoval(handler.AnsweredRequestNumber("a"));
+    const int32_t account = field.friendList().TakeAnsweredRemoval(handler.AnsweredRequestNumber("a"));
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     ApplyOwnStatus(reply.GetObject("D"));
@@ -325,9 +327,9 @@ int HandleFriendRemove(const FieldLinks& field, ServerMessageHandler& handler, P
         SceneKakaoFriend::Get().ClearFriendMark(account);
         RemoveUserSetting(FriendVisitKey(account));
     }
-    field.friends().CloseFriendPopup();
-    field.friends().LoadFriendProfileImages();
-    field.friends().SetFriendListEditMode(true);
+    field.friendList().CloseFriendPopup();
+    field.profileImages().LoadFriendProfileImages();
+    field.friendList().SetFriendListEditMode(true);
     // Both search screens ask the server again when next shown: the marks changed.
     SceneFriendSearch::Get().paging.loaded = false;
     SceneKakaoFriend::Get().searchPaging.loaded = false;
@@ -545,7 +547,7 @@ int HandleFriendKakaoInviteList(ServerMessageHandler&, PropertyTree& reply) {
 
 TandrelViewController::FriendsLoadedSteps ScreenStepsAfterFriendsLoaded(const FieldLinks& field) {
     return {[&field] {
-                if (FieldShown(field)) field.friends().LoadFriendProfileImages();
+                if (FieldShown(field)) field.profileImages().LoadFriendProfileImages();
             },
             [] { SceneKakaoFriend::Get().ClearFriendData(); },
             [] {

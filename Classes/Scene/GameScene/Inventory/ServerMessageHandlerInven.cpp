@@ -12,6 +12,7 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/FieldEffectsView.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldPlacementOrders.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
@@ -81,7 +82,7 @@ std::string ApplyUseEffect(const FieldLinks& field, TownObject& own, const std::
         const int32_t dragonNo = data->GetInt("DRAGON_NO");
         if (DragonData* dragon = own.GetDragonData(dragonNo)) {
             dragon->forcedHatchling = true;
-            field.town().RefreshDragonSpriteSet(dragonNo);
+            field.effects().RefreshDragonSpriteSet(dragonNo);
             field.readouts().RefreshMuseumIndicator();
         }
         return InvenText(3);

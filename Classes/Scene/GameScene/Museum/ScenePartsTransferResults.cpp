@@ -10,9 +10,11 @@
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
+#include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "Scene/GameScene/Museum/PartsTransferRules.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Museum/ScenePartsTransferConfirm.h"
@@ -129,7 +131,7 @@ void ScenePartsTransfer::OnPopupResult(const std::string& command) {
         // Leaving a retry offer for rubies: the field brings the offer back once the shop closes.
         const bool retryWaits = command == "GotoRubyShop" && confirm.IsShown() && !confirm.firstTry;
         SceneShopCatalog::OpenAt(door.pathWord, door.tab);
-        if (retryWaits) field_->town().AddFieldEvent({"RetryTransfer", {}});
+        if (retryWaits) field_->events().Add({"RetryTransfer", {}});
         return;
     }
     // A confirmation acts only on the screen and step that asked it: the first try's on a shown
@@ -267,7 +269,7 @@ void ScenePartsTransfer::RefreshBaseDragonFieldSprite() {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const DragonData* base = own != nullptr ? own->GetDragonData(baseDragonNo) : nullptr;
     auto* sprite = dynamic_cast<DragonSprite*>(
-        field_->town().Objects().GetObjectById(field_->town().GetDragonSpriteId(baseDragonNo)));
+        field_->town().Objects().GetObjectById(field_->dragonSprites().IdOf(baseDragonNo)));
     if (sprite == nullptr || base == nullptr) return;
     DragonSprite::SetDragon(sprite, *base);
     // The moved part may change the sprite set (a cloud, a grown body): dress the whole set again

@@ -12,11 +12,11 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
-#include "Scene/GameScene/Field/FieldQuestPanels.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FieldSubPanel.h"
+#include "Scene/GameScene/FieldCore/QuestInfoView.h"
 #include "Scene/GameScene/Quest/NPCTalkScript.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
@@ -260,10 +260,10 @@ void SceneNPCTalk::EndStartDialogue() {
     if (!field_->held()) return;
     TutorialManager& guide = TutorialManager::Get();
     if (guide.HasActionType("JumpToChangeDragonName")) {
-        field_->quests().OpenDragonNewNameAfterTalk();
+        field_->questInfo().OpenDragonNewNameAfterTalk();
         return;
     }
-    field_->quests().OpenQuestInfo(questId);
+    field_->questInfo().OpenQuestInfo(questId);
     guide.ShowTutorial(kMainFieldSceneName);
 }
 

@@ -14,10 +14,10 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/QuestRewardBoxes.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
-#include "Scene/GameScene/Field/FieldQuestPanels.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/QuestConditionPicture.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
+#include "Scene/GameScene/FieldCore/QuestInfoView.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -157,7 +157,7 @@ void SceneQuestList::FinishWithCash() {
     const int32_t price = GameStateManager::Get().QuestCashFinishPrice(shownQuestId);
     if (price < 0) return;
     // The unlock reply names no quest: it finishes the field's kept quest, which is this one now.
-    if (field_->held()) field_->quests().SetOpenQuestId(shownQuestId);
+    if (field_->held()) field_->questInfo().SetOpenQuestId(shownQuestId);
     // "Loading" covers the list until the reply, so a second tap cannot pay a second time.
     if (RequestQuestUnlock(shownQuestId, CURRENCY_CASH, price) == 1) SceneManager::Get().OpenScene("Loading");
 }

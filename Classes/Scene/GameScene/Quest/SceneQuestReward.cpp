@@ -11,10 +11,11 @@
 #include "Scene/GameScene/Common/QuestRewardTable.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
-#include "Scene/GameScene/Field/FieldQuestPanels.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/QuestStartView.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldCore/QuestStripView.h"
 #include "Scene/GameScene/Quest/QuestLookup.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -181,11 +182,11 @@ void SceneQuestReward::RequestRewardAndStartNext() {
     // The follow-up is looked for with the level the quest's own XP brings, before any reply.
     const int32_t next = QuestLookup::FindFollowUpQuest(questId);
     if (next >= 0) {
-        field_->quests().StartQuest(next);
+        field_->questStart().Start(next);
         return;
     }
     GameStateManager::Get().questProgress.erase(questId);
-    field_->quests().BuildQuestScrollPanel();
+    field_->questStrip().BuildQuestScrollPanel();
     TutorialManager::Get().RemoveTutorialArrows(questId);
 }
 

@@ -14,10 +14,11 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
-#include "Scene/GameScene/Field/FieldQuestPanels.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldSubPanel.h"
+#include "Scene/GameScene/FieldCore/QuestInfoView.h"
+#include "Scene/GameScene/FieldCore/QuestStripView.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
 #include "State/AccountReset.h"
@@ -90,7 +91,7 @@ int HandleQuestUnlock(const FieldLinks& field, ServerMessageHandler& /*handler*/
     const int32_t status = reply.GetInt("S");
     SceneManager& scenes = SceneManager::Get();
     // The reply names no quest: the request went out for the field's kept quest.
-    const int32_t questId = field.held() ? field.quests().OpenQuestId() : -1;
+    const int32_t questId = field.held() ? field.questInfo().OpenQuestId() : -1;
     if (status == 0 && questId != -1) {
         const PropertyTree* data = reply.GetObject("D");
         TownObject* own = GameStateManager::Get().GetMyTown();
@@ -101,7 +102,7 @@ int HandleQuestUnlock(const FieldLinks& field, ServerMessageHandler& /*handler*/
         field.menus().ShowSubPanel(EUGQuestInfo, false, false);
         SceneNPCTalk::OpenQuestTalk(questId, false);
         SetUserSettingIndexed("quest", questId, "unlock");
-        field.quests().BuildQuestScrollPanel();
+        field.questStrip().BuildQuestScrollPanel();
         field.readouts().RefreshResourcePanel();
     }
     scenes.CloseScene("Loading");

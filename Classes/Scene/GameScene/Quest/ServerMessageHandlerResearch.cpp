@@ -16,6 +16,8 @@
 #include "Network/ServerMessageHandler.h"
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
+#include "Scene/GameScene/Field/FieldDragonSprites.h"
+#include "Scene/GameScene/Field/FieldEffectsView.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
@@ -24,6 +26,7 @@
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldBuffs.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -78,7 +81,7 @@ void RefreshTown(const FieldLinks& field, TownObject& own, const PropertyTree& d
 // where its sprite stands. The town's amounts come with the reply's status array, not from here.
 void DropResearchRewards(const FieldLinks& field, const DragonData& dragon, const FieldObjectData& home) {
     const RanchOnTileObjectInstance* sprite =
-        field.town().Objects().GetObjectById(field.town().GetDragonSpriteId(dragon.number));
+        field.town().Objects().GetObjectById(field.dragonSprites().IdOf(dragon.number));
     const UIPoint from =
         sprite != nullptr && sprite->mainImage ? sprite->mainImage->GetPosition() : UIPoint{};
     const ResearchMasterRecord* research = FindMasterRow(&DataManager::researches, dragon.researchId);
@@ -106,8 +109,8 @@ void DropResearchRewards(const FieldLinks& field, const DragonData& dragon, cons
 void EndResearchOfDragon(const FieldLinks& field, TownObject& own, DragonData& dragon) {
     if (const FieldObjectData* home = own.GetFieldObjectOfDragon(dragon.number)) {
         DropResearchRewards(field, dragon, *home);
-        field.town().ShowHarvestEffect(field.town().GetDragonSpriteId(field.town().SelectedDragonNo()),
-                                       dragon.number, true, false);
+        field.effects().ShowHarvestEffect(field.dragonSprites().IdOf(field.selection().DragonNo()),
+                                          dragon.number, true, false);
     }
     if (ResearchTrailTable::Get().ReleaseDragon(dragon.number, 0))
         field.town().ReturnDragonToSpot(dragon.number);
@@ -139,7 +142,7 @@ int HandleResearchStart(const FieldLinks& field, ServerMessageHandler& context, 
     DragonData* dragon = asked >= 0 && asked <= std::numeric_limits<int32_t>::max()
                              ? own->GetDragonData(static_cast<int32_t>(asked))
                              : nullptr;
-    if (dragon != nullptr && dragon->number == field.town().SelectedDragonNo()) {
+    if (dragon != nullptr && dragon->number == field.selection().DragonNo()) {
         const int64_t seconds =
             ResearchTrailTable::Get().TakeAnsweredStartSeconds(dragon->number, dragon->researchId);
         dragon->researchEndMs = GetServerTimeMs() + seconds * kMsPerSecond;

@@ -8,7 +8,7 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ScreenRoles.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
-#include "Scene/GameScene/Field/TownOnShow.h"
+#include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
 #include "State/LoginReplyTable.h"
@@ -29,7 +29,7 @@ bool CalendarShownToday() {
            GetUserSettingInt("DAILY_EVENT_DAY") == GetLocalDay();
 }
 
-void LoadDailyBonus(TownOnShow& field, const PropertyTree& event) {
+void LoadDailyBonus(StartOfFieldFlags& flags, const PropertyTree& event) {
     const PropertyTree* details = event.GetObject("DATA");
     // A focus day outside the calendar would mark no panel and offer no today's entry.
     const int32_t focusDay = details ? details->GetInt("FOCUS_DAY") : -1;
@@ -51,10 +51,10 @@ void LoadDailyBonus(TownOnShow& field, const PropertyTree& event) {
                               reward->GetInt("CNT"));
     }
     data.focusDay = details->GetInt("FOCUS_DAY");
-    field.SetDailyEventPending(true);
+    flags.SetDailyEventPending(true);
 }
 
-void LoadDiscountOffer(TownOnShow& field, const PropertyTree& event) {
+void LoadDiscountOffer(StartOfFieldFlags& flags, const PropertyTree& event) {
     const PropertyTree* details = event.GetObject("DATA");
     if (!details) return;
     SceneSpotDiscount& offer = SceneSpotDiscount::Get();
@@ -68,15 +68,15 @@ void LoadDiscountOffer(TownOnShow& field, const PropertyTree& event) {
     offer.eventBillingItemId = details->GetInt("EVENT_BILLING_ITEM_ID");
     // The last offer read is the one shown: one whose store product is unknown is not opened, even
     // after an earlier offer of the same login asked for the screen.
-    field.SetSpotDiscountPending(offer.BillingRow() != nullptr);
+    flags.SetSpotDiscountPending(offer.BillingRow() != nullptr);
 }
 
 }  // namespace
 
-void LoadLoginEvents(TownOnShow& field, const PropertyTree& data) {
+void LoadLoginEvents(StartOfFieldFlags& flags, const PropertyTree& data) {
     SceneDailyEventPopup::Get().ClearDayRewards();
-    field.SetDailyEventPending(false);
-    field.SetSpotDiscountPending(false);
+    flags.SetDailyEventPending(false);
+    flags.SetSpotDiscountPending(false);
     if (!ListWithinBounds(data, "EVENTS", kMaxLoginEvents)) {
         LogPrintf("Error : the login's events are past their bound; none is read\n");
         return;
@@ -85,15 +85,16 @@ void LoadLoginEvents(TownOnShow& field, const PropertyTree& data) {
         const PropertyTree* event = data.GetObject("EVENTS", i);
         if (!event) continue;
         if (event->GetInt("EVENT_TYPE") == kDailyBonusEvent) {
-            LoadDailyBonus(field, *event);
+            LoadDailyBonus(flags, *event);
         } else if (event->GetInt("EVENT_TYPE") == kDiscountOfferEvent) {
-            LoadDiscountOffer(field, *event);
+            LoadDiscountOffer(flags, *event);
         }
     }
 }
 
 void RegisterShopAccountHooks(const FieldLinks& field) {
-    RegisterLoginReplyPart(LoginReplyPart::Events,
-                           [&field](const LoginReply& login) { LoadLoginEvents(field.town(), login.data); });
+    RegisterLoginReplyPart(LoginReplyPart::Events, [&field](const LoginReply& login) {
+        LoadLoginEvents(field.startFlags(), login.data);
+    });
     SetScreenOfRole(ScreenRole::SpotDiscount, SceneSpotDiscount::kName);
 }

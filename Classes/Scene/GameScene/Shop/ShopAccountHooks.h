@@ -4,8 +4,8 @@
 // The hooks last the whole run and look the field up on each call.
 struct FieldLinks;
 class PropertyTree;
-class TownOnShow;
+class StartOfFieldFlags;
 
 void RegisterShopAccountHooks(const FieldLinks& field);
 // Reads the events of "D": the calendar's days and the offer, each marked for the field to open.
-void LoadLoginEvents(TownOnShow& field, const PropertyTree& data);
+void LoadLoginEvents(StartOfFieldFlags& flags, const PropertyTree& data);

@@ -6,7 +6,7 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/NoticeManager.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
-#include "Scene/GameScene/Field/TownOnShow.h"
+#include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
 #include "Scene/GameScene/Startup/ScenePrologue.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/AccountNotices.h"
@@ -17,8 +17,8 @@
 namespace {
 
 // The field shows the notices of this login, once they are read.
-void LoadNotices(TownOnShow& field, const LoginReply& login) {
-    field.SetNoticePending(false);
+void LoadNotices(StartOfFieldFlags& flags, const LoginReply& login) {
+    flags.SetNoticePending(false);
     NoticeManager::Get().ParseNoticeList(login.data);
 }
 
@@ -33,7 +33,7 @@ void NameOwnTown(const LoginReply&) {
 
 void RegisterTitleAccountHooks(const FieldLinks& field) {
     RegisterLoginReplyPart(LoginReplyPart::Notices,
-                           [&field](const LoginReply& login) { LoadNotices(field.town(), login); });
+                           [&field](const LoginReply& login) { LoadNotices(field.startFlags(), login); });
     RegisterLoginReplyPart(LoginReplyPart::OwnNickname, NameOwnTown);
     RegisterLoginReplyPart(LoginReplyPart::TitleWaitsForTap,
                            [](const LoginReply&) { SceneTitle::Get().waitingForTap = true; });
