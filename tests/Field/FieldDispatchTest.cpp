@@ -131,7 +131,7 @@ TEST_F(FieldDispatch, EveryNameReachesItsHandler) {
         {"MonsterDemoButton_MainField", Rule<&Menu::OnDeveloperSceneClick>, 0},
         {"AddButton_ArbeitMenuExtended;123", Rule<&Friend::OnAddWorkerClick>, 0},
         {"VisitButton_ArbeitMenu;10002", Rule<&Friend::OnVisitWorkerClick>, 10002},
-        {"AnnouncePanel_MainField", Rule<&Menu::OnAnnounceClick>, 0},
+        {"AnnouncePanel_MainField", Rule<&Friend::OnAnnounceClick>, 0},
         {"EventPanel_MainField", Rule<&Menu::OnEventPanelClick>, 0},
         {"ShareToWXF", Rule<&Menu::OnShareClick>, 0},
         {"ShareToWXFC", Rule<&Menu::OnShareClick>, 0},

@@ -48,7 +48,7 @@ constexpr int32_t kQuest = 501;
 constexpr int32_t kCheapLand = 101;  // 500 gold or 40 cash
 constexpr int32_t kDearLand = 102;   // 5000 gold or 60 cash
 
-class FieldPopupAnswers : public FieldSceneTest {
+class PopupAnswers : public FieldSceneTest {
 protected:
     std::vector<std::string> StandInScenes() const override {
         return {"ShopCatalog", "DragonNewName", "MoneyTreeList", "NPCTalk", "Review"};
@@ -174,7 +174,7 @@ struct AnswerCase {
     std::string expectedInputs = {};
 };
 
-TEST_F(FieldPopupAnswers, EachAnswerQueuesItsRequestAndOpensItsScreen) {
+TEST_F(PopupAnswers, EachAnswerQueuesItsRequestAndOpensItsScreen) {
     const std::string nowSec = std::to_string(now / 1000);
     const auto shop = [] { return ShopInputs(); };
     const AnswerCase cases[] = {
@@ -297,7 +297,7 @@ TEST_F(FieldPopupAnswers, EachAnswerQueuesItsRequestAndOpensItsScreen) {
     }
 }
 
-TEST_F(FieldPopupAnswers, ReloginSendsThePlatformMemberAndWaitsOnLoading) {
+TEST_F(PopupAnswers, ReloginSendsThePlatformMemberAndWaitsOnLoading) {
     EXPECT_TRUE(Field().PopupAnswers().Answer("Relogin"));
     const std::string sent = Sent();
     EXPECT_TRUE(sent.starts_with("auth/relogin ")) << sent;
@@ -305,7 +305,7 @@ TEST_F(FieldPopupAnswers, ReloginSendsThePlatformMemberAndWaitsOnLoading) {
     EXPECT_EQ(Top(), "Loading");
 }
 
-TEST_F(FieldPopupAnswers, CommandsMatchWholeWordsOrAPrefixWithAnySeparator) {
+TEST_F(PopupAnswers, CommandsMatchWholeWordsOrAPrefixWithAnySeparator) {
     struct Case {
         const char* command;
         bool known;
@@ -328,7 +328,7 @@ TEST_F(FieldPopupAnswers, CommandsMatchWholeWordsOrAPrefixWithAnySeparator) {
     }
 }
 
-TEST_F(FieldPopupAnswers, AMissingSelectionDoesNothing) {
+TEST_F(PopupAnswers, AMissingSelectionDoesNothing) {
     SceneMuseumInfo::Get().labObjectNo = 99;  // not in the town on show
     SetFieldSelection(Field(), {.object = kNoObjectId, .dragon = 99});
     for (const char* command : {"UnlockTransferMuseumInfo", "UnlockTransfer;99", "UnlockHarvest;99",
@@ -342,7 +342,7 @@ TEST_F(FieldPopupAnswers, AMissingSelectionDoesNothing) {
 
 // The laboratory's cool-down ends 2 s from now; the answers are given at steps of the 16 ms clock.
 // Before the end each sends the price of the started 30-minute period; from the end on, neither sends.
-TEST_F(FieldPopupAnswers, LabUnlocksSendNothingOnceTheCoolDownHasEnded) {
+TEST_F(PopupAnswers, LabUnlocksSendNothingOnceTheCoolDownHasEnded) {
     lab_->labCooldownEndSec = now / 1000 + 2;
     SceneMuseumInfo::Get().labObjectNo = kLab;
     Select(kLab);
@@ -370,7 +370,7 @@ TEST_F(FieldPopupAnswers, LabUnlocksSendNothingOnceTheCoolDownHasEnded) {
 }
 
 // The same for a harvest that comes due, and a research that ends, 1 s from now.
-TEST_F(FieldPopupAnswers, HarvestAndResearchUnlocksSendNothingOnceDue) {
+TEST_F(PopupAnswers, HarvestAndResearchUnlocksSendNothingOnceDue) {
     producer_->lastHarvestMs = now + 1000 - 7200 * 1000LL;
     own_->GetDragonData(kAnswerDragon)->researchEndMs = now + 1000;
     Select(kProducer);
@@ -397,7 +397,7 @@ namespace {
 
 // The same unlock answer taken twice before its request is answered (two taps in one frame) pays
 // once, by gold or by cash; another land's answer still goes out behind it.
-TEST_F(FieldPopupAnswers, ALandUnlockAnsweredTwiceBeforeItsReplyPaysOnce) {
+TEST_F(PopupAnswers, ALandUnlockAnsweredTwiceBeforeItsReplyPaysOnce) {
     own_->gold = 10000;
     const auto unlocksOf = [](int32_t land) {
         int count = 0;

@@ -122,7 +122,7 @@ constexpr std::array kClickRules{
     Exact("MonsterDemoButton_MainField", &D::Run<&Menu::OnDeveloperSceneClick>),
     Prefix("AddButton_ArbeitMenuExtended", &D::Run<&Friend::OnAddWorkerClick>),
     Prefix("VisitButton_ArbeitMenu", &D::Run<&Friend::OnVisitWorkerClick>, 23),
-    Exact("AnnouncePanel_MainField", &D::Run<&Menu::OnAnnounceClick>),
+    Exact("AnnouncePanel_MainField", &D::Run<&Friend::OnAnnounceClick>),
     Exact("EventPanel_MainField", &D::Run<&Menu::OnEventPanelClick>),
     Exact("ShareToWXF", &D::Run<&Menu::OnShareClick>),
     Exact("ShareToWXFC", &D::Run<&Menu::OnShareClick>),
@@ -152,17 +152,15 @@ FieldClickDispatch::Handler FieldClickDispatch::FindHandler(std::string_view nam
     return nullptr;
 }
 
-FieldClickDispatch::FieldClickDispatch(SceneMainField& field, FieldSceneCalls& scene,
-                                       FieldSelection& selection, const FieldLandmarks& landmarks,
-                                       FieldHud& hud, FieldFriendList& friendList,
-                                       FieldVisitorList& visitorList, ResearchListPanel& researchList)
-    : hud_(hud),
-      friendList_(friendList),
-      visitorList_(visitorList),
-      researchList_(researchList),
-      groups_{FieldMenuButtons(field, selection, landmarks),
-              FieldFriendButtons(hud, friendList, scene, selection, field.Marks()),
-              FieldDragonButtons(field, selection)} {}
+FieldClickDispatch::FieldClickDispatch(const Targets& targets)
+    : hud_(targets.menus.hud),
+      friendList_(targets.friendList),
+      visitorList_(targets.visitorList),
+      researchList_(targets.dragons.researchList),
+      groups_{FieldMenuButtons(targets.menus),
+              FieldFriendButtons(targets.menus.hud, targets.friendList, targets.menus.scene,
+                                 targets.menus.selection, targets.menus.marks),
+              FieldDragonButtons(targets.dragons)} {}
 
 int32_t FieldClickDispatch::OnWidgetEvent(const std::string& name, int32_t event) {
     if (event == kEventMove) {

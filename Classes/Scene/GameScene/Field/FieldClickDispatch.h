@@ -16,21 +16,22 @@ class FieldFriendList;
 class FieldHud;
 class FieldVisitorList;
 class ResearchListPanel;
-class FieldSceneCalls;
-class FieldSelection;
-struct FieldLandmarks;
-class SceneMainField;
 
 class FieldClickDispatch {
 public:
     // A click handler: the widget's name and the number a numbered name carries (0 for the others).
     using Handler = void (*)(FieldClickDispatch& dispatch, const std::string& name, int32_t number);
 
-    // The button groups act on the field; the dispatch itself closes the HUD's tooltip and notes
-    // the side lists' scroll offsets.
-    FieldClickDispatch(SceneMainField& field, FieldSceneCalls& scene, FieldSelection& selection,
-                       const FieldLandmarks& landmarks, FieldHud& hud, FieldFriendList& friendList,
-                       FieldVisitorList& visitorList, ResearchListPanel& researchList);
+    // What the menu and dragon button groups act on, and the friend and visitor lists; the friend
+    // buttons act on the menus' HUD, marks, scene and selection and on the friend list. The
+    // dispatch itself closes the HUD's tooltip and notes the side lists' scroll offsets.
+    struct Targets {
+        FieldMenuButtons::Targets menus;
+        FieldDragonButtons::Targets dragons;
+        FieldFriendList& friendList;
+        FieldVisitorList& visitorList;
+    };
+    explicit FieldClickDispatch(const Targets& targets);
 
     // The scene's widget event hook: 1 when the event is taken.
     int32_t OnWidgetEvent(const std::string& name, int32_t event);

@@ -15,16 +15,23 @@
 #include "Graphics/Camera.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldWidgetNames.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
+#include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
+#include "Scene/GameScene/FieldPanels/EnemyListPanel.h"
+#include "Scene/GameScene/FieldPanels/ResearchListPanel.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -46,9 +53,8 @@ void AskFieldByKeys(const char* messageKey, const char* confirmKey, const std::s
     SceneManager::Get().ShowBox(
         {.message = ::GetText(messageKey),
          .splitMessage = true,
-         .buttons = {
-             {.text = ::GetText(confirmKey), .target = SceneMainField::kSceneName, .command = command},
-             {.text = ::GetText("SceneManager.0001")}}});
+         .buttons = {{.text = ::GetText(confirmKey), .target = kMainFieldSceneName, .command = command},
+                     {.text = ::GetText("SceneManager.0001")}}});
 }
 
 void ShowMessageByKey(const char* key) { SceneManager::Get().ShowBox(OkNotice(::GetText(key))); }
@@ -82,11 +88,11 @@ UIElement* FindBelow(const UIElement* panel, std::string_view name) {
 
 // The selected dragon of the town on show fills the player's combatant slot, which the side lists
 // read, and the other side list goes; false when the town has no such dragon.
-bool PutSelectedDragonInCombat(SceneMainField& field, int32_t otherList) {
+bool PutSelectedDragonInCombat(const FieldSelection& selection, FieldHud& hud, int32_t otherList) {
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
-    const DragonData* dragon = shown ? shown->GetDragonData(field.Selection().DragonNo()) : nullptr;
+    const DragonData* dragon = shown ? shown->GetDragonData(selection.DragonNo()) : nullptr;
     if (dragon == nullptr) return false;
-    if (field.Hud().IsSubPanelShown(otherList)) field.Hud().ShowSubPanel(otherList, false, true);
+    if (hud.IsSubPanelShown(otherList)) hud.ShowSubPanel(otherList, false, true);
     FeatureScreenHandoffs::Get().battle.putPlayerDragon(*dragon);
     return true;
 }
@@ -102,20 +108,19 @@ void FieldDragonButtons::OnFeedClick(const std::string& /*name*/, int32_t /*numb
     if (dragon == nullptr || store == nullptr || dragon->level >= store->maxDragonLevel) return;
     const DragonLevelMasterRecord* row = FindMasterRow(&DataManager::dragonLevels, dragon->level);
     if (row == nullptr || own->hearts < row->heart_eat_cnt) return;
-    if (!field_.Batches().AddDragonHeart(dragon->number, row->heart_earn_xp)) return;
+    if (!batches_.AddDragonHeart(dragon->number, row->heart_earn_xp)) return;
     vesk::SoundManager::Get().PlaySound("Sound_UI_029", false);
-    UIElement* feedButton = FindBelow(field_.Hud().GetSubPanel(EUGDragonSelect), "FeedButton_MainField");
+    UIElement* feedButton = FindBelow(hud_.GetSubPanel(EUGDragonSelect), "FeedButton_MainField");
     SetSpriteMotion(FindBelow(feedButton, "button_sprite"), "mana2");
 
-    RanchOnTileObjectInstance* sprite =
-        field_.Objects().GetObjectById(field_.GetDragonSpriteId(dragon->number));
+    RanchOnTileObjectInstance* sprite = objects_.GetObjectById(dragonSprites_.IdOf(dragon->number));
     const UIPoint at = sprite && sprite->mainImage ? sprite->mainImage->GetPosition() : UIPoint{};
     if (dragon->level == 2 && !dragon->forcedHatchling &&
         dragon->xp + row->heart_earn_xp >= row->required_xp && sprite != nullptr) {
-        field_.AddEffectSprite("effect_general", "dragon_levelup2", at.x, at.y - 60, false, false, 1.0f);
-        field_.AddEffectSprite("effect_general", "dragon_levelup2_dummy", at.x, at.y - 60, false, false,
+        scene_.AddEffectSprite("effect_general", "dragon_levelup2", at.x, at.y - 60, false, false, 1.0f);
+        scene_.AddEffectSprite("effect_general", "dragon_levelup2_dummy", at.x, at.y - 60, false, false,
                                1.0f);
-        field_.Effects().StartGrowth(dragon->number);
+        effects_.StartGrowth(dragon->number);
     }
     own->hearts -= row->heart_eat_cnt;
     dragon->xp += row->heart_earn_xp;
@@ -128,10 +133,10 @@ void FieldDragonButtons::OnFeedClick(const std::string& /*name*/, int32_t /*numb
         levelled = true;
     }
     if (levelled) {
-        field_.NpcsRemarkOnLevelUp(dragon->number);
+        scene_.NpcsRemarkOnLevelUp(dragon->number);
         if (sprite != nullptr) {
             vesk::SoundManager::Get().PlaySound("Sound_UI_019", false);
-            if (UIElement* balloon = sprite->GetChildElement(SceneMainField::kDragonBalloonName)) {
+            if (UIElement* balloon = sprite->GetChildElement(field_widgets::kDragonBalloonName)) {
                 if (auto* levelUp = dynamic_cast<UISpriteBox*>(FindBelow(balloon, "levelup_sprite"))) {
                     levelUp->SetRender(true);
                     levelUp->GetSprite().SetLoop(false);
@@ -140,18 +145,18 @@ void FieldDragonButtons::OnFeedClick(const std::string& /*name*/, int32_t /*numb
                 }
             }
         }
-        field_.Batches().FlushDragonHeartBatch();
-        if (dragon->level == 3 && !dragon->forcedHatchling) field_.CloseDragonMenu();
+        batches_.FlushDragonHeartBatch();
+        if (dragon->level == 3 && !dragon->forcedHatchling) balloons_.CloseDragonMenu();
     }
     RefreshFeedReadouts(*dragon, *own, sprite, feedButton);
-    field_.RefreshResourcePanel();
+    scene_.RefreshResourcePanel();
 }
 
 void FieldDragonButtons::RefreshFeedReadouts(const DragonData& dragon, const TownObject& own,
                                              RanchOnTileObjectInstance* sprite, UIElement* feedButton) {
     const DataManager* store = GetDataManager();
     const DragonLevelMasterRecord* row = FindMasterRow(&DataManager::dragonLevels, dragon.level);
-    UIElement* balloon = sprite ? sprite->GetChildElement(SceneMainField::kDragonBalloonName) : nullptr;
+    UIElement* balloon = sprite ? sprite->GetChildElement(field_widgets::kDragonBalloonName) : nullptr;
     if (balloon != nullptr && row != nullptr && row->required_xp > 0) {
         const float fill =
             static_cast<float>(dragon.xp) / static_cast<float>(row->required_xp) / 1.12f + 0.09f;
@@ -180,13 +185,13 @@ void FieldDragonButtons::OnSetMasterClick(const std::string& /*name*/, int32_t /
 
 // The dragon menu gives way to a side list, and the camera moves in on the dragon.
 void FieldDragonButtons::FocusSelectedDragon() {
-    RanchOnTileObjectInstance* selected = field_.Objects().GetObjectById(selection_.ObjectId());
+    RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId());
     if (selected == nullptr) return;
     // The menu goes with the next step; it is no longer drawn from this frame on, so the list
     // never opens under a menu it replaced.
-    if (UIElement* menu = selected->GetChildElement(SceneMainField::kDragonBalloonName)) {
+    if (UIElement* menu = selected->GetChildElement(field_widgets::kDragonBalloonName)) {
         menu->SetRender(false);
-        selected->RemoveChildElement(SceneMainField::kDragonBalloonName);
+        selected->RemoveChildElement(field_widgets::kDragonBalloonName);
     }
     const UIPoint at = selected->mainImage ? selected->mainImage->GetPosition() : UIPoint{};
     GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 50)}, 10,
@@ -194,15 +199,15 @@ void FieldDragonButtons::FocusSelectedDragon() {
 }
 
 void FieldDragonButtons::OnMissionPanelClick(const std::string& /*name*/, int32_t /*number*/) {
-    if (selection_.DragonNo() == -1 || !PutSelectedDragonInCombat(field_, EUGResearchList)) return;
-    field_.EnemyList().Build(selection_.DragonNo());
-    field_.Hud().ShowSubPanel(EUGEnemyList, true, true);
-    field_.Hud().ShowSubPanel(EUGDragonSelect, false, true);
-    field_.Hud().ShowSubPanel(2, false, true);
+    if (selection_.DragonNo() == -1 || !PutSelectedDragonInCombat(selection_, hud_, EUGResearchList)) return;
+    enemyList_.Build(selection_.DragonNo());
+    hud_.ShowSubPanel(EUGEnemyList, true, true);
+    hud_.ShowSubPanel(EUGDragonSelect, false, true);
+    hud_.ShowSubPanel(2, false, true);
     FocusSelectedDragon();
 }
 
-void FieldDragonButtons::NoteEnemyListScroll() { field_.EnemyList().NoteScroll(selection_.DragonNo()); }
+void FieldDragonButtons::NoteEnemyListScroll() { enemyList_.NoteScroll(selection_.DragonNo()); }
 
 // Costs are checked in the order gold, cash, energy, hearts; nothing is taken before the battle.
 void FieldDragonButtons::OnEnemySlotClick(const std::string& /*name*/, int32_t position) {
@@ -234,24 +239,24 @@ void FieldDragonButtons::OnEnemySlotClick(const std::string& /*name*/, int32_t p
 }
 
 void FieldDragonButtons::OnResearchPanelClick(const std::string& /*name*/, int32_t /*number*/) {
-    if (selection_.DragonNo() == -1 || field_.IsDragonInTournament(selection_.DragonNo())) return;
+    if (selection_.DragonNo() == -1 || scene_.IsDragonInTournament(selection_.DragonNo())) return;
     const GameStateManager& state = GameStateManager::Get();
     if (ResearchTrailTable::Get().FindBuildingWithFreePoint(state.TownSlot()) == -1) {
         AskFieldByKeys("SceneMainField.0077", "SceneMainField.0078", "GotoBuildingShop");
         return;
     }
-    if (!PutSelectedDragonInCombat(field_, EUGEnemyList)) return;
-    field_.ResearchList().Build();
-    field_.Hud().ShowSubPanel(EUGResearchList, true, true);
-    field_.Hud().ShowSubPanel(EUGDragonSelect, false, true);
-    field_.Hud().ShowSubPanel(EUGMain, true, true);
-    field_.Hud().ShowSubPanel(EUGFriendBottom, true, true);
-    field_.Hud().ShowSubPanel(2, true, true);
+    if (!PutSelectedDragonInCombat(selection_, hud_, EUGEnemyList)) return;
+    researchList_.Build();
+    hud_.ShowSubPanel(EUGResearchList, true, true);
+    hud_.ShowSubPanel(EUGDragonSelect, false, true);
+    hud_.ShowSubPanel(EUGMain, true, true);
+    hud_.ShowSubPanel(EUGFriendBottom, true, true);
+    hud_.ShowSubPanel(2, true, true);
     FocusSelectedDragon();
 }
 
 void FieldDragonButtons::OnResearchListCloseClick(const std::string& /*name*/, int32_t /*number*/) {
-    field_.CloseDragonMenu();
+    balloons_.CloseDragonMenu();
 }
 
 // The popups of a research the player cannot start yet; the start itself is StartResearch.
@@ -269,7 +274,7 @@ void FieldDragonButtons::OnResearchSlotClick(const std::string& /*name*/, int32_
         AskFieldByKeys("SceneMainField.0024", "SceneMainField.0025", "GotoGoldShop");
         return;
     }
-    field_.MenuRequests().StartResearch(building, researchId);
+    menuRequests_.StartResearch(building, researchId);
 }
 
 void FieldDragonButtons::OnDisabledResearchClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -285,10 +290,9 @@ void FieldDragonButtons::OnResearchFinishClick(const std::string& /*name*/, int3
         !ResearchTrailTable::Get().GetDragonBuilding(dragon->number, building, 0) ||
         dragon->researchEndMs > GetServerTimeMs())
         return;
-    field_.Taps().CollectResearch(*dragon);
-    if (RanchOnTileObjectInstance* sprite =
-            field_.Objects().GetObjectById(field_.GetDragonSpriteId(dragon->number)))
-        sprite->RemoveChildElement(SceneMainField::kDragonBalloonName);
+    taps_.CollectResearch(*dragon);
+    if (RanchOnTileObjectInstance* sprite = objects_.GetObjectById(dragonSprites_.IdOf(dragon->number)))
+        sprite->RemoveChildElement(field_widgets::kDragonBalloonName);
 }
 
 // The question is offered even for a research that has just ended; the answer checks again.
@@ -326,11 +330,11 @@ void FieldDragonButtons::OnMateRequestClick(const std::string& /*name*/, int32_t
             SceneManager::Get().OpenScene("MatingRequest");
         }
     }
-    field_.CloseDragonMenu();
+    balloons_.CloseDragonMenu();
 }
 
 void FieldDragonButtons::OnUpgradeClick(const std::string& /*name*/, int32_t /*number*/) {
-    const RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(selection_.ObjectId());
+    const RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.ObjectId());
     const UIElement* menu = object != nullptr ? object->GetChildElement("ObjectBalloon") : nullptr;
     // A menu that found no place clear of its building (the building fills the screen) may lie where
     // a second tap on the building lands: its upgrade then asks first, as the paid finishes do.
@@ -339,21 +343,21 @@ void FieldDragonButtons::OnUpgradeClick(const std::string& /*name*/, int32_t /*n
                        "UpgradeObject;" + std::to_string(object->record->number));
         return;
     }
-    field_.MenuRequests().RequestUpgradeOfSelected();
+    menuRequests_.RequestUpgradeOfSelected();
 }
 
 void FieldDragonButtons::OnObjectHarvestClick(const std::string& /*name*/, int32_t /*number*/) {
     const uint32_t selected = selection_.ObjectId();
-    const RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(selected);
+    const RanchOnTileObjectInstance* object = objects_.GetObjectById(selected);
     if (object == nullptr || object->record == nullptr) return;
     const int32_t objectNo = object->record->number;
-    field_.RefreshObjectBalloons();
-    field_.SelectObject(selected);
-    field_.Taps().OnBuildingTapped(objectNo);
+    scene_.RefreshObjectBalloons();
+    scene_.SelectObject(selected);
+    taps_.OnBuildingTapped(objectNo);
 }
 
 void FieldDragonButtons::OnHarvestUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
-    const RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(selection_.ObjectId());
+    const RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.ObjectId());
     const FieldObjectData* record = object ? object->record : nullptr;
     if (record == nullptr || record->HasMasterTag("/harvest_unlock_disable/")) return;
     AskForCashUnlock(CashUnlockPrices::Harvest(*record), {"SceneMainField.0083", "SceneMainField.0084"},
@@ -362,7 +366,7 @@ void FieldDragonButtons::OnHarvestUnlockClick(const std::string& /*name*/, int32
 }
 
 void FieldDragonButtons::OnTransferUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
-    const RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(selection_.ObjectId());
+    const RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.ObjectId());
     const FieldObjectData* record = object ? object->record : nullptr;
     if (record == nullptr) return;
     AskForCashUnlock(CashUnlockPrices::Transfer(*record), {"SceneMainField.0087", "SceneMainField.0088"},
@@ -371,11 +375,11 @@ void FieldDragonButtons::OnTransferUnlockClick(const std::string& /*name*/, int3
 }
 
 void FieldDragonButtons::OnOpenTransferClick(const std::string& /*name*/, int32_t /*number*/) {
-    const RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(selection_.ObjectId());
+    const RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.ObjectId());
     if (FeatureManager::IsEnable(FeatureManager::kPartsTransferLab) && object != nullptr &&
         object->record != nullptr) {
         FeatureScreenHandoffs::Get().museum.setTransferLab(object->record->number);
         SceneManager::Get().OpenScene("PartsTransfer");
     }
-    field_.RefreshObjectBalloons();
+    scene_.RefreshObjectBalloons();
 }

@@ -7,16 +7,55 @@
 #include <string>
 
 class DragonData;
-class RanchOnTileObjectInstance;
+class EnemyListPanel;
+class FieldBalloons;
+class FieldBatchBook;
+class FieldDragonSprites;
+class FieldEffects;
+class FieldHud;
+class FieldMenuRequests;
+class FieldSceneCalls;
 class FieldSelection;
-class SceneMainField;
+class FieldTapDispatch;
+class RanchOnTileObjectInstance;
+class RanchOnTileObjectManager;
+class ResearchListPanel;
 class TownObject;
 class UIElement;
 
 class FieldDragonButtons {
 public:
-    FieldDragonButtons(SceneMainField& field, FieldSelection& selection)
-        : field_(field), selection_(selection) {}
+    // What the buttons act on: the scene (effects, readouts, the selected object and its menu, the
+    // walkers' remarks), the selection (read as a click arrives), the HUD, the objects standing on
+    // the field and the sprites standing for the dragons, the heart batch, the growth effect, the
+    // side lists, the menus' requests, the taps on objects and the field's balloons.
+    struct Targets {
+        FieldSceneCalls& scene;
+        FieldSelection& selection;
+        FieldHud& hud;
+        RanchOnTileObjectManager& objects;
+        const FieldDragonSprites& dragonSprites;
+        FieldBatchBook& batches;
+        FieldEffects& effects;
+        EnemyListPanel& enemyList;
+        ResearchListPanel& researchList;
+        FieldMenuRequests& menuRequests;
+        FieldTapDispatch& taps;
+        FieldBalloons& balloons;
+    };
+    explicit FieldDragonButtons(const Targets& targets)
+        : scene_(targets.scene),
+          selection_(targets.selection),
+          hud_(targets.hud),
+          objects_(targets.objects),
+          dragonSprites_(targets.dragonSprites),
+          batches_(targets.batches),
+          effects_(targets.effects),
+          enemyList_(targets.enemyList),
+          researchList_(targets.researchList),
+          menuRequests_(targets.menuRequests),
+          taps_(targets.taps),
+          balloons_(targets.balloons) {}
 
     void OnFeedClick(const std::string& name, int32_t number);
     void OnSetMasterClick(const std::string& name, int32_t number);
@@ -52,6 +91,16 @@ private:
     // The dragon menu gives way to a side list and the camera moves in on the selected dragon.
     void FocusSelectedDragon();
 
-    SceneMainField& field_;
+    FieldSceneCalls& scene_;
     FieldSelection& selection_;
+    FieldHud& hud_;
+    RanchOnTileObjectManager& objects_;
+    const FieldDragonSprites& dragonSprites_;
+    FieldBatchBook& batches_;
+    FieldEffects& effects_;
+    EnemyListPanel& enemyList_;
+    ResearchListPanel& researchList_;
+    FieldMenuRequests& menuRequests_;
+    FieldTapDispatch& taps_;
+    FieldBalloons& balloons_;
 };

@@ -13,13 +13,17 @@
 #include "Graphics/Camera.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Field/FieldClickDispatch.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldLandmarks.h"
+#include "Scene/GameScene/FieldCore/FieldMarks.h"
+#include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
+#include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
@@ -44,17 +48,15 @@ void AskFieldWithConfirmKey(const std::string& message, const char* confirmKey, 
     SceneManager::Get().ShowBox(
         {.message = message,
          .splitMessage = true,
-         .buttons = {
-             {.text = ::GetText(confirmKey), .target = SceneMainField::kSceneName, .command = command},
-             {.text = ::GetText("SceneManager.0001")}}});
+         .buttons = {{.text = ::GetText(confirmKey), .target = kMainFieldSceneName, .command = command},
+                     {.text = ::GetText("SceneManager.0001")}}});
 }
 
 }  // namespace
 
 void FieldMenuButtons::OnCollectionPopupClick(const std::string& /*name*/, int32_t /*number*/) {
-    field_.Hud().AnimateCollectionPopup(1, true);
-    const RanchOnTileObjectInstance* building =
-        field_.Objects().GetObjectById(landmarks_.collectionBuildingId);
+    hud_.AnimateCollectionPopup(1, true);
+    const RanchOnTileObjectInstance* building = objects_.GetObjectById(landmarks_.collectionBuildingId);
     if (building == nullptr || !building->mainImage) return;
     const UIPoint at = building->mainImage->GetPosition();
     GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y + 100)}, 10,
@@ -71,14 +73,14 @@ void FieldMenuButtons::OnDeveloperSceneClick(const std::string& name, int32_t /*
 
 // The energy-empty tooltip leads to the shop's energy items.
 void FieldMenuButtons::OnEnergyShopClick(const std::string& /*name*/, int32_t /*number*/) {
-    field_.OnPopupResult("GotoEnergyShop");
+    popupAnswers_.Answer("GotoEnergyShop");
 }
 
 void FieldMenuButtons::OnMainMenuClick(const std::string& /*name*/, int32_t /*number*/) {
     if (selection_.DragonNo() != -1) {
-        field_.CloseDragonMenu();
+        balloons_.CloseDragonMenu();
     } else if (selection_.ObjectId() != kNoObjectId) {
-        field_.RefreshObjectBalloons();
+        scene_.RefreshObjectBalloons();
     }
 }
 
@@ -89,11 +91,11 @@ void FieldMenuButtons::OnShopClick(const std::string& /*name*/, int32_t /*number
 
 void FieldMenuButtons::OnDragonListClick(const std::string& /*name*/, int32_t /*number*/) {
     SceneManager::Get().OpenScene("DragonList");
-    field_.Marks().Set(FieldMarks::kNewDragonBall, false);
+    marks_.Set(FieldMarks::kNewDragonBall, false);
 }
 
 void FieldMenuButtons::OnQuestPanelClick(const std::string& /*name*/, int32_t /*number*/) {
-    UIPanel* holder = field_.Hud().GetSubPanel(2);
+    UIPanel* holder = hud_.GetSubPanel(2);
     const UIElement* panel =
         holder ? SceneManager::FindChildByName(holder, "QuestPanel_MainField", true) : nullptr;
     if (panel == nullptr) return;
@@ -113,10 +115,10 @@ void FieldMenuButtons::OnQuestCashFinishClick(const std::string& /*name*/, int32
 }
 
 void FieldMenuButtons::OnQuestInfoCloseClick(const std::string& /*name*/, int32_t /*number*/) {
-    field_.QuestInfo().SetOpenQuestId(-1);
-    field_.Hud().ShowSubPanel(EUGQuestInfo, false, true);
-    field_.QuestStrip().BuildQuestScrollPanel();
-    const UIPanel* strip = field_.QuestStrip().Panel();
+    questInfo_.SetOpenQuestId(-1);
+    hud_.ShowSubPanel(EUGQuestInfo, false, true);
+    questStrip_.BuildQuestScrollPanel();
+    const UIPanel* strip = questStrip_.Panel();
     if (strip == nullptr) return;
     for (const auto& [questId, progress] : GameStateManager::Get().questProgress) {
         UIElement* unit = SceneManager::FindChildByName(strip, "Slot_Quest_" + std::to_string(questId), true);
@@ -131,25 +133,25 @@ void FieldMenuButtons::OnQuestInfoCloseClick(const std::string& /*name*/, int32_
 void FieldMenuButtons::OnQuestCompleteClick(const std::string& /*name*/, int32_t /*number*/) {
     std::string kinds;
     DataManager* store = GetDataManager();
-    if (store != nullptr && !store->CheckQuestRewardOverflow(field_.QuestInfo().OpenQuestId(), kinds)) {
+    if (store != nullptr && !store->CheckQuestRewardOverflow(questInfo_.OpenQuestId(), kinds)) {
         AskFieldWithConfirmKey(
             FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0066"), kinds, kinds),
             "SceneMainField.0067", "GetQuestReward");
         return;
     }
-    field_.Hud().ShowSubPanel(EUGQuestInfo, false, false);
-    const int32_t questId = field_.QuestInfo().OpenQuestId();
+    hud_.ShowSubPanel(EUGQuestInfo, false, false);
+    const int32_t questId = questInfo_.OpenQuestId();
     FeatureScreenHandoffs::Get().quest.OpenQuestTalk(questId, false);
     RemoveUserSetting(QuestKey(questId));
-    field_.SidePanels().RefreshHelpPanels();
+    sidePanels_.RefreshHelpPanels();
 }
 
 void FieldMenuButtons::OnQuestSlotClick(const std::string& /*name*/, int32_t questId) {
-    if (questId != field_.QuestInfo().OpenQuestId()) {
-        field_.QuestInfo().SetOpenQuestId(questId);
-        field_.QuestInfo().BuildQuestList();
+    if (questId != questInfo_.OpenQuestId()) {
+        questInfo_.SetOpenQuestId(questId);
+        questInfo_.BuildQuestList();
     }
-    if (field_.Hud().IsSubPanelShown(EUGQuestInfo)) return;
+    if (hud_.IsSubPanelShown(EUGQuestInfo)) return;
     const std::string mark = GetUserSetting(QuestKey(questId));
     if (mark == "n") {
         FeatureScreenHandoffs::Get().quest.OpenQuestTalk(questId, true);
@@ -158,9 +160,9 @@ void FieldMenuButtons::OnQuestSlotClick(const std::string& /*name*/, int32_t que
     }
     if (mark == "p") {
         SetUserSetting(QuestKey(questId), "1");
-        field_.SidePanels().RefreshHelpPanels();
+        sidePanels_.RefreshHelpPanels();
     }
-    field_.Hud().ShowSubPanel(EUGQuestInfo, true, true);
+    hud_.ShowSubPanel(EUGQuestInfo, true, true);
 }
 
 void FieldMenuButtons::OnInventoryClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -169,13 +171,13 @@ void FieldMenuButtons::OnInventoryClick(const std::string& /*name*/, int32_t /*n
     } else if (RequestInvenList() == 1) {
         SceneManager::Get().OpenScene("Loading");
     }
-    field_.Marks().Set(FieldMarks::kNewItem, false);
+    marks_.Set(FieldMarks::kNewItem, false);
 }
 
 void FieldMenuButtons::OnSimpleSceneClick(const std::string& name, int32_t /*number*/) {
     if (name == "GiftboxPanel_MainField") {
         SceneManager::Get().OpenScene("Giftbox");
-        field_.Marks().Set(FieldMarks::kNewGift, false);
+        marks_.Set(FieldMarks::kNewGift, false);
     } else {
         SceneManager::Get().OpenScene("Option");
     }
@@ -191,7 +193,7 @@ void FieldMenuButtons::OnMuseumClick(const std::string& /*name*/, int32_t /*numb
     }
     // The museum offers to end the transfer lab's cool-down; without a lab it offers nothing.
     int32_t labNo = -1;
-    const RanchOnTileObjectInstance* lab = field_.Objects().GetObjectById(landmarks_.spreadLabId);
+    const RanchOnTileObjectInstance* lab = objects_.GetObjectById(landmarks_.spreadLabId);
     if (landmarks_.spreadLabId != kNoObjectId && lab != nullptr && lab->record != nullptr)
         labNo = lab->record->number;
     FeatureScreenHandoffs::Get().museum.setMuseumLab(labNo);
@@ -199,19 +201,19 @@ void FieldMenuButtons::OnMuseumClick(const std::string& /*name*/, int32_t /*numb
 }
 
 void FieldMenuButtons::OnCurrencyShopClick(const std::string& name, int32_t /*number*/) {
-    field_.OnPopupResult(name == "MoneyPanel_MainField" ? "GotoGoldShop" : "GotoCashShop");
+    popupAnswers_.Answer(name == "MoneyPanel_MainField" ? "GotoGoldShop" : "GotoCashShop");
 }
 
 // The click has already closed the tooltip on show, so a second click shows it again.
 void FieldMenuButtons::OnToolTipPanelClick(const std::string& name, int32_t /*number*/) {
     if (name == "LevelPanel_MainField") {
-        field_.Hud().SwitchToolTip(FieldHud::kLevelToolTip);
+        hud_.SwitchToolTip(FieldHud::kLevelToolTip);
     } else if (name == "EnergyPanel_MainField") {
-        field_.Hud().SwitchToolTip(FieldHud::kEnergyToolTip);
+        hud_.SwitchToolTip(FieldHud::kEnergyToolTip);
     } else if (name == "FoodPanel_MainField") {
-        field_.Hud().SwitchToolTip(FieldHud::kFoodToolTip);
+        hud_.SwitchToolTip(FieldHud::kFoodToolTip);
     } else {
-        field_.Hud().SwitchToolTip(FieldHud::kArbeitToolTip);
+        hud_.SwitchToolTip(FieldHud::kArbeitToolTip);
     }
 }
 
@@ -252,17 +254,12 @@ void FieldMenuButtons::OnCashTileUnlockClick(const std::string& /*name*/, int32_
         "SceneMainField.0074", "TileCashUnlock;" + std::to_string(selection_.TileGroup()));
 }
 
-void FieldMenuButtons::OnAnnounceClick(const std::string& /*name*/, int32_t /*number*/) {
-    constexpr int32_t kFriendListTab = 1;
-    field_.Clicks().Friends().OpenFriendScreen(kFriendListTab);
-}
-
 void FieldMenuButtons::OnEventPanelClick(const std::string& /*name*/, int32_t /*number*/) {
     TandrelManager::Get().ShowEvent();
 }
 
 void FieldMenuButtons::OnShareClick(const std::string& name, int32_t /*number*/) {
-    if (UIPanel* bar = field_.Hud().GetSubPanel(EUGScreenShotBottom)) {
+    if (UIPanel* bar = hud_.GetSubPanel(EUGScreenShotBottom)) {
         for (const char* button : {"ShareToWXF", "ShareToWXFC"})
             if (UIElement* widget = SceneManager::FindChildByName(bar, button, true))
                 widget->SetRender(false);
@@ -273,5 +270,5 @@ void FieldMenuButtons::OnShareClick(const std::string& name, int32_t /*number*/)
 }
 
 void FieldMenuButtons::OnEditButtonClick(const std::string& name, int32_t /*number*/) {
-    field_.TownEdit().OnEditModeButton(name);
+    townEdit_.OnEditModeButton(name);
 }

@@ -6,14 +6,52 @@
 #include <cstdint>
 #include <string>
 
+class FieldBalloons;
+class FieldHud;
+class FieldMarks;
+class FieldPopupAnswers;
+class FieldQuestInfo;
+class FieldQuestStrip;
+class FieldSceneCalls;
 class FieldSelection;
+class FieldSidePanels;
+class RanchOnTileObjectManager;
+class TownEditMode;
 struct FieldLandmarks;
-class SceneMainField;
 
 class FieldMenuButtons {
 public:
-    FieldMenuButtons(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks)
-        : field_(field), selection_(selection), landmarks_(landmarks) {}
+    // What the buttons act on: the scene (closing the selected object's menu), the selection and
+    // the town's landmarks (read as a click arrives), the HUD and its marks, the objects standing
+    // on the field, the quest and help panels, the answers to the field's questions (a button that
+    // leads to a shop answers as the question would), town edit and the field's balloons.
+    struct Targets {
+        FieldSceneCalls& scene;
+        FieldSelection& selection;
+        const FieldLandmarks& landmarks;
+        FieldHud& hud;
+        FieldMarks& marks;
+        RanchOnTileObjectManager& objects;
+        FieldQuestInfo& questInfo;
+        FieldQuestStrip& questStrip;
+        FieldSidePanels& sidePanels;
+        FieldPopupAnswers& popupAnswers;
+        TownEditMode& townEdit;
+        FieldBalloons& balloons;
+    };
+    explicit FieldMenuButtons(const Targets& targets)
+        : scene_(targets.scene),
+          selection_(targets.selection),
+          landmarks_(targets.landmarks),
+          hud_(targets.hud),
+          marks_(targets.marks),
+          objects_(targets.objects),
+          questInfo_(targets.questInfo),
+          questStrip_(targets.questStrip),
+          sidePanels_(targets.sidePanels),
+          popupAnswers_(targets.popupAnswers),
+          townEdit_(targets.townEdit),
+          balloons_(targets.balloons) {}
 
     // The town edit buttons (entering it, and the edit panel's store, sell, rotate, confirm and
     // cancel) have one handler, town edit's own.
@@ -36,12 +74,20 @@ public:
     void OnToolTipPanelClick(const std::string& name, int32_t number);
     void OnTileUnlockClick(const std::string& name, int32_t number);
     void OnCashTileUnlockClick(const std::string& name, int32_t number);
-    void OnAnnounceClick(const std::string& name, int32_t number);
     void OnEventPanelClick(const std::string& name, int32_t number);
     void OnShareClick(const std::string& name, int32_t number);
 
 private:
-    SceneMainField& field_;
+    FieldSceneCalls& scene_;
     FieldSelection& selection_;
     const FieldLandmarks& landmarks_;
+    FieldHud& hud_;
+    FieldMarks& marks_;
+    RanchOnTileObjectManager& objects_;
+    FieldQuestInfo& questInfo_;
+    FieldQuestStrip& questStrip_;
+    FieldSidePanels& sidePanels_;
+    FieldPopupAnswers& popupAnswers_;
+    TownEditMode& townEdit_;
+    FieldBalloons& balloons_;
 };

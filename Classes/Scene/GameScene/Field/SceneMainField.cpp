@@ -87,8 +87,6 @@ SceneMainField::SceneMainField()
                                                                           .sidePanels = *sidePanels_})),
       menuRequests_(std::make_unique<FieldMenuRequests>(
           FieldMenuRequests::Targets{.selection = selection_, .hud = *hud_, .scene = *this})),
-      clicks_(std::make_unique<FieldClickDispatch>(*this, *this, selection_, landmarks_, *hud_, *friendList_,
-                                                   *visitorList_, researchList_)),
       popupAnswers_(
           std::make_unique<FieldPopupAnswers>(FieldPopupAnswers::Targets{.scene = *this,
                                                                          .selection = selection_,
@@ -103,7 +101,34 @@ SceneMainField::SceneMainField()
                                                                              .countdowns = countdowns_,
                                                                              .batches = *batches_,
                                                                              .hud = *hud_})),
-      effects_(std::make_unique<FieldEffects>(*this, medal_, *hud_)) {
+      effects_(std::make_unique<FieldEffects>(*this, medal_, *hud_)),
+      clicks_(std::make_unique<FieldClickDispatch>(
+          FieldClickDispatch::Targets{.menus = {.scene = *this,
+                                                .selection = selection_,
+                                                .landmarks = landmarks_,
+                                                .hud = *hud_,
+                                                .marks = marks_,
+                                                .objects = objects_,
+                                                .questInfo = *questInfo_,
+                                                .questStrip = *questStrip_,
+                                                .sidePanels = *sidePanels_,
+                                                .popupAnswers = *popupAnswers_,
+                                                .townEdit = *townEdit_,
+                                                .balloons = *balloons_},
+                                      .dragons = {.scene = *this,
+                                                  .selection = selection_,
+                                                  .hud = *hud_,
+                                                  .objects = objects_,
+                                                  .dragonSprites = dragonSprites_,
+                                                  .batches = *batches_,
+                                                  .effects = *effects_,
+                                                  .enemyList = enemyList_,
+                                                  .researchList = researchList_,
+                                                  .menuRequests = *menuRequests_,
+                                                  .taps = *taps_,
+                                                  .balloons = *balloons_},
+                                      .friendList = *friendList_,
+                                      .visitorList = *visitorList_})) {
     KeptScene<SceneMainField>::Keep(this);
 }
 

@@ -167,7 +167,7 @@ public:
     void SpawnNPCs();
     void RemoveNPCs();
     // A dragon of the town gained a level: every walker of the field says a line about it.
-    void NpcsRemarkOnLevelUp(int32_t dragonNo);
+    void NpcsRemarkOnLevelUp(int32_t dragonNo) override;
     void AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x, int32_t y, bool loop,
                          bool flip, float scale) override;
 
@@ -413,10 +413,12 @@ private:
     std::unique_ptr<FieldBalloons> balloons_;
     std::unique_ptr<FieldPlacement> placement_;
     std::unique_ptr<FieldMenuRequests> menuRequests_;
-    std::unique_ptr<FieldClickDispatch> clicks_;
     std::unique_ptr<FieldPopupAnswers> popupAnswers_;
     std::unique_ptr<FieldDragonMenu> dragonMenu_;
     std::unique_ptr<FieldEffects> effects_;
+    // The button groups are handed most of the parts above (the popup answers and the effects
+    // among them), so the click dispatch comes last.
+    std::unique_ptr<FieldClickDispatch> clicks_;
 };
 
 // The town field as the scene manager holds it; null before the scene manager's start-up.

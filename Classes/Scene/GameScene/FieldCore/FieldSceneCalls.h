@@ -2,7 +2,8 @@
 // What the town field's parts ask of the scene that owns them: its mode, its selection, closing the
 // menus and panels hung on the field, the HUD's readouts, the way home from a friend's town, an
 // effect played on the field, and the dragons' places (the sprite standing for a dragon, whether the
-// own town's tournament holds it, keeping its home spot while it is away, seating the sprites again).
+// own town's tournament holds it, keeping its home spot while it is away, seating the sprites again)
+// and the walkers' remarks on a dragon's level-up.
 // The field scene implements it, so a part handed it needs not the scene's header.
 #include <cstdint>
 #include <optional>
@@ -49,6 +50,8 @@ public:
                                 int32_t keeperClass) = 0;
     // Every dragon of the town on show stands again where its state puts it.
     virtual void PlaceDragonSprites() = 0;
+    // A dragon of the town gained a level: every walker of the field says a line about it.
+    virtual void NpcsRemarkOnLevelUp(int32_t dragonNo) = 0;
 
     // The object standing with the id, only to be handed back to these calls; null when none stands.
     virtual RanchOnTileObjectInstance* FindObject(uint32_t objectId) const = 0;

@@ -73,6 +73,12 @@ void FieldFriendButtons::OnFriendSearchClick(const std::string& /*name*/, int32_
     OpenFriendScreen(kSearchTab);
 }
 
+// The announcement opens the friend screen on its friend list.
+void FieldFriendButtons::OnAnnounceClick(const std::string& /*name*/, int32_t /*number*/) {
+    constexpr int32_t kFriendListTab = 1;
+    OpenFriendScreen(kFriendListTab);
+}
+
 // The friend list gives way to the friend screen on the tab, its search starting afresh.
 void FieldFriendButtons::OpenFriendScreen(int32_t tab) {
     hud_.ShowSubPanel(EUGFriendList, false, true);

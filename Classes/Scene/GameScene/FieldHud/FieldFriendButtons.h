@@ -1,7 +1,8 @@
 #pragma once
 // The town field's buttons that deal with other players: the friend list and its tabs and edit
-// mode, the friend search, the bar shown while visiting a town, and the arbeit menu's buttons for
-// the player who helped at a building (add as a friend, visit).
+// mode, the friend search and the announcement that leads to the friend screen, the bar shown while
+// visiting a town, and the arbeit menu's buttons for the player who helped at a building (add as a
+// friend, visit).
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,7 @@ public:
     void OnRubyGiftClick(const std::string& name, int32_t number);
     void OnAvatarClick(const std::string& name, int32_t number);
     void OnFriendSearchClick(const std::string& name, int32_t number);
+    void OnAnnounceClick(const std::string& name, int32_t number);
     void OnFriendEditClick(const std::string& name, int32_t number);
     void OnAddWorkerClick(const std::string& name, int32_t number);
     void OnVisitWorkerClick(const std::string& name, int32_t accountNo);
