@@ -68,15 +68,16 @@ TEST_F(FieldLabTap, TheLaboratoryAnswersByItsCoolDownAndTheDragonsAtHand) {
         int64_t cooldownLeftSec;  // from now; 0 or less: ready
         int dragons;
         bool balloon;
+        const char* timeLeft;  // the balloon's countdown, read before any update step
         bool asked;
         const char* top;
         int32_t labNo;
     } cases[] = {
-        {"cooling down", 61, 3, true, false, SceneMainField::kSceneName, -1},
-        {"ends in one second", 1, 3, true, false, SceneMainField::kSceneName, -1},
-        {"ready, two dragons", 0, 2, false, false, "PartsTransfer", kTappedLab},
-        {"ready, one dragon", 0, 1, false, true, "Popup", -1},
-        {"ready, no dragon", -5, 0, false, true, "Popup", -1},
+        {"cooling down", 61, 3, true, "01:01", false, SceneMainField::kSceneName, -1},
+        {"ends in one second", 1, 3, true, "00:01", false, SceneMainField::kSceneName, -1},
+        {"ready, two dragons", 0, 2, false, nullptr, false, "PartsTransfer", kTappedLab},
+        {"ready, one dragon", 0, 1, false, nullptr, true, "Popup", -1},
+        {"ready, no dragon", -5, 0, false, nullptr, true, "Popup", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,6 +102,11 @@ TEST_F(FieldLabTap, TheLaboratoryAnswersByItsCoolDownAndTheDragonsAtHand) {
             EXPECT_EQ(popups.Pending().back().message, GetText("SceneMainField.0113"));
         }
         if (c.balloon) {
+            // The tap fills the balloon's figures itself: the frame that first shows it shows them.
+            const UIElement* time = SceneManager::FindChildByName(
+                placed_->GetChildElement("TransferUnlockBalloon"), "remain_time", true);
+            ASSERT_NE(time, nullptr);
+            EXPECT_EQ(time->GetText(), c.timeLeft);
             // A second tap keeps the one balloon the first added.
             Field().Taps().OnBuildingTapped(kTappedLab);
             EXPECT_TRUE(placed_->HasChildElement("TransferUnlockBalloon"));

@@ -10,11 +10,12 @@
 #include "Graphics/Camera.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldCountdowns.h"
+#include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FieldWidgetNames.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
@@ -78,11 +79,11 @@ void FieldDragonMenu::Show(int32_t dragonNo) {
         // A dragon away at the tournament is offered no research.
         if (const UIPanel* bar = hud_.GetSubPanel(EUGDragonSelect)) {
             if (UIElement* research = Find(*bar, "ResearchPanel_MainField"))
-                research->SetRender(!field_.IsDragonInTournament(dragonNo));
+                research->SetRender(!scene_.IsDragonInTournament(dragonNo));
         }
     }
     selection_.SetDragonNo(dragonNo);
-    selection_.SetObjectId(field_.GetDragonSpriteId(dragonNo));
+    selection_.SetObjectId(dragonSprites_.IdOf(dragonNo));
     RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.ObjectId());
     if (object == nullptr) return;
     const UIElement* menu = object->GetChildElement(field_widgets::kDragonBalloonName);
@@ -136,7 +137,7 @@ UIElement* FieldDragonMenu::Build(RanchOnTileObjectInstance& object, const Drago
     UIElement* menu = widget.get();
     if (!object.AddChildElement(widget)) return nullptr;
     if (!dragon.IsHatchling()) menu->SetPosition(dragon.race == kEasternRace ? 0 : -25, 20);
-    menu->SetParent(&field_);
+    menu->SetParent(&panel_);
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     if (UIElement* master = Find(*menu, "master_icon"))
         master->SetRender(town != nullptr && town->GetMasterDragonNo() == dragon.number);

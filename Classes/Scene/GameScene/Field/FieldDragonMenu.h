@@ -8,28 +8,35 @@ class DragonData;
 class RanchOnTileObjectInstance;
 class FieldBatchBook;
 class FieldCountdowns;
+class FieldDragonSprites;
 class FieldHud;
+class FieldSceneCalls;
 class FieldSelection;
 class RanchOnTileObjectManager;
-class SceneMainField;
 class UIElement;
+class UIPanel;
 
 class FieldDragonMenu {
 public:
-    // The menu hangs on the dragon's object of the field scene; opening it selects the dragon and
-    // its object, flushes a harvest batch left open, shows the HUD's dragon sub-panel, and the
-    // camera eases in to the field's focus zoom.
+    // The menu hangs on the dragon's object, with the panel (the field scene itself) as its parent;
+    // opening it selects the dragon and its object, flushes a harvest batch left open, shows the
+    // HUD's dragon sub-panel (without research for a dragon the scene says the tournament holds),
+    // and the camera eases in to the field's focus zoom.
     struct Targets {
-        SceneMainField& field;
+        FieldSceneCalls& scene;
+        UIPanel& panel;
         RanchOnTileObjectManager& objects;
+        const FieldDragonSprites& dragonSprites;
         FieldSelection& selection;
         FieldCountdowns& countdowns;
         FieldBatchBook& batches;
         FieldHud& hud;
     };
     explicit FieldDragonMenu(const Targets& targets)
-        : field_(targets.field),
+        : scene_(targets.scene),
+          panel_(targets.panel),
           objects_(targets.objects),
+          dragonSprites_(targets.dragonSprites),
           selection_(targets.selection),
           countdowns_(targets.countdowns),
           batches_(targets.batches),
@@ -45,8 +52,10 @@ private:
     static void FillTexts(const UIElement& menu, const DragonData& dragon);
     static void PlaceArrows(const UIElement& menu);
 
-    SceneMainField& field_;
+    FieldSceneCalls& scene_;
+    UIPanel& panel_;
     RanchOnTileObjectManager& objects_;
+    const FieldDragonSprites& dragonSprites_;
     FieldSelection& selection_;
     FieldCountdowns& countdowns_;
     FieldBatchBook& batches_;

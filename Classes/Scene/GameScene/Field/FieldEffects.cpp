@@ -8,8 +8,8 @@
 #include "App/GameRandom.h"
 #include "App/Sound/SoundManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/MedalPanel.h"
 #include "State/DragonData.h"
@@ -54,12 +54,11 @@ void RestartEffect(UIElement* effect, const std::string& motion) {
 void FieldEffects::ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon, bool variant) {
     const std::string name = std::string("HarvestEffect_") + (dragon ? "Dragon_" : "") + std::to_string(key);
     const std::string motion = variant ? "balloon_02" : "balloon_01";
-    const RanchOnTileObjectInstance* target =
-        dragon ? field_.Objects().GetObjectById(field_.GetDragonSpriteId(recordNo))
-               : field_.Objects().FindObjectByRecordNo(recordNo);
+    const RanchOnTileObjectInstance* target = dragon ? objects_.GetObjectById(dragonSprites_.IdOf(recordNo))
+                                                     : objects_.FindObjectByRecordNo(recordNo);
     if (target == nullptr) return;
     const UIPoint anchor = target->GetBalloonAnchor();
-    if (UIElement* panel = field_.GetChild(name)) {
+    if (UIElement* panel = panel_.GetChild(name)) {
         panel->SetPosition(anchor.x, anchor.y);
         UIElement* effect = panel->GetChild("harvest_effect");
         RestartEffect(effect, motion);
@@ -73,7 +72,7 @@ void FieldEffects::ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon
     panel->SetTag(name);
     panel->SetTouchable(false);
     UIElement* added = panel.get();
-    if (!field_.AddChild(std::move(panel), true)) return;
+    if (!panel_.AddChild(std::move(panel), true)) return;
     added->SetPosition(anchor.x, anchor.y);
     added->Load();
     RestartEffect(added->GetChild("harvest_effect"), motion);
@@ -95,8 +94,7 @@ void FieldEffects::OnAnimationEnd(Drawable* animated) {
 void FieldEffects::CompleteDragonGrowth() {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     DragonData* dragon = own ? own->GetDragonData(growingDragonNo_) : nullptr;
-    auto* sprite = dynamic_cast<DragonSprite*>(
-        field_.Objects().GetObjectById(field_.GetDragonSpriteId(growingDragonNo_)));
+    auto* sprite = dynamic_cast<DragonSprite*>(objects_.GetObjectById(dragonSprites_.IdOf(growingDragonNo_)));
     if (dragon != nullptr && sprite != nullptr && sprite->GetSprite() != nullptr) {
         dragon->hatchlingByLevel = false;
         DragonSprite::SetDragon(sprite, *dragon);
@@ -118,8 +116,7 @@ void FieldEffects::CompleteDragonGrowth() {
 void FieldEffects::RefreshDragonSpriteSet(int32_t dragonNo) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const DragonData* dragon = own ? own->GetDragonData(dragonNo) : nullptr;
-    auto* sprite =
-        dynamic_cast<DragonSprite*>(field_.Objects().GetObjectById(field_.GetDragonSpriteId(dragonNo)));
+    auto* sprite = dynamic_cast<DragonSprite*>(objects_.GetObjectById(dragonSprites_.IdOf(dragonNo)));
     Sprite* body = sprite ? sprite->GetSprite() : nullptr;
     if (dragon == nullptr || body == nullptr) return;
     const std::string motion = body->GetCurrentMotion().name;

@@ -7,16 +7,30 @@
 #include "Scene/GameScene/Field/FieldEffectsView.h"
 
 class Drawable;
+class FieldDragonSprites;
 class FieldHud;
 class MedalPanel;
-class SceneMainField;
+class RanchOnTileObjectManager;
+class UIPanel;
 
 class FieldEffects final : public FieldEffectsView {
 public:
-    // The effect panels are the field scene's own children and the objects are the field's. An ended motion
-    // may be the medal's; a finished growth refreshes the HUD's museum mark.
-    FieldEffects(SceneMainField& field, MedalPanel& medal, FieldHud& hud)
-        : field_(field), medal_(medal), hud_(hud) {}
+    // The effect panels are children of the panel (the field scene itself); the effects play over
+    // the field's objects and its dragons' sprites. An ended motion may be the medal's; a finished
+    // growth refreshes the HUD's museum mark.
+    struct Targets {
+        UIPanel& panel;
+        RanchOnTileObjectManager& objects;
+        const FieldDragonSprites& dragonSprites;
+        MedalPanel& medal;
+        FieldHud& hud;
+    };
+    explicit FieldEffects(const Targets& targets)
+        : panel_(targets.panel),
+          objects_(targets.objects),
+          dragonSprites_(targets.dragonSprites),
+          medal_(targets.medal),
+          hud_(targets.hud) {}
 
     // The collection animation over a building (a field object number) or a dragon (dragon flag);
     // the panel is named by the key and played again in place by the next call with that key.
@@ -34,7 +48,9 @@ public:
 private:
     void CompleteDragonGrowth();
 
-    SceneMainField& field_;
+    UIPanel& panel_;
+    RanchOnTileObjectManager& objects_;
+    const FieldDragonSprites& dragonSprites_;
     MedalPanel& medal_;
     FieldHud& hud_;
     int32_t growingDragonNo_ = -1;

@@ -24,15 +24,19 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldDragonMenu.h"
+#include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
+#include "Scene/GameScene/Field/FieldEventRunner.h"
 #include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldCore/FieldBuffs.h"
 #include "Scene/GameScene/FieldCore/FieldLandmarks.h"
+#include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
+#include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
@@ -54,18 +58,18 @@ void OpenScene(const char* name) { SceneManager::Get().OpenScene(name); }
 }  // namespace
 
 void FieldTapDispatch::TapObject(uint32_t tapped) {
-    field_.LockedLand().CloseBalloon();
-    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(tapped);
+    lockedLand_.CloseBalloon();
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(tapped);
     if (object == nullptr) return;
     object->PlayTouchSound();
-    field_.SelectObject(tapped);
+    scene_.SelectObject(tapped);
     const GameStateManager& state = GameStateManager::Get();
     if (const auto* dragon = dynamic_cast<const DragonSprite*>(object)) {
         const TownObject* shown = state.GetCurrentTown();
         if (shown == nullptr || shown->GetDragonData(dragon->dragonNo) == nullptr) return;
         // A friend's dragon opens only its balloon menu.
         if (state.visiting) {
-            field_.DragonMenu().Show(dragon->dragonNo);
+            dragonMenu_.Show(dragon->dragonNo);
         } else {
             OnOwnDragonTapped(dragon->dragonNo);
         }
@@ -112,33 +116,32 @@ void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
     TownObject* shown = state.GetCurrentTown();
     FieldObjectData* record = shown ? shown->GetFieldObjectData(objectNo) : nullptr;
     if (record == nullptr || !record->insideUnlockedArea) {
-        field_.SelectObject(kNoObjectId);
+        scene_.SelectObject(kNoObjectId);
         return;
     }
     TownObject* own = state.GetMyTown();
     if (record->HasMasterTag("/lair/")) {
         if (own != nullptr && own->lairCount >= 1) {
-            field_.SelectObject(kNoObjectId);
+            scene_.SelectObject(kNoObjectId);
             // The hatchery waits for the list only when it was really asked for.
             const bool listAsked = RequestLairList(1, "all") == 1;
             FeatureScreenHandoffs::Get().breeding.prepareHatchery(listAsked);
             OpenScene("MatingResult");
             RemoveUserSetting("lair");
-            if (RanchOnTileObjectInstance* lair = field_.Objects().GetObjectById(landmarks_.lairBuildingId)) {
+            if (RanchOnTileObjectInstance* lair = objects_.GetObjectById(landmarks_.lairBuildingId)) {
                 if (lair->HasChildElement("LairBalloon")) lair->RemoveChildElement("LairBalloon");
             }
             return;
         }
     } else if (record->HasMasterTag("/collection/")) {
-        field_.SelectObject(kNoObjectId);
+        scene_.SelectObject(kNoObjectId);
         OpenScene("Collection");
         RemoveUserSetting("collection");
-        if (RanchOnTileObjectInstance* book =
-                field_.Objects().GetObjectById(landmarks_.collectionBuildingId)) {
+        if (RanchOnTileObjectInstance* book = objects_.GetObjectById(landmarks_.collectionBuildingId)) {
             if (book->HasChildElement("CollectionBalloon")) book->RemoveChildElement("CollectionBalloon");
         }
     } else if (record->HasMasterTag("/tournament/")) {
-        field_.SelectObject(kNoObjectId);
+        scene_.SelectObject(kNoObjectId);
         const int32_t tournament = own ? own->GetTournamentState() : TownObject::kTournamentNone;
         if (tournament == TownObject::kTournamentNotEntered) OpenScene("Tournament");
         if (tournament == TownObject::kTournamentRunning) ShowTournamentProgressBalloon();
@@ -147,13 +150,13 @@ void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
             OpenScene("Loading");
     } else if (record->HasMasterTag("/mailbox/")) {
         OpenScene("MessageWall");
-        field_.RefreshObjectBalloons();
-        field_.RefreshResourcePanel();
+        scene_.RefreshObjectBalloons();
+        scene_.RefreshResourcePanel();
     } else if (record->HasMasterTag("/moneytree/") && !record->IsHarvestReady()) {
         // The own tree tells who hung money on it; a ripe harvest is still collected first.
-        field_.SelectObject(kNoObjectId);
+        scene_.SelectObject(kNoObjectId);
         OpenScene("MoneyTreeBoard");
-        field_.RefreshObjectBalloons();
+        scene_.RefreshObjectBalloons();
         return;
     } else if (record->HasMasterTag("/spread_lab/") &&
                FeatureManager::IsEnable(FeatureManager::kPartsTransferLab)) {
@@ -180,13 +183,13 @@ void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
 // screen, which needs two dragons to pair.
 void FieldTapDispatch::OnLaboratoryTapped(const FieldObjectData& record, const TownObject* own) {
     if (!record.IsSpreadLabReady()) {
-        RanchOnTileObjectInstance* selected = field_.Objects().GetObjectById(selection_.ObjectId());
+        RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId());
         if (selected == nullptr || selected->HasChildElement("TransferUnlockBalloon")) return;
-        UIElement* balloon = field_.Balloons().AddObjectMenu(*selected, "TransferUnlockBalloon");
+        UIElement* balloon = balloons_.AddObjectMenu(*selected, "TransferUnlockBalloon");
         if (balloon == nullptr) return;
         if (UIElement* title = SceneManager::FindChildByName(balloon, "name", true))
             title->SetText(record.GetMasterName());
-        field_.OnUpdate();
+        scene_.OnUpdate();
         return;
     }
     if (own == nullptr || own->dragons.size() < 2) {
@@ -195,7 +198,7 @@ void FieldTapDispatch::OnLaboratoryTapped(const FieldObjectData& record, const T
         FeatureScreenHandoffs::Get().museum.setTransferLab(record.number);
         OpenScene("PartsTransfer");
     }
-    field_.RefreshObjectBalloons();
+    scene_.RefreshObjectBalloons();
 }
 
 void FieldTapDispatch::CollectHarvest(FieldObjectData& record) {
@@ -212,12 +215,12 @@ void FieldTapDispatch::CollectHarvest(FieldObjectData& record) {
         PayCurrency(*own, record.number, currency, paid);
     }
     record.lastHarvestMs = GetServerTimeMs();
-    field_.RefreshResourcePanel();
-    field_.Batches().AddHarvest(&HarvestBatch::fieldHarvests, record.number);
+    scene_.RefreshResourcePanel();
+    batches_.AddHarvest(&HarvestBatch::fieldHarvests, record.number);
     record.ClaimEventReward();
     vesk::SoundManager::Get().PlaySound("Sound_UI_022", false);
-    field_.Effects().ShowHarvestEffect(selection_.ObjectId(), record.number, false, false);
-    field_.SelectObject(kNoObjectId);
+    effects_.ShowHarvestEffect(selection_.ObjectId(), record.number, false, false);
+    scene_.SelectObject(kNoObjectId);
 }
 
 void FieldTapDispatch::CollectHelp(FieldObjectData& record) {
@@ -242,16 +245,16 @@ void FieldTapDispatch::CollectHelp(FieldObjectData& record) {
     }
     record.arbeitAccount = -1;
     record.arbeitTimeMs = -1;
-    field_.RefreshResourcePanel();
-    field_.EventRunner().Run();
-    field_.Batches().AddHarvest(&HarvestBatch::helpResults, record.number);
+    scene_.RefreshResourcePanel();
+    eventRunner_.Run();
+    batches_.AddHarvest(&HarvestBatch::helpResults, record.number);
     record.ClaimEventReward();
-    field_.Effects().ShowHarvestEffect(selection_.ObjectId(), record.number, false, false);
-    field_.SelectObject(kNoObjectId);
+    effects_.ShowHarvestEffect(selection_.ObjectId(), record.number, false, false);
+    scene_.SelectObject(kNoObjectId);
 }
 
 void FieldTapDispatch::OpenObjectBalloon(const FieldObjectData& record, bool harvestRow) {
-    RanchOnTileObjectInstance* selected = field_.Objects().GetObjectById(selection_.ObjectId());
+    RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId());
     if (selected == nullptr) return;
     const char* name = harvestRow ? "ObjectBalloon" : "SimpleObjectBalloon";
     if (selected->HasChildElement(name)) return;
@@ -261,16 +264,16 @@ void FieldTapDispatch::OpenObjectBalloon(const FieldObjectData& record, bool har
     }
     const bool upgradable = harvestRow && GameStateManager::Get().constants.fieldObjectUpgradeEnabled &&
                             record.HasMasterTag("/upgrade/");
-    UIElement* added = upgradable ? field_.Balloons().AddUpgradeBalloon(*selected, record)
-                                  : field_.Balloons().AddObjectMenu(*selected, name);
+    UIElement* added = upgradable ? balloons_.AddUpgradeBalloon(*selected, record)
+                                  : balloons_.AddObjectMenu(*selected, name);
     if (added == nullptr) return;
     if (UIElement* title = SceneManager::FindChildByName(added, "name", true))
         title->SetText(record.GetMasterName());
-    if (harvestRow) field_.OnUpdate();
+    if (harvestRow) scene_.OnUpdate();
 }
 
 void FieldTapDispatch::ShowTournamentProgressBalloon() {
-    RanchOnTileObjectInstance* building = field_.Objects().GetObjectById(landmarks_.tournamentBuildingId);
+    RanchOnTileObjectInstance* building = objects_.GetObjectById(landmarks_.tournamentBuildingId);
     if (GameStateManager::Get().visiting || building == nullptr) return;
     const bool open = building->HasChildElement("TournamentProgress");
     for (const auto& [name, child] : building->Children()) building->RemoveChildElement(name);
@@ -289,14 +292,14 @@ void FieldTapDispatch::OnOwnDragonTapped(int32_t dragonNo) {
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     DragonData* dragon = shown ? shown->GetDragonData(dragonNo) : nullptr;
     if (dragon == nullptr) return;
-    if (field_.Hud().IsSubPanelShown(EUGResearchList)) {
-        field_.Hud().ShowSubPanel(EUGResearchList, false, true);
-    } else if (field_.Hud().IsSubPanelShown(EUGEnemyList)) {
-        field_.Hud().ShowSubPanel(EUGEnemyList, false, true);
+    if (hud_.IsSubPanelShown(EUGResearchList)) {
+        hud_.ShowSubPanel(EUGResearchList, false, true);
+    } else if (hud_.IsSubPanelShown(EUGEnemyList)) {
+        hud_.ShowSubPanel(EUGEnemyList, false, true);
     }
     const int64_t now = GetServerTimeMs();
     if (dragon->receiptCount < 1 && (dragon->researchId == -1 || now < dragon->researchEndMs)) {
-        field_.DragonMenu().Show(dragonNo);
+        dragonMenu_.Show(dragonNo);
         return;
     }
     // The effect names its panel by the selected object, as the menu's other effects do.
@@ -306,14 +309,14 @@ void FieldTapDispatch::OnOwnDragonTapped(int32_t dragonNo) {
     } else {
         CollectResearch(*dragon);
     }
-    field_.Effects().ShowHarvestEffect(selection_.ObjectId(), dragonNo, true, mating);
-    field_.CloseDragonMenu();
+    effects_.ShowHarvestEffect(selection_.ObjectId(), dragonNo, true, mating);
+    balloons_.CloseDragonMenu();
 }
 
 void FieldTapDispatch::CollectResearch(DragonData& dragon) {
     // A dragon taken off its trail (a tournament, a move) still brings its ended research home:
     // the record and the rewards do not depend on where it stands.
-    field_.Batches().AddHarvest(&HarvestBatch::researchResults, dragon.number);
+    batches_.AddHarvest(&HarvestBatch::researchResults, dragon.number);
     TownObject* own = GameStateManager::Get().GetMyTown();
     FieldObjectData* building = own ? own->GetFieldObjectOfDragon(dragon.number) : nullptr;
     const ResearchMasterRecord* research = FindMasterRow(&DataManager::researches, dragon.researchId);
@@ -333,17 +336,16 @@ void FieldTapDispatch::CollectResearch(DragonData& dragon) {
     }
     // Off the trail or not, the keeper of its home spot goes and the dragon stands there again.
     ResearchTrailTable::Get().ReleaseDragon(dragon.number, 0);
-    field_.ReturnDragonToSpot(dragon.number);
+    scene_.ReturnDragonToSpot(dragon.number);
     dragon.researchId = -1;
 }
 
 void FieldTapDispatch::CollectMatingReceipt(DragonData& dragon) {
-    field_.Batches().AddHarvest(&HarvestBatch::matingReceipts, dragon.number);
+    batches_.AddHarvest(&HarvestBatch::matingReceipts, dragon.number);
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     if (FieldObjectData* home = shown ? shown->GetFieldObjectOfDragon(dragon.number) : nullptr)
         home->ClaimEventReward();
-    RanchOnTileObjectInstance* sprite =
-        field_.Objects().GetObjectById(field_.GetDragonSpriteId(dragon.number));
+    RanchOnTileObjectInstance* sprite = objects_.GetObjectById(dragonSprites_.IdOf(dragon.number));
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (sprite == nullptr || own == nullptr) return;
     sprite->RemoveChildElement("MatingReceipt");
@@ -355,8 +357,8 @@ void FieldTapDispatch::CollectMatingReceipt(DragonData& dragon) {
         PayCurrency(*own, at, CURRENCY_GOLD,
                     Buffed(dragon.receiptGold, "harvest_mating_acquire_gold_rate_up"));
     dragon.receiptCount = dragon.receiptHearts = dragon.receiptGold = 0;
-    field_.RefreshResourcePanel();
-    field_.SidePanels().RefreshHelpPanels();
+    scene_.RefreshResourcePanel();
+    sidePanels_.RefreshHelpPanels();
 }
 
 void FieldTapDispatch::OnFriendObjectTapped(int32_t objectNo) {
@@ -374,7 +376,7 @@ void FieldTapDispatch::OnFriendObjectTapped(int32_t objectNo) {
             SceneManager::Get().ShowBox({.message = ::GetText("SceneMainField.0114"),
                                          .splitMessage = true,
                                          .buttons = {{.text = ::GetText("SceneMainField.0115"),
-                                                      .target = SceneMainField::kSceneName,
+                                                      .target = kMainFieldSceneName,
                                                       .command = "ShowMoneyTreeList"},
                                                      {.text = ::GetText("SceneManager.0001")}}});
         }
@@ -382,8 +384,8 @@ void FieldTapDispatch::OnFriendObjectTapped(int32_t objectNo) {
     }
     if (record->HasMasterTag("/mailbox/")) {
         SceneManager::Get().OpenScene("MessageWall");
-        field_.RefreshObjectBalloons();
-        field_.RefreshResourcePanel();
+        scene_.RefreshObjectBalloons();
+        scene_.RefreshResourcePanel();
         return;
     }
     if (record->CanArbeit()) {
@@ -403,7 +405,7 @@ void FieldTapDispatch::HelpAtFriendObject(FieldObjectData& record) {
     if (!record.StartArbeit()) return;
     // The points fall first: the help that uses the last one sends the batch at once.
     --own->arbeitPoints;
-    if (!field_.Batches().AddArbeit(record.number)) {
+    if (!batches_.AddArbeit(record.number)) {
         // The server would never hear of this help: it is not given, and pays nothing.
         ++own->arbeitPoints;
         record.arbeitAccount = formerWorker;
@@ -412,8 +414,8 @@ void FieldTapDispatch::HelpAtFriendObject(FieldObjectData& record) {
     }
     vesk::SoundManager::Get().PlaySound("Sound_UI_023", false);
     if (own->arbeitPoints < 1) {
-        field_.SidePanels().RefreshHelpPanels();
-        field_.FriendList().CloseFriendPopup();
+        sidePanels_.RefreshHelpPanels();
+        friendList_.CloseFriendPopup();
     }
     if (const ArbeitMasterRecord* row = FindMasterRow(&DataManager::arbeits, record.masterObjectId)) {
         const std::pair<int32_t, int32_t> rewards[] = {{CURRENCY_GOLD, row->reward_from_gold},
@@ -429,14 +431,14 @@ void FieldTapDispatch::HelpAtFriendObject(FieldObjectData& record) {
     const std::string& picture = TandrelManager::Get().profileImageUrl;
     if (!picture.empty())
         ProfileImageManager::Get().RequestProfileImage(own->accountNo, picture, record.number);
-    field_.Effects().ShowHarvestEffect(selection_.ObjectId(), record.number, false, false);
+    effects_.ShowHarvestEffect(selection_.ObjectId(), record.number, false, false);
     --host->arbeitRemainCount;
     --host->arbeitRemainObjects;
-    field_.SidePanels().RefreshHelpPanels();
+    sidePanels_.RefreshHelpPanels();
 }
 
 void FieldTapDispatch::ShowWorkerMenu(const FieldObjectData& record) {
-    RanchOnTileObjectInstance* selected = field_.Objects().GetObjectById(selection_.ObjectId());
+    RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId());
     if (selected == nullptr || selected->HasChildElement("ArbeitMenu") ||
         selected->HasChildElement("ArbeitMenuExtended"))
         return;
@@ -445,7 +447,7 @@ void FieldTapDispatch::ShowWorkerMenu(const FieldObjectData& record) {
     const bool friendly = worker != nullptr && worker->isFriend;
     const char* name = friendly ? "ArbeitMenu" : "ArbeitMenuExtended";
     if (selected->HasChildElement("ArbeitOccupied")) selected->RemoveChildElement("ArbeitOccupied");
-    UIElement* added = field_.Balloons().AddObjectMenu(*selected, name);
+    UIElement* added = balloons_.AddObjectMenu(*selected, name);
     if (added == nullptr) return;
     const std::string account = std::to_string(record.arbeitAccount);
     auto rename = [&](const char* button) {

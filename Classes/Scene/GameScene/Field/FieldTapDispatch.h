@@ -6,18 +6,61 @@
 #include <cstdint>
 
 class DragonData;
+class FieldBalloons;
+class FieldBatchBook;
+class FieldDragonMenu;
+class FieldDragonSprites;
+class FieldEffects;
+class FieldEventRunner;
+class FieldFriendList;
+class FieldHud;
 class FieldObjectData;
-class RanchOnTileObjectInstance;
+class FieldSceneCalls;
 class FieldSelection;
+class FieldSidePanels;
+class LockedLandTaps;
+class RanchOnTileObjectInstance;
+class RanchOnTileObjectManager;
 struct FieldLandmarks;
-class SceneMainField;
 class TownObject;
 class UIElement;
 
 class FieldTapDispatch final {
 public:
-    FieldTapDispatch(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks)
-        : field_(field), selection_(selection), landmarks_(landmarks) {}
+    // The scene selects the tapped object, closes the object's menus, refreshes the resource
+    // readouts, brings a dragon home and runs its update step at once (a balloon just opened shows
+    // its figures in the frame it opens); the rest goes to the part that acts.
+    struct Targets {
+        FieldSceneCalls& scene;
+        RanchOnTileObjectManager& objects;
+        const FieldDragonSprites& dragonSprites;
+        FieldSelection& selection;
+        const FieldLandmarks& landmarks;
+        FieldHud& hud;
+        FieldBatchBook& batches;
+        FieldEventRunner& eventRunner;
+        LockedLandTaps& lockedLand;
+        FieldBalloons& balloons;
+        FieldDragonMenu& dragonMenu;
+        FieldEffects& effects;
+        FieldSidePanels& sidePanels;
+        FieldFriendList& friendList;
+    };
+    explicit FieldTapDispatch(const Targets& targets)
+        : scene_(targets.scene),
+          objects_(targets.objects),
+          dragonSprites_(targets.dragonSprites),
+          selection_(targets.selection),
+          landmarks_(targets.landmarks),
+          hud_(targets.hud),
+          batches_(targets.batches),
+          eventRunner_(targets.eventRunner),
+          lockedLand_(targets.lockedLand),
+          balloons_(targets.balloons),
+          dragonMenu_(targets.dragonMenu),
+          effects_(targets.effects),
+          sidePanels_(targets.sidePanels),
+          friendList_(targets.friendList) {}
 
     // The tap that no widget and no locked land took: the object, selected, acts on it.
     void TapObject(uint32_t tapped);
@@ -39,7 +82,18 @@ private:
     void HelpAtFriendObject(FieldObjectData& record);
     void ShowWorkerMenu(const FieldObjectData& record);
 
-    SceneMainField& field_;
+    FieldSceneCalls& scene_;
+    RanchOnTileObjectManager& objects_;
+    const FieldDragonSprites& dragonSprites_;
     FieldSelection& selection_;
     const FieldLandmarks& landmarks_;
+    FieldHud& hud_;
+    FieldBatchBook& batches_;
+    FieldEventRunner& eventRunner_;
+    LockedLandTaps& lockedLand_;
+    FieldBalloons& balloons_;
+    FieldDragonMenu& dragonMenu_;
+    FieldEffects& effects_;
+    FieldSidePanels& sidePanels_;
+    FieldFriendList& friendList_;
 };

@@ -12,12 +12,13 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
-#include "Scene/GameScene/Field/FieldDragonMenu.h"
+#include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/LockedLandTaps.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldCore/FieldLandmarks.h"
+#include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
@@ -62,37 +63,36 @@ UIPoint FieldTouchInput::GetOffsetOutsideRect(UIRect rect, UIPoint point) {
 }
 
 void FieldTouchInput::OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel) {
-    if (GetSteadyTimeMs() < field_.EntryTimeMs() + kEntryGuardMs) return;
+    if (GetSteadyTimeMs() < scene_.EntryTimeMs() + kEntryGuardMs) return;
     const UIPoint field = ToField(screen);
     // The leaf under the finger answers a press that can tap; one made before the field had been on
     // top long enough to be seen is dropped at its release, so it shows nothing now either.
     if (SceneManager::Get().IsPressAfterReady(touchId))
-        field_.AddEffectSprite("effect_general", "leaf_01", field.x, field.y, false, false, 1.0f);
+        scene_.AddEffectSprite("effect_general", "leaf_01", field.x, field.y, false, false, 1.0f);
     const UIPoint hud = SceneManager::ScreenToUI(screen);
-    if (field_.OfferTouchToWidgets(touchId, hud, kTouchPress, travel) & 1) {
+    if (scene_.OfferTouchToWidgets(touchId, hud, kTouchPress, travel) & 1) {
         touchOwnedByUi_ = true;
         return;
     }
-    field_.LockedLand().CloseBalloon();
+    lockedLand_.CloseBalloon();
     dragging_ = false;
     // The balloons and panels hung on objects see the press too: a release clicks only what the
     // same touch pressed.
-    const uint32_t touched = field_.Objects().TouchLayers(touchId, hud, field, kTouchPress, travel).id;
+    const uint32_t touched = objects_.TouchLayers(touchId, hud, field, kTouchPress, travel).id;
     if (!selection_.InEditMode()) return;
-    if (touched != kNoObjectId && touched == selection_.ObjectId() &&
-        field_.Objects().IsObjectInGrid(touched)) {
+    if (touched != kNoObjectId && touched == selection_.ObjectId() && objects_.IsObjectInGrid(touched)) {
         pressOnSelected_ = true;
     }
 }
 
 void FieldTouchInput::OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel) {
-    if (GetSteadyTimeMs() < field_.EntryTimeMs() + kEntryGuardMs) return;
+    if (GetSteadyTimeMs() < scene_.EntryTimeMs() + kEntryGuardMs) return;
     if (touchOwnedByUi_ &&
-        (field_.OfferTouchToWidgets(touchId, SceneManager::ScreenToUI(screen), kTouchMove, travel) & 1)) {
+        (scene_.OfferTouchToWidgets(touchId, SceneManager::ScreenToUI(screen), kTouchMove, travel) & 1)) {
         dragging_ = true;
         return;
     }
-    field_.Hud().CloseToolTip();
+    hud_.CloseToolTip();
     const auto& touches = SceneManager::Get().Touches();
     const auto touch = touches.find(touchId);
     const bool moved = touch != touches.end() && touch->second.IsMoved();
@@ -106,12 +106,12 @@ void FieldTouchInput::OnTouchMove(int32_t touchId, UIPoint screen, int32_t trave
     if (!moved) return;
     dragging_ = true;
     if (selection_.Mode() == kFieldNormal) {
-        field_.LockedLand().CloseBalloon();
-        if (selection_.DragonNo() != -1 && !field_.Hud().IsSubPanelShown(EUGEnemyList) &&
-            !field_.Hud().IsSubPanelShown(EUGResearchList)) {
-            field_.CloseDragonMenu();
+        lockedLand_.CloseBalloon();
+        if (selection_.DragonNo() != -1 && !hud_.IsSubPanelShown(EUGEnemyList) &&
+            !hud_.IsSubPanelShown(EUGResearchList)) {
+            balloons_.CloseDragonMenu();
         } else if (selection_.ObjectId() != kNoObjectId) {
-            field_.RefreshObjectBalloons();
+            scene_.RefreshObjectBalloons();
         }
         CloseFriendList();
     }
@@ -146,7 +146,7 @@ void FieldTouchInput::PanOrPinch(int32_t touchId) {
     const int32_t after = Manhattan(a.position, b.position);
     const auto change = static_cast<float>((after - before) * kPinchZoomPerPixel);
     if (!(change > -kPinchStepLimit && change < kPinchStepLimit) ||
-        camera.GetZoom() + change < field_.MinimumZoom())
+        camera.GetZoom() + change < scene_.MinimumZoom())
         return;
     LogPrintf("changed cam dist = %f\n", camera.GetZoom());
     const int32_t w = Camera::ScreenWidth(), h = Camera::ScreenHeight();
@@ -156,7 +156,7 @@ void FieldTouchInput::PanOrPinch(int32_t touchId) {
 }
 
 void FieldTouchInput::DragSelectedObject(UIPoint screen, bool clamp) {
-    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(selection_.ObjectId());
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.ObjectId());
     if (object == nullptr) return;
     UIPoint held{screen.x, screen.y - kHoldAboveFinger};
     const UISize main = object->GetImageSize();
@@ -166,34 +166,33 @@ void FieldTouchInput::DragSelectedObject(UIPoint screen, bool clamp) {
     GridCell cell = ScreenToGrid(ToField(held));
     if (clamp) {
         const GridSize size = object->GetFootprint();
-        cell.x = std::min(std::max(cell.x, 0), field_.Objects().GetGridSize().width - size.width);
-        cell.y = std::min(std::max(cell.y, 0), field_.Objects().GetGridSize().height - size.height);
+        cell.x = std::min(std::max(cell.x, 0), objects_.GetGridSize().width - size.width);
+        cell.y = std::min(std::max(cell.y, 0), objects_.GetGridSize().height - size.height);
     }
     if (cell == object->cell) return;
     object->cell = cell;
     object->UpdateImageFromCell();
-    if (object->IsPlacementType3()) field_.Balloons().ApplyFloorImage(object, object->classId, cell, nullptr);
+    if (object->IsPlacementType3()) balloons_.ApplyFloorImage(object, object->classId, cell, nullptr);
 }
 
 void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel) {
-    if (GetSteadyTimeMs() < field_.EntryTimeMs() + kEntryGuardMs) return;
+    if (GetSteadyTimeMs() < scene_.EntryTimeMs() + kEntryGuardMs) return;
     touchOwnedByUi_ = false;
     lastTouchTimeMs_ = GetSteadyTimeMs();
     const UIPoint hud = SceneManager::ScreenToUI(screen);
-    if (field_.OfferTouchToWidgets(touchId, hud, kTouchRelease, travel) & 1) return;
+    if (scene_.OfferTouchToWidgets(touchId, hud, kTouchRelease, travel) & 1) return;
     // A cancelled touch arrives with a travel beyond the click limit: it must never tap.
     if (travel > kClickTravelLimit) dragging_ = true;
     if (dragging_ && selection_.Mode() == kFieldEditTown) {
         // Only a drag that began on the selected object moved it.
-        if (pressOnSelected_) field_.TownEdit().DropEditedObject();
+        if (pressOnSelected_) townEdit_.DropEditedObject();
         pressOnSelected_ = false;
         return;
     }
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* own = state.GetMyTown();
     if (!state.visiting && own != nullptr && own->GetTournamentState() != TownObject::kTournamentNone) {
-        RanchOnTileObjectInstance* tournament =
-            field_.Objects().GetObjectById(landmarks_.tournamentBuildingId);
+        RanchOnTileObjectInstance* tournament = objects_.GetObjectById(landmarks_.tournamentBuildingId);
         if (tournament != nullptr && tournament->HasChildElement("TournamentProgress")) {
             tournament->RemoveChildElement("TournamentProgress");
         }
@@ -204,7 +203,7 @@ void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tr
     // field had been on top long enough to be seen, as its widgets click only then.
     if (!SceneManager::Get().IsPressAfterReady(touchId)) return;
     if (tapped != kNoObjectId && tapped == selection_.ObjectId()) {
-        const RanchOnTileObjectInstance* selected = field_.Objects().GetObjectById(tapped);
+        const RanchOnTileObjectInstance* selected = objects_.GetObjectById(tapped);
         if (selected != nullptr) {
             for (const char* open :
                  {"DragonBalloon", "ObjectBalloon", "SimpleObjectBalloon", "RotateButton_EditScene"}) {
@@ -214,7 +213,7 @@ void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tr
         }
     }
     if (selection_.Mode() == kFieldEditTown) {
-        field_.TownEdit().ReleaseInTownEdit(tapped, dragging_, releaseHitChild_);
+        townEdit_.ReleaseInTownEdit(tapped, dragging_, releaseHitChild_);
         return;
     }
     if (selection_.Mode() == kFieldMoveOne || dragging_) return;
@@ -222,40 +221,38 @@ void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tr
     // What is drawn under the finger takes the tap: an object of the open town before the locked
     // land its picture covers. The land's own sign stands on the land and still asks about it.
     const UIPoint field = ToField(screen);
-    LockedLandTaps& land = field_.LockedLand();
-    if (!land.TapsObjectBeforeLand(tapped, field, releaseHitChild_) &&
-        land.TapLockedTileGroup(field, hud, tapped))
+    if (!lockedLand_.TapsObjectBeforeLand(tapped, field, releaseHitChild_) &&
+        lockedLand_.TapLockedTileGroup(field, hud, tapped))
         return;
-    field_.Taps().TapObject(tapped);
+    taps_.TapObject(tapped);
 }
 
 uint32_t FieldTouchInput::ChooseTappedObject(int32_t touchId, UIPoint field, UIPoint hud, int32_t travel) {
     using Met = RanchOnTileObjectManager::Met;
-    const auto target = field_.Objects().TouchLayers(touchId, hud, field, kTouchRelease, travel);
+    const auto target = objects_.TouchLayers(touchId, hud, field, kTouchRelease, travel);
     releaseHitChild_ = target.met != Met::Picture;
     if (target.met == Met::Picture) return target.id;
     if (selection_.Mode() == kFieldEditTown) return kNoObjectId;
     // A widget that took the release over its own object's picture (a menu's button) is the
     // whole tap; one drawn over another object's picture taps its own object instead.
-    if (target.met == Met::WidgetTook && field_.Objects().PickObjectAt(field) == target.id)
-        return kNoObjectId;
+    if (target.met == Met::WidgetTook && objects_.PickObjectAt(field) == target.id) return kNoObjectId;
     return target.id;
 }
 
 void FieldTouchInput::CloseWhatTheTapLeaves(uint32_t tapped) {
-    const uint32_t menuDragon = field_.GetDragonSpriteId(selection_.DragonNo());
+    const uint32_t menuDragon = dragonSprites_.IdOf(selection_.DragonNo());
     if (selection_.DragonNo() != -1 && (menuDragon == kNoObjectId || menuDragon != tapped)) {
-        field_.CloseDragonMenu();
+        balloons_.CloseDragonMenu();
     } else if (selection_.ObjectId() != kNoObjectId && selection_.ObjectId() != tapped) {
-        field_.RefreshObjectBalloons();
+        scene_.RefreshObjectBalloons();
     }
     CloseFriendList();
 }
 
 void FieldTouchInput::CloseFriendList() {
-    if (!field_.Hud().IsSubPanelShown(EUGFriendList)) return;
-    field_.Hud().ShowSubPanel(EUGFriendList, false, true);
-    field_.Hud().ShowSubPanel(EUGMain, true, true);
-    field_.Hud().ShowSubPanel(EUGFriendBottom, true, true);
-    field_.FriendList().ForgetEditMode();
+    if (!hud_.IsSubPanelShown(EUGFriendList)) return;
+    hud_.ShowSubPanel(EUGFriendList, false, true);
+    hud_.ShowSubPanel(EUGMain, true, true);
+    hud_.ShowSubPanel(EUGFriendBottom, true, true);
+    friendList_.ForgetEditMode();
 }

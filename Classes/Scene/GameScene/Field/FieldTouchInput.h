@@ -6,14 +6,48 @@
 
 #include "UI/UIGeometry.h"
 
+class FieldBalloons;
+class FieldDragonSprites;
+class FieldFriendList;
+class FieldHud;
+class FieldSceneCalls;
 class FieldSelection;
+class FieldTapDispatch;
+class LockedLandTaps;
+class RanchOnTileObjectManager;
+class TownEditMode;
 struct FieldLandmarks;
-class SceneMainField;
 
 class FieldTouchInput final {
 public:
-    FieldTouchInput(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks)
-        : field_(field), selection_(selection), landmarks_(landmarks) {}
+    // The scene offers a touch to its widgets first, tells when the field was entered and its zoom
+    // floor, plays the leaf under a press and closes the object's menus; the rest goes to the part
+    // that acts.
+    struct Targets {
+        FieldSceneCalls& scene;
+        RanchOnTileObjectManager& objects;
+        const FieldDragonSprites& dragonSprites;
+        FieldSelection& selection;
+        const FieldLandmarks& landmarks;
+        FieldHud& hud;
+        LockedLandTaps& lockedLand;
+        TownEditMode& townEdit;
+        FieldBalloons& balloons;
+        FieldTapDispatch& taps;
+        FieldFriendList& friendList;
+    };
+    explicit FieldTouchInput(const Targets& targets)
+        : scene_(targets.scene),
+          objects_(targets.objects),
+          dragonSprites_(targets.dragonSprites),
+          selection_(targets.selection),
+          landmarks_(targets.landmarks),
+          hud_(targets.hud),
+          lockedLand_(targets.lockedLand),
+          townEdit_(targets.townEdit),
+          balloons_(targets.balloons),
+          taps_(targets.taps),
+          friendList_(targets.friendList) {}
 
     // The scene manager's touch hooks, as the field receives them.
     void OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel);
@@ -46,9 +80,17 @@ private:
     // The menus and the friend list a tap elsewhere closes.
     void CloseWhatTheTapLeaves(uint32_t tapped);
 
-    SceneMainField& field_;
+    FieldSceneCalls& scene_;
+    RanchOnTileObjectManager& objects_;
+    const FieldDragonSprites& dragonSprites_;
     FieldSelection& selection_;
     const FieldLandmarks& landmarks_;
+    FieldHud& hud_;
+    LockedLandTaps& lockedLand_;
+    TownEditMode& townEdit_;
+    FieldBalloons& balloons_;
+    FieldTapDispatch& taps_;
+    FieldFriendList& friendList_;
     bool touchOwnedByUi_ = false;  // the touch under way was taken by a widget on its press
     bool dragging_ = false;
     bool pressOnSelected_ = false;  // the press was on the selected object (edit modes)

@@ -219,7 +219,7 @@ public:
     void OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel) override;
     void OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel) override;
     // The field's widgets offered a touch first (the touch input asks); bit 0 set when one took it.
-    int32_t OfferTouchToWidgets(int32_t touchId, UIPoint hud, int32_t phase, int32_t travel);
+    int32_t OfferTouchToWidgets(int32_t touchId, UIPoint hud, int32_t phase, int32_t travel) override;
 
     // ---- Field replies ------------------------------------------------------------------------------
     // A sale's reply: on success the object (and a dragon living in it) leaves the field and the
@@ -255,12 +255,12 @@ public:
     const FieldSelection& Selection() const override { return selection_; }
 
     // The camera's zoom floor, set on entering for the screen's scale.
-    float MinimumZoom() const { return minimumZoom_; }
+    float MinimumZoom() const override { return minimumZoom_; }
     // The next entering puts the camera back at home instead of where the field was left.
     void ResetCameraOnEntry() override { cameraResetPending_ = true; }
     bool IsCameraResetPending() const { return cameraResetPending_; }
     // When the field was last entered; touches right after it are ignored.
-    int64_t EntryTimeMs() const { return entryTimeMs_; }
+    int64_t EntryTimeMs() const override { return entryTimeMs_; }
     // The bushes and rocks of opened lands still to clear, one a frame.
     const std::vector<uint32_t>& LeafObjects() const { return leafObjects_; }
 
@@ -398,8 +398,6 @@ private:
     FieldArrows arrows_{*this, objects_, dragonSprites_, selection_};
     std::unique_ptr<FieldBatchBook> batches_;
     std::unique_ptr<TownEditMode> townEdit_;
-    std::unique_ptr<FieldTouchInput> touch_;
-    std::unique_ptr<FieldTapDispatch> taps_;
     std::unique_ptr<LockedLandTaps> lockedLand_;
     // The side lists are placed in the HUD's slots, so they come after it.
     ResearchListPanel researchList_;
@@ -416,8 +414,12 @@ private:
     std::unique_ptr<FieldPopupAnswers> popupAnswers_;
     std::unique_ptr<FieldDragonMenu> dragonMenu_;
     std::unique_ptr<FieldEffects> effects_;
-    // The button groups are handed most of the parts above (the popup answers and the effects
-    // among them), so the click dispatch comes last.
+    // A tap acts through the balloons, the dragon menu, the effects and the side panels, and the
+    // touches end in a tap: both come after every part they are handed.
+    std::unique_ptr<FieldTapDispatch> taps_;
+    std::unique_ptr<FieldTouchInput> touch_;
+    // The button groups are handed most of the parts above (the popup answers, the effects and the
+    // tap dispatch among them), so the click dispatch comes last.
     std::unique_ptr<FieldClickDispatch> clicks_;
 };
 

@@ -1,9 +1,10 @@
 #pragma once
 // What the town field's parts ask of the scene that owns them: its mode, its selection, closing the
 // menus and panels hung on the field, the HUD's readouts, the way home from a friend's town, an
-// effect played on the field, and the dragons' places (the sprite standing for a dragon, whether the
-// own town's tournament holds it, keeping its home spot while it is away, seating the sprites again)
-// and the walkers' remarks on a dragon's level-up.
+// effect played on the field, its update step, when it was entered, its zoom floor, its widgets
+// offered a touch first, the dragons' places (the sprite standing for a dragon, whether the own
+// town's tournament holds it, keeping its home spot while it is away, bringing it home, seating the
+// sprites again) and the walkers' remarks on a dragon's level-up.
 // The field scene implements it, so a part handed it needs not the scene's header.
 #include <cstdint>
 #include <optional>
@@ -40,6 +41,14 @@ public:
     virtual UIElement* FindFieldWidget(std::string_view name) const = 0;
     virtual void AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x, int32_t y,
                                  bool loop, bool flip, float scale) = 0;
+    // The field's 16 ms step, run at once by a tap that opened a balloon, whose figures the step fills.
+    virtual void OnUpdate() = 0;
+    // When the field was last entered; touches right after it are ignored.
+    virtual int64_t EntryTimeMs() const = 0;
+    // The field's widgets offered a touch first; bit 0 set when one took it.
+    virtual int32_t OfferTouchToWidgets(int32_t touchId, UIPoint hud, int32_t phase, int32_t travel) = 0;
+    // The camera's zoom floor, set on entering for the screen's scale.
+    virtual float MinimumZoom() const = 0;
 
     // The dragon's sprite object id; kNoObjectId when it has none (0 is a real object's id).
     virtual uint32_t GetDragonSpriteId(int32_t dragonNo) const = 0;
@@ -50,6 +59,8 @@ public:
                                 int32_t keeperClass) = 0;
     // Every dragon of the town on show stands again where its state puts it.
     virtual void PlaceDragonSprites() = 0;
+    // The keeper leaves the dragon's home spot and every dragon stands again where its state puts it.
+    virtual void ReturnDragonToSpot(int32_t dragonNo) = 0;
     // A dragon of the town gained a level: every walker of the field says a line about it.
     virtual void NpcsRemarkOnLevelUp(int32_t dragonNo) = 0;
 
