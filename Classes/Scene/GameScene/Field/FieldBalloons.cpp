@@ -14,10 +14,14 @@
 #include "Data/OBJECT_KIND.h"
 #include "Graphics/Camera.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldWidgetNames.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
+#include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "Scene/GameScene/FieldCore/FieldLandmarks.h"
+#include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/GameStateManager.h"
@@ -81,7 +85,7 @@ constexpr Neighbour kNeighbours[] = {{0, -1, 'n'}, {0, 1, 's'}, {-1, 0, 'w'}, {1
 void FieldBalloons::RefreshLairBalloon() {
     if (GameStateManager::Get().visiting) return;
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
-    RanchOnTileObjectInstance* building = field_.Objects().GetObjectById(landmarks_.lairBuildingId);
+    RanchOnTileObjectInstance* building = objects_.GetObjectById(landmarks_.lairBuildingId);
     if (town == nullptr || building == nullptr) return;
     // The count of occupied lairs: the login's, before any lair list is read, so that an egg laid
     // in an earlier session shows its mark on entry.
@@ -97,10 +101,10 @@ void FieldBalloons::RefreshLairBalloon() {
         // Rebuilt from the event queue, so that the new look replaces the old one once it is gone.
         building->RemoveChildElement(kLairBalloon);
         const auto queued = std::count_if(
-            field_.EventQueue().Events().begin(), field_.EventQueue().Events().end(),
+            eventQueue_.Events().begin(), eventQueue_.Events().end(),
             [](const FieldEvent& event) { return event.kind == kRefreshMenu && event.fields.empty(); });
         if (static_cast<size_t>(queued) >= kMaxQueuedLairRefreshes) return;
-        field_.EventQueue().Add(FieldEvent{kRefreshMenu, {}});
+        eventQueue_.Add(FieldEvent{kRefreshMenu, {}});
         return;
     }
     std::unique_ptr<UIElement> balloon =
@@ -112,11 +116,11 @@ void FieldBalloons::RefreshLairBalloon() {
 }
 
 void FieldBalloons::CreateCollectionBalloon() {
-    RanchOnTileObjectInstance* building = field_.Objects().GetObjectById(landmarks_.collectionBuildingId);
+    RanchOnTileObjectInstance* building = objects_.GetObjectById(landmarks_.collectionBuildingId);
     if (building == nullptr) return;
     if (!IsOwnTownShown()) {
-        if (building->HasChildElement(SceneMainField::kCollectionBalloonName))
-            building->RemoveChildElement(SceneMainField::kCollectionBalloonName);
+        if (building->HasChildElement(field_widgets::kCollectionBalloonName))
+            building->RemoveChildElement(field_widgets::kCollectionBalloonName);
         return;
     }
     DataManager* data = GetDataManager();
@@ -128,7 +132,7 @@ void FieldBalloons::CreateCollectionBalloon() {
 // collection the mark goes.
 void FieldBalloons::RefreshCollectionBalloon() {
     if (!IsOwnTownShown()) return;
-    RanchOnTileObjectInstance* building = field_.Objects().GetObjectById(landmarks_.collectionBuildingId);
+    RanchOnTileObjectInstance* building = objects_.GetObjectById(landmarks_.collectionBuildingId);
     DataManager* data = GetDataManager();
     if (building == nullptr || data == nullptr) return;
     const int32_t completable = data->CountCompletableCollections();
@@ -137,13 +141,13 @@ void FieldBalloons::RefreshCollectionBalloon() {
         PutUpCollectionBalloon(*building, false);
         return;
     }
-    field_.ShowPlainCollectionMark(*building, completable);
+    scene_.ShowPlainCollectionMark(*building, completable);
 }
 
 void FieldBalloons::PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated) {
     std::unique_ptr<UIElement> balloon =
         CreateNamedBalloon("UtilityUI2", animated ? "CollectionBalloon_Ani" : "CollectionBalloon",
-                           SceneMainField::kCollectionBalloonName);
+                           field_widgets::kCollectionBalloonName);
     if (balloon) building.QueueChildElement(std::move(balloon));
 }
 
@@ -152,9 +156,9 @@ void FieldBalloons::ParkTournamentDragonSprite() {
     if (own == nullptr || own->tournament == nullptr) return;
     const int32_t state = own->GetTournamentState();
     if (state != TownObject::kTournamentRunning && state != TownObject::kTournamentEnded) return;
-    const uint32_t spriteId = field_.GetDragonSpriteId(own->tournament->enteredDragonNo);
+    const uint32_t spriteId = dragonSprites_.IdOf(own->tournament->enteredDragonNo);
     if (spriteId == kNoObjectId) return;
-    auto* dragon = dynamic_cast<DragonSprite*>(field_.Objects().GetObjectById(spriteId));
+    auto* dragon = dynamic_cast<DragonSprite*>(objects_.GetObjectById(spriteId));
     Sprite* image = dragon ? dragon->GetSprite() : nullptr;
     if (image == nullptr) return;
     const UIPoint at = image->GetAbsolutePosition();
@@ -163,7 +167,7 @@ void FieldBalloons::ParkTournamentDragonSprite() {
 
 void FieldBalloons::RefreshTournamentBalloon() {
     if (!IsOwnTownShown()) return;
-    RanchOnTileObjectInstance* building = field_.Objects().GetObjectById(landmarks_.tournamentBuildingId);
+    RanchOnTileObjectInstance* building = objects_.GetObjectById(landmarks_.tournamentBuildingId);
     if (building == nullptr) return;
     std::string motion;
     // A finished or not yet entered tournament shows its one balloon, built once.
@@ -202,8 +206,7 @@ void FieldBalloons::RefreshTournamentProgressText() {
     if (!IsOwnTownShown() || own == nullptr || own->GetTournamentState() != TownObject::kTournamentRunning ||
         !own->tournament)
         return;
-    const RanchOnTileObjectInstance* building =
-        field_.Objects().GetObjectById(landmarks_.tournamentBuildingId);
+    const RanchOnTileObjectInstance* building = objects_.GetObjectById(landmarks_.tournamentBuildingId);
     const UIElement* balloon = building ? building->GetChildElement(kTournamentProgress) : nullptr;
     if (balloon == nullptr) return;
     const DragonData* dragon = own->GetDragonData(own->tournament->enteredDragonNo);
@@ -223,10 +226,10 @@ void FieldBalloons::RefreshTournamentProgressText() {
     }
 }
 
-void FieldBalloons::RefreshRecordBalloons() { field_.Objects().RefreshRecordBalloons(); }
+void FieldBalloons::RefreshRecordBalloons() { objects_.RefreshRecordBalloons(); }
 
 void FieldBalloons::RefreshObjectBalloons() {
-    RanchOnTileObjectInstance* selected = field_.Objects().GetObjectById(selection_.ObjectId());
+    RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId());
     if (selected != nullptr) {
         for (const char* menu :
              {"ObjectBalloon", "SimpleObjectBalloon", "EditModePanel_MainField", "TransferUnlockBalloon"}) {
@@ -235,10 +238,10 @@ void FieldBalloons::RefreshObjectBalloons() {
     }
     if (selection_.Mode() == kFieldMoveOne) {
         if (selected != nullptr && selected->IsPlacementType3()) RefreshNeighbourFloors(*selected);
-        field_.Objects().RemoveObject(field_.Placement().Order().previewObjectId, false);
+        objects_.RemoveObject(placement_.Order().previewObjectId, false);
     }
-    field_.Placement().DropOrder();
-    field_.SelectObject(kNoObjectId);
+    placement_.DropOrder();
+    scene_.SelectObject(kNoObjectId);
 }
 
 void FieldBalloons::RefreshNeighbourFloors(const RanchOnTileObjectInstance& piece) {
@@ -258,7 +261,7 @@ void FieldBalloons::RefreshNeighbourFloors(const RanchOnTileObjectInstance& piec
     }
     for (const int32_t number : neighbours) {
         const FieldObjectData* record = shown->GetFieldObjectData(number);
-        RanchOnTileObjectInstance* neighbour = field_.Objects().FindObjectByRecordNo(number);
+        RanchOnTileObjectInstance* neighbour = objects_.FindObjectByRecordNo(number);
         if (record == nullptr || neighbour == nullptr) continue;
         ApplyFloorImage(neighbour, record->masterObjectId, {record->posX, record->posY}, nullptr);
     }
@@ -266,30 +269,29 @@ void FieldBalloons::RefreshNeighbourFloors(const RanchOnTileObjectInstance& piec
 
 void FieldBalloons::CloseDragonMenu() {
     if (selection_.DragonNo() == -1) return;
-    RanchOnTileObjectInstance* dragon =
-        field_.Objects().GetObjectById(field_.GetDragonSpriteId(selection_.DragonNo()));
+    RanchOnTileObjectInstance* dragon = objects_.GetObjectById(dragonSprites_.IdOf(selection_.DragonNo()));
     if (dragon != nullptr) {
         for (const int32_t list : {EUGResearchList, EUGEnemyList}) {
-            if (!field_.Hud().IsSubPanelShown(list)) continue;
-            field_.Hud().ShowSubPanel(list, false, true);
-            field_.Hud().ShowSubPanel(EUGTaskbar, true, true);
-            field_.Hud().ShowSubPanel(EUGMain, true, true);
+            if (!hud_.IsSubPanelShown(list)) continue;
+            hud_.ShowSubPanel(list, false, true);
+            hud_.ShowSubPanel(EUGTaskbar, true, true);
+            hud_.ShowSubPanel(EUGMain, true, true);
             const UIPoint at = dragon->mainImage ? dragon->mainImage->GetPosition() : UIPoint{};
             GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 150)}, 15,
                                  selection_.FocusZoom());
         }
-        if (dragon->HasChildElement(SceneMainField::kDragonBalloonName))
-            dragon->RemoveChildElement(SceneMainField::kDragonBalloonName);
+        if (dragon->HasChildElement(field_widgets::kDragonBalloonName))
+            dragon->RemoveChildElement(field_widgets::kDragonBalloonName);
     }
-    field_.Batches().FlushDragonHeartBatch();
+    batches_.FlushDragonHeartBatch();
     selection_.SetDragonNo(-1);
     // The dragon drawn darker while chosen is drawn as it is again.
-    field_.SelectObject(kNoObjectId);
-    if (field_.Hud().IsSubPanelShown(EUGDragonSelect)) {
-        field_.Hud().ShowSubPanel(EUGDragonSelect, false, true);
-        field_.Hud().ShowSubPanel(EUGMain, true, true);
+    scene_.SelectObject(kNoObjectId);
+    if (hud_.IsSubPanelShown(EUGDragonSelect)) {
+        hud_.ShowSubPanel(EUGDragonSelect, false, true);
+        hud_.ShowSubPanel(EUGMain, true, true);
     }
-    field_.Hud().ShowSubPanel(EUGFriendBottom, true, true);
+    hud_.ShowSubPanel(EUGFriendBottom, true, true);
 }
 
 void FieldBalloons::ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t classId, GridCell at,
@@ -336,7 +338,7 @@ UIElement* FieldBalloons::AddObjectMenu(RanchOnTileObjectInstance& object, const
         SceneManager::Get().CreateUIElement("UtilityUI", templateName != nullptr ? templateName : name);
     if (!menu) return nullptr;
     menu->SetName(name);
-    menu->SetParent(&field_);
+    menu->SetParent(&menuParent_);
     UIElement* added = menu.get();
     return object.AddChildElement(menu) ? added : nullptr;
 }

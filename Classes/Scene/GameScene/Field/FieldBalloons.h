@@ -6,17 +6,49 @@
 
 #include "Scene/GameScene/Field/IsoGrid.h"
 
+class FieldBatchBook;
+class FieldDragonSprites;
+class FieldEventQueue;
+class FieldHud;
 class FieldObjectData;
-class RanchOnTileObjectInstance;
+class FieldPlacement;
+class FieldSceneCalls;
 class FieldSelection;
-struct FieldLandmarks;
-class SceneMainField;
+class RanchOnTileObjectInstance;
+class RanchOnTileObjectManager;
 class UIElement;
+class UIPanel;
+struct FieldLandmarks;
 
 class FieldBalloons {
 public:
-    FieldBalloons(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks)
-        : field_(field), selection_(selection), landmarks_(landmarks) {}
+    // The balloons hang on the field's objects (the landmarks say which) and its dragons' sprites;
+    // the menus report to the panel given (the field scene). Closing them drops the order being
+    // placed and the selection, flushes the hearts batch and puts the HUD's panels back; a live
+    // lair mark is rebuilt through the event queue.
+    struct Targets {
+        FieldSceneCalls& scene;
+        RanchOnTileObjectManager& objects;
+        const FieldDragonSprites& dragonSprites;
+        FieldSelection& selection;
+        const FieldLandmarks& landmarks;
+        FieldEventQueue& eventQueue;
+        FieldHud& hud;
+        FieldBatchBook& batches;
+        FieldPlacement& placement;
+        UIPanel& menuParent;
+    };
+    explicit FieldBalloons(const Targets& targets)
+        : scene_(targets.scene),
+          objects_(targets.objects),
+          dragonSprites_(targets.dragonSprites),
+          selection_(targets.selection),
+          landmarks_(targets.landmarks),
+          eventQueue_(targets.eventQueue),
+          hud_(targets.hud),
+          batches_(targets.batches),
+          placement_(targets.placement),
+          menuParent_(targets.menuParent) {}
 
     void RefreshLairBalloon();
     void CreateCollectionBalloon();
@@ -47,7 +79,14 @@ public:
 private:
     void RefreshTournamentProgressText();
 
-    SceneMainField& field_;
+    FieldSceneCalls& scene_;
+    RanchOnTileObjectManager& objects_;
+    const FieldDragonSprites& dragonSprites_;
     FieldSelection& selection_;
     const FieldLandmarks& landmarks_;
+    FieldEventQueue& eventQueue_;
+    FieldHud& hud_;
+    FieldBatchBook& batches_;
+    FieldPlacement& placement_;
+    UIPanel& menuParent_;
 };

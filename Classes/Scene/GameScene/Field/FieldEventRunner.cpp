@@ -18,10 +18,11 @@
 #include "Scene/GameScene/Common/NoticeManager.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
@@ -166,16 +167,14 @@ void ShowServerMessage(const FieldEvent& event) {
 }  // namespace
 
 void FieldEventRunner::Run() {
-    SceneMainField& field = field_;
-    if (!field.IsShown() || field.Selection().Mode() == kFieldEditTown) return;
-    if (field.StartFlags().OpenNextScreen()) return;
-    FieldEventQueue& queue = field.EventQueue();
+    if (!scene_.IsShown() || selection_.Mode() == kFieldEditTown) return;
+    if (startFlags_.OpenNextScreen()) return;
     size_t movedBack = 0;
-    while (!queue.Empty() && queue.Size() > movedBack && field.IsShown() &&
-           field.Selection().Mode() != kFieldEditTown) {
-        FieldEvent event = *queue.TakeFront();
-        if (field.IsFriendFieldMode() && WaitsWhileVisiting(event)) {
-            queue.PutBack(std::move(event));
+    while (!eventQueue_.Empty() && eventQueue_.Size() > movedBack && scene_.IsShown() &&
+           selection_.Mode() != kFieldEditTown) {
+        FieldEvent event = *eventQueue_.TakeFront();
+        if (scene_.IsFriendFieldMode() && WaitsWhileVisiting(event)) {
+            eventQueue_.PutBack(std::move(event));
             ++movedBack;
             continue;
         }
@@ -195,12 +194,12 @@ bool FieldEventRunner::Play(const FieldEvent& event) {
             SetUserSettingIndexed("quest", questId, "1");
         } else {
             SetUserSettingIndexed("quest", questId, "n");
-            field_.QuestStrip().BuildQuestScrollPanel();
+            questStrip_.BuildQuestScrollPanel();
         }
     } else if (kind == "questprogress") {
-        field_.Quests().Progress(FieldNumber(event, 0));
+        quests_.Progress(FieldNumber(event, 0));
     } else if (kind == "questcomplete") {
-        field_.Quests().Complete(FieldNumber(event, 0));
+        quests_.Complete(FieldNumber(event, 0));
     } else if (kind == "levelup") {
         PlayLevelUp(FieldNumber(event, 0));
     } else if (kind == "review") {
@@ -209,7 +208,7 @@ bool FieldEventRunner::Play(const FieldEvent& event) {
         ShowRewardEffect(FieldNumber(event, 0), FieldNumber(event, 1), FieldNumber(event, 2),
                          FieldNumber(event, 3));
     } else if (kind == "refreshmenu") {
-        field_.Balloons().RefreshLairBalloon();
+        balloons_.RefreshLairBalloon();
     } else if (kind == "DRAGON_LEVEL_UP") {
         PlayDragonLevelUp(FieldNumber(event, 3));
     } else if (kind == "event_reward_no_icon") {
@@ -236,26 +235,26 @@ void FieldEventRunner::PlayLevelUp(int32_t level) {
     SetUserSetting("levelup", text);
     FeatureScreenHandoffs::Get().quest.setLevelUp(level);
     OpenRegisteredScene("LevelUp");
-    field_.RefreshResourcePanel();
+    scene_.RefreshResourcePanel();
     // Quests that wait for a town level join the strip.
-    field_.QuestStrip().BuildQuestScrollPanel();
+    questStrip_.BuildQuestScrollPanel();
     // The feed price follows the selected dragon's own level, not the town's.
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const DragonData* dragon =
         own && selection_.DragonNo() != -1 ? own->GetDragonData(selection_.DragonNo()) : nullptr;
-    if (dragon != nullptr) field_.RefreshFeedButton(dragon->level);
+    if (dragon != nullptr) scene_.RefreshFeedButton(dragon->level);
     // NPCs whose conditions depend on the town level come and go.
-    field_.RemoveNPCs();
-    field_.SpawnNPCs();
+    scene_.RemoveNPCs();
+    scene_.SpawnNPCs();
 }
 
 void FieldEventRunner::PlayDragonLevelUp(int32_t objectNo) {
-    RanchOnTileObjectInstance* object = field_.Objects().FindObjectByRecordNo(objectNo);
+    RanchOnTileObjectInstance* object = objects_.FindObjectByRecordNo(objectNo);
     if (object == nullptr) return;
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const FieldObjectData* record = own ? own->GetFieldObjectData(objectNo) : nullptr;
     if (record != nullptr && own->GetDragonData(record->dragonNo) != nullptr)
-        field_.NpcsRemarkOnLevelUp(record->dragonNo);
+        scene_.NpcsRemarkOnLevelUp(record->dragonNo);
     const UIElement* balloon = object->GetChildElement("DragonBalloon");
     auto* box =
         balloon ? dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(balloon, "levelup_sprite", true))
@@ -276,7 +275,7 @@ void FieldEventRunner::ShowRewardEffect(int32_t kind, int32_t id, int32_t amount
     if (dynamic_cast<UIPanel*>(widget.get()) == nullptr) return;
     if (UIElement* text = widget->GetChild("text"))
         text->SetText((amount > 0 ? std::string(look->prefix) : std::string()) + std::to_string(amount));
-    if (RanchOnTileObjectInstance* object = field_.Objects().FindObjectByRecordNo(objectNo)) {
+    if (RanchOnTileObjectInstance* object = objects_.FindObjectByRecordNo(objectNo)) {
         // Hearts keep one name, so one heart figure at a time hangs on an object.
         if (std::string_view(look->gain) != "EffTownHeartReward")
             widget->SetName(std::string(look->gain) + std::to_string(std::rand() % 10000));
@@ -291,7 +290,7 @@ void FieldEventRunner::ShowRewardEffect(int32_t kind, int32_t id, int32_t amount
         added->SetPosition(-added->GetSize().width / 2, foot - lift);
         return;
     }
-    const UIPanel* bar = field_.Hud().GetSubPanel(EUGTaskbar);
+    const UIPanel* bar = hud_.GetSubPanel(EUGTaskbar);
     auto* panel = look->hudPanel && bar ? dynamic_cast<UIPanel*>(bar->GetChild(look->hudPanel)) : nullptr;
     if (panel == nullptr) return;
     const UIPoint at = widget->GetPosition();

@@ -3,19 +3,20 @@
 #include <string>
 
 #include "App/UserSettingsStore.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
+#include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
 
-bool QuestMoments::Deferred() const { return GameStateManager::Get().visiting || !field_.IsShown(); }
+bool QuestMoments::Deferred() const { return GameStateManager::Get().visiting || !scene_.IsShown(); }
 
 void QuestMoments::Defer(const char* kind, int32_t questId) {
-    field_.EventQueue().Add({kind, {std::to_string(questId)}});
+    eventQueue_.Add({kind, {std::to_string(questId)}});
 }
 
 void QuestMoments::Start(int32_t questId) {
@@ -24,7 +25,7 @@ void QuestMoments::Start(int32_t questId) {
         return;
     }
     SetUserSettingIndexed("quest", questId, "n");
-    field_.QuestStrip().BuildQuestScrollPanel();
+    questStrip_.BuildQuestScrollPanel();
     TutorialManager& guide = TutorialManager::Get();
     // Arrows that wait for the new quest appear now.
     guide.ShowTutorial(kMainFieldSceneName);
@@ -42,7 +43,7 @@ void QuestMoments::Progress(int32_t questId) {
     if (Deferred()) {
         Defer("questprogress", questId);
     } else {
-        field_.QuestStrip().BuildQuestScrollPanel();
+        questStrip_.BuildQuestScrollPanel();
     }
 }
 
@@ -55,12 +56,12 @@ void QuestMoments::Complete(int32_t questId) {
         const int32_t tutorialQuest = guide.GetTutorialId();
         FeatureScreenHandoffs::Get().quest.OpenQuestTalk(tutorialQuest, false);
         RemoveUserSettingIndexed("quest", tutorialQuest);
-        field_.RefreshHelpPanels();
+        sidePanels_.RefreshHelpPanels();
         return;
     }
     if (Deferred()) {
         Defer("questcomplete", questId);
     } else {
-        field_.QuestStrip().BuildQuestScrollPanel();
+        questStrip_.BuildQuestScrollPanel();
     }
 }

@@ -6,12 +6,26 @@
 
 #include "Scene/GameScene/Field/QuestStartView.h"
 
-class SceneMainField;
+class FieldEventQueue;
+class FieldQuestStrip;
+class FieldSceneCalls;
+class FieldSidePanels;
 
 class QuestMoments final : public QuestStartView {
 public:
-    // The quest strip, help panels and event queue are the field's, shown or not with it.
-    explicit QuestMoments(SceneMainField& field) : field_(field) {}
+    // The quest strip, help panels and event queue are the field's, shown or not with it; the
+    // scene says whether it is shown.
+    struct Targets {
+        FieldSceneCalls& scene;
+        FieldEventQueue& eventQueue;
+        FieldQuestStrip& questStrip;
+        FieldSidePanels& sidePanels;
+    };
+    explicit QuestMoments(const Targets& targets)
+        : scene_(targets.scene),
+          eventQueue_(targets.eventQueue),
+          questStrip_(targets.questStrip),
+          sidePanels_(targets.sidePanels) {}
 
     void Start(int32_t questId) override;
     // A quest whose start dialogue is still unseen keeps its new mark.
@@ -22,5 +36,8 @@ private:
     bool Deferred() const;
     void Defer(const char* kind, int32_t questId);
 
-    SceneMainField& field_;
+    FieldSceneCalls& scene_;
+    FieldEventQueue& eventQueue_;
+    FieldQuestStrip& questStrip_;
+    FieldSidePanels& sidePanels_;
 };

@@ -65,7 +65,25 @@ SceneMainField::SceneMainField()
     : Scene(kSceneName),
       hud_(std::make_unique<FieldHud>(*this, *this)),
       batches_(std::make_unique<FieldBatchBook>()),
-      townEdit_(std::make_unique<TownEditMode>(*this, selection_)),
+      balloons_(std::make_unique<FieldBalloons>(FieldBalloons::Targets{.scene = *this,
+                                                                       .objects = objects_,
+                                                                       .dragonSprites = dragonSprites_,
+                                                                       .selection = selection_,
+                                                                       .landmarks = landmarks_,
+                                                                       .eventQueue = eventQueue_,
+                                                                       .hud = *hud_,
+                                                                       .batches = *batches_,
+                                                                       .placement = placement_,
+                                                                       .menuParent = *this})),
+      townEdit_(std::make_unique<TownEditMode>(TownEditMode::Targets{.scene = *this,
+                                                                     .selection = selection_,
+                                                                     .objects = objects_,
+                                                                     .hud = *hud_,
+                                                                     .placement = placement_,
+                                                                     .balloons = *balloons_,
+                                                                     .marks = marks_,
+                                                                     .dragonSprites = dragonSprites_,
+                                                                     .menuParent = *this})),
       lockedLand_(std::make_unique<LockedLandTaps>(*this, objects_, selection_)),
       researchList_(*this, *hud_),
       enemyList_(*this, *hud_),
@@ -75,14 +93,24 @@ SceneMainField::SceneMainField()
       questInfo_(std::make_unique<FieldQuestInfo>(*hud_, *questStrip_, &PutQuestConditionPicture)),
       sidePanels_(std::make_unique<FieldSidePanels>(*hud_, *questStrip_, *questInfo_, *friendList_)),
       profileImages_(std::make_unique<FieldProfileImages>(*hud_, *friendList_, *visitorList_)),
-      balloons_(std::make_unique<FieldBalloons>(*this, selection_, landmarks_)),
-      placement_(std::make_unique<FieldPlacement>(FieldPlacement::Targets{.objects = objects_,
-                                                                          .selection = selection_,
-                                                                          .dragonSprites = dragonSprites_,
-                                                                          .scene = *this,
-                                                                          .townEdit = *townEdit_,
-                                                                          .balloons = *balloons_,
-                                                                          .sidePanels = *sidePanels_})),
+      quests_(QuestMoments::Targets{
+          .scene = *this, .eventQueue = eventQueue_, .questStrip = *questStrip_, .sidePanels = *sidePanels_}),
+      eventRunner_(FieldEventRunner::Targets{.scene = *this,
+                                             .selection = selection_,
+                                             .eventQueue = eventQueue_,
+                                             .startFlags = startFlags_,
+                                             .objects = objects_,
+                                             .hud = *hud_,
+                                             .quests = quests_,
+                                             .questStrip = *questStrip_,
+                                             .balloons = *balloons_}),
+      placement_(FieldPlacement::Targets{.objects = objects_,
+                                         .selection = selection_,
+                                         .dragonSprites = dragonSprites_,
+                                         .scene = *this,
+                                         .townEdit = *townEdit_,
+                                         .balloons = *balloons_,
+                                         .sidePanels = *sidePanels_}),
       menuRequests_(std::make_unique<FieldMenuRequests>(
           FieldMenuRequests::Targets{.selection = selection_, .hud = *hud_, .scene = *this})),
       popupAnswers_(
@@ -309,7 +337,7 @@ void SceneMainField::Reset() {
     researchList_.ForgetScroll();
     enemyList_.ForgetScrolls();
     batches_->Clear();
-    placement_->Clear();
+    placement_.Clear();
 }
 
 void SceneMainField::ForgetAccount() {

@@ -18,6 +18,7 @@
 #include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FieldEventRunner.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/FieldWidgetNames.h"
 #include "Scene/GameScene/Field/FieldWorldHost.h"
@@ -41,7 +42,6 @@
 
 class DragonData;
 class FieldBatchBook;
-class FieldPlacement;
 class TownEditMode;
 class FieldTouchInput;
 class FieldTapDispatch;
@@ -130,8 +130,8 @@ public:
     FieldBatchBook& Batches() { return *batches_; }
     const FieldBatchBook& Batches() const { return *batches_; }
     // The order waiting to be placed: its preview, its request and the reply's binding.
-    FieldPlacement& Placement() { return *placement_; }
-    const FieldPlacement& Placement() const { return *placement_; }
+    FieldPlacement& Placement() { return placement_; }
+    const FieldPlacement& Placement() const { return placement_; }
     // Town edit: the object in hand, the edits not yet sent and the edit panel.
     TownEditMode& TownEdit() { return *townEdit_; }
     const TownEditMode& TownEdit() const { return *townEdit_; }
@@ -164,8 +164,8 @@ public:
     // ---- Populating ------------------------------------------------------------------------------
     void PlaceFieldObjects();
     void PlaceDragonSprites() override;
-    void SpawnNPCs();
-    void RemoveNPCs();
+    void SpawnNPCs() override;
+    void RemoveNPCs() override;
     // A dragon of the town gained a level: every walker of the field says a line about it.
     void NpcsRemarkOnLevelUp(int32_t dragonNo) override;
     void AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x, int32_t y, bool loop,
@@ -267,7 +267,7 @@ public:
     // ---- Collection marks ------------------------------------------------------------------------
     // The collection building's balloon and the stored count of completable collections.
     void UpdateCollectionNewMark() override;
-    void ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable);
+    void ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable) override;
 
     // The dragon's sprite object id; kNoObjectId when it has none (0 is a real object's id).
     uint32_t GetDragonSpriteId(int32_t dragonNo) const override;
@@ -299,7 +299,7 @@ public:
     // ---- The town on show and the dragon bar -------------------------------------------------------
     bool IsFriendFieldMode() const override;
     // The feed button of the dragon bar for a dragon of that level (heart price, motion, tint).
-    void RefreshFeedButton(int32_t dragonLevel);
+    void RefreshFeedButton(int32_t dragonLevel) override;
 
     // ---- Widget events: the click dispatch and its button groups --------------------------------
     FieldClickDispatch& Clicks() { return *clicks_; }
@@ -391,12 +391,14 @@ private:
     FieldEventQueue eventQueue_;
     StartOfFieldFlags startFlags_;
     FieldMarks marks_{*this};
-    QuestMoments quests_{*this};
-    FieldEventRunner eventRunner_{*this, selection_};
     MedalPanel medal_{*this};
     FieldCountdowns countdowns_{objects_, selection_, *hud_};
     FieldArrows arrows_{*this, objects_, dragonSprites_, selection_};
     std::unique_ptr<FieldBatchBook> batches_;
+    // The balloons come before the town edit, which closes them. Both use the placement, which uses
+    // both: it is a plain member made after them, so they are handed it before it is made and use it
+    // only once it is.
+    std::unique_ptr<FieldBalloons> balloons_;
     std::unique_ptr<TownEditMode> townEdit_;
     std::unique_ptr<LockedLandTaps> lockedLand_;
     // The side lists are placed in the HUD's slots, so they come after it.
@@ -408,8 +410,11 @@ private:
     std::unique_ptr<FieldQuestInfo> questInfo_;
     std::unique_ptr<FieldSidePanels> sidePanels_;
     std::unique_ptr<FieldProfileImages> profileImages_;
-    std::unique_ptr<FieldBalloons> balloons_;
-    std::unique_ptr<FieldPlacement> placement_;
+    // The quest moments and the event runner play onto the quest strip, the help panels and the
+    // balloons, so they come after them.
+    QuestMoments quests_;
+    FieldEventRunner eventRunner_;
+    FieldPlacement placement_;
     std::unique_ptr<FieldMenuRequests> menuRequests_;
     std::unique_ptr<FieldPopupAnswers> popupAnswers_;
     std::unique_ptr<FieldDragonMenu> dragonMenu_;

@@ -16,8 +16,13 @@
 #include "Graphics/RCTexture.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldWidgetNames.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/FieldCore/FieldMarks.h"
+#include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
+#include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
@@ -57,14 +62,14 @@ bool DragonAtResearch(const FieldObjectData& record) {
 
 // The dragon entered in the tournament is away until its result is collected: the server neither
 // stores nor sells it, so it is not taken up either.
-bool DragonAtTournament(const SceneMainField& field, const FieldObjectData& record) {
+bool DragonAtTournament(const FieldSceneCalls& scene, const FieldObjectData& record) {
     return record.masterObjectId == FieldObjectData::kDragonMasterObjectId &&
-           field.IsDragonInTournament(record.dragonNo);
+           scene.IsDragonInTournament(record.dragonNo);
 }
 
 void RemoveEditChildren(RanchOnTileObjectInstance* object) {
     if (object == nullptr) return;
-    for (const char* child : {"ObjectBalloon", "SimpleObjectBalloon", SceneMainField::kEditPanelName}) {
+    for (const char* child : {"ObjectBalloon", "SimpleObjectBalloon", field_widgets::kEditPanelName}) {
         if (object->HasChildElement(child)) object->RemoveChildElement(child);
     }
 }
@@ -112,7 +117,7 @@ void Ask(const std::string& message, int32_t button, const std::string& command)
     SceneManager::Get().ShowBox(
         {.message = message,
          .splitMessage = true,
-         .buttons = {{.text = FieldText(button), .target = SceneMainField::kSceneName, .command = command},
+         .buttons = {{.text = FieldText(button), .target = kMainFieldSceneName, .command = command},
                      {.text = Cancel()}}});
 }
 
@@ -184,41 +189,41 @@ int32_t MoveKey(const FieldObjectData& record) {
 
 void TownEditMode::EnterMoveOneMode() {
     EaseCameraToNaturalZoom();
-    field_.RemoveNPCs();
-    field_.Hud().CloseAllSubPanels();
-    field_.Hud().ShowSubPanel(EUGTaskbar, true, false);
+    scene_.RemoveNPCs();
+    hud_.CloseAllSubPanels();
+    hud_.ShowSubPanel(EUGTaskbar, true, false);
     HangMoveOnePanel();
 }
 
 void TownEditMode::EnterTownEditMode() {
     EaseCameraToNaturalZoom();
-    field_.RemoveNPCs();
-    field_.Hud().CloseAllSubPanels();
-    field_.Hud().ShowSubPanel(EUGEditTop, true, true);
-    field_.Hud().ShowSubPanel(EUGEditBottom, true, true);
+    scene_.RemoveNPCs();
+    hud_.CloseAllSubPanels();
+    hud_.ShowSubPanel(EUGEditTop, true, true);
+    hud_.ShowSubPanel(EUGEditBottom, true, true);
     const TownObject* own = GameStateManager::Get().GetMyTown();
-    UIPanel* top = field_.Hud().GetSubPanel(EUGEditTop);
+    UIPanel* top = hud_.GetSubPanel(EUGEditTop);
     UIElement* title = top ? SceneManager::FindChildByName(top, "TitlePanel_EditScene", true) : nullptr;
     UIElement* text = title ? SceneManager::FindChildByName(title, "title_text", true) : nullptr;
     if (text != nullptr && own != nullptr) text->SetText(own->nickname + ::GetText("SceneMainField", 107));
-    field_.CloseDragonMenu();
-    field_.RefreshObjectBalloons();
+    balloons_.CloseDragonMenu();
+    scene_.RefreshObjectBalloons();
     // Stores wait only within one visit of town edit; moves wait until a reply takes them.
     stored_.clear();
 }
 
 void TownEditMode::HangMoveOnePanel() {
-    RanchOnTileObjectInstance* selected = field_.Objects().GetObjectById(selection_.ObjectId());
+    RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId());
     if (selected == nullptr) return;
-    field_.SelectObject(selected->id);
+    scene_.SelectObject(selected->id);
     editedObjectId_ = selected->id;
-    if (!selected->HasChildElement(SceneMainField::kEditPanelName)) HangEditPanel(*selected, true);
+    if (!selected->HasChildElement(field_widgets::kEditPanelName)) HangEditPanel(*selected, true);
     PlaceEditPanelArrows(*selected);
 }
 
 void TownEditMode::PlaceEditPanelArrows(RanchOnTileObjectInstance& object) {
     const TutorialManager& guide = TutorialManager::Get();
-    UIElement* panel = object.GetChildElement(SceneMainField::kEditPanelName);
+    UIElement* panel = object.GetChildElement(field_widgets::kEditPanelName);
     std::vector<TutorialAction> actions;
     if (panel == nullptr || guide.GetActiveActions(actions) == 0) return;
     for (const TutorialAction& action : actions) {
@@ -238,7 +243,7 @@ bool TownEditMode::OnEditModeButton(const std::string& name) {
         name == "EditPanel_MainField") {
         EnterTownEdit();
     } else if (name == "ConfirmButton_EditScene") {
-        if (selection_.Mode() == kFieldMoveOne) field_.Placement().ConfirmPendingPlacement();
+        if (selection_.Mode() == kFieldMoveOne) placement_.ConfirmPendingPlacement();
         if (editing) ConfirmEditedObject();
     } else if (name == "CancelMoveButton_EditScene") {
         if (editing) CancelEditedMove();
@@ -259,23 +264,23 @@ bool TownEditMode::OnEditModeButton(const std::string& name) {
 
 bool TownEditMode::PickUpForEdit(uint32_t objectId) {
     if (selection_.Mode() != kFieldEditTown || selection_.ObjectId() != kNoObjectId) return false;
-    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(objectId);
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(objectId);
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     if (object == nullptr || object->record == nullptr || town == nullptr) return false;
     const FieldObjectData& record = *object->record;
-    if (record.HasMasterTag("/not_move/") || DragonAtResearch(record) || DragonAtTournament(field_, record) ||
+    if (record.HasMasterTag("/not_move/") || DragonAtResearch(record) || DragonAtTournament(scene_, record) ||
         !town->IsInUnlockedTileGroup(object->cell.x, object->cell.y))
         return false;
-    field_.SelectObject(objectId);
+    scene_.SelectObject(objectId);
     editedObjectId_ = objectId;
-    field_.Objects().LiftObject(objectId);
+    objects_.LiftObject(objectId);
     HangEditPanel(*object, false);
     return true;
 }
 
 // The edit panel's buttons reach the field's UI event handler through the scene as parent.
 UIElement* TownEditMode::HangEditPanel(RanchOnTileObjectInstance& object, bool placing) {
-    if (UIElement* hung = object.GetChildElement(SceneMainField::kEditPanelName)) return hung;
+    if (UIElement* hung = object.GetChildElement(field_widgets::kEditPanelName)) return hung;
     const FieldObjectData* record = object.record;
     const FieldObjectMasterRecord* row =
         record ? FindMasterRow(&DataManager::fieldObjects, record->masterObjectId) : nullptr;
@@ -283,10 +288,10 @@ UIElement* TownEditMode::HangEditPanel(RanchOnTileObjectInstance& object, bool p
     const bool toInventory = record == nullptr || dragon || row == nullptr || row->is_goto_inventory == 1;
     const bool withStore = !placing && StorageOn() && toInventory;
     std::unique_ptr<UIElement> panel = SceneManager::Get().CreateUIElement(
-        "UtilityUI", withStore ? "EditModePanel_MainField_Inven" : SceneMainField::kEditPanelName);
+        "UtilityUI", withStore ? "EditModePanel_MainField_Inven" : field_widgets::kEditPanelName);
     if (!panel) return nullptr;
-    panel->SetName(SceneMainField::kEditPanelName);
-    panel->SetParent(&field_);
+    panel->SetName(field_widgets::kEditPanelName);
+    panel->SetParent(&menuParent_);
     UIElement* sell = SceneManager::FindChildByName(panel.get(), "SellButton_EditScene", true);
     if (placing) {
         if (sell != nullptr) sell->SetRender(false);
@@ -302,9 +307,9 @@ UIElement* TownEditMode::HangEditPanel(RanchOnTileObjectInstance& object, bool p
 }
 
 void TownEditMode::EnterTownEdit() {
-    field_.Marks().Set(FieldMarks::kNewItem, false);
+    marks_.Set(FieldMarks::kNewItem, false);
     if (!StorageOn() || GameStateManager::Get().inventoryLoaded) {
-        field_.SetEditMode(kFieldEditTown);
+        scene_.SetEditMode(kFieldEditTown);
     } else if (RequestInvenListEditMode() != 0) {
         SceneManager::Get().OpenScene("Loading");
     }
@@ -319,15 +324,15 @@ void TownEditMode::ReleaseInTownEdit(uint32_t tapped, bool moved, bool hitObject
 }
 
 void TownEditMode::DragEditedObjectTo(GridCell cell) {
-    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(editedObjectId_);
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(editedObjectId_);
     if (object == nullptr) return;
     object->cell = cell;
     object->UpdateImageFromCell();
 }
 
 bool TownEditMode::DropEditedObject() {
-    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(editedObjectId_);
-    if (object == nullptr || !MayStand(field_.Objects(), *object)) return false;
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(editedObjectId_);
+    if (object == nullptr || !MayStand(objects_, *object)) return false;
     if (object->record != nullptr) {
         const FieldObjectData& record = *object->record;
         const int32_t direction = object->IsMirrored() ? 1 : 0;
@@ -338,7 +343,7 @@ bool TownEditMode::DropEditedObject() {
 }
 
 void TownEditMode::RecordEditMove() {
-    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(editedObjectId_);
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(editedObjectId_);
     TownObject* town = GameStateManager::Get().GetCurrentTown();
     if (object == nullptr || object->record == nullptr || town == nullptr) return;
     FieldObjectData& record = *object->record;
@@ -372,37 +377,37 @@ void TownEditMode::RecordEditMove() {
 }
 
 bool TownEditMode::SetDownEditedObject() {
-    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(editedObjectId_);
-    if (object == nullptr || !MayStand(field_.Objects(), *object)) return false;
-    field_.Objects().PlaceObject(object->cell, object);
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(editedObjectId_);
+    if (object == nullptr || !MayStand(objects_, *object)) return false;
+    objects_.PlaceObject(object->cell, object);
     RemoveEditChildren(object);
-    field_.SelectObject(kNoObjectId);
+    scene_.SelectObject(kNoObjectId);
     editedObjectId_ = kNoObjectId;
     return true;
 }
 
 void TownEditMode::RotateEditedObject() {
-    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(editedObjectId_);
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(editedObjectId_);
     if (object == nullptr || object->IsPlacementType3()) return;
     const bool turned = !object->IsMirrored();
-    field_.Objects().TurnObject(object->id, turned);
+    objects_.TurnObject(object->id, turned);
     // A placement preview keeps its turn for the order.
-    if (selection_.Mode() == kFieldMoveOne) field_.Placement().SetFlipped(turned);
-    if (object->record != nullptr && MayStand(field_.Objects(), *object)) RecordEditMove();
-    field_.Objects().LiftObject(object->id);
+    if (selection_.Mode() == kFieldMoveOne) placement_.SetFlipped(turned);
+    if (object->record != nullptr && MayStand(objects_, *object)) RecordEditMove();
+    objects_.LiftObject(object->id);
 }
 
 void TownEditMode::ConfirmEditedObject() {
-    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(editedObjectId_);
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(editedObjectId_);
     if (object != nullptr) {
-        if (MayStand(field_.Objects(), *object)) {
-            field_.Objects().PlaceObject(object->cell, object);
+        if (MayStand(objects_, *object)) {
+            objects_.PlaceObject(object->cell, object);
         } else {
-            PutBack(field_.Objects(), *object);
+            PutBack(objects_, *object);
         }
         RemoveEditChildren(object);
     }
-    field_.SelectObject(kNoObjectId);
+    scene_.SelectObject(kNoObjectId);
     editedObjectId_ = kNoObjectId;
 }
 
@@ -410,8 +415,8 @@ void TownEditMode::CancelEditedMove() { ConfirmEditedObject(); }
 
 void TownEditMode::CancelPlacement() {
     TutorialManager::Get().SetPhase(0, false);
-    field_.PlaceDragonSprites();
-    field_.Placement().EndPlacement();
+    scene_.PlaceDragonSprites();
+    placement_.EndPlacement();
 }
 
 void TownEditMode::CloseEditMode() {
@@ -422,10 +427,10 @@ void TownEditMode::CloseEditMode() {
     if (selection_.Mode() != kFieldEditTown) return;
     if (moves_.empty() && stored_.empty()) {
         TutorialManager::Get().SetPhase(0, false);
-        field_.PlaceDragonSprites();
+        scene_.PlaceDragonSprites();
         ConfirmEditedObject();
-        field_.RefreshObjectBalloons();
-        field_.SetEditMode(kFieldNormal);
+        scene_.RefreshObjectBalloons();
+        scene_.SetEditMode(kFieldNormal);
         return;
     }
     const int queued = StorageOn() ? RequestFieldEditBatch(EditMoveText(), EditStoreText())
@@ -463,36 +468,36 @@ int32_t TownEditMode::SendEditBatch() {
 }
 
 void TownEditMode::OnEditBatchResult(bool success, bool leave) {
-    RanchOnTileObjectInstance* selected = field_.Objects().GetObjectById(selection_.ObjectId());
+    RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId());
     if (selected != nullptr) {
-        if (!MayStand(field_.Objects(), *selected)) PutBack(field_.Objects(), *selected);
+        if (!MayStand(objects_, *selected)) PutBack(objects_, *selected);
         selected->DeleteAllChildren();
     }
     if (success) {
-        if (RanchOnTileObjectInstance* edited = field_.Objects().GetObjectById(editedObjectId_))
-            field_.Objects().TryMoveObject(edited->id, edited->cell);
+        if (RanchOnTileObjectInstance* edited = objects_.GetObjectById(editedObjectId_))
+            objects_.TryMoveObject(edited->id, edited->cell);
         RemoveEditChildren(selected);
-        field_.SelectObject(kNoObjectId);
+        scene_.SelectObject(kNoObjectId);
     } else {
         // The object in hand goes back where it was last set down and takes its cells again, so
         // nothing else can be placed on it.
-        if (selected != nullptr) PutBack(field_.Objects(), *selected);
-        field_.RefreshObjectBalloons();
+        if (selected != nullptr) PutBack(objects_, *selected);
+        scene_.RefreshObjectBalloons();
         SceneManager::Get().ShowBox({.message = ::GetText("SceneMainField", 116),
                                      .buttons = {{.text = ::GetText("SceneMainField", 117),
-                                                  .target = SceneMainField::kSceneName,
+                                                  .target = kMainFieldSceneName,
                                                   .command = "Relogin"}}});
     }
     moves_.clear();
     stored_.clear();
     editedObjectId_ = kNoObjectId;
-    field_.Placement().DropOrder();
-    field_.PlaceDragonSprites();
-    if (leave) field_.SetEditMode(kFieldNormal);
+    placement_.DropOrder();
+    scene_.PlaceDragonSprites();
+    if (leave) scene_.SetEditMode(kFieldNormal);
 }
 
 void TownEditMode::StoreSelectedObject() {
-    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(selection_.ObjectId());
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.ObjectId());
     TownObject* own = GameStateManager::Get().GetMyTown();
     FieldObjectData* record = object ? object->record : nullptr;
     const bool dragon = record != nullptr && record->masterObjectId == FieldObjectData::kDragonMasterObjectId;
@@ -501,7 +506,7 @@ void TownEditMode::StoreSelectedObject() {
     if (!allowed) {
         // The object was lifted for editing: it is set down again, or back where the server has it.
         ConfirmEditedObject();
-        field_.RefreshResourcePanel();
+        scene_.RefreshResourcePanel();
         return;
     }
     const int32_t number = record->number;
@@ -509,22 +514,22 @@ void TownEditMode::StoreSelectedObject() {
     moves_.erase(number);
     if (dragon) {
         StoreDragon(*own, record->dragonNo);
-        field_.DragonSprites().Forget(record->dragonNo);
+        dragonSprites_.Forget(record->dragonNo);
     }
     object->record = nullptr;
     own->fieldObjects.erase(number);
-    if (object->IsPlacementType3()) field_.Balloons().RefreshNeighbourFloors(*object);
-    field_.SelectObject(kNoObjectId);
+    if (object->IsPlacementType3()) balloons_.RefreshNeighbourFloors(*object);
+    scene_.SelectObject(kNoObjectId);
     editedObjectId_ = kNoObjectId;
-    field_.Objects().RemoveObject(object->id, false);
-    field_.RefreshResourcePanel();
+    objects_.RemoveObject(object->id, false);
+    scene_.RefreshResourcePanel();
     if (!dragon) own->AddInventoryItemData(classId, OBJECT_KIND_FIELD_OBJECT, 0);
     stored_.push_back(number);
     SendEditBatch();
 }
 
 void TownEditMode::SellSelectedObject() {
-    RanchOnTileObjectInstance* object = field_.Objects().GetObjectById(selection_.ObjectId());
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.ObjectId());
     const FieldObjectData* record = object ? object->record : nullptr;
     if (record == nullptr || record->HasMasterTag("/not_sellable/")) return;
     const int32_t number = record->number;
@@ -534,8 +539,8 @@ void TownEditMode::SellSelectedObject() {
     }
     if (object->IsPlacementType2() || object->IsPlacementType3()) {
         if (RequestShopSell(number) == 0) return;
-        if (object->HasChildElement(SceneMainField::kEditPanelName))
-            object->RemoveChildElement(SceneMainField::kEditPanelName);
+        if (object->HasChildElement(field_widgets::kEditPanelName))
+            object->RemoveChildElement(field_widgets::kEditPanelName);
         SceneManager::Get().OpenScene("Loading");
         return;
     }

@@ -11,13 +11,44 @@
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 
+class FieldBalloons;
+class FieldDragonSprites;
+class FieldHud;
+class FieldMarks;
+class FieldPlacement;
+class FieldSceneCalls;
 class FieldSelection;
-class SceneMainField;
+class RanchOnTileObjectManager;
 class UIElement;
+class UIPanel;
 
 class TownEditMode final {
 public:
-    TownEditMode(SceneMainField& field, FieldSelection& selection) : field_(field), selection_(selection) {}
+    // The objects taken up and set down, the field's mode and selection (the scene switches the
+    // mode and tints the selected object), the HUD's edit panels, the order being placed, the
+    // balloons closed on entering, the new-item mark, and the sprites of stored dragons; the edit
+    // panel's buttons report to the panel given (the field scene).
+    struct Targets {
+        FieldSceneCalls& scene;
+        FieldSelection& selection;
+        RanchOnTileObjectManager& objects;
+        FieldHud& hud;
+        FieldPlacement& placement;
+        FieldBalloons& balloons;
+        FieldMarks& marks;
+        FieldDragonSprites& dragonSprites;
+        UIPanel& menuParent;
+    };
+    explicit TownEditMode(const Targets& targets)
+        : scene_(targets.scene),
+          selection_(targets.selection),
+          objects_(targets.objects),
+          hud_(targets.hud),
+          placement_(targets.placement),
+          balloons_(targets.balloons),
+          marks_(targets.marks),
+          dragonSprites_(targets.dragonSprites),
+          menuParent_(targets.menuParent) {}
 
     // The field's mode switch into mode 1 (the order's preview carries the edit panel) and mode 2.
     void EnterMoveOneMode();
@@ -82,8 +113,15 @@ private:
     void RecordEditMove();
     int32_t SendEditBatch();
 
-    SceneMainField& field_;
+    FieldSceneCalls& scene_;
     FieldSelection& selection_;
+    RanchOnTileObjectManager& objects_;
+    FieldHud& hud_;
+    FieldPlacement& placement_;
+    FieldBalloons& balloons_;
+    FieldMarks& marks_;
+    FieldDragonSprites& dragonSprites_;
+    UIPanel& menuParent_;
     std::map<int32_t, EditMoveRecord> moves_;  // object number → move not yet sent
     std::vector<int32_t> stored_;              // object numbers stored in this visit of town edit
     uint32_t editedObjectId_ = kNoObjectId;

@@ -1,10 +1,10 @@
 #pragma once
 // What the town field's parts ask of the scene that owns them: its mode, its selection, closing the
-// menus and panels hung on the field, the HUD's readouts, the way home from a friend's town, an
-// effect played on the field, its update step, when it was entered, its zoom floor, its widgets
-// offered a touch first, the dragons' places (the sprite standing for a dragon, whether the own
-// town's tournament holds it, keeping its home spot while it is away, bringing it home, seating the
-// sprites again) and the walkers' remarks on a dragon's level-up.
+// menus and panels hung on the field, whether it is shown, the HUD's readouts, the way home from a
+// friend's town, an effect played on the field, its update step, when it was entered, its zoom
+// floor, its widgets offered a touch first, its townsfolk, and the dragons' places (the sprite
+// standing for a dragon, whether the own town's tournament holds it, keeping its home spot while it
+// is away, bringing it home, seating the sprites again).
 // The field scene implements it, so a part handed it needs not the scene's header.
 #include <cstdint>
 #include <optional>
@@ -37,6 +37,9 @@ public:
     virtual void AnswerPopup(const std::string& command) = 0;
     // Whether the field is the scene on show with the player's own town (not a friend's).
     virtual bool IsOwnTownOnShow() const = 0;
+    // Whether the field is the scene on show, whichever town it shows; whether that is a friend's.
+    virtual bool IsShown() const = 0;
+    virtual bool IsFriendFieldMode() const = 0;
     // The widget of the name anywhere below the field scene; null when there is none.
     virtual UIElement* FindFieldWidget(std::string_view name) const = 0;
     virtual void AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x, int32_t y,
@@ -61,8 +64,15 @@ public:
     virtual void PlaceDragonSprites() = 0;
     // The keeper leaves the dragon's home spot and every dragon stands again where its state puts it.
     virtual void ReturnDragonToSpot(int32_t dragonNo) = 0;
-    // A dragon of the town gained a level: every walker of the field says a line about it.
+    // The townsfolk of the town on show walk onto the field, leave it, and each say a line about a
+    // dragon that gained a level.
+    virtual void SpawnNPCs() = 0;
+    virtual void RemoveNPCs() = 0;
     virtual void NpcsRemarkOnLevelUp(int32_t dragonNo) = 0;
+    // The feed button of the dragon bar for a dragon of that level (heart price, motion, tint).
+    virtual void RefreshFeedButton(int32_t dragonLevel) = 0;
+    // The collection building's plain mark: up while a collection can be completed, gone otherwise.
+    virtual void ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable) = 0;
 
     // The object standing with the id, only to be handed back to these calls; null when none stands.
     virtual RanchOnTileObjectInstance* FindObject(uint32_t objectId) const = 0;
