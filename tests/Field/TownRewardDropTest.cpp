@@ -11,11 +11,16 @@
 #include "App/Clock.h"
 #include "Field/FieldTestSupport.h"
 #include "Graphics/GraphicFont.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/SceneCalls.h"
@@ -446,12 +451,20 @@ TEST_F(TownRewardDrops, AHandedOverCountLiesUnderTheHud) {
     EXPECT_EQ(counts->GetChildren(left), 0) << "clearing takes the count out of its layer";
 }
 
-// The views the field hands a feature are the scene the scene manager holds. Once it holds none,
-// the links say so, also while a field made before start-up waits to be taken over.
+// The views the field hands a feature are the scene the scene manager holds, or the part of it
+// that acts. Once it holds none, the links say so, also while a field made before start-up waits
+// to be taken over.
 TEST_F(TownRewardDrops, TheLinksAreTheHeldFieldAndSayWhenNoneIsHeld) {
     const FieldLinks& links = TestFieldLinks();
     EXPECT_TRUE(links.held());
     EXPECT_EQ(&links.town(), static_cast<TownOnShow*>(&Field())) << "the view is the held scene itself";
+    EXPECT_EQ(&links.hud(), static_cast<FieldHudReadouts*>(&Field().Hud()));
+    EXPECT_EQ(&links.subPanels(), static_cast<FieldHudSubPanels*>(&Field().Hud()));
+    EXPECT_EQ(&links.helpPanels(), static_cast<FieldHelpPanels*>(&Field().SidePanels()));
+    EXPECT_EQ(&links.balloons(), static_cast<FieldObjectBalloons*>(&Field().Balloons()));
+    EXPECT_EQ(&links.medal(), static_cast<FieldMedalReward*>(&Field().Medal()));
+    EXPECT_EQ(&links.dragonMenu(), static_cast<FieldDragonMenuOpener*>(&Field().DragonMenu()));
+    EXPECT_EQ(&links.answers(), static_cast<FieldAnswers*>(&Field().PopupAnswers()));
     SceneManager::Get().Shutdown();
     EXPECT_FALSE(links.held());
     const SceneMainField& kept = SceneMainField::Get();

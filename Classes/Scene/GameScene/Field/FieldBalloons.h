@@ -4,6 +4,7 @@
 // look of floor pieces.
 #include <cstdint>
 
+#include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 
 class FieldObjectData;
@@ -13,23 +14,23 @@ struct FieldLandmarks;
 class SceneMainField;
 class UIElement;
 
-class FieldBalloons {
+class FieldBalloons final : public FieldObjectBalloons {
 public:
     FieldBalloons(SceneMainField& field, FieldSelection& selection, const FieldLandmarks& landmarks)
         : field_(field), selection_(selection), landmarks_(landmarks) {}
 
-    void RefreshLairBalloon();
+    void RefreshLairBalloon() override;
     void CreateCollectionBalloon();
-    void RefreshCollectionBalloon();
+    void RefreshCollectionBalloon() override;
     // Puts the collection balloon (animated or plain) on the building, replacing the one there.
     void PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated);
     void ParkTournamentDragonSprite();
-    void RefreshTournamentBalloon();
+    void RefreshTournamentBalloon() override;
     // The harvest, transfer and help balloons brought in line with the town records now, for a
     // screen opened over the field before its next step.
-    void RefreshRecordBalloons();
+    void RefreshRecordBalloons() override;
     void RefreshObjectBalloons();
-    void CloseDragonMenu();
+    void CloseDragonMenu() override;
     // The connected image of a floor piece from the town's records around its cell; `extra` is
     // one more piece counted as present (a preview), or null.
     void ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t classId, GridCell at,

@@ -4,6 +4,8 @@
 // grade stars. Opening it also readies the feed button of the dragon sub-panel.
 #include <cstdint>
 
+#include "Scene/GameScene/Field/FieldDragonMenuOpener.h"
+
 class DragonData;
 class RanchOnTileObjectInstance;
 class FieldBatchBook;
@@ -14,7 +16,7 @@ class RanchOnTileObjectManager;
 class SceneMainField;
 class UIElement;
 
-class FieldDragonMenu {
+class FieldDragonMenu final : public FieldDragonMenuOpener {
 public:
     // The menu hangs on the dragon's object of the field scene; opening it selects the dragon and
     // its object, flushes a harvest batch left open, shows the HUD's dragon sub-panel, and the
@@ -37,7 +39,7 @@ public:
 
     // The balloon menu over a dragon of the town on show, the feed button of the dragon sub-panel,
     // and the camera eased to the dragon.
-    void Show(int32_t dragonNo);
+    void Show(int32_t dragonNo) override;
 
 private:
     void PrepareFeedButton(const DragonData& dragon);

@@ -7,6 +7,7 @@
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
@@ -54,7 +55,7 @@ void QuestMoments::Complete(int32_t questId) {
         const int32_t tutorialQuest = guide.GetTutorialId();
         FeatureScreenHandoffs::Get().quest.OpenQuestTalk(tutorialQuest, false);
         RemoveUserSettingIndexed("quest", tutorialQuest);
-        field_.RefreshHelpPanels();
+        field_.SidePanels().RefreshHelpPanels();
         return;
     }
     if (Deferred()) {
