@@ -11,16 +11,21 @@
 #include "App/Clock.h"
 #include "Field/FieldTestSupport.h"
 #include "Graphics/GraphicFont.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldProfileImages.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
@@ -466,6 +471,13 @@ TEST_F(TownRewardDrops, TheLinksAreTheHeldFieldAndSayWhenNoneIsHeld) {
         const void* part;
     };
     const View views[] = {
+        {"hud", &links.hud(), static_cast<FieldHudReadouts*>(&Field().Hud())},
+        {"sub-panels", &links.subPanels(), static_cast<FieldHudSubPanels*>(&Field().Hud())},
+        {"help panels", &links.helpPanels(), static_cast<FieldHelpPanels*>(&Field().SidePanels())},
+        {"balloons", &links.balloons(), static_cast<FieldObjectBalloons*>(&Field().Balloons())},
+        {"medal", &links.medal(), static_cast<FieldMedalReward*>(&Field().Medal())},
+        {"dragon menu", &links.dragonMenu(), static_cast<FieldDragonMenuOpener*>(&Field().DragonMenu())},
+        {"answers", &links.answers(), static_cast<FieldAnswers*>(&Field().PopupAnswers())},
         {"friend list", &links.friendList(), static_cast<FriendListView*>(&Field().FriendList())},
         {"visitor list", &links.visitorList(), static_cast<VisitorListView*>(&Field().VisitorList())},
         {"profile images", &links.profileImages(), static_cast<ProfileImagesView*>(&Field().ProfileImages())},

@@ -14,8 +14,8 @@
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Battle/MissionBattleResultLink.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Field/FieldDragonMenuOpener.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
-#include "Scene/GameScene/Field/FieldMenus.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
@@ -190,7 +190,7 @@ int HandleMission19002(const FieldLinks& field, ServerMessageHandler& /*handler*
     const int32_t selected = field.selection().DragonNo();
     field.readouts().RefreshResourcePanel();
     Net::CloseScene(kBattleLoading);
-    field.menus().ShowDragonMenu(selected);
+    field.dragonMenu().Show(selected);
     return 0;
 }
 

@@ -19,7 +19,7 @@
 #include "Scene/GameScene/Common/HatcheryExpansion.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
-#include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "State/DragonRace.h"
 #include "State/GameStateManager.h"
@@ -104,7 +104,7 @@ void SceneMatingResult::OnHide() {
     // The pages belong to this opening: a question answered after the close finds no egg to act on.
     // The index stays, as a reopening after a drop starts from it.
     pageList.clear();
-    if (field_->held()) field_->readouts().RefreshLairBalloon();
+    if (field_->held()) field_->balloons().RefreshLairBalloon();
 }
 
 void SceneMatingResult::BuildUI() {

@@ -19,6 +19,7 @@
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/FieldCore/FieldHelpPanels.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -81,7 +82,7 @@ int HandleLairDrop(const FieldLinks& field, ServerMessageHandler&, PropertyTree&
         TakeOccupiedLair(*own);
         hatchery.total = std::max(0, hatchery.total - 1);
     }
-    field.readouts().RefreshHelpPanels();
+    field.helpPanels().RefreshHelpPanels();
     Net::CloseScene(kHatcheryScene);
     if (own->lairCount >= 1) {
         if (hatchery.pageIndex >= hatchery.total) hatchery.pageIndex = std::max(0, hatchery.pageIndex - 1);

@@ -21,6 +21,7 @@
 #include "Scene/GameScene/Breeding/BreedingRules.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
@@ -134,7 +135,7 @@ int HandleMatingRequest(const FieldLinks& field, ServerMessageHandler& handler, 
     }
     Net::OpenScene(SceneCustomPopup::kName);
     field.readouts().RefreshResourcePanel();
-    field.readouts().RefreshLairBalloon();
+    field.balloons().RefreshLairBalloon();
     SetUserSetting("lair", "n");
     vesk::SoundManager::Get().PlaySound("Sound_UI_036", false);
     return 0;

@@ -16,10 +16,11 @@
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
-#include "Scene/GameScene/Field/FieldMenus.h"
+#include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldPlacementOrders.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
+#include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "State/AccountNotices.h"
 #include "State/DragonData.h"
@@ -80,7 +81,7 @@ int HandleDragonMaster(const FieldLinks& field, ServerMessageHandler&, PropertyT
     TownObject* own = dragon_screens::MyTown();
     if (data == nullptr || own == nullptr) return kDamagedReply;
     own->SetMasterDragon(data->GetInt("DRAGON_NO"));
-    field.menus().CloseDragonMenu();
+    field.balloons().CloseDragonMenu();
     ReopenDragonList();
     ShowDragonReplyMessage(DragonReplyText(2));
     return 0;
@@ -154,7 +155,7 @@ int HandleDragonGetDragonInven(const FieldLinks& field, ServerMessageHandler&, P
         if (objectInfo == nullptr || own->ReadNewFieldObjectNumber(*objectInfo) < 1 || dragonNo < 1 ||
             !ReadPlacementTownXp(*data, 0, townXp)) {
             field.placement().EndPlacement();
-            field.readouts().RefreshMuseumIndicator();
+            field.hud().RefreshMuseumIndicator();
             return kDamagedReply;
         }
         MoveDragonIntoTown(*own, *info, dragonNo);
@@ -165,7 +166,7 @@ int HandleDragonGetDragonInven(const FieldLinks& field, ServerMessageHandler&, P
         // No dragon came: the preview has nothing to stand for.
         field.placement().EndPlacement();
     }
-    field.readouts().RefreshMuseumIndicator();
+    field.hud().RefreshMuseumIndicator();
     return 0;
 }
 

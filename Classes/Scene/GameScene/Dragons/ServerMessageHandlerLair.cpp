@@ -15,9 +15,9 @@
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldPlacementOrders.h"
-#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
+#include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
 #include "State/AccountNotices.h"
 #include "State/AccountReset.h"
 #include "State/DragonData.h"
@@ -95,13 +95,13 @@ int HandleLairPlace(const FieldLinks& field, ServerMessageHandler&, PropertyTree
         return kDamagedReply;
     }
     if (!data->HasKey("DRAGON_INFO")) {
-        field.readouts().RefreshMuseumIndicator();
+        field.hud().RefreshMuseumIndicator();
         return 0;
     }
     const PropertyTree* dragonInfo = data->GetObject("DRAGON_INFO");
     if (dragonInfo == nullptr) {
         PostAccountNotice(AccountNotice::TownDragonAdded);
-        field.readouts().RefreshMuseumIndicator();
+        field.hud().RefreshMuseumIndicator();
         return 0;
     }
     // Everything the town takes is checked before any of it is filed: a reply without the dragon's
@@ -124,7 +124,7 @@ int HandleLairPlace(const FieldLinks& field, ServerMessageHandler&, PropertyTree
     FieldObjectData* record = FilePlacedDragonRecord(field, *own, *objectRow, dragonNo);
     field.placement().CommitPlacedDragon(record, true, townXp);
     PostAccountNotice(AccountNotice::TownDragonAdded);
-    field.readouts().RefreshMuseumIndicator();
+    field.hud().RefreshMuseumIndicator();
     return 0;
 }
 

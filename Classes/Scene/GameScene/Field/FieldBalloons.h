@@ -4,6 +4,7 @@
 // look of floor pieces.
 #include <cstdint>
 
+#include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 
 class FieldBatchBook;
@@ -20,7 +21,7 @@ class UIElement;
 class UIPanel;
 struct FieldLandmarks;
 
-class FieldBalloons {
+class FieldBalloons final : public FieldObjectBalloons {
 public:
     // The balloons hang on the field's objects (the landmarks say which) and its dragons' sprites;
     // the menus report to the panel given (the field scene). Closing them drops the order being
@@ -50,18 +51,18 @@ public:
           placement_(targets.placement),
           menuParent_(targets.menuParent) {}
 
-    void RefreshLairBalloon();
+    void RefreshLairBalloon() override;
     void CreateCollectionBalloon();
-    void RefreshCollectionBalloon();
+    void RefreshCollectionBalloon() override;
     // Puts the collection balloon (animated or plain) on the building, replacing the one there.
     void PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated);
     void ParkTournamentDragonSprite();
-    void RefreshTournamentBalloon();
+    void RefreshTournamentBalloon() override;
     // The harvest, transfer and help balloons brought in line with the town records now, for a
     // screen opened over the field before its next step.
-    void RefreshRecordBalloons();
+    void RefreshRecordBalloons() override;
     void RefreshObjectBalloons();
-    void CloseDragonMenu();
+    void CloseDragonMenu() override;
     // The connected image of a floor piece from the town's records around its cell; `extra` is
     // one more piece counted as present (a preview), or null.
     void ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t classId, GridCell at,

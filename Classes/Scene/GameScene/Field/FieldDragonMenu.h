@@ -4,6 +4,8 @@
 // grade stars. Opening it also readies the feed button of the dragon sub-panel.
 #include <cstdint>
 
+#include "Scene/GameScene/Field/FieldDragonMenuOpener.h"
+
 class DragonData;
 class RanchOnTileObjectInstance;
 class FieldBatchBook;
@@ -16,7 +18,7 @@ class RanchOnTileObjectManager;
 class UIElement;
 class UIPanel;
 
-class FieldDragonMenu {
+class FieldDragonMenu final : public FieldDragonMenuOpener {
 public:
     // The menu hangs on the dragon's object, with the panel (the field scene itself) as its parent;
     // opening it selects the dragon and its object, flushes a harvest batch left open, shows the
@@ -44,7 +46,7 @@ public:
 
     // The balloon menu over a dragon of the town on show, the feed button of the dragon sub-panel,
     // and the camera eased to the dragon.
-    void Show(int32_t dragonNo);
+    void Show(int32_t dragonNo) override;
 
 private:
     void PrepareFeedButton(const DragonData& dragon);

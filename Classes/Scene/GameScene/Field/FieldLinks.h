@@ -4,7 +4,14 @@
 // when called, on the field the scene manager holds then (made on first use, as a screen opened over
 // it expects), so the scene or part that acts is the one that answers and one set serves every
 // start-up.
+class FieldAnswers;
+class FieldDragonMenuOpener;
+class FieldHelpPanels;
+class FieldHudReadouts;
+class FieldHudSubPanels;
+class FieldMedalReward;
 class FieldMenus;
+class FieldObjectBalloons;
 class FieldPlacementOrders;
 class FieldReadouts;
 class TownOnShow;
@@ -26,8 +33,19 @@ struct FieldLinks {
     // before it looks a view up.
     bool (*held)();
     TownOnShow& (*town)();
+    // The scene's own: what spans several of its parts.
     FieldReadouts& (*readouts)();
     FieldMenus& (*menus)();
+    // Each answered by the part that acts: the HUD, its sub-panel slots, the side panels, the
+    // objects' balloons, the medal panel, the dragon's balloon menu and the answers to the field's
+    // questions.
+    FieldHudReadouts& (*hud)();
+    FieldHudSubPanels& (*subPanels)();
+    FieldHelpPanels& (*helpPanels)();
+    FieldObjectBalloons& (*balloons)();
+    FieldMedalReward& (*medal)();
+    FieldDragonMenuOpener& (*dragonMenu)();
+    FieldAnswers& (*answers)();
     FieldPlacementOrders& (*placement)();
     // The friend list sub-panel, its visitor tab and the profile pictures shown on them.
     FriendListView& (*friendList)();

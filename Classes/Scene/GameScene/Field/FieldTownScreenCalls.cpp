@@ -43,7 +43,7 @@ void FieldTownScreenCalls::QuestListChanged() {
 void FieldTownScreenCalls::QuestArrived() {
     // Only a field on show redraws; one not made yet is not made for the question.
     SceneMainField* field = find_.held();
-    if (field != nullptr && field->IsShown()) field->RefreshHelpPanels();
+    if (field != nullptr && field->IsShown()) field->SidePanels().RefreshHelpPanels();
 }
 
 void FieldTownScreenCalls::StartQuest(int32_t questId) { find_.field().Quests().Start(questId); }

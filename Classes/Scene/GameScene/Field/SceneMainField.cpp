@@ -287,32 +287,8 @@ void SceneMainField::RefreshObjectBalloons() {
 
 void SceneMainField::CloseDragonMenu() { balloons_->CloseDragonMenu(); }
 
-void SceneMainField::ShowDragonMenu(int32_t dragonNo) { dragonMenu_->Show(dragonNo); }
-
 UIElement* SceneMainField::FindWidget(std::string_view name) {
     return SceneManager::FindChildByName(this, name, true);
-}
-
-void SceneMainField::ShowSubPanel(int32_t index, bool show, bool animate) {
-    hud_->ShowSubPanel(index, show, animate);
-}
-
-bool SceneMainField::IsSubPanelShown(int32_t index) const { return hud_->IsSubPanelShown(index); }
-
-void SceneMainField::RefreshMuseumIndicator() { hud_->RefreshMuseumIndicator(); }
-
-void SceneMainField::RefreshHelpPanels() { sidePanels_->RefreshHelpPanels(); }
-
-void SceneMainField::RefreshLairBalloon() { balloons_->RefreshLairBalloon(); }
-
-void SceneMainField::RefreshRecordBalloons() { balloons_->RefreshRecordBalloons(); }
-
-void SceneMainField::RefreshTournamentBalloon() { balloons_->RefreshTournamentBalloon(); }
-
-void SceneMainField::RefreshCollectionBalloon() { balloons_->RefreshCollectionBalloon(); }
-
-void SceneMainField::SetMedalReward(int32_t dragonNo, int32_t enemyId) {
-    medal_.SetReward(dragonNo, enemyId);
 }
 
 void SceneMainField::MoveRewardsToField() { TownRewardManager::Get().MoveRewardsToField(*this); }

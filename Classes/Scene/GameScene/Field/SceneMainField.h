@@ -178,7 +178,6 @@ public:
     void RefreshObjectBalloons() override;
     void CloseDragonMenu() override;
     void CloseUnlockTilePanel() override;
-    void ShowDragonMenu(int32_t dragonNo) override;
     // The field's widget of that exact name, searched through all its children; null when missing.
     UIElement* FindWidget(std::string_view name) override;
 
@@ -190,18 +189,9 @@ public:
     // ---- HUD: sub-panels, readouts, tooltips and marks --------------------------------------------
     FieldHud& Hud() { return *hud_; }
     const FieldHud& Hud() const { return *hud_; }
-    // The HUD's readouts, which many screens and replies refresh; its sub-panels are the HUD's own.
+    // The HUD's readouts with the mailbox's balloon, which many screens and replies refresh; the
+    // HUD's other readouts and its sub-panels are the HUD's own.
     void RefreshResourcePanel() override;
-    void RefreshMuseumIndicator() override;
-    void RefreshHelpPanels() override;
-    void RefreshLairBalloon() override;
-    void RefreshRecordBalloons() override;
-    void RefreshTournamentBalloon() override;
-    void RefreshCollectionBalloon() override;
-    // The medal panel shows what the dragon won against the enemy.
-    void SetMedalReward(int32_t dragonNo, int32_t enemyId) override;
-    void ShowSubPanel(int32_t index, bool show, bool animate) override;
-    bool IsSubPanelShown(int32_t index) const override;
 
     // ---- The field's mode and selection -----------------------------------------------------------
     void SetEditMode(int32_t mode) override;

@@ -8,23 +8,24 @@
 #include <string>
 #include <string_view>
 
+#include "Scene/GameScene/FieldCore/FieldHudSubPanels.h"
 #include "Scene/GameScene/FieldCore/FieldSubPanel.h"
 
 class Drawable;
 class UIElement;
 class UIPanel;
 
-class FieldSubPanelSlots {
+class FieldSubPanelSlots : public FieldHudSubPanels {
 public:
     FieldSubPanelSlots(const FieldSubPanelSlots&) = delete;
     FieldSubPanelSlots& operator=(const FieldSubPanelSlots&) = delete;
     virtual ~FieldSubPanelSlots() = default;
 
     // Plays the slot's show or hide animation; the holder then does what the slot's showing means.
-    void ShowSubPanel(int32_t index, bool show, bool animate);
+    void ShowSubPanel(int32_t index, bool show, bool animate) override;
     void CloseAllSubPanels();
     UIPanel* GetSubPanel(int32_t index) const;
-    bool IsSubPanelShown(int32_t index) const;
+    bool IsSubPanelShown(int32_t index) const override;
     // The panel a slot holds from now on (null to empty it); its shown flag stays as it was.
     void SetSubPanel(int32_t index, UIPanel* panel);
     // Every slot empty and hidden: the panels went with the scene's children.

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
 #include "Scene/GameScene/FieldCore/FieldSubPanelSlots.h"
 
 class FieldHudHost;
 class FieldSceneCalls;
 
-class FieldHud final : public FieldSubPanelSlots {
+class FieldHud final : public FieldSubPanelSlots, public FieldHudReadouts {
 public:
     // HUD tooltips by number, for SwitchToolTip.
     enum ToolTip : int32_t {
@@ -40,7 +41,7 @@ public:
 
     // The menu buttons' "new" marks are FieldMarks'; the museum's mark is the HUD's own.
     void ShowNewMuseumIndicator(bool show);
-    void RefreshMuseumIndicator();
+    void RefreshMuseumIndicator() override;
     void RefreshTownName();
 
     // The developer buttons are shown and answered only while the developer switch is on; the

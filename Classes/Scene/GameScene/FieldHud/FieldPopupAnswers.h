@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "Scene/GameScene/FieldCore/FieldAnswers.h"
+
 class FieldFriendList;
 class FieldHud;
 class FieldMenuRequests;
@@ -12,7 +14,7 @@ class FieldSceneCalls;
 class FieldSelection;
 class FieldSidePanels;
 
-class FieldPopupAnswers {
+class FieldPopupAnswers final : public FieldAnswers {
 public:
     // What the answers act on: the scene (the field's objects) and its selections (read as an
     // answer arrives, so they are held by reference), the HUD, the menus' requests, the friend list
@@ -33,7 +35,7 @@ public:
     // list unit, which the button handler forwards, and the store-review screen's two answers).
     // False when the command is none the field knows; a known command that finds nothing to act
     // on does nothing and still answers true.
-    bool Answer(std::string_view command);
+    bool Answer(std::string_view command) override;
 
 private:
     Targets targets_;

@@ -4,13 +4,15 @@
 // tokens and the host's help mark in the friend list.
 #include <cstdint>
 
+#include "Scene/GameScene/FieldCore/FieldHelpPanels.h"
+
 class FieldFriendList;
 class FieldQuestInfo;
 class FieldQuestStrip;
 class FieldSubPanelSlots;
 class TownObject;
 
-class FieldSidePanels final {
+class FieldSidePanels final : public FieldHelpPanels {
 public:
     FieldSidePanels(FieldSubPanelSlots& slots, FieldQuestStrip& questStrip, FieldQuestInfo& questInfo,
                     FieldFriendList& friendList)
@@ -18,7 +20,7 @@ public:
 
     // On the own town the quest panels follow the quest state; in a friend's town the three help
     // tokens and the friend's unit in the friend list follow the help counts.
-    void RefreshHelpPanels();
+    void RefreshHelpPanels() override;
     // How many helps the player can still give in the town on show: the smaller of the two
     // counts, none when the player has none left.
     static int32_t UsableHelps(int32_t playerPoints, int32_t hostCount);

@@ -1,13 +1,15 @@
 #pragma once
 // The medal a mission battle won, played on the field when the player is back: the medal of the
 // rank reached against that enemy plays its two animations, and its reward shows and fades. The
-// battle's result screen files the medal through the field's readouts (SetMedalReward).
+// battle's result screen files the medal through the view it is handed (FieldMedalReward).
 #include <cstdint>
+
+#include "Scene/GameScene/FieldCore/FieldMedalReward.h"
 
 class Sprite;
 class UIPanel;
 
-class MedalPanel final {
+class MedalPanel final : public FieldMedalReward {
 public:
     enum State : int32_t {
         kIdle = 0,
@@ -25,7 +27,7 @@ public:
     // The field released its children, the widget with them.
     void ForgetWidget() { panel_ = nullptr; }
     // A battle won a medal: it plays from the field's next update step.
-    void SetReward(int32_t dragonNo, int32_t enemyId);
+    void SetReward(int32_t dragonNo, int32_t enemyId) override;
     // The field's update step: the request starts, the reward fades and goes.
     void Update();
     // Every animation end of the field: the medal's first motion leads to its second and the reward.

@@ -22,9 +22,11 @@
 #include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
+#include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
+#include "Scene/GameScene/FieldCore/FieldHelpPanels.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FriendListView.h"
 #include "Scene/GameScene/FieldCore/ProfileImagesView.h"
@@ -309,7 +311,7 @@ int HandleFriendAdd(const FieldLinks& field, ServerMessageHandler&, PropertyTree
         // A new friend may change what the town's objects offer: an open menu closes and the
         // balloons are built again.
         field.menus().RefreshObjectBalloons();
-        field.readouts().RefreshRecordBalloons();
+        field.balloons().RefreshRecordBalloons();
     }
     if (account != -1) OfferFriendVisit(account);
     return 0;
@@ -341,7 +343,7 @@ int HandleFriendArbeitBatch(const FieldLinks& field, ServerMessageHandler&, Prop
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     ApplyOwnStatus(reply.GetObject("D"));
-    if (field.held()) field.readouts().RefreshHelpPanels();
+    if (field.held()) field.helpPanels().RefreshHelpPanels();
     return 0;
 }
 
@@ -374,7 +376,7 @@ int HandleFriendKakaoInvite(const FieldLinks& field, ServerMessageHandler&, Prop
         if (lairs != nullptr && lairs->HasKey("LAIR_LIST") && own != nullptr) {
             own->LoadLairList(*lairs, false);
             SetUserSetting("lair", "n");
-            if (field.held()) field.readouts().RefreshLairBalloon();
+            if (field.held()) field.balloons().RefreshLairBalloon();
         }
     }
     if (data != nullptr && data->HasKey("EVENT_INVITE_COUNT")) {

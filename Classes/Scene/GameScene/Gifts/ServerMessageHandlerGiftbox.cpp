@@ -10,6 +10,7 @@
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
@@ -59,7 +60,7 @@ void ApplyPresentLairs(const FieldLinks& field, const PropertyTree& present) {
     if (lairs == nullptr || !lairs->HasKey("LAIR_LIST")) return;
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->LoadLairList(*lairs, true);
     SetUserSetting("lair", "n");
-    field.readouts().RefreshLairBalloon();
+    field.balloons().RefreshLairBalloon();
 }
 }  // namespace giftbox_replies
 

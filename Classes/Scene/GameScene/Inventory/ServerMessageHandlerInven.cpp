@@ -18,6 +18,7 @@
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
+#include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
@@ -83,7 +84,7 @@ std::string ApplyUseEffect(const FieldLinks& field, TownObject& own, const std::
         if (DragonData* dragon = own.GetDragonData(dragonNo)) {
             dragon->forcedHatchling = true;
             field.effects().RefreshDragonSpriteSet(dragonNo);
-            field.readouts().RefreshMuseumIndicator();
+            field.hud().RefreshMuseumIndicator();
         }
         return InvenText(3);
     }
@@ -171,7 +172,7 @@ int HandleInvenPlace(const FieldLinks& field, ServerMessageHandler&, PropertyTre
     const RanchOnTileObjectInstance* placed = field.town().Objects().FindObjectByRecordNo(number);
     if (placed != nullptr && laboratory) {
         field.town().SetSpreadLabId(placed->id);
-        field.readouts().RefreshMuseumIndicator();
+        field.hud().RefreshMuseumIndicator();
     }
     return 0;
 }
@@ -219,7 +220,7 @@ int CompleteCollection(const FieldLinks& field, const PropertyTree& reply, bool 
         own->ApplyStatusArray(*data);
         if (!keepItems) RefreshShownField(field);
     }
-    SceneCollection::Get().SetCollectionReward(field.readouts(), keepItems);
+    SceneCollection::Get().SetCollectionReward(field, keepItems);
     return 0;
 }
 }  // namespace inven_replies

@@ -13,6 +13,7 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
@@ -99,7 +100,7 @@ void SceneCollection::Register(const FieldLinks& field) {
 }
 
 void SceneCollection::OnInit() {
-    field_->readouts().RefreshCollectionBalloon();
+    field_->balloons().RefreshCollectionBalloon();
     BuildUI();
     vesk::SoundManager::Get().PlaySound("Sound_UI_005", false);
 }
@@ -418,7 +419,7 @@ bool SceneCollection::CheckRewardLimit(int32_t collectionId, std::string& messag
     return true;
 }
 
-bool SceneCollection::SetCollectionReward(FieldReadouts& field, bool keepItems) {
+bool SceneCollection::SetCollectionReward(const FieldLinks& field, bool keepItems) {
     using namespace collection_book;
     const CollectionMasterRecord* set = FindMasterRow(&DataManager::collections, m_iSelectedCollectionId);
     TownObject* own = GameStateManager::Get().GetMyTown();
@@ -449,7 +450,7 @@ bool SceneCollection::SetCollectionReward(FieldReadouts& field, bool keepItems) 
     return true;
 }
 
-void SceneCollection::RefreshField(FieldReadouts& field) {
-    field.RefreshLairBalloon();
-    field.UpdateCollectionNewMark();
+void SceneCollection::RefreshField(const FieldLinks& field) {
+    field.balloons().RefreshLairBalloon();
+    field.readouts().UpdateCollectionNewMark();
 }

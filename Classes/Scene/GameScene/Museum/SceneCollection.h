@@ -11,8 +11,6 @@
 #include "UI/KeptScene.h"
 #include "UI/Scene.h"
 
-class FieldReadouts;
-
 class ScrollBarIndicator;
 class UIElement;
 class UIScrollablePanel;
@@ -47,7 +45,7 @@ public:
     // Completes the selected set once the server granted it: its required items leave the own town
     // (unless keepItems), item rewards are added, the book is rebuilt at the saved scroll offset and
     // "TreasureCompletePopup" shows the reward. False only for a set the master data lacks.
-    bool SetCollectionReward(FieldReadouts& field, bool keepItems);
+    bool SetCollectionReward(const FieldLinks& field, bool keepItems);
 
     // True when the set's reward stays within the holding limits; else the limit's message.
     static bool CheckRewardLimit(int32_t collectionId, std::string& message);
@@ -73,7 +71,7 @@ private:
     std::unique_ptr<UIElement> MakeUnit(int32_t collectionId, const CollectionMasterRecord& set,
                                         int32_t ordinal);
     void FillRequiredItem(UIElement& unit, int32_t slot, int32_t kind, int32_t refId, int32_t required);
-    static void RefreshField(FieldReadouts& field);
+    static void RefreshField(const FieldLinks& field);
 
     std::unique_ptr<ScrollBarIndicator> m_pIndicator;
     UIScrollablePanel* m_pList = nullptr;

@@ -9,9 +9,11 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
+#include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
+#include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -27,7 +29,7 @@ void ShowField(const FieldLinks& field) {
 }
 
 void RefreshMuseumIndicator(const FieldLinks& field) {
-    if (field.town().IsShown()) field.readouts().RefreshMuseumIndicator();
+    if (field.town().IsShown()) field.hud().RefreshMuseumIndicator();
 }
 
 // The base dragon after the transfer; a dragon the town does not hold means the client has lost
@@ -89,7 +91,7 @@ void PassOnMaster(const FieldLinks& field, const PropertyTree& data) {
         return;
     }
     // An open dragon menu shows the old title; it is built anew when the player taps again.
-    if (field.town().IsShown()) field.menus().CloseDragonMenu();
+    if (field.town().IsShown()) field.balloons().CloseDragonMenu();
 }
 
 void ReportRubies(const PropertyTree& data, const char* item) {

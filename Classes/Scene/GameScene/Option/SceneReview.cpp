@@ -1,7 +1,7 @@
 #include "Scene/GameScene/Option/SceneReview.h"
 
 #include "Scene/GameScene/Field/FieldLinks.h"
-#include "Scene/GameScene/Field/FieldMenus.h"
+#include "Scene/GameScene/FieldCore/FieldAnswers.h"
 #include "UI/SceneManager.h"
 
 SceneReview::SceneReview(const FieldLinks& field) : Scene(kName), field_(field) {}
@@ -23,6 +23,6 @@ int32_t SceneReview::MsgProc(const std::string& name, int32_t event, UIElement*)
                                                         : nullptr;
     if (answer == nullptr) return 0;
     SceneManager::Get().CloseScene(kName);
-    field_.menus().OnPopupResult(answer);
+    field_.answers().Answer(answer);
     return 1;
 }

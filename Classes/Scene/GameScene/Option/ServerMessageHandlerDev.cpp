@@ -8,6 +8,7 @@
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/GameStateManager.h"
@@ -33,7 +34,7 @@ int HandleDevQuestReset(const FieldLinks& field, ServerMessageHandler&, Property
     SceneManager::Get().CloseScene("QuestList");
     GameStateManager::Get().questProgress.clear();
     dev_replies::ShowDone(0);
-    field.readouts().RefreshLairBalloon();
+    field.balloons().RefreshLairBalloon();
     return 0;
 }
 

@@ -10,9 +10,10 @@
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
-#include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
 #include "State/MasterRows.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/KeptScene.h"
@@ -49,8 +50,8 @@ void SceneLevelUp::OnInit() {
         // A menu left open would wait under the popup and stay after it, offering what the new
         // level may have changed.
         field_->menus().RefreshObjectBalloons();
-        field_->readouts().RefreshRecordBalloons();
-        field_->readouts().RefreshMuseumIndicator();
+        field_->balloons().RefreshRecordBalloons();
+        field_->hud().RefreshMuseumIndicator();
     }
     vesk::SoundManager::Get().PlaySound("Sound_UI_018", false);
 }

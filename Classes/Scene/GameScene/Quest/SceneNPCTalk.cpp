@@ -12,8 +12,10 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
+#include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
+#include "Scene/GameScene/FieldCore/FieldHudSubPanels.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FieldSubPanel.h"
 #include "Scene/GameScene/FieldCore/QuestInfoView.h"
@@ -110,10 +112,10 @@ void SceneNPCTalk::OnInit() {
         BuildUI();
     }
     if (!field_->held()) return;
-    field_->menus().CloseDragonMenu();
-    if (field_->menus().IsSubPanelShown(EUGFriendList)) {
-        field_->menus().ShowSubPanel(EUGFriendList, false, false);
-        field_->menus().ShowSubPanel(EUGMain, true, true);
+    field_->balloons().CloseDragonMenu();
+    if (field_->subPanels().IsSubPanelShown(EUGFriendList)) {
+        field_->subPanels().ShowSubPanel(EUGFriendList, false, false);
+        field_->subPanels().ShowSubPanel(EUGMain, true, true);
     }
 }
 
@@ -151,7 +153,7 @@ void SceneNPCTalk::BuildPages() {
 void SceneNPCTalk::BuildUI() {
     if (field_->held()) {
         field_->menus().RefreshObjectBalloons();
-        field_->readouts().RefreshRecordBalloons();
+        field_->balloons().RefreshRecordBalloons();
     }
     SceneManager& scenes = SceneManager::Get();
     AddChild(scenes.CreateUIElement("BackScreen", "Background_BackScreen"));

@@ -14,6 +14,7 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/QuestRewardBoxes.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/QuestConditionPicture.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
@@ -188,7 +189,7 @@ void SceneQuestList::Page(int32_t direction) {
     // Only a quest that is done (or paid for) plays its finish script: that script's end takes the
     // quest off the open quests and claims its reward.
     SceneNPCTalk::OpenQuestTalk(neighbourId, state != "c" && state != "unlock");
-    if (field_->held()) field_->readouts().RefreshLairBalloon();
+    if (field_->held()) field_->balloons().RefreshLairBalloon();
 }
 
 void SceneQuestList::ResetQuestsForDeveloper() {

@@ -11,6 +11,7 @@
 #include "Scene/GameScene/Common/QuestRewardTable.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/QuestStartView.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
@@ -178,7 +179,7 @@ void SceneQuestReward::RequestRewardAndStartNext() {
     RequestQuestReward(questId);
     SceneManager::Get().CloseScene(kName);
     if (!field_->held()) return;
-    field_->readouts().RefreshLairBalloon();
+    field_->balloons().RefreshLairBalloon();
     // The follow-up is looked for with the level the quest's own XP brings, before any reply.
     const int32_t next = QuestLookup::FindFollowUpQuest(questId);
     if (next >= 0) {

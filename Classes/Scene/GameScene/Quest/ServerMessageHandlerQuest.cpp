@@ -14,8 +14,10 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
+#include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
+#include "Scene/GameScene/FieldCore/FieldHudSubPanels.h"
 #include "Scene/GameScene/FieldCore/FieldSubPanel.h"
 #include "Scene/GameScene/FieldCore/QuestInfoView.h"
 #include "Scene/GameScene/FieldCore/QuestStripView.h"
@@ -83,7 +85,7 @@ int HandleQuestReward(const FieldLinks& field, ServerMessageHandler& /*handler*/
     if (fieldHeld) field.readouts().RefreshResourcePanel();
     // Without REWARD the quest pays only what its status array carried.
     if (reward != nullptr) AddQuestRewardItems(*own, *reward);
-    if (fieldHeld) field.readouts().RefreshLairBalloon();
+    if (fieldHeld) field.balloons().RefreshLairBalloon();
     return 0;
 }
 
@@ -99,7 +101,7 @@ int HandleQuestUnlock(const FieldLinks& field, ServerMessageHandler& /*handler*/
             own->ApplyStatusArray(*data);
             ReportCashFinish(*data, questId);
         }
-        field.menus().ShowSubPanel(EUGQuestInfo, false, false);
+        field.subPanels().ShowSubPanel(EUGQuestInfo, false, false);
         SceneNPCTalk::OpenQuestTalk(questId, false);
         SetUserSettingIndexed("quest", questId, "unlock");
         field.questStrip().BuildQuestScrollPanel();

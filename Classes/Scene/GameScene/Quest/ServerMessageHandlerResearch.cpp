@@ -19,7 +19,7 @@
 #include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FieldEffectsView.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
-#include "Scene/GameScene/Field/FieldMenus.h"
+#include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
@@ -115,7 +115,7 @@ void EndResearchOfDragon(const FieldLinks& field, TownObject& own, DragonData& d
     if (ResearchTrailTable::Get().ReleaseDragon(dragon.number, 0))
         field.town().ReturnDragonToSpot(dragon.number);
     dragon.researchId = -1;
-    field.menus().CloseDragonMenu();
+    field.balloons().CloseDragonMenu();
 }
 
 // An extra reward of a research reply: applied to the town, and only once taken dropped over the

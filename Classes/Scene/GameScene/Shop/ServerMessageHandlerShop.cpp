@@ -22,6 +22,7 @@
 #include "Scene/GameScene/Field/FieldPlacementOrders.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
+#include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
@@ -249,7 +250,7 @@ int HandleShopBuyNPlaceDragon(const FieldLinks& field, ServerMessageHandler&, Pr
     const int32_t dragonNo = dragonInfo && own ? own->ReadNewDragonNumber(*dragonInfo) : -1;
     const int32_t lairNo = lairInfo && own ? own->ReadNewFieldObjectNumber(*lairInfo) : -1;
     if (dragonNo < 1 || lairNo < 1) {
-        field.readouts().RefreshMuseumIndicator();
+        field.hud().RefreshMuseumIndicator();
         return AbandonPlacement(field);
     }
     auto dragon = std::make_unique<DragonData>();
@@ -270,7 +271,7 @@ int HandleShopBuyNPlaceDragon(const FieldLinks& field, ServerMessageHandler&, Pr
     ShowTutorial(kMainFieldSceneName);
     CountLimitedPurchase(*data);
     PostAccountNotice(AccountNotice::TownDragonAdded);
-    field.readouts().RefreshMuseumIndicator();
+    field.hud().RefreshMuseumIndicator();
     return 0;
 }
 

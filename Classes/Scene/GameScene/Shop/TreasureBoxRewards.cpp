@@ -8,7 +8,7 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
-#include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "State/TownObject.h"
 
 namespace treasure_box {
@@ -46,7 +46,7 @@ void AddReward(const FieldLinks& field, TownObject& own, const PropertyTree& ele
     if (lairs != nullptr) {
         own.LoadLairList(*lairs, false);
         SetUserSetting("lair", "n");
-        field.readouts().RefreshLairBalloon();
+        field.balloons().RefreshLairBalloon();
     }
     const PropertyTree* first = lairs ? lairs->GetObject("LAIR_LIST", 0) : nullptr;
     const auto show = [&] {

@@ -7,6 +7,7 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Tournament/SceneTournamentList.h"
@@ -99,7 +100,7 @@ int HandleTournamentStart(const FieldLinks& field, ServerMessageHandler& /*handl
     *record = entry;
     if (field.held()) {
         field.town().AddTournamentDragon(record->enteredDragonNo);
-        field.readouts().RefreshTournamentBalloon();
+        field.balloons().RefreshTournamentBalloon();
     }
     SceneManager::Get().CloseScene(SceneTournamentList::kName);
     SceneManager::Get().ShowBox(OkNotice(GetText("ServerMessageHandlerTournament.0000")));
@@ -134,7 +135,7 @@ int HandleTournamentFinish(const FieldLinks& field, ServerMessageHandler& /*hand
     const bool fieldHeld = field.held();
     if (fieldHeld) field.town().RemoveTournamentDragon(record.enteredDragonNo);
     record = nextTournament != nullptr ? next : TournamentRecord{};
-    if (fieldHeld) field.readouts().RefreshTournamentBalloon();
+    if (fieldHeld) field.balloons().RefreshTournamentBalloon();
     for (const TournamentReward& treasure : treasures) {
         if (IsShownTournamentKind(treasure.kind)) PayTournamentReward(*own, treasure);
     }
