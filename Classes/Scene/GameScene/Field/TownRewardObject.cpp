@@ -208,14 +208,14 @@ void TownRewardObject::LiftAboveHud(const std::vector<TownRewardObject*>& droppe
     // The HUD's controls in the lower half of the screen, over the way the rewards bounce sideways.
     const MenuPlacement::Area area = MenuPlacement::ScreenArea(&hud);
     const int32_t lowerHalf = (area.screen.y + area.screen.height) / 2;
-    float floor = std::numeric_limits<float>::infinity();
+    float hudTop = std::numeric_limits<float>::infinity();
     for (const UIRect& control : area.controls) {
         if (control.y < lowerHalf || static_cast<float>(control.x + control.width) < left ||
             static_cast<float>(control.x) > right)
             continue;
-        floor = std::min(floor, static_cast<float>(control.y));
+        hudTop = std::min(hudTop, static_cast<float>(control.y));
     }
-    const float lift = std::ceil(lowest + stacked + kCountGap - floor);
+    const float lift = std::ceil(lowest + stacked + kCountGap - hudTop);
     if (lift <= 0.0f) return;
     for (TownRewardObject* reward : dropped) reward->Lift(lift);
 }
