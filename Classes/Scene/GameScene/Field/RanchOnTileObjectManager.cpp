@@ -20,6 +20,7 @@
 #include "State/TownObject.h"
 #include "UI/Sprite.h"
 #include "UI/TextureImage.h"
+#include "UI/UIElement.h"
 
 namespace {
 
