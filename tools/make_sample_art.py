@@ -3619,6 +3619,64 @@ def adventure_map_picture():
     return c
 
 
+# The island scene's horizon: where its sky meets the sea, at the top of the sea the turn panels'
+# islands float on.
+ADVENTURE_BOARD_HORIZON = 470
+
+
+def adventure_board_picture():
+    """The adventure island scene's backdrop, 960 x 640: a morning sky with the sun, clouds, a far
+    floating island and a few birds over a hazy chain of islands on the horizon, and the open sea
+    below with glints on its waves."""
+    w, h, horizon = 960, 640, ADVENTURE_BOARD_HORIZON
+    sun = (150, 120)
+    c = Canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            if y < horizon:
+                t = y / float(horizon)
+                glow = max(0.0, 1.0 - math.hypot(x - sun[0], y - sun[1]) / 300.0) ** 2
+                r = 74 + 118 * t * t + 120 * glow
+                g = 136 + 92 * t * t + 100 * glow
+                b = 214 + 34 * t + 30 * glow
+            else:
+                t = (y - horizon) / float(h - horizon)
+                # Rows of short crests, further apart and longer toward the viewer.
+                row = (y - horizon) ** 0.75
+                swell = math.sin(row * 1.9 + 1.2 * math.sin(x / 53.0 + row * 0.4))
+                dash = math.sin(x / (9.0 + 26.0 * t) + math.floor(row * 1.9 / math.pi) * 2.3)
+                wave = swell if dash > -0.2 else min(swell, 0.5)
+                crest = max(0.0, wave - 0.8) * 5.0 * (0.35 + 0.65 * t)
+                glint = max(0.0, 1.0 - abs(x - sun[0]) / (40.0 + 90.0 * t)) * (1.0 - t) * max(0.0, wave)
+                r = 100 - 58 * t + 90 * crest + 120 * glint
+                g = 166 - 62 * t + 80 * crest + 100 * glint
+                b = 220 - 36 * t + 35 * crest + 40 * glint
+            c.pixels[y * w + x] = [min(255, int(r)), min(255, int(g)), min(255, int(b)), 255]
+    c.paint(ellipse(sun[0], sun[1], 44, 44), (255, 248, 214, 120))
+    c.paint(ellipse(sun[0], sun[1], 34, 34), (255, 244, 190, 255))
+    # The chain of islands on the horizon: a far hazy range, then nearer green islands with a beach.
+    for layer, (seed, colour, height, beach) in enumerate(((3, (150, 186, 214, 255), 70, None),
+                                                           (8, (96, 146, 124, 255), 46, (226, 214, 170, 255)))):
+        for x in range(w):
+            bumps = sum(math.sin(x / (37.0 + 23 * k) + seed * (k + 1)) * (0.6 - 0.15 * k) for k in range(3))
+            island = math.sin(x / (150.0 - 40 * layer) + seed) + 0.35 * bumps
+            if island <= 0.15:
+                continue
+            top = horizon - height * (island - 0.15) / 1.4
+            for y in range(int(top), horizon):
+                lit = 1.06 - 0.18 * (y - top) / max(1.0, horizon - top)
+                tint = beach if beach is not None and y >= horizon - 3 else shade(colour, lit)
+                c.blend(x, y, tint, min(1.0, y + 1 - top))
+    overlay(c, skyland_picture(150, 125), 430, 150)
+    for seed, (x, y, cw, ch) in enumerate(((250, 40, 230, 90), (20, 250, 200, 80), (640, 120, 260, 100),
+                                           (330, 236, 170, 60), (10, 372, 150, 50))):
+        overlay(c, cloud_picture(cw, ch, seed + 5), x, y)
+    for x, y, span in ((610, 250, 9), (634, 238, 7), (650, 262, 6), (330, 180, 8)):
+        c.paint(capsule(x - span, y - span * 0.5, x, y, 2.2), (60, 70, 90, 255))
+        c.paint(capsule(x, y, x + span, y - span * 0.5, 2.2), (60, 70, 90, 255))
+    return c
+
+
 def adventure_box_motions():
     """The adventure's chests on their small islands (layer 0 of the treasure-box set): a chest drops
     onto its island, bounces, shakes, then opens with a glow ("box_down_open") or a purple cloud
@@ -3700,6 +3758,7 @@ def build_adventure_sprites(out):
     the board's icons), the big island the dragon stands on ("adventure_island"), the minimap cursor
     ("adventure_cursor") and the value labels' timing spark ("adventure_value_timing")."""
     write(out, "adventure_map.png", adventure_map_picture().png())
+    write(out, "adventure_board.png", adventure_board_picture().png())
     for part, picture in adventure_icon_pictures().items():
         base = "effect_treasurebox_02_%03d" % part
         write(out, base + ".png", picture.png())

@@ -7,11 +7,11 @@
 #include "Graphics/TextureManager.h"
 
 namespace {
-// The adventure map's chart, the notice popup's own banner and the shop's display stand are
-// template images too, and templates draw only preloaded pictures.
-constexpr const char* kStartupImages[] = {"bg_title.png",      "black.png",          "touchscreen.png",
-                                          "bg_title_02.png",   "loadingres.png",     "loginplatform.png",
-                                          "adventure_map.png", "notice_default.png", "shop_stand.png"};
+// The adventure map's chart and its island scene's sky and sea, the notice popup's own banner and
+// the shop's display stand are template images too, and templates draw only preloaded pictures.
+constexpr const char* kStartupImages[] = {
+    "bg_title.png",      "black.png",         "touchscreen.png",     "bg_title_02.png",    "loadingres.png",
+    "loginplatform.png", "adventure_map.png", "adventure_board.png", "notice_default.png", "shop_stand.png"};
 // The UI sheet's texture list: the stock screens' frames, buttons and icons and the number fonts.
 constexpr const char* kUiTextureList = "ui.xml";
 constexpr const char* kUiSheet = "ui_sheet.png";

@@ -1,6 +1,8 @@
 // The field's sprites: a dragon's status balloon, and a townsperson's walk and lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "App/AppConfig.h"
@@ -12,6 +14,7 @@
 #include "Graphics/SpriteResourceManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldEventRunner.h"
+#include "Scene/GameScene/Field/MenuPlacement.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/SpritedObject.h"
@@ -235,6 +238,59 @@ TEST_F(NpcWalkTest, ALineSaidAtTheScreensEdgeIsMovedInWhole) {
         now_ += 4000;  // past the longest halt: the line ends
         npc->UpdateBalloons();
         npc->UpdateBalloons();
+    }
+}
+
+// A walker's line never touches the balloon a building beside it shows: it steps aside the least that
+// leaves a margin round the balloon, and stands where it was said again once the balloon is gone.
+TEST_F(NpcWalkTest, ALineStepsAsideFromABalloonBesideTheWalker) {
+    SeedGameRandom(5);
+    NPCSprite* npc = StartAtCorridorEnd();
+    now_ += 1500;  // halfway along its walk
+    npc->UpdateBalloons();
+    npc->OnTapped();
+    npc->UpdateBalloons();
+    const UIElement* tell = Child(npc, "NPCTell");
+    ASSERT_NE(tell, nullptr);
+    const UIElement* back = tell->GetChild("balloon");
+    const auto lineBox = [&] {
+        const UIPoint anchor = npc->GetBalloonAnchor();
+        return UIRect{anchor.x + tell->GetPosition().x + back->GetPosition().x,
+                      anchor.y + tell->GetPosition().y + back->GetPosition().y, back->GetSize().width,
+                      back->GetSize().height};
+    };
+    const UIRect said = lineBox();
+    RanchOnTileObjectInstance* building = Field().Objects().FindObjectByRecordNo(101);
+    ASSERT_NE(building, nullptr);
+    struct Case {
+        const char* name;
+        UIRect balloon;  // on the screen
+    };
+    const Case cases[] = {
+        {"its tail on the line's top right corner", {said.x + said.width - 12, said.y - 50, 64, 56}},
+        {"over the whole line", {said.x - 20, said.y - 10, said.width + 40, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UIPoint anchor = building->GetBalloonAnchor();
+        UIElement* balloon = AddPanelChild(*building, "HarvestBalloon");
+        ASSERT_NE(balloon, nullptr);
+        balloon->SetPosition(c.balloon.x - anchor.x, c.balloon.y - anchor.y);
+        balloon->SetSize(c.balloon.width, c.balloon.height);
+        ASSERT_EQ(Field().Objects().ShownMarks(npc->id, npc->MenuArea()), std::vector<UIRect>{c.balloon});
+        npc->UpdateBalloons();
+        const UIRect moved = lineBox();
+        // A margin of 12 points round the balloon, and the 4-point gap beyond it.
+        constexpr int32_t kClear = 12 + 4;
+        const UIRect margin{c.balloon.x - 12, c.balloon.y - 12, c.balloon.width + 24, c.balloon.height + 24};
+        EXPECT_FALSE(MenuPlacement::Overlap(moved, margin)) << moved.x << "," << moved.y;
+        EXPECT_LE(
+            std::abs(moved.x - said.x) + std::abs(moved.y - said.y),
+            std::min(c.balloon.y + c.balloon.height - said.y, said.x + said.width - c.balloon.x) + kClear)
+            << "the least move that clears it";
+        building->DeleteChildElement("HarvestBalloon");
+        npc->UpdateBalloons();
+        EXPECT_EQ(lineBox(), said) << "back where it was said";
     }
 }
 

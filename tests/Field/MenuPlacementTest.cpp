@@ -111,4 +111,42 @@ TEST(MenuPlacement, AMenuIsMovedPastTheHudsSideButton) {
     EXPECT_EQ(drawn.x, quests.x + quests.width + 4) << "just right of the button, as near as it may";
 }
 
+// A menu keeps clear of the balloons over the objects beside its own where a place clear of its
+// picture and the HUD allows it; where none does, the balloons give way and the menu still keeps
+// clear of its picture.
+TEST(MenuPlacement, AMenuKeepsClearOfTheBalloonsOfTheObjectsBesideIt) {
+    const DesignScreen screen;
+    const std::unique_ptr<UIPanel> menu = MakeBuildingMenu();
+    const UIRect picture{400, 400, 160, 120};
+    const UIPoint anchor{480, 400};
+    const UIRect designed{370, 206, 220, 174};
+    struct Case {
+        const char* name;
+        std::vector<UIRect> marks;
+        bool clearOfMarks;
+    };
+    const Case cases[] = {
+        {"no balloon: as designed", {}, true},
+        {"a mine's balloon under the designed place", {{560, 180, 64, 64}}, true},
+        {"balloons over the whole field but its picture",
+         {{0, 84, 400, 556}, {560, 84, 400, 556}, {400, 84, 160, 310}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuPlacement::Area area({6, 84, 948, 550});
+        area.marks = c.marks;
+        const MenuPlacement::Placed placed = MenuPlacement::Place(*menu, anchor, picture, area);
+        const UIRect drawn{placed.anchor.x - 110, placed.anchor.y - 194, 220, 174};
+        EXPECT_TRUE(placed.clearOfPicture);
+        EXPECT_FALSE(MenuPlacement::Overlap(drawn, picture));
+        bool clear = true;
+        for (const UIRect& mark : c.marks) clear = clear && !MenuPlacement::Overlap(drawn, mark);
+        EXPECT_EQ(clear, c.clearOfMarks) << drawn.x << "," << drawn.y;
+        if (c.marks.empty()) {
+            EXPECT_EQ(drawn, designed);
+        }
+    }
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
+#include "Scene/GameScene/FieldCore/FieldSubPanel.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
@@ -270,6 +271,78 @@ TEST_F(TownRewardDrops, AFlyingIconNeverCoversItsCount) {
         for (const Flyer& flyer : c.flyers) Field().RemoveChild(flyer.target);
     }
     State().visiting = false;
+}
+
+// A dragon low on the screen drops a battle's gains where the HUD's bottom bar lies: they rise together
+// until they bounce, fly and leave their counts above the bar, and still no icon covers a count.
+TEST_F(TownRewardDrops, GainsDroppedLowOnTheScreenStandAboveTheBottomBar) {
+    constexpr int32_t kBarTop = 552;
+    UIPanel* group = Field().Hud().GetSubPanel(EUGTaskbar);
+    if (group == nullptr) {
+        auto made = std::make_unique<UIPanel>("TaskbarGroup");
+        group = made.get();
+        Field().AddChild(std::move(made));
+        Field().Hud().SetSubPanel(EUGTaskbar, group);
+    }
+    auto bar = std::make_unique<UIPanel>("BottomBar");
+    bar->SetPosition(0, kBarTop - group->GetAbsolutePosition().y);
+    bar->SetSize(960, 88);
+    group->AddChild(std::move(bar));
+    Field().Hud().ShowSubPanel(EUGTaskbar, true, false);
+    for (const auto& [widget, at] : {std::pair{"MoneyPanel_MainField", UIPoint{500, -400}},
+                                     std::pair{"CashPanel_MainField", UIPoint{-600, -300}},
+                                     std::pair{"LevelPanel_MainField", UIPoint{10, -400}}}) {
+        if (Field().GetChild(widget) != nullptr) continue;
+        auto target = std::make_unique<UIPanel>(widget);
+        target->SetPosition(at.x, at.y);
+        target->SetSize(60, 40);
+        Field().AddChild(std::move(target));
+    }
+    struct Gain {
+        int32_t kind, id, count;
+    };
+    struct DropCase {
+        const char* label;
+        unsigned seed;
+        UIPoint at;
+        std::vector<Gain> gains;
+    };
+    const DropCase cases[] = {
+        {"gold on the bar", 7, {480, 560}, {{5, 0, 150}}},
+        {"gold and town XP just over the bar", 12, {300, 520}, {{5, 0, 150}, {11, 0, 50}}},
+        {"gold, rubies and town XP under the bar", 3, {700, 600}, {{5, 0, 150}, {5, 1, 4}, {11, 0, 50}}},
+    };
+    TownRewardManager& rewards = TownRewardManager::Get();
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        rewards.ClearRewards();
+        std::srand(c.seed);
+        for (const Gain& gain : c.gains)
+            rewards.AddRewardForObject(7, gain.kind, gain.id, gain.count, 1, c.at);
+        Frame();
+        ASSERT_EQ(rewards.Objects().size(), c.gains.size());
+        for (bool allArrived = false; !allArrived;) {
+            std::vector<const UIElement*> counts;
+            allArrived = true;
+            for (const auto& [name, object] : rewards.Objects()) {
+                allArrived = allArrived && object->State() >= TownRewardObject::kArrive;
+                if (object->CountWidget() == nullptr) continue;
+                counts.push_back(object->CountWidget());
+                const UIRect box = CountBox(*object->CountWidget());
+                EXPECT_LE(box.y + box.height, kBarTop) << name << "'s count behind the bar";
+            }
+            for (const auto& [name, object] : rewards.Objects()) {
+                const int32_t state = object->State();
+                if (state != TownRewardObject::kDrop && state != TownRewardObject::kFly) continue;
+                const UIRect icon = ScreenBox(*object->ItemWidget()->GetChild("img_item"));
+                EXPECT_LE(icon.y + icon.height, kBarTop) << name << " bouncing behind the bar";
+                for (const UIElement* count : counts)
+                    EXPECT_FALSE(Overlap(icon, CountBox(*count))) << name << " over " << count->GetName();
+            }
+            Frame();
+            ASSERT_LT(now, 1700000000000LL + 100000);
+        }
+    }
 }
 
 // The counts measured in their graphic fonts, as the game draws them.

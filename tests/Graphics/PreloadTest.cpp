@@ -21,7 +21,7 @@ protected:
 };
 
 TEST_F(PreloadTest, StartupImagesAreFoundByTheTitle) {
-    EXPECT_EQ(PreloadStartupImages(), 10) << "nine images and the UI texture list";
+    EXPECT_EQ(PreloadStartupImages(), 11) << "ten images and the UI texture list";
     EXPECT_NE(TextureManager::GetTexture("popup_frame"), nullptr)
         << "a stock popup can open before the title";
     for (const char* name : {"bg_title.png", "black.png", "touchscreen.png", "bg_title_02.png",

@@ -48,7 +48,7 @@ protected:
         SceneManager::ClearRegisteredScenes();
         ASSERT_TRUE(UITemplateStore::Get().Load());
         // The popups' frames and buttons are pictures of the UI sheet, which the start-up loads.
-        ASSERT_EQ(PreloadStartupImages(), 10);
+        ASSERT_EQ(PreloadStartupImages(), 11);
         StartPlatform();
         RegisterPlatformScenes();
         bed_ = std::make_unique<PlatformTestBed>();

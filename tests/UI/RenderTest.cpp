@@ -292,7 +292,7 @@ protected:
         LocalizedTextTable::Get().Reload();
         UITemplateStore::Get().Load();
         AnimationLibrary::Get().Load();
-        ASSERT_EQ(PreloadStartupImages(), 10);
+        ASSERT_EQ(PreloadStartupImages(), 11);
         RegisterRecordingScene("Field");
         SceneManager::Get().Init();
         Recording("Field")->build = [](RecordingScene& scene) {

@@ -16,10 +16,13 @@
 #include "Graphics/RgbaImage.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Field/TownRewardObject.h"
 #include "Scene/GameScene/FieldCore/FieldLandmarks.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
@@ -37,6 +40,7 @@
 #include "support/ScenarioDriver.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
+#include "support/TextLayoutCheck.h"
 
 namespace {
 
@@ -448,6 +452,40 @@ TEST(FieldHudScenario, MenusAndBalloonsStandClearOfTheHudsSideButtons) {
         field.RefreshObjectBalloons();
         ASSERT_TRUE(game.StepFrames(5));
     }
+    // A battle's gains filed for the object lowest on the screen, over the menu bar (as the battle's
+    // reply files them for the fighter's home): they bounce and leave their counts above the bar.
+    const UIElement* bar = game.FindWidget("MenuBackPanel_MainField");
+    ASSERT_TRUE(bar != nullptr && bar->IsRender());
+    const int32_t barTop = bar->GetAbsolutePosition().y;
+    const FieldObjectData* lowest = nullptr;
+    int32_t lowestFoot = 0;
+    for (const auto& [id, object] : field.Objects().Objects()) {
+        const UIRect picture = object->PictureOnScreen();
+        const int32_t foot = picture.y + picture.height;
+        if (object->record == nullptr || picture.x < 100 || picture.x + picture.width > 860 ||
+            foot > barTop + 20 || foot <= lowestFoot)
+            continue;
+        lowest = object->record;
+        lowestFoot = foot;
+    }
+    ASSERT_NE(lowest, nullptr);
+    ASSERT_GT(lowestFoot + 69, barTop) << "its gains would land behind the bar";
+    TownRewardManager& rewards = TownRewardManager::Get();
+    rewards.AddRewardForObject(lowest->number, RewardItemList::kCurrency, 0, 150, 1);
+    rewards.AddRewardForObject(lowest->number, RewardItemList::kTownXp, -1, 50, 1);
+    const auto countsShown = [&] {
+        int shown = 0;
+        for (const auto& [name, reward] : rewards.Objects())
+            shown += reward->CountWidget() != nullptr ? 1 : 0;
+        return shown == 2;
+    };
+    ASSERT_TRUE(game.WaitUntil(countsShown, 120));
+    for (const auto& [name, reward] : rewards.Objects()) {
+        const UIElement* count = reward->CountWidget();
+        EXPECT_LE(count->GetAbsolutePosition().y + count->GetSize().height, barTop) << name << "'s count";
+        for (const ShownText& figures : ShownTexts(*count)) EXPECT_LE(figures.y1, barTop) << figures.text;
+    }
+    EXPECT_FALSE(game.SaveShot("FieldHudScenario.GainsAboveTheMenuBar").empty());
     // The research list: the camera goes to the laboratory, and the hatchery's egg mark stays clear of
     // 活动 above the list.
     ASSERT_TRUE(TapDragon(game, 13));

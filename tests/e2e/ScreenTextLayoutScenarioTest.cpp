@@ -11,7 +11,9 @@
 
 #include "App/LocalizedTextTable.h"
 #include "App/ScreenMetrics.h"
+#include "Scene/GameScene/Field/MenuPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
@@ -152,6 +154,17 @@ TEST(ScreenTextLayoutScenario, TheDragonMenuClearsTheTopBarAndTheEnemyListItOpen
         }
     }
     EXPECT_TRUE(named) << "the menu names its dragon";
+    // Nor does it hide the balloons over the buildings beside the dragon (the mine's gold).
+    const UIRect drawn = [&] {
+        const UIRect extent = menu->ShownBounds();
+        return UIRect{at.x + extent.x, at.y + extent.y, extent.width, extent.height};
+    }();
+    const std::vector<UIRect> marks = field.Objects().ShownMarks(dragon->id, dragon->MenuArea());
+    EXPECT_FALSE(marks.empty()) << "the town shows balloons beside the dragon";
+    for (const UIRect& mark : marks)
+        EXPECT_FALSE(MenuPlacement::Overlap(drawn, mark))
+            << "the menu at (" << drawn.x << "," << drawn.y << ") hides a balloon at (" << mark.x << ","
+            << mark.y << ")";
 
     // The list takes the menu's place in the frame of the tap: no menu is drawn over the field.
     ASSERT_TRUE(game.Tap("MissionPanel_MainField"));

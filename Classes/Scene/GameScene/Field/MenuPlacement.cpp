@@ -168,18 +168,27 @@ MenuPlacement::Placed MenuPlacement::Place(const UIElement& menu, UIPoint anchor
         return UIPoint{IntoRange(corner.x, extent.width, screen.x, screen.x + screen.width),
                        IntoRange(corner.y, extent.height, screen.y, screen.y + screen.height)};
     };
-    std::optional<UIPoint> first, firstClearOfHud;
+    // The marks count as controls to move past; the HUD's own controls alone where there are none.
+    Area pastMarks = area;
+    pastMarks.controls.insert(pastMarks.controls.end(), area.marks.begin(), area.marks.end());
+    std::optional<UIPoint> first, firstClearOfHud, firstClear;
     for (const UIPoint corner : tries) {
         const UIPoint inArea = fitted(corner);
-        const UIPoint past = ClearOfControls({inArea.x, inArea.y, extent.width, extent.height}, area);
-        for (const UIPoint at : {inArea, fitted({inArea.x + past.x, inArea.y + past.y})}) {
+        const UIRect inAreaBox{inArea.x, inArea.y, extent.width, extent.height};
+        const UIPoint past = ClearOfControls(inAreaBox, area);
+        const UIPoint pastAll = ClearOfControls(inAreaBox, pastMarks);
+        for (const UIPoint at : {inArea, fitted({inArea.x + past.x, inArea.y + past.y}),
+                                 fitted({inArea.x + pastAll.x, inArea.y + pastAll.y})}) {
             const UIRect box{at.x, at.y, extent.width, extent.height};
             const UIPoint moved{anchor.x + at.x - designed.x, anchor.y + at.y - designed.y};
             if (!first) first = moved;
             if (!ClearOf(box, area.controls)) continue;
             if (!firstClearOfHud) firstClearOfHud = moved;
-            if (!Overlap(box, picture)) return {moved, true};
+            if (Overlap(box, picture)) continue;
+            if (ClearOf(box, area.marks)) return {moved, true};
+            if (!firstClear) firstClear = moved;
         }
     }
+    if (firstClear) return {*firstClear, true};
     return {firstClearOfHud.value_or(*first), false};
 }

@@ -22,6 +22,9 @@ public:
         UIRect screen;
         // The boxes of the controls the HUD shows now, on the screen.
         std::vector<UIRect> controls;
+        // The boxes of the marks (balloons) hung over the other objects on the screen: a menu keeps
+        // clear of them where it can, so that it does not hide what another object shows.
+        std::vector<UIRect> marks;
         // A bare screen is an area without a HUD.
         Area(UIRect screenArea, std::vector<UIRect> shownControls = {})
             : screen(screenArea), controls(std::move(shownControls)) {}
@@ -36,8 +39,10 @@ public:
     // The anchor for a menu laid out from `anchor` (its widgets' positions are relative to it), with
     // the object's picture at `picture` on the screen, within the area a menu may take: the designed
     // place when it is clear and in the area, else above the picture, beside it (right, then left) or
-    // below it, each moved into the area, and moved on past the HUD's controls it meets, and kept if
-    // that leaves it clear of both. Without such a place, the first one clear of the controls.
+    // below it, each moved into the area, and moved on past the HUD's controls it meets (and past the
+    // marks), and kept if that leaves it clear of both (and of the marks: the first place clear of all
+    // three, else the first clear of the controls and the picture). Without such a place, the first
+    // one clear of the controls.
     static Placed Place(const UIElement& menu, UIPoint anchor, UIRect picture, const Area& area);
     // The area of the screen a menu may take, below the HUD's shown top bar, and the HUD's shown
     // controls; the whole screen within its margins without a HUD.

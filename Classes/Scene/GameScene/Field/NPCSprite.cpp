@@ -1,12 +1,14 @@
 #include "Scene/GameScene/Field/NPCSprite.h"
 
 #include <iterator>
+#include <vector>
 
 #include "App/Clock.h"
 #include "App/GameRandom.h"
 #include "App/ScreenMetrics.h"
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
+#include "Scene/GameScene/Field/MenuPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/ScreenFit.h"
 #include "State/DragonData.h"
@@ -29,6 +31,9 @@ GridCell Step(GridCell cell, int32_t direction, int32_t count) {
 constexpr int32_t kPause = 4;
 constexpr const char* kTell = "NPCTell";
 constexpr int32_t kBalloonPadding = 30;
+// Points a line keeps between its back and a balloon over an object beside it, beyond the gap any
+// box keeps from what it moves past: a line nearer than that reads as touching the balloon.
+constexpr int32_t kLineMargin = 12;
 constexpr int32_t kTileGroupCells = 9;
 constexpr int kStartTries = 100;
 
@@ -52,7 +57,7 @@ void NPCSprite::UpdateBalloons() {
     if (stepStartMs_ != -1) PlaceOnPath(now);
     UpdateChildVisibility();
     if (UIElement* tell = GetChildElement(kTell)) {
-        if (const UIElement* back = tell->GetChild("balloon")) KeepOnScreen(*tell, *back);
+        if (const UIElement* back = tell->GetChild("balloon")) SeatLine(*tell, *back);
     }
 }
 
@@ -79,13 +84,27 @@ void NPCSprite::Say(const std::string& line) {
     back->SetWidth(width + kBalloonPadding);
 }
 
-void NPCSprite::KeepOnScreen(UIElement& tell, const UIElement& back) const {
+void NPCSprite::SeatLine(UIElement& tell, const UIElement& back) const {
     // A line said at the screen's edge is moved in, so that it is read whole; at every update, as
     // the view may scroll while the walker talks.
-    const int32_t left = GetBalloonAnchor().x + back.GetPosition().x;
-    const int32_t shift = ScreenFit::ShiftIntoSpan(left, left + back.GetSize().width, ScreenFit::kMargin,
+    const UIPoint anchor = GetBalloonAnchor();
+    const UIPoint at = back.GetPosition();
+    const UISize size = back.GetSize();
+    const int32_t left = anchor.x + at.x;
+    const int32_t shift = ScreenFit::ShiftIntoSpan(left, left + size.width, ScreenFit::kMargin,
                                                    ScreenWidth() - ScreenFit::kMargin);
-    tell.SetPosition(shift, tell.GetPosition().y);
+    // A walker passes under the buildings' balloons (a harvest, the mail): its line touching one
+    // would read as part of it, so it steps aside, the least that leaves a clear margin round them.
+    MenuPlacement::Area area = MenuArea();
+    if (neighbours != nullptr) {
+        for (const UIRect& mark : neighbours->ShownMarks(id, area)) {
+            area.controls.push_back({mark.x - kLineMargin, mark.y - kLineMargin, mark.width + 2 * kLineMargin,
+                                     mark.height + 2 * kLineMargin});
+        }
+    }
+    const UIPoint move =
+        MenuPlacement::ClearOfControls({left + shift, anchor.y + at.y, size.width, size.height}, area);
+    tell.SetPosition(shift + move.x, move.y);
 }
 
 void NPCSprite::HaltFor(int64_t ms) {
@@ -120,8 +139,9 @@ void NPCSprite::ShowTalkBalloon(int32_t dragonNo) {
 
 bool NPCSprite::IsWalkable(GridCell at) const {
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
-    return walkArea != nullptr && town != nullptr && town->IsInUnlockedTileGroup(at.x, at.y) &&
-           walkArea->IsAreaWalkable(at, {1, 1});
+    // It walks on the free cells of the field whose manager took it in.
+    return neighbours != nullptr && town != nullptr && town->IsInUnlockedTileGroup(at.x, at.y) &&
+           neighbours->IsAreaWalkable(at, {1, 1});
 }
 
 bool NPCSprite::PickStartCell() {

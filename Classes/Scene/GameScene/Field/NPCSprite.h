@@ -5,8 +5,6 @@
 
 #include "Scene/GameScene/Field/SpritedObject.h"
 
-class RanchOnTileObjectManager;
-
 class NPCSprite : public SpritedObject {
 public:
     explicit NPCSprite(int32_t npcClassId);
@@ -22,8 +20,6 @@ public:
     int32_t npcClassId = 0;
     // -1 lets the NPC choose anew; the field sets 0 to 3 when it creates it.
     int32_t actionCode = -1;
-    // The field whose free cells the NPC walks on (set by the manager that adds it).
-    const RanchOnTileObjectManager* walkArea = nullptr;
 
     GridCell GetFromCell() const { return from_; }
     GridCell GetToCell() const { return to_; }
@@ -41,8 +37,9 @@ private:
     bool MayTalk() const;
     // Shows the line in a new "NPCTell" balloon sized to it.
     void Say(const std::string& line);
-    // Moves the line's balloon sideways so that its back lies inside the screen.
-    void KeepOnScreen(UIElement& tell, const UIElement& back) const;
+    // Moves the line's balloon sideways so that its back lies inside the screen, then the least that
+    // sets it clear of the marks over the objects beside the walker and of the HUD's controls.
+    void SeatLine(UIElement& tell, const UIElement& back) const;
     // Holds the walk where it is for the time; the step resumes after it.
     void HaltFor(int64_t ms);
 

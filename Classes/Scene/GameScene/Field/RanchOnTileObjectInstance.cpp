@@ -15,6 +15,7 @@
 #include "Scene/GameScene/Field/FieldWidgetNames.h"
 #include "Scene/GameScene/Field/FieldWorldHost.h"
 #include "Scene/GameScene/Field/MenuPlacement.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/ScreenFit.h"
 #include "Scene/GameScene/Field/SpritedObject.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
@@ -27,6 +28,8 @@ namespace {
 
 // The children that show a person's card.
 constexpr std::string_view kCards[] = {"MatingReceipt", "ArbeitHarvest"};
+// A walker's line: it moves aside for the marks over the objects rather than they for it.
+constexpr std::string_view kWalkersLine = "NPCTell";
 
 const FieldObjectMasterRecord* FindObjectRow(int32_t classId) {
     return FindMasterRow(&DataManager::fieldObjects, classId);
@@ -189,13 +192,26 @@ MenuPlacement::Area RanchOnTileObjectInstance::MenuArea() const {
     return MenuPlacement::ScreenArea(field != nullptr ? field->MenuHud() : nullptr);
 }
 
+MenuPlacement::Area RanchOnTileObjectInstance::MenuAreaWithMarks() const {
+    MenuPlacement::Area area = MenuArea();
+    if (neighbours != nullptr) area.marks = neighbours->ShownMarks(id, area);
+    return area;
+}
+
+bool RanchOnTileObjectInstance::IsMark(const UIElement& child) {
+    const std::string& name = child.GetName();
+    return !IsTapMenu(name) && !IsRisingFigure(child) && name != field_widgets::kEditPanelName &&
+           name != kWalkersLine;
+}
+
 bool RanchOnTileObjectInstance::MenuClearOfPicture(const UIElement& menu) const {
-    return MenuPlacement::Place(menu, GetBalloonAnchor(), PictureOnScreen(), MenuArea()).clearOfPicture;
+    return MenuPlacement::Place(menu, GetBalloonAnchor(), PictureOnScreen(), MenuAreaWithMarks())
+        .clearOfPicture;
 }
 
 UIPoint RanchOnTileObjectInstance::ChildAnchor(const UIElement& child, UIPoint anchor) const {
     if (IsTapMenu(child.GetName()))
-        return MenuPlacement::Place(child, anchor, PictureOnScreen(), MenuArea()).anchor;
+        return MenuPlacement::Place(child, anchor, PictureOnScreen(), MenuAreaWithMarks()).anchor;
     // A gain rising from an object that carries a card (the friend who helped) rises from the
     // card's top, not across the friend's portrait.
     if (IsRisingFigure(child)) return {anchor.x, anchor.y + std::min(0, ShownCardTop())};
@@ -210,11 +226,23 @@ UIPoint RanchOnTileObjectInstance::ChildAnchor(const UIElement& child, UIPoint a
 }
 
 UIPoint RanchOnTileObjectInstance::BalloonAnchor(const UIElement& balloon, UIPoint anchor) const {
+    return BalloonAnchor(balloon, anchor, MenuArea());
+}
+
+UIPoint RanchOnTileObjectInstance::BalloonAnchor(const UIElement& balloon, UIPoint anchor,
+                                                 const MenuPlacement::Area& area) const {
     const UIRect extent = balloon.ShownBounds();
     if (extent.IsEmpty()) return anchor;
     const UIPoint move = MenuPlacement::ClearOfControls(
-        {anchor.x + extent.x, anchor.y + extent.y, extent.width, extent.height}, MenuArea());
+        {anchor.x + extent.x, anchor.y + extent.y, extent.width, extent.height}, area);
     return {anchor.x + move.x, anchor.y + move.y};
+}
+
+UIRect RanchOnTileObjectInstance::BalloonBoxOnScreen(const UIElement& balloon, UIPoint anchor,
+                                                     const MenuPlacement::Area& area) const {
+    const UIRect extent = balloon.ShownBounds();
+    const UIPoint at = BalloonAnchor(balloon, anchor, area);
+    return {at.x + extent.x, at.y + extent.y, extent.width, extent.height};
 }
 
 UIPoint RanchOnTileObjectInstance::GetBasePoint() const {

@@ -17,6 +17,7 @@ class Drawable;
 class RC_TEXTURE;
 class FieldObjectData;
 class FieldWorldHost;
+class RanchOnTileObjectManager;
 class UIElement;
 struct FieldObjectMasterRecord;
 struct ShopMasterRecord;
@@ -83,6 +84,16 @@ public:
     // Where its tap menus may lie: below the top bar of its field's HUD, clear of the HUD's shown
     // controls (MenuPlacement).
     MenuPlacement::Area MenuArea() const;
+    // The same, with the balloons the other objects of its field show now as the marks a menu keeps
+    // clear of where it can.
+    MenuPlacement::Area MenuAreaWithMarks() const;
+    // Where the balloon hung at the anchor is drawn on the screen: its shown box, moved clear of the
+    // area's controls (the HUD's) as drawing moves it.
+    UIRect BalloonBoxOnScreen(const UIElement& balloon, UIPoint anchor,
+                              const MenuPlacement::Area& area) const;
+    // Whether the child is one of the marks over the object that the others keep clear of (a
+    // balloon, a card): not a tap menu, a rising figure, the edit buttons or a walker's line.
+    static bool IsMark(const UIElement& child);
     virtual void PlayTouchSound();
     virtual void OnFrame() {}
     // Child upkeep and the record's balloons, once per field update step.
@@ -150,6 +161,8 @@ public:
     FieldObjectData* record = nullptr;  // not owned
     // The field it stands on, handed by the manager that takes it in; null for an object of no field.
     const FieldWorldHost* field = nullptr;
+    // The manager that took it in, which holds the objects beside it; null before.
+    const RanchOnTileObjectManager* neighbours = nullptr;
     float iconScale = 100.0f;
     GridSize footprint{1, 1};
     GridSize imageRect{1, 1};
@@ -178,6 +191,7 @@ protected:
     // Where a balloon (a mark over the object) hung at the anchor is drawn: moved clear of the HUD's
     // shown controls when they would cover a part of it.
     UIPoint BalloonAnchor(const UIElement& balloon, UIPoint anchor) const;
+    UIPoint BalloonAnchor(const UIElement& balloon, UIPoint anchor, const MenuPlacement::Area& area) const;
 
     std::map<std::string, std::unique_ptr<UIElement>, std::less<>> children_;
     std::map<std::string, std::unique_ptr<UIElement>, std::less<>> pendingChildren_;

@@ -20,6 +20,7 @@
 #include "State/TownObject.h"
 #include "UI/Sprite.h"
 #include "UI/TextureImage.h"
+#include "UI/UIElement.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ uint32_t RanchOnTileObjectManager::Enter(std::unique_ptr<RanchOnTileObjectInstan
     const uint32_t id = nextId_++;
     object->id = id;
     object->field = field_;
+    object->neighbours = this;
     objects_.emplace_back(id, std::move(object));
     return id;
 }
@@ -382,7 +384,6 @@ NPCSprite* RanchOnTileObjectManager::AddNPCSprite(int32_t npcClassId) {
     auto sprite = std::make_unique<NPCSprite>(npcClassId);
     NPCSprite* added = sprite.get();
     added->cell = {-1, -1};
-    added->walkArea = this;
     if (added->mainImage) added->mainImage->SetFlipX(false);
     Enter(std::move(sprite));
     return added;
@@ -565,6 +566,22 @@ RanchOnTileObjectManager::TouchTarget RanchOnTileObjectManager::TouchLayers(int3
         if (met == RanchOnTileObjectInstance::ChildTouch::Shown) return {layer->id, Met::WidgetShown};
     }
     return {PickObjectAt(world), Met::Picture};
+}
+
+std::vector<UIRect> RanchOnTileObjectManager::ShownMarks(uint32_t exceptId,
+                                                         const MenuPlacement::Area& area) const {
+    std::vector<UIRect> boxes;
+    for (const auto& [id, object] : objects_) {
+        // Most objects carry no balloon; their anchor is not worth working out.
+        if (id == exceptId || object->Children().empty()) continue;
+        const UIPoint anchor = object->GetBalloonAnchor();
+        for (const auto& [name, child] : object->Children()) {
+            if (!child->IsRender() || !RanchOnTileObjectInstance::IsMark(*child)) continue;
+            const UIRect box = object->BalloonBoxOnScreen(*child, anchor, area);
+            if (!box.IsEmpty()) boxes.push_back(box);
+        }
+    }
+    return boxes;
 }
 
 std::vector<uint32_t> RanchOnTileObjectManager::GetDrawOrder() const {

@@ -114,6 +114,9 @@ public:
     TouchTarget TouchLayers(int32_t touchId, UIPoint hud, UIPoint world, int32_t phase, int32_t travel);
     // The ids of the main pictures in the order they were last drawn, back to front.
     std::vector<uint32_t> GetDrawOrder() const;
+    // The screen boxes of the marks (balloons, cards) the objects other than exceptId show now, where
+    // they are drawn with the HUD's controls of the area; a menu or a walker's line keeps clear of them.
+    std::vector<UIRect> ShownMarks(uint32_t exceptId, const MenuPlacement::Area& area) const;
 
 private:
     // What one object marked, so that unmarking takes away exactly its own marks even when its

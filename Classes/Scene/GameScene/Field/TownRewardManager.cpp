@@ -107,13 +107,13 @@ void TownRewardManager::UpdateTownRewardObject(Scene& owner, FieldHud& hud) {
     MakeQueuedObjects(owner, hud);
 }
 
-bool TownRewardManager::MakeObject(UIPanel& panel, UIPanel& countPanel, FieldHud& hud, const Drop& drop,
-                                   UIPoint at) {
+TownRewardObject* TownRewardManager::MakeObject(UIPanel& panel, UIPanel& countPanel, FieldHud& hud,
+                                                const Drop& drop, UIPoint at) {
     const std::optional<RewardFlight> flight =
         TownRewardObject::FlightFor(drop.kind, drop.id, GameStateManager::Get().visiting);
     if (!flight) {
         LogPrintf("Error : %s - %d\n", "UpdateTownRewardObject", drop.kind);
-        return false;
+        return nullptr;
     }
     auto object = std::make_unique<TownRewardObject>(index_, panel, countPanel, hud, at, drop.kind, drop.id,
                                                      drop.count, drop.flag != 0, *flight);
@@ -122,22 +122,25 @@ bool TownRewardManager::MakeObject(UIPanel& panel, UIPanel& countPanel, FieldHud
     if (slot) slot->RemoveWidgets();
     slot = std::move(object);
     index_ = (index_ + 1) % kIndexLimit;
-    return true;
+    return slot.get();
 }
 
 void TownRewardManager::MakeDropObjects(Scene& owner, FieldHud& hud) {
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     std::vector<Drop> drops;
     drops.swap(drops_);
+    std::map<int32_t, std::vector<TownRewardObject*>> byObject;
     for (const Drop& drop : drops) {
         const FieldObjectData* record = town ? town->GetFieldObjectData(drop.objectNo) : nullptr;
         if (record == nullptr) {
             LogPrintf("Error -> %s : %d\n", "UpdateTownRewardObject", drop.objectNo);
             continue;
         }
-        MakeObject(RewardLayer(owner), CountLayer(owner), hud, drop,
-                   drop.at == UIPoint{} ? ScreenPointOf(*record) : drop.at);
+        if (TownRewardObject* made = MakeObject(RewardLayer(owner), CountLayer(owner), hud, drop,
+                                                drop.at == UIPoint{} ? ScreenPointOf(*record) : drop.at))
+            byObject[drop.objectNo].push_back(made);
     }
+    for (const auto& [objectNo, dropped] : byObject) TownRewardObject::LiftAboveHud(dropped, hud);
 }
 
 void TownRewardManager::MakeQueuedObjects(Scene& owner, FieldHud& hud) {
@@ -149,8 +152,8 @@ void TownRewardManager::MakeQueuedObjects(Scene& owner, FieldHud& hud) {
         Scene* popup = SceneManager::Get().FindScene(top);
         const bool onField = popup == nullptr || popup == &owner;
         const int32_t index = index_;
-        const bool made = onField ? MakeObject(RewardLayer(owner), CountLayer(owner), hud, drop, drop.at)
-                                  : MakeObject(*popup, *popup, hud, drop, drop.at);
+        const bool made = (onField ? MakeObject(RewardLayer(owner), CountLayer(owner), hud, drop, drop.at)
+                                   : MakeObject(*popup, *popup, hud, drop, drop.at)) != nullptr;
         if (!made || onField) continue;
         popupNames_.push_back(kObjectPrefix + std::to_string(index));
         popupScene_ = top;

@@ -74,8 +74,9 @@ private:
     // Rewards made on a popup that has closed: still held, they move onto the field; released
     // with the popup's widgets, they are forgotten.
     void SettlePopupRewards(Scene& owner);
-    // Files a new reward object under the running index; false when no HUD widget counts the kind.
-    bool MakeObject(UIPanel& panel, UIPanel& countPanel, FieldHud& hud, const Drop& drop, UIPoint at);
+    // Files a new reward object under the running index; null when no HUD widget counts the kind.
+    TownRewardObject* MakeObject(UIPanel& panel, UIPanel& countPanel, FieldHud& hud, const Drop& drop,
+                                 UIPoint at);
 
     std::vector<Drop> drops_;
     std::vector<Drop> queued_;

@@ -3,21 +3,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "App/Clock.h"
+#include "App/PropertyTree.h"
 #include "App/Sound/SoundManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "Graphics/GraphicFont.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/MenuPlacement.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIStatic.h"
+#include "UI/UITemplateStore.h"
 
 namespace {
 
@@ -70,6 +74,9 @@ void ShowRewardIcon(UIElement& item, int32_t kind, int32_t id, float& w, float& 
 
 int32_t Random(int32_t range) { return std::rand() % range; }
 
+// The template of the count text.
+constexpr const char* kCountGroup = "UtilityUI3";
+constexpr const char* kCountElement = "pnl_town_reward_count";
 // Pixels between the icon where the flight starts and its count text.
 constexpr int32_t kCountGap = 4;
 // How far to the side of a count another reward still to fly is taken as beside it: about the
@@ -172,6 +179,47 @@ TownRewardObject::TownRewardObject(int32_t index, UIPanel& panel, UIPanel& count
     SetState(atOnce ? kDrop : kHidden);
 }
 
+float TownRewardObject::CountReach() const {
+    if (CountLookOf(kind_, id_) == nullptr) return 0.0f;
+    // As high as the count's box or its font's line, whichever is taller (CountBoxAt).
+    const PropertyTree* count = UITemplateStore::Get().FindElement(0, kCountGroup, kCountElement);
+    const int32_t boxHeight = count != nullptr ? count->GetInt("height") : 0;
+    return static_cast<float>(kCountGap + std::max(boxHeight, CountLineHeight(kind_, id_)));
+}
+
+void TownRewardObject::Lift(float points) {
+    y_ -= points;
+    landingY_ -= points;
+    Place(x_, y_);
+}
+
+void TownRewardObject::LiftAboveHud(const std::vector<TownRewardObject*>& dropped, const FieldHud& hud) {
+    if (dropped.empty()) return;
+    float lowest = -std::numeric_limits<float>::infinity();
+    float stacked = 0.0f;
+    float left = std::numeric_limits<float>::infinity();
+    float right = -left;
+    for (const TownRewardObject* reward : dropped) {
+        lowest = std::max(lowest, reward->landingY_ + reward->h_ / 2);
+        stacked += reward->CountReach();
+        left = std::min(left, reward->x_ - reward->w_ / 2 - kBesideReach);
+        right = std::max(right, reward->x_ + reward->w_ / 2 + kBesideReach);
+    }
+    // The HUD's controls in the lower half of the screen, over the way the rewards bounce sideways.
+    const MenuPlacement::Area area = MenuPlacement::ScreenArea(&hud);
+    const int32_t lowerHalf = (area.screen.y + area.screen.height) / 2;
+    float hudTop = std::numeric_limits<float>::infinity();
+    for (const UIRect& control : area.controls) {
+        if (control.y < lowerHalf || static_cast<float>(control.x + control.width) < left ||
+            static_cast<float>(control.x) > right)
+            continue;
+        hudTop = std::min(hudTop, static_cast<float>(control.y));
+    }
+    const float lift = std::ceil(lowest + stacked + kCountGap - hudTop);
+    if (lift <= 0.0f) return;
+    for (TownRewardObject* reward : dropped) reward->Lift(lift);
+}
+
 void TownRewardObject::Place(float x, float y) {
     if (item_) item_->SetPosition(Whole(x - w_ / 2), Whole(y - h_ / 2));
 }
@@ -222,8 +270,7 @@ void TownRewardObject::StartFly() {
     duration_ = 200;
     const UIPoint target = GetFlightTarget();
     if (const CountLook* look = CountLookOf(kind_, id_)) {
-        std::unique_ptr<UIElement> text =
-            SceneManager::Get().CreateUIElement("UtilityUI3", "pnl_town_reward_count");
+        std::unique_ptr<UIElement> text = SceneManager::Get().CreateUIElement(kCountGroup, kCountElement);
         if (text) {
             text->SetName(name_ + "_count");
             text->SetTag(name_ + "_count");

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "UI/UIGeometry.h"
 
@@ -56,6 +57,10 @@ public:
     void ForgetWidgets() { item_ = countText_ = nullptr; }
     // The count text for currency and town XP ("+" amount, a space, the currency's glyph).
     static std::string CountText(int32_t kind, int32_t id, int32_t count);
+    // The rewards one object dropped, still to land, rise together (as they lie beside one another)
+    // until the lowest landing line, with every count they leave stacked under it, stands clear of
+    // the HUD's controls low on the screen: none is left behind the bottom bar or its buttons.
+    static void LiftAboveHud(const std::vector<TownRewardObject*>& dropped, const FieldHud& hud);
 
     int32_t State() const { return state_; }
     int32_t Kind() const { return kind_; }
@@ -70,6 +75,11 @@ public:
 
 private:
     void Place(float x, float y);
+    // How far its count reaches below the icon it leaves it under: a gap and a line of the count's
+    // font; nothing for a reward that shows no count.
+    float CountReach() const;
+    // Moves it (not yet landed) up by the points, its landing line with it.
+    void Lift(float points);
     void StepDrop(float t);
     void StepFly(float t);
     void StartDrop();
