@@ -62,8 +62,9 @@ ShownPart Differing(const RgbaImage& whole, const RgbaImage& without, int margin
     part.width = whole.width;
     part.mask.assign(static_cast<size_t>(whole.width) * whole.height, 0);
     if (without.width != whole.width || without.height != whole.height) return part;
-    const int rows = kBottom - kTop + 2 * margin, columns = kRight - kLeft;
-    const auto index = [columns](int row, int column) { return static_cast<size_t>(row) * columns + column; };
+    const int rows = kBottom - kTop + 2 * margin;
+    constexpr int columns = kRight - kLeft;
+    const auto index = [](int row, int column) { return static_cast<size_t>(row) * columns + column; };
     // Per row of the square's reach: whether the margin's run along the row all differs.
     std::vector<uint8_t> alongRow(static_cast<size_t>(rows) * columns, 0);
     for (int row = 0; row < rows; ++row) {
