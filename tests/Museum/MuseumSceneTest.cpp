@@ -80,7 +80,7 @@ TEST_F(MuseumScreens, TabsFollowTheChapterTable) {
         const UIElement* look = Child(("Tab_MuseumList_" + id).c_str());
         EXPECT_EQ(SceneManager::FindChildByName(look, "txt_chapter", true)->GetText(), id);
     }
-    EXPECT_EQ(Child("Tab_Layer_MuseumList_10")->GetPosition().x, 740) << "the template's place";
+    EXPECT_EQ(Child("Tab_Layer_MuseumList_10")->GetPosition().x, 696) << "the template's place";
     EXPECT_TRUE(Child("Tab_On_MuseumList_1")->IsRender());
     EXPECT_FALSE(Child("Tab_MuseumList_1")->IsRender());
     EXPECT_TRUE(Child("Tab_MuseumList_10")->IsRender());
@@ -106,6 +106,13 @@ TEST_F(MuseumScreens, UnitsAndTheListsBounds) {
         EXPECT_EQ(unit->GetPosition().y, -5);
     }
     EXPECT_EQ(ContentRight(), 604);
+    // The board is as wide as three exhibits, no bare strip beside them, in the screen's middle.
+    const UIElement* view = Museum().m_pScrollPanel;
+    EXPECT_LE(view->GetSize().width - ContentRight(), 12);
+    EXPECT_GE(view->GetSize().width, ContentRight());
+    const UIElement* board = Child("BackPanel_MuseumList");
+    EXPECT_NEAR(board->GetPosition().x * 2 + board->GetSize().width, 960, 2);
+    EXPECT_NEAR(view->GetPosition().x * 2 + view->GetSize().width, 960, 2);
     Museum().BuildEntryList(2);
     EXPECT_EQ(ContentRight(), -2);
     Museum().RefreshChapterTabs(3);
