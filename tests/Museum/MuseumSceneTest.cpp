@@ -3,6 +3,8 @@
 // delayed close and the parts-grade popup opened by its field event.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,8 +31,20 @@
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIScrollablePanel.h"
+#include "UI/UISpriteBox.h"
+#include "support/GlTestContext.h"
+#include "support/WidgetBoxes.h"
 
 namespace {
+
+// The room a dragon's case keeps beside the dragons it shows, across every kind.
+constexpr int32_t kCaseMargin = 30;
+
+UIRect Union(const UIRect& a, const UIRect& b) {
+    const int32_t left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    return {left, top, std::max(a.x + a.width, b.x + b.width) - left,
+            std::max(a.y + a.height, b.y + b.height) - top};
+}
 
 class MuseumScreens : public MuseumServerTest {
 protected:
@@ -237,6 +251,60 @@ TEST_F(MuseumScreens, DetailOrderWrapAndRows) {
     OwnTown().dragons.erase(Info().m_lstMyDragons[Info().m_itMyDragon]);
     Info().ShowMyDragon();
     EXPECT_EQ(Info().GetChild("pnl_costume_4"), nullptr);
+}
+
+// Every kind of dragon, the entry's and the player's own, stands inside its case, and the cases
+// are only as large as the kinds need: the dragon fills its case, not a corner of a large card.
+class MuseumDrawn : public OnScreenTest<MuseumScreens> {};
+
+TEST_F(MuseumDrawn, EveryKindOfDragonStandsInItsCase) {
+    OnlyChapters();
+    AddChapter(1, 1, 0, 1);
+    const int32_t museumId = store.museums.begin()->first;
+    MuseumMasterRecord& entry = store.museums.at(museumId);
+    const int32_t shown = OwnTown().dragons.begin()->first;
+    std::erase_if(OwnTown().dragons, [&](const auto& kept) { return kept.first != shown; });
+    DragonData& own = *OwnTown().dragons.at(shown);
+    const struct {
+        int32_t race;
+        bool hatchling;
+        int32_t cloud;
+    } kinds[] = {{0, false, 0}, {0, true, 0}, {1, false, 0}, {1, false, 3}, {1, true, 0}};
+    std::map<std::string, std::pair<UIRect, UIRect>> held;  // by case: the case and what its dragons cover
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE("race " + std::to_string(kind.race) + (kind.hatchling ? " hatchling" : " grown") +
+                     " cloud " + std::to_string(kind.cloud));
+        entry.dragon_race = kind.race;
+        entry.dragon_is_hatchling = kind.hatchling;
+        entry.display_costume[4] = kind.cloud;
+        own.race = kind.race;
+        own.hatchlingByLevel = kind.hatchling;
+        own.costume[4] = kind.cloud;
+        Info().SetMuseumEntry(1, museumId, 0);
+        Open(SceneMuseumInfo::kName);
+        Step();  // the own dragon's motion starts
+        for (const auto& [sprite, frame] :
+             {std::pair{"ani_target_dragon", "img_target_case"}, std::pair{"ani_my_dragon", "img_my_case"}}) {
+            auto* box = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(&Info(), sprite, true));
+            const UIElement* glass = SceneManager::FindChildByName(&Info(), frame, true);
+            ASSERT_TRUE(box != nullptr && glass != nullptr) << sprite;
+            const UIRect drawn = DrawnSpriteBox(*box);
+            ASSERT_GT(drawn.width, 0) << sprite;
+            EXPECT_TRUE(BoxInside(drawn, ScreenBox(*glass), 4)) << sprite << " leaves " << frame;
+            auto& [caseBox, covered] = held[frame];
+            caseBox = ScreenBox(*glass);
+            covered = covered.width == 0 ? drawn : Union(covered, drawn);
+        }
+        SceneManager::Get().CloseScene(SceneMuseumInfo::kName, true);
+        SceneManager::Get().ProcessCommands();
+    }
+    for (const auto& [frame, boxes] : held) {
+        const auto& [caseBox, covered] = boxes;
+        EXPECT_LE(covered.x - caseBox.x, kCaseMargin) << frame;
+        EXPECT_LE(caseBox.x + caseBox.width - covered.x - covered.width, kCaseMargin) << frame;
+        EXPECT_LE(covered.y - caseBox.y, kCaseMargin) << frame;
+        EXPECT_LE(caseBox.y + caseBox.height - covered.y - covered.height, kCaseMargin) << frame;
+    }
 }
 
 // The laboratory button follows the cool-down at every update: counting with its price while it

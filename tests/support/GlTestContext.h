@@ -2,6 +2,8 @@
 // A headless OpenGL ES 1.1 context for tests (SDL offscreen driver, hidden window, Mesa llvmpipe),
 // drawing into an offscreen framebuffer object of the asked size so pixels read back are exact.
 // One context lives for the whole test program; each test clears what it loaded.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 
@@ -59,3 +61,23 @@ bool GlRequiredByEnvironment();
             GTEST_SKIP() << GlTestContext::Error();                          \
         }                                                                    \
     } while (0)
+
+// A screen test's fixture over a scene fixture: after the base's set-up the screen of the size given
+// is prepared on a clean slate (sprites an earlier test asked for without pictures are remembered as
+// missing, so the graphics start empty), and it is released before the base's tear-down.
+template <class Base, int Width = 960, int Height = 640>
+class OnScreenTest : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        if (::testing::Test::HasFatalFailure()) return;
+        REQUIRE_GL_CONTEXT(Width, Height);
+        GlTestContext::ResetGraphics();
+        GlTestContext::PrepareScreen(Width, Height);
+    }
+
+    void TearDown() override {
+        GlTestContext::ReleaseScreen();
+        Base::TearDown();
+    }
+};
