@@ -3,7 +3,6 @@
 // delayed close and the parts-grade popup opened by its field event.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,12 +38,6 @@ namespace {
 
 // The room a dragon's case keeps beside the dragons it shows, across every kind.
 constexpr int32_t kCaseMargin = 30;
-
-UIRect Union(const UIRect& a, const UIRect& b) {
-    const int32_t left = std::min(a.x, b.x), top = std::min(a.y, b.y);
-    return {left, top, std::max(a.x + a.width, b.x + b.width) - left,
-            std::max(a.y + a.height, b.y + b.height) - top};
-}
 
 class MuseumScreens : public MuseumServerTest {
 protected:
@@ -265,21 +258,13 @@ TEST_F(MuseumDrawn, EveryKindOfDragonStandsInItsCase) {
     const int32_t shown = OwnTown().dragons.begin()->first;
     std::erase_if(OwnTown().dragons, [&](const auto& kept) { return kept.first != shown; });
     DragonData& own = *OwnTown().dragons.at(shown);
-    const struct {
-        int32_t race;
-        bool hatchling;
-        int32_t cloud;
-    } kinds[] = {{0, false, 0}, {0, true, 0}, {1, false, 0}, {1, false, 3}, {1, true, 0}};
     std::map<std::string, std::pair<UIRect, UIRect>> held;  // by case: the case and what its dragons cover
-    for (const auto& kind : kinds) {
-        SCOPED_TRACE("race " + std::to_string(kind.race) + (kind.hatchling ? " hatchling" : " grown") +
-                     " cloud " + std::to_string(kind.cloud));
-        entry.dragon_race = kind.race;
-        entry.dragon_is_hatchling = kind.hatchling;
-        entry.display_costume[4] = kind.cloud;
-        own.race = kind.race;
-        own.hatchlingByLevel = kind.hatchling;
-        own.costume[4] = kind.cloud;
+    for (const DragonLook& look : kEveryDragonLook) {
+        SCOPED_TRACE(look.Name());
+        entry.dragon_race = look.race;
+        entry.dragon_is_hatchling = look.hatchling;
+        entry.display_costume[4] = look.cloud;
+        look.Dress(own);
         Info().SetMuseumEntry(1, museumId, 0);
         Open(SceneMuseumInfo::kName);
         Step();  // the own dragon's motion starts
@@ -293,17 +278,14 @@ TEST_F(MuseumDrawn, EveryKindOfDragonStandsInItsCase) {
             EXPECT_TRUE(BoxInside(drawn, ScreenBox(*glass), 4)) << sprite << " leaves " << frame;
             auto& [caseBox, covered] = held[frame];
             caseBox = ScreenBox(*glass);
-            covered = covered.width == 0 ? drawn : Union(covered, drawn);
+            covered = Enclosing(covered, drawn);
         }
         SceneManager::Get().CloseScene(SceneMuseumInfo::kName, true);
         SceneManager::Get().ProcessCommands();
     }
     for (const auto& [frame, boxes] : held) {
         const auto& [caseBox, covered] = boxes;
-        EXPECT_LE(covered.x - caseBox.x, kCaseMargin) << frame;
-        EXPECT_LE(caseBox.x + caseBox.width - covered.x - covered.width, kCaseMargin) << frame;
-        EXPECT_LE(covered.y - caseBox.y, kCaseMargin) << frame;
-        EXPECT_LE(caseBox.y + caseBox.height - covered.y - covered.height, kCaseMargin) << frame;
+        EXPECT_LE(WidestGap(covered, caseBox), kCaseMargin) << frame;
     }
 }
 

@@ -62,22 +62,29 @@ bool GlRequiredByEnvironment();
         }                                                                    \
     } while (0)
 
-// A screen test's fixture over a scene fixture: after the base's set-up the screen of the size given
-// is prepared on a clean slate (sprites an earlier test asked for without pictures are remembered as
-// missing, so the graphics start empty), and it is released before the base's tear-down.
+// A screen test's fixture over a scene fixture. The context exists and the graphics start empty
+// before the base sets up (sprites an earlier test asked for without pictures are remembered as
+// missing), so what the base opens, a town field's tiles and dragons included, loads its pictures;
+// the screen of the size given is prepared after it. The base tears down first, then the screen
+// and the graphics are released, so no scene outlives the pictures it holds.
 template <class Base, int Width = 960, int Height = 640>
 class OnScreenTest : public Base {
 protected:
     void SetUp() override {
-        Base::SetUp();
-        if (::testing::Test::HasFatalFailure()) return;
         REQUIRE_GL_CONTEXT(Width, Height);
         GlTestContext::ResetGraphics();
+        baseSetUp = true;
+        Base::SetUp();
+        if (::testing::Test::HasFatalFailure()) return;
         GlTestContext::PrepareScreen(Width, Height);
     }
 
     void TearDown() override {
-        GlTestContext::ReleaseScreen();
+        if (!baseSetUp) return;
         Base::TearDown();
+        GlTestContext::ReleaseScreen();
     }
+
+private:
+    bool baseSetUp = false;
 };
