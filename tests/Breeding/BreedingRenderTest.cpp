@@ -15,23 +15,7 @@
 
 namespace {
 
-constexpr int kBreedingScreenWidth = 960, kBreedingScreenHeight = 640;
-
-class BreedingRenderTest : public BreedingScreensTest {
-protected:
-    void SetUp() override {
-        BreedingScreensTest::SetUp();
-        if (HasFatalFailure()) return;
-        REQUIRE_GL_CONTEXT(kBreedingScreenWidth, kBreedingScreenHeight);
-        GlTestContext::ResetGraphics();
-        GlTestContext::PrepareScreen(kBreedingScreenWidth, kBreedingScreenHeight);
-    }
-
-    void TearDown() override {
-        GlTestContext::ReleaseScreen();
-        BreedingScreensTest::TearDown();
-    }
-};
+class BreedingRenderTest : public OnScreenTest<BreedingScreensTest> {};
 
 TEST_F(BreedingRenderTest, MatingRequest) {
     DragonData& ember = AddDragon(*town, 11, 12345);

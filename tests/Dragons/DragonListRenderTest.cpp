@@ -16,24 +16,7 @@
 
 namespace {
 
-constexpr int kListScreenWidth = 960, kListScreenHeight = 640;
-
-class DragonListRenderTest : public DragonScreensTest {
-protected:
-    void SetUp() override {
-        DragonScreensTest::SetUp();
-        if (HasFatalFailure()) return;
-        REQUIRE_GL_CONTEXT(kListScreenWidth, kListScreenHeight);
-        // Sprites an earlier test asked for without pictures are remembered as missing: start clean.
-        GlTestContext::ResetGraphics();
-        GlTestContext::PrepareScreen(kListScreenWidth, kListScreenHeight);
-    }
-
-    void TearDown() override {
-        GlTestContext::ReleaseScreen();
-        DragonScreensTest::TearDown();
-    }
-};
+class DragonListRenderTest : public OnScreenTest<DragonScreensTest> {};
 
 TEST_F(DragonListRenderTest, TownTab) {
     town->maxDragon = 5;

@@ -3,6 +3,7 @@
 // delayed close and the parts-grade popup opened by its field event.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,8 +30,14 @@
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIScrollablePanel.h"
+#include "UI/UISpriteBox.h"
+#include "support/GlTestContext.h"
+#include "support/WidgetBoxes.h"
 
 namespace {
+
+// The room a dragon's case keeps beside the dragons it shows, across every kind.
+constexpr int32_t kCaseMargin = 30;
 
 class MuseumScreens : public MuseumServerTest {
 protected:
@@ -80,7 +87,7 @@ TEST_F(MuseumScreens, TabsFollowTheChapterTable) {
         const UIElement* look = Child(("Tab_MuseumList_" + id).c_str());
         EXPECT_EQ(SceneManager::FindChildByName(look, "txt_chapter", true)->GetText(), id);
     }
-    EXPECT_EQ(Child("Tab_Layer_MuseumList_10")->GetPosition().x, 740) << "the template's place";
+    EXPECT_EQ(Child("Tab_Layer_MuseumList_10")->GetPosition().x, 696) << "the template's place";
     EXPECT_TRUE(Child("Tab_On_MuseumList_1")->IsRender());
     EXPECT_FALSE(Child("Tab_MuseumList_1")->IsRender());
     EXPECT_TRUE(Child("Tab_MuseumList_10")->IsRender());
@@ -106,6 +113,13 @@ TEST_F(MuseumScreens, UnitsAndTheListsBounds) {
         EXPECT_EQ(unit->GetPosition().y, -5);
     }
     EXPECT_EQ(ContentRight(), 604);
+    // The board is as wide as three exhibits, no bare strip beside them, in the screen's middle.
+    const UIElement* view = Museum().m_pScrollPanel;
+    EXPECT_LE(view->GetSize().width - ContentRight(), 12);
+    EXPECT_GE(view->GetSize().width, ContentRight());
+    const UIElement* board = Child("BackPanel_MuseumList");
+    EXPECT_NEAR(board->GetPosition().x * 2 + board->GetSize().width, 960, 2);
+    EXPECT_NEAR(view->GetPosition().x * 2 + view->GetSize().width, 960, 2);
     Museum().BuildEntryList(2);
     EXPECT_EQ(ContentRight(), -2);
     Museum().RefreshChapterTabs(3);
@@ -230,6 +244,49 @@ TEST_F(MuseumScreens, DetailOrderWrapAndRows) {
     OwnTown().dragons.erase(Info().m_lstMyDragons[Info().m_itMyDragon]);
     Info().ShowMyDragon();
     EXPECT_EQ(Info().GetChild("pnl_costume_4"), nullptr);
+}
+
+// Every kind of dragon, the entry's and the player's own, stands inside its case, and the cases
+// are only as large as the kinds need: the dragon fills its case, not a corner of a large card.
+class MuseumDrawn : public OnScreenTest<MuseumScreens> {};
+
+TEST_F(MuseumDrawn, EveryKindOfDragonStandsInItsCase) {
+    OnlyChapters();
+    AddChapter(1, 1, 0, 1);
+    const int32_t museumId = store.museums.begin()->first;
+    MuseumMasterRecord& entry = store.museums.at(museumId);
+    const int32_t shown = OwnTown().dragons.begin()->first;
+    std::erase_if(OwnTown().dragons, [&](const auto& kept) { return kept.first != shown; });
+    DragonData& own = *OwnTown().dragons.at(shown);
+    std::map<std::string, std::pair<UIRect, UIRect>> held;  // by case: the case and what its dragons cover
+    for (const DragonLook& look : kEveryDragonLook) {
+        SCOPED_TRACE(look.Name());
+        entry.dragon_race = look.race;
+        entry.dragon_is_hatchling = look.hatchling;
+        entry.display_costume[4] = look.cloud;
+        look.Dress(own);
+        Info().SetMuseumEntry(1, museumId, 0);
+        Open(SceneMuseumInfo::kName);
+        Step();  // the own dragon's motion starts
+        for (const auto& [sprite, frame] :
+             {std::pair{"ani_target_dragon", "img_target_case"}, std::pair{"ani_my_dragon", "img_my_case"}}) {
+            auto* box = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(&Info(), sprite, true));
+            const UIElement* glass = SceneManager::FindChildByName(&Info(), frame, true);
+            ASSERT_TRUE(box != nullptr && glass != nullptr) << sprite;
+            const UIRect drawn = DrawnSpriteBox(*box);
+            ASSERT_GT(drawn.width, 0) << sprite;
+            EXPECT_TRUE(BoxInside(drawn, ScreenBox(*glass), 4)) << sprite << " leaves " << frame;
+            auto& [caseBox, covered] = held[frame];
+            caseBox = ScreenBox(*glass);
+            covered = Enclosing(covered, drawn);
+        }
+        SceneManager::Get().CloseScene(SceneMuseumInfo::kName, true);
+        SceneManager::Get().ProcessCommands();
+    }
+    for (const auto& [frame, boxes] : held) {
+        const auto& [caseBox, covered] = boxes;
+        EXPECT_LE(WidestGap(covered, caseBox), kCaseMargin) << frame;
+    }
 }
 
 // The laboratory button follows the cool-down at every update: counting with its price while it

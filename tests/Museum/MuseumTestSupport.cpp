@@ -2,6 +2,7 @@
 
 #include "App/Clock.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
+#include "State/DragonData.h"
 #include "UI/SceneManager.h"
 #include "support/FieldLinksForTests.h"
 
@@ -17,4 +18,15 @@ void MuseumServerTest::Open(const char* scene) {
     SceneManager::Get().OpenScene(scene);
     SceneManager::Get().ProcessCommands();
     ASSERT_TRUE(SceneManager::Get().IsSceneShown(scene)) << scene;
+}
+
+std::string DragonLook::Name() const {
+    return "race " + std::to_string(race) + (hatchling ? " hatchling" : " grown") + " cloud " +
+           std::to_string(cloud);
+}
+
+void DragonLook::Dress(DragonData& dragon) const {
+    dragon.race = race;
+    dragon.hatchlingByLevel = hatchling;
+    dragon.costume[4] = cloud;
 }

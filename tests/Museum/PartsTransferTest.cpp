@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@
 #include "support/GlTestContext.h"
 #include "support/SampleLogins.h"
 #include "support/TempFolders.h"
+#include "support/WidgetBoxes.h"
 
 namespace {
 
@@ -46,6 +48,10 @@ constexpr int32_t kLabClass = 1008;
 // ball, in objects 1 and 18).
 constexpr int32_t kJade = 15;
 constexpr int32_t kEmber = 11;
+// The confirmation's dragon panels: their drawn rim, and the room they keep beside the dragons of
+// every kind.
+constexpr int32_t kPanelRim = 8;
+constexpr int32_t kPanelRoom = 32;
 
 class PartsTransfer : public MuseumServerTest {
 protected:
@@ -792,6 +798,43 @@ TEST_F(PartsTransferDesk, TheCoolDownOfAFirstTryIsUnlockedOnlyAtItsPriceAndOnlyO
     EXPECT_EQ(OwnTown().cash, cash - 1);
     EXPECT_FALSE(Accepted(RequestSpreadUnlock(kLabNo, 1))) << "nothing left to buy";
     EXPECT_EQ(OwnTown().cash, cash - 1);
+}
+
+// Every kind of dragon stands inside its panel on the confirmation, as the base and as the
+// resource, and the panels are only as large as the kinds need: the dragon fills its panel.
+class PartsTransferDrawn : public OnScreenTest<PartsTransfer> {};
+
+TEST_F(PartsTransferDrawn, EveryKindOfDragonStandsInItsPanel) {
+    DragonData& base = *OwnTown().GetDragonData(kJade);
+    std::map<std::string, std::pair<UIRect, UIRect>> held;  // by panel: the panel and what its dragons cover
+    for (const DragonLook& look : kEveryDragonLook) {
+        SCOPED_TRACE(look.Name());
+        look.Dress(base);
+        Confirm().baseDragonNo = kJade;
+        Confirm().resourceDragon = base;
+        Confirm().partNo = 0;
+        Confirm().firstTry = true;
+        Open(ScenePartsTransferConfirm::kName);
+        Step();  // the motions start
+        for (const char* name : {"BaseDragonPanel_SpreadConfirm", "ResourceDragonPanel_SpreadConfirm"}) {
+            const UIElement* panel = SceneManager::FindChildByName(&Confirm(), name, true);
+            ASSERT_NE(panel, nullptr) << name;
+            auto* box =
+                dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(panel, "dragon_sprite", true));
+            ASSERT_NE(box, nullptr) << name;
+            const UIRect drawn = DrawnSpriteBox(*box);
+            ASSERT_GT(drawn.width, 0) << name;
+            const UIRect panelBox = ScreenBox(*panel);
+            EXPECT_TRUE(BoxInside(drawn, panelBox, kPanelRim)) << name;
+            auto& [outer, covered] = held[name];
+            outer = panelBox;
+            covered = Enclosing(covered, drawn);
+        }
+        SceneManager::Get().CloseScene(ScenePartsTransferConfirm::kName, true);
+        SceneManager::Get().ProcessCommands();
+    }
+    for (const auto& [name, boxes] : held)
+        EXPECT_LE(WidestGap(boxes.second, boxes.first), kPanelRoom) << name;
 }
 
 }  // namespace

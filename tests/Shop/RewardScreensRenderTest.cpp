@@ -356,6 +356,28 @@ TEST_F(RewardRenderTest, LottoBoxGroupItemsGolden) {
     UIItemBox::SetIconFactory(nullptr);
 }
 
+// A dragon in an item tile (a present, a reward) stands in the tile's middle: a grown western
+// dragon and the hatchlings of both races; a grown eastern dragon stands aside by its race's shift.
+TEST_F(RewardRenderTest, ADragonStandsInTheMiddleOfItsItemTile) {
+    for (const auto& [race, level] : {std::pair{0, 5}, std::pair{0, 1}, std::pair{1, 1}}) {
+        SCOPED_TRACE("race " + std::to_string(race) + " level " + std::to_string(level));
+        std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement("UtilityUI3", "pnl_item");
+        auto* tile = dynamic_cast<UIPanel*>(made.get());
+        ASSERT_NE(tile, nullptr);
+        const RewardItemList::Costume costume{};
+        RewardItemList::Get().SetItemBoxImage(tile, RewardItemList::kDragon, 0, 1, false, false, true,
+                                              &costume, race, level, 1.0f);
+        auto* sprite = dynamic_cast<UISpriteBox*>(tile->GetChild("ani_item"));
+        ASSERT_NE(sprite, nullptr);
+        const UIRect drawn = DrawnSpriteBox(*sprite);
+        ASSERT_GT(drawn.width, 0);
+        const UIRect box = ScreenBox(*tile);
+        EXPECT_TRUE(BoxInside(drawn, box, 4)) << "the dragon leaves its tile";
+        EXPECT_NEAR(drawn.x + drawn.width / 2, box.x + box.width / 2, 6);
+        EXPECT_NEAR(drawn.y + drawn.height / 2, box.y + box.height / 2, 8);
+    }
+}
+
 // Every kind of reward and every dragon look, in the one-row and the two-row cards.
 TEST_F(RewardRenderTest, TheContentsPicturesStandLevelAndCentredForEveryKind) {
     RegisterFieldObjectIcons();

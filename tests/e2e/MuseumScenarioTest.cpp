@@ -121,6 +121,8 @@ TEST(MuseumScenario, TheMuseumOpensAnEntrysDetailAndPaysAReadyEntryOnce) {
     ASSERT_TRUE(game.Tap("Button_Popup_1"));  // not now
     ASSERT_TRUE(game.WaitForScene(SceneMuseumInfo::kName));
     ASSERT_TRUE(game.Tap("MyRightButton_MuseumInfo"));
+    ASSERT_TRUE(game.StepFrames(2));
+    EXPECT_FALSE(game.SaveShot("MuseumScenario.MuseumInfoNextDragon").empty());
     ASSERT_TRUE(game.Tap("CloseButton_MuseumInfo"));
     ASSERT_TRUE(game.WaitForScene(SceneMuseum::kName));
 

@@ -2,6 +2,8 @@
 // A headless OpenGL ES 1.1 context for tests (SDL offscreen driver, hidden window, Mesa llvmpipe),
 // drawing into an offscreen framebuffer object of the asked size so pixels read back are exact.
 // One context lives for the whole test program; each test clears what it loaded.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 
@@ -59,3 +61,30 @@ bool GlRequiredByEnvironment();
             GTEST_SKIP() << GlTestContext::Error();                          \
         }                                                                    \
     } while (0)
+
+// A screen test's fixture over a scene fixture. The context exists and the graphics start empty
+// before the base sets up (sprites an earlier test asked for without pictures are remembered as
+// missing), so what the base opens, a town field's tiles and dragons included, loads its pictures;
+// the screen of the size given is prepared after it. The base tears down first, then the screen
+// and the graphics are released, so no scene outlives the pictures it holds.
+template <class Base, int Width = 960, int Height = 640>
+class OnScreenTest : public Base {
+protected:
+    void SetUp() override {
+        REQUIRE_GL_CONTEXT(Width, Height);
+        GlTestContext::ResetGraphics();
+        baseSetUp = true;
+        Base::SetUp();
+        if (::testing::Test::HasFatalFailure()) return;
+        GlTestContext::PrepareScreen(Width, Height);
+    }
+
+    void TearDown() override {
+        if (!baseSetUp) return;
+        Base::TearDown();
+        GlTestContext::ReleaseScreen();
+    }
+
+private:
+    bool baseSetUp = false;
+};

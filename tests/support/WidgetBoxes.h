@@ -1,6 +1,7 @@
 #pragma once
 // Where widgets stand on the screen, for checks that a button keeps inside its window's frame and
 // clear of its neighbours, and that a sprite keeps inside its card.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -22,6 +23,22 @@ inline bool BoxInside(const UIRect& inner, const UIRect& outer, int32_t inset) {
     return inner.x >= outer.x + inset && inner.y >= outer.y + inset &&
            inner.x + inner.width <= outer.x + outer.width - inset &&
            inner.y + inner.height <= outer.y + outer.height - inset;
+}
+
+// The smallest box holding both; an empty box adds nothing.
+inline UIRect Enclosing(const UIRect& a, const UIRect& b) {
+    if (a.IsEmpty()) return b;
+    if (b.IsEmpty()) return a;
+    const int32_t left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    return {left, top, std::max(a.x + a.width, b.x + b.width) - left,
+            std::max(a.y + a.height, b.y + b.height) - top};
+}
+
+// The widest of the four gaps between `inner` and the edges of `outer` around it: how much room a
+// card leaves beside what it holds.
+inline int32_t WidestGap(const UIRect& inner, const UIRect& outer) {
+    return std::max({inner.x - outer.x, inner.y - outer.y, outer.x + outer.width - inner.x - inner.width,
+                     outer.y + outer.height - inner.y - inner.height});
 }
 
 // The screen box that the sprite box's shown frame covers (unmirrored sprites), scaled as it is
