@@ -85,7 +85,7 @@ constexpr Neighbour kNeighbours[] = {{0, -1, 'n'}, {0, 1, 's'}, {-1, 0, 'w'}, {1
 void FieldBalloons::RefreshLairBalloon() {
     if (GameStateManager::Get().visiting) return;
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
-    RanchOnTileObjectInstance* building = objects_.GetObjectById(landmarks_.lairBuildingId);
+    RanchOnTileObjectInstance* building = world_.objects.GetObjectById(world_.landmarks.lairBuildingId);
     if (town == nullptr || building == nullptr) return;
     // The count of occupied lairs: the login's, before any lair list is read, so that an egg laid
     // in an earlier session shows its mark on entry.
@@ -116,7 +116,7 @@ void FieldBalloons::RefreshLairBalloon() {
 }
 
 void FieldBalloons::CreateCollectionBalloon() {
-    RanchOnTileObjectInstance* building = objects_.GetObjectById(landmarks_.collectionBuildingId);
+    RanchOnTileObjectInstance* building = world_.objects.GetObjectById(world_.landmarks.collectionBuildingId);
     if (building == nullptr) return;
     if (!IsOwnTownShown()) {
         if (building->HasChildElement(field_widgets::kCollectionBalloonName))
@@ -132,7 +132,7 @@ void FieldBalloons::CreateCollectionBalloon() {
 // collection the mark goes.
 void FieldBalloons::RefreshCollectionBalloon() {
     if (!IsOwnTownShown()) return;
-    RanchOnTileObjectInstance* building = objects_.GetObjectById(landmarks_.collectionBuildingId);
+    RanchOnTileObjectInstance* building = world_.objects.GetObjectById(world_.landmarks.collectionBuildingId);
     DataManager* data = GetDataManager();
     if (building == nullptr || data == nullptr) return;
     const int32_t completable = data->CountCompletableCollections();
@@ -141,7 +141,7 @@ void FieldBalloons::RefreshCollectionBalloon() {
         PutUpCollectionBalloon(*building, false);
         return;
     }
-    scene_.ShowPlainCollectionMark(*building, completable);
+    world_.scene.ShowPlainCollectionMark(*building, completable);
 }
 
 void FieldBalloons::PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated) {
@@ -156,9 +156,9 @@ void FieldBalloons::ParkTournamentDragonSprite() {
     if (own == nullptr || own->tournament == nullptr) return;
     const int32_t state = own->GetTournamentState();
     if (state != TownObject::kTournamentRunning && state != TownObject::kTournamentEnded) return;
-    const uint32_t spriteId = dragonSprites_.IdOf(own->tournament->enteredDragonNo);
+    const uint32_t spriteId = world_.dragonSprites.IdOf(own->tournament->enteredDragonNo);
     if (spriteId == kNoObjectId) return;
-    auto* dragon = dynamic_cast<DragonSprite*>(objects_.GetObjectById(spriteId));
+    auto* dragon = dynamic_cast<DragonSprite*>(world_.objects.GetObjectById(spriteId));
     Sprite* image = dragon ? dragon->GetSprite() : nullptr;
     if (image == nullptr) return;
     const UIPoint at = image->GetAbsolutePosition();
@@ -167,7 +167,7 @@ void FieldBalloons::ParkTournamentDragonSprite() {
 
 void FieldBalloons::RefreshTournamentBalloon() {
     if (!IsOwnTownShown()) return;
-    RanchOnTileObjectInstance* building = objects_.GetObjectById(landmarks_.tournamentBuildingId);
+    RanchOnTileObjectInstance* building = world_.objects.GetObjectById(world_.landmarks.tournamentBuildingId);
     if (building == nullptr) return;
     std::string motion;
     // A finished or not yet entered tournament shows its one balloon, built once.
@@ -184,7 +184,8 @@ void FieldBalloons::RefreshTournamentBalloon() {
             showStateBalloon(kTournamentFinish, "TournamentBalloon_Finish", "tournament_01");
             break;
         case TownObject::kTournamentRunning:
-            if (selection_.Mode() != kFieldEditTown && !building->HasChildElement(kTournamentProgress)) {
+            if (world_.selection.Mode() != kFieldEditTown &&
+                !building->HasChildElement(kTournamentProgress)) {
                 building->RemoveAllChildElements();
                 motion = "tournament_00";
             }
@@ -206,7 +207,8 @@ void FieldBalloons::RefreshTournamentProgressText() {
     if (!IsOwnTownShown() || own == nullptr || own->GetTournamentState() != TownObject::kTournamentRunning ||
         !own->tournament)
         return;
-    const RanchOnTileObjectInstance* building = objects_.GetObjectById(landmarks_.tournamentBuildingId);
+    const RanchOnTileObjectInstance* building =
+        world_.objects.GetObjectById(world_.landmarks.tournamentBuildingId);
     const UIElement* balloon = building ? building->GetChildElement(kTournamentProgress) : nullptr;
     if (balloon == nullptr) return;
     const DragonData* dragon = own->GetDragonData(own->tournament->enteredDragonNo);
@@ -226,22 +228,22 @@ void FieldBalloons::RefreshTournamentProgressText() {
     }
 }
 
-void FieldBalloons::RefreshRecordBalloons() { objects_.RefreshRecordBalloons(); }
+void FieldBalloons::RefreshRecordBalloons() { world_.objects.RefreshRecordBalloons(); }
 
 void FieldBalloons::RefreshObjectBalloons() {
-    RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId());
+    RanchOnTileObjectInstance* selected = world_.objects.GetObjectById(world_.selection.ObjectId());
     if (selected != nullptr) {
         for (const char* menu :
              {"ObjectBalloon", "SimpleObjectBalloon", "EditModePanel_MainField", "TransferUnlockBalloon"}) {
             if (selected->HasChildElement(menu)) selected->RemoveChildElement(menu);
         }
     }
-    if (selection_.Mode() == kFieldMoveOne) {
+    if (world_.selection.Mode() == kFieldMoveOne) {
         if (selected != nullptr && selected->IsPlacementType3()) RefreshNeighbourFloors(*selected);
-        objects_.RemoveObject(placement_.Order().previewObjectId, false);
+        world_.objects.RemoveObject(placement_.Order().previewObjectId, false);
     }
     placement_.DropOrder();
-    scene_.SelectObject(kNoObjectId);
+    world_.scene.SelectObject(kNoObjectId);
 }
 
 void FieldBalloons::RefreshNeighbourFloors(const RanchOnTileObjectInstance& piece) {
@@ -261,37 +263,38 @@ void FieldBalloons::RefreshNeighbourFloors(const RanchOnTileObjectInstance& piec
     }
     for (const int32_t number : neighbours) {
         const FieldObjectData* record = shown->GetFieldObjectData(number);
-        RanchOnTileObjectInstance* neighbour = objects_.FindObjectByRecordNo(number);
+        RanchOnTileObjectInstance* neighbour = world_.objects.FindObjectByRecordNo(number);
         if (record == nullptr || neighbour == nullptr) continue;
         ApplyFloorImage(neighbour, record->masterObjectId, {record->posX, record->posY}, nullptr);
     }
 }
 
 void FieldBalloons::CloseDragonMenu() {
-    if (selection_.DragonNo() == -1) return;
-    RanchOnTileObjectInstance* dragon = objects_.GetObjectById(dragonSprites_.IdOf(selection_.DragonNo()));
+    if (world_.selection.DragonNo() == -1) return;
+    RanchOnTileObjectInstance* dragon =
+        world_.objects.GetObjectById(world_.dragonSprites.IdOf(world_.selection.DragonNo()));
     if (dragon != nullptr) {
         for (const int32_t list : {EUGResearchList, EUGEnemyList}) {
-            if (!hud_.IsSubPanelShown(list)) continue;
-            hud_.ShowSubPanel(list, false, true);
-            hud_.ShowSubPanel(EUGTaskbar, true, true);
-            hud_.ShowSubPanel(EUGMain, true, true);
+            if (!world_.hud.IsSubPanelShown(list)) continue;
+            world_.hud.ShowSubPanel(list, false, true);
+            world_.hud.ShowSubPanel(EUGTaskbar, true, true);
+            world_.hud.ShowSubPanel(EUGMain, true, true);
             const UIPoint at = dragon->mainImage ? dragon->mainImage->GetPosition() : UIPoint{};
             GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 150)}, 15,
-                                 selection_.FocusZoom());
+                                 world_.selection.FocusZoom());
         }
         if (dragon->HasChildElement(field_widgets::kDragonBalloonName))
             dragon->RemoveChildElement(field_widgets::kDragonBalloonName);
     }
     batches_.FlushDragonHeartBatch();
-    selection_.SetDragonNo(-1);
+    world_.selection.SetDragonNo(-1);
     // The dragon drawn darker while chosen is drawn as it is again.
-    scene_.SelectObject(kNoObjectId);
-    if (hud_.IsSubPanelShown(EUGDragonSelect)) {
-        hud_.ShowSubPanel(EUGDragonSelect, false, true);
-        hud_.ShowSubPanel(EUGMain, true, true);
+    world_.scene.SelectObject(kNoObjectId);
+    if (world_.hud.IsSubPanelShown(EUGDragonSelect)) {
+        world_.hud.ShowSubPanel(EUGDragonSelect, false, true);
+        world_.hud.ShowSubPanel(EUGMain, true, true);
     }
-    hud_.ShowSubPanel(EUGFriendBottom, true, true);
+    world_.hud.ShowSubPanel(EUGFriendBottom, true, true);
 }
 
 void FieldBalloons::ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t classId, GridCell at,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Scene/GameScene/Field/FieldObjectBalloons.h"
+#include "Scene/GameScene/Field/FieldWorldParts.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 
 class FieldBatchBook;
@@ -28,25 +29,15 @@ public:
     // placed and the selection, flushes the hearts batch and puts the HUD's panels back; a live
     // lair mark is rebuilt through the event queue.
     struct Targets {
-        FieldSceneCalls& scene;
-        RanchOnTileObjectManager& objects;
-        const FieldDragonSprites& dragonSprites;
-        FieldSelection& selection;
-        const FieldLandmarks& landmarks;
+        FieldWorldParts world;
         FieldEventQueue& eventQueue;
-        FieldHud& hud;
         FieldBatchBook& batches;
         FieldPlacement& placement;
         UIPanel& menuParent;
     };
     explicit FieldBalloons(const Targets& targets)
-        : scene_(targets.scene),
-          objects_(targets.objects),
-          dragonSprites_(targets.dragonSprites),
-          selection_(targets.selection),
-          landmarks_(targets.landmarks),
+        : world_(targets.world),
           eventQueue_(targets.eventQueue),
-          hud_(targets.hud),
           batches_(targets.batches),
           placement_(targets.placement),
           menuParent_(targets.menuParent) {}
@@ -80,13 +71,8 @@ public:
 private:
     void RefreshTournamentProgressText();
 
-    FieldSceneCalls& scene_;
-    RanchOnTileObjectManager& objects_;
-    const FieldDragonSprites& dragonSprites_;
-    FieldSelection& selection_;
-    const FieldLandmarks& landmarks_;
+    FieldWorldParts world_;
     FieldEventQueue& eventQueue_;
-    FieldHud& hud_;
     FieldBatchBook& batches_;
     FieldPlacement& placement_;
     UIPanel& menuParent_;

@@ -59,10 +59,10 @@ void OpenScene(const char* name) { SceneManager::Get().OpenScene(name); }
 
 void FieldTapDispatch::TapObject(uint32_t tapped) {
     lockedLand_.CloseBalloon();
-    RanchOnTileObjectInstance* object = objects_.GetObjectById(tapped);
+    RanchOnTileObjectInstance* object = world_.objects.GetObjectById(tapped);
     if (object == nullptr) return;
     object->PlayTouchSound();
-    scene_.SelectObject(tapped);
+    world_.scene.SelectObject(tapped);
     const GameStateManager& state = GameStateManager::Get();
     if (const auto* dragon = dynamic_cast<const DragonSprite*>(object)) {
         const TownObject* shown = state.GetCurrentTown();
@@ -116,32 +116,34 @@ void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
     TownObject* shown = state.GetCurrentTown();
     FieldObjectData* record = shown ? shown->GetFieldObjectData(objectNo) : nullptr;
     if (record == nullptr || !record->insideUnlockedArea) {
-        scene_.SelectObject(kNoObjectId);
+        world_.scene.SelectObject(kNoObjectId);
         return;
     }
     TownObject* own = state.GetMyTown();
     if (record->HasMasterTag("/lair/")) {
         if (own != nullptr && own->lairCount >= 1) {
-            scene_.SelectObject(kNoObjectId);
+            world_.scene.SelectObject(kNoObjectId);
             // The hatchery waits for the list only when it was really asked for.
             const bool listAsked = RequestLairList(1, "all") == 1;
             FeatureScreenHandoffs::Get().breeding.prepareHatchery(listAsked);
             OpenScene("MatingResult");
             RemoveUserSetting("lair");
-            if (RanchOnTileObjectInstance* lair = objects_.GetObjectById(landmarks_.lairBuildingId)) {
+            if (RanchOnTileObjectInstance* lair =
+                    world_.objects.GetObjectById(world_.landmarks.lairBuildingId)) {
                 if (lair->HasChildElement("LairBalloon")) lair->RemoveChildElement("LairBalloon");
             }
             return;
         }
     } else if (record->HasMasterTag("/collection/")) {
-        scene_.SelectObject(kNoObjectId);
+        world_.scene.SelectObject(kNoObjectId);
         OpenScene("Collection");
         RemoveUserSetting("collection");
-        if (RanchOnTileObjectInstance* book = objects_.GetObjectById(landmarks_.collectionBuildingId)) {
+        if (RanchOnTileObjectInstance* book =
+                world_.objects.GetObjectById(world_.landmarks.collectionBuildingId)) {
             if (book->HasChildElement("CollectionBalloon")) book->RemoveChildElement("CollectionBalloon");
         }
     } else if (record->HasMasterTag("/tournament/")) {
-        scene_.SelectObject(kNoObjectId);
+        world_.scene.SelectObject(kNoObjectId);
         const int32_t tournament = own ? own->GetTournamentState() : TownObject::kTournamentNone;
         if (tournament == TownObject::kTournamentNotEntered) OpenScene("Tournament");
         if (tournament == TownObject::kTournamentRunning) ShowTournamentProgressBalloon();
@@ -150,13 +152,13 @@ void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
             OpenScene("Loading");
     } else if (record->HasMasterTag("/mailbox/")) {
         OpenScene("MessageWall");
-        scene_.RefreshObjectBalloons();
-        scene_.RefreshResourcePanel();
+        world_.scene.RefreshObjectBalloons();
+        world_.scene.RefreshResourcePanel();
     } else if (record->HasMasterTag("/moneytree/") && !record->IsHarvestReady()) {
         // The own tree tells who hung money on it; a ripe harvest is still collected first.
-        scene_.SelectObject(kNoObjectId);
+        world_.scene.SelectObject(kNoObjectId);
         OpenScene("MoneyTreeBoard");
-        scene_.RefreshObjectBalloons();
+        world_.scene.RefreshObjectBalloons();
         return;
     } else if (record->HasMasterTag("/spread_lab/") &&
                FeatureManager::IsEnable(FeatureManager::kPartsTransferLab)) {
@@ -183,13 +185,13 @@ void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
 // screen, which needs two dragons to pair.
 void FieldTapDispatch::OnLaboratoryTapped(const FieldObjectData& record, const TownObject* own) {
     if (!record.IsSpreadLabReady()) {
-        RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId());
+        RanchOnTileObjectInstance* selected = world_.objects.GetObjectById(world_.selection.ObjectId());
         if (selected == nullptr || selected->HasChildElement("TransferUnlockBalloon")) return;
         UIElement* balloon = balloons_.AddObjectMenu(*selected, "TransferUnlockBalloon");
         if (balloon == nullptr) return;
         if (UIElement* title = SceneManager::FindChildByName(balloon, "name", true))
             title->SetText(record.GetMasterName());
-        scene_.OnUpdate();
+        world_.scene.OnUpdate();
         return;
     }
     if (own == nullptr || own->dragons.size() < 2) {
@@ -198,7 +200,7 @@ void FieldTapDispatch::OnLaboratoryTapped(const FieldObjectData& record, const T
         FeatureScreenHandoffs::Get().museum.setTransferLab(record.number);
         OpenScene("PartsTransfer");
     }
-    scene_.RefreshObjectBalloons();
+    world_.scene.RefreshObjectBalloons();
 }
 
 void FieldTapDispatch::CollectHarvest(FieldObjectData& record) {
@@ -215,12 +217,12 @@ void FieldTapDispatch::CollectHarvest(FieldObjectData& record) {
         PayCurrency(*own, record.number, currency, paid);
     }
     record.lastHarvestMs = GetServerTimeMs();
-    scene_.RefreshResourcePanel();
+    world_.scene.RefreshResourcePanel();
     batches_.AddHarvest(&HarvestBatch::fieldHarvests, record.number);
     record.ClaimEventReward();
     vesk::SoundManager::Get().PlaySound("Sound_UI_022", false);
-    effects_.ShowHarvestEffect(selection_.ObjectId(), record.number, false, false);
-    scene_.SelectObject(kNoObjectId);
+    effects_.ShowHarvestEffect(world_.selection.ObjectId(), record.number, false, false);
+    world_.scene.SelectObject(kNoObjectId);
 }
 
 void FieldTapDispatch::CollectHelp(FieldObjectData& record) {
@@ -245,16 +247,16 @@ void FieldTapDispatch::CollectHelp(FieldObjectData& record) {
     }
     record.arbeitAccount = -1;
     record.arbeitTimeMs = -1;
-    scene_.RefreshResourcePanel();
+    world_.scene.RefreshResourcePanel();
     eventRunner_.Run();
     batches_.AddHarvest(&HarvestBatch::helpResults, record.number);
     record.ClaimEventReward();
-    effects_.ShowHarvestEffect(selection_.ObjectId(), record.number, false, false);
-    scene_.SelectObject(kNoObjectId);
+    effects_.ShowHarvestEffect(world_.selection.ObjectId(), record.number, false, false);
+    world_.scene.SelectObject(kNoObjectId);
 }
 
 void FieldTapDispatch::OpenObjectBalloon(const FieldObjectData& record, bool harvestRow) {
-    RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId());
+    RanchOnTileObjectInstance* selected = world_.objects.GetObjectById(world_.selection.ObjectId());
     if (selected == nullptr) return;
     const char* name = harvestRow ? "ObjectBalloon" : "SimpleObjectBalloon";
     if (selected->HasChildElement(name)) return;
@@ -269,11 +271,11 @@ void FieldTapDispatch::OpenObjectBalloon(const FieldObjectData& record, bool har
     if (added == nullptr) return;
     if (UIElement* title = SceneManager::FindChildByName(added, "name", true))
         title->SetText(record.GetMasterName());
-    if (harvestRow) scene_.OnUpdate();
+    if (harvestRow) world_.scene.OnUpdate();
 }
 
 void FieldTapDispatch::ShowTournamentProgressBalloon() {
-    RanchOnTileObjectInstance* building = objects_.GetObjectById(landmarks_.tournamentBuildingId);
+    RanchOnTileObjectInstance* building = world_.objects.GetObjectById(world_.landmarks.tournamentBuildingId);
     if (GameStateManager::Get().visiting || building == nullptr) return;
     const bool open = building->HasChildElement("TournamentProgress");
     for (const auto& [name, child] : building->Children()) building->RemoveChildElement(name);
@@ -285,17 +287,17 @@ void FieldTapDispatch::ShowTournamentProgressBalloon() {
     building->QueueChildElement(std::move(balloon));
     const UIPoint at = building->mainImage ? building->mainImage->GetPosition() : UIPoint{};
     GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 250)}, 10,
-                         selection_.FocusZoom());
+                         world_.selection.FocusZoom());
 }
 
 void FieldTapDispatch::OnOwnDragonTapped(int32_t dragonNo) {
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     DragonData* dragon = shown ? shown->GetDragonData(dragonNo) : nullptr;
     if (dragon == nullptr) return;
-    if (hud_.IsSubPanelShown(EUGResearchList)) {
-        hud_.ShowSubPanel(EUGResearchList, false, true);
-    } else if (hud_.IsSubPanelShown(EUGEnemyList)) {
-        hud_.ShowSubPanel(EUGEnemyList, false, true);
+    if (world_.hud.IsSubPanelShown(EUGResearchList)) {
+        world_.hud.ShowSubPanel(EUGResearchList, false, true);
+    } else if (world_.hud.IsSubPanelShown(EUGEnemyList)) {
+        world_.hud.ShowSubPanel(EUGEnemyList, false, true);
     }
     const int64_t now = GetServerTimeMs();
     if (dragon->receiptCount < 1 && (dragon->researchId == -1 || now < dragon->researchEndMs)) {
@@ -309,7 +311,7 @@ void FieldTapDispatch::OnOwnDragonTapped(int32_t dragonNo) {
     } else {
         CollectResearch(*dragon);
     }
-    effects_.ShowHarvestEffect(selection_.ObjectId(), dragonNo, true, mating);
+    effects_.ShowHarvestEffect(world_.selection.ObjectId(), dragonNo, true, mating);
     balloons_.CloseDragonMenu();
 }
 
@@ -336,7 +338,7 @@ void FieldTapDispatch::CollectResearch(DragonData& dragon) {
     }
     // Off the trail or not, the keeper of its home spot goes and the dragon stands there again.
     ResearchTrailTable::Get().ReleaseDragon(dragon.number, 0);
-    scene_.ReturnDragonToSpot(dragon.number);
+    world_.scene.ReturnDragonToSpot(dragon.number);
     dragon.researchId = -1;
 }
 
@@ -345,7 +347,8 @@ void FieldTapDispatch::CollectMatingReceipt(DragonData& dragon) {
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     if (FieldObjectData* home = shown ? shown->GetFieldObjectOfDragon(dragon.number) : nullptr)
         home->ClaimEventReward();
-    RanchOnTileObjectInstance* sprite = objects_.GetObjectById(dragonSprites_.IdOf(dragon.number));
+    RanchOnTileObjectInstance* sprite =
+        world_.objects.GetObjectById(world_.dragonSprites.IdOf(dragon.number));
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (sprite == nullptr || own == nullptr) return;
     sprite->RemoveChildElement("MatingReceipt");
@@ -357,7 +360,7 @@ void FieldTapDispatch::CollectMatingReceipt(DragonData& dragon) {
         PayCurrency(*own, at, CURRENCY_GOLD,
                     Buffed(dragon.receiptGold, "harvest_mating_acquire_gold_rate_up"));
     dragon.receiptCount = dragon.receiptHearts = dragon.receiptGold = 0;
-    scene_.RefreshResourcePanel();
+    world_.scene.RefreshResourcePanel();
     sidePanels_.RefreshHelpPanels();
 }
 
@@ -384,8 +387,8 @@ void FieldTapDispatch::OnFriendObjectTapped(int32_t objectNo) {
     }
     if (record->HasMasterTag("/mailbox/")) {
         SceneManager::Get().OpenScene("MessageWall");
-        scene_.RefreshObjectBalloons();
-        scene_.RefreshResourcePanel();
+        world_.scene.RefreshObjectBalloons();
+        world_.scene.RefreshResourcePanel();
         return;
     }
     if (record->CanArbeit()) {
@@ -431,14 +434,14 @@ void FieldTapDispatch::HelpAtFriendObject(FieldObjectData& record) {
     const std::string& picture = TandrelManager::Get().profileImageUrl;
     if (!picture.empty())
         ProfileImageManager::Get().RequestProfileImage(own->accountNo, picture, record.number);
-    effects_.ShowHarvestEffect(selection_.ObjectId(), record.number, false, false);
+    effects_.ShowHarvestEffect(world_.selection.ObjectId(), record.number, false, false);
     --host->arbeitRemainCount;
     --host->arbeitRemainObjects;
     sidePanels_.RefreshHelpPanels();
 }
 
 void FieldTapDispatch::ShowWorkerMenu(const FieldObjectData& record) {
-    RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId());
+    RanchOnTileObjectInstance* selected = world_.objects.GetObjectById(world_.selection.ObjectId());
     if (selected == nullptr || selected->HasChildElement("ArbeitMenu") ||
         selected->HasChildElement("ArbeitMenuExtended"))
         return;

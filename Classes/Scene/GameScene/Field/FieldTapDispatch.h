@@ -5,6 +5,8 @@
 // A collection changes the town at once and waits as a record in the field's batch book.
 #include <cstdint>
 
+#include "Scene/GameScene/Field/FieldWorldParts.h"
+
 class DragonData;
 class FieldBalloons;
 class FieldBatchBook;
@@ -31,12 +33,7 @@ public:
     // readouts, brings a dragon home and runs its update step at once (a balloon just opened shows
     // its figures in the frame it opens); the rest goes to the part that acts.
     struct Targets {
-        FieldSceneCalls& scene;
-        RanchOnTileObjectManager& objects;
-        const FieldDragonSprites& dragonSprites;
-        FieldSelection& selection;
-        const FieldLandmarks& landmarks;
-        FieldHud& hud;
+        FieldWorldParts world;
         FieldBatchBook& batches;
         FieldEventRunner& eventRunner;
         LockedLandTaps& lockedLand;
@@ -47,12 +44,7 @@ public:
         FieldFriendList& friendList;
     };
     explicit FieldTapDispatch(const Targets& targets)
-        : scene_(targets.scene),
-          objects_(targets.objects),
-          dragonSprites_(targets.dragonSprites),
-          selection_(targets.selection),
-          landmarks_(targets.landmarks),
-          hud_(targets.hud),
+        : world_(targets.world),
           batches_(targets.batches),
           eventRunner_(targets.eventRunner),
           lockedLand_(targets.lockedLand),
@@ -82,12 +74,7 @@ private:
     void HelpAtFriendObject(FieldObjectData& record);
     void ShowWorkerMenu(const FieldObjectData& record);
 
-    FieldSceneCalls& scene_;
-    RanchOnTileObjectManager& objects_;
-    const FieldDragonSprites& dragonSprites_;
-    FieldSelection& selection_;
-    const FieldLandmarks& landmarks_;
-    FieldHud& hud_;
+    FieldWorldParts world_;
     FieldBatchBook& batches_;
     FieldEventRunner& eventRunner_;
     LockedLandTaps& lockedLand_;

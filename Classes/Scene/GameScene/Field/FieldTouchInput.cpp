@@ -63,14 +63,14 @@ UIPoint FieldTouchInput::GetOffsetOutsideRect(UIRect rect, UIPoint point) {
 }
 
 void FieldTouchInput::OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel) {
-    if (GetSteadyTimeMs() < scene_.EntryTimeMs() + kEntryGuardMs) return;
+    if (GetSteadyTimeMs() < world_.scene.EntryTimeMs() + kEntryGuardMs) return;
     const UIPoint field = ToField(screen);
     // The leaf under the finger answers a press that can tap; one made before the field had been on
     // top long enough to be seen is dropped at its release, so it shows nothing now either.
     if (SceneManager::Get().IsPressAfterReady(touchId))
-        scene_.AddEffectSprite("effect_general", "leaf_01", field.x, field.y, false, false, 1.0f);
+        world_.scene.AddEffectSprite("effect_general", "leaf_01", field.x, field.y, false, false, 1.0f);
     const UIPoint hud = SceneManager::ScreenToUI(screen);
-    if (scene_.OfferTouchToWidgets(touchId, hud, kTouchPress, travel) & 1) {
+    if (world_.scene.OfferTouchToWidgets(touchId, hud, kTouchPress, travel) & 1) {
         touchOwnedByUi_ = true;
         return;
     }
@@ -78,25 +78,27 @@ void FieldTouchInput::OnTouchPress(int32_t touchId, UIPoint screen, int32_t trav
     dragging_ = false;
     // The balloons and panels hung on objects see the press too: a release clicks only what the
     // same touch pressed.
-    const uint32_t touched = objects_.TouchLayers(touchId, hud, field, kTouchPress, travel).id;
-    if (!selection_.InEditMode()) return;
-    if (touched != kNoObjectId && touched == selection_.ObjectId() && objects_.IsObjectInGrid(touched)) {
+    const uint32_t touched = world_.objects.TouchLayers(touchId, hud, field, kTouchPress, travel).id;
+    if (!world_.selection.InEditMode()) return;
+    if (touched != kNoObjectId && touched == world_.selection.ObjectId() &&
+        world_.objects.IsObjectInGrid(touched)) {
         pressOnSelected_ = true;
     }
 }
 
 void FieldTouchInput::OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel) {
-    if (GetSteadyTimeMs() < scene_.EntryTimeMs() + kEntryGuardMs) return;
+    if (GetSteadyTimeMs() < world_.scene.EntryTimeMs() + kEntryGuardMs) return;
     if (touchOwnedByUi_ &&
-        (scene_.OfferTouchToWidgets(touchId, SceneManager::ScreenToUI(screen), kTouchMove, travel) & 1)) {
+        (world_.scene.OfferTouchToWidgets(touchId, SceneManager::ScreenToUI(screen), kTouchMove, travel) &
+         1)) {
         dragging_ = true;
         return;
     }
-    hud_.CloseToolTip();
+    world_.hud.CloseToolTip();
     const auto& touches = SceneManager::Get().Touches();
     const auto touch = touches.find(touchId);
     const bool moved = touch != touches.end() && touch->second.IsMoved();
-    if (selection_.InEditMode() && pressOnSelected_ && selection_.ObjectId() != kNoObjectId) {
+    if (world_.selection.InEditMode() && pressOnSelected_ && world_.selection.ObjectId() != kNoObjectId) {
         if (!moved) return;
         dragging_ = true;
         DragSelectedObject(screen, true);
@@ -105,13 +107,13 @@ void FieldTouchInput::OnTouchMove(int32_t touchId, UIPoint screen, int32_t trave
     }
     if (!moved) return;
     dragging_ = true;
-    if (selection_.Mode() == kFieldNormal) {
+    if (world_.selection.Mode() == kFieldNormal) {
         lockedLand_.CloseBalloon();
-        if (selection_.DragonNo() != -1 && !hud_.IsSubPanelShown(EUGEnemyList) &&
-            !hud_.IsSubPanelShown(EUGResearchList)) {
+        if (world_.selection.DragonNo() != -1 && !world_.hud.IsSubPanelShown(EUGEnemyList) &&
+            !world_.hud.IsSubPanelShown(EUGResearchList)) {
             balloons_.CloseDragonMenu();
-        } else if (selection_.ObjectId() != kNoObjectId) {
-            scene_.RefreshObjectBalloons();
+        } else if (world_.selection.ObjectId() != kNoObjectId) {
+            world_.scene.RefreshObjectBalloons();
         }
         CloseFriendList();
     }
@@ -146,7 +148,7 @@ void FieldTouchInput::PanOrPinch(int32_t touchId) {
     const int32_t after = Manhattan(a.position, b.position);
     const auto change = static_cast<float>((after - before) * kPinchZoomPerPixel);
     if (!(change > -kPinchStepLimit && change < kPinchStepLimit) ||
-        camera.GetZoom() + change < scene_.MinimumZoom())
+        camera.GetZoom() + change < world_.scene.MinimumZoom())
         return;
     LogPrintf("changed cam dist = %f\n", camera.GetZoom());
     const int32_t w = Camera::ScreenWidth(), h = Camera::ScreenHeight();
@@ -156,7 +158,7 @@ void FieldTouchInput::PanOrPinch(int32_t touchId) {
 }
 
 void FieldTouchInput::DragSelectedObject(UIPoint screen, bool clamp) {
-    RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.ObjectId());
+    RanchOnTileObjectInstance* object = world_.objects.GetObjectById(world_.selection.ObjectId());
     if (object == nullptr) return;
     UIPoint held{screen.x, screen.y - kHoldAboveFinger};
     const UISize main = object->GetImageSize();
@@ -166,8 +168,8 @@ void FieldTouchInput::DragSelectedObject(UIPoint screen, bool clamp) {
     GridCell cell = ScreenToGrid(ToField(held));
     if (clamp) {
         const GridSize size = object->GetFootprint();
-        cell.x = std::min(std::max(cell.x, 0), objects_.GetGridSize().width - size.width);
-        cell.y = std::min(std::max(cell.y, 0), objects_.GetGridSize().height - size.height);
+        cell.x = std::min(std::max(cell.x, 0), world_.objects.GetGridSize().width - size.width);
+        cell.y = std::min(std::max(cell.y, 0), world_.objects.GetGridSize().height - size.height);
     }
     if (cell == object->cell) return;
     object->cell = cell;
@@ -176,14 +178,14 @@ void FieldTouchInput::DragSelectedObject(UIPoint screen, bool clamp) {
 }
 
 void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel) {
-    if (GetSteadyTimeMs() < scene_.EntryTimeMs() + kEntryGuardMs) return;
+    if (GetSteadyTimeMs() < world_.scene.EntryTimeMs() + kEntryGuardMs) return;
     touchOwnedByUi_ = false;
     lastTouchTimeMs_ = GetSteadyTimeMs();
     const UIPoint hud = SceneManager::ScreenToUI(screen);
-    if (scene_.OfferTouchToWidgets(touchId, hud, kTouchRelease, travel) & 1) return;
+    if (world_.scene.OfferTouchToWidgets(touchId, hud, kTouchRelease, travel) & 1) return;
     // A cancelled touch arrives with a travel beyond the click limit: it must never tap.
     if (travel > kClickTravelLimit) dragging_ = true;
-    if (dragging_ && selection_.Mode() == kFieldEditTown) {
+    if (dragging_ && world_.selection.Mode() == kFieldEditTown) {
         // Only a drag that began on the selected object moved it.
         if (pressOnSelected_) townEdit_.DropEditedObject();
         pressOnSelected_ = false;
@@ -192,7 +194,8 @@ void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tr
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* own = state.GetMyTown();
     if (!state.visiting && own != nullptr && own->GetTournamentState() != TownObject::kTournamentNone) {
-        RanchOnTileObjectInstance* tournament = objects_.GetObjectById(landmarks_.tournamentBuildingId);
+        RanchOnTileObjectInstance* tournament =
+            world_.objects.GetObjectById(world_.landmarks.tournamentBuildingId);
         if (tournament != nullptr && tournament->HasChildElement("TournamentProgress")) {
             tournament->RemoveChildElement("TournamentProgress");
         }
@@ -202,21 +205,21 @@ void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tr
     // The field itself taps (an object, a land, a menu closed) only for a press made once the
     // field had been on top long enough to be seen, as its widgets click only then.
     if (!SceneManager::Get().IsPressAfterReady(touchId)) return;
-    if (tapped != kNoObjectId && tapped == selection_.ObjectId()) {
-        const RanchOnTileObjectInstance* selected = objects_.GetObjectById(tapped);
+    if (tapped != kNoObjectId && tapped == world_.selection.ObjectId()) {
+        const RanchOnTileObjectInstance* selected = world_.objects.GetObjectById(tapped);
         if (selected != nullptr) {
             for (const char* open :
                  {"DragonBalloon", "ObjectBalloon", "SimpleObjectBalloon", "RotateButton_EditScene"}) {
                 if (selected->HasChildElement(open)) return;
             }
-            if (selection_.Mode() == kFieldEditTown) return;
+            if (world_.selection.Mode() == kFieldEditTown) return;
         }
     }
-    if (selection_.Mode() == kFieldEditTown) {
+    if (world_.selection.Mode() == kFieldEditTown) {
         townEdit_.ReleaseInTownEdit(tapped, dragging_, releaseHitChild_);
         return;
     }
-    if (selection_.Mode() == kFieldMoveOne || dragging_) return;
+    if (world_.selection.Mode() == kFieldMoveOne || dragging_) return;
     CloseWhatTheTapLeaves(tapped);
     // What is drawn under the finger takes the tap: an object of the open town before the locked
     // land its picture covers. The land's own sign stands on the land and still asks about it.
@@ -229,30 +232,30 @@ void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tr
 
 uint32_t FieldTouchInput::ChooseTappedObject(int32_t touchId, UIPoint field, UIPoint hud, int32_t travel) {
     using Met = RanchOnTileObjectManager::Met;
-    const auto target = objects_.TouchLayers(touchId, hud, field, kTouchRelease, travel);
+    const auto target = world_.objects.TouchLayers(touchId, hud, field, kTouchRelease, travel);
     releaseHitChild_ = target.met != Met::Picture;
     if (target.met == Met::Picture) return target.id;
-    if (selection_.Mode() == kFieldEditTown) return kNoObjectId;
+    if (world_.selection.Mode() == kFieldEditTown) return kNoObjectId;
     // A widget that took the release over its own object's picture (a menu's button) is the
     // whole tap; one drawn over another object's picture taps its own object instead.
-    if (target.met == Met::WidgetTook && objects_.PickObjectAt(field) == target.id) return kNoObjectId;
+    if (target.met == Met::WidgetTook && world_.objects.PickObjectAt(field) == target.id) return kNoObjectId;
     return target.id;
 }
 
 void FieldTouchInput::CloseWhatTheTapLeaves(uint32_t tapped) {
-    const uint32_t menuDragon = dragonSprites_.IdOf(selection_.DragonNo());
-    if (selection_.DragonNo() != -1 && (menuDragon == kNoObjectId || menuDragon != tapped)) {
+    const uint32_t menuDragon = world_.dragonSprites.IdOf(world_.selection.DragonNo());
+    if (world_.selection.DragonNo() != -1 && (menuDragon == kNoObjectId || menuDragon != tapped)) {
         balloons_.CloseDragonMenu();
-    } else if (selection_.ObjectId() != kNoObjectId && selection_.ObjectId() != tapped) {
-        scene_.RefreshObjectBalloons();
+    } else if (world_.selection.ObjectId() != kNoObjectId && world_.selection.ObjectId() != tapped) {
+        world_.scene.RefreshObjectBalloons();
     }
     CloseFriendList();
 }
 
 void FieldTouchInput::CloseFriendList() {
-    if (!hud_.IsSubPanelShown(EUGFriendList)) return;
-    hud_.ShowSubPanel(EUGFriendList, false, true);
-    hud_.ShowSubPanel(EUGMain, true, true);
-    hud_.ShowSubPanel(EUGFriendBottom, true, true);
+    if (!world_.hud.IsSubPanelShown(EUGFriendList)) return;
+    world_.hud.ShowSubPanel(EUGFriendList, false, true);
+    world_.hud.ShowSubPanel(EUGMain, true, true);
+    world_.hud.ShowSubPanel(EUGFriendBottom, true, true);
     friendList_.ForgetEditMode();
 }

@@ -4,6 +4,7 @@
 // in the edit modes, and on release the choice of what the tap goes to.
 #include <cstdint>
 
+#include "Scene/GameScene/Field/FieldWorldParts.h"
 #include "UI/UIGeometry.h"
 
 class FieldBalloons;
@@ -24,12 +25,7 @@ public:
     // floor, plays the leaf under a press and closes the object's menus; the rest goes to the part
     // that acts.
     struct Targets {
-        FieldSceneCalls& scene;
-        RanchOnTileObjectManager& objects;
-        const FieldDragonSprites& dragonSprites;
-        FieldSelection& selection;
-        const FieldLandmarks& landmarks;
-        FieldHud& hud;
+        FieldWorldParts world;
         LockedLandTaps& lockedLand;
         TownEditMode& townEdit;
         FieldBalloons& balloons;
@@ -37,12 +33,7 @@ public:
         FieldFriendList& friendList;
     };
     explicit FieldTouchInput(const Targets& targets)
-        : scene_(targets.scene),
-          objects_(targets.objects),
-          dragonSprites_(targets.dragonSprites),
-          selection_(targets.selection),
-          landmarks_(targets.landmarks),
-          hud_(targets.hud),
+        : world_(targets.world),
           lockedLand_(targets.lockedLand),
           townEdit_(targets.townEdit),
           balloons_(targets.balloons),
@@ -80,12 +71,7 @@ private:
     // The menus and the friend list a tap elsewhere closes.
     void CloseWhatTheTapLeaves(uint32_t tapped);
 
-    FieldSceneCalls& scene_;
-    RanchOnTileObjectManager& objects_;
-    const FieldDragonSprites& dragonSprites_;
-    FieldSelection& selection_;
-    const FieldLandmarks& landmarks_;
-    FieldHud& hud_;
+    FieldWorldParts world_;
     LockedLandTaps& lockedLand_;
     TownEditMode& townEdit_;
     FieldBalloons& balloons_;

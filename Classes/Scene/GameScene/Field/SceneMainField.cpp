@@ -65,13 +65,8 @@ SceneMainField::SceneMainField()
     : Scene(kSceneName),
       hud_(std::make_unique<FieldHud>(*this, *this)),
       batches_(std::make_unique<FieldBatchBook>()),
-      balloons_(std::make_unique<FieldBalloons>(FieldBalloons::Targets{.scene = *this,
-                                                                       .objects = objects_,
-                                                                       .dragonSprites = dragonSprites_,
-                                                                       .selection = selection_,
-                                                                       .landmarks = landmarks_,
+      balloons_(std::make_unique<FieldBalloons>(FieldBalloons::Targets{.world = WorldParts(),
                                                                        .eventQueue = eventQueue_,
-                                                                       .hud = *hud_,
                                                                        .batches = *batches_,
                                                                        .placement = placement_,
                                                                        .menuParent = *this})),
@@ -134,12 +129,7 @@ SceneMainField::SceneMainField()
                                                                     .dragonSprites = dragonSprites_,
                                                                     .medal = medal_,
                                                                     .hud = *hud_})),
-      taps_(std::make_unique<FieldTapDispatch>(FieldTapDispatch::Targets{.scene = *this,
-                                                                         .objects = objects_,
-                                                                         .dragonSprites = dragonSprites_,
-                                                                         .selection = selection_,
-                                                                         .landmarks = landmarks_,
-                                                                         .hud = *hud_,
+      taps_(std::make_unique<FieldTapDispatch>(FieldTapDispatch::Targets{.world = WorldParts(),
                                                                          .batches = *batches_,
                                                                          .eventRunner = eventRunner_,
                                                                          .lockedLand = *lockedLand_,
@@ -148,12 +138,7 @@ SceneMainField::SceneMainField()
                                                                          .effects = *effects_,
                                                                          .sidePanels = *sidePanels_,
                                                                          .friendList = *friendList_})),
-      touch_(std::make_unique<FieldTouchInput>(FieldTouchInput::Targets{.scene = *this,
-                                                                        .objects = objects_,
-                                                                        .dragonSprites = dragonSprites_,
-                                                                        .selection = selection_,
-                                                                        .landmarks = landmarks_,
-                                                                        .hud = *hud_,
+      touch_(std::make_unique<FieldTouchInput>(FieldTouchInput::Targets{.world = WorldParts(),
                                                                         .lockedLand = *lockedLand_,
                                                                         .townEdit = *townEdit_,
                                                                         .balloons = *balloons_,
@@ -187,6 +172,15 @@ SceneMainField::SceneMainField()
                                       .friendList = *friendList_,
                                       .visitorList = *visitorList_})) {
     KeptScene<SceneMainField>::Keep(this);
+}
+
+FieldWorldParts SceneMainField::WorldParts() {
+    return {.scene = *this,
+            .objects = objects_,
+            .dragonSprites = dragonSprites_,
+            .selection = selection_,
+            .landmarks = landmarks_,
+            .hud = *hud_};
 }
 
 SceneMainField::~SceneMainField() {

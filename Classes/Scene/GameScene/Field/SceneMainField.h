@@ -22,6 +22,7 @@
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/FieldWidgetNames.h"
 #include "Scene/GameScene/Field/FieldWorldHost.h"
+#include "Scene/GameScene/Field/FieldWorldParts.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
@@ -337,6 +338,9 @@ public:
     void RemoveObjectChild(int32_t objectNo, std::string_view child) override;
 
 private:
+    // The scene's own calls and the parts the tap, touch and balloon parts all act on; made while the
+    // scene is built, after every member it names.
+    FieldWorldParts WorldParts();
     void PlaceFieldCamera();
     void ResetVisitState();
     void RefreshHudAndBalloons();
