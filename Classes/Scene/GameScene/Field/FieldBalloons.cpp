@@ -141,7 +141,16 @@ void FieldBalloons::RefreshCollectionBalloon() {
         PutUpCollectionBalloon(*building, false);
         return;
     }
-    world_.scene.ShowPlainCollectionMark(*building, completable);
+    ShowPlainCollectionMark(*building, completable);
+}
+
+void FieldBalloons::ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable) {
+    if (completable < 1) {
+        if (building.HasChildElement(field_widgets::kCollectionBalloonName))
+            building.RemoveChildElement(field_widgets::kCollectionBalloonName);
+    } else if (!building.HasChildElement(field_widgets::kCollectionBalloonName)) {
+        PutUpCollectionBalloon(building, false);
+    }
 }
 
 void FieldBalloons::PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated) {

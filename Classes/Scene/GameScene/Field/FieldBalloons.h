@@ -47,6 +47,8 @@ public:
     void RefreshCollectionBalloon() override;
     // Puts the collection balloon (animated or plain) on the building, replacing the one there.
     void PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated);
+    // The collection building's plain mark: up while a collection can be completed, gone otherwise.
+    void ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable);
     void ParkTournamentDragonSprite();
     void RefreshTournamentBalloon() override;
     // The harvest, transfer and help balloons brought in line with the town records now, for a

@@ -258,7 +258,6 @@ public:
     // ---- Collection marks ------------------------------------------------------------------------
     // The collection building's balloon and the stored count of completable collections.
     void UpdateCollectionNewMark() override;
-    void ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable) override;
 
     // The dragon's sprite object id; kNoObjectId when it has none (0 is a real object's id).
     uint32_t GetDragonSpriteId(int32_t dragonNo) const override;

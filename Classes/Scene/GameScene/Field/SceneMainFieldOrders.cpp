@@ -40,15 +40,6 @@ int32_t StoredCollectionCount() {
 }  // namespace
 
 // Fewer than one completable collection removes the mark; else a plain one unless one is up.
-void SceneMainField::ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable) {
-    if (completable < 1) {
-        if (building.HasChildElement(SceneMainField::kCollectionBalloonName))
-            building.RemoveChildElement(SceneMainField::kCollectionBalloonName);
-    } else if (!building.HasChildElement(SceneMainField::kCollectionBalloonName)) {
-        Balloons().PutUpCollectionBalloon(building, false);
-    }
-}
-
 void SceneMainField::UpdateCollectionNewMark() {
     DataManager* data = GetDataManager();
     if (data == nullptr) return;
@@ -57,14 +48,14 @@ void SceneMainField::UpdateCollectionNewMark() {
         GameStateManager::Get().visiting ? nullptr : objects_.GetObjectById(landmarks_.collectionBuildingId);
     const Scene* top = SceneManager::Get().GetTopScene();
     if (top != nullptr && top->GetName() == kCollectionBookScene) {
-        if (building != nullptr) ShowPlainCollectionMark(*building, completable);
+        if (building != nullptr) Balloons().ShowPlainCollectionMark(*building, completable);
     } else if (StoredCollectionCount() < completable) {
         if (GetUserSetting("COLLECTION_NEW") != "YES") {
             SetUserSetting("COLLECTION_NEW", "YES");
             if (building != nullptr) Balloons().PutUpCollectionBalloon(*building, true);
         }
     } else if (building != nullptr) {
-        ShowPlainCollectionMark(*building, completable);
+        Balloons().ShowPlainCollectionMark(*building, completable);
     }
     SetUserSettingInt("COLLECTION_COUNT", completable);
 }

@@ -71,8 +71,6 @@ public:
     virtual void NpcsRemarkOnLevelUp(int32_t dragonNo) = 0;
     // The feed button of the dragon bar for a dragon of that level (heart price, motion, tint).
     virtual void RefreshFeedButton(int32_t dragonLevel) = 0;
-    // The collection building's plain mark: up while a collection can be completed, gone otherwise.
-    virtual void ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable) = 0;
 
     // The object standing with the id, only to be handed back to these calls; null when none stands.
     virtual RanchOnTileObjectInstance* FindObject(uint32_t objectId) const = 0;
