@@ -7,7 +7,7 @@
 
 #include "Field/FieldTestSupport.h"
 
-struct DragonData;
+class DragonData;
 
 // One look a dragon takes on the museum's and the laboratory's screens: its race, its stage and
 // whether it rides its cloud; each look has its own placement there.

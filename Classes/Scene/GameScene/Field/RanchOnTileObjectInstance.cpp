@@ -189,6 +189,7 @@ UIRect RanchOnTileObjectInstance::PictureOnScreen() const {
 }
 
 MenuPlacement::Area RanchOnTileObjectInstance::MenuArea() const {
+    if (neighbours != nullptr) return neighbours->MenuArea();
     return MenuPlacement::ScreenArea(field != nullptr ? field->MenuHud() : nullptr);
 }
 

@@ -515,7 +515,14 @@ void RanchOnTileObjectManager::DrawAllChildren(uint32_t lastId) {
     if (lastId != layersOnTopId_) ArrangeLayers(lastId);
     // The rising figures go after every balloon: a cost or gain rising from a building behind
     // another would otherwise be cut by the balloon of the one in front.
+    drawnArea_ = MenuPlacement::ScreenArea(field_ != nullptr ? field_->MenuHud() : nullptr);
     for (const auto pass : {ChildPass::Balloons, ChildPass::Figures}) DrawChildPass(pass);
+    drawnArea_.reset();
+}
+
+MenuPlacement::Area RanchOnTileObjectManager::MenuArea() const {
+    if (drawnArea_) return *drawnArea_;
+    return MenuPlacement::ScreenArea(field_ != nullptr ? field_->MenuHud() : nullptr);
 }
 
 void RanchOnTileObjectManager::DrawChildPass(ChildPass pass) {

@@ -117,6 +117,11 @@ public:
     // The screen boxes of the marks (balloons, cards) the objects other than exceptId show now, where
     // they are drawn with the HUD's controls of the area; a menu or a walker's line keeps clear of them.
     std::vector<UIRect> ShownMarks(uint32_t exceptId, const MenuPlacement::Area& area) const;
+    // Where the objects' tap menus may lie now (below the HUD's top bar, clear of its shown
+    // controls). Worked out once for a whole draw of the children: every balloon asks for it,
+    // finding the HUD's panels means searching the scene's widgets, and the HUD moves nothing
+    // while the field draws; out of a draw it is worked out afresh at each call.
+    MenuPlacement::Area MenuArea() const;
 
 private:
     // What one object marked, so that unmarking takes away exactly its own marks even when its
@@ -166,6 +171,8 @@ private:
     ObjectList::const_iterator FindEntry(uint32_t id) const;
 
     const FieldWorldHost* field_;
+    // The menus' area for the draw of the children under way; none out of one.
+    std::optional<MenuPlacement::Area> drawnArea_;
     ObjectList objects_;
     std::vector<DrawnLayer> layers_;
     uint32_t layersOnTopId_ = kNoObjectId;
