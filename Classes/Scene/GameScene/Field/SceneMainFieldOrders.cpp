@@ -39,7 +39,8 @@ int32_t StoredCollectionCount() {
 
 }  // namespace
 
-// Fewer than one completable collection removes the mark; else a plain one unless one is up.
+// On the collection book the plain mark follows the count; elsewhere a count grown past the stored one
+// puts up the animated mark once, else the plain mark follows the count.
 void SceneMainField::UpdateCollectionNewMark() {
     DataManager* data = GetDataManager();
     if (data == nullptr) return;
