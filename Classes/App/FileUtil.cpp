@@ -217,13 +217,46 @@ bool RemoveFile(const std::string& path) {
     return !fs::exists(fs::symlink_status(place, ec));
 }
 
-bool SetFileAside(const std::string& path) {
+namespace {
+bool IsTaken(const std::string& path) {
     std::error_code ec;
-    if (path.empty() || !fs::exists(fs::symlink_status(path, ec))) return false;
-    const std::string aside = path + kAsideSuffix;
-    if (!fs::is_directory(fs::symlink_status(aside, ec))) fs::remove(aside, ec);
-    fs::rename(path, aside, ec);
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Renames without replacing anything at the target.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL) return false;
+    // A file system without the flag: the name is looked at first (nothing else renames here).
+    std::error_code ec;
+    if (IsTaken(to)) return false;
+    fs::rename(from, to, ec);
     return !ec;
+}
+}  // namespace
+
+bool SetFileAside(const std::string& path) {
+    if (path.empty() || !IsTaken(path)) return false;
+    for (int copy = 1; copy <= kMaxAsideCopies; ++copy) {
+        const std::string aside =
+            path + kAsideSuffix + (copy == 1 ? std::string() : "." + std::to_string(copy));
+        if (IsTaken(aside)) continue;
+        if (RenameNoReplace(path, aside)) return true;
+        if (!IsTaken(aside)) return false;  // refused for another reason than the name
+    }
+    return false;
+}
+
+bool MakeKeptFolder(const std::string& path, int mode) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) {
+        const bool moved = SetFileAside(path);
+        LogPrintf("Error : %s is no folder; %s\n", fs::path(path).filename().c_str(),
+                  moved ? "it is moved aside and the folder made" : "it could not be moved aside");
+        if (!moved) return false;
+    }
+    return MakeDirectory(path, mode);
 }
 
 bool RemoveCachesFile(std::string_view name) {

@@ -79,9 +79,17 @@ bool RemoveCachesFile(std::string_view name);
 // What a damaged file's name gets when it is set aside: kept for a person to look at, out of the
 // way of the reader that refused it and of the next write.
 inline constexpr const char* kAsideSuffix = ".damaged";
-// Renames the file (or link, FIFO or folder) at the path to path + kAsideSuffix, over an earlier
-// aside entry of the same name that is no folder. True when it was moved.
+// The most aside copies one name keeps: path + kAsideSuffix, then ".2" to this number after it.
+inline constexpr int kMaxAsideCopies = 20;
+// Renames the file (or link, FIFO or folder) at the path to the first free aside name:
+// path + kAsideSuffix, else path + kAsideSuffix + ".2" and so on up to kMaxAsideCopies. An earlier
+// aside copy, or anything else at an aside name, is never replaced: what it holds may be the only
+// copy of what was salvaged. True when it was moved.
 bool SetFileAside(const std::string& path);
+// Makes a folder the game keeps (mkdir -p with the mode); when something other than a folder lies
+// at its name (a file, a link, a FIFO), that is set aside first and the folder made in its place.
+// True when the folder exists afterwards.
+bool MakeKeptFolder(const std::string& path, int mode = 0755);
 
 // Moves one Caches file over another. -1 when the source is not readable, else 0 on success, -1 on failure.
 int RenameCachesFile(std::string_view from, std::string_view to);

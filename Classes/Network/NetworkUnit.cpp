@@ -179,12 +179,6 @@ bool NetworkUnit::IsUnanswered(int32_t messageId) const {
     return AnyUnanswered([messageId](const QueuedPacket& packet) { return packet.messageId == messageId; });
 }
 
-bool NetworkUnit::IsUnansweredFor(int32_t messageId, std::string_view key, int64_t target) const {
-    const std::string name(key);
-    const std::string body = "{\"" + name + "\":" + std::to_string(target) + "}";
-    return IsUnansweredLike(messageId, body, {name.c_str()});
-}
-
 namespace {
 // The member's compact JSON text, or "" when the body has none (or is no object).
 std::string MemberText(const cJSON* object, const char* key) {

@@ -78,10 +78,6 @@ public:
     // Whether a request of the message id waits in the queue or has gone out without an answer
     // yet (a reply or a transport failure ends it).
     bool IsUnanswered(int32_t messageId) const;
-    // The same for the requests of the message id whose body names this target under the key (an
-    // object, a dragon, a land): a guard per target, so a second object's request is not held back
-    // by the first one's.
-    bool IsUnansweredFor(int32_t messageId, std::string_view key, int64_t target) const;
     // The guard of every request that pays, uses, claims or posts: whether a request of the message
     // id whose body has the same members under the keys as this body (its target: an object, a
     // friend, a present, a message) waits or is unanswered. No keys: any request of the message id.

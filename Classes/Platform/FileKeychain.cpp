@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <unordered_set>
 
 #include "App/FileUtil.h"
 #include "App/Log.h"
@@ -31,18 +32,45 @@ JsonPtr ParseLeadingObject(std::string_view text) {
     return cJSON_IsObject(root.get()) ? std::move(root) : nullptr;
 }
 
-// The damaged file is kept aside as it was, for whatever it holds beyond the items.
-void KeepAside(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::rename(path, path + ".damaged", ec);
-    if (ec) LogPrintf("keychain: the damaged file could not be kept aside\n");
+// The damaged file is kept aside as it was, for whatever it holds beyond the items; an earlier
+// aside copy is never written over.
+bool KeepAside(const std::string& path) {
+    const bool kept = SetFileAside(path);
+    if (!kept) LogPrintf("keychain: the damaged file could not be kept aside\n");
+    return kept;
+}
+
+// Removes, at every depth, each item whose name an earlier item of the same object holds: the JSON
+// reader reads the first, so a store that replaced the first would leave the second to be read
+// back. True when one was removed.
+bool DropRepeatedNames(cJSON* object) {
+    bool dropped = false;
+    std::unordered_set<std::string_view> names;
+    for (cJSON* item = object->child; item != nullptr;) {
+        cJSON* next = item->next;
+        if (item->string && !names.insert(item->string).second) {
+            cJSON_Delete(cJSON_DetachItemViaPointer(object, item));
+            dropped = true;
+        } else if (cJSON_IsObject(item) && DropRepeatedNames(item)) {
+            dropped = true;
+        }
+        item = next;
+    }
+    return dropped;
+}
+
+// What makes a readable file more than its items, for the log.
+const char* ExcessOf(bool followed, bool repeated) {
+    if (followed) return "other bytes follow them";
+    return repeated ? "an item's name repeats" : "it runs past its bound";
 }
 
 // The stored object, read from the file's first kMaxFileBytes only; null when they hold none. A
 // file whose first bytes hold the whole object still holds the player's identity, whatever follows
 // it: blanks or NULs (a longer file, as a damaged disk leaves one) or other bytes (a write cut into
-// an older, longer file). The file is rewritten with the object alone; one with other bytes after
-// it is first kept aside.
+// an older, longer file); so does one that names an item twice, read as the JSON reader reads it
+// (the first). The file is rewritten with the object alone; one with other bytes after it or a
+// repeated name is first kept aside, and left as it is when it cannot be.
 JsonPtr ReadItems(const std::string& path) {
     bool longer = false;
     FileDataPtr file = LoadFileHeadAtPath(path, FileKeychain::kMaxFileBytes, longer);
@@ -51,11 +79,11 @@ JsonPtr ReadItems(const std::string& path) {
     const bool followed = !cJSON_IsObject(root.get());
     if (followed) root = ParseLeadingObject(file->view());
     if (!cJSON_IsObject(root.get())) return nullptr;
-    if (!longer && !followed) return root;
-    if (followed) KeepAside(path);
+    const bool repeated = DropRepeatedNames(root.get());
+    if (!longer && !followed && !repeated) return root;
+    if ((followed || repeated) && !KeepAside(path)) return root;
     const bool rewritten = WriteItems(path, *root);
-    LogPrintf("Error : keychain: the file holds more than its items (%s); %s\n",
-              followed ? "other bytes follow them" : "it runs past its bound",
+    LogPrintf("Error : keychain: the file holds more than its items (%s); %s\n", ExcessOf(followed, repeated),
               rewritten ? "the items are kept and the file rewritten" : "the file could not be rewritten");
     return root;
 }

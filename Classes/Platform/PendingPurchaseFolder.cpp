@@ -1,15 +1,18 @@
 #include "Platform/PendingPurchaseFolder.h"
 
 #include <cjson/cJSON.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "App/Clock.h"
 #include "App/FileUtil.h"
 #include "App/Log.h"
 #include "App/PropertyTree.h"
 #include "Platform/AnalyticsLog.h"
 #include "Platform/PlatformJson.h"
+#include "State/ReplyReading.h"
 
 namespace fs = std::filesystem;
 
@@ -25,10 +28,19 @@ bool IsRegularFile(const fs::path& path) {
     return fs::is_regular_file(fs::symlink_status(path, ec));
 }
 
+// When the record was last queued, in seconds since 1970: a whole number from 0 to a day past the
+// device's date. Anything else (a text, a fraction, 2^53, 1e300) reads as never sent, so the order
+// goes out at the next scan instead of waiting for a date that never comes.
+int64_t ReadSendTime(const PropertyTree& tree) {
+    constexpr int64_t kSecondsPerDay = 24 * 60 * 60;
+    return ReadWholeNumber(tree, "recentSendTime", 0, GetTimeSeconds() + kSecondsPerDay)
+        .value_or(PendingPurchaseFolder::kNeverSent);
+}
+
 }  // namespace
 
 PendingPurchaseFolder::PendingPurchaseFolder(std::string folder) : folder_(std::move(folder)) {
-    if (!folder_.empty() && !MakeDirectory(folder_, kPrivateFolderMode))
+    if (!folder_.empty() && !MakeKeptFolder(folder_, kPrivateFolderMode))
         LogPrintf("billOrder: cannot create the folder\n");
 }
 
@@ -63,6 +75,7 @@ bool PendingPurchaseFolder::Write(const PendingPurchase& record) const {
         return false;
     }
     const std::string json = ToJson(record);
+    read_.erase(record.orderId);
     return !json.empty() && WriteFileAtomically(path, json, kPrivateFileMode);
 }
 
@@ -77,12 +90,44 @@ void PendingPurchaseFolder::SetAside(const std::string& orderId, const char* fau
               moved ? "it is kept aside and not read again" : "it could not be kept aside");
 }
 
+namespace {
+// The identity, size and modification time of a regular file (a link is none); false for anything
+// else, or when it cannot be looked at.
+bool LookAt(const std::string& path, std::uintmax_t& size, int64_t& modifiedNs, uint64_t& fileId) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    constexpr int64_t kNsPerSecond = 1000000000;
+    size = static_cast<std::uintmax_t>(info.st_size);
+    modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * kNsPerSecond + info.st_mtim.tv_nsec;
+    fileId = static_cast<uint64_t>(info.st_ino);
+    return true;
+}
+}  // namespace
+
 std::optional<PendingPurchase> PendingPurchaseFolder::Read(const std::string& orderId) const {
-    if (!Holds(orderId)) {
+    ReadRecord seen;
+    const std::string path = PathOf(orderId);
+    if (path.empty() || !LookAt(path, seen.size, seen.modifiedNs, seen.fileId)) {
         LogPrintf("billOrder: %s%s cannot be read\n", AnalyticsLog::LoggedOrderId(orderId).c_str(),
                   kExtension);
+        read_.erase(orderId);
         return std::nullopt;
     }
+    const auto known = read_.find(orderId);
+    if (known != read_.end() && known->second.size == seen.size &&
+        known->second.modifiedNs == seen.modifiedNs && known->second.fileId == seen.fileId)
+        return known->second.record;
+    std::optional<PendingPurchase> record = Parse(orderId);
+    if (record) {
+        seen.record = *record;
+        read_[orderId] = seen;
+    } else {
+        read_.erase(orderId);
+    }
+    return record;
+}
+
+std::optional<PendingPurchase> PendingPurchaseFolder::Parse(const std::string& orderId) const {
     FileDataPtr data = LoadFileAtPath(PathOf(orderId), kMaxRecordBytes);
     PropertyTree tree;
     if (!data || data->size <= 0 || !tree.Parse(data->view())) {
@@ -99,7 +144,7 @@ std::optional<PendingPurchase> PendingPurchaseFolder::Read(const std::string& or
     record.tr = tree.GetString("tr");
     record.gift = tree.GetBool("gift");
     record.idEvent = tree.HasKey("idEvent") ? tree.GetInt("idEvent") : -1;
-    record.recentSendTime = tree.HasKey("recentSendTime") ? tree.GetInt64("recentSendTime") : 0;
+    record.recentSendTime = ReadSendTime(tree);
     record.recipientNo = tree.HasKey("recipient") ? tree.GetInt("recipient") : -1;
     record.giftMessage = tree.GetString("message");
     record.accountNo = tree.HasKey("account") ? tree.GetInt("account") : -1;
@@ -112,6 +157,7 @@ bool PendingPurchaseFolder::Delete(const std::string& orderId) const {
         LogPrintf("billOrder: no record file for the order named; nothing deleted\n");
         return false;
     }
+    read_.erase(orderId);
     std::error_code ec;
     return fs::remove(PathOf(orderId), ec) && !ec;
 }
@@ -130,7 +176,8 @@ std::vector<std::string> PendingPurchaseFolder::ListOrderIds() const {
     fs::directory_iterator it(folder_, ec);
     if (ec) return ids;
     for (const fs::directory_entry& entry : it) {
-        if (!IsRegularFile(entry.path())) continue;
+        // The entry's type as the folder listing gives it: no look at each file.
+        if (entry.is_symlink(ec) || !entry.is_regular_file(ec)) continue;
         const std::string name = entry.path().filename().string();
         if (!EndsWith(name, kExtension)) {
             RemoveDeadTemporary(name);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Platform/PendingPurchase.h"
@@ -21,6 +22,8 @@ public:
     // The largest record read: a receipt and a gift message take a few kilobytes. A larger file is
     // damaged, unread.
     static constexpr std::uintmax_t kMaxRecordBytes = 1024u * 1024u;
+    // A record's send time when it was never sent, or its time is unusable: the next scan sends it.
+    static constexpr int64_t kNeverSent = -1;
 
     // The folder is made (with its parents) when missing.
     explicit PendingPurchaseFolder(std::string folder);
@@ -35,7 +38,11 @@ public:
     // The record of "<orderId>.dat"; nothing (logged) when the file is missing, unreadable,
     // damaged or names another order. A damaged record (larger than kMaxRecordBytes, no record, or
     // another order's) is set aside as "<orderId>.dat.damaged" (SetFileAside): kept for a person
-    // to salvage, it is no longer listed, so the resend scan does not read it again and again.
+    // to salvage, it is no longer listed, so the resend scan does not read it again and again (an
+    // earlier aside copy, or a folder at that name, moves it to the next free aside name).
+    // A record read before is taken from memory while its file is unchanged (the same file, size
+    // and modification time): the resend scan looks at every record every 30 s, and parsing
+    // thousands of them each time stalled the frame.
     std::optional<PendingPurchase> Read(const std::string& orderId) const;
     // Deletes "<orderId>.dat" when it is a regular file of the folder. True when it was deleted.
     bool Delete(const std::string& orderId) const;
@@ -44,9 +51,18 @@ public:
     std::vector<std::string> ListOrderIds() const;
 
 private:
+    // What a record's file was when it was read, and the record it gave.
+    struct ReadRecord {
+        std::uintmax_t size = 0;
+        int64_t modifiedNs = 0;
+        uint64_t fileId = 0;
+        PendingPurchase record;
+    };
+    std::optional<PendingPurchase> Parse(const std::string& orderId) const;
     std::string PathOf(const std::string& orderId) const;
     void SetAside(const std::string& orderId, const char* fault) const;
     void RemoveDeadTemporary(const std::string& name) const;
 
     std::string folder_;
+    mutable std::unordered_map<std::string, ReadRecord> read_;
 };

@@ -84,7 +84,10 @@ bool TandrelManager::OnPurchaseResult(const std::string& productId, const Purcha
               result.errorDescription.c_str());
     PurchaseResult captured = result;
     captured.productId = productId.empty() ? result.productId : productId;
-    if (!RecordPaidPurchase(captured)) return false;
+    if (!RecordPaidPurchase(captured)) {
+        Net::CloseScene("Loading");
+        return false;
+    }
     Net::CloseScene("Loading");
     Net::CloseScene("CustomPopup");
     return true;
@@ -103,6 +106,9 @@ bool TandrelManager::RecordPaidPurchase(const PurchaseResult& result) {
                             result.buyerNo)) {
         LogPrintf("purchase: the record of order %s could not be written; the store keeps the transaction\n",
                   AnalyticsLog::LoggedOrderId(result.transactionId).c_str());
+        // The store reports the unfinished transaction again at the next start, which records it
+        // then; the player, who has paid, is told so now rather than left to wonder.
+        Net::ShowBox(OkNotice(GetText("TandrelManager.0013")));
         return false;
     }
     ReportChargeRequest(result.productId, result);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -246,3 +247,85 @@ TEST(FileUtil, WritingInPlaceRefusesAnythingButARegularFile) {
                   fs::perms::owner_read | fs::perms::owner_write);
     }
 }
+
+namespace {
+// A damaged file set aside twice kept only the second copy (the first, often the one holding what
+// could be salvaged, was written over), and an aside name taken by a folder lost the copy.
+TEST(FileUtil, AFileSetAsideNeverReplacesWhatAlreadyStandsAtAnAsideName) {
+    TempFolders folders;
+    const std::string path = folders.Documents() + "/kept.json";
+    const std::string aside = path + kAsideSuffix;
+    const struct Case {
+        const char* label;
+        std::function<void()> before;  // what already stands at the aside names
+        std::string expectedAt;        // where the new copy goes
+    } cases[] = {
+        {"nothing aside yet", [] {}, aside},
+        {"an earlier copy", [&] { TempFolders::Write(aside, "first"); }, aside + ".2"},
+        {"a folder at the name", [&] { fs::create_directories(aside); }, aside + ".2"},
+        {"a link at the name", [&] { fs::create_symlink(folders.Root() + "/elsewhere", aside); },
+         aside + ".2"},
+        {"two earlier copies",
+         [&] {
+             TempFolders::Write(aside, "first");
+             TempFolders::Write(aside + ".2", "second");
+         },
+         aside + ".3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const fs::directory_entry& entry : fs::directory_iterator(folders.Documents()))
+            fs::remove_all(entry.path());
+        c.before();
+        std::vector<std::pair<std::string, std::string>> standing;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folders.Documents()))
+            standing.emplace_back(entry.path().string(), ReadWholeFile(entry.path().string()));
+        TempFolders::Write(path, "newest");
+        ASSERT_TRUE(SetFileAside(path));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+        EXPECT_EQ(ReadWholeFile(c.expectedAt), "newest");
+        for (const auto& [name, text] : standing) EXPECT_EQ(ReadWholeFile(name), text) << name;
+    }
+    // Every aside name taken: nothing moves, nothing is lost.
+    for (int copy = 1; copy <= kMaxAsideCopies; ++copy)
+        TempFolders::Write(aside + (copy == 1 ? std::string() : "." + std::to_string(copy)), "old");
+    TempFolders::Write(path, "newest");
+    EXPECT_FALSE(SetFileAside(path));
+    EXPECT_EQ(ReadWholeFile(path), "newest");
+}
+
+// A kept folder (the purchase records, the patch folders) with a file, a link or a FIFO at its name
+// could not be made, and what needed it failed at every start.
+TEST(FileUtil, AKeptFolderIsMadeWhereSomethingElseStoodAndThatIsSetAside) {
+    TempFolders folders;
+    const std::string path = folders.Documents() + "/billOrder";
+    const std::string victim = folders.Root() + "/victim";
+    fs::create_directories(victim);
+    const struct Case {
+        const char* label;
+        std::function<void()> plant;
+        bool setAside;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"a folder already, kept with what it holds", [&] { fs::create_directories(path + "/inside"); },
+         false},
+        {"a file", [&] { TempFolders::Write(path, "x"); }, true},
+        {"a link to a folder elsewhere", [&] { fs::create_directory_symlink(victim, path); }, true},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const fs::directory_entry& entry : fs::directory_iterator(folders.Documents()))
+            fs::remove_all(entry.path());
+        c.plant();
+        ASSERT_TRUE(MakeKeptFolder(path, 0700));
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(path)));
+        EXPECT_EQ(fs::exists(fs::symlink_status(path + kAsideSuffix)), c.setAside);
+        EXPECT_TRUE(FolderIsEmpty(victim)) << "nothing is made through a link";
+        fs::create_directories(path + "/inside");
+        ASSERT_TRUE(MakeKeptFolder(path, 0700)) << "again, on the folder it made";
+        EXPECT_TRUE(fs::is_directory(path + "/inside"));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path + kAsideSuffix + ".2")));
+    }
+}
+}  // namespace

@@ -14,7 +14,9 @@
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
 #include "State/FieldEvent.h"
 #include "State/GameStateManager.h"
+#include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 
 namespace {
 
@@ -252,6 +254,30 @@ TEST_F(FieldEvents, EventRewardsReadOnlyTheRewardsTheTextHolds) {
     EXPECT_EQ(SceneEventRewardNoIcon::Get().title, "Spring");
     EXPECT_EQ(SceneEventRewardNoIcon::Get().rewardNames.size(), 1u);
     EXPECT_TRUE(Field().EventQueue().Empty());
+}
+
+// A server popup's text turns each "\n" escape into a line break, in one pass over the text (it
+// was replaced in place, one escape at a time: a 3 MB text froze the game for 20 s).
+TEST_F(FieldEvents, AServerPopupTurnsEachEscapeIntoALineBreak) {
+    const struct Case {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"hello", "hello"},
+        {"first\\nsecond", "first\nsecond"},
+        {"\\n\\n\\nafter three", "\n\n\nafter three"},
+        {"ends in one\\n", "ends in one\n"},
+        {"a lone \\ stays", "a lone \\ stays"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ScenePopup& popups = *SceneManager::Get().GetScenePopup();
+        const size_t before = popups.PendingCount();
+        Field().EventQueue().Add({"popupmsg", {c.text}});
+        Field().EventRunner().Run();
+        ASSERT_EQ(popups.PendingCount(), before + 1);
+        EXPECT_EQ(popups.Pending().back().message, c.shown);
+    }
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "App/FileUtil.h"
 #include "Platform/FileKeychain.h"
 #include "support/TempFolders.h"
 
@@ -97,6 +99,50 @@ TEST(FileKeychain, AFileOverItsBoundKeepsTheItemsOfItsFirstBytes) {
         if (c.keptAside) {
             EXPECT_EQ(std::filesystem::file_size(path + ".damaged"), c.file.size());
         }
+    }
+}
+
+// A name written twice: the reader takes the first, and a store that replaced only that one left
+// the second to be read back (the next start logged in as an identity neither stored nor in use).
+// The file is damaged like one with other bytes after its items: read as the JSON reader reads it,
+// kept aside as it was, rewritten whole. Set aside again, an earlier copy is never written over,
+// and an aside name taken by a folder gets the next one.
+TEST(FileKeychain, ARepeatedNameReadsAsTheFirstAndEveryAsideCopyIsKept) {
+    TempFolders folders;
+    const std::string path = folders.Documents() + "/keychain.json";
+    const std::string service = "org.dragontown.client";
+    const std::string record = R"({"org.dragontown.client":{"LoginId":"SAMPLE","LoginIdType":"RAND"}})";
+    const struct Case {
+        const char* label;
+        std::string file;
+        std::function<void()> before;
+        std::optional<std::string> read;
+        std::string firstAside;  // where the file as it was is kept
+    } cases[] = {
+        {"the identity twice",
+         R"({"org.dragontown.client":{"LoginId":"A","LoginId":"B","LoginIdType":"RAND"}})", [] {}, "A",
+         path + kAsideSuffix},
+        {"the service twice",
+         R"({"org.dragontown.client":{"LoginId":"A"},"org.dragontown.client":{"LoginId":"B"}})", [] {}, "A",
+         path + kAsideSuffix},
+        {"the identity twice, a folder at the aside name",
+         R"({"org.dragontown.client":{"LoginId":"A","LoginId":"B"}})",
+         [&] { std::filesystem::create_directories(path + kAsideSuffix); }, "A", path + kAsideSuffix + ".2"},
+        {"an empty object, then the record", "{}" + record, [] {}, std::nullopt, path + kAsideSuffix},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const auto& entry : std::filesystem::directory_iterator(folders.Documents()))
+            std::filesystem::remove_all(entry.path());
+        c.before();
+        TempFolders::Write(path, c.file);
+        FileKeychain keychain(path, service);
+        EXPECT_EQ(keychain.Read("LoginId"), c.read);
+        EXPECT_EQ(ReadWholeFile(c.firstAside), c.file) << "the file as it was, kept aside";
+        ASSERT_TRUE(keychain.Store("LoginId", "C"));
+        EXPECT_EQ(FileKeychain(path, service).Read("LoginId"), "C") << "a fresh read gives what was stored";
+        EXPECT_EQ(ReadWholeFile(c.firstAside), c.file) << "a later set-aside keeps the first copy";
+        EXPECT_EQ(ReadWholeFile(path).find("\"B\""), std::string::npos) << ReadWholeFile(path);
     }
 }
 

@@ -282,6 +282,104 @@ TEST_F(PendingPurchaseTest, HostileFolderContentsAreReadOnlyAsTheirOwnRecordsAnd
     EXPECT_FALSE(fs::exists(bed_->folders.Documents() + "/escape.dat"));
 }
 
+// A record's send time is read only as what the game writes: whole seconds since 1970, no later
+// than a day past now. 2^53 made a paid order wait for good; a fraction or a far date read as
+// another time. Whatever is unusable reads as never sent: the next scan sends it.
+TEST_F(PendingPurchaseTest, ASendTimeTheGameCouldNotHaveWrittenReadsAsNeverSent) {
+    const std::string now = std::to_string(NowSeconds());
+    const struct Case {
+        const char* label;
+        std::string value;
+        bool sentAtTheFirstScan;
+    } cases[] = {
+        {"long ago", "1", true},
+        {"never", "0", true},
+        {"just now", now, false},
+        {"within the day ahead", std::to_string(NowSeconds() + 3600), false},
+        {"2^53 + 1", "9007199254740993", true},
+        {"past a day ahead", std::to_string(NowSeconds() + 2 * 86400), true},
+        {"a fraction", now + ".5", true},
+        {"1e300", "1e300", true},
+        {"negative", "-5", true},
+        {"a text", "\"" + now + "\"", true},
+        {"null", "null", true},
+        {"a list", "[" + now + "]", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        std::string record = Record("T", -1, 0);
+        record.replace(record.find("\"recentSendTime\":0"), 18, "\"recentSendTime\":" + c.value);
+        TempFolders::Write(RecordPath("T"), record);
+        AdvanceSeconds(TandrelManager::kScanIntervalSeconds);
+        Step();
+        EXPECT_EQ(TakeQueued().size(), c.sentAtTheFirstScan ? 1u : 0u);
+    }
+}
+
+// A damaged record whose aside name a folder held was never set aside, so every scan read it again.
+// It goes to the next free aside name, and the earlier aside copy stays as it was.
+TEST_F(PendingPurchaseTest, ADamagedRecordGoesAsideUnderTheNextFreeNameAndIsReadOnce) {
+    fs::create_directories(RecordPath("bad1") + kAsideSuffix);
+    TempFolders::Write(RecordPath("bad2") + kAsideSuffix, "an earlier copy");
+    TempFolders::Write(RecordPath("bad1"), "{not json");
+    TempFolders::Write(RecordPath("bad2"), "{also not json");
+    AdvanceSeconds(31);
+    Step();
+    EXPECT_EQ(ReadWholeFile(RecordPath("bad1") + kAsideSuffix + ".2"), "{not json");
+    EXPECT_EQ(ReadWholeFile(RecordPath("bad2") + kAsideSuffix + ".2"), "{also not json");
+    EXPECT_EQ(ReadWholeFile(RecordPath("bad2") + kAsideSuffix), "an earlier copy");
+    EXPECT_TRUE(PendingPurchaseFolder(Folder()).ListOrderIds().empty()) << "no scan reads them again";
+}
+
+// Records are read again only when their file changed: the scan looks at every record every 30 s.
+TEST_F(PendingPurchaseTest, ARecordChangedOnDiskIsReadAgain) {
+    const PendingPurchaseFolder records(Folder());
+    TempFolders::Write(RecordPath("R"), Record("R", -1, 100));
+    ASSERT_TRUE(records.Read("R"));
+    EXPECT_EQ(records.Read("R")->recentSendTime, 100);
+    TempFolders::Write(RecordPath("R"), Record("R", -1, 200));
+    ASSERT_TRUE(records.Read("R"));
+    EXPECT_EQ(records.Read("R")->recentSendTime, 200) << "a file of the same size, written again";
+    PendingPurchase written = *records.Read("R");
+    written.recentSendTime = 300;
+    ASSERT_TRUE(records.Write(written));
+    EXPECT_EQ(records.Read("R")->recentSendTime, 300);
+    ASSERT_TRUE(records.Delete("R"));
+    EXPECT_FALSE(records.Read("R"));
+}
+
+// With the record folder unusable, a paid purchase was kept unfinished by the store and never
+// reached the server, and the player was told nothing. The player is told; the next start moves
+// what stands at the folder's name aside, records the transaction the store reports again, and
+// sends it.
+TEST_F(PendingPurchaseTest, APurchaseWhoseRecordCannotBeWrittenIsToldAndRecordedAtTheNextStart) {
+    fs::remove_all(Folder());
+    TempFolders::Write(Folder(), "a file where the folder belongs");
+    TandrelManager::Get().PurchaseProduct("town.ruby.60", false, -1, 0);
+    Step();
+    Step();
+    ASSERT_EQ(Recorder().popups.size(), 1u);
+    EXPECT_EQ(Recorder().popups[0].message, GetText("TandrelManager.0013"));
+    EXPECT_TRUE(store->finished.empty()) << "the store keeps the paid transaction";
+    ASSERT_EQ(store->unfinished.size(), 1u);
+    EXPECT_TRUE(TakeQueued().empty());
+
+    // The next start: the store reports its unfinished transaction again.
+    TandrelManager::Get().Init();
+    EXPECT_TRUE(fs::is_directory(Folder()));
+    EXPECT_EQ(ReadWholeFile(Folder() + kAsideSuffix), "a file where the folder belongs");
+    const StoreTransaction unfinished = store->unfinished[0];
+    store->Report(unfinished);
+    Step();
+    Step();
+    EXPECT_EQ(store->finished, std::vector<std::string>{"TX1"});
+    const std::vector<std::string> sent = TakeQueued();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("\"o\":\"TX1\""), std::string::npos) << sent[0];
+}
+
 TEST_F(PendingPurchaseTest, ATemporaryFileOfADeadWriterIsRemovedAndOneOfALiveWriterKept) {
     TempFolders::Write(RecordPath("T1") + ".tmp999999", "{");
     TempFolders::Write(RecordPath("T2") + ".tmp" + std::to_string(getpid()), "{");

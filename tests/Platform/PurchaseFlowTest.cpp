@@ -231,7 +231,8 @@ TEST_F(PurchaseFlowTest, ARecordThatCannotBeWrittenLeavesTheTransactionUnfinishe
     EXPECT_TRUE(store->finished.empty());
     ASSERT_EQ(store->unfinished.size(), 1u);
     EXPECT_EQ(store->unfinished[0].transactionId, "TX1");
-    EXPECT_TRUE(Recorder().popups.empty());
+    ASSERT_EQ(Recorder().popups.size(), 1u) << "the player, who has paid, is told";
+    EXPECT_EQ(Recorder().popups[0].message, GetText("TandrelManager.0013"));
     EXPECT_TRUE(TakeQueued().empty());
     EXPECT_TRUE(
         std::filesystem::exists(bed_->folders.Documents() + "/" + TandrelPlatformIOS::kPurchaseUnderWayFile))

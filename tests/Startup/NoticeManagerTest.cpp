@@ -98,6 +98,8 @@ TEST(NoticeEntryLine, OlderLinesAreReadAsWritten) {
             {head + "http://x/a.png;a\\\\b;", "http://x/a.png", "a\\\\b"},
             {head + "http://x/a.png;\\\\server\\share;", "http://x/a.png", "\\\\server\\share"},
             {head + "http://x/a.png;first\\nsecond;", "http://x/a.png", "first\nsecond"},
+            {head + "http://x/a.png;\\n\\n\\nthree breaks first;", "http://x/a.png",
+             "\n\n\nthree breaks first"},
             {head + "http://x/a.png;one; two;", "http://x/a.png", "one"},
             {head + "http://x/a;b.png;t;", "http://x/a", "b.png"},
             {head + "http://x/a\\b.png;t;", "http://x/a\\b.png", "t"},

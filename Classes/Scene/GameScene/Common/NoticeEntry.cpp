@@ -6,6 +6,7 @@
 #include "App/FileUtil.h"
 #include "App/PropertyTree.h"
 #include "App/StringUtil.h"
+#include "Data/CsvText.h"
 
 namespace {
 std::string Escape(const std::string& text) {
@@ -70,9 +71,7 @@ std::vector<std::string> SplitOlderFields(const std::string& line) {
     std::vector<std::string> fields;
     for (const std::string_view piece : SplitText(line, ';')) fields.emplace_back(piece);
     if (fields.size() <= kTextField) return fields;
-    std::string& text = fields[kTextField];
-    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
-        text.replace(at, 2, "\n");
+    fields[kTextField] = CsvLineBreaks(fields[kTextField]);
     return fields;
 }
 

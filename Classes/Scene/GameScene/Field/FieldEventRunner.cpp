@@ -13,6 +13,7 @@
 #include "App/Sound/SoundManager.h"
 #include "App/StringUtil.h"
 #include "App/UserSettingsStore.h"
+#include "Data/CsvText.h"
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Common/NoticeManager.h"
@@ -158,10 +159,7 @@ void PlayEventRewards(const FieldEvent& event) {
 }
 
 void ShowServerMessage(const FieldEvent& event) {
-    std::string text = FieldString(event, 0);
-    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
-        text.replace(at, 2, "\n");
-    SceneManager::Get().ShowBox(OkNotice(text));
+    SceneManager::Get().ShowBox(OkNotice(CsvLineBreaks(FieldString(event, 0))));
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 #include "Data/OBJECT_KIND.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
-#include "Network/NetworkUnit.h"
-#include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
@@ -29,10 +27,6 @@
 namespace {
 
 constexpr int32_t kCameraAboveDragon = 50;
-
-bool Unanswered(int32_t messageId, std::string_view key, int32_t target) {
-    return NetworkUnit::Get().IsUnansweredFor(messageId, key, target);
-}
 
 DragonData* OwnDragon(int32_t dragonNo) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
@@ -74,7 +68,7 @@ int32_t FieldMenuRequests::RequestUpgradeOfSelected() {
     if (record == nullptr || !record->HasMasterTag("/upgrade/")) return 0;
     const FObjectUpgradeMasterRecord* upgrade =
         FindMasterRow(&DataManager::fobjectUpgrades, record->masterObjectId);
-    if (upgrade == nullptr || Unanswered(ProtocolId::FieldUpgrade, "f", record->number)) return 0;
+    if (upgrade == nullptr) return 0;
     const int64_t owned = OwnAmountOf(upgrade->currency_type);
     if (owned < 0) return 0;
     if (owned < upgrade->currency_amount) {
@@ -90,7 +84,6 @@ int32_t FieldMenuRequests::RequestUpgradeOfSelected() {
 int32_t FieldMenuRequests::SendHarvestUnlock(int32_t objectNo) {
     const FieldObjectData* record = OwnRecord(objectNo);
     if (record == nullptr || record->HasMasterTag("/harvest_unlock_disable/")) return 0;
-    if (Unanswered(ProtocolId::FieldHarvestUnlock, "n", record->number)) return 0;
     const std::optional<int32_t> price = CashUnlockPrices::Harvest(*record);
     return price ? RequestFieldHarvestUnlock(record->number, *price) : 0;
 }
@@ -101,14 +94,13 @@ int32_t FieldMenuRequests::SendTransferUnlock(int32_t objectNo) {
 }
 
 int32_t FieldMenuRequests::SendLabUnlock(const FieldObjectData& lab) {
-    if (Unanswered(ProtocolId::SpreadUnlock, "f", lab.number)) return 0;
     const std::optional<int32_t> price = CashUnlockPrices::Transfer(lab);
     return price ? RequestSpreadUnlock(lab.number, *price) : 0;
 }
 
 int32_t FieldMenuRequests::SendResearchUnlock() {
     const DragonData* dragon = OwnDragon(field_.selection.DragonNo());
-    if (dragon == nullptr || Unanswered(ProtocolId::ResearchUnlock, "dn", dragon->number)) return 0;
+    if (dragon == nullptr) return 0;
     const std::optional<int32_t> price = CashUnlockPrices::Research(*dragon);
     if (!price) return 0;
     const int queued = RequestResearchUnlock(dragon->number, *price);
@@ -121,8 +113,7 @@ int32_t FieldMenuRequests::SendResearchUnlock() {
 // starts nothing: the menu closes with the first start, so a quick second tap finds no dragon at all.
 int32_t FieldMenuRequests::StartResearch(int32_t buildingNo, int32_t researchId) {
     DragonData* dragon = OwnDragon(field_.selection.DragonNo());
-    if (dragon == nullptr || dragon->researchId != -1 || field_.scene.IsDragonInTournament(dragon->number) ||
-        Unanswered(ProtocolId::ResearchStart, "dn", dragon->number))
+    if (dragon == nullptr || dragon->researchId != -1 || field_.scene.IsDragonInTournament(dragon->number))
         return 0;
     const int queued = RequestResearchStart(dragon->number, buildingNo, researchId);
     // The town follows the server: a start that did not go out leaves the dragon at home.

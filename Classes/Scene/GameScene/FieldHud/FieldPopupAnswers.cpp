@@ -18,8 +18,6 @@
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
-#include "Network/NetworkUnit.h"
-#include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
@@ -139,17 +137,13 @@ void Relogin(const Targets&, int32_t) {
     OpenLoadingIfQueued(RequestAuthRelogin(platform.memberNo, platform.nickname));
 }
 
-// An answer given twice before its request is answered (two taps in one frame) pays once; another
-// land's unlock queues behind it.
-bool LandUnlockUnanswered(int32_t groupId) {
-    return NetworkUnit::Get().IsUnansweredFor(ProtocolId::TileGroupUnlock, "i", groupId);
-}
-
-// The listed price is always weighed against gold, whatever currency the row names.
+// The listed price is always weighed against gold, whatever currency the row names. An answer
+// given twice before its request is answered (two taps in one frame) pays once: the request's own
+// guard refuses the second; another land's unlock queues behind it.
 void TileUnlock(const Targets&, int32_t groupId) {
     const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, groupId);
     const TownObject* own = OwnTown();
-    if (row == nullptr || own == nullptr || LandUnlockUnanswered(groupId)) return;
+    if (row == nullptr || own == nullptr) return;
     if (own->gold < row->currency_amount) {
         OfferShop("SceneMainField.0096", "SceneMainField.0097", "GotoGoldShop");
         return;
@@ -160,7 +154,7 @@ void TileUnlock(const Targets&, int32_t groupId) {
 void TileCashUnlock(const Targets&, int32_t groupId) {
     const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, groupId);
     const TownObject* own = OwnTown();
-    if (row == nullptr || own == nullptr || LandUnlockUnanswered(groupId)) return;
+    if (row == nullptr || own == nullptr) return;
     if (own->cash < row->cash_unlock_amount) {
         OfferShop("SceneMainField.0098", "SceneMainField.0099", "GotoCashShop");
         return;

@@ -30,11 +30,6 @@ int32_t Constant(const char* key, int32_t fallback) {
     return data != nullptr ? data->GetConstantOr(key, fallback) : fallback;
 }
 
-void ReplaceAll(std::string& text, const std::string& placeholder, const std::string& value) {
-    for (size_t at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + value.size()))
-        text.replace(at, placeholder.size(), value);
-}
 }  // namespace kakao_friend_invites
 
 void SceneKakaoFriend::BuildInviteList(const PropertyTree& tree, int32_t start) {
@@ -148,12 +143,12 @@ void SceneKakaoFriend::OnInviteSent() {
         text = sender + PickRandomAlternative(::GetText("SceneKakaoFriend", 13) + "|" +
                                               ::GetText("SceneKakaoFriend", 14));
     }
-    ReplaceAll(text, "<SENDER>", sender);
+    text = ReplaceAll(text, "<SENDER>", sender);
     std::string receiver;
     for (const TandrelManager::InviteCandidate& candidate : platform.inviteCandidates) {
         if (candidate.playerId == invitingPlayerId) receiver = candidate.displayName;
     }
-    if (!receiver.empty()) ReplaceAll(text, "<RECEIVER>", receiver);
+    if (!receiver.empty()) text = ReplaceAll(text, "<RECEIVER>", receiver);
     platform.SendInviteMessage(text);
     if (field_->held() && field_->town().IsShown()) field_->readouts().RefreshResourcePanel();
 }

@@ -103,7 +103,7 @@ bool PatchInstallJournal::Apply(const std::function<void(int64_t, int64_t)>& onL
         return std::any_of(lines.begin(), lines.end(),
                            [&name](const ListLine& line) { return line.kind == 'D' && line.name == name; });
     };
-    if (!MakeDirectory(GetCachesPath(kPatchFolderName))) return false;
+    if (!MakeKeptFolder(GetCachesPath(kPatchFolderName))) return false;
     int32_t moved = 0;
     for (const std::string& name : moves) {
         if (MoveObserver()) MoveObserver()(moved);

@@ -130,7 +130,7 @@ int PatchManager::CheckPatch() {
     totalBytes_ = bytesDone_ = 0;
     taskIndex_ = 0;
     ClearTmpFolder();
-    MakeDirectory(GetTmpPath());
+    MakeKeptFolder(GetTmpPath());
     const DataVersions local = DataVersions::Unpack(GetCurrentVersions());
     if (!NeedsPatch(local.csv, local.patch)) {
         EndWithoutArchives();
@@ -237,7 +237,7 @@ void PatchManager::InstallPatches() {
     }
     const std::string stage = GetCachesPath(kStageFolder);
     ClearDirectory(stage, false);
-    if (!MakeDirectory(stage)) return Fail(PATCH_ERROR_UNKNOWN, 3);
+    if (!MakeKeptFolder(stage)) return Fail(PATCH_ERROR_UNKNOWN, 3);
     stagedNames_.clear();
     entriesDone_ = 0;
     for (const PatchTask& task : tasks_) {
