@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "App/Clock.h"
+#include "App/FileUtil.h"
 #include "App/FrameLoop.h"
 #include "App/PropertyTree.h"
 #include "App/ResourceFolders.h"
@@ -222,6 +223,36 @@ TEST(PurchaseScenario, AnOrderQueuedBeforeALogoutNeverGoesOutAfterIt) {
     EXPECT_EQ(BillingRequests(server), 0) << "the dropped order went out";
     EXPECT_EQ(mostAnswers, 1u) << "the logout's notice, and no refusal over the title";
     EXPECT_FALSE(alerted) << "a refusal popped up over the title";
+}
+
+// A file at the record folder's name: rubies bought were paid for and never came, and the shop said
+// nothing. The start moves the file aside and makes the folder, so the purchase is recorded, sent
+// and credited once.
+TEST(PurchaseScenario, RubiesBoughtWithAFileAtTheRecordFoldersNameArrive) {
+    std::string documents;
+    ScenarioDriver game({.prepareDocuments = [&documents](const std::string& folder) {
+        documents = folder;
+        TempFolders::Write(folder + "/" + PendingPurchaseFolder::kFolderName, "not a folder");
+    }});
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(OpenShopTab(game, 6));
+    const int32_t cashBefore = GameStateManager::Get().GetMyTown()->cash;
+    ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2012"));
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));
+    ASSERT_TRUE(
+        game.WaitUntil([&] { return GameStateManager::Get().GetMyTown()->cash != cashBefore; }, 1200));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, cashBefore + 60);
+    EXPECT_EQ(CountRequests(game, "billing/order"), 1);
+    PropertyTree state;
+    ASSERT_TRUE(state.Parse(game.Server()->BillingState()));
+    EXPECT_EQ(state.GetInt("refused"), 0);
+    EXPECT_TRUE(fs::is_directory(documents + "/" + PendingPurchaseFolder::kFolderName));
+    EXPECT_EQ(ReadWholeFile(documents + "/" + PendingPurchaseFolder::kFolderName + kAsideSuffix),
+              "not a folder");
+    EXPECT_FALSE(game.SaveShot().empty());
 }
 
 }  // namespace
