@@ -17,7 +17,9 @@ Inside the field, a part is handed the siblings it uses when it is made, so the 
 declare and define no part instance at all: each is reported where it is declared or defined. Nor
 does a field file name the scene's instance, but for the few listed in field_instance_files.txt
 beside this script (the scene's own files, and what outlives one field scene and must find the one
-held): any other is reported at each line that names it.
+held): any other is reported at each line that names it. Nor does a field file take the whole scene
+(include its header, or hold, take or return a SceneMainField reference or pointer), but for those
+listed in field_scene_files.txt: the scene's own files and the few that act on it whole.
 
 Usage: check_field_reach.py [--root DIR]
 Prints each finding as an error, then the count of files and of part instances. Exit status 0 when
@@ -33,7 +35,9 @@ PART_GET = re.compile(r"^(\w+)& \1::Get\(\) \{ return SceneMainField::Get\(\)", 
 DECLARED_GET = re.compile(r"\bstatic\s+(\w+)\s*&\s*Get\s*\(\s*\)\s*;")
 SCENE_INSTANCE = (r"\bSceneMainField::Get\(\)", r"\bGetSceneMainField\(", r"\bKeptScene\s*<\s*SceneMainField\s*>")
 ALLOWED_LIST = pathlib.Path(__file__).resolve().with_name("field_instance_files.txt")
+SCENE_FILES_LIST = pathlib.Path(__file__).resolve().with_name("field_scene_files.txt")
 SCENE_HEADER = re.compile(r'#\s*include\s*[<"](?:[\w./]*/)?Field/SceneMainField\.h[">]')
+WHOLE_SCENE = re.compile(SCENE_HEADER.pattern + r"|\bSceneMainField\s*(?:const\s*)?[&*]")
 
 
 def field_dirs(classes):
@@ -72,8 +76,8 @@ def part_instances(classes, parts):
                         yield source.relative_to(classes), number, match.group(1)
 
 
-def allowed_instance_files():
-    lines = ALLOWED_LIST.read_text(encoding="utf-8").splitlines()
+def allowed_instance_files(listing=ALLOWED_LIST):
+    lines = listing.read_text(encoding="utf-8").splitlines()
     return {line.strip() for line in lines if line.strip() and not line.lstrip().startswith("#")}
 
 
@@ -100,15 +104,21 @@ def main():
     pattern = re.compile("|".join(globals_))
     instance = re.compile("|".join(SCENE_INSTANCE))
     allowed = allowed_instance_files()
+    whole_scene = allowed_instance_files(SCENE_FILES_LIST)
     inside = field_dirs(classes)
-    files = field_files = 0
+    files = field_files = scene_files = 0
     for source in sorted(classes.rglob("*")):
         if source.suffix not in (".cpp", ".h"):
             continue
         name = source.relative_to(classes)
         if any(folder in source.parents for folder in inside):
-            if str(name.relative_to("Scene/GameScene")) not in allowed:
+            listed = str(name.relative_to("Scene/GameScene"))
+            if listed not in allowed:
                 field_files += report(name, findings(source, instance), "names the scene's instance through",
+                                      "hand the part the siblings it uses when the scene makes it")
+            if listed not in whole_scene:
+                scene_files += report(name, [(n, w.strip()) for n, w in findings(source, WHOLE_SCENE)],
+                                      "takes the whole scene through",
                                       "hand the part the siblings it uses when the scene makes it")
         else:
             files += report(name, findings(source, pattern), "reaches the town field through",
@@ -120,8 +130,9 @@ def main():
         instances += 1
     print(f"files outside the field reaching it through a global: {files}")
     print(f"field files naming the scene's instance, beyond the {len(allowed)} listed: {field_files}")
+    print(f"field files taking the whole scene, beyond the {len(whole_scene)} listed: {scene_files}")
     print(f"part instances the field hands out: {instances}")
-    return 1 if files or field_files or instances else 0
+    return 1 if files or field_files or scene_files or instances else 0
 
 
 if __name__ == "__main__":
