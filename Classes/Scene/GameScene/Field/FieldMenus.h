@@ -13,7 +13,7 @@ public:
     // under way ends as its cancel ends it (nothing sent, the field back in its normal mode).
     virtual void RefreshObjectBalloons() = 0;
     // The field's widget of that exact name, searched through all its children; null when missing.
-    virtual UIElement* FindWidget(std::string_view name) = 0;
+    virtual UIElement* FindWidget(std::string_view name) const = 0;
 
 protected:
     // Not owned through this view.

@@ -213,10 +213,6 @@ void SceneMainField::AnswerPopup(const std::string& command) { OnPopupResult(com
 
 bool SceneMainField::IsOwnTownOnShow() const { return IsShown() && !IsFriendFieldMode(); }
 
-UIElement* SceneMainField::FindFieldWidget(std::string_view name) const {
-    return SceneManager::FindChildByName(this, name, true);
-}
-
 RanchOnTileObjectInstance* SceneMainField::FindObject(uint32_t objectId) const {
     return objects_.GetObjectById(objectId);
 }
@@ -281,7 +277,7 @@ void SceneMainField::RefreshObjectBalloons() {
 
 void SceneMainField::CloseDragonMenu() { balloons_->CloseDragonMenu(); }
 
-UIElement* SceneMainField::FindWidget(std::string_view name) {
+UIElement* SceneMainField::FindWidget(std::string_view name) const {
     return SceneManager::FindChildByName(this, name, true);
 }
 

@@ -179,8 +179,9 @@ public:
     void RefreshObjectBalloons() override;
     void CloseDragonMenu() override;
     void CloseUnlockTilePanel() override;
-    // The field's widget of that exact name, searched through all its children; null when missing.
-    UIElement* FindWidget(std::string_view name) override;
+    // The field's widget of that exact name, searched through all its children; null when missing
+    // (the same for the HUD's parts and for other features).
+    UIElement* FindWidget(std::string_view name) const override;
 
     // ---- Update steps ----------------------------------------------------------------------------
     bool IsIdleForScreenshot() const;
@@ -328,7 +329,6 @@ public:
     void ReturnHome() override;
     void AnswerPopup(const std::string& command) override;
     bool IsOwnTownOnShow() const override;
-    UIElement* FindFieldWidget(std::string_view name) const override;
 
     // ---- The field's objects, as the HUD's requests and answers see them -------------------------
     RanchOnTileObjectInstance* FindObject(uint32_t objectId) const override;

@@ -41,7 +41,7 @@ public:
     virtual bool IsShown() const = 0;
     virtual bool IsFriendFieldMode() const = 0;
     // The widget of the name anywhere below the field scene; null when there is none.
-    virtual UIElement* FindFieldWidget(std::string_view name) const = 0;
+    virtual UIElement* FindWidget(std::string_view name) const = 0;
     virtual void AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x, int32_t y,
                                  bool loop, bool flip, float scale) = 0;
     // The field's 16 ms step, run at once by a tap that opened a balloon, whose figures the step fills.

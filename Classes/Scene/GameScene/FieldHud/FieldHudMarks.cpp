@@ -11,8 +11,7 @@
 
 // The indicator child of the menu button found anywhere below the scene; nothing when either is missing.
 void FieldHud::ShowNewMuseumIndicator(bool show) {
-    ShowIfPresent(field_hud::Below(scene_.FindFieldWidget("MuseumPanel_MainField"), "NewMuseumIndicator"),
-                  show);
+    ShowIfPresent(field_hud::Below(scene_.FindWidget("MuseumPanel_MainField"), "NewMuseumIndicator"), show);
 }
 
 // The museum's rewards are counted only once the town is old enough for the museum.
