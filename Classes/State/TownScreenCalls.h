@@ -38,6 +38,6 @@ public:
     // The lair list's total, for a hatchery on show.
     virtual void SetShownHatcheryTotal(int32_t) {}
     // A status array set the player's own level, XP, currencies and energy: every purse on screen
-    // (the field's HUD on show, the shop's) redraws its figures.
+    // (the field's HUD, the shop's) redraws its figures.
     virtual void OwnFiguresChanged() {}
 };

@@ -306,7 +306,9 @@ TEST(HeldThroughAReplyScenario, AReplyLandingBehindAConfirmedPlacementLeavesItTo
         EXPECT_EQ(Field().Selection().Mode(), kFieldMoveOne)
             << "the slow reply ended the placement on screen";
         EXPECT_TRUE(Placing()) << "the preview is still where the player put it";
-        EXPECT_FALSE(game.SaveShot(std::string("HeldThroughAReplyScenario.Placing.") + route.name).empty());
+        EXPECT_FALSE(
+            game.SaveShot(std::string("HeldThroughAReplyScenario.Placing.") + route.name + "." + c.slow->name)
+                .empty());
 
         ASSERT_TRUE(game.WaitUntil([&] { return CountRequests(game, route.request) == 1 && Idle(); }, 600));
         ASSERT_TRUE(game.StepFrames(10));
@@ -314,7 +316,9 @@ TEST(HeldThroughAReplyScenario, AReplyLandingBehindAConfirmedPlacementLeavesItTo
         if (Placing()) ASSERT_TRUE(TapPreviewButton(game, "CancelButton_EditScene"));
         ASSERT_TRUE(game.WaitUntil(FieldReady, 120));
         ASSERT_TRUE(game.StepFrames(10));
-        EXPECT_FALSE(game.SaveShot(std::string("HeldThroughAReplyScenario.Placed.") + route.name).empty());
+        EXPECT_FALSE(
+            game.SaveShot(std::string("HeldThroughAReplyScenario.Placed.") + route.name + "." + c.slow->name)
+                .empty());
         EXPECT_EQ(CountRequests(game, route.request), 1) << "one placement paid for";
         const std::unique_ptr<PropertyTree> after = StoredOwnTown(game);
         ASSERT_NE(after, nullptr);

@@ -60,7 +60,13 @@ void SceneMainField::RemoveSoldObject(bool success, int32_t objectNo) {
     if (success) RefreshResourcePanel();
     // Whatever the answer, the question and the menu that led to it are done with.
     SceneManager::Get().CloseScene(SceneCustomPopup::kName);
-    CloseMenusAfterReply();
+    // In town edit the sale is the reply of the object in hand, which it ends; anything else the
+    // player holds is left as it is.
+    if (selection_.Mode() == kFieldEditTown) {
+        Balloons().RefreshObjectBalloons();
+    } else {
+        CloseMenusAfterReply();
+    }
     CloseDragonMenu();
     townEdit_->ForgetEditedObject();
     SelectObject(kNoObjectId);

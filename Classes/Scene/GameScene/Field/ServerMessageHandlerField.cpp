@@ -286,7 +286,7 @@ int HandleFieldHarvestUnlock(const FieldFinder& find, ServerMessageHandler&, Pro
     return status;
 }
 
-int HandleFieldHarvestBatch(const FieldFinder& find, ServerMessageHandler&, PropertyTree& reply) {
+int HandleFieldHarvestBatch(const FieldFinder& /*find*/, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = StatusOf(reply);
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = MyTown();
