@@ -1,7 +1,6 @@
 #include "State/TownObject.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
@@ -52,10 +51,6 @@ void TownObject::ApplyStatusArray(const PropertyTree& tree) {
 }
 
 void TownObject::ApplyStatusArray(const StatusArray& status) {
-    const auto figures = [this] {
-        return std::tuple(level, townXp, gold, cash, energy, nextEnergyTimeMs, hearts);
-    };
-    const auto before = figures();
     level = status[StatusArray::kLevel];
     townXp = status[StatusArray::kTownXp];
     gold = status[StatusArray::kGold];
@@ -68,10 +63,11 @@ void TownObject::ApplyStatusArray(const StatusArray& status) {
     ApplyPartsGrade(status);
     fieldWidth = kFieldCells;
     fieldHeight = kFieldCells;
-    // Whatever reply brought them, the player's own figures are redrawn together: the HUD never
-    // shows one figure of this reply beside another of an older one.
-    if (figures() != before && this == GameStateManager::Get().GetMyTown())
-        TownScreenCalls::Get().OwnFiguresChanged();
+    // Whatever reply brought them, the player's own figures are redrawn together, on every purse on
+    // screen: the HUD never shows one figure of this reply beside another of an older one. They are
+    // redrawn even when the array repeats them, since a reply may have moved a figure on its own
+    // before (a paid finish's yield): no reply handler redraws them after this.
+    if (this == GameStateManager::Get().GetMyTown()) TownScreenCalls::Get().OwnFiguresChanged();
 }
 
 void TownObject::ApplyPartsGrade(const StatusArray& status) {

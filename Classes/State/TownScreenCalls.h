@@ -37,6 +37,7 @@ public:
     virtual void SetPartsGradeInfo(int32_t, bool) {}
     // The lair list's total, for a hatchery on show.
     virtual void SetShownHatcheryTotal(int32_t) {}
-    // The player's own level, XP, currencies or energy changed: a field on show redraws its figures.
+    // A status array set the player's own level, XP, currencies and energy: every purse on screen
+    // (the field's HUD, the shop's) redraws its figures.
     virtual void OwnFiguresChanged() {}
 };

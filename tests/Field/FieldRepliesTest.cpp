@@ -210,11 +210,14 @@ TEST_F(FieldReplies, HandlersFindTheFieldThroughTheLookupsTheyAreHanded) {
         const char* action;
         std::function<int()> request;
         bool reachesField;  // false: acts on the field only while it is held
+        // Asks whether the field is held (the upgrade does not: it must reach the field, and its status
+        // array redraws the purses).
+        bool asksHeld;
     };
     const Case cases[] = {
-        {"harvest_unlock", [] { return RequestFieldHarvestUnlock(4, 5); }, false},
-        {"sell", [] { return RequestShopSell(9); }, true},
-        {"upgrade", [] { return RequestFieldUpgrade(4, 1012, 0, 500); }, true},
+        {"harvest_unlock", [] { return RequestFieldHarvestUnlock(4, 5); }, false, true},
+        {"sell", [] { return RequestShopSell(9); }, true, true},
+        {"upgrade", [] { return RequestFieldUpgrade(4, 1012, 0, 500); }, true, false},
     };
     OpenFieldScene();
     const RanchOnTileObjectInstance* mine = Field().Objects().FindObjectByRecordNo(4);
@@ -234,7 +237,7 @@ TEST_F(FieldReplies, HandlersFindTheFieldThroughTheLookupsTheyAreHanded) {
         if (std::string(c.action) != "sell") QueueSampleReply("field", c.action);
         ASSERT_EQ(c.request(), 1);
         SendQueued();
-        EXPECT_GT(CountingFinder::heldAsked, 0) << "asks the handed lookup for the held field";
+        EXPECT_EQ(CountingFinder::heldAsked > 0, c.asksHeld) << "asks the handed lookup for the held field";
         EXPECT_EQ(CountingFinder::fieldAsked > 0, c.reachesField);
         if (!c.reachesField) {
             EXPECT_EQ(Field().Selection().ObjectId(), mineId);

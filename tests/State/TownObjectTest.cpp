@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "State/StatusArray.h"
 #include "State/TournamentRecord.h"
 #include "State/TownObject.h"
+#include "State/TownScreenCalls.h"
 #include "StateTestSupport.h"
 
 namespace {
@@ -215,6 +217,39 @@ TEST_F(TownObjectTest, TournamentState) {
     EXPECT_EQ(town.GetTournamentState(), 2);
     town.tournament->endDate = 999999;
     EXPECT_EQ(town.GetTournamentState(), 3);
+}
+
+// Counts the redraws of the player's own figures that the player state asks of the screens.
+class FigureRedraws final : public TownScreenCalls {
+public:
+    explicit FigureRedraws(int& count) : count_(count) {}
+    void OwnFiguresChanged() override { ++count_; }
+
+private:
+    int& count_;
+};
+
+// Every status array applied to the player's own town has every purse on screen redrawn, also one that
+// repeats the figures the town holds (a reply may have moved one of them itself first, as a paid
+// finish's yield does); another town's array redraws nothing. No reply handler redraws them after it.
+TEST_F(TownObjectTest, EveryStatusArrayOfTheOwnTownRedrawsThePurses) {
+    int redraws = 0;
+    std::unique_ptr<TownScreenCalls> kept =
+        TownScreenCalls::Install(std::make_unique<FigureRedraws>(redraws));
+    TownObject& own = AddOwnTown();
+    TownObject& other = AddTown(6001);
+    const std::unique_ptr<PropertyTree> array = Json(R"({"T":[5,120,5000,50,10,30,0,1,0]})");
+    own.ApplyStatusArray(*array);
+    EXPECT_EQ(redraws, 1);
+    own.ApplyStatusArray(*array);
+    EXPECT_EQ(redraws, 2) << "the same figures again";
+    // A paid finish's yield is added by its reply before the array that already holds it.
+    own.cash += 10;
+    own.ApplyStatusArray(*Json(R"({"T":[5,120,5000,60,10,30,0,1,0]})"));
+    EXPECT_EQ(redraws, 3) << "the figures the town holds, not yet on the purses";
+    other.ApplyStatusArray(*array);
+    EXPECT_EQ(redraws, 3) << "another town's figures are on no purse";
+    TownScreenCalls::Install(std::move(kept));
 }
 
 }  // namespace

@@ -188,7 +188,6 @@ int HandleMission19002(const FieldLinks& field, ServerMessageHandler& /*handler*
     LogPrintf("COST_CASH -> %d\n", data->GetInt("COST_CASH"));
     if (TownObject* town = GameStateManager::Get().GetMyTown()) town->ApplyStatusArray(*data);
     const int32_t selected = field.selection().DragonNo();
-    field.readouts().RefreshResourcePanel();
     Net::CloseScene(kBattleLoading);
     field.dragonMenu().Show(selected);
     return 0;

@@ -92,7 +92,7 @@ int HandleLairDrop(const FieldLinks& field, ServerMessageHandler&, PropertyTree&
     return 0;
 }
 
-int HandleLairUnlock(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleLairUnlock(const FieldLinks& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
     using namespace hatchery_replies;
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
@@ -107,12 +107,11 @@ int HandleLairUnlock(const FieldLinks& field, ServerMessageHandler&, PropertyTre
     // A lair gone from the town meanwhile gets no record: the hatch applies to the lair on show only.
     const int32_t lairNo = SceneMatingResult::Get().GetCurrentLairNo();
     if (lairNo != -1) own->GetOrAddLair(lairNo).completeTimeMs = GetServerTimeMs();
-    field.readouts().RefreshResourcePanel();
     Net::CloseScene("Loading");
     return 0;
 }
 
-int HandleLairUpgrade(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleLairUpgrade(const FieldLinks& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
     using namespace hatchery_replies;
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
@@ -140,7 +139,6 @@ int HandleLairUpgrade(const FieldLinks& field, ServerMessageHandler&, PropertyTr
     }
     if (SceneMatingResult::Get().IsShown()) Net::CloseScene(kHatcheryScene);
     if (SceneManager::Get().IsSceneShown("MatingRequest")) Net::CloseScene("MatingRequest");
-    field.readouts().RefreshResourcePanel();
     Net::CloseScene("Loading");
     return 0;
 }

@@ -170,7 +170,7 @@ int HandleDragonGetDragonInven(const FieldLinks& field, ServerMessageHandler&, P
     return 0;
 }
 
-int HandleDragonAddDragonInven(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleDragonAddDragonInven(const FieldLinks& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
     Net::CloseScene(kReplyLoading);
     const int32_t status = reply.GetInt("S");
     if (status == kReplyNoMoreSlots) {
@@ -182,7 +182,6 @@ int HandleDragonAddDragonInven(const FieldLinks& field, ServerMessageHandler&, P
     TownObject* own = dragon_screens::MyTown();
     if (status != 0 || data == nullptr || own == nullptr) return status;
     own->ApplyStatusArray(*data);
-    if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
     own->dragonInventoryCount += 1;
     if (SceneDragonList* list = SceneDragonList::Find(); IsSceneShown(list)) list->RefreshInventoryList();
     return 0;

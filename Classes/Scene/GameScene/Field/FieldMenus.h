@@ -12,6 +12,10 @@ public:
     // Closes the selected object's menus, drops a placement order and selects no object; a placement
     // under way ends as its cancel ends it (nothing sent, the field back in its normal mode).
     virtual void RefreshObjectBalloons() = 0;
+    // A reply is done with the menu that asked for it: the selected object's menus close. What the
+    // player holds stays as it is: a placement (its request may be out already, and its own reply
+    // ends it) and the object in hand in town edit keep their panel, their selection and their order.
+    virtual void CloseMenusAfterReply() = 0;
     // The field's widget of that exact name, searched through all its children; null when missing.
     virtual UIElement* FindWidget(std::string_view name) const = 0;
 

@@ -61,7 +61,10 @@ void FieldTownScreenCalls::SetShownHatcheryTotal(int32_t total) {
 }
 
 void FieldTownScreenCalls::OwnFiguresChanged() {
-    // Only a field on show redraws; one not made yet reads the figures when it is.
-    SceneMainField* field = find_.held();
-    if (field != nullptr && field->IsShown()) field->RefreshResourcePanel();
+    // Every purse on screen shows the new figures, whichever screen is on top: a reply without
+    // "Loading" may land after the player opened another screen with a purse of its own. A field
+    // under another screen redraws too, so it is right when that screen closes; one not made yet
+    // reads the figures when it is.
+    if (SceneMainField* field = find_.held()) field->RefreshResourcePanel();
+    FeatureScreenHandoffs::Get().shop.redrawPurse();
 }

@@ -275,6 +275,15 @@ void SceneMainField::RefreshObjectBalloons() {
     balloons_->RefreshObjectBalloons();
 }
 
+void SceneMainField::CloseMenusAfterReply() {
+    // One request is in flight at a time and some go without "Loading", so the player may be placing
+    // or moving something when another request's reply lands; a placement's own request may already
+    // be queued behind it. Ending the hold here would show a cancel while the store places, charges
+    // or moves: the hold ends by its own reply or the player's own tap instead.
+    if (selection_.Mode() == kFieldMoveOne || selection_.Mode() == kFieldEditTown) return;
+    RefreshObjectBalloons();
+}
+
 void SceneMainField::CloseDragonMenu() { balloons_->CloseDragonMenu(); }
 
 UIElement* SceneMainField::FindWidget(std::string_view name) const {

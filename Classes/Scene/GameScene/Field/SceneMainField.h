@@ -177,6 +177,7 @@ public:
     // The selected object's and dragon's menus close (many screens and replies close them); a
     // placement under way ends as its cancel ends it.
     void RefreshObjectBalloons() override;
+    void CloseMenusAfterReply() override;
     void CloseDragonMenu() override;
     void CloseUnlockTilePanel() override;
     // The field's widget of that exact name, searched through all its children; null when missing

@@ -60,8 +60,13 @@ void SceneMainField::RemoveSoldObject(bool success, int32_t objectNo) {
     if (success) RefreshResourcePanel();
     // Whatever the answer, the question and the menu that led to it are done with.
     SceneManager::Get().CloseScene(SceneCustomPopup::kName);
-    // (While a new object is being placed the menu is its edit panel, which stays with the order.)
-    if (selection_.Mode() != kFieldMoveOne) RefreshObjectBalloons();
+    // In town edit the sale is the reply of the object in hand, which it ends; anything else the
+    // player holds is left as it is.
+    if (selection_.Mode() == kFieldEditTown) {
+        Balloons().RefreshObjectBalloons();
+    } else {
+        CloseMenusAfterReply();
+    }
     CloseDragonMenu();
     townEdit_->ForgetEditedObject();
     SelectObject(kNoObjectId);
@@ -146,8 +151,16 @@ void SceneMainField::ReplaceUpgradedObject(bool success, const PropertyTree& row
     FieldObjectData* record = success && own && FieldObjectData::HasPositionOnField(row)
                                   ? own->GetFieldObjectData(row.GetInt("NO"))
                                   : nullptr;
+    uint32_t replaced = kNoObjectId;
     if (record != nullptr) {
+        // Where the player holds the object (the upgrade asks for no "Loading", so town edit may
+        // have it in hand or moved by now): the new instance is held there, not where the row says.
+        GridCell heldAt{record->posX, record->posY};
+        bool heldTurned = record->direction == 1;
         if (RanchOnTileObjectInstance* standing = objects_.FindObjectByRecordNo(record->number)) {
+            replaced = standing->id;
+            heldAt = standing->cell;
+            heldTurned = standing->IsMirrored();
             standing->record = nullptr;
             objects_.RemoveObject(standing->id, true);
         }
@@ -155,6 +168,7 @@ void SceneMainField::ReplaceUpgradedObject(bool success, const PropertyTree& row
         if (record->masterObjectId == FieldObjectData::kDragonMasterObjectId)
             dragonSprites_.Forget(record->dragonNo);
         record->Load(row);
+        townEdit_->KeepUnsentMove(*record);
         if (record->HasMasterTag("/research/")) ResearchTrailTable::Get().AddBuilding(record->number, 0);
         if (record->masterObjectId == FieldObjectData::kDragonMasterObjectId) {
             PlaceDragonRecord(*own, *record);
@@ -163,8 +177,11 @@ void SceneMainField::ReplaceUpgradedObject(bool success, const PropertyTree& row
             AddEffectSprite("effect_general", "dragon_levelup2", base.x, base.y - kUpgradeEffectRise, false,
                             false, 1.0f);
         }
+        if (RanchOnTileObjectInstance* upgraded = objects_.FindObjectByRecordNo(record->number))
+            townEdit_->HoldInstead(replaced, *upgraded, heldAt, heldTurned);
         selection_.SetUpgradingObjectId(kNoObjectId);
     }
-    // The tint stays with the object that had it; only the choice is forgotten.
-    selection_.SetObjectId(kNoObjectId);
+    // The choice of the replaced instance is forgotten (its tint went with it); whatever else the
+    // player holds, a preview being placed or another object's menu, stays chosen.
+    if (replaced != kNoObjectId && selection_.ObjectId() == replaced) selection_.SetObjectId(kNoObjectId);
 }

@@ -169,10 +169,6 @@ void DropHarvestYield(TownObject& own, const FieldObjectData& record) {
     }
 }
 
-void RefreshFieldPanels(const FieldFinder& find) {
-    if (SceneMainField* field = find.held()) field->RefreshResourcePanel();
-}
-
 void StoreHarvestTimes(TownObject& own, const PropertyTree& harvest) {
     std::vector<std::string> keys;
     harvest.GetKeys(keys);
@@ -285,13 +281,12 @@ int HandleFieldHarvestUnlock(const FieldFinder& find, ServerMessageHandler&, Pro
         record->ClaimEventReward();
     }
     own->ApplyStatusArray(*data);
-    RefreshFieldPanels(find);
     // The menu that offered the paid finish closes: the building now shows its harvest balloon.
-    if (SceneMainField* field = find.held()) field->RefreshObjectBalloons();
+    if (SceneMainField* field = find.held()) field->CloseMenusAfterReply();
     return status;
 }
 
-int HandleFieldHarvestBatch(const FieldFinder& find, ServerMessageHandler&, PropertyTree& reply) {
+int HandleFieldHarvestBatch(const FieldFinder& /*find*/, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = StatusOf(reply);
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = MyTown();
@@ -299,7 +294,6 @@ int HandleFieldHarvestBatch(const FieldFinder& find, ServerMessageHandler&, Prop
     own->ApplyStatusArray(*data);
     if (const PropertyTree* harvest = data->GetObject("HARVEST")) StoreHarvestTimes(*own, *harvest);
     own->ApplyStatusArray(*data);
-    if (SceneMainField* field = find.held(); field && field->IsShown()) field->RefreshResourcePanel();
     StoreHappenedTreasures(*own, *data);
     return status;
 }
@@ -329,7 +323,6 @@ int HandleFieldUpgrade(const FieldFinder& find, ServerMessageHandler&, PropertyT
     const PropertyTree* info = data->GetObject("FOBJECT_INFO");
     if (info != nullptr) find.field().ReplaceUpgradedObject(true, *info);
     own->ApplyStatusArray(*data);
-    RefreshFieldPanels(find);
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
     own->ApplyCurrencySpent(currency, amount, info ? info->GetInt("NO") : -1);

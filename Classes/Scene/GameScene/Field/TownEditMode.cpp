@@ -496,6 +496,27 @@ void TownEditMode::OnEditBatchResult(bool success, bool leave) {
     if (leave) scene_.SetEditMode(kFieldNormal);
 }
 
+void TownEditMode::KeepUnsentMove(FieldObjectData& record) const {
+    const auto move = moves_.find(MoveKey(record));
+    if (move == moves_.end()) return;
+    record.posX = move->second.toX;
+    record.posY = move->second.toY;
+    record.direction = move->second.toDirection;
+}
+
+void TownEditMode::HoldInstead(uint32_t replaced, RanchOnTileObjectInstance& upgraded, GridCell at,
+                               bool mirrored) {
+    if (replaced == kNoObjectId || editedObjectId_ != replaced || selection_.Mode() != kFieldEditTown) return;
+    editedObjectId_ = upgraded.id;
+    // In hand the object takes no cells, as the one it replaces took none.
+    objects_.LiftObject(upgraded.id);
+    objects_.TurnObject(upgraded.id, mirrored);
+    upgraded.cell = at;
+    upgraded.UpdateImageFromCell();
+    scene_.SelectObject(upgraded.id);
+    HangEditPanel(upgraded, false);
+}
+
 void TownEditMode::StoreSelectedObject() {
     RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.ObjectId());
     TownObject* own = GameStateManager::Get().GetMyTown();

@@ -15,6 +15,7 @@ class FieldBalloons;
 class FieldDragonSprites;
 class FieldHud;
 class FieldMarks;
+class FieldObjectData;
 class FieldPlacement;
 class FieldSceneCalls;
 class FieldSelection;
@@ -96,6 +97,12 @@ public:
     const std::vector<int32_t>& StoredObjects() const { return stored_; }
     // A sold object's move is not sent.
     void ForgetMove(int32_t objectNo) { moves_.erase(objectNo); }
+    // A reply reloaded the record from the server's row: a move of it not yet sent stays in it, so
+    // the object stands where the player put it and the move still goes out.
+    void KeepUnsentMove(FieldObjectData& record) const;
+    // A reply replaced the instance `replaced` by `upgraded`: when the player held the old one in
+    // hand, the new one is in hand instead, at the cell and turn it was left at, chosen, with its panel.
+    void HoldInstead(uint32_t replaced, RanchOnTileObjectInstance& upgraded, GridCell at, bool mirrored);
     // The object in hand (kNoObjectId: none).
     uint32_t EditedObjectId() const { return editedObjectId_; }
     void ForgetEditedObject() { editedObjectId_ = kNoObjectId; }

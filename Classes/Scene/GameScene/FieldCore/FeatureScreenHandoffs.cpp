@@ -6,7 +6,7 @@ namespace {
 
 // Every slot is one std::function; a slot added without its line in ForEachSlot would be neither
 // logged when unfilled nor checked by the tests.
-constexpr size_t kSlots = 24;
+constexpr size_t kSlots = 25;
 static_assert(sizeof(FeatureScreenHandoffs) == kSlots * sizeof(std::function<void()>),
               "a new hand-off slot needs its line in ForEachSlot");
 

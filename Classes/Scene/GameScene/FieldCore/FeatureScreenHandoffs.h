@@ -99,6 +99,8 @@ public:
         std::function<void(const std::string& title, const std::vector<std::string>& rewardNames,
                            int32_t lastKind, int32_t lastId)>
             setEventRewards = [](const std::string&, const std::vector<std::string>&, int32_t, int32_t) {};
+        // The player's figures changed: the shop's own copy of the purse, when it has one, shows them.
+        std::function<void()> redrawPurse = [] {};
     };
 
     Battle battle;
@@ -157,4 +159,5 @@ void FeatureScreenHandoffs::ForEachSlot(Visit&& visit) {
     visit("quest.setLevelUp", quest.setLevelUp);
     visit("shop.setPage", shop.setPage);
     visit("shop.setEventRewards", shop.setEventRewards);
+    visit("shop.redrawPurse", shop.redrawPurse);
 }

@@ -310,7 +310,7 @@ int HandleFriendAdd(const FieldLinks& field, ServerMessageHandler&, PropertyTree
         }
         // A new friend may change what the town's objects offer: an open menu closes and the
         // balloons are built again.
-        field.menus().RefreshObjectBalloons();
+        field.menus().CloseMenusAfterReply();
         field.balloons().RefreshRecordBalloons();
     }
     if (account != -1) OfferFriendVisit(account);
@@ -392,7 +392,7 @@ namespace {
 
 // The sender's rewards for a present, applied and queued as one reward text of those the town
 // took (none taken, no text); false when the list is damaged (then nothing is applied).
-bool ApplyPresentRewards(const FieldLinks& field, const PropertyTree& data) {
+bool ApplyPresentRewards(const FieldLinks& /*field*/, const PropertyTree& data) {
     const int32_t count = data.GetArraySize("MY_REWARDS");
     if (count <= 0 || data.GetObject("MY_REWARDS", 0) == nullptr) return true;
     if (count > kMaxPresentRewards) return false;
@@ -414,7 +414,6 @@ bool ApplyPresentRewards(const FieldLinks& field, const PropertyTree& data) {
         SceneKakaoFriend::Get().pendingRewardEvents.push_back("kakao_present_reward;" +
                                                               std::to_string(takenCount) + ";" + taken);
     if (own != nullptr) own->ApplyStatusArray(data);
-    if (field.held()) field.readouts().RefreshResourcePanel();
     return true;
 }
 

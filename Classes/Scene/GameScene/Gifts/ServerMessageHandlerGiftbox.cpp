@@ -40,8 +40,8 @@ bool IsBoundedPage(const PropertyTree& data, const char* key) {
 }
 
 // The reward under "OBJECT_KIND" of the object: applied to the own town, reported when it is
-// rubies, and the status array of the data shown on the field. The caller has checked the count.
-void ApplyNestedReward(const FieldLinks& field, const PropertyTree& holder, const PropertyTree& data,
+// rubies, and the status array of the data applied. The caller has checked the count.
+void ApplyNestedReward(const FieldLinks& /*field*/, const PropertyTree& holder, const PropertyTree& data,
                        const char* reason) {
     const PropertyTree* reward = holder.GetObject("OBJECT_KIND");
     if (reward == nullptr) return;
@@ -52,7 +52,6 @@ void ApplyNestedReward(const FieldLinks& field, const PropertyTree& holder, cons
     if (own != nullptr) own->ApplyRewardByKind(kind, refId, count, -1);
     if (refId == 1 && count >= 1) TrackReward(reason, count);
     if (own != nullptr) own->ApplyStatusArray(data);
-    if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
 }
 
 void ApplyPresentLairs(const FieldLinks& field, const PropertyTree& present) {

@@ -20,13 +20,12 @@
 #include "State/TownObject.h"
 
 namespace money_tree_replies {
-void ApplyOwnStatus(const FieldLinks& field, const PropertyTree& data) {
+void ApplyOwnStatus(const PropertyTree& data) {
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->ApplyStatusArray(data);
-    if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
 }
 }  // namespace money_tree_replies
 
-int HandleMoneyTreeHang(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleMoneyTreeHang(const FieldLinks& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
     using namespace money_tree_replies;
     const int32_t status = StatusOrDamaged(reply);
     if (status != 0) return status;
@@ -41,18 +40,18 @@ int HandleMoneyTreeHang(const FieldLinks& field, ServerMessageHandler&, Property
         info != nullptr && shown != nullptr ? shown->GetFieldObjectData(info->GetInt("NO")) : nullptr;
     if (tree != nullptr && !tree->Load(*info))
         LogPrintf("Error : the money tree's row lies off the town's grid\n");
-    ApplyOwnStatus(field, *data);
+    ApplyOwnStatus(*data);
     Net::CloseScene(SceneMoneyTreeList::kName);
     Net::CloseScene("Loading");
     Net::ShowBox(OkNotice(GetText("ServerMessageHandlerMoneyTree", 0)));
     return 0;
 }
 
-int HandleMoneyTree22001(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleMoneyTree22001(const FieldLinks& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
     using namespace money_tree_replies;
     const int32_t status = StatusOrDamaged(reply);
     if (status != 0) return status;
-    if (const PropertyTree* data = reply.GetObject("D")) ApplyOwnStatus(field, *data);
+    if (const PropertyTree* data = reply.GetObject("D")) ApplyOwnStatus(*data);
     return 0;
 }
 

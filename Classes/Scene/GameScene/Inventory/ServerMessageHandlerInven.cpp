@@ -218,7 +218,6 @@ int CompleteCollection(const FieldLinks& field, const PropertyTree& reply, bool 
     TownObject* own = MyTown();
     if (const PropertyTree* data = reply.GetObject("D"); data != nullptr && own != nullptr) {
         own->ApplyStatusArray(*data);
-        if (!keepItems) RefreshShownField(field);
     }
     SceneCollection::Get().SetCollectionReward(field, keepItems);
     return 0;

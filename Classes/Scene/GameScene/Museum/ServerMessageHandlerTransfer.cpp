@@ -24,10 +24,6 @@
 namespace transfer_replies {
 constexpr const char* kLoading = "Loading";
 
-void ShowField(const FieldLinks& field) {
-    if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
-}
-
 void RefreshMuseumIndicator(const FieldLinks& field) {
     if (field.town().IsShown()) field.hud().RefreshMuseumIndicator();
 }
@@ -124,7 +120,6 @@ int HandleSpreadSpread(const FieldLinks& field, ServerMessageHandler&, PropertyT
         ReloadBaseDragon(*data, 0);
         ApplyCooldown(field, *data);
         ApplyStatus(*data);
-        ShowField(field);
         RemoveConsumedDragon(field);
         PassOnMaster(field, *data);
         if (data->HasKey("RESULT")) {
@@ -146,7 +141,6 @@ int HandleSpreadRetry(const FieldLinks& field, ServerMessageHandler&, PropertyTr
     if (data != nullptr && data->HasKey("DRAGON_INFO")) {
         ApplyStatus(*data);
         ReportRubies(*data, "龙图册转移重试");
-        ShowField(field);
         ReloadBaseDragon(*data, 2);
         ApplyCooldown(field, *data);
         if (data->HasKey("RESULT")) {
@@ -173,10 +167,7 @@ int HandleSpreadUnlock(const FieldLinks& field, ServerMessageHandler&, PropertyT
     if (FieldObjectData* lab = own != nullptr ? own->GetFieldObjectData(data->GetInt("FOBJECT_NO")) : nullptr)
         lab->labCooldownEndSec = -1;
     ApplyStatus(*data);
-    if (field.town().IsShown()) {
-        field.readouts().RefreshResourcePanel();
-        field.menus().RefreshObjectBalloons();
-    }
+    if (field.town().IsShown()) field.menus().CloseMenusAfterReply();
     return 0;
 }
 

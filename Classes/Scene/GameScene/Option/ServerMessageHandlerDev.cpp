@@ -57,17 +57,14 @@ int HandleDev40003(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     if (!dev_replies::ApplyStatus(reply)) return 0;
-    SceneShopCatalog& shop = SceneShopCatalog::Get();
-    if (shop.IsLoaded()) shop.RefreshTopPanel();
     dev_replies::ShowDone(1);
     return 0;
 }
 
-int HandleDevCheat(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleDevCheat(const FieldLinks& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     if (!dev_replies::ApplyStatus(reply)) return 0;
-    field.readouts().RefreshResourcePanel();
     SceneManager::Get().CloseScene("ConsoleCommand");
     dev_replies::ShowDone(2);
     return 0;

@@ -81,11 +81,9 @@ int HandleQuestReward(const FieldLinks& field, ServerMessageHandler& /*handler*/
     const PropertyTree* reward = data->GetObject("REWARD");
     if (reward != nullptr && !RewardWithinBounds(*reward)) return ServerStatus::DamagedReply;
     own->ApplyStatusArray(*data);
-    const bool fieldHeld = field.held();
-    if (fieldHeld) field.readouts().RefreshResourcePanel();
     // Without REWARD the quest pays only what its status array carried.
     if (reward != nullptr) AddQuestRewardItems(*own, *reward);
-    if (fieldHeld) field.balloons().RefreshLairBalloon();
+    if (field.held()) field.balloons().RefreshLairBalloon();
     return 0;
 }
 
@@ -105,7 +103,6 @@ int HandleQuestUnlock(const FieldLinks& field, ServerMessageHandler& /*handler*/
         SceneNPCTalk::OpenQuestTalk(questId, false);
         SetUserSettingIndexed("quest", questId, "unlock");
         field.questStrip().BuildQuestScrollPanel();
-        field.readouts().RefreshResourcePanel();
     }
     scenes.CloseScene("Loading");
     return status;

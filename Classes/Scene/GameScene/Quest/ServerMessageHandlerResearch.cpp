@@ -72,11 +72,6 @@ void ReportCashReward(const TreasureReward& reward, const char* reason) {
     if (reward.id == CURRENCY_CASH && reward.count >= 1) TrackReward(reason, reward.count);
 }
 
-void RefreshTown(const FieldLinks& field, TownObject& own, const PropertyTree& data) {
-    own.ApplyStatusArray(data);
-    field.readouts().RefreshResourcePanel();
-}
-
 // The research's gold, hearts and town XP, each raised by its buff, drop at the dragon's home from
 // where its sprite stands. The town's amounts come with the reply's status array, not from here.
 void DropResearchRewards(const FieldLinks& field, const DragonData& dragon, const FieldObjectData& home) {
@@ -147,11 +142,11 @@ int HandleResearchStart(const FieldLinks& field, ServerMessageHandler& context, 
             ResearchTrailTable::Get().TakeAnsweredStartSeconds(dragon->number, dragon->researchId);
         dragon->researchEndMs = GetServerTimeMs() + seconds * kMsPerSecond;
     }
-    RefreshTown(field, *own, *data);
+    own->ApplyStatusArray(*data);
     return 0;
 }
 
-int HandleResearch7001(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleResearch7001(const FieldLinks& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
@@ -161,7 +156,7 @@ int HandleResearch7001(const FieldLinks& field, ServerMessageHandler&, PropertyT
     if (own == nullptr || !ReadTreasure(reply, extras)) return ServerStatus::DamagedReply;
     const int32_t dragonNo = data->GetInt("DRAGON_NO");
     for (const TreasureReward& extra : extras) DropTakenExtra(*own, dragonNo, extra, kPushedRewardReason);
-    RefreshTown(field, *own, *data);
+    own->ApplyStatusArray(*data);
     return 0;
 }
 
@@ -184,7 +179,7 @@ int HandleResearchUnlock(const FieldLinks& field, ServerMessageHandler&, Propert
     if (cashCost >= 1) TrackVirtualPurchase(kUnlockPurchaseItem, 1, cashCost);
     if (DragonData* dragon = own->GetDragonData(dragonNo)) EndResearchOfDragon(field, *own, *dragon);
     for (const TreasureReward& extra : extras) DropTakenExtra(*own, dragonNo, extra, kUnlockRewardReason);
-    RefreshTown(field, *own, *data);
+    own->ApplyStatusArray(*data);
     Net::CloseScene("Loading");
     return 0;
 }

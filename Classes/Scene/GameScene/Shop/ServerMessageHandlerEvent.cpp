@@ -16,14 +16,13 @@
 // A success without "D" is a damaged reply: the calendar stays open and can be used again. The
 // entry shown is the one the calendar held when the request went out; without one (a calendar
 // closed meanwhile) the calendar closes and nothing is shown.
-int HandleEventReceiveDailyBonusStraight(const FieldLinks& field, ServerMessageHandler&,
+int HandleEventReceiveDailyBonusStraight(const FieldLinks& /*field*/, ServerMessageHandler&,
                                          PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
     if (data == nullptr) return kDamagedReply;
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->ApplyStatusArray(*data);
-    field.readouts().RefreshResourcePanel();
     const DailyEventData::DayReward* today = SceneDailyEventPopup::Get().GetTodayReward();
     const DailyEventData::DayReward entry = today != nullptr ? *today : DailyEventData::DayReward{};
     Net::CloseScene("Loading");

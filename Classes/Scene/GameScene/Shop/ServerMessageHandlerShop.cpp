@@ -224,7 +224,6 @@ int HandleShopBuyNPlace(const FieldLinks& field, ServerMessageHandler&, Property
     if (record->HasMasterTag("/research/")) ResearchTrailTable::Get().AddBuilding(number, 0);
     own->fieldObjects[number] = std::move(record);
     own->ApplyStatusArray(*data);
-    field.readouts().RefreshResourcePanel();
     field.placement().CommitPurchasedObject(number, -1);
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
@@ -258,7 +257,6 @@ int HandleShopBuyNPlaceDragon(const FieldLinks& field, ServerMessageHandler&, Pr
     own->dragons[dragonNo] = std::move(dragon);
     own->fieldObjects[lairNo] = LoadFieldObject(*lairInfo);
     own->ApplyStatusArray(*data);
-    field.readouts().RefreshResourcePanel();
     field.placement().CommitPurchasedObject(lairNo, dragonNo);
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");

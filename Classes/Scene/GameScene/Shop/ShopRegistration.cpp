@@ -13,7 +13,8 @@
 
 namespace {
 
-// The town field picks the shop's page and fills the text-only reward screen of an event.
+// The town field picks the shop's page, fills the text-only reward screen of an event and has the
+// shop's purse redrawn with the field's.
 void RegisterShopHandoffs() {
     FeatureScreenHandoffs::Shop& shop = FeatureScreenHandoffs::Get().shop;
     shop.setPage = SceneShopCatalog::SetPage;
@@ -25,6 +26,10 @@ void RegisterShopHandoffs() {
         if (rewardNames.empty()) return;
         screen.lastKind = lastKind;
         screen.lastId = lastId;
+    };
+    shop.redrawPurse = [] {
+        SceneShopCatalog& catalog = SceneShopCatalog::Get();
+        if (catalog.IsLoaded()) catalog.RefreshTopPanel();
     };
 }
 

@@ -38,11 +38,6 @@ bool PayTournamentReward(TownObject& own, const TournamentReward& reward) {
     return own.TakeReward(reward.kind, reward.id, reward.count, -1, [] {});
 }
 
-void ApplyTournamentStatus(const FieldLinks& field, TownObject& own, const PropertyTree& data) {
-    own.ApplyStatusArray(data);
-    if (field.held()) field.readouts().RefreshResourcePanel();
-}
-
 // A record that cannot stand is a damaged reply; a missing one is read as absent.
 bool ReadTournamentRecord(const PropertyTree* entry, TournamentRecord& out) {
     if (entry == nullptr) return true;
@@ -90,7 +85,7 @@ int HandleTournamentStart(const FieldLinks& field, ServerMessageHandler& /*handl
         if (record != nullptr) record->enteredDragonNo = 0;
         return status != 0 ? status : kDamagedReply;
     }
-    if (data != nullptr) ApplyTournamentStatus(field, *own, *data);
+    if (data != nullptr) own->ApplyStatusArray(*data);
     SceneManager::Get().CloseScene(kTournamentLoading);
     if (tournament == nullptr) {
         // Nothing entered: the list stays open for another try, and "Loading" no longer holds it.
@@ -121,7 +116,7 @@ int HandleTournamentFinish(const FieldLinks& field, ServerMessageHandler& /*hand
     if (!ReadTournamentRewards(*data, rewards) || !ReadTournamentTreasures(reply, treasures) ||
         !ReadTournamentRecord(nextTournament, next))
         return kDamagedReply;
-    ApplyTournamentStatus(field, *own, *data);
+    own->ApplyStatusArray(*data);
     SceneTournamentReward& popup = SceneTournamentReward::Get();
     popup.ClearRewards();
     for (const TournamentReward& reward : rewards) {
