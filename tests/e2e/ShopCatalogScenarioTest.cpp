@@ -184,7 +184,7 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     ASSERT_TRUE(game.WaitUntil([] { return ShopTabBuilt(1); }, 30));
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.BuildingTab").empty());
     ExpectPicturesFillTheirArea(*SceneShopCatalog::Get().GetTabPanel(1));
-    // A harvest line reads as one line: the amount follows its period ("最多 500", "每10分钟 200").
+    // A harvest line reads as one line: the amount follows its period ("每10分钟 200").
     std::vector<UIElement*> buildings;
     SceneShopCatalog::Get().GetTabPanel(1)->GetChildren(buildings);
     int harvestLines = 0;
@@ -198,7 +198,15 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
         EXPECT_LE(gap, 10) << time->GetText() << " " << amount->GetText();
         ++harvestLines;
     }
-    EXPECT_GE(harvestLines, 2) << "the gold mine and the money tree";
+    EXPECT_GE(harvestLines, 1) << "the gold mine";
+    // The money tree yields nothing the town collects: its card promises no gold.
+    const UIElement* tree =
+        SceneManager::FindChildByName(SceneShopCatalog::Get().GetTabPanel(1), "Slot_ShopCatalog_2024", true);
+    ASSERT_NE(tree, nullptr);
+    for (const char* name : {"harvest_time", "harvest_amount", "harvest_icon"}) {
+        const UIElement* part = SceneManager::FindChildByName(tree, name, true);
+        EXPECT_TRUE(part == nullptr || !part->IsRender()) << name;
+    }
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2004"));
     ASSERT_TRUE(game.WaitForScene("MainField"));
     SceneMainField& field = *GetSceneMainField();
