@@ -15,6 +15,7 @@
 #include "App/PropertyTree.h"
 #include "Network/ByteCodecs.h"
 #include "Platform/LinuxPaymentStore.h"
+#include "ServerCsv.h"
 #include "support/RestartableStore.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
@@ -306,6 +307,32 @@ TEST(ServerFieldStore, ATownTakesNoMoreHelpsThanItMayReceiveAndKeepsTheCount) {
     ASSERT_NE(LogIn(session, kNewMember), nullptr);
     ASSERT_EQ(session.account, helper);
     EXPECT_EQ(HelpsLeft(session, kSampleMember), std::make_pair(0, 1)) << "the count is kept";
+}
+
+// The money tree (摇钱树, 30 rubies) yields nothing the town collects, and its card promises
+// nothing: the bundle's harvest table, which fills the card's yield, has no row for it, and a tree
+// bought and left an hour (the server's clock moved on) gives a harvest nothing: it is refused with
+// nothing changed. The card once read "最多 500" gold, never paid.
+TEST(ServerFieldStore, ABoughtMoneyTreeYieldsNothingAnHourLaterAsItsCardShows) {
+    constexpr int kTreeClass = 1009;
+    const server::CsvTable harvests = server::CsvTable::Read(SourcePath("assets/master_harvest.csv"));
+    for (size_t row = 0; row < harvests.Rows(); ++row)
+        EXPECT_NE(harvests.Int(row, "master_fobject_id"), kTreeClass) << "the card would show a yield";
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+    ASSERT_NE(login, nullptr);
+    const auto tree = session.Send("shop", "buynplace", R"({"s":2024,"x":12,"y":0,"d":1})");
+    ASSERT_EQ(tree->GetInt("S"), 0) << tree->ToJson();
+    EXPECT_EQ(Data(*tree).GetInt("T", kCash), login->GetInt("T", kCash) - 30);
+    const PropertyTree* placed = Data(*tree).GetObject("FOBJECT_INFO");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->GetInt("MASTER_FOBJECT_ID"), kTreeClass);
+    server.AdvanceClock(3600);
+    ExpectRefusedAndNothingChanged(
+        session, kSampleMember, "field", "harvest_batch",
+        R"({"f":")" + std::to_string(placed->GetInt("NO")) + R"(,0","a":"","d":"","r":"","t":0})", -1);
 }
 
 TEST(ServerFieldStore, TimersEndedForCashChargeTheShownPriceAndPayOnce) {

@@ -149,11 +149,23 @@ TEST(MissionBattlePlaybackScenario, ThePotionBringsTheDragonBackOnceAgainstTheSh
     ASSERT_TRUE(TapWidgetTwice(game, "btn_start"));
     SceneMissionBattle& battle = SceneMissionBattle::Get();
     std::map<int32_t, int32_t> hpAtTurn;  // the dragon's HP as each turn starts
+    const auto note = [&] {
+        const BattleCombatant* dragon = BattleCombatantPair::Get().Player();
+        if (dragon != nullptr && battle.phase == TurnPlay) hpAtTurn.emplace(battle.currentTurn, dragon->hp);
+    };
+    // The fourth blow lands: the potion's HP comes back, its figure "+70" over the dragon.
     ASSERT_TRUE(game.WaitUntil(
         [&] {
+            note();
             const BattleCombatant* dragon = BattleCombatantPair::Get().Player();
-            if (dragon != nullptr && battle.phase == TurnPlay)
-                hpAtTurn.emplace(battle.currentTurn, dragon->hp);
+            return battle.currentTurn == 3 && dragon != nullptr && dragon->hp == dragon->fullHp;
+        },
+        3000));
+    ASSERT_TRUE(game.StepFrames(6));
+    EXPECT_FALSE(game.SaveShot("MissionBattlePlaybackScenario.PotionBringsTheDragonBack").empty());
+    ASSERT_TRUE(game.WaitUntil(
+        [&] {
+            note();
             return battle.phase == DragonDown || battle.phase == EnemyDown;
         },
         3000));

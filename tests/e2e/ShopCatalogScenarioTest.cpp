@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "App/PropertyTree.h"
@@ -206,6 +207,19 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     for (const char* name : {"harvest_time", "harvest_amount", "harvest_icon"}) {
         const UIElement* part = SceneManager::FindChildByName(tree, name, true);
         EXPECT_TRUE(part == nullptr || !part->IsRender()) << name;
+    }
+    // Their information says only what they pay: the mine's no energy taken at its harvest, the
+    // tree's no gold growing.
+    for (const auto& [shopId, promise] : {std::pair{2004, "能量"}, std::pair{2024, "金币"}}) {
+        UIScrollablePanel* tab = SceneShopCatalog::Get().GetTabPanel(1);
+        ASSERT_TRUE(game.Tap("InfoButton_ShopCatalog_" + std::to_string(shopId)));
+        ASSERT_TRUE(game.WaitUntil([tab] { return tab->GetChild("InfoUnit_ShopCatalog") != nullptr; }, 10));
+        const UIElement* desc =
+            SceneManager::FindChildByName(tab->GetChild("InfoUnit_ShopCatalog"), "desc_text", true);
+        ASSERT_NE(desc, nullptr);
+        EXPECT_EQ(desc->GetText(), GetDataManager()->shopItems.at(shopId).desc);
+        EXPECT_EQ(desc->GetText().find(promise), std::string::npos) << desc->GetText();
+        EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.Info" + std::to_string(shopId)).empty());
     }
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2004"));
     ASSERT_TRUE(game.WaitForScene("MainField"));
