@@ -150,13 +150,23 @@ bool FieldObjectData::IsHarvestReady() const {
     return (GetServerTimeMs() - lastHarvestMs) / 1000 >= harvestCooldownSec;
 }
 
+namespace {
+// A class a visitor helps at: one with a help row, but never a money tree or a mail box, whose tap in
+// a friend's town opens the tree's list or the wall before any help, so a help offered there could
+// never be taken.
+bool IsHelpSpot(const FieldObjectData& object) {
+    return FindMasterRow(&DataManager::arbeits, object.masterObjectId) &&
+           !object.HasMasterTag("/moneytree/") && !object.HasMasterTag("/mailbox/");
+}
+}  // namespace
+
 bool FieldObjectData::CanArbeit() const {
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* own = state.GetMyTown();
     const TownObject* shown = state.GetCurrentTown();
     if (!state.visiting || !own || !shown) return false;
     if (own->arbeitPoints < 1) return false;
-    if (!FindMasterRow(&DataManager::arbeits, masterObjectId)) return false;
+    if (!IsHelpSpot(*this)) return false;
     if (shown->nickname == "VORO" && own->npcTownHelpFlag == 0) return false;
     if (shown->arbeitRemainCount < 1) return false;
     return arbeitAccount == -1;

@@ -90,7 +90,7 @@ TEST_F(FriendVisitTest, TheFriendsTownIsShownWithItsResearchersTilesAndCooldowns
     EXPECT_EQ(town->level, 2) << "the friend's own level, as the friend list shows it";
     EXPECT_EQ(town->remainMatingCount, 2);
     EXPECT_EQ(town->arbeitRemainCount, 3);
-    EXPECT_EQ(town->arbeitRemainObjects, 2);
+    EXPECT_EQ(town->arbeitRemainObjects, 1) << "her gold mine: her money tree takes no help";
     EXPECT_EQ(GetUserSetting("friend_" + std::to_string(kVisitedFriend)), "1699990000000_3");
     EXPECT_EQ(State().profiles[20002].nickname, "米娅");
     EXPECT_EQ(State().profiles[20002].profileImageKey, MakeServerProfileImageKey("g-mira"))

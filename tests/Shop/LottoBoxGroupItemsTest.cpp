@@ -182,8 +182,7 @@ TEST_F(LottoBoxGroupItemsTest, HarvestTimesReadInTheLargestWholeUnit) {
                                            {3599, "每59分钟"},
                                            {3600, "每1小时"},
                                            {5400, "每1小时"},
-                                           {7200, "每2小时"},
-                                           {0, "最多"}}) {
+                                           {7200, "每2小时"}}) {
         Store().harvests[4242].cooltime = c.cooltime;
         Store().harvests[4242].max_gold = 150;
         EXPECT_TRUE(list().ShowHarvestInfo(unit, 4242));
@@ -191,6 +190,11 @@ TEST_F(LottoBoxGroupItemsTest, HarvestTimesReadInTheLargestWholeUnit) {
         EXPECT_EQ(SceneManager::FindChildByName(unit, "harvest_amount", true)->GetText(), "150");
         EXPECT_TRUE(SceneManager::FindChildByName(unit, "harvest_icon", true)->IsRender());
     }
+    // A row that fills all the time is collected by nothing: the list promises it no yield.
+    Store().harvests[4242].cooltime = 0;
+    EXPECT_FALSE(list().ShowHarvestInfo(unit, 4242));
+    EXPECT_FALSE(SceneManager::FindChildByName(unit, "harvest_time", true)->IsRender());
+    EXPECT_FALSE(SceneManager::FindChildByName(unit, "harvest_amount", true)->IsRender());
     EXPECT_FALSE(list().ShowHarvestInfo(unit, 4343));
     EXPECT_FALSE(SceneManager::FindChildByName(unit, "harvest_icon", true)->IsRender());
     EXPECT_FALSE(list().ShowHarvestInfo(nullptr, 4242));

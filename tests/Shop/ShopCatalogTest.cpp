@@ -162,8 +162,8 @@ TEST_F(ShopCatalogTest, HarvestTimesInWholeHoursMinutesOrSeconds) {
         int32_t cooltime;
         const char* text;
     };
-    const Case cases[] = {{59, "每59秒"},    {60, "每1分钟"}, {3599, "每59分钟"}, {3600, "每1小时"},
-                          {5400, "每1小时"}, {0, "最多"}};  // no harvest cycle: the cap, not "每0秒"
+    const Case cases[] = {
+        {59, "每59秒"}, {60, "每1分钟"}, {3599, "每59分钟"}, {3600, "每1小时"}, {5400, "每1小时"}};
     OpenBuilt(1);
     for (const Case& c : cases) {
         Store().harvests.at(1002).cooltime = c.cooltime;
@@ -175,6 +175,11 @@ TEST_F(ShopCatalogTest, HarvestTimesInWholeHoursMinutesOrSeconds) {
         EXPECT_TRUE(Child(mine, "harvest_icon")->IsRender());
         EXPECT_FALSE(Child(mine, "harvest_icon_ruby")->IsRender());
     }
+    // No harvest cycle: the mine would fill all the time, which nothing collects, so no yield.
+    Store().harvests.at(1002).cooltime = 0;
+    shop->BuildCatalogTab(1);
+    for (const char* name : {"harvest_time", "harvest_amount", "harvest_icon", "harvest_icon_ruby"})
+        EXPECT_FALSE(Child(Unit(1, 2004), name)->IsRender()) << name;
     const UIPanel* lair = Unit(1, 2003);
     EXPECT_FALSE(Child(lair, "harvest_time")->IsRender()) << "no harvest row";
     EXPECT_EQ(Child(lair, "unit_price")->GetText(), "1,000");

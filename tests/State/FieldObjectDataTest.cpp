@@ -87,6 +87,32 @@ TEST_F(FieldObjectDataTest, CanArbeitOnlyInAFriendsTownWithPoints) {
     EXPECT_FALSE(object.CanArbeit());  // somebody helped already
 }
 
+// A help row makes a help spot, but not at a money tree or a mail box: a tap there in a friend's
+// town opens the tree's list or the wall before any help, so a help balloon there could never be
+// taken (and the server takes no help there either).
+TEST_F(FieldObjectDataTest, AMoneyTreeOrAMailBoxIsNoHelpSpotWhateverItsHelpRow) {
+    TownObject& own = AddOwnTown();
+    own.arbeitPoints = 3;
+    AddTown(7002).arbeitRemainCount = 3;
+    State().visiting = true;
+    State().visitedAccountNo = 7002;
+    Store().fieldObjects[10].stringid = "/harvestable/";
+    Store().fieldObjects[14].stringid = "/mailbox/";
+    Store().fieldObjects[15].stringid = "/upgrade/ /moneytree/";
+    const struct {
+        int32_t master;
+        bool helpRow;
+        bool spot;
+    } cases[] = {
+        {10, true, true}, {12, true, false}, {14, true, false}, {15, true, false}, {11, false, false}};
+    for (const auto& c : cases) {
+        if (c.helpRow) Store().arbeits[c.master];
+        FieldObjectData object = Load(R"({"NO":1,"MASTER_FOBJECT_ID":)" + std::to_string(c.master) + "}");
+        EXPECT_EQ(object.CanArbeit(), c.spot) << c.master;
+        EXPECT_EQ(object.StartArbeit(), c.spot) << c.master;
+    }
+}
+
 TEST_F(FieldObjectDataTest, EventRewardClaim) {
     Store().usableItems[51];
     TownObject& own = AddOwnTown();

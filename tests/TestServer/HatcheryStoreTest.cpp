@@ -1,7 +1,7 @@
 // The test server's hatchery and matings, spoken to as the client speaks: an egg a mating laid,
 // an egg hatched for its price and set down as a named dragon, and a dropped egg are what the next
-// login serves after a restart on the same data folder; a mating with the parts-grade support costs
-// its support cash on top; what the stored state does not allow is refused and changes nothing; a
+// login serves after a restart on the same data folder; a mating with the parts-grade support is
+// refused with nothing taken; what the stored state does not allow is refused and changes nothing; a
 // paid or once-only request sent twice acts once.
 #include <gtest/gtest.h>
 
@@ -168,9 +168,11 @@ TEST(HatcheryStore, AMatingsEggAndAHatchlingOutliveARestartAndEachPaidStepActsOn
     EXPECT_EQ(Lairs(*listed), std::vector<int>{laid}) << "only the mating's egg is left";
 }
 
-TEST(HatcheryStore, AMatingWithThePartsGradeSupportChargesItsCashOnceAndIsKept) {
-    // The support the request screen offers: the support cash of parts grade 1.
-    constexpr int kSupportCash = 5;
+// The parts-grade support ("h":1) would lay the same egg as the plain mating (the eggs are fixed
+// combinations of their parents' parts, and no desk raises a town's parts grade): it is refused,
+// with nothing taken and nothing laid, and the same pair then mates plainly, for gold and energy
+// only, across a restart.
+TEST(HatcheryStore, AMatingWithThePartsGradeSupportIsRefusedWithNothingTaken) {
     RestartableStore store;
     std::vector<int> status;
     {
@@ -185,33 +187,24 @@ TEST(HatcheryStore, AMatingWithThePartsGradeSupportChargesItsCashOnceAndIsKept) 
         const std::unique_ptr<PropertyTree> friendTown = session.Send("friend", "visit", R"({"a":20002})");
         ASSERT_EQ(friendTown->GetInt("S"), 0);
         const PropertyTree& visited = *friendTown->GetObject("D");
-        // The gold is a hundredth of the two parts prices: the master's 300 and nothing of the others.
-        const struct {
-            int own, partner;
-            bool supported;
-            int cashSpent, goldSpent;
-        } kMatings[] = {
-            {kMaster, kSol, false, 0, 3},
-            {kJade, kNim, true, kSupportCash, 0},
-        };
-        std::vector<int> before = StatusSlots(*login);
-        for (const auto& mating : kMatings) {
-            std::string body =
-                MatingBody(mating.own, 20002, mating.partner, CostumeText(visited, mating.partner));
-            if (mating.supported) body.insert(body.size() - 1, R"(,"h":1)");
-            const std::unique_ptr<PropertyTree> mated = session.Send("mating", "request", body);
-            ASSERT_EQ(mated->GetInt("S"), 0) << body << ": " << mated->ToJson();
-            status = StatusSlots(*mated->GetObject("D"));
-            EXPECT_EQ(status[kCashSlot], before[kCashSlot] - mating.cashSpent) << body;
-            EXPECT_EQ(status[kGoldSlot], before[kGoldSlot] - mating.goldSpent) << body;
-            EXPECT_EQ(status[kEnergySlot], before[kEnergySlot] - 1);
-            // Sent twice, the second finds the dragon resting and charges nothing.
+        const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
+        ASSERT_NE(before, nullptr);
+        const std::string plain = MatingBody(kJade, 20002, kNim, CostumeText(visited, kNim));
+        for (const char* support : {R"(,"h":1)", R"(,"h":2)"}) {
+            std::string body = plain;
+            body.insert(body.size() - 1, support);
             EXPECT_EQ(session.Send("mating", "request", body)->GetInt("S"), -1) << body;
-            const std::unique_ptr<PropertyTree> again = LogIn(session, kSampleMember);
-            ASSERT_NE(again, nullptr);
-            EXPECT_EQ(StatusSlots(*again), status);
-            before = status;
+            const std::unique_ptr<PropertyTree> unchanged = LogIn(session, kSampleMember);
+            ASSERT_NE(unchanged, nullptr);
+            EXPECT_EQ(StatusSlots(*unchanged), StatusSlots(*before)) << body;
+            EXPECT_EQ(unchanged->GetInt("LAIR_COUNT"), 0) << body;
+            EXPECT_EQ(Dragon(*unchanged, kJade)->GetInt("COOLTIME_MATING"), 0) << body << ": not resting";
         }
+        const std::unique_ptr<PropertyTree> mated = session.Send("mating", "request", plain);
+        ASSERT_EQ(mated->GetInt("S"), 0) << mated->ToJson();
+        status = StatusSlots(*mated->GetObject("D"));
+        EXPECT_EQ(status[kCashSlot], StatusSlots(*before)[kCashSlot]) << "no rubies for a plain mating";
+        EXPECT_EQ(status[kEnergySlot], StatusSlots(*before)[kEnergySlot] - 1);
     }
     TestServer& restarted = store.Start();
     ASSERT_TRUE(restarted.Running());
@@ -219,7 +212,7 @@ TEST(HatcheryStore, AMatingWithThePartsGradeSupportChargesItsCashOnceAndIsKept) 
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(StatusSlots(*login), status);
-    EXPECT_EQ(login->GetInt("LAIR_COUNT"), 3) << "two eggs, then one";
+    EXPECT_EQ(login->GetInt("LAIR_COUNT"), 2) << "the plain mating's two eggs";
 }
 
 TEST(HatcheryStore, AMatingTheStoredStateDoesNotAllowIsRefusedAndChangesNothing) {

@@ -4,6 +4,7 @@
 // drops, the prizes and the dragon's XP into the store, where a restart finds them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,7 +54,8 @@ TEST(MissionDesk, TheStartScriptHasPaddedTurnsAndTheOutcomeTheRequestAsksFor) {
     };
     const Case cases[] = {{"a plain fight", DeskStartBody(""), "DRAGON", 10, -1},
                           {"the sure-win item among others", DeskStartBody("1001,1002"), "DRAGON", 1, 5},
-                          {"the strongest enemy", DeskStartBody("1003", 6003), "ENEMY", 4, -1}};
+                          {"the strongest enemy", DeskStartBody("", 6003), "ENEMY", 4, -1},
+                          {"the strongest enemy, weakened", DeskStartBody("1003", 6003), "ENEMY", 7, -1}};
     for (const Case& c : cases) {
         const auto reply = session.Send("mission", "start", c.body);
         EXPECT_EQ(reply->GetInt("S"), 0) << c.name;
@@ -77,6 +79,75 @@ TEST(MissionDesk, TheStartScriptHasPaddedTurnsAndTheOutcomeTheRequestAsksFor) {
         ASSERT_NE(last, nullptr);
         EXPECT_EQ(std::string(c.win) == "DRAGON" ? last->GetInt("ENEMY_HP") : last->GetInt("DRAGON_HP"), 0)
             << c.name;
+    }
+}
+
+// The win-rate item and the potion change the fight they are paid for, by the rules the README
+// states beside the sample scripts: the enemy's every blow 30 % weaker (rounded down); the dragon
+// back at its full HP once, on the blow that would fell it; a fight left standing goes on with the
+// script's turns again. Against 暗影龙 (dragon 100 HP; blows 40, -, 30, 30; the dragon's 20 on turn
+// 2) and the slime (dragon 400 HP; blows -, 30, -, 25, -, 50, -, 20).
+TEST(MissionDesk, TheWinRateItemAndThePotionChangeTheFightAsTheirRulesSay) {
+    struct Case {
+        const char* name;
+        const char* items;
+        int32_t enemy;
+        std::vector<int32_t> dragonHp;  // after each turn
+        int32_t potionTurn;             // the turn the dragon is brought back on; 0: none
+        const char* win;
+    };
+    const Case cases[] = {
+        {"暗影龙 plain", "", 6003, {60, 60, 30, 0}, 0, "ENEMY"},
+        {"暗影龙, win rate", "1003", 6003, {72, 72, 51, 30, 2, 2, 0}, 0, "ENEMY"},
+        {"暗影龙, potion", "1004", 6003, {60, 60, 30, 100, 60, 60, 30, 0}, 4, "ENEMY"},
+        {"暗影龙, both", "1003,1004", 6003, {72, 72, 51, 30, 2, 2, 100, 79, 51, 51, 30, 9, 0}, 7, "ENEMY"},
+        {"slime plain", "", 6001, {400, 370, 370, 345, 345, 295, 295, 275, 275, 275}, 0, "DRAGON"},
+        {"slime, win rate", "1003", 6001, {400, 379, 379, 361, 361, 326, 326, 312, 312, 312}, 0, "DRAGON"},
+        {"slime, potion never needed",
+         "1004",
+         6001,
+         {400, 370, 370, 345, 345, 295, 295, 275, 275, 275},
+         0,
+         "DRAGON"},
+    };
+    for (const Case& c : cases) {
+        TestServer server;
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
+        ASSERT_NE(before, nullptr);
+        const auto reply = session.Send("mission", "start", DeskStartBody(c.items, c.enemy));
+        ASSERT_EQ(reply->GetInt("S"), 0) << c.name;
+        const PropertyTree* result = reply->GetObject("D")->GetObject("RESULT");
+        ASSERT_NE(result, nullptr) << c.name;
+        EXPECT_EQ(result->GetString("WIN"), c.win) << c.name;
+        std::vector<int32_t> hp;
+        int32_t enemyHp = result->GetInt("ENEMY_FULL_HP");
+        int32_t dragonHp = result->GetInt("DRAGON_FULL_HP");
+        for (const std::string& key : DeskKeys(result)) {
+            if (key.rfind("TURN_", 0) != 0) continue;
+            const PropertyTree* turn = result->GetObject(key);
+            // Each turn reads as the battle screen plays it: the HPs after it follow from its attacks.
+            dragonHp =
+                std::clamp(dragonHp - turn->GetInt("ENEMY_ATTACK"), 0, result->GetInt("DRAGON_FULL_HP"));
+            enemyHp = std::max(enemyHp - turn->GetInt("DRAGON_ATTACK"), 0);
+            EXPECT_EQ(turn->GetInt("DRAGON_HP"), dragonHp) << c.name << " " << key;
+            EXPECT_EQ(turn->GetInt("ENEMY_HP"), enemyHp) << c.name << " " << key;
+            hp.push_back(turn->GetInt("DRAGON_HP"));
+            if (static_cast<int32_t>(hp.size()) == c.potionTurn)
+                EXPECT_LT(turn->GetInt("ENEMY_ATTACK"), 0) << c.name << ": the heal the screen shows";
+        }
+        EXPECT_EQ(hp, c.dragonHp) << c.name;
+        // The fight is the one paid for: its items' price is taken, and it is the one finished.
+        const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+        ASSERT_NE(after, nullptr);
+        const bool potion = std::string(c.items).find("1004") != std::string::npos;
+        const bool winRate = std::string(c.items).find("1003") != std::string::npos;
+        const int32_t enemyEnergy = c.enemy == 6003 ? 3 : 1;
+        EXPECT_EQ(after->GetInt("T", 4), before->GetInt("T", 4) - enemyEnergy - (potion ? 2 : 0)) << c.name;
+        EXPECT_EQ(after->GetInt("T", 2), before->GetInt("T", 2) - (winRate ? 300 : 0)) << c.name;
+        const std::string finish = R"({"n":13,"m":0,"e":)" + std::to_string(c.enemy) + R"(,"s":0,"h":""})";
+        EXPECT_EQ(session.Send("mission", "finish", finish)->GetInt("S"), 0) << c.name;
     }
 }
 

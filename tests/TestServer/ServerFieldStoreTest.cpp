@@ -15,6 +15,7 @@
 #include "App/PropertyTree.h"
 #include "Network/ByteCodecs.h"
 #include "Platform/LinuxPaymentStore.h"
+#include "ServerCsv.h"
 #include "support/RestartableStore.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
@@ -253,8 +254,9 @@ std::pair<int, int> HelpsLeft(const StoreSession& visitor, int32_t host) {
 }
 
 TEST(ServerFieldStore, ATownTakesNoMoreHelpsThanItMayReceiveAndKeepsTheCount) {
-    // The visit shows a town that never received a help 3 helps to receive and 2 objects to help.
-    // The sample town has three buildings that take help: the gold mines 4 and 5 and the tree 8.
+    // The visit shows a town that never received a help 3 helps to receive and 2 objects to help:
+    // the sample town's gold mines 4 and 5. Its money tree 8 takes no help (a tap on it in a
+    // friend's town opens the tree's own list), and is no object to help.
     constexpr int32_t kOtherHost = 30002;
     RestartableStore store;
     int helper = 0;
@@ -272,17 +274,28 @@ TEST(ServerFieldStore, ATownTakesNoMoreHelpsThanItMayReceiveAndKeepsTheCount) {
         ASSERT_GE(login->GetInt("ARBEIT_POINT"), 4) << "the helper has a point beyond the host's helps";
         ASSERT_EQ(HelpsLeft(session, kSampleMember), std::make_pair(3, 2));
 
-        const auto helped = session.Send("friend", "arbeit_batch", R"({"a":10001,"n":"4,0|5,0|8,0","t":0})");
+        ExpectRefusedAndNothingChanged(session, kNewMember, "friend", "arbeit_batch",
+                                       R"({"a":10001,"n":"8,0","t":0})", -1);
+        const auto helped = session.Send("friend", "arbeit_batch", R"({"a":10001,"n":"4,0|5,0","t":0})");
         ASSERT_EQ(helped->GetInt("S"), 0) << helped->ToJson();
-        EXPECT_EQ(HelpsLeft(session, kSampleMember), std::make_pair(0, 0));
-        // The owner collects the mine's help, so the mine could take one again, but the town has no
-        // help left to receive; the helper's last point is still good in another town.
+        EXPECT_EQ(HelpsLeft(session, kSampleMember), std::make_pair(1, 0))
+            << "a help left, nowhere to give it";
+        // The owner collects the mine's help, so the mine takes one again: the town's last.
         const auto collected =
             owner.Send("field", "harvest_batch", R"({"f":"","a":"4,0","d":"","r":"","t":0})");
         ASSERT_EQ(collected->GetInt("S"), 0) << collected->ToJson();
+        EXPECT_EQ(HelpsLeft(session, kSampleMember), std::make_pair(1, 1));
+        const auto last = session.Send("friend", "arbeit_batch", R"({"a":10001,"n":"4,0","t":0})");
+        ASSERT_EQ(last->GetInt("S"), 0) << last->ToJson();
+        EXPECT_EQ(HelpsLeft(session, kSampleMember), std::make_pair(0, 0));
+        // Collected again, the mine could take a help, but the town has none left to receive; the
+        // helper's last point is still good in another town.
+        ASSERT_EQ(
+            owner.Send("field", "harvest_batch", R"({"f":"","a":"4,0","d":"","r":"","t":0})")->GetInt("S"),
+            0);
         ExpectRefusedAndNothingChanged(session, kNewMember, "friend", "arbeit_batch",
                                        R"({"a":10001,"n":"4,0","t":0})", -1);
-        EXPECT_EQ(HelpsLeft(session, kSampleMember), std::make_pair(0, 0));
+        EXPECT_EQ(HelpsLeft(session, kSampleMember), std::make_pair(0, 1));
         const auto elsewhere = session.Send(
             "friend", "arbeit_batch", R"({"a":)" + std::to_string(other.account) + R"(,"n":"4,0","t":0})");
         ASSERT_EQ(elsewhere->GetInt("S"), 0) << elsewhere->ToJson();
@@ -293,7 +306,33 @@ TEST(ServerFieldStore, ATownTakesNoMoreHelpsThanItMayReceiveAndKeepsTheCount) {
     StoreSession session{restarted};
     ASSERT_NE(LogIn(session, kNewMember), nullptr);
     ASSERT_EQ(session.account, helper);
-    EXPECT_EQ(HelpsLeft(session, kSampleMember), std::make_pair(0, 0)) << "the count is kept";
+    EXPECT_EQ(HelpsLeft(session, kSampleMember), std::make_pair(0, 1)) << "the count is kept";
+}
+
+// The money tree (摇钱树, 30 rubies) yields nothing the town collects, and its card promises
+// nothing: the bundle's harvest table, which fills the card's yield, has no row for it, and a tree
+// bought and left an hour (the server's clock moved on) gives a harvest nothing: it is refused with
+// nothing changed. The card once read "最多 500" gold, never paid.
+TEST(ServerFieldStore, ABoughtMoneyTreeYieldsNothingAnHourLaterAsItsCardShows) {
+    constexpr int kTreeClass = 1009;
+    const server::CsvTable harvests = server::CsvTable::Read(SourcePath("assets/master_harvest.csv"));
+    for (size_t row = 0; row < harvests.Rows(); ++row)
+        EXPECT_NE(harvests.Int(row, "master_fobject_id"), kTreeClass) << "the card would show a yield";
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+    ASSERT_NE(login, nullptr);
+    const auto tree = session.Send("shop", "buynplace", R"({"s":2024,"x":12,"y":0,"d":1})");
+    ASSERT_EQ(tree->GetInt("S"), 0) << tree->ToJson();
+    EXPECT_EQ(Data(*tree).GetInt("T", kCash), login->GetInt("T", kCash) - 30);
+    const PropertyTree* placed = Data(*tree).GetObject("FOBJECT_INFO");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->GetInt("MASTER_FOBJECT_ID"), kTreeClass);
+    server.AdvanceClock(3600);
+    ExpectRefusedAndNothingChanged(
+        session, kSampleMember, "field", "harvest_batch",
+        R"({"f":")" + std::to_string(placed->GetInt("NO")) + R"(,0","a":"","d":"","r":"","t":0})", -1);
 }
 
 TEST(ServerFieldStore, TimersEndedForCashChargeTheShownPriceAndPayOnce) {

@@ -399,10 +399,11 @@ TEST(ServerProgress, AFailedTransferIsRetriedOnceAtTheBandsPriceAfterARestart) {
     EXPECT_EQ(SlotOf(*after, kCashSlotNo), SlotOf(*failed, kCashSlotNo) - 5);
 }
 
-TEST(ServerProgress, XpPastTheLevelsNeedRaisesTheLevelWithItsBonusOnceAndEnergyStopsAtTheCap) {
+TEST(ServerProgress, XpPastTheLevelsNeedRaisesTheLevelWithItsBonusOnceAndAHelpPaysTheHelper) {
     // Level 2 needs 250 XP; level 3 brings 2 rubies and 1,000 gold. The sample's ready mine pays
-    // 5 XP and 241 gold (its 20 % buff and one); a help at a money tree pays the helper 5 XP and
-    // one energy, up to the 35 of level 2.
+    // 5 XP and 241 gold (its 20 % buff and one); a help at a gold mine pays the helper 5 XP, 20 gold
+    // and a heart, and no energy (a help's energy stops at the cap as a quest's does:
+    // EnergyAQuestRewardPaysStopsAtTheLevelsCap).
     constexpr int32_t kHelperMember = 30101, kHostMember = 30102;
     RestartableStore store;
     int helper = 0, host = 0;
@@ -447,22 +448,20 @@ TEST(ServerProgress, XpPastTheLevelsNeedRaisesTheLevelWithItsBonusOnceAndEnergyS
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(StatusSlots(*again), townStatus);
 
-        // The helper's energy: one short of the cap, then at it.
+        // The helper helps at the mine 5 of each town.
         const std::unique_ptr<PropertyTree> helperLogin = LogIn(session, kHelperMember);
         ASSERT_NE(helperLogin, nullptr);
         helperStatus = StatusSlots(*helperLogin);
         ASSERT_EQ(helperStatus[kEnergySlotNo], 34);
-        const struct {
-            int32_t host;
-            int energy;
-        } kHelps[] = {{kSampleMember, 35}, {host, 35}};  // up to the cap, then no further
-        for (const auto& help : kHelps) {
-            const std::unique_ptr<PropertyTree> helped = session.Send(
-                "friend", "arbeit_batch", R"({"a":)" + std::to_string(help.host) + R"(,"n":"8,0","t":0})");
-            ASSERT_EQ(helped->GetInt("S"), 0) << help.host << ": " << helped->ToJson();
-            const std::vector<int> after = StatusSlots(*helped->GetObject("D"));
-            EXPECT_EQ(after[kEnergySlotNo], help.energy) << help.host;
-            EXPECT_EQ(after[kXpSlotNo], helperStatus[kXpSlotNo] + 5) << help.host;
+        for (const int32_t helped : {kSampleMember, host}) {
+            const std::unique_ptr<PropertyTree> reply = session.Send(
+                "friend", "arbeit_batch", R"({"a":)" + std::to_string(helped) + R"(,"n":"5,0","t":0})");
+            ASSERT_EQ(reply->GetInt("S"), 0) << helped << ": " << reply->ToJson();
+            const std::vector<int> after = StatusSlots(*reply->GetObject("D"));
+            EXPECT_EQ(after[kEnergySlotNo], 34) << helped;
+            EXPECT_EQ(after[kXpSlotNo], helperStatus[kXpSlotNo] + 5) << helped;
+            EXPECT_EQ(after[kGoldSlotNo], helperStatus[kGoldSlotNo] + 20) << helped;
+            EXPECT_EQ(after[kHeartSlotNo], helperStatus[kHeartSlotNo] + 1) << helped;
             helperStatus = after;
         }
     }

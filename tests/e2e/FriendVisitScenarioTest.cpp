@@ -97,6 +97,37 @@ KeptHelps Kept(ScenarioDriver& game, int32_t host) {
             own->GetInt("ARBEIT_POINT")};
 }
 
+// Drags the friend list's strip until the card lies whole on the screen.
+bool BringCardOnScreen(ScenarioDriver& game, SceneMainField& field, const std::string& slot) {
+    const auto cardShown = [&] {
+        const UIElement* card = field.FriendList().Panel()->GetChild(slot);
+        const int x = card->GetAbsolutePosition().x;
+        return x >= 0 && x + card->GetSize().width <= 960;
+    };
+    for (int drag = 0; drag < 8 && !cardShown(); ++drag) {
+        const int x = field.FriendList().Panel()->GetChild(slot)->GetAbsolutePosition().x;
+        if (!(x < 0 ? game.Drag(200, 560, 500, 560) : game.Drag(700, 560, 400, 560)) || !game.StepFrames(40))
+            return false;
+    }
+    return cardShown();
+}
+
+// From the start to the town field ready for touches, and the HUD's friend list opened by its
+// button until it lists the friend's card (the friend list's reply first: the login's list already
+// names them); the field, or null when it could not be reached.
+SceneMainField* OpenTheFriendListAt(ScenarioDriver& game, const std::string& slot) {
+    GameStateManager& state = GameStateManager::Get();
+    if (!game.Started() || !ReachFieldReadyForTouches(game)) return nullptr;
+    SceneMainField* field = GetSceneMainField();
+    if (field == nullptr) return nullptr;
+    state.friendListLoaded = false;
+    const bool listed = game.Tap("FriendPanel_MainField") && game.WaitUntil([&] {
+        return state.friendListLoaded && field->FriendList().Panel() != nullptr &&
+               field->FriendList().Panel()->GetChild(slot) != nullptr;
+    });
+    return listed ? field : nullptr;
+}
+
 int ResearchKeepers(const TownObject& town) {
     int count = 0;
     for (const auto& [number, object] : town.fieldObjects)
@@ -106,20 +137,10 @@ int ResearchKeepers(const TownObject& town) {
 
 TEST(FriendVisitScenario, AFriendsSlotShowsTheFriendsTownAfterTheVisitWait) {
     ScenarioDriver game;
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(ReachFieldReadyForTouches(game));
     GameStateManager& state = GameStateManager::Get();
-    state.friendListLoaded = false;
-    SceneMainField* field = GetSceneMainField();
-    ASSERT_NE(field, nullptr);
-
-    ASSERT_TRUE(game.Tap("FriendPanel_MainField"));
     const std::string slot = "Slot_FriendList_" + std::to_string(kScenarioFriend);
-    // The friend list's reply first: the login's list already names the friend.
-    ASSERT_TRUE(game.WaitUntil([&] {
-        return state.friendListLoaded && field->FriendList().Panel() != nullptr &&
-               field->FriendList().Panel()->GetChild(slot) != nullptr;
-    }));
+    SceneMainField* field = OpenTheFriendListAt(game, slot);
+    ASSERT_NE(field, nullptr);
     // The last friend sits at the far end of the strip.
     ASSERT_TRUE(game.Drag(700, 560, 100, 560));
     ASSERT_TRUE(game.Drag(700, 560, 100, 560));
@@ -154,17 +175,7 @@ TEST(FriendVisitScenario, AFriendsSlotShowsTheFriendsTownAfterTheVisitWait) {
                field->FriendList().Panel()->GetChild(kaiSlot) != nullptr;
     }));
     // The strip dragged along until his card lies on the screen.
-    const auto cardShown = [&] {
-        const UIElement* card = field->FriendList().Panel()->GetChild(kaiSlot);
-        const int x = card->GetAbsolutePosition().x;
-        return x >= 0 && x + card->GetSize().width <= 960;
-    };
-    for (int drag = 0; drag < 8 && !cardShown(); ++drag) {
-        const int x = field->FriendList().Panel()->GetChild(kaiSlot)->GetAbsolutePosition().x;
-        ASSERT_TRUE(x < 0 ? game.Drag(200, 560, 500, 560) : game.Drag(700, 560, 400, 560));
-        ASSERT_TRUE(game.StepFrames(40));
-    }
-    ASSERT_TRUE(cardShown());
+    ASSERT_TRUE(BringCardOnScreen(game, *field, kaiSlot));
     const int lists = CountRequests(game, "friend/list");
     ASSERT_TRUE(game.Tap(kaiSlot));
     ASSERT_TRUE(game.WaitUntil([&] {
@@ -219,6 +230,76 @@ TEST(FriendVisitScenario, AFriendsSlotShowsTheFriendsTownAfterTheVisitWait) {
         EXPECT_EQ(ListHelpMark(*field, kKai), afterEach[help].mark);
         game.SaveShot("FriendVisitScenario.Help" + std::to_string(help + 1));
     }
+}
+
+// 花音's town has a gold mine and a money tree. A tap on the tree opens the tree's list, as a
+// friend's money tree always does, so the tree offers no help: no help balloon over it, and the
+// server counts only the mine among the objects left to help. Once the mine is helped, the friend
+// list's mark says nothing is left to help, as the server then counts it.
+TEST(FriendVisitScenario, AFriendsMoneyTreeOffersNoHelpAndTheListMarkGoesOutWithTheMinesHelp) {
+    constexpr int32_t kHana = 20009;
+    ScenarioDriver game;
+    GameStateManager& state = GameStateManager::Get();
+    const std::string slot = "Slot_FriendList_" + std::to_string(kHana);
+    SceneMainField* field = OpenTheFriendListAt(game, slot);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(game.StepFrames(40));
+    ASSERT_TRUE(BringCardOnScreen(game, *field, slot));
+    ASSERT_TRUE(game.Tap(slot));
+    ASSERT_TRUE(game.WaitUntil([&] {
+        const TownObject* town = state.GetCurrentTown();
+        return state.visiting && town != nullptr && town->accountNo == kHana &&
+               !SceneManager::Get().IsSceneShown("Loading");
+    }));
+    ASSERT_TRUE(game.WaitForScene("MainField"));
+    ASSERT_TRUE(game.StepFrames(40));
+    const TownObject& hana = *state.GetCurrentTown();
+    EXPECT_EQ(hana.nickname, "花音");
+    int32_t tree = 0, mine = 0;
+    for (const auto& [number, object] : hana.fieldObjects) {
+        if (object->masterObjectId == 1009) tree = number;
+        if (object->masterObjectId == 1002) mine = number;
+    }
+    ASSERT_GT(tree, 0);
+    ASSERT_GT(mine, 0);
+    const RanchOnTileObjectInstance* treeShown = field->Objects().FindObjectByRecordNo(tree);
+    const RanchOnTileObjectInstance* mineShown = field->Objects().FindObjectByRecordNo(mine);
+    ASSERT_NE(treeShown, nullptr);
+    ASSERT_NE(mineShown, nullptr);
+    EXPECT_FALSE(treeShown->HasChildElement("ArbeitBalloon")) << "the tree offers no help";
+    EXPECT_TRUE(mineShown->HasChildElement("ArbeitBalloon")) << "the mine does";
+    const int points = state.GetMyTown()->arbeitPoints;
+    EXPECT_EQ(Kept(game, kHana), (KeptHelps{3, 1, points})) << "one object to help: the mine";
+    EXPECT_EQ(ListHelpMark(*field, kHana), "arbeit_image");
+    game.SaveShot("FriendVisitScenario.HanasTown");
+
+    // The tree's tap opens its list and sends no help.
+    GetFieldCamera().SetPosition(
+        {treeShown->mainImage->GetPosition().x, treeShown->mainImage->GetPosition().y}, true);
+    ASSERT_TRUE(game.StepFrames(2));
+    ASSERT_TRUE(TapFieldRecord(game, tree));
+    ASSERT_TRUE(game.WaitForScene("MoneyTreeList"));
+    ASSERT_TRUE(game.StepFrames(90));
+    EXPECT_EQ(CountRequests(game, "friend/arbeit_batch"), 0);
+    EXPECT_EQ(Kept(game, kHana), (KeptHelps{3, 1, points}));
+    ASSERT_TRUE(game.Tap("ExitButton_MoneyTreeList"));
+    ASSERT_TRUE(game.WaitForScene("MainField"));
+    ASSERT_TRUE(game.StepFrames(40));
+
+    // The mine's help: nothing is left to help, and the list's mark says so.
+    GetFieldCamera().SetPosition(
+        {mineShown->mainImage->GetPosition().x, mineShown->mainImage->GetPosition().y}, true);
+    ASSERT_TRUE(game.StepFrames(2));
+    ASSERT_TRUE(TapFieldRecord(game, mine));
+    ASSERT_TRUE(game.WaitUntil([&] {
+        return CountRequests(game, "friend/arbeit_batch") == 1 && Idle() &&
+               field->Batches().Helps().opened == -1;
+    }));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(Kept(game, kHana), (KeptHelps{2, 0, points - 1}));
+    EXPECT_EQ(hana.arbeitRemainObjects, 0);
+    EXPECT_EQ(ListHelpMark(*field, kHana), "arbeit_disable_image");
+    game.SaveShot("FriendVisitScenario.HanasMineHelped");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,6 +128,62 @@ TEST(MissionBattlePlaybackScenario, AShopAnswerLeavesWithBothSlotsEmpty) {
     EXPECT_TRUE(BothSlotsEmpty());
     EXPECT_EQ(SceneShopCatalog::Get().pathWord, "/ruby/");
     EXPECT_EQ(BattleRequests(game, "mission/finish"), 0) << "no finish for a battle left for the shop";
+}
+
+// 体力饮料 (the start items' fourth tile, 1004) bought against 暗影龙: the fourth blow, which fells
+// the dragon without it, brings it back to its full HP on the screen, and the dragon falls only at
+// the eighth turn, where the script is played again. The start is tapped twice; the store takes the
+// fight's price and the potion's 2 energy once.
+TEST(MissionBattlePlaybackScenario, ThePotionBringsTheDragonBackOnceAgainstTheShadowDragon) {
+    constexpr int kStoredEnergy = 4, kStoredCash = 3;  // slots of the status array
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    const std::unique_ptr<PropertyTree> before = StoredOwnTown(game);
+    ASSERT_NE(before, nullptr);
+    ASSERT_TRUE(OpenADragonMenu(game, 15));  // 翠玉, level 5: 暗影龙 asks for 4
+    ASSERT_TRUE(game.Tap("MissionPanel_MainField"));
+    ASSERT_TRUE(game.WaitUntil([&] { return game.FindWidget("slot_enemylist_2") != nullptr; }, 60));
+    ASSERT_TRUE(ChooseEnemy(game, 2));
+    ASSERT_TRUE(game.Tap("btn_item_3"));
+    ASSERT_TRUE(game.StepFrames(2));
+    ASSERT_TRUE(TapWidgetTwice(game, "btn_start"));
+    SceneMissionBattle& battle = SceneMissionBattle::Get();
+    std::map<int32_t, int32_t> hpAtTurn;  // the dragon's HP as each turn starts
+    const auto note = [&] {
+        const BattleCombatant* dragon = BattleCombatantPair::Get().Player();
+        if (dragon != nullptr && battle.phase == TurnPlay) hpAtTurn.emplace(battle.currentTurn, dragon->hp);
+    };
+    // The fourth blow lands: the potion's HP comes back, its figure "+70" over the dragon.
+    ASSERT_TRUE(game.WaitUntil(
+        [&] {
+            note();
+            const BattleCombatant* dragon = BattleCombatantPair::Get().Player();
+            return battle.currentTurn == 3 && dragon != nullptr && dragon->hp == dragon->fullHp;
+        },
+        3000));
+    ASSERT_TRUE(game.StepFrames(6));
+    EXPECT_FALSE(game.SaveShot("MissionBattlePlaybackScenario.PotionBringsTheDragonBack").empty());
+    ASSERT_TRUE(game.WaitUntil(
+        [&] {
+            note();
+            return battle.phase == DragonDown || battle.phase == EnemyDown;
+        },
+        3000));
+    EXPECT_EQ(battle.phase, DragonDown);
+    PropertyTree start;
+    ASSERT_TRUE(LastBattleBody(game, "mission/start", start));
+    EXPECT_EQ(BattleRequests(game, "mission/start"), 1);
+    EXPECT_EQ(start.GetInt("e"), 6003);
+    EXPECT_EQ(start.GetString("p"), "1004");
+    EXPECT_EQ(battle.turns.size(), 8u);
+    EXPECT_EQ(hpAtTurn, (std::map<int32_t, int32_t>{
+                            {0, 100}, {1, 60}, {2, 60}, {3, 30}, {4, 100}, {5, 60}, {6, 60}, {7, 30}}));
+    ASSERT_TRUE(game.WaitUntil([&] { return BattleRequests(game, "mission/finish") == 1; }, 600));
+    ASSERT_TRUE(BackOnTheField(game));
+    const std::unique_ptr<PropertyTree> after = StoredOwnTown(game);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->GetInt("T", kStoredEnergy), before->GetInt("T", kStoredEnergy) - 3 - 2);
+    EXPECT_EQ(after->GetInt("T", kStoredCash), before->GetInt("T", kStoredCash) - 1);
 }
 
 TEST(MissionBattlePlaybackScenario, FailedAndDamagedStartRepliesEndOnTheField) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "App/PropertyTree.h"
@@ -184,7 +185,7 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     ASSERT_TRUE(game.WaitUntil([] { return ShopTabBuilt(1); }, 30));
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.BuildingTab").empty());
     ExpectPicturesFillTheirArea(*SceneShopCatalog::Get().GetTabPanel(1));
-    // A harvest line reads as one line: the amount follows its period ("最多 500", "每10分钟 200").
+    // A harvest line reads as one line: the amount follows its period ("每10分钟 200").
     std::vector<UIElement*> buildings;
     SceneShopCatalog::Get().GetTabPanel(1)->GetChildren(buildings);
     int harvestLines = 0;
@@ -198,7 +199,28 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
         EXPECT_LE(gap, 10) << time->GetText() << " " << amount->GetText();
         ++harvestLines;
     }
-    EXPECT_GE(harvestLines, 2) << "the gold mine and the money tree";
+    EXPECT_GE(harvestLines, 1) << "the gold mine";
+    // The money tree yields nothing the town collects: its card promises no gold.
+    const UIElement* tree =
+        SceneManager::FindChildByName(SceneShopCatalog::Get().GetTabPanel(1), "Slot_ShopCatalog_2024", true);
+    ASSERT_NE(tree, nullptr);
+    for (const char* name : {"harvest_time", "harvest_amount", "harvest_icon"}) {
+        const UIElement* part = SceneManager::FindChildByName(tree, name, true);
+        EXPECT_TRUE(part == nullptr || !part->IsRender()) << name;
+    }
+    // Their information says only what they pay: the mine's no energy taken at its harvest, the
+    // tree's no gold growing.
+    for (const auto& [shopId, promise] : {std::pair{2004, "能量"}, std::pair{2024, "金币"}}) {
+        UIScrollablePanel* tab = SceneShopCatalog::Get().GetTabPanel(1);
+        ASSERT_TRUE(game.Tap("InfoButton_ShopCatalog_" + std::to_string(shopId)));
+        ASSERT_TRUE(game.WaitUntil([tab] { return tab->GetChild("InfoUnit_ShopCatalog") != nullptr; }, 10));
+        const UIElement* desc =
+            SceneManager::FindChildByName(tab->GetChild("InfoUnit_ShopCatalog"), "desc_text", true);
+        ASSERT_NE(desc, nullptr);
+        EXPECT_EQ(desc->GetText(), GetDataManager()->shopItems.at(shopId).desc);
+        EXPECT_EQ(desc->GetText().find(promise), std::string::npos) << desc->GetText();
+        EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.Info" + std::to_string(shopId)).empty());
+    }
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2004"));
     ASSERT_TRUE(game.WaitForScene("MainField"));
     SceneMainField& field = *GetSceneMainField();

@@ -107,6 +107,11 @@ void FieldMasterBook::LoadTrail(const std::string& path) {
     }
 }
 
+const FieldMasterBook::Arbeit* FieldMasterBook::ArbeitOf(int objectClass) const {
+    if (HasTag(objectClass, "/moneytree/") || HasTag(objectClass, "/mailbox/")) return nullptr;
+    return Find(arbeits_, objectClass);
+}
+
 bool FieldMasterBook::HasTag(int objectClass, const std::string& tag) const {
     const auto found = tags_.find(objectClass);
     return found != tags_.end() && found->second.find(tag) != std::string::npos;

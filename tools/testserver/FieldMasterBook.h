@@ -56,7 +56,10 @@ public:
     const Upgrade* UpgradeOf(int objectClass) const { return Find(upgrades_, objectClass); }
     const Research* ResearchOf(int researchId) const { return Find(researches_, researchId); }
     const TileGroup* TileGroupOf(int groupId) const { return Find(tileGroups_, groupId); }
-    const Arbeit* ArbeitOf(int objectClass) const { return Find(arbeits_, objectClass); }
+    // The help a visitor gives at a building of the class: none without a row of master_arbeit, and
+    // none at a money tree or a mail box, whose tap in a friend's town opens its own screen before
+    // any help, so a help there could never be taken.
+    const Arbeit* ArbeitOf(int objectClass) const;
     const std::map<int, TileGroup>& TileGroups() const { return tileGroups_; }
     // Whether the class's path tags hold the tag ("/research/", "/moneytree/" ...).
     bool HasTag(int objectClass, const std::string& tag) const;

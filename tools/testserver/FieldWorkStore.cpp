@@ -1,14 +1,31 @@
 #include "FieldWorkStore.h"
 
 namespace server {
+namespace {
+// The object of a row read as master_id, pos_x, pos_y, extra from the column `first` on.
+FieldWorkStore::Object ObjectAt(StoreStatement& read, int first) {
+    FieldWorkStore::Object object{static_cast<int>(read.Int(first)), static_cast<int>(read.Int(first + 1)),
+                                  static_cast<int>(read.Int(first + 2)), ParseJson(read.Text(first + 3))};
+    if (!cJSON_IsObject(object.extra.get())) object.extra.reset(cJSON_CreateObject());
+    return object;
+}
+}  // namespace
+
 std::optional<FieldWorkStore::Object> FieldWorkStore::FindObject(int64_t account, int64_t objectNo) {
     StoreStatement read = store_.Query(
         "SELECT master_id, pos_x, pos_y, extra FROM field_object WHERE account_no = ?1 AND object_no = ?2");
     if (!read.Bind(1, account).Bind(2, objectNo).Step()) return std::nullopt;
-    Object object{static_cast<int>(read.Int(0)), static_cast<int>(read.Int(1)), static_cast<int>(read.Int(2)),
-                  ParseJson(read.Text(3))};
-    if (!cJSON_IsObject(object.extra.get())) object.extra.reset(cJSON_CreateObject());
-    return object;
+    return ObjectAt(read, 0);
+}
+
+std::vector<std::pair<int64_t, FieldWorkStore::Object>> FieldWorkStore::Objects(int64_t account) {
+    std::vector<std::pair<int64_t, Object>> objects;
+    StoreStatement read = store_.Query(
+        "SELECT object_no, master_id, pos_x, pos_y, extra FROM field_object WHERE account_no = ?1 ORDER BY "
+        "object_no");
+    read.Bind(1, account);
+    while (read.Step()) objects.emplace_back(read.Int(0), ObjectAt(read, 1));
+    return objects;
 }
 
 bool FieldWorkStore::UpdateObject(int64_t account, int64_t objectNo, int masterId, const cJSON* extra) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameStore.h"
@@ -37,6 +38,8 @@ public:
     std::optional<Object> FindObject(int64_t account, int64_t objectNo);
     // Stores the object's class and other members.
     bool UpdateObject(int64_t account, int64_t objectNo, int masterId, const cJSON* extra);
+    // The account's field objects, by number.
+    std::vector<std::pair<int64_t, Object>> Objects(int64_t account);
     // The numbers of the account's field objects standing in the rectangle, both corners included.
     std::vector<int64_t> ObjectsWithin(int64_t account, int x0, int y0, int x1, int y1);
 

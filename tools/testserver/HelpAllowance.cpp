@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "FieldWorkStore.h"
 #include "ServerJson.h"
 
 namespace server {
@@ -10,24 +11,29 @@ constexpr const char* kHelpsLeft = "ARBEIT_REMAIN_COUNT";
 constexpr const char* kHelpedObjectsLeft = "ARBEIT_REMAIN_FOBJECT";
 }  // namespace
 
-HelpAllowance::HelpAllowance(const std::string& root) : dailyCounts_(root) {
+HelpAllowance::HelpAllowance(const std::string& root) : dailyCounts_(root), book_(root) {
     const Json visit = ParseJson(ReadFile(root + "/replies/friend_visit.json"));
     const cJSON* shown = cJSON_GetObjectItemCaseSensitive(visit.get(), "D");
-    fresh_.helps = std::max<int64_t>(JsonInt64(shown, kHelpsLeft, 0), 0);
-    // As the client reads a town without the object count: the helps left.
-    fresh_.objects = std::max<int64_t>(JsonInt64(shown, kHelpedObjectsLeft, fresh_.helps), 0);
+    freshHelps_ = std::max<int64_t>(JsonInt64(shown, kHelpsLeft, 0), 0);
 }
 
 HelpAllowance::Left HelpAllowance::Of(TownStore& town, int64_t host) const {
     dailyCounts_.Renew(town, host);
-    return {town.Value(host, kHelpsLeft, fresh_.helps), town.Value(host, kHelpedObjectsLeft, fresh_.objects)};
+    return {town.Value(host, kHelpsLeft, freshHelps_), FreeHelpSpots(town, host)};
+}
+
+int64_t HelpAllowance::FreeHelpSpots(TownStore& town, int64_t host) const {
+    int64_t free = 0;
+    for (const auto& [number, object] : FieldWorkStore(town.Store()).Objects(host))
+        free += book_.ArbeitOf(object.masterId) != nullptr &&
+                JsonInt64(object.extra.get(), "ARBEIT_ACCOUNT_NO", -1) <= 0;
+    return free;
 }
 
 bool HelpAllowance::CountOne(TownStore& town, int64_t host) const {
     const Left left = Of(town, host);
     if (left.helps < 1) return false;
     town.SetValue(host, kHelpsLeft, left.helps - 1);
-    town.SetValue(host, kHelpedObjectsLeft, std::max<int64_t>(left.objects - 1, 0));
     return true;
 }
 

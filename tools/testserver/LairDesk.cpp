@@ -34,9 +34,6 @@ constexpr int kPartnerCostumeParts = 10;
 // A mating lays one egg in each free lair, two at most: the first hatches in ten minutes, the
 // second in twenty.
 constexpr int64_t kEggSeconds[] = {600, 1200};
-// The parts grade the mating request screen's support aims at; the support is priced by the grade
-// below it.
-constexpr int kSupportedPartsGrade = 2;
 // The town XP a hatchling set down on the field brings (what the client adds without a reward).
 constexpr int kHatchTownXp = 5;
 // A hatchling's ball: eggs carry none, so the sample's first, as a bought dragon's.
@@ -132,11 +129,6 @@ LairDesk::LairDesk(const std::string& root, AccountLedger& ledger, TownStore& to
         expandSteps_[step] = {static_cast<int>(steps.Int(i, "currency_type")),
                               static_cast<int>(steps.Int(i, "currency_amount"))};
         expandLairs_[step] = static_cast<int>(steps.Int(i, "plus_num"));
-    }
-    const CsvTable grades = CsvTable::Read(root + "/master_dragon_parts_grade.csv");
-    for (size_t i = 0; i < grades.Rows(); ++i) {
-        if (grades.Int(i, "dragon_parts_grade") == kSupportedPartsGrade - 1)
-            supportCash_ = std::max<int64_t>(1, grades.Int(i, "support_cash"));
     }
     const Json visit = ParseJson(ReadFile(root + "/replies/friend_visit.json"));
     visitMatings_ = JsonInt(cJSON_GetObjectItemCaseSensitive(visit.get(), "D"), "TOWN_REMAIN_MATING_CNT", 0);
@@ -290,6 +282,8 @@ std::string LairDesk::Mate(int account, const cJSON* request) {
     const int ownNo = JsonInt(request, "n");
     const int partnerAccount = JsonInt(request, "ta");
     const int partnerNo = JsonInt(request, "tn");
+    // The support would lay the same egg: nothing is sold for it.
+    if (JsonInt(request, "h", 0) != 0) return StatusOnlyReply(kRefused);
     if (partnerAccount == account && partnerNo == ownNo) return StatusOnlyReply(kSameDragon);
     const int64_t now = NowSeconds();
     const Json partner(town_.HoldsDragon(partnerAccount, partnerNo, false)
@@ -312,13 +306,10 @@ std::string LairDesk::Mate(int account, const cJSON* request) {
     gold -= gold * buffs_.Value(account, "mating_gold_rate_down") / 100;
     const int fixedEnergy = buffs_.Value(account, "mating_energy_fix");
     const int64_t energy = fixedEnergy > 0 ? fixedEnergy : 1;
-    const int64_t support = JsonInt(request, "h", 0) == 1 ? supportCash_ : 0;
-    if (!ledger_.Holds(account, kGoldType, gold) || !ledger_.Holds(account, kEnergyType, energy) ||
-        !ledger_.Holds(account, kCashType, support))
+    if (!ledger_.Holds(account, kGoldType, gold) || !ledger_.Holds(account, kEnergyType, energy))
         return StatusOnlyReply(kMatingNotHeld);
     ledger_.Spend(account, kGoldType, gold);
     ledger_.Spend(account, kEnergyType, energy);
-    ledger_.Spend(account, kCashType, support);
     Json parents(cJSON_CreateObject());
     cJSON_AddItemToObject(parents.get(), "TO_DRAGON_INFO", ParentInfo(partner.get()));
     cJSON_AddItemToObject(parents.get(), "MY_DRAGON_INFO", ParentInfo(own.get()));

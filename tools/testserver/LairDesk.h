@@ -12,8 +12,9 @@
 //   (the costume text must be the partner's first ten parts) lays an egg in each free lair, two at
 //   most, for the gold and energy the client shows (lowered by the login's mating buffs); both
 //   dragons cool down until the last egg hatches and the partner's town has one mating less today.
-//   With "h" 1 (the parts-grade support) it also costs the support cash the request screen shows
-//   (master_dragon_parts_grade.csv, the grade below the one the screen aims at, at least 1).
+//   The parts-grade support ("h") is refused with nothing taken: the eggs are fixed combinations
+//   of the parents' parts, which the support would not change, and no desk raises a town's parts
+//   grade, so the request screen never offers it.
 // - mating/unlock: ends both cool-downs for one ruby per started MATING_UNLOCK_WEIGHT_MINUTE left
 //   on each.
 // A price is accepted as the client worked it out a few seconds earlier; a request the stored
@@ -71,7 +72,6 @@ private:
     int baseLairs_ = 2;                               // MAX_LAIR_CNT_IN_TOWN
     int64_t unlockSecondsPerRuby_ = 3 * 60;           // LAIR_UNLOCK_WEIGHT_MINUTE
     int64_t matingSecondsPerRuby_ = 2 * 60;           // MATING_UNLOCK_WEIGHT_MINUTE
-    int64_t supportCash_ = 1;                         // the parts-grade support's cash price
     int visitMatings_ = 0;  // the matings a friend's town that never mated here has left, as its visit shows
 };
 }  // namespace server

@@ -77,22 +77,39 @@ std::string MissionDesk::StartReply(int account, const std::string& body) {
         return StatusOnlyReply(kMissionRefused);
     Price price = enemyPrice->second;
     std::string fixture = "mission_start";
+    StartItemFight::Items fightItems;
     for (const std::string& item : SplitList(JsonText(request.get(), "p"))) {
         const auto itemPrice = itemPrices_.find(item);
         if (itemPrice == itemPrices_.end()) return StatusOnlyReply(kMissionRefused);
         for (size_t currency = 0; currency < price.size(); ++currency)
             price[currency] += itemPrice->second[currency];
         if (item == kSureWinItem) fixture = "mission_start_win_force";
+        fightItems.winRate |= item == kWinRateItem;
+        fightItems.potion |= item == kPotionItem;
     }
+    if (fixture == "mission_start" && enemy == kLosingEnemy) fixture = "mission_start_loss";
+    const std::string reply = ScriptReply(fixture, fightItems);
+    if (reply.empty()) return StatusOnlyReply(kMissionRefused);
     for (size_t currency = 0; currency < price.size(); ++currency)
         if (!ledger_.Holds(account, static_cast<int>(currency), price[currency]))
             return StatusOnlyReply(kMissionRefused);
     for (size_t currency = 0; currency < price.size(); ++currency)
         ledger_.Spend(account, static_cast<int>(currency), price[currency]);
-    if (fixture == "mission_start" && enemy == kLosingEnemy) fixture = "mission_start_loss";
-    const std::string reply = ReadFile(root_ + "/replies/" + fixture + ".json");
     OpenBattle(account, request.get(), reply);
     return reply;
+}
+
+std::string MissionDesk::ScriptReply(const std::string& fixture, StartItemFight::Items items) const {
+    const std::string sample = ReadFile(root_ + "/replies/" + fixture + ".json");
+    if (!items.winRate && !items.potion) return sample;
+    Json reply = ParseJson(sample);
+    cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
+    const cJSON* result = cJSON_GetObjectItemCaseSensitive(data, "RESULT");
+    if (!cJSON_IsObject(result)) return sample;
+    Json played = StartItemFight::Play(result, items);
+    if (!played) return "";
+    cJSON_ReplaceItemInObjectCaseSensitive(data, "RESULT", played.release());
+    return PrintJson(reply.get());
 }
 
 void MissionDesk::OpenBattle(int account, const cJSON* request, const std::string& reply) {

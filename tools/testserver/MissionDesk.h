@@ -3,7 +3,8 @@
 // standing dragon of the town against an enemy of mission_battle_enemy_client.csv with the start
 // items of mission_battle_start_item.csv: the fight's price (the enemy's try_* and each item's)
 // is charged, and the battle script is chosen by the request (a sure win with the sure-win item,
-// a loss against the strongest enemy, else a won fight with drops); the open battle, its dragon,
+// a loss against the strongest enemy, else a won fight with drops) and played as the win-rate item
+// and the potion change it (StartItemFight); the open battle, its dragon,
 // enemy, outcome and the turns that drop something, is stored. mission/finish is refused when no
 // battle is open, when it names another dragon or enemy, or when its `h` names a turn without a
 // drop (or one twice); otherwise the collected drops and the battle's prizes (the sample's lists
@@ -28,6 +29,7 @@
 #include "GameDesk.h"
 #include "RewardGrant.h"
 #include "ServerJson.h"
+#include "StartItemFight.h"
 #include "TownStore.h"
 
 namespace server {
@@ -35,6 +37,8 @@ class MissionDesk : public GameDesk {
 public:
     static constexpr const char* kSureWinItem = "1002";
     static constexpr const char* kBonusBoxItem = "1001";
+    static constexpr const char* kWinRateItem = "1003";
+    static constexpr const char* kPotionItem = "1004";
     static constexpr int kLosingEnemy = 6003;
 
     MissionDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger);
@@ -55,6 +59,9 @@ private:
     // Stores the battle a start reply opened for the account; a refused start closes any.
     void OpenBattle(int account, const cJSON* request, const std::string& reply);
     std::string StartReply(int account, const std::string& body);
+    // The sample script's reply as the start items play it (StartItemFight); "" when they leave a
+    // fight that does not end.
+    std::string ScriptReply(const std::string& fixture, StartItemFight::Items items) const;
     std::string FinishReply(int account, const std::string& body);
     // Charges the skip button's price of the enemy; false, and nothing charged, when it cannot.
     bool ChargeSkip(int account, int enemy);

@@ -381,7 +381,7 @@ bool SceneLottoBoxGroupItems::ShowHarvestInfo(UIElement* unit, int32_t classId) 
     auto* panel = dynamic_cast<UIPanel*>(unit);
     if (panel == nullptr || panel->GetChild("harvest_icon") == nullptr) return false;
     const HarvestMasterRecord* row = FindMasterRow(&DataManager::harvests, classId);
-    if (row == nullptr) {
+    if (row == nullptr || !shop_units::HarvestIsCollected(row->cooltime)) {
         lotto_box::HideHarvest(*panel);
         return false;
     }

@@ -184,7 +184,8 @@ void FillHarvest(UIPanel& unit, const ShopMasterRecord& row) {
     const auto& harvests = GetDataManager()->harvests;
     const auto harvest =
         row.object_kind != OBJECT_KIND_USABLE_ITEM ? harvests.find(row.object_id) : harvests.end();
-    if (harvest == harvests.end() || (harvest->second.max_gold < 1 && harvest->second.max_cash < 1)) {
+    if (harvest == harvests.end() || !shop_units::HarvestIsCollected(harvest->second.cooltime) ||
+        (harvest->second.max_gold < 1 && harvest->second.max_cash < 1)) {
         for (UIElement* widget : {time, icon, ruby, amount}) ShowOrHideIfPresent(widget, false);
         return;
     }
@@ -193,7 +194,7 @@ void FillHarvest(UIPanel& unit, const ShopMasterRecord& row) {
     SetTextOf(time, shop_units::HarvestTimeText(harvest->second.cooltime));
     const bool gold = harvest->second.max_gold >= 1;
     SetTextOf(amount, std::to_string(gold ? harvest->second.max_gold : harvest->second.max_cash));
-    // The amount reads on from its period: a short one ("最多") leaves no wide gap before it.
+    // The amount reads on from its period: a short one leaves no wide gap before it.
     if (time != nullptr && amount != nullptr) {
         constexpr int32_t kWordGap = 6;
         const int32_t after = time->GetPosition().x + time->GetTextWidth() + kWordGap;

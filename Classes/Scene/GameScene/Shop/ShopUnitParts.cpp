@@ -66,12 +66,11 @@ void FillDragonBuffRow(UIPanel& unit, const std::set<int32_t>& marked, bool ruby
 }
 
 std::string HarvestTimeText(int32_t seconds) {
-    // A building without a harvest cycle (the money tree fills all the time) has no "every" to
-    // tell ("每0秒" would read as nonsense): its amount is the cap it fills up to.
-    if (seconds < 1) return "最多";
     if (seconds >= 3600) return "每" + std::to_string(seconds / 3600) + "小时";
     if (seconds < 60) return "每" + std::to_string(seconds) + "秒";
     return "每" + std::to_string(seconds / 60) + "分钟";
 }
+
+bool HarvestIsCollected(int32_t seconds) { return seconds >= 1; }
 
 }  // namespace shop_units

@@ -14,8 +14,11 @@ namespace shop_units {
 // price makes room for the harvest caption. Missing widgets are skipped.
 void FillDragonBuffRow(UIPanel& unit, const std::set<int32_t>& positions, bool ruby);
 
-// The harvest period as "每" + n + unit word, whole hours, minutes or seconds; "最多" (the amount is
-// the cap it fills up to) for a building that produces all the time.
+// The harvest period as "每" + n + unit word, whole hours, minutes or seconds.
 std::string HarvestTimeText(int32_t seconds);
+// Whether a building of a harvest row with this period yields anything the town collects: one that
+// fills all the time (period 0) is collected by nothing (a harvest waits for its period's end), so
+// a card shows it no yield.
+bool HarvestIsCollected(int32_t seconds);
 
 }  // namespace shop_units
