@@ -8,7 +8,9 @@ build=$2
 shift 2
 missing=0
 for program in "$@"; do
-  if ! "$ninja" -C "$build" -t query "$program" | grep -qE '^ +\|\| tools/testserver/dragontown_testserver$'; then
+  # The whole answer first: grep -q leaving early would end ninja with SIGPIPE.
+  inputs=$("$ninja" -C "$build" -t query "$program")
+  if ! grep -qE '^ +\|\| tools/testserver/dragontown_testserver$' <<<"$inputs"; then
     echo "$program does not build tools/testserver/dragontown_testserver first" >&2
     missing=1
   fi

@@ -460,8 +460,8 @@ bool OpenStore(const Options& options, server::DataFolderLock& folderLock, serve
         // The folder is this server's before anything of the store is read.
         location = options.data + "/" + server::GameStore::kFileName;
         std::string problem = folderLock.Take(options.data);
-        // A store that is there (perhaps a link into another folder) is locked before it is read;
-        // a new one as soon as it is made.
+        // A store that is there (perhaps a second name of another folder's store) is locked before
+        // it is read, a new one as soon as it is made; a link at its name is refused by the lock.
         storeLocked = std::filesystem::exists(std::filesystem::symlink_status(location, error));
         if (problem.empty() && storeLocked) problem = folderLock.TakeStore(location);
         if (!problem.empty()) {
