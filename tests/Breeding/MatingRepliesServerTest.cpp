@@ -27,18 +27,25 @@
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "support/FieldLinksForTests.h"
+#include "support/StoreSession.h"
 #include "support/TempFolders.h"
 
 namespace {
 
 constexpr int32_t kOwnMatingDragon = 15;
-constexpr int32_t kPartnerDragon = 12;
+// The master: a partner at home once the sample's tournament is collected (a dragon away at
+// research or in the tournament cannot mate).
+constexpr int32_t kPartnerDragon = 11;
 
 class MatingServerReplies : public FieldShownOnServerTest {
 protected:
     void SetUp() override {
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
+        StoreSession collector{server};
+        ASSERT_NE(LogIn(collector, kSampleMember), nullptr);
+        ASSERT_TRUE(CollectSampleTournamentUnpaid(collector)) << "the partner comes home";
+        server.Clear();
         AnswerEntryRequests();
         RegisterMatingReplyHandlers(TestFieldLinks());
         SetServerTimeMs(now);
@@ -81,8 +88,8 @@ protected:
 TEST_F(MatingServerReplies, AMatingSendsItsBodyStartsBothCooldownsAndShowsTheEggs) {
     const int32_t lairs = OwnTown().lairCount;
     Mate(PartnerParts());
-    EXPECT_EQ(LastBody(), R"({"n":15,"ta":)" + std::to_string(OwnTown().accountNo) + R"(,"tn":12,"tc":")" +
-                              PartnerParts() + R"("})");
+    EXPECT_EQ(LastBody(), R"({"n":15,"ta":)" + std::to_string(OwnTown().accountNo) + R"(,"tn":)" +
+                              std::to_string(kPartnerDragon) + R"(,"tc":")" + PartnerParts() + R"("})");
     // The hatchery's one free lair of three takes one egg, hatching in 600 s.
     const int64_t end = GetServerTimeMs() + 600000;
     EXPECT_EQ(Dragon(kOwnMatingDragon).matingCooldownEndMs, end);
@@ -288,7 +295,8 @@ std::string CoolingLoginReply(int64_t cooldownEndSeconds) {
 }
 
 TEST_F(MatingServerReplies, ALoginWithACoolingDragonAndBuffsShowsTimerUnlockPriceAndBuffUnits) {
-    constexpr int32_t kCooling = 11;  // the login's first dragon, first on the request screen
+    constexpr int32_t kCooling = 11;        // the login's first dragon, first on the request screen
+    constexpr int32_t kPricedPartner = 12;  // 疾风, priced 6789 by the login (the screen mates nothing here)
     // Written 7,200 s after the fixture's own "T"; the server moves it with the stamp it puts on.
     const std::string login = CoolingLoginReply(GetServerTimeMs() / 1000 + 7200);
     ASSERT_FALSE(login.empty());
@@ -303,7 +311,7 @@ TEST_F(MatingServerReplies, ALoginWithACoolingDragonAndBuffsShowsTimerUnlockPric
     // 3,725.4 s before the end: the timer reads 1:02:05 and the unlock costs a ruby per started period.
     SetServerTimeMs(endSeconds * 1000 - 3725400);
     ReopenFieldWith(&SceneMatingRequest::Register);
-    SceneMatingRequest::Get().SetTargetDragonNo(kPartnerDragon);
+    SceneMatingRequest::Get().SetTargetDragonNo(kPricedPartner);
     Show(SceneMatingRequest::kSceneName);
     SceneMatingRequest& screen = SceneMatingRequest::Get();
     screen.OnUpdate();

@@ -31,6 +31,7 @@
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
 #include "support/FieldLinksForTests.h"
+#include "support/StoreSession.h"
 #include "support/TownNumbers.h"
 
 namespace {
@@ -101,8 +102,12 @@ TEST_F(DragonReplies, TheMasterMovesToTheChosenDragonAndTheListOpensAnew) {
     struct Case {
         int32_t chosen;
     };
-    // 12 takes the mark from 11; 11 chosen again keeps it (cleared, then set).
-    for (const Case c : {Case{12}, Case{11}}) {
+    // 11 comes home from the sample's tournament: a dragon away is made no master.
+    StoreSession collector{server};
+    ASSERT_NE(LogIn(collector, kSampleMember), nullptr);
+    ASSERT_TRUE(CollectSampleTournamentUnpaid(collector));
+    // 15 takes the mark from 11; 11 chosen again keeps it (cleared, then set).
+    for (const Case c : {Case{15}, Case{11}}) {
         SCOPED_TRACE(c.chosen);
         for (auto& [number, dragon] : OwnTown().dragons) dragon->isMaster = number == 11;
         Forget();

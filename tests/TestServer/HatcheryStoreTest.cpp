@@ -21,23 +21,6 @@ constexpr int kStoredDragon = 14;
 constexpr int kSol = 71, kNim = 72;                // dragons of the friend's town 20002
 constexpr int kWaitingEgg = 301, kReadyEgg = 302;  // the sample hatchery: 1,800 s to go, and ready
 
-// The first ten parts of a standing dragon of the login, as the mating request names its partner.
-std::string CostumeText(const PropertyTree& login, int dragonNo) {
-    const PropertyTree* dragon = Dragon(login, dragonNo);
-    std::string text;
-    for (int slot = 1; slot <= 10; ++slot) {
-        const std::string key = (slot < 10 ? "COSTUME0" : "COSTUME") + std::to_string(slot);
-        text += (slot > 1 ? "," : "") +
-                std::to_string(dragon != nullptr && dragon->HasKey(key) ? dragon->GetInt(key) : 0);
-    }
-    return text;
-}
-
-std::string MatingBody(int own, int partnerAccount, int partner, const std::string& costumes) {
-    return R"({"n":)" + std::to_string(own) + R"(,"ta":)" + std::to_string(partnerAccount) + R"(,"tn":)" +
-           std::to_string(partner) + R"(,"tc":")" + costumes + R"("})";
-}
-
 // The lair numbers of a lair list reply, in its order.
 std::vector<int> Lairs(const PropertyTree& reply) {
     std::vector<int> lairs;
@@ -66,6 +49,8 @@ TEST(HatcheryStore, AMatingsEggAndAHatchlingOutliveARestartAndEachPaidStepActsOn
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
         ASSERT_NE(login, nullptr);
+        // The master mates from home: the sample's tournament, which holds it away, is collected.
+        ASSERT_TRUE(CollectSampleTournamentUnpaid(session));
         EXPECT_EQ(login->GetInt("LAIR_COUNT"), 2);
         const std::unique_ptr<PropertyTree> sample = session.Send("lair", "list", R"({"p":1,"c":"all"})");
         ASSERT_EQ(Lairs(*sample), (std::vector<int>{kWaitingEgg, kReadyEgg})) << sample->ToJson();
@@ -181,6 +166,8 @@ TEST(HatcheryStore, AMatingWithThePartsGradeSupportIsRefusedWithNothingTaken) {
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
         ASSERT_NE(login, nullptr);
+        // The master mates from home: the sample's tournament, which holds it away, is collected.
+        ASSERT_TRUE(CollectSampleTournamentUnpaid(session));
         // Room for three eggs: the sample's two are dropped.
         ASSERT_EQ(session.Send("lair", "drop", R"({"n":301})")->GetInt("S"), 0);
         ASSERT_EQ(session.Send("lair", "drop", R"({"n":302})")->GetInt("S"), 0);
@@ -221,6 +208,8 @@ TEST(HatcheryStore, AMatingTheStoredStateDoesNotAllowIsRefusedAndChangesNothing)
     StoreSession session{server};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
     ASSERT_NE(login, nullptr);
+    // The master mates from home: the sample's tournament, which holds it away, is collected.
+    ASSERT_TRUE(CollectSampleTournamentUnpaid(session));
     const int self = session.account;
     const std::string jade = CostumeText(*login, kJade);
     const struct {

@@ -82,10 +82,14 @@ TEST(ServerPaidActions, AFeedBatchCostsEachFeedsHeartsLevelByLevelAndTheGrowthOu
             {20, -1, {5, 10}, 0, "no feed at the highest level"},
         };
         for (const auto& c : cases) {
-            EXPECT_EQ(session.Send("dragon", "heart", Feed(kSmall, c.xpSum))->GetInt("S"), c.status)
-                << c.what;
+            const std::unique_ptr<PropertyTree> fed = session.Send("dragon", "heart", Feed(kSmall, c.xpSum));
+            EXPECT_EQ(fed->GetInt("S"), c.status) << c.what;
             login = LogIn(session, kSampleMember);
             ASSERT_NE(login, nullptr);
+            // What DragonDesk::Feed says it answers: the account's status array, which the client
+            // leaves alone.
+            if (c.status == 0 && fed->GetObject("D") != nullptr)
+                EXPECT_EQ(StatusSlots(*fed->GetObject("D")), StatusSlots(*login)) << c.what;
             EXPECT_EQ(Growth(*login, kSmall), c.growth) << c.what;
             hearts -= c.heartsSpent;
             EXPECT_EQ(StatusSlots(*login)[kHearts], hearts) << c.what;

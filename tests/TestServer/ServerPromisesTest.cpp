@@ -286,8 +286,9 @@ TEST(ServerPromises, ASecondServerOnTheDataFolderRefusesToStartAndSaysWhy) {
 }
 
 // The rule guards the store itself: a second server on another data folder whose store is a link
-// to the first one's, or on a link to the first one's folder, is refused and says why; nothing of
-// the store is touched, and the first server serves on.
+// to the first one's (refused as a link: the server opens no file of its store through one) or a
+// second name of the same file, or on a link to the first one's folder, is refused and says why;
+// nothing of the store is touched, and the first server serves on.
 TEST(ServerPromises, ASecondServerReachingTheStoreThroughALinkRefusesToStart) {
     const StoreDataFolder data;
     const StoreDataFolder other;
@@ -296,13 +297,17 @@ TEST(ServerPromises, ASecondServerReachingTheStoreThroughALinkRefusesToStart) {
     const std::string linkedStore = other.path + "/store";
     fs::create_directories(linkedStore);
     fs::create_symlink(data.path + "/town.sqlite", linkedStore + "/town.sqlite");
+    const std::string sameFile = other.path + "/same";
+    fs::create_directories(sameFile);
+    fs::create_hard_link(data.path + "/town.sqlite", sameFile + "/town.sqlite");
     const std::string linkedFolder = other.path + "/folder";
     fs::create_directory_symlink(data.path, linkedFolder);
     struct Case {
         const char* name;
         std::string folder;
         const char* said;
-    } cases[] = {{"the store linked from another folder", linkedStore, "is already using the store"},
+    } cases[] = {{"the store linked from another folder", linkedStore, "town.sqlite is a link"},
+                 {"the store's second name in another folder", sameFile, "is already using the store"},
                  {"a link to the folder", linkedFolder, "is already using the data folder"}};
     for (const Case& c : cases) {
         TestServer second(false, c.folder);

@@ -642,3 +642,73 @@ TEST(ServerStore, EveryDragonServedHoldsItsPartsPrice) {
     EXPECT_EQ(info->GetInt("PRICE_PARTS"), 0);
 }
 }  // namespace
+
+namespace {
+// The dragon numbers of a visit's town, and whether each of its researches names one of them.
+std::vector<int> TownDragonNumbers(const PropertyTree& town) {
+    std::vector<int> numbers;
+    for (int i = 0, size = town.GetArraySize("DRAGON"); i < size; ++i)
+        numbers.push_back(town.GetObject("DRAGON", i)->GetInt("NO"));
+    return numbers;
+}
+bool ResearchesNameItsDragons(const PropertyTree& town) {
+    for (int i = 0, size = town.GetArraySize("RESEARCHES"); i < size; ++i) {
+        if (Dragon(town, town.GetObject("RESEARCHES", i)->GetInt("DRAGON_NO")) == nullptr) return false;
+    }
+    return true;
+}
+
+// A store whose friends an older server seeded with the visit sample's town (露米's, the same for
+// every friend) gives each friend its own town at the next start, as a new store does; a new
+// store's towns name in their researches only dragons they hold (露米's sample names dragon 99).
+TEST(ServerStore, AFriendAnOlderServerSeededGetsItsOwnTownAndEveryResearchNamesADragonHeld) {
+    constexpr int kFriend = 20002, kVisitSampleTown = 20013;
+    SampleSession fresh;
+    ASSERT_NE(fresh.login, nullptr);
+    const std::unique_ptr<PropertyTree> own = fresh.session.Send("friend", "visit", R"({"a":20002})");
+    const std::unique_ptr<PropertyTree> sample = fresh.session.Send("friend", "visit", R"({"a":20013})");
+    ASSERT_NE(own->GetObject("D"), nullptr);
+    ASSERT_NE(sample->GetObject("D"), nullptr);
+    EXPECT_TRUE(ResearchesNameItsDragons(*sample->GetObject("D"))) << sample->ToJson();
+    EXPECT_GT(sample->GetObject("D")->GetArraySize("RESEARCHES"), 0) << "the researches of dragons held stay";
+    ASSERT_NE(TownDragonNumbers(*own->GetObject("D")), TownDragonNumbers(*sample->GetObject("D")));
+
+    const std::string copy = " SELECT " + std::to_string(kFriend) + ", ";
+    const std::string from = " WHERE account_no = " + std::to_string(kVisitSampleTown);
+    const std::string friendRows = " WHERE account_no = " + std::to_string(kFriend);
+    const OlderStore older(
+        NewestVersion(ReadWholeFile(SourcePath("tools/testserver/data/store_schema.sql"))) + 1,
+        "DELETE FROM account_value WHERE name = 'OWN_TOWN_SEEDED';"
+        "DELETE FROM field_object" +
+            friendRows + "; DELETE FROM research" + friendRows + "; DELETE FROM tile_group" + friendRows +
+            "; DELETE FROM dragon" + friendRows +
+            " AND stored = 0;"
+            "INSERT INTO field_object (account_no, object_no, master_id, dragon_no, pos_x, pos_y, dir, "
+            "extra)" +
+            copy + "object_no, master_id, dragon_no, pos_x, pos_y, dir, extra FROM field_object" + from +
+            ";"
+            "INSERT INTO dragon (account_no, dragon_no, name, race, ball_id, is_master, level, xp, "
+            "cooltime_mating, stored, extra)" +
+            copy +
+            "dragon_no, name, race, ball_id, is_master, level, xp, cooltime_mating, stored, extra FROM "
+            "dragon" +
+            from +
+            " AND stored = 0;"
+            "INSERT INTO research (account_no, fobject_no, dragon_no, research_id, end_date)" +
+            copy + "fobject_no, dragon_no, research_id, end_date FROM research" + from +
+            ";"
+            "INSERT INTO tile_group (account_no, group_id)" +
+            copy + "group_id FROM tile_group" + from + ";");
+    if (HasFatalFailure()) return;
+    SampleSession upgraded(older.data.path);
+    ASSERT_NE(upgraded.login, nullptr);
+    const std::unique_ptr<PropertyTree> visited = upgraded.session.Send("friend", "visit", R"({"a":20002})");
+    ASSERT_NE(visited->GetObject("D"), nullptr);
+    const PropertyTree& town = *visited->GetObject("D");
+    EXPECT_EQ(TownDragonNumbers(town), TownDragonNumbers(*own->GetObject("D"))) << town.ToJson();
+    EXPECT_EQ(town.GetArraySize("FOBJECT"), own->GetObject("D")->GetArraySize("FOBJECT"));
+    EXPECT_EQ(town.GetArraySize("TILE_GROUP_IDS"), own->GetObject("D")->GetArraySize("TILE_GROUP_IDS"));
+    EXPECT_TRUE(ResearchesNameItsDragons(town)) << town.ToJson();
+    EXPECT_EQ(StatusSlots(*upgraded.login), StatusSlots(*fresh.login)) << "the player's own town as it was";
+}
+}  // namespace

@@ -55,7 +55,7 @@ TEST(TownEditStore, ARetiredDragonASoldMineAndStoredObjectsOutliveARestart) {
         ASSERT_EQ(sold->GetInt("S"), 0) << sold->ToJson();
         EXPECT_EQ(Gold(*sold->GetObject("D")), Gold(*login) + 80);
         // Town edit: a flower bed moved and the resting dragon's spot stored, then the master's
-        // spot: the master goes to storage and the title to the first dragon left.
+        // spot: the master goes to storage and the title to the first dragon left at home.
         const std::unique_ptr<PropertyTree> edited =
             session.Send("field", "edit_batch",
                          R"({"il":")" + std::to_string(kCoolingSpot) + R"(","ml":")" +
@@ -66,12 +66,16 @@ TEST(TownEditStore, ARetiredDragonASoldMineAndStoredObjectsOutliveARestart) {
         ASSERT_GT(server.AdvanceClock(3601), 0);
         const std::unique_ptr<PropertyTree> finished = session.Send("tournament", "finish", R"({"fn":7})");
         ASSERT_EQ(finished->GetInt("S"), 0) << finished->ToJson();
-        goldAfterTournament = Gold(*finished->GetObject("D"));
+        // So is the researcher, once its research is collected: the title goes only to a dragon at home.
+        const std::unique_ptr<PropertyTree> collected =
+            session.Send("field", "harvest_batch", R"({"f":"","a":"","d":"","r":"12,0","t":0})");
+        ASSERT_EQ(collected->GetInt("S"), 0) << collected->ToJson();
+        goldAfterTournament = Gold(*LogIn(session, kSampleMember));
         const std::unique_ptr<PropertyTree> master =
             session.Send("field", "edit_batch", R"({"il":")" + std::to_string(kMasterSpot) + R"(","ml":""})");
         ASSERT_EQ(master->GetInt("S"), 0) << master->ToJson();
         newMaster = master->GetObject("D")->GetInt("NEW_MASTER_DRAGON_NO");
-        EXPECT_EQ(newMaster, kResearching) << "the lowest number left standing";
+        EXPECT_EQ(newMaster, kResearching) << "the lowest number left standing at home";
         // The master's lair, empty now, pays 100 gold; the other is then the last and stays.
         const std::unique_ptr<PropertyTree> lair = session.Send("shop", "sell", Sale(kMasterLair));
         ASSERT_EQ(lair->GetInt("S"), 0) << lair->ToJson();

@@ -191,7 +191,7 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     // A server that takes its time, as a real one does: the player double-taps the button (both
     // taps read in one slow frame), then opens the mine's balloon once more and taps it again, all
     // before the answer.
-    game.Server()->SetFault("mode=delay&delay_ms=500");
+    game.Server()->SetFault("mode=delay&delay_ms=500&path=field/upgrade");
     ASSERT_TRUE(game.TapTwice(button.x, button.y));
     const SceneMainField& field = SceneMainField::Get();
     if (field.Selection().ObjectId() != mine->id) {
@@ -246,7 +246,7 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     // The upgraded mine produces again. Its paid finish is asked and answered, and while the slow
     // server works on it the player opens the mine's menu once more: the answer closes that menu
     // and leaves nothing selected, so the mine shows its harvest.
-    game.Server()->SetFault("mode=delay&delay_ms=1500");
+    game.Server()->SetFault("mode=delay&delay_ms=1500&path=field/harvest_unlock");
     ASSERT_TRUE(ShowBalloonButton(game, kWaitingGoldMine, "ObjectBalloon", "HarvestUnlock_UtilityUI"));
     const RanchOnTileObjectInstance* producing = field.Objects().FindObjectByRecordNo(kWaitingGoldMine);
     ASSERT_NE(producing, nullptr);

@@ -11,6 +11,7 @@
 
 #include "App/Clock.h"
 #include "Graphics/Camera.h"
+#include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
@@ -26,12 +27,14 @@
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"
 #include "e2e/OnceMeansOnceTable.h"
+#include "support/StoreSession.h"
 
 namespace once_means_once {
 
 namespace {
-// A partner at home that does not rest (a first tap collects its mating receipt): its menu's
-// mating button, and the own dragons paged back to the last, which does not rest either.
+// A partner at home (once the sample's tournament is collected) that does not rest (a first tap
+// collects its mating receipt): its menu's mating button, and the own dragons paged back to the
+// last, which does not rest either.
 constexpr int32_t kPartnerNotResting = 11;
 
 // The partner's menu's mating button, and the own dragons paged back to the last: the pair shown.
@@ -242,6 +245,18 @@ std::vector<Row> BreedingRows() {
 }
 }  // namespace
 
-RowGroup BreedingGroup() { return {"Breeding", ReachFieldReadyForTouches, BreedingRows}; }
+namespace {
+// The field of the player's login (a copy of the sample town) with the partner, the master, home from the
+// sample's tournament: a dragon away cannot mate. It is collected beside the game, so the town on screen
+// still shows the master entered, parked off the field.
+bool ReachFieldWithTheMasterHome(ScenarioDriver& game) {
+    if (!ReachFieldReadyForTouches(game)) return false;
+    StoreSession collector{*game.Server()};
+    return LogIn(collector, TandrelManager::Get().memberNo) != nullptr &&
+           CollectSampleTournamentUnpaid(collector);
+}
+}  // namespace
+
+RowGroup BreedingGroup() { return {"Breeding", ReachFieldWithTheMasterHome, BreedingRows}; }
 
 }  // namespace once_means_once

@@ -126,7 +126,8 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
     }
     // Long enough for the few frames before the second double tap, which therefore comes while the
     // first request is out; the wait for the answer then waits the rest of it.
-    if (row.againWhileOut) game.Server()->SetFault("mode=delay&delay_ms=500");
+    if (row.againWhileOut)
+        game.Server()->SetFault(std::string("mode=delay&delay_ms=500&path=") + row.request);
     ASSERT_TRUE(row.tapTwice(game, form));
     if (row.againWhileOut) {
         // Single frames: a run of frames would hold for the slowed reply and tap only after it.

@@ -162,7 +162,7 @@ TEST(QuestScenario, TheHudOpensTheListWhoseCashFinishPaysOnceForTwoTaps) {
     }
 
     // The reply takes a moment, so the second tap lands while the first is on its way.
-    game.Server()->SetFault("mode=delay&delay_ms=400");
+    game.Server()->SetFault("mode=delay&delay_ms=400&path=quest/unlock");
     int x = 0, y = 0;
     ASSERT_TRUE(CentreOf(game, "CashFinishPanel_QuestList", x, y));
     ASSERT_TRUE(game.TapAt(x, y));

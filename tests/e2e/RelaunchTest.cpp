@@ -25,7 +25,7 @@ TEST(Relaunch, ATransferOutWhenALaunchEndsNeverReachesTheNext) {
     {
         ScenarioDriver game;
         ASSERT_TRUE(ReachFieldReadyForTouches(game));
-        game.Server()->SetFault("mode=delay&delay_ms=3000");
+        game.Server()->SetFault("mode=delay&delay_ms=3000&path=friend/visitlist");
         // The friends' visit list, as a resume asks it, without "Loading".
         ASSERT_EQ(RequestFriendVisitList(), 1);
         // Stepped frame by frame: the driver's waits would answer the request first.

@@ -103,8 +103,9 @@ bool ForkingTestServer::Start() {
     const int handed = listening ? fcntl(listener, F_DUPFD_CLOEXEC, kListenFd + 1) : -1;
     close(listener);
     if (handed < 0) return false;
-    std::vector<std::string> args = {Binary(), "--fork-server", std::to_string(kListenFd), "--root",
-                                     DataRoot()};
+    // The tests steer their servers through the /_control/ routes, which answer only with this.
+    std::vector<std::string> args = {Binary(), "--fork-server", std::to_string(kListenFd),
+                                     "--root", DataRoot(),      "--test-controls"};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -56,10 +56,13 @@ std::unique_ptr<PropertyTree> StoreSession::Send(const std::string& category, co
     return tree;
 }
 
-std::unique_ptr<PropertyTree> LogInReply(StoreSession& session, int32_t member) {
+std::unique_ptr<PropertyTree> LogInReply(StoreSession& session, int32_t member,
+                                         const std::string& appVersion) {
     session.loginKey.clear();
-    std::unique_ptr<PropertyTree> reply = session.Send(
-        "auth", "login", R"({"u":"","p":"","m":)" + std::to_string(member) + R"(,"s":"","n":"Sample"})");
+    std::unique_ptr<PropertyTree> reply =
+        session.Send("auth", "login",
+                     R"({"u":"","p":"","m":)" + std::to_string(member) + R"(,"s":"","n":"Sample")" +
+                         (appVersion.empty() ? std::string() : R"(,"a":")" + appVersion + "\"") + "}");
     const PropertyTree* data = reply->GetObject("D");
     if (reply->GetInt("S") != 0 || data == nullptr) return nullptr;
     session.account = data->GetInt("NO");
@@ -69,8 +72,8 @@ std::unique_ptr<PropertyTree> LogInReply(StoreSession& session, int32_t member) 
     return reply;
 }
 
-std::unique_ptr<PropertyTree> LogIn(StoreSession& session, int32_t member) {
-    const std::unique_ptr<PropertyTree> reply = LogInReply(session, member);
+std::unique_ptr<PropertyTree> LogIn(StoreSession& session, int32_t member, const std::string& appVersion) {
+    const std::unique_ptr<PropertyTree> reply = LogInReply(session, member, appVersion);
     const PropertyTree* data = reply ? reply->GetObject("D") : nullptr;
     if (data == nullptr) return nullptr;
     auto copy = std::make_unique<PropertyTree>();
@@ -107,6 +110,22 @@ const PropertyTree* FieldObject(const PropertyTree& data, int number) {
 
 const PropertyTree* Dragon(const PropertyTree& data, int number) {
     return NumberedIn(data, "DRAGON", number);
+}
+
+std::string CostumeText(const PropertyTree& login, int dragonNo) {
+    const PropertyTree* dragon = Dragon(login, dragonNo);
+    std::string text;
+    for (int slot = 1; slot <= 10; ++slot) {
+        const std::string key = (slot < 10 ? "COSTUME0" : "COSTUME") + std::to_string(slot);
+        text += (slot > 1 ? "," : "") +
+                std::to_string(dragon != nullptr && dragon->HasKey(key) ? dragon->GetInt(key) : 0);
+    }
+    return text;
+}
+
+std::string MatingBody(int own, int partnerAccount, int partner, const std::string& costumes) {
+    return R"({"n":)" + std::to_string(own) + R"(,"ta":)" + std::to_string(partnerAccount) + R"(,"tn":)" +
+           std::to_string(partner) + R"(,"tc":")" + costumes + R"("})";
 }
 
 int Gold(const PropertyTree& data) { return data.GetInt("T", 2); }

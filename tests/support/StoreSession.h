@@ -44,10 +44,13 @@ struct StoreSession {
     std::string Exchange(const std::string& query) const;
 };
 
-// Logs the member in; the session and the login's data ("D"), or null when refused.
-std::unique_ptr<PropertyTree> LogIn(StoreSession& session, int32_t member);
+// Logs the member in; the session and the login's data ("D"), or null when refused. `appVersion`:
+// the app version the login names ("a"), none when empty.
+std::unique_ptr<PropertyTree> LogIn(StoreSession& session, int32_t member,
+                                    const std::string& appVersion = "");
 // The same, but the whole reply (its data and what lies beside it, the museum progress "M").
-std::unique_ptr<PropertyTree> LogInReply(StoreSession& session, int32_t member);
+std::unique_ptr<PropertyTree> LogInReply(StoreSession& session, int32_t member,
+                                         const std::string& appVersion = "");
 
 // A server of its own (on the data folder; "" keeps its store in memory) and the sample member's
 // login to it (null when none came).
@@ -79,6 +82,10 @@ std::vector<int> StatusSlots(const PropertyTree& data);
 // The field object or the standing dragon of that number in a login's lists, or null.
 const PropertyTree* FieldObject(const PropertyTree& data, int number);
 const PropertyTree* Dragon(const PropertyTree& data, int number);
+// The first ten parts of a standing dragon of a login (or a visit), as a mating request names its
+// partner ("tc"), and such a request's body.
+std::string CostumeText(const PropertyTree& login, int dragonNo);
+std::string MatingBody(int own, int partnerAccount, int partner, const std::string& costumes);
 // The gold of a login's status array.
 int Gold(const PropertyTree& data);
 // How many items of the kind and id a login's inventory holds.

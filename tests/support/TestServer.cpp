@@ -156,7 +156,8 @@ TestServer::TestServer(bool withTls, const std::string& dataFolder, int64_t cloc
         forkConnection_ = child.connection;
     } else {
         const std::string root = rootFolder.empty() ? ForkingTestServer::DataRoot() : rootFolder;
-        options.insert(options.begin(), {ForkingTestServer::Binary(), "--root", root, "--data", dataFolder});
+        options.insert(options.begin(), {ForkingTestServer::Binary(), "--root", root, "--data", dataFolder,
+                                         "--test-controls"});
         pid_ = Spawn(std::move(options), folder_ + "/server.err");
     }
     if (pid_ <= 0) return;

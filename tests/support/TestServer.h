@@ -65,7 +65,8 @@ public:
     // The requests decoded so far, oldest first.
     std::vector<ServerLogEntry> Log() const;
     void Clear() const;
-    // Plans a fault for the next replies: "mode=http500", "mode=status&status=-7500&msg=Full" ...
+    // Plans a fault for the next replies: "mode=http500", "mode=status&status=-7500&msg=Full" ...;
+    // "&path=field/harvest_batch" waits for that game request, whatever other requests come first.
     void SetFault(const std::string& query) const;
     // The same for the account-server endpoints: "mode=delay&delay_ms=6000", "mode=close", "mode=padpast",
     // "mode=reply&msg=<percent-escaped JSON>" (that reply, encoded as usual).

@@ -47,7 +47,7 @@ BillingDesk::Claim BillingDesk::ReadReceipt(const std::string& base64) {
 std::string BillingDesk::Refuse(int status) {
     std::lock_guard lock(mutex_);
     ++refused_;
-    return "{\"S\":" + std::to_string(status) + "}";
+    return StatusOnlyReply(status);
 }
 
 std::string BillingDesk::Settle(int buyer, const std::string& orderId, const std::string& productId,

@@ -74,10 +74,10 @@ std::string DailyBonusDesk::Reply(int account, const std::string& /*category*/, 
     const int eventId = JsonInt(request.get(), "e");
     const int day = JsonInt(request.get(), "d");
     const std::string days = ShownDays(account, eventId);
-    if (days.empty()) return "{\"S\":" + std::to_string(kBonusRefused) + "}";
+    if (days.empty()) return StatusOnlyReply(kBonusRefused);
     const int taken = DaysTaken(account, eventId);
     if (TakenToday(account, eventId) || day != taken % kCalendarDays + 1)
-        return "{\"S\":" + std::to_string(kBonusRefused) + "}";
+        return StatusOnlyReply(kBonusRefused);
     const Json calendar = ParseJson(days);
     const cJSON* entry = nullptr;
     cJSON_ArrayForEach(entry, calendar.get()) {
@@ -86,7 +86,7 @@ std::string DailyBonusDesk::Reply(int account, const std::string& /*category*/, 
         const int64_t count = JsonInt(reward, "CNT", 0);
         if (count <= 0 ||
             !rewards_.Grant(account, JsonInt(reward, "OBJECT_KIND"), JsonInt(reward, "REF_ID"), count))
-            return "{\"S\":" + std::to_string(kBonusRefused) + "}";
+            return StatusOnlyReply(kBonusRefused);
     }
     town_.SetValue(account, DaysKey(eventId), taken + 1);
     town_.SetValue(account, TakenKey(eventId), Today());

@@ -9,6 +9,22 @@
 #include <cstring>
 
 namespace server {
+namespace {
+// What keeps a file the server opened from being its own: a link at its name (open refused it,
+// ELOOP) or something other than a plain file there. "" for a plain file.
+std::string NotOwnFile(const std::string& path, int file, int openError) {
+    if (file < 0 && openError == ELOOP) {
+        return path +
+               " is a link: the server writes only files of its own in the data folder; remove the "
+               "link, or give another --data folder";
+    }
+    struct stat info {};
+    if (file >= 0 && (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)))
+        return path + " is not a plain file; remove it, or give another --data folder";
+    return {};
+}
+}  // namespace
+
 DataFolderLock::~DataFolderLock() {
     if (file_ >= 0) close(file_);
     if (store_ >= 0) close(store_);
@@ -16,7 +32,13 @@ DataFolderLock::~DataFolderLock() {
 
 std::string DataFolderLock::Take(const std::string& folder) {
     const std::string path = folder + "/" + kFileName;
-    const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Never through a link: a link at this name would have the file it names overwritten with the
+    // process number and narrowed to the owner. Non-blocking, so a FIFO there cannot hold the start.
+    const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (const std::string problem = NotOwnFile(path, file, errno); !problem.empty()) {
+        if (file >= 0) close(file);
+        return problem;
+    }
     if (file < 0 && (errno == EROFS || errno == EACCES)) {
         return "the data folder " + folder + " is read-only (" + std::strerror(errno) +
                "): the server cannot keep the towns there; make it writable or give another --data folder";
@@ -45,7 +67,11 @@ std::string DataFolderLock::Take(const std::string& folder) {
 }
 
 std::string DataFolderLock::TakeStore(const std::string& path) {
-    const int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const int file = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (const std::string problem = NotOwnFile(path, file, errno); !problem.empty()) {
+        if (file >= 0) close(file);
+        return "the store " + problem;
+    }
     if (file < 0) return "cannot open the store " + path + ": " + std::strerror(errno);
     if (flock(file, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;

@@ -61,7 +61,8 @@ std::string DragonDesk::TakeOutStored(int account, const cJSON* request) {
 }
 
 std::string DragonDesk::MakeMaster(int account, int dragonNo) {
-    if (!town_.HoldsDragon(account, dragonNo, false)) return StatusOnlyReply(kDragonRefused);
+    // The master leads the town at home: a dragon away at research or in the tournament is not made one.
+    if (!town_.HoldsDragonAtHome(account, dragonNo, false)) return StatusOnlyReply(kDragonRefused);
     for (const int64_t other : town_.DragonNumbers(account))
         town_.SetDragonColumn(account, other, "is_master", 0);
     town_.SetDragonColumn(account, dragonNo, "is_master", 1);
@@ -90,8 +91,9 @@ std::string DragonDesk::Feed(int account, int dragonNo, int64_t xpSum) {
         return StatusOnlyReply(kDragonRefused);
     ledger_.Spend(account, AccountLedger::kHeartCurrency, hearts);
     if (!town_.SetDragonGrowth(account, dragonNo, level, xp)) return StatusOnlyReply(kDragonRefused);
-    // The client applies nothing of this reply (the feeds were shown as they were tapped), and a
-    // status array here could undo feeds tapped after this batch left.
+    // The reply goes out with the account's status array, as every successful reply does
+    // (GameServer::CarryOwnStatus); the client applies nothing of it: the feeds were shown as they
+    // were tapped, and the array could undo feeds tapped after this batch left.
     return "{\"S\":0,\"D\":{}}";
 }
 

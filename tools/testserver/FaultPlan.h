@@ -15,7 +15,8 @@ struct Fault {
     int delayMs = 0;
     int status = 0;
     std::string message;
-    // Static files only: the fault waits for this path ("" for any).
+    // The fault waits for this request ("" for any): a game request's "category/action"
+    // ("field/harvest_batch"), or a static file's path.
     std::string path;
 };
 

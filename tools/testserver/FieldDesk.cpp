@@ -62,7 +62,7 @@ bool FieldDesk::Handles(const std::string& category, const std::string& action) 
 std::string FieldDesk::Reply(int account, const std::string& category, const std::string& action,
                              const std::string& body, const std::string& /*fixture*/) {
     const Json request = ParseJson(body);
-    if (!cJSON_IsObject(request.get())) return Refusal(kRefused);
+    if (!cJSON_IsObject(request.get())) return StatusOnlyReply(kRefused);
     if (category == "research")
         return action == "start" ? StartResearch(account, request.get())
                                  : UnlockResearch(account, request.get());
@@ -150,11 +150,11 @@ std::string FieldDesk::HelpBatch(int account, const cJSON* request) {
     const int64_t host = JsonInt64(request, "a", 0);
     const int64_t sent = JsonInt64(request, "t", 0);
     if (host == account || !town_.Exists(host) || !ReadBatchList(request, "n", helps) || sent < 0)
-        return Refusal(kRefused);
+        return StatusOnlyReply(kRefused);
     const int64_t now = Now();
     for (const BatchEntry& entry : helps) {
         if (!Help(account, host, entry.number, now - std::max<int64_t>(sent - entry.seconds, 0)))
-            return Refusal(kRefused);
+            return StatusOnlyReply(kRefused);
     }
     return Answer(account, cJSON_CreateObject());
 }
@@ -190,23 +190,24 @@ std::string FieldDesk::HarvestBatch(int account, const cJSON* request) {
     const int64_t sent = JsonInt64(request, "t", 0);
     if (!ReadBatchList(request, "f", buildings) || !ReadBatchList(request, "a", helps) ||
         !ReadBatchList(request, "d", matings) || !ReadBatchList(request, "r", researches) || sent < 0)
-        return Refusal(kRefused);
+        return StatusOnlyReply(kRefused);
     const int64_t now = Now();
     // Each record was tapped its list's seconds after the batch opened, `sent` seconds before now.
     auto tapped = [&](const BatchEntry& entry) { return now - std::max<int64_t>(sent - entry.seconds, 0); };
     Json data(cJSON_CreateObject());
     cJSON* harvested = cJSON_AddObjectToObject(data.get(), "HARVEST");
     for (const BatchEntry& entry : buildings) {
-        if (!CollectBuilding(account, entry.number, tapped(entry), harvested)) return Refusal(kRefused);
+        if (!CollectBuilding(account, entry.number, tapped(entry), harvested))
+            return StatusOnlyReply(kRefused);
     }
     for (const BatchEntry& entry : researches) {
-        if (!CollectResearch(account, entry.number, tapped(entry))) return Refusal(kRefused);
+        if (!CollectResearch(account, entry.number, tapped(entry))) return StatusOnlyReply(kRefused);
     }
     for (const BatchEntry& entry : helps) {
-        if (!CollectHelp(account, entry.number)) return Refusal(kRefused);
+        if (!CollectHelp(account, entry.number)) return StatusOnlyReply(kRefused);
     }
     for (const BatchEntry& entry : matings) {
-        if (!CollectReceipt(account, entry.number)) return Refusal(kRefused);
+        if (!CollectReceipt(account, entry.number)) return StatusOnlyReply(kRefused);
     }
     cJSON_AddArrayToObject(data.get(), "HAPPEN_TREASURES");
     return Answer(account, data.release());
@@ -219,14 +220,14 @@ std::string FieldDesk::HarvestUnlock(int account, const cJSON* request) {
     const FieldMasterBook::Harvest* harvest = object ? book_.HarvestOf(object->masterId) : nullptr;
     if (harvest == nullptr || harvest->cooltime <= 0 ||
         book_.HasTag(object->masterId, "/harvest_unlock_disable/"))
-        return Refusal(kRefused);
+        return StatusOnlyReply(kRefused);
     const int64_t now = Now();
     const int64_t left = JsonInt64(object->extra.get(), "LAST_HARVEST", 0) + harvest->cooltime - now;
-    if (!PriceAgrees(left, book_.HarvestUnlockUnit(), declared)) return Refusal(kRefused);
-    if (!ledger_.Holds(account, kCash, declared)) return Refusal(kShort);
+    if (!PriceAgrees(left, book_.HarvestUnlockUnit(), declared)) return StatusOnlyReply(kRefused);
+    if (!ledger_.Holds(account, kCash, declared)) return StatusOnlyReply(kPriceNotHeld);
     PutNumber(object->extra.get(), "LAST_HARVEST", static_cast<double>(now));
     if (!work_.UpdateObject(account, objectNo, object->masterId, object->extra.get()))
-        return Refusal(kRefused);
+        return StatusOnlyReply(kRefused);
     ledger_.Spend(account, kCash, declared);
     // The client drops the production's own amounts for a finish paid in cash, without the buff.
     PayHarvest(account, *harvest, false);
@@ -244,12 +245,14 @@ std::string FieldDesk::Upgrade(int account, const cJSON* request) {
     if (upgrade == nullptr || JsonInt64(request, "n", -1) != upgrade->next ||
         JsonInt64(request, "ct", -1) != upgrade->currencyType ||
         JsonInt64(request, "ca", -1) != upgrade->amount)
-        return Refusal(kRefused);
-    if (!ledger_.Holds(account, upgrade->currencyType, upgrade->amount)) return Refusal(kShort);
+        return StatusOnlyReply(kRefused);
+    if (!ledger_.Holds(account, upgrade->currencyType, upgrade->amount))
+        return StatusOnlyReply(kPriceNotHeld);
     // The building of the next class starts its production anew.
     if (book_.HarvestOf(upgrade->next) != nullptr)
         PutNumber(object->extra.get(), "LAST_HARVEST", static_cast<double>(Now()));
-    if (!work_.UpdateObject(account, objectNo, upgrade->next, object->extra.get())) return Refusal(kRefused);
+    if (!work_.UpdateObject(account, objectNo, upgrade->next, object->extra.get()))
+        return StatusOnlyReply(kRefused);
     ledger_.Spend(account, upgrade->currencyType, upgrade->amount);
     Json data(cJSON_CreateObject());
     cJSON_AddItemToObject(data.get(), "FOBJECT_INFO", town_.FieldObjectRecord(account, objectNo));
@@ -275,23 +278,24 @@ bool FieldDesk::UnlockAllowed(int account, int groupId, const FieldMasterBook::T
 }
 
 std::string FieldDesk::UnlockTileGroup(int account, const cJSON* request) {
-    const int groupId = static_cast<int>(JsonInt64(request, "i", -1));
-    const int currency = static_cast<int>(JsonInt64(request, "ct", -1));
+    // Read whole: a number past an int's range names no group or currency (never a wrapped one).
+    const int groupId = JsonInt(request, "i", -1);
+    const int currency = JsonInt(request, "ct", -1);
     const int64_t amount = JsonInt64(request, "ca", -1);
     const FieldMasterBook::TileGroup* group = book_.TileGroupOf(groupId);
-    if (group == nullptr) return Refusal(kRefused);
+    if (group == nullptr) return StatusOnlyReply(kRefused);
     const bool byCash = currency == kCash && amount == group->cashAmount;
     const bool byPrice = currency == group->currencyType && amount == group->amount;
     if ((!byCash && !byPrice) || !UnlockAllowed(account, groupId, *group, byCash && !byPrice))
-        return Refusal(kRefused);
-    if (!ledger_.Holds(account, currency, amount)) return Refusal(kShort);
+        return StatusOnlyReply(kRefused);
+    if (!ledger_.Holds(account, currency, amount)) return StatusOnlyReply(kPriceNotHeld);
     ledger_.Spend(account, currency, amount);
     Json data(cJSON_CreateObject());
     cJSON* objects = cJSON_AddArrayToObject(data.get(), "FOBJECT_LIST");
     std::vector<int> groups = group->linked;
     groups.push_back(groupId);
     for (const int id : groups) {
-        if (!work_.AddTileGroup(account, id)) return Refusal(kRefused);
+        if (!work_.AddTileGroup(account, id)) return StatusOnlyReply(kRefused);
         // The objects the store keeps on the land come with it; the client files them anew.
         const int x0 = (id % FieldOccupancy::kLandRowStride) * kTileGroupCells,
                   y0 = (id / FieldOccupancy::kLandRowStride) * kTileGroupCells;

@@ -82,10 +82,8 @@ private:
     // started `unit`, a few seconds' more accepted since the client worked it out a moment earlier.
     static bool PriceAgrees(int64_t left, int64_t unit, int64_t declared);
     static int64_t Now();
-    static std::string Refusal(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
 
     static constexpr int kRefused = -1;
-    static constexpr int kShort = -9;  // the price is not held
     static constexpr int kGold = 0, kCash = 1, kEnergy = 2, kHeart = 3;
     // How much earlier than the server's clock the client may have judged a timer.
     static constexpr int64_t kClockSkewSeconds = 5;

@@ -53,14 +53,15 @@ std::string FieldDesk::StartResearch(int account, const cJSON* request) {
         !town_.HoldsDragonAtHome(account, dragonNo, false) ||
         work_.ResearchesAt(account, buildingNo) >= book_.ResearchPoints(building->masterId) ||
         status.empty() || status[0] < research->townLevel)
-        return Refusal(kRefused);
+        return StatusOnlyReply(kRefused);
     if (!ledger_.Holds(account, kGold, research->tryGold) ||
         !ledger_.Holds(account, kEnergy, research->tryEnergy))
-        return Refusal(kShort);
+        return StatusOnlyReply(kPriceNotHeld);
     ledger_.Spend(account, kGold, research->tryGold);
     ledger_.Spend(account, kEnergy, research->tryEnergy);
     const int64_t end = Now() + ResearchSeconds(account, researchId, *research);
-    if (!work_.StartResearch(account, dragonNo, buildingNo, researchId, end)) return Refusal(kRefused);
+    if (!work_.StartResearch(account, dragonNo, buildingNo, researchId, end))
+        return StatusOnlyReply(kRefused);
     return Answer(account, cJSON_CreateObject());
 }
 
@@ -70,10 +71,10 @@ std::string FieldDesk::UnlockResearch(int account, const cJSON* request) {
     const std::optional<FieldWorkStore::Research> running = work_.ResearchOf(account, dragonNo);
     const int64_t now = Now();
     if (!running || !PriceAgrees(running->endDate - now, book_.ResearchUnlockUnit(), declared))
-        return Refusal(kRefused);
-    if (!ledger_.Holds(account, kCash, declared)) return Refusal(kShort);
+        return StatusOnlyReply(kRefused);
+    if (!ledger_.Holds(account, kCash, declared)) return StatusOnlyReply(kPriceNotHeld);
     ledger_.Spend(account, kCash, declared);
-    if (!CollectResearch(account, dragonNo, running->endDate)) return Refusal(kRefused);
+    if (!CollectResearch(account, dragonNo, running->endDate)) return StatusOnlyReply(kRefused);
     Json data(cJSON_CreateObject());
     cJSON_AddNumberToObject(data.get(), "DRAGON_NO", static_cast<double>(dragonNo));
     cJSON_AddNumberToObject(data.get(), "CASH_COST", static_cast<double>(declared));

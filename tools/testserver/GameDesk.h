@@ -6,6 +6,9 @@
 struct cJSON;
 
 namespace server {
+// The status of a request whose price the account does not hold, whichever desk refuses it.
+inline constexpr int kPriceNotHeld = -9;
+
 class GameDesk {
 public:
     virtual ~GameDesk() = default;
@@ -22,6 +25,8 @@ public:
     // An account logged in with this reply's data: what it holds (its buffs) may change what the
     // desk charges it later.
     virtual void NoteLogin(int /*account*/, const cJSON* /*reply*/) {}
+    // The same account's login request (its "a" names the app version the client runs).
+    virtual void NoteLoginRequest(int /*account*/, const cJSON* /*request*/) {}
     // Puts what the desk keeps of the account into the data of a login the store serves (not one
     // a test queued), before NoteLogin; and into the data of a resume reply, which holds only the
     // town's members that may change meanwhile (no fixture members to rewrite).

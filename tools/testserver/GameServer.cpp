@@ -33,8 +33,6 @@ std::string NewLoginKey(std::mt19937& random) {
 // The clock sessions are used and expire by, in seconds.
 int64_t SessionClock() { return NowSeconds(); }
 
-std::string StatusReply(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
-
 // Category and action name a reply file of the data folder: only plain names may, never a path
 // that leads out of it to the server's own files.
 bool IsFlatName(const std::string& name) {
@@ -181,7 +179,7 @@ int64_t GameServer::LoginAccount(const std::string& body, const cJSON* sample, i
 
 std::string GameServer::LoginReply(const std::string& text, const std::string& body, bool queued) {
     Json reply = ParseJson(text);
-    if (!reply) return StatusReply(kGeneralError);
+    if (!reply) return StatusOnlyReply(kGeneralError);
     // A refusal a test queued goes out as it stands: it opens no session.
     const cJSON* status = cJSON_GetObjectItemCaseSensitive(reply.get(), "S");
     if (cJSON_IsNumber(status) && status->valueint != 0) return text;
@@ -214,7 +212,11 @@ std::string GameServer::LoginReply(const std::string& text, const std::string& b
     }
     const std::string key = OpenSession(static_cast<int>(accountNo));
     ActionScope::Adopt(key);
-    for (GameDesk* desk : desks_) desk->NoteLogin(static_cast<int>(accountNo), reply.get());
+    const Json request = ParseJson(body);
+    for (GameDesk* desk : desks_) {
+        desk->NoteLogin(static_cast<int>(accountNo), reply.get());
+        desk->NoteLoginRequest(static_cast<int>(accountNo), request.get());
+    }
     buffs_.NoteLogin(static_cast<int>(accountNo), reply.get());
     PutStatusOf(static_cast<int>(accountNo), data);
     cJSON_DeleteItemFromObjectCaseSensitive(data, "LOGIN_KEY");
@@ -311,11 +313,11 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     // the client is told to log in again, whatever it asked.
     // Read once: a session may expire between two readings.
     const std::optional<std::string> signer = Signer(fields);
-    if (!signer) return StatusReply(kLoginExpired);
-    if (!signatureOk) return StatusReply(kGeneralError);
+    if (!signer) return StatusOnlyReply(kLoginExpired);
+    if (!signatureOk) return StatusOnlyReply(kGeneralError);
     const std::string category = fields.count("m") ? fields.at("m") : "";
     const std::string action = fields.count("f") ? fields.at("f") : "";
-    if (!IsFlatName(category) || !IsFlatName(action)) return StatusReply(kGeneralError);
+    if (!IsFlatName(category) || !IsFlatName(action)) return StatusOnlyReply(kGeneralError);
     const bool login = category == "auth" && (action == "login" || action == "relogin");
     const int account = std::atoi(signer->c_str());
     const auto bodyField = fields.find("j");
@@ -330,15 +332,15 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     // the store's lock nothing of it runs. The action belongs to the session that signed it.
     ActionScope scope(fields.count("k") ? fields.at("k") : "");
     StoreTransaction transaction(store_, category + "/" + action);
-    if (transaction.Failed()) return StatusReply(kGeneralError);
+    if (transaction.Failed()) return StatusOnlyReply(kGeneralError);
     // An exact replay of a kept action gets the reply it got then, and nothing acts again.
     const std::optional<std::string> answered = target ? answered_.Find(*target) : std::nullopt;
-    if (transaction.Failed()) return StatusReply(kGeneralError);
+    if (transaction.Failed()) return StatusOnlyReply(kGeneralError);
     if (answered) return *answered;
     const int64_t changesBefore = store_.TotalChanges();
     dailyCounts_.Renew(town_, account);
     std::string reply = ActionReply(account, category, action, body, login);
-    if (transaction.Failed()) return StatusReply(kGeneralError);
+    if (transaction.Failed()) return StatusOnlyReply(kGeneralError);
     const Json parsed = ParseJson(reply);
     if (JsonInt(parsed.get(), "S", 0) != 0) return reply;
     // Only an action that changed the store is kept: one that only read answers the same state
@@ -350,7 +352,7 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
         DropRepliesOfExpiredKeys(now);
         answered_.Keep(*target, reply, now);
     }
-    if (!transaction.Commit()) return StatusReply(kGeneralError);
+    if (!transaction.Commit()) return StatusOnlyReply(kGeneralError);
     scope.Keep();
     return reply;
 }
@@ -446,7 +448,12 @@ void GameServer::Handle(const HttpRequest& request, HttpResponse& response, cons
     }
     std::string json = ReplyFor(fields, signatureOk);
 
-    const std::optional<Fault> fault = faults_.Take();
+    // A fault planned for one request ("field/harvest_batch") waits for it, whatever comes first.
+    const auto member = [&fields](const char* key) {
+        const auto found = fields.find(key);
+        return found == fields.end() ? std::string() : found->second;
+    };
+    const std::optional<Fault> fault = faults_.TakeFor(member("m") + "/" + member("f"));
     if (!fault) return Send(json, response);
     if (fault->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
     const std::string& mode = fault->mode;

@@ -85,7 +85,8 @@ std::string GameStore::StartOverHint() const {
 
 std::string GameStore::OpenFile(const std::string& location, bool create) {
     location_ = location;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // The store's files are the data folder's own: SQLite follows no link to them.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(location.c_str(), &db_, flags, nullptr) != SQLITE_OK)
         return "cannot open the store " + location + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
@@ -134,6 +135,16 @@ std::string GameStore::Open(const std::string& location, const std::string& sche
                "): the server cannot keep the towns there; make it writable or give another --data folder";
     }
     std::error_code error;
+    // A link at the store's name, or at its journal's, would have the server write (and narrow to
+    // its owner) whatever file it names, outside the folder.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        if (fs::is_symlink(fs::symlink_status(location + suffix, error))) {
+            return "the store's file " + location + suffix +
+                   " is a link: the server keeps its store as files of the data folder itself; move the "
+                   "store's files there in place of the link" +
+                   StartOverHint();
+        }
+    }
     const fs::file_status status = fs::status(location, error);
     if (!fs::exists(status)) {
         if (fs::exists(location + "-wal")) {

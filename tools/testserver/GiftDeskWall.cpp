@@ -15,8 +15,6 @@ constexpr int kWallGone = -1;
 constexpr size_t kMaxMessageBytes = 160;
 constexpr int kWallCostumeParts = 12;
 
-std::string WallStatus(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
-
 // The master dragon as a wall row shows it: race, level, parts and the hatchling look.
 cJSON* ShownDragon(const cJSON* dragon) {
     cJSON* shown = cJSON_CreateObject();
@@ -72,10 +70,11 @@ std::string GiftDesk::WallPage(int viewer, int wallAccount, int page) {
 
 std::string GiftDesk::PostMessage(int account, const cJSON* request) {
     const std::string message = JsonText(request, "m");
-    if (message.empty() || message.size() > kMaxMessageBytes) return WallStatus(kWallGone);
+    if (message.empty() || message.size() > kMaxMessageBytes) return StatusOnlyReply(kWallGone);
     const int wallAccount = JsonInt(request, "a", account);
     Json writer(players_.PlayerRow(account));
-    if (writer == nullptr || Json(players_.PlayerInfo(wallAccount)) == nullptr) return WallStatus(kWallGone);
+    if (writer == nullptr || Json(players_.PlayerInfo(wallAccount)) == nullptr)
+        return StatusOnlyReply(kWallGone);
     const int64_t now = NowSeconds();
     walls_.SeedWall(wallAccount, now);
     // How the writer shows on the wall is kept with the message, as it was when written.
@@ -88,23 +87,23 @@ std::string GiftDesk::PostMessage(int account, const cJSON* request) {
         cJSON_AddItemToObject(shown.get(), "MASTER_DRAGON", ShownDragon(dragon));
     const bool secret = JsonInt(request, "s", 0) == 1;
     if (walls_.Post(wallAccount, account, message, secret, PrintJson(shown.get()), now) < 0)
-        return WallStatus(kWallGone);
-    return WallStatus(0);
+        return StatusOnlyReply(kWallGone);
+    return StatusOnlyReply(0);
 }
 
 std::string GiftDesk::DeleteMessage(int account, const cJSON* request) {
     // Only the owner deletes, and only from the own wall.
-    if (JsonInt(request, "a") != account) return WallStatus(kWallGone);
+    if (JsonInt(request, "a") != account) return StatusOnlyReply(kWallGone);
     walls_.SeedWall(account, NowSeconds());
-    if (!walls_.Delete(account, JsonInt(request, "n"))) return WallStatus(kWallGone);
-    return WallStatus(0);
+    if (!walls_.Delete(account, JsonInt(request, "n"))) return StatusOnlyReply(kWallGone);
+    return StatusOnlyReply(0);
 }
 
 std::string GiftDesk::SetGreeting(int account, const cJSON* request) {
     const std::string greeting = JsonText(request, "m");
-    if (greeting.size() > kMaxMessageBytes) return WallStatus(kWallGone);
+    if (greeting.size() > kMaxMessageBytes) return StatusOnlyReply(kWallGone);
     walls_.SeedWall(account, NowSeconds());
-    if (!walls_.SetGreeting(account, greeting)) return WallStatus(kWallGone);
-    return WallStatus(0);
+    if (!walls_.SetGreeting(account, greeting)) return StatusOnlyReply(kWallGone);
+    return StatusOnlyReply(0);
 }
 }  // namespace server

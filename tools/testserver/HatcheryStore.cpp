@@ -28,14 +28,14 @@ void HatcheryStore::Seed(int64_t account, const cJSON* sample, int64_t now) {
     cJSON_ArrayForEach(lair, cJSON_GetObjectItemCaseSensitive(sample, "LAIR_LIST")) {
         const int64_t number = JsonInt64(lair, "LAIR_NO", 0);
         highest = std::max(highest, number);
+        // An egg's race and level are read back as ints: checked here.
+        const std::optional<int> race = StoredInt(lair, "RACE", 0), level = StoredInt(lair, "LEVEL", 1);
+        if (!race || !level) continue;
         StoreStatement insert = store_.Query(
             "INSERT OR IGNORE INTO lair_egg (account_no, lair_no, request_no, race, level, complete_time, "
             "extra) "
             "VALUES (?1, ?2, NULL, ?3, ?4, ?5, ?6)");
-        insert.Bind(1, account)
-            .Bind(2, number)
-            .Bind(3, JsonInt64(lair, "RACE", 0))
-            .Bind(4, JsonInt64(lair, "LEVEL", 1));
+        insert.Bind(1, account).Bind(2, number).Bind(3, *race).Bind(4, *level);
         insert.Bind(5, now + JsonInt64(lair, "HATCH_IN", 0));
         insert.Bind(6, Without(lair, {"LAIR_NO", "HATCH_IN", "COMPLETE_TIME", "RACE", "LEVEL"})).Run();
     }

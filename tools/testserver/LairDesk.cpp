@@ -15,7 +15,6 @@
 namespace server {
 namespace {
 constexpr int kRefused = -1;          // no such egg or dragon, not ready, a price that is not the one
-constexpr int kShort = -9;            // lair/unlock and upgrade: the price is not held
 constexpr int kHatchlingNoRoom = -9;  // lair/place: no room for a dragon where it was asked
 // mating/request's refusals, as the client words them.
 constexpr int kOwnCannotMate = -1;
@@ -95,8 +94,7 @@ HatcheryStore::Egg EggOf(const cJSON* own, const cJSON* partner, int partnerAcco
     cJSON_AddNumberToObject(
         extra.get(), "PRICE_PARTS",
         static_cast<double>((JsonInt64(own, "PRICE_PARTS", 0) + JsonInt64(partner, "PRICE_PARTS", 0)) / 2));
-    return {0, static_cast<int>(JsonInt64(first, "RACE", 0)), 1, now + kEggSeconds[index],
-            PrintJson(extra.get())};
+    return {0, JsonInt(first, "RACE", 0), 1, now + kEggSeconds[index], PrintJson(extra.get())};
 }
 
 // The hatchling of an egg: its parts, price and birthday, ready to mate.
@@ -223,7 +221,7 @@ std::string LairDesk::Unlock(int account, int lairNo, int declared) {
     if (!PriceMatches(declared, RubiesFor(left, unlockSecondsPerRuby_),
                       RubiesFor(left + kPriceSkewSeconds, unlockSecondsPerRuby_)))
         return StatusOnlyReply(kRefused);
-    if (!ledger_.Holds(account, kCashType, declared)) return StatusOnlyReply(kShort);
+    if (!ledger_.Holds(account, kCashType, declared)) return StatusOnlyReply(kPriceNotHeld);
     ledger_.Spend(account, kCashType, declared);
     hatchery_.SetCompleteTime(account, lairNo, now);
     return StatusReply(account, {{"COST_CASH", declared}});
@@ -271,7 +269,7 @@ std::string LairDesk::Upgrade(int account, int currency, int amount) {
     const auto next = expandSteps_.find(step + 1);
     if (next == expandSteps_.end()) return StatusOnlyReply(kRefused);
     if (currency != next->second.first || amount != next->second.second) return StatusOnlyReply(kRefused);
-    if (!ledger_.Holds(account, currency, amount)) return StatusOnlyReply(kShort);
+    if (!ledger_.Holds(account, currency, amount)) return StatusOnlyReply(kPriceNotHeld);
     ledger_.Spend(account, currency, amount);
     town_.SetValue(account, "LAIR_EXPAND_STEP", step + 1);
     return StatusReply(account,
@@ -292,8 +290,12 @@ std::string LairDesk::Mate(int account, const cJSON* request) {
     if (!partner || CostumeText(partner.get()) != JsonText(request, "tc"))
         return StatusOnlyReply(kPartnerGone);
     const Json own(town_.HoldsDragon(account, ownNo, false) ? town_.DragonRecord(account, ownNo) : nullptr);
-    if (!own || JsonInt64(own.get(), "COOLTIME_MATING", 0) > now) return StatusOnlyReply(kOwnCannotMate);
-    if (JsonInt64(partner.get(), "COOLTIME_MATING", 0) > now) return StatusOnlyReply(kPartnerCannotMate);
+    // A dragon away at research or in the tournament (TownStore::Away) cannot mate now, as one
+    // resting cannot: the refusal's popup says which of the two.
+    if (!own || town_.Away(account, ownNo) || JsonInt64(own.get(), "COOLTIME_MATING", 0) > now)
+        return StatusOnlyReply(kOwnCannotMate);
+    if (town_.Away(partnerAccount, partnerNo) || JsonInt64(partner.get(), "COOLTIME_MATING", 0) > now)
+        return StatusOnlyReply(kPartnerCannotMate);
     dailyCounts_.Renew(town_, partnerAccount);
     const int64_t matingsLeft = town_.Value(partnerAccount, "REMAIN_MATING_CNT", visitMatings_);
     if (matingsLeft <= 0) return StatusOnlyReply(kNoMatingsLeft);
@@ -353,7 +355,7 @@ std::string LairDesk::EndCooldowns(int account, const cJSON* request) {
                                 RubiesFor(partnerLeft + kPriceSkewSeconds, matingSecondsPerRuby_);
     const int declared = JsonInt(request, "c");
     if (!PriceMatches(declared, priceNow, priceBefore)) return StatusOnlyReply(kRefused);
-    if (!ledger_.Holds(account, kCashType, declared)) return StatusOnlyReply(kShort);
+    if (!ledger_.Holds(account, kCashType, declared)) return StatusOnlyReply(kPriceNotHeld);
     ledger_.Spend(account, kCashType, declared);
     if (!town_.MarkDragon(account, ownNo, "COOLTIME_MATING", now) ||
         !town_.MarkDragon(partnerAccount, partnerNo, "COOLTIME_MATING", now))

@@ -8,7 +8,6 @@
 namespace server {
 namespace {
 constexpr int kTreeRefused = -1;
-constexpr int kTreeShort = -9;
 constexpr int kCash = 1;
 constexpr int64_t kAmounts[] = {20, 40, 60, 100, 200};
 constexpr size_t kMessageLimit = 299;   // bytes, as the list writes it
@@ -42,7 +41,7 @@ bool MoneyTreeDesk::Occupied(const cJSON* tree, int64_t now) {
 }
 
 std::string MoneyTreeDesk::Hang(int account, const cJSON* request) {
-    const int64_t owner = JsonInt64(request, "a", 0);
+    const int owner = JsonInt(request, "a", 0);
     const int64_t treeNo = JsonInt64(request, "n", 0);
     const int64_t amount = JsonInt64(request, "m", 0);
     const cJSON* message = cJSON_GetObjectItemCaseSensitive(request, "s");
@@ -52,9 +51,9 @@ std::string MoneyTreeDesk::Hang(int account, const cJSON* request) {
         !Offered(amount) || !cJSON_IsString(message) ||
         std::string(message->valuestring).size() > kMessageLimit || Occupied(tree->extra.get(), now))
         return StatusOnlyReply(kTreeRefused);
-    if (!ledger_.Holds(account, kCash, amount)) return StatusOnlyReply(kTreeShort);
+    if (!ledger_.Holds(account, kCash, amount)) return StatusOnlyReply(kPriceNotHeld);
     ledger_.Spend(account, kCash, amount);
-    ledger_.Spend(static_cast<int>(owner), kCash, -amount);
+    ledger_.Spend(owner, kCash, -amount);
     cJSON* members = tree->extra.get();
     const int64_t count = JsonInt64(members, "MONEYTREE_ACCOUNT_NO", 0) == account
                               ? JsonInt64(members, "MONEYTREE_COUNT", 0) + 1

@@ -1,22 +1,38 @@
 #include "ServerJson.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace server {
 Json ParseJson(const std::string& text) { return Json(cJSON_ParseWithLength(text.data(), text.size())); }
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    // Not blocking, so a FIFO at the name cannot hold the server (at start, or a static file's
+    // request) waiting for a writer; and only a plain file is read, within a bound, so a link to a
+    // device (/dev/zero) is not read forever.
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file < 0) return {};
+    struct stat info {};
+    std::string text;
+    if (fstat(file, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMostFileBytes) {
+        text.resize(static_cast<size_t>(info.st_size));
+        size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t read = ::read(file, text.data() + got, text.size() - got);
+            if (read <= 0) break;
+            got += static_cast<size_t>(read);
+        }
+        text.resize(got);
+    }
+    close(file);
+    return text;
 }
 
 namespace {
@@ -139,6 +155,13 @@ std::string JsonText(const cJSON* object, const char* key, const std::string& fa
 int JsonInt(const cJSON* object, const char* key, int fallback) {
     const int64_t value = JsonInt64(object, key, INT64_MIN);
     if (value == INT64_MIN || value < INT_MIN || value > INT_MAX) return fallback;
+    return static_cast<int>(value);
+}
+
+std::optional<int> StoredInt(const cJSON* object, const char* key, int absent) {
+    if (!cJSON_HasObjectItem(object, key)) return absent;
+    const int64_t value = JsonInt64(object, key, INT64_MIN);
+    if (value < INT_MIN || value > INT_MAX) return std::nullopt;
     return static_cast<int>(value);
 }
 

@@ -15,7 +15,10 @@ using Json = std::unique_ptr<cJSON, JsonDelete>;
 
 // The parsed text, or null when it is not JSON.
 Json ParseJson(const std::string& text);
-// Reads a whole file; "" when missing.
+// The most a file the server reads may hold (its tables, fixtures and static files hold far less).
+constexpr int64_t kMostFileBytes = int64_t{256} << 20;
+// Reads a whole plain file (a link to one is followed); "" when missing, when something else is at
+// the name (a folder, a FIFO, a device) or when it holds more than kMostFileBytes.
 std::string ReadFile(const std::string& path);
 // Compact JSON text of the node.
 std::string PrintJson(const cJSON* node);
@@ -24,6 +27,9 @@ std::string JsonText(const cJSON* object, const char* key, const std::string& fa
 // The number member as an int, or fallback: also for a fraction and for a number beyond an int's
 // range, which are refused, never cut or wrapped.
 int JsonInt(const cJSON* object, const char* key, int fallback = -1);
+// A stored record's int member, checked as it is stored: `absent` when the record lacks it, nothing
+// when it is there but no int (a fraction, past an int's range, text), so the record is not stored.
+std::optional<int> StoredInt(const cJSON* object, const char* key, int absent);
 // The number member as a 64-bit integer (a time, an amount), or fallback; also for a fraction and
 // for a number beyond that range.
 int64_t JsonInt64(const cJSON* object, const char* key, int64_t fallback);

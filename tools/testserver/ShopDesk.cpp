@@ -11,6 +11,7 @@
 #include "ServerCsv.h"
 #include "ServerJson.h"
 #include "TownEditStore.h"
+#include "TownLevelBook.h"
 
 namespace server {
 namespace {
@@ -18,7 +19,6 @@ constexpr int kRefusedRow = -1;   // no such row, not on sale, or sold out
 constexpr int kPlaceShort = -4;   // buynplace and buynplace_dragon: price not held
 constexpr int kPlaceNoRoom = -2;  // buynplace and buynplace_dragon: the spot is taken, locked or off the grid
 constexpr int kDragonSlotsFull = -9;  // buynplace_dragon: the town's dragons fill its slots (MAX_DRAGON)
-constexpr int kUseShort = -9;         // buynuse: price not held
 constexpr int kResaleRefused = -1;    // inven/sell: unknown object, bad count or a wrong amount
 constexpr int64_t kDaySeconds = 86400;
 constexpr int kDragonKind = 0;
@@ -60,6 +60,7 @@ std::string LastTag(const std::string& tags) {
 ShopDesk::ShopDesk(const std::string& root, AccountLedger& ledger, TownStore& town, ItemEffects::Boxes boxes)
     : ledger_(ledger), town_(town), book_(root), effects_(book_, ledger, town, boxes), occupancy_(root) {
     LoadRows(root + "/master_shop.csv");
+    servedVersion_ = AppVersion::NewestFolder(root + "/static/patches");
     LoadResalePrices(root + "/master_field_object.csv");
     const CsvTable constants = CsvTable::Read(root + "/master_constants_client.csv");
     for (size_t i = 0; i < constants.Rows(); ++i) {
@@ -91,6 +92,9 @@ void ShopDesk::LoadRows(const std::string& path) {
         row.limit = static_cast<int>(table.Int(i, "limit_buy_count"));
         row.periodDays = static_cast<int>(table.Int(i, "limit_period_day"));
         row.stats = table.Text(i, "stats");
+        row.visible = table.Int(i, "visible") != 0;
+        row.version = AppVersion::Parse(table.Text(i, "version"));
+        row.requiredLevel = static_cast<int>(table.Int(i, "required_town_level"));
         rows_[static_cast<int>(table.Int(i, "shop_id"))] = row;
     }
 }
@@ -106,8 +110,21 @@ std::string ShopDesk::Reply(int account, const std::string& category, const std:
     return category == "inven" ? ResaleReply(account, body) : BuyReply(account, action, body);
 }
 
+void ShopDesk::NoteLoginRequest(int account, const cJSON* request) {
+    const std::optional<AppVersion> named = AppVersion::Parse(JsonText(request, "a"));
+    appVersions_[account] = named ? named : servedVersion_;
+}
+
+bool ShopDesk::Sells(int account, const Row& row) const {
+    const auto known = appVersions_.find(account);
+    const std::optional<AppVersion>& client = known != appVersions_.end() ? known->second : servedVersion_;
+    if (!row.visible || !row.version || !client || !client->AtLeast(*row.version)) return false;
+    const std::vector<int> status = town_.Status(account);
+    return !status.empty() && status[TownLevelBook::kLevelSlot] >= row.requiredLevel;
+}
+
 int ShopDesk::Refusal(const std::string& action, const Row* row, int account, int shopId, int64_t now) const {
-    if (row == nullptr) return kRefusedRow;
+    if (row == nullptr || !Sells(account, *row)) return kRefusedRow;
     if ((row->start >= 0 && now < row->start) || (row->end >= 0 && now > row->end)) return kRefusedRow;
     // Each request places or uses only what its kind can.
     const bool fits = action == "buynplace"          ? row->objectKind == RewardGrant::kFieldObjectKind
@@ -126,7 +143,7 @@ int ShopDesk::Refusal(const std::string& action, const Row* row, int account, in
     const int64_t price = Price(account, *row);
     if (price < 0) return kRefusedRow;
     if (!ledger_.Holds(account, row->currencyType, price))
-        return action == "buynuse" ? kUseShort : kPlaceShort;
+        return action == "buynuse" ? kPriceNotHeld : kPlaceShort;
     // The client asks before it sends; a town that changed meanwhile is refused like a sold-out row.
     if (action == "buynuse" && !PassesCaps(account, *row, price)) return kRefusedRow;
     return 0;

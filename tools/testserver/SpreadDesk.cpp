@@ -12,7 +12,6 @@
 namespace server {
 namespace {
 constexpr int kSpreadRefused = -1;
-constexpr int kSpreadShort = -9;  // the price is not held
 constexpr int kSpreadGoldType = 0;
 constexpr int kSpreadCashType = 1;
 constexpr int kSpreadEnergyType = 2;
@@ -22,8 +21,6 @@ constexpr int kSpreadTransferableParts = 9;
 constexpr int64_t kSpreadPriceSkewSeconds = 5;
 // The account's value that keeps the success rate of its last first try, for that try's retry.
 constexpr const char* kFirstTryRateValue = "SPREAD_FIRST_TRY_RATE";
-
-std::string SpreadStatus(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
 
 // "1-3", "4-9,12": the values a price band lists for a part; a malformed piece lists nothing.
 std::vector<int> ListedValues(const std::string& cell) {
@@ -191,13 +188,13 @@ std::string SpreadDesk::Spread(int account, const std::string& body, const std::
     const std::optional<Parts> resource = PartsOf(account, resourceNo);
     if (!cooldown || *cooldown > NowSeconds() || !resource || baseNo == resourceNo ||
         !PartsOf(account, baseNo) || part < 0 || part >= kSpreadTransferableParts)
-        return SpreadStatus(kSpreadRefused);
+        return StatusOnlyReply(kSpreadRefused);
     const CostBand* band = FindBand(part, (*resource)[static_cast<size_t>(part)]);
-    if (band == nullptr) return SpreadStatus(kSpreadRefused);
-    if (!ChargeFirstTry(account, *band)) return SpreadStatus(kSpreadShort);
+    if (band == nullptr) return StatusOnlyReply(kSpreadRefused);
+    if (!ChargeFirstTry(account, *band)) return StatusOnlyReply(kPriceNotHeld);
     Json reply = ParseJson(fixture);
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
-    if (data == nullptr) return SpreadStatus(kSpreadRefused);
+    if (data == nullptr) return StatusOnlyReply(kSpreadRefused);
     const Json resourceRecord(town_.DragonRecord(account, resourceNo));
     const int rate = FirstTryRate(account, resourceRecord.get());
     // A failed try's retry starts from the rate this try was offered at.
@@ -213,7 +210,7 @@ std::string SpreadDesk::Spread(int account, const std::string& body, const std::
 
 std::string SpreadDesk::Retry(int account, const std::string& body, const std::string& fixture) {
     const std::optional<Attempt> attempt = StoredAttempt(account);
-    if (!attempt) return SpreadStatus(kSpreadRefused);
+    if (!attempt) return StatusOnlyReply(kSpreadRefused);
     const Json request = ParseJson(body);
     Parts consumed{};
     size_t slot = 0;
@@ -229,15 +226,15 @@ std::string SpreadDesk::Retry(int account, const std::string& body, const std::s
         JsonInt(request.get(), "b") != attempt->baseNo || JsonInt(request.get(), "p") != attempt->part ||
         JsonText(request.get(), "m") != attempt->resourceParts ||
         declared != RetryPrice(account, band->retryCash) ||
-        !town_.HoldsDragon(account, attempt->baseNo, false))
-        return SpreadStatus(kSpreadRefused);
-    if (!ledger_.Holds(account, kSpreadCashType, declared)) return SpreadStatus(kSpreadShort);
+        !town_.HoldsDragonAtHome(account, attempt->baseNo, false))
+        return StatusOnlyReply(kSpreadRefused);
+    if (!ledger_.Holds(account, kSpreadCashType, declared)) return StatusOnlyReply(kPriceNotHeld);
     ledger_.Spend(account, kSpreadCashType, declared);
     // One retry per attempt; a success moves the part.
     store_.Query("DELETE FROM spread_attempt WHERE account_no = ?1").Bind(1, account).Run();
     Json reply = ParseJson(fixture);
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
-    if (data == nullptr) return SpreadStatus(kSpreadRefused);
+    if (data == nullptr) return StatusOnlyReply(kSpreadRefused);
     const int rate =
         RetryRate(account, static_cast<int>(town_.Value(account, kFirstTryRateValue)), band->retryRate);
     PutNumber(data, "RESULT", draws_.Roll(100) < rate ? 1 : 0);
@@ -328,14 +325,14 @@ std::string SpreadDesk::Unlock(int account, const std::string& body, const std::
     const int labNo = JsonInt(request.get(), "f");
     const std::optional<int64_t> end = CooldownEnd(account, labNo);
     const int64_t left = end ? *end - NowSeconds() : 0;
-    if (left <= 0) return SpreadStatus(kSpreadRefused);
+    if (left <= 0) return StatusOnlyReply(kSpreadRefused);
     // The client worked its price out a moment earlier: the price of up to a few seconds more left
     // is accepted too, never less than the price now.
     const int64_t priceNow = (left - 1) / unlockSecondsPerRuby_ + 1;
     const int64_t priceBefore = (left + kSpreadPriceSkewSeconds - 1) / unlockSecondsPerRuby_ + 1;
     const int declared = JsonInt(request.get(), "c");
-    if (declared < priceNow || declared > priceBefore) return SpreadStatus(kSpreadRefused);
-    if (!ledger_.Holds(account, kSpreadCashType, declared)) return SpreadStatus(kSpreadShort);
+    if (declared < priceNow || declared > priceBefore) return StatusOnlyReply(kSpreadRefused);
+    if (!ledger_.Holds(account, kSpreadCashType, declared)) return StatusOnlyReply(kPriceNotHeld);
     ledger_.Spend(account, kSpreadCashType, declared);
     SetCooldownEnd(account, labNo, -1);  // ready: a second unlock finds nothing to buy
     return ledger_.WithStatus(account, fixture, {{"COST_CASH", declared}, {"FOBJECT_NO", labNo}});

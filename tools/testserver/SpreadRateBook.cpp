@@ -8,7 +8,8 @@
 
 namespace server {
 namespace {
-constexpr int kRatedCostumeSlots = 10;
+// Every costume slot the client rates (its dragons' twelve).
+constexpr int kRatedCostumeSlots = 12;
 }  // namespace
 
 SpreadRateBook::SpreadRateBook(const std::string& root) {
@@ -20,11 +21,14 @@ SpreadRateBook::SpreadRateBook(const std::string& root) {
     for (size_t i = 0; i < rates.Rows(); ++i)
         grades_[static_cast<int>(rates.Int(i, "dragon_parts_grade"))].emplace_back(
             static_cast<int>(rates.Int(i, "max_price")), static_cast<int>(rates.Int(i, "spread_rate")));
-    // "3_claw" names slot 3: only the number before the first '_' counts.
+    // "3_claw" names slot 3: only the number before the first '_' counts. A part listed twice
+    // counts its highest grade, as the client rates a dragon (whatever the rows' order).
     const CsvTable parts = CsvTable::Read(root + "/master_partsgrade_client.csv");
-    for (size_t i = 0; i < parts.Rows(); ++i)
-        partGrades_[{static_cast<int>(parts.Int(i, "parts")), static_cast<int>(parts.Int(i, "index"))}] =
-            static_cast<int>(parts.Int(i, "parts_grade"));
+    for (size_t i = 0; i < parts.Rows(); ++i) {
+        int& grade =
+            partGrades_[{static_cast<int>(parts.Int(i, "parts")), static_cast<int>(parts.Int(i, "index"))}];
+        grade = std::max(grade, static_cast<int>(parts.Int(i, "parts_grade")));
+    }
 }
 
 int SpreadRateBook::BaseRate(const cJSON* dragon) const {

@@ -66,7 +66,7 @@ bool TownEditDesk::IsLastLair(int account, int masterId) const {
 }
 
 int TownEditDesk::SaleRefusal(int account, const cJSON* object, int64_t dragonNo) {
-    const int masterId = static_cast<int>(JsonInt64(object, "MASTER_FOBJECT_ID", 0));
+    const int masterId = JsonInt(object, "MASTER_FOBJECT_ID", 0);
     const ObjectClass* objectClass = ClassOf(masterId);
     if (objectClass != nullptr && objectClass->tags.find("/not_sellable/") != std::string::npos)
         return kNotSellable;
@@ -95,8 +95,7 @@ std::string TownEditDesk::Sell(int account, int objectNo) {
     if (dragonNo >= 0) {
         // The dragon retires with the object it lived in: nothing is paid for it.
         if (!town_.RemoveDragon(account, dragonNo)) return StatusOnlyReply(kObjectGone);
-    } else if (const ObjectClass* objectClass =
-                   ClassOf(static_cast<int>(JsonInt64(object.get(), "MASTER_FOBJECT_ID", 0)))) {
+    } else if (const ObjectClass* objectClass = ClassOf(JsonInt(object.get(), "MASTER_FOBJECT_ID", 0))) {
         if (objectClass->sellCurrency == AccountLedger::kGoldCurrency ||
             objectClass->sellCurrency == AccountLedger::kCashCurrency)
             ledger_.Spend(account, objectClass->sellCurrency, -objectClass->sellAmount);
@@ -122,8 +121,7 @@ bool TownEditDesk::Move(int account, const std::string& moves, std::vector<int64
             numbers[i] = *number;
         }
         const Json object(town_.FieldObjectRecord(account, numbers[0]));
-        if (!object || !occupancy_.Movable(static_cast<int>(JsonInt64(object.get(), "MASTER_FOBJECT_ID", 0))))
-            return false;
+        if (!object || !occupancy_.Movable(JsonInt(object.get(), "MASTER_FOBJECT_ID", 0))) return false;
         // Off the grid or facing no direction the field knows: refused before any number is narrowed.
         if (!FieldOccupancy::IsDirection(numbers[3]) || numbers[1] < 0 || numbers[2] < 0 ||
             numbers[1] >= FieldOccupancy::kGridCells || numbers[2] >= FieldOccupancy::kGridCells)
@@ -157,7 +155,7 @@ bool TownEditDesk::MayStore(int account, int masterId) const {
 int TownEditDesk::StoreOne(int account, int64_t objectNo, int64_t& newMaster) {
     const Json object(town_.FieldObjectRecord(account, objectNo));
     if (!object) return kOutOfStep;
-    const int masterId = static_cast<int>(JsonInt64(object.get(), "MASTER_FOBJECT_ID", 0));
+    const int masterId = JsonInt(object.get(), "MASTER_FOBJECT_ID", 0);
     if (!MayStore(account, masterId)) return kOutOfStep;
     if (masterId != TownStore::kDragonSpotObject) {
         if (town_.InventoryCount(account, RewardGrant::kFieldObjectKind, masterId) >= maxStoredObjects_)

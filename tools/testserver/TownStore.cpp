@@ -18,6 +18,9 @@ constexpr size_t kLevelSlot = 0;
 // still running when the town is made.)
 constexpr std::initializer_list<const char*> kFieldObjectCooldowns = {"SPREAD_LAB_COOLTIME", "LAST_HARVEST"};
 constexpr const char* kDragonCooldown = "COOLTIME_MATING";
+// The mark of a friend seeded with a town of its own (friend_towns.json): a friend an older server
+// made lacks it and still holds the visit sample's town, which every friend then shared.
+constexpr const char* kOwnTownMark = "OWN_TOWN_SEEDED";
 
 // The record's members other than the columns', as JSON text; a cool-down end written against the
 // fixture's stamp moves with the time it is stored at, keeping its length (ends at or before the
@@ -114,27 +117,8 @@ void TownStore::SeedTown(int64_t account, const cJSON* sample, int64_t written, 
         if (cJSON_IsNumber(cJSON_GetObjectItemCaseSensitive(sample, name)))
             SetValue(account, name, JsonInt64(sample, name, 0));
     }
-    SeedFieldObjects(account, cJSON_GetObjectItemCaseSensitive(sample, "FOBJECT"), written, now);
-    SeedDragons(account, cJSON_GetObjectItemCaseSensitive(sample, "DRAGON"), false, written, now);
-    SeedDragons(account, cJSON_GetObjectItemCaseSensitive(sample, "DRAGON_IN_INVENTORY"), true, written, now);
-    cJSON_ArrayForEach(value, cJSON_GetObjectItemCaseSensitive(sample, "TILE_GROUP_IDS")) {
-        store_.Query("INSERT OR IGNORE INTO tile_group (account_no, group_id) VALUES (?1, ?2)")
-            .Bind(1, account)
-            .Bind(2, static_cast<int64_t>(value->valuedouble))
-            .Run();
-    }
-    cJSON_ArrayForEach(value, cJSON_GetObjectItemCaseSensitive(sample, "RESEARCHES")) {
-        store_
-            .Query(
-                "INSERT OR IGNORE INTO research (account_no, fobject_no, dragon_no, research_id, end_date) "
-                "VALUES (?1, ?2, ?3, ?4, ?5)")
-            .Bind(1, account)
-            .Bind(2, JsonInt64(value, "FOBJECT_NO", 0))
-            .Bind(3, JsonInt64(value, "DRAGON_NO", 0))
-            .Bind(4, JsonInt64(value, "RESEARCH_ID", 0))
-            .Bind(5, JsonInt64(value, "END_DATE", 0))
-            .Run();
-    }
+    SeedOwnMembers(account, sample, cJSON_GetObjectItemCaseSensitive(sample, "DRAGON_IN_INVENTORY"), written,
+                   now);
     int64_t position = 0;
     cJSON_ArrayForEach(value, cJSON_GetObjectItemCaseSensitive(sample, "INVEN")) {
         store_
@@ -171,18 +155,51 @@ void TownStore::SeedTown(int64_t account, const cJSON* sample, int64_t written, 
     }
 }
 
+void TownStore::SeedOwnMembers(int64_t account, const cJSON* town, const cJSON* storedDragons,
+                               int64_t written, int64_t now) {
+    SeedFieldObjects(account, cJSON_GetObjectItemCaseSensitive(town, "FOBJECT"), written, now);
+    SeedDragons(account, cJSON_GetObjectItemCaseSensitive(town, "DRAGON"), false, written, now);
+    if (storedDragons != nullptr) SeedDragons(account, storedDragons, true, written, now);
+    const cJSON* value = nullptr;
+    cJSON_ArrayForEach(value, cJSON_GetObjectItemCaseSensitive(town, "TILE_GROUP_IDS")) {
+        store_.Query("INSERT OR IGNORE INTO tile_group (account_no, group_id) VALUES (?1, ?2)")
+            .Bind(1, account)
+            .Bind(2, static_cast<int64_t>(value->valuedouble))
+            .Run();
+    }
+    // A research names a dragon of the town: one naming a dragon the town does not hold (the
+    // visit sample names dragon 99 beside 71 and 72) is not seeded, as a store's mend drops it.
+    cJSON_ArrayForEach(value, cJSON_GetObjectItemCaseSensitive(town, "RESEARCHES")) {
+        store_
+            .Query(
+                "INSERT OR IGNORE INTO research (account_no, fobject_no, dragon_no, research_id, end_date) "
+                "SELECT ?1, ?2, ?3, ?4, ?5 WHERE EXISTS "
+                "(SELECT 1 FROM dragon WHERE account_no = ?1 AND dragon_no = ?3)")
+            .Bind(1, account)
+            .Bind(2, JsonInt64(value, "FOBJECT_NO", 0))
+            .Bind(3, JsonInt64(value, "DRAGON_NO", 0))
+            .Bind(4, JsonInt64(value, "RESEARCH_ID", 0))
+            .Bind(5, JsonInt64(value, "END_DATE", 0))
+            .Run();
+    }
+}
+
 void TownStore::SeedFieldObjects(int64_t account, const cJSON* list, int64_t written, int64_t now) {
     int64_t highest = 0;
     const cJSON* object = nullptr;
     cJSON_ArrayForEach(object, list) {
         const int64_t number = JsonInt64(object, "NO", 0);
         highest = std::max(highest, number);
+        // The desks read an object's class as an int: one that is none (past an int's range, a
+        // fraction, not a number) is not stored, so no reader ever meets it.
+        const std::optional<int> masterId = StoredInt(object, "MASTER_FOBJECT_ID", 0);
+        if (!masterId) continue;
         const cJSON* dragon = cJSON_GetObjectItemCaseSensitive(object, "DRAGON_NO");
         StoreStatement insert = store_.Query(
             "INSERT OR IGNORE INTO field_object (account_no, object_no, master_id, dragon_no, pos_x, pos_y, "
             "dir, "
             "extra) VALUES (?1, ?2, ?3, NULLIF(?4, -1), ?5, ?6, ?7, ?8)");
-        insert.Bind(1, account).Bind(2, number).Bind(3, JsonInt64(object, "MASTER_FOBJECT_ID", 0));
+        insert.Bind(1, account).Bind(2, number).Bind(3, *masterId);
         insert.Bind(4, cJSON_IsNumber(dragon) ? static_cast<int64_t>(dragon->valuedouble) : -1);
         insert.Bind(5, JsonInt64(object, "POS_X", 0))
             .Bind(6, JsonInt64(object, "POS_Y", 0))
@@ -200,6 +217,9 @@ void TownStore::SeedDragons(int64_t account, const cJSON* list, bool stored, int
     cJSON_ArrayForEach(dragon, list) {
         const int64_t number = JsonInt64(dragon, "NO", 0);
         highest = std::max(highest, number);
+        // The desks read a dragon's race as an int (an egg takes its parent's): checked here.
+        const std::optional<int> race = StoredInt(dragon, "RACE", 0);
+        if (!race) continue;
         const std::string extra =
             PricedDragonExtra(Extra(dragon, {"NO", "NAME", "RACE", "BALL_ID", "IS_MASTER", "LEVEL", "XP"},
                                     {kDragonCooldown}, written, now));
@@ -207,10 +227,7 @@ void TownStore::SeedDragons(int64_t account, const cJSON* list, bool stored, int
             "INSERT OR IGNORE INTO dragon (account_no, dragon_no, name, race, ball_id, is_master, level, xp, "
             "stored, "
             "extra) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-        insert.Bind(1, account)
-            .Bind(2, number)
-            .Bind(3, JsonText(dragon, "NAME"))
-            .Bind(4, JsonInt64(dragon, "RACE", 0));
+        insert.Bind(1, account).Bind(2, number).Bind(3, JsonText(dragon, "NAME")).Bind(4, *race);
         insert.Bind(5, JsonInt64(dragon, "BALL_ID", 0))
             .Bind(6, JsonInt64(dragon, "IS_MASTER", 0))
             .Bind(7, JsonInt64(dragon, "LEVEL", 0));
@@ -230,7 +247,12 @@ void TownStore::SeedFriends(const cJSON* list, const cJSON* names, const cJSON* 
     const cJSON* entry = nullptr;
     cJSON_ArrayForEach(entry, list) {
         const int64_t friendNo = JsonInt64(entry, "ACCOUNT_NO", 0);
-        if (friendNo <= 0 || Exists(friendNo)) continue;
+        if (friendNo <= 0) continue;
+        const cJSON* ownTown = cJSON_GetObjectItemCaseSensitive(ownTowns, std::to_string(friendNo).c_str());
+        if (Exists(friendNo)) {
+            GiveOwnTown(friendNo, town, ownTown, written, now);
+            continue;
+        }
         const cJSON* info = cJSON_GetObjectItemCaseSensitive(entry, "TANDREL_INFO");
         if (info == nullptr) info = cJSON_GetObjectItemCaseSensitive(names, std::to_string(friendNo).c_str());
         if (info == nullptr) continue;
@@ -241,14 +263,28 @@ void TownStore::SeedFriends(const cJSON* list, const cJSON* names, const cJSON* 
             .Bind(1, friendNo)
             .Bind(2, JsonText(info, "ThirdPartyUserId"))
             .Run();
-        Json own(cJSON_Duplicate(town, 1));
-        const cJSON* member = nullptr;
-        cJSON_ArrayForEach(member,
-                           cJSON_GetObjectItemCaseSensitive(ownTowns, std::to_string(friendNo).c_str())) {
-            Replace(own.get(), member->string, cJSON_Duplicate(member, 1));
-        }
-        SeedTown(friendNo, own.get(), written, now);
+        SeedTown(friendNo, OwnTown(town, ownTown).get(), written, now);
+        SetValue(friendNo, kOwnTownMark, 1);
     }
+}
+
+Json TownStore::OwnTown(const cJSON* town, const cJSON* ownTown) {
+    Json own(cJSON_Duplicate(town, 1));
+    const cJSON* member = nullptr;
+    cJSON_ArrayForEach(member, ownTown) Replace(own.get(), member->string, cJSON_Duplicate(member, 1));
+    return own;
+}
+
+void TownStore::GiveOwnTown(int64_t friendNo, const cJSON* town, const cJSON* ownTown, int64_t written,
+                            int64_t now) {
+    if (ownTown == nullptr || Value(friendNo, kOwnTownMark) != 0) return;
+    // A friend an older server made holds the visit sample's town: its objects, standing dragons,
+    // researches and lands become those of its own town (its stored dragons, money and lists stay).
+    for (const char* table : {"field_object", "research", "tile_group"})
+        store_.Query(std::string("DELETE FROM ") + table + " WHERE account_no = ?1").Bind(1, friendNo).Run();
+    store_.Query("DELETE FROM dragon WHERE account_no = ?1 AND stored = 0").Bind(1, friendNo).Run();
+    SeedOwnMembers(friendNo, OwnTown(town, ownTown).get(), nullptr, written, now);
+    SetValue(friendNo, kOwnTownMark, 1);
 }
 
 void TownStore::MoveSeededCooldowns(int64_t seededAt, int64_t now) {
@@ -463,11 +499,17 @@ bool TownStore::HoldsDragonAtHome(int64_t account, int64_t dragonNo, bool stored
 std::optional<int64_t> TownStore::PassOnMaster(int64_t account, int64_t dragonNo) {
     const Json dragon(DragonRecord(account, dragonNo));
     if (JsonInt64(dragon.get(), "IS_MASTER", 0) <= 0) return -1;
+    // The heir stands at home: a dragon away at research or in the tournament is passed over.
     StoreStatement next = store_.Query(
         "SELECT dragon_no FROM dragon WHERE account_no = ?1 AND stored = 0 AND dragon_no <> ?2 "
-        "ORDER BY dragon_no LIMIT 1");
-    if (!next.Bind(1, account).Bind(2, dragonNo).Step()) return std::nullopt;
-    const int64_t heir = next.Int(0);
+        "ORDER BY dragon_no");
+    next.Bind(1, account).Bind(2, dragonNo);
+    std::optional<int64_t> found;
+    while (!found && next.Step()) {
+        if (!Away(account, next.Int(0))) found = next.Int(0);
+    }
+    if (!found) return std::nullopt;
+    const int64_t heir = *found;
     if (!SetDragonColumn(account, dragonNo, "is_master", 0) ||
         !SetDragonColumn(account, heir, "is_master", 1))
         return std::nullopt;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameStore.h"
+#include "ServerJson.h"
 
 struct cJSON;
 
@@ -31,7 +32,8 @@ public:
               int64_t written, int64_t now);
     // Makes each friend of the list (entries with ACCOUNT_NO, TOWN_LEVEL and TANDREL_INFO, or their
     // names in `names` by account) an account of its own, when missing, with a copy of `town` whose
-    // members the friend's entry of `ownTowns` (by account) names are that entry's.
+    // members the friend's entry of `ownTowns` (by account) names are that entry's. A friend an
+    // older server made (with `town` alone) gets those members once, in place of `town`'s.
     void SeedFriends(const cJSON* list, const cJSON* names, const cJSON* town, const cJSON* ownTowns,
                      int64_t written, int64_t now);
     // Moves the cool-downs the seeding moved to `seededAt` (those still running then) on to `now`,
@@ -84,9 +86,9 @@ public:
     bool Away(int64_t account, int64_t dragonNo);
     // The account holds the dragon (in storage or standing, as HoldsDragon) and it is not away.
     bool HoldsDragonAtHome(int64_t account, int64_t dragonNo, bool stored);
-    // A master dragon that leaves the town hands its title to the standing dragon of the lowest
-    // number other than itself: that dragon's number; -1 when the dragon is not the master;
-    // nothing when the title could not be handed on (no other dragon stands).
+    // A master dragon that leaves the town hands its title to the standing dragon at home (not
+    // Away) of the lowest number other than itself: that dragon's number; -1 when the dragon is not
+    // the master; nothing when the title could not be handed on (no other dragon stands at home).
     std::optional<int64_t> PassOnMaster(int64_t account, int64_t dragonNo);
     // Removes a dragon and the field objects that carry it; false when the account holds none.
     bool RemoveDragon(int64_t account, int64_t dragonNo);
@@ -111,6 +113,13 @@ public:
 private:
     bool SeedAccount(int64_t account, int64_t memberNo, const std::string& nickname, int64_t level);
     void SeedTown(int64_t account, const cJSON* sample, int64_t written, int64_t now);
+    // The members a friend's own town may name (field objects, standing dragons, lands,
+    // researches), and the stored dragons when given, each seeded before what may name it.
+    void SeedOwnMembers(int64_t account, const cJSON* town, const cJSON* storedDragons, int64_t written,
+                        int64_t now);
+    // `town` with the members `ownTown` names replaced by those.
+    static Json OwnTown(const cJSON* town, const cJSON* ownTown);
+    void GiveOwnTown(int64_t friendNo, const cJSON* town, const cJSON* ownTown, int64_t written, int64_t now);
     void SeedFieldObjects(int64_t account, const cJSON* list, int64_t written, int64_t now);
     void SeedDragons(int64_t account, const cJSON* list, bool stored, int64_t written, int64_t now);
     // The account's field objects meeting the SQL `condition` (" AND ..." or empty) as the list `key`.

@@ -1,6 +1,7 @@
 #include "TreasureBoxBook.h"
 
 #include <cstdlib>
+#include <stdexcept>
 #include <utility>
 
 #include "RewardGrant.h"
@@ -60,6 +61,20 @@ TreasureBoxBook::TreasureBoxBook(const std::string& root) {
     const CsvTable pairs = CsvTable::Read(root + "/treasure_box_pair.csv");
     for (size_t i = 0; i < pairs.Rows(); ++i)
         pairs_[pairs.Text(i, "pair_stats")] = static_cast<int>(pairs.Int(i, "treasure_box_type"));
+    // Every box an item opens (the shop sells it, the bag uses it) pays a row: a box type with no
+    // weighed row would be sold and then refused at every opening, so the server does not start.
+    const std::string items = root + "/master_usable_item.csv";
+    const CsvTable usable = CsvTable::Read(items);
+    for (size_t i = 0; i < usable.Rows(); ++i) {
+        const std::string effect = usable.Text(i, "effect_type_string");
+        if (effect.rfind("open_treasure_box", 0) != 0) continue;
+        const int box = BoxTypeOf(effect, usable.Text(i, "stats"));
+        if (boxes_.count(box) == 0) {
+            throw std::runtime_error("the box item " + usable.Text(i, "usable_item_id") + " of " + items +
+                                     " opens box type " + std::to_string(box) +
+                                     ", which has no row with a weight in treasure_box_weight.csv");
+        }
+    }
 }
 
 int TreasureBoxBook::BoxTypeOf(const std::string& effectType, const std::string& stats) const {

@@ -23,6 +23,7 @@ public:
         std::string stats;  // a dragon's description: name|race|level|costumes|flags
     };
 
+    // Throws std::runtime_error naming the item when a box an item opens has no weighed row.
     explicit TreasureBoxBook(const std::string& root);
 
     // The box type an item of that effect type and stats text opens; -1 when it opens none.

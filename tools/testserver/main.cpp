@@ -2,13 +2,18 @@
 // patch list, archives, notices) on 127.0.0.1, plain HTTP and optionally TLS. Usage:
 //   dragontown_testserver --port 0 --port-file FILE --root DIR [--config FILE] [--data DIR]
 //                         [--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE] [--log FILE]
-//   dragontown_testserver --fork-server FD --root DIR [--config FILE]
+//                         [--clock-offset SECONDS] [--test-controls]
+//   dragontown_testserver --fork-server FD --root DIR [--config FILE] [--test-controls]
+//   dragontown_testserver --help
 // A port of 0 takes a free port, written to the port file once the server listens. The accounts'
 // towns are kept in the store file of the --data folder (made when missing), or in memory for the
 // server's run only when no folder is given. --log sends the standard output to FILE.
 // With --fork-server, the server is built up to its listeners and then forks one in-memory server
 // for each request on the listening unix socket FD (ForkServer.h); a request carries the options
-// from --port on.
+// from --port on. The /_control/ routes (planned draws, the clock, queued replies, faults, billing,
+// answers) are installed only with --test-controls, which the tests' servers pass: without it every
+// /_control/ path is refused (404), so no local process can choose a player's chances or move the
+// clock of the server the run command starts.
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -28,6 +33,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "AccountServer.h"
@@ -76,18 +82,58 @@ struct Options {
     std::string tlsCert, tlsKey;
     int tlsPort = 0;
     std::string tlsPortFile;
-    std::string log;          // where the standard output goes; "" keeps it
-    int forkServer = -1;      // the listening socket of fork requests
-    int64_t clockOffset = 0;  // seconds the server's clock runs ahead of the system's
+    std::string log;            // where the standard output goes; "" keeps it
+    int forkServer = -1;        // the listening socket of fork requests
+    int64_t clockOffset = 0;    // seconds the server's clock runs ahead of the system's
+    bool testControls = false;  // the /_control/ routes answer (the tests' servers only)
+    bool help = false;
 };
 
-bool ParseOptions(const std::vector<std::string>& arguments, Options& options) {
+// The most the server's clock may run ahead of the system's, or behind it: a century, far past
+// any test's need, and far from the 64-bit times' ends.
+constexpr int64_t kMostClockOffset = int64_t{100} * 366 * 86400;
+
+// A whole number written in digits (a leading "-" where `least` is below 0) between least and
+// most; nothing for anything else ("0.5", "abc", "8080x", "70000" as a port).
+std::optional<int64_t> NumberInRange(const std::string& text, int64_t least, int64_t most) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative && least >= 0) return std::nullopt;
+    const std::optional<int64_t> magnitude = server::WholeNumber(negative ? text.substr(1) : text);
+    if (!magnitude) return std::nullopt;
+    const int64_t value = negative ? -*magnitude : *magnitude;
+    if (value < least || value > most) return std::nullopt;
+    return value;
+}
+
+// Reads the command line into the options; "" when it reads whole, else what is wrong with it,
+// naming the option.
+std::string ParseOptions(const std::vector<std::string>& arguments, Options& options) {
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& name = arguments[i];
-        if (i + 1 >= arguments.size()) return false;
+        if (name == "--test-controls") {
+            options.testControls = true;
+            continue;
+        }
+        if (name == "--help") {
+            options.help = true;
+            continue;
+        }
+        static const std::set<std::string> kValued = {
+            "--port",    "--port-file", "--root",          "--config", "--data",        "--tls-cert",
+            "--tls-key", "--tls-port",  "--tls-port-file", "--log",    "--fork-server", "--clock-offset"};
+        if (kValued.count(name) == 0) return "unknown option " + name;
+        if (i + 1 >= arguments.size()) return name + " needs a value";
         const std::string& value = arguments[++i];
+        const auto number = [&](int64_t least, int64_t most, auto& into) {
+            const std::optional<int64_t> read = NumberInRange(value, least, most);
+            if (read) into = static_cast<std::remove_reference_t<decltype(into)>>(*read);
+            return read ? std::string()
+                        : name + " takes a whole number from " + std::to_string(least) + " to " +
+                              std::to_string(most) + ", not \"" + value + "\"";
+        };
+        std::string problem;
         if (name == "--port")
-            options.port = std::atoi(value.c_str());
+            problem = number(0, 65535, options.port);
         else if (name == "--port-file")
             options.portFile = value;
         else if (name == "--root")
@@ -101,19 +147,31 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options) {
         else if (name == "--tls-key")
             options.tlsKey = value;
         else if (name == "--tls-port")
-            options.tlsPort = std::atoi(value.c_str());
+            problem = number(0, 65535, options.tlsPort);
         else if (name == "--tls-port-file")
             options.tlsPortFile = value;
         else if (name == "--log")
             options.log = value;
         else if (name == "--fork-server")
-            options.forkServer = std::atoi(value.c_str());
-        else if (name == "--clock-offset")
-            options.clockOffset = std::atoll(value.c_str());
-        else
-            return false;
+            problem = number(0, INT_MAX, options.forkServer);
+        else  // --clock-offset
+            problem = number(-kMostClockOffset, kMostClockOffset, options.clockOffset);
+        if (!problem.empty()) return problem;
     }
-    return true;
+    return {};
+}
+
+void PrintUsage(FILE* to, const char* program) {
+    std::fprintf(to,
+                 "usage: %s --port N --port-file FILE --root DIR [--config FILE] [--data DIR] "
+                 "[--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE] [--log FILE]\n"
+                 "       [--clock-offset SECONDS] [--test-controls]\n"
+                 "       %s --fork-server FD --root DIR [--config FILE] [--test-controls]\n"
+                 "       %s --help\n"
+                 "--test-controls answers the /_control/ routes the tests steer the server with (planned\n"
+                 "draws, the clock, queued replies, faults, billing, answers); without it every /_control/\n"
+                 "path is refused (404).\n",
+                 program, program, program);
 }
 
 // Written once the listener is bound, through a rename so a reader never sees half a number.
@@ -253,12 +311,10 @@ server::HttpListener::PathMatcher Exactly(std::set<std::string> paths) {
     return [paths = std::move(paths)](const std::string& path) { return paths.count(path) > 0; };
 }
 
-void InstallRoutes(server::HttpListener& http, const std::string& channel, server::GameServer& game,
-                   server::AccountServer& accounts, server::RequestLog& log, server::FaultPlan& faults,
-                   TestControls& controls, const std::string& root) {
+// The routes a test steers the server with: its log, planned faults, draws and clock, queued replies.
+void InstallControlRoutes(server::HttpListener& http, server::GameServer& game, server::RequestLog& log,
+                          server::FaultPlan& faults, TestControls& controls) {
     using server::HttpRequest, server::HttpResponse;
-    http.Route(Exactly({"/"}),
-               [&game, channel](const HttpRequest& q, HttpResponse& r) { game.Handle(q, r, channel); });
     http.Route(Exactly({"/_control/log"}), [&log](const HttpRequest&, HttpResponse& r) {
         r.SetContent(log.ToJson(), "application/json");
     });
@@ -310,6 +366,27 @@ void InstallRoutes(server::HttpListener& http, const std::string& channel, serve
             r.SetContent("{}", "application/json");
         },
         "POST");
+}
+
+bool IsControlPath(const std::string& path) {
+    return path == "/_control" || path.rfind("/_control/", 0) == 0;
+}
+
+void InstallRoutes(server::HttpListener& http, const std::string& channel, server::GameServer& game,
+                   server::AccountServer& accounts, server::RequestLog& log, server::FaultPlan& faults,
+                   TestControls& controls, const std::string& root, bool testControls) {
+    using server::HttpRequest, server::HttpResponse;
+    http.Route(Exactly({"/"}),
+               [&game, channel](const HttpRequest& q, HttpResponse& r) { game.Handle(q, r, channel); });
+    if (testControls) {
+        InstallControlRoutes(http, game, log, faults, controls);
+    } else {
+        // A server for players: no local process may plan its chances, move its clock or queue its
+        // replies, whatever the method.
+        for (const char* method : {"GET", "POST"})
+            http.Route(
+                IsControlPath, [](const HttpRequest&, HttpResponse& r) { r.status = 404; }, method);
+    }
     http.Route(Exactly({"/auth/exist", "/auth/login", "/auth/create", "/auth/bind", "/user/findUserByUids"}),
                [&accounts](const HttpRequest& q, HttpResponse& r) { accounts.Handle(q, r); });
     http.Route([](const std::string& path) { return path.size() > 1; },
@@ -383,9 +460,9 @@ bool OpenStore(const Options& options, server::DataFolderLock& folderLock, serve
         // The folder is this server's before anything of the store is read.
         location = options.data + "/" + server::GameStore::kFileName;
         std::string problem = folderLock.Take(options.data);
-        // A store that is there (perhaps a link into another folder) is locked before it is read;
-        // a new one as soon as it is made.
-        storeLocked = std::filesystem::exists(location, error);
+        // A store that is there (perhaps a second name of another folder's store) is locked before
+        // it is read, a new one as soon as it is made; a link at its name is refused by the lock.
+        storeLocked = std::filesystem::exists(std::filesystem::symlink_status(location, error));
         if (problem.empty() && storeLocked) problem = folderLock.TakeStore(location);
         if (!problem.empty()) {
             std::fprintf(stderr, "testserver: %s\n", problem.c_str());
@@ -403,7 +480,8 @@ bool OpenStore(const Options& options, server::DataFolderLock& folderLock, serve
     // is made the owner's alone (new files are, by the mask set at start).
     for (const char* suffix : {"", "-wal", "-shm"}) {
         std::error_code ignored;
-        if (location != server::GameStore::kInMemory && std::filesystem::exists(location + suffix, ignored))
+        if (location != server::GameStore::kInMemory &&
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(location + suffix, ignored)))
             std::filesystem::permissions(
                 location + suffix, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                 ignored);
@@ -521,7 +599,7 @@ bool BecomeForkedServer(const std::vector<std::string>& request, Options& option
         return false;
     }
     options.forkServer = -1;
-    if (!ParseOptions(request, options) || !options.data.empty() || options.forkServer >= 0) {
+    if (!ParseOptions(request, options).empty() || !options.data.empty() || options.forkServer >= 0) {
         std::fprintf(
             stderr,
             "testserver: a forked server takes --port, --port-file, --tls-*, --log, --clock-offset only\n");
@@ -546,14 +624,16 @@ static int Run(int argc, char** argv) {
     // members' login ids) is the owner's alone.
     umask(077);
     Options options;
-    if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options) ||
-        (options.forkServer >= 0 && !options.data.empty())) {
-        std::fprintf(stderr,
-                     "usage: %s --port N --port-file FILE --root DIR [--config FILE] [--data DIR] "
-                     "[--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE] [--log FILE]\n"
-                     "       [--clock-offset SECONDS]\n"
-                     "       %s --fork-server FD --root DIR [--config FILE]\n",
-                     argv[0], argv[0]);
+    const std::string problem = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
+    if (options.help && problem.empty()) {
+        PrintUsage(stdout, argv[0]);
+        return 0;
+    }
+    if (!problem.empty() || (options.forkServer >= 0 && !options.data.empty())) {
+        std::fprintf(
+            stderr, "testserver: %s\n",
+            problem.empty() ? "--fork-server keeps its stores in memory: no --data" : problem.c_str());
+        PrintUsage(stderr, argv[0]);
         return 2;
     }
     if (options.forkServer < 0 && !RedirectOutput(options.log)) {
@@ -600,9 +680,9 @@ static int Run(int argc, char** argv) {
                                    store);
 
     server::HttpListener http;
-    InstallRoutes(http, "http", game, accounts, log, faults, controls, options.root);
+    InstallRoutes(http, "http", game, accounts, log, faults, controls, options.root, options.testControls);
     server::HttpListener https;
-    InstallRoutes(https, "https", game, accounts, log, faults, controls, options.root);
+    InstallRoutes(https, "https", game, accounts, log, faults, controls, options.root, options.testControls);
     bool forked = false;
     if (options.forkServer >= 0) {
         if (!IsSingleThreaded()) {
