@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -27,11 +28,13 @@ void ReadValues(const PropertyTree& tree, int depth) {
             tree.GetDouble(key, index);
             tree.GetString(key, index);
             tree.GetBool(key, index);
+            tree.ReadElement(key, index, INT32_MIN, INT32_MAX);
             if (depth < kMaxDepth) {
                 if (const PropertyTree* child = tree.GetObject(key, index)) ReadValues(*child, depth + 1);
             }
         }
         tree.HasKey(key);
+        tree.ReadInteger(key, INT32_MIN, INT32_MAX);
     }
 }
 }  // namespace

@@ -41,6 +41,29 @@ bool ParseRandomRange(const std::string& text, int64_t& out) {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Whether the text, blanks around it aside, is a decimal number as JSON writes one (a sign, digits,
+// a fraction, an exponent): the numeric text a reply may hold. Hexadecimal, "inf" and "nan", which
+// the C reader also takes, are not.
+bool IsDecimalText(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    size_t at = 0;
+    const auto digits = [&] {
+        const size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+        return at > from;
+    };
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+    if (!digits()) return false;
+    if (at < text.size() && text[at] == '.' && (++at, !digits())) return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+        if (!digits()) return false;
+    }
+    return at == text.size();
+}
 }  // namespace
 
 // Parses a JSON text that must hold exactly one value (trailing blanks allowed, trailing data not).
@@ -58,25 +81,32 @@ cJSON* ParseWholeText(std::string_view text) {
 }
 
 namespace {
-bool ToNumber(const cJSON* value, double& out) {
+using RangeTexts = PropertyTree::RangeTexts;
+
+// A JSON number, or a numeric text: a table's as the C reader takes it, anything else's only in
+// decimal.
+bool ToNumber(const cJSON* value, double& out, RangeTexts ranges) {
     if (!value) return false;
     if (cJSON_IsNumber(value)) {
         out = value->valuedouble;
         return true;
     }
-    if (cJSON_IsString(value) && value->valuestring) return ParseNumberText(value->valuestring, out);
-    return false;
+    if (!cJSON_IsString(value) || !value->valuestring) return false;
+    if (ranges != RangeTexts::kRandom && !IsDecimalText(value->valuestring)) return false;
+    return ParseNumberText(value->valuestring, out);
 }
 
-int64_t ToInteger(const cJSON* value, int64_t low, int64_t high) {
-    if (cJSON_IsString(value) && value->valuestring) {
+// The one conversion of a value to a whole number, for every getter of every tree: a number or a
+// numeric text, a fraction cut toward zero, and in a table a range text as a random value; nothing
+// for anything else or a number outside [low, high], which is not wrapped.
+std::optional<int64_t> ToInteger(const cJSON* value, int64_t low, int64_t high, RangeTexts ranges) {
+    if (ranges == RangeTexts::kRandom && cJSON_IsString(value) && value->valuestring) {
         int64_t random = 0;
         if (ParseRandomRange(value->valuestring, random)) return random;
     }
     double number = 0;
-    if (!ToNumber(value, number) || std::isnan(number)) return -1;
-    // Out-of-range numbers are treated as unconvertible rather than wrapped.
-    if (number < static_cast<double>(low) || number > static_cast<double>(high)) return -1;
+    if (!ToNumber(value, number, ranges) || std::isnan(number)) return std::nullopt;
+    if (number < static_cast<double>(low) || number > static_cast<double>(high)) return std::nullopt;
     return static_cast<int64_t>(number);
 }
 }  // namespace
@@ -95,9 +125,10 @@ void PropertyTree::Reset() {
     if (owned_ && node_) cJSON_Delete(node_);
     node_ = nullptr;
     owned_ = false;
+    ranges_ = RangeTexts::kNoNumber;
 }
 
-bool PropertyTree::Parse(std::string_view text) {
+bool PropertyTree::Parse(std::string_view text, RangeTexts ranges) {
     Reset();
     cJSON* root = ParseWholeText(text);
     if (!root) return false;
@@ -107,6 +138,7 @@ bool PropertyTree::Parse(std::string_view text) {
     }
     node_ = root;
     owned_ = true;
+    ranges_ = ranges;
     return true;
 }
 
@@ -116,7 +148,7 @@ bool PropertyTree::LoadFile(std::string_view name) {
         Reset();
         return false;
     }
-    if (!Parse(file->view())) {
+    if (!Parse(file->view(), RangeTexts::kRandom)) {
         LogPrintf("Error : JSON file is damaged or not an object - %s\n", std::string(name).c_str());
         return false;
     }
@@ -168,18 +200,30 @@ bool PropertyTree::HasKey(std::string_view key) const { return Find(key) != null
 
 int32_t PropertyTree::GetInt(std::string_view key, int index) const {
     return static_cast<int32_t>(ToInteger(Value(key, index), std::numeric_limits<int32_t>::min(),
-                                          std::numeric_limits<int32_t>::max()));
+                                          std::numeric_limits<int32_t>::max(), ranges_)
+                                    .value_or(-1));
 }
 
 int64_t PropertyTree::GetInt64(std::string_view key, int index) const {
     // 2^53 keeps the conversion exact.
     constexpr int64_t kLimit = int64_t{1} << 53;
-    return ToInteger(Value(key, index), -kLimit, kLimit);
+    return ToInteger(Value(key, index), -kLimit, kLimit, ranges_).value_or(-1);
 }
 
 double PropertyTree::GetDouble(std::string_view key, int index) const {
     double number = 0;
-    return ToNumber(Value(key, index), number) ? number : -1.0;
+    return ToNumber(Value(key, index), number, ranges_) ? number : -1.0;
+}
+
+std::optional<int64_t> PropertyTree::ReadInteger(std::string_view key, int64_t low, int64_t high) const {
+    if (node_ == nullptr || cJSON_IsArray(Find(key))) return std::nullopt;
+    return ToInteger(Value(key, 0), low, high, RangeTexts::kNoNumber);
+}
+
+std::optional<int64_t> PropertyTree::ReadElement(std::string_view key, int index, int64_t low,
+                                                 int64_t high) const {
+    if (node_ == nullptr || !cJSON_IsArray(Find(key))) return std::nullopt;
+    return ToInteger(Value(key, index), low, high, RangeTexts::kNoNumber);
 }
 
 std::string PropertyTree::GetString(std::string_view key, int index) const {
@@ -198,7 +242,10 @@ PropertyTree* PropertyTree::GetObject(std::string_view key, int index) const {
     const cJSON* value = Value(key, index);
     if (!cJSON_IsObject(value)) return nullptr;
     auto& slot = children_[value];
-    if (!slot) slot.reset(new PropertyTree(const_cast<cJSON*>(value)));
+    if (!slot) {
+        slot.reset(new PropertyTree(const_cast<cJSON*>(value)));
+        slot->ranges_ = ranges_;
+    }
     return slot.get();
 }
 

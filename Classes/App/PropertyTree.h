@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,22 +24,38 @@ public:
     PropertyTree(const PropertyTree&) = delete;
     PropertyTree& operator=(const PropertyTree&) = delete;
 
-    // Parses a JSON text. True only when the root is an object; otherwise the tree is left empty.
-    bool Parse(std::string_view text);
+    // How a text under a number's key reads. The game's own tables may write "a~b" for a random
+    // whole number in that range; nothing else does, and in a server's reply (or a file the game
+    // wrote) such a text is no number: a reply's "1000~900000" gold would be a random amount.
+    enum class RangeTexts { kNoNumber, kRandom };
 
-    // Parses a resource file found through LoadResourceFile. False when missing or not an object.
+    // Parses a JSON text. True only when the root is an object; otherwise the tree is left empty.
+    // The tree's objects read range texts as the tree does.
+    bool Parse(std::string_view text, RangeTexts ranges = RangeTexts::kNoNumber);
+
+    // Parses a resource file found through LoadResourceFile, a table of the game's own (range texts
+    // read as random numbers). False when missing or not an object.
     bool LoadFile(std::string_view name);
 
     bool IsEmpty() const { return node_ == nullptr; }
     bool HasKey(std::string_view key) const;
 
-    // The integer under the key: floats and numeric texts convert, "a~b" gives a random value in
-    // [a, b]. -1 when the key is absent, the index past the end, or the value cannot be converted.
+    // The integer under the key: floats and numeric texts convert (a fraction cut toward zero), and
+    // in a table "a~b" gives a random value in [a, b]. -1 when the key is absent, the index past the
+    // end, or the value cannot be converted.
     int32_t GetInt(std::string_view key, int index = 0) const;
     // As GetInt for values beyond 32 bits (times in milliseconds, account numbers).
     int64_t GetInt64(std::string_view key, int index = 0) const;
     // The number under the key; ints and numeric texts convert. -1.0 when absent.
     double GetDouble(std::string_view key, int index = 0) const;
+    // The one reader of a whole number a reply field holds where the reader must tell a number from
+    // its absence: a JSON number or a text of one (blanks around it allowed), a fraction cut toward
+    // zero, within [low, high] (both within +-2^53). Nothing when the key is absent or holds a list,
+    // an object, a range text "a~b" (in any tree), any other text, or a number outside the bounds.
+    std::optional<int64_t> ReadInteger(std::string_view key, int64_t low, int64_t high) const;
+    // The same for the element at the index of the list under the key; nothing when the key holds
+    // no list, the list no such element, or the element is itself a list.
+    std::optional<int64_t> ReadElement(std::string_view key, int index, int64_t low, int64_t high) const;
     // The text under the key; "" when absent or not a text.
     std::string GetString(std::string_view key, int index = 0) const;
     // True only for a JSON true.
@@ -89,6 +106,7 @@ private:
 
     cJSON* node_ = nullptr;
     bool owned_ = false;
+    RangeTexts ranges_ = RangeTexts::kNoNumber;
     mutable std::map<const cJSON*, std::unique_ptr<PropertyTree>> children_;
     mutable std::unordered_map<const cJSON*, std::vector<const cJSON*>> elements_;
 };

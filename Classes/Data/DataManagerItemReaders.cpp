@@ -18,7 +18,7 @@ std::vector<PackageEntry> ReadPackageFromLine(std::string_view line) {
         text.erase(quotes, 1);
     }
     PropertyTree tree;
-    if (!tree.Parse(text)) return entries;
+    if (!tree.Parse(text, PropertyTree::RangeTexts::kRandom)) return entries;
     std::vector<std::string> keys;
     tree.GetKeys(keys);
     for (const std::string& key : keys) {

@@ -175,7 +175,6 @@ void GameStateManager::LoadQuestNotifications(const PropertyTree& q) {
     const UserSettingsStore::Batch marks;
     TownScreenCalls& field = TownScreenCalls::Get();
     int32_t unknown = 0;
-    bool started = false;
     for (int32_t i = 0, size = q.GetArraySize("N"); i < size; ++i) {
         const int32_t questId = q.GetInt("N", i);
         if (!IsKnownQuest(questId)) {
@@ -187,9 +186,8 @@ void GameStateManager::LoadQuestNotifications(const PropertyTree& q) {
         counters.push_back(0);
         MarkNewQuest(questId);
         field.QuestArrived();
-        // The first quest of the list the table holds starts on the field.
-        if (!started) field.StartQuest(questId);
-        started = true;
+        // Only the list's first quest starts on the field; one the table lacks starts nothing.
+        if (i == 0) field.StartQuest(questId);
     }
     LogUnknownQuests("a quest notification", unknown);
     if (const PropertyTree* progress = q.GetObject("P")) LoadQuestProgress(*progress);

@@ -23,12 +23,12 @@
 namespace {
 
 void LoadTownCounters(const PropertyTree& data, TownObject& own) {
-    own.maxDragon = data.GetInt("MAX_DRAGON");
+    own.maxDragon = ReadTownCounter(data, "MAX_DRAGON");
     own.goldDragonSlotCount = data.GetInt("DRAGON_SLOT_TYPE_GOLD_CNT");
-    own.remainMatingCount = ReadTownCounter(data, "REMAIN_MATING_CNT").value_or(-1);
+    own.remainMatingCount = ReadTownCounter(data, "REMAIN_MATING_CNT");
     own.arbeitPoints = data.GetInt("ARBEIT_POINT");
-    if (const std::optional<int32_t> stored = ReadTownCounter(data, "DRAGON_INVENTORY_COUNT"))
-        own.dragonInventoryCount = *stored;
+    if (data.HasKey("DRAGON_INVENTORY_COUNT"))
+        own.dragonInventoryCount = ReadTownCounter(data, "DRAGON_INVENTORY_COUNT");
 }
 
 void StoreOwnProfile(GameStateManager& state) {
@@ -122,7 +122,7 @@ void ReadLoginTownState(const LoginReply& login) {
     const PropertyTree& data = login.data;
     LoadTownCounters(data, *own);
     LoadUserSettings(state.ownAccountNo);
-    own->lairCount = data.GetInt("LAIR_COUNT");
+    own->lairCount = ReadTownCounter(data, "LAIR_COUNT");
     state.LoadFieldObjects(data, state.ownAccountNo, true);
     LoadTileGroups(data, *own);
     state.LoadDragons(data, state.ownAccountNo, true);

@@ -34,11 +34,10 @@ inline bool ReadSecondsAsMs(const PropertyTree& row, std::string_view key, int64
     return true;
 }
 
-// The one reader of a whole number a reply field carries (the server time, its milliseconds, the
-// town's counters): a JSON number without a fraction within [lo, hi]. Nothing for a missing key, a
-// text (even "5" or "a~b", which GetInt would read, the latter as a random value), a list (even of
-// one number), a fraction or a number outside the range. lo and hi lie within +-2^53, where a double holds
-// every whole number.
+// The reader of the server time and its milliseconds: a JSON number without a fraction within
+// [lo, hi]. Nothing for a missing key, a text (even "5" or "a~b"), a list (even of one number), a
+// fraction or a number outside the range. lo and hi lie within +-2^53, where a double holds every
+// whole number.
 inline std::optional<int64_t> ReadWholeNumber(const PropertyTree& tree, std::string_view key, int64_t lo,
                                               int64_t hi) {
     // IsNumber looks at an array's first element: a one-element list is no number.

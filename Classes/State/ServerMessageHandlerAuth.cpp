@@ -1,6 +1,5 @@
 #include "State/ServerMessageHandlerAuth.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,8 +91,8 @@ void ApplyResumeData(const PropertyTree& reply, const PropertyTree& data, TownOb
     LoadProfileList(data);
     PostAccountNotice(AccountNotice::FriendProfilesLoaded);
     if (HasNewPresent(data)) PostAccountNotice(AccountNotice::NewPresent);
-    if (const std::optional<int32_t> stored = ReadTownCounter(data, "DRAGON_INVENTORY_COUNT"))
-        own.dragonInventoryCount = *stored;
+    if (data.HasKey("DRAGON_INVENTORY_COUNT"))
+        own.dragonInventoryCount = ReadTownCounter(data, "DRAGON_INVENTORY_COUNT");
 }
 
 // The own town's lists the login reads whole; one that is no list, or longer than any town
@@ -115,7 +114,7 @@ int HandleAuthLogin(ServerMessageHandler& handler, PropertyTree& reply, int32_t 
     // damaged and nothing changes.
     const PropertyTree* data = reply.GetObject("D");
     if (!data || data->GetInt("NO") < 0) return -1;
-    if (!LoginListsReadable(*data) || !TownCountersReadable(*data)) return -1;
+    if (!LoginListsReadable(*data)) return -1;
     // A relogin renews the session of the player already playing: a reply for another account
     // is not this player's, and taking it would drop the town on show for a stranger's.
     const int32_t ownAccountNo = GameStateManager::Get().ownAccountNo;
@@ -129,9 +128,8 @@ int HandleAuthLogin(ServerMessageHandler& handler, PropertyTree& reply, int32_t 
 
 int HandleAuth1001(ServerMessageHandler&, PropertyTree& reply) {
     TownObject* own = GameStateManager::Get().GetMyTown();
-    // A counter the login would refuse is not taken; the rest of the notification is.
-    if (const std::optional<int32_t> matings = ReadTownCounter(reply, "REMAIN_MATING_CNT"); matings && own)
-        own->remainMatingCount = *matings;
+    if (reply.HasKey("REMAIN_MATING_CNT") && own)
+        own->remainMatingCount = ReadTownCounter(reply, "REMAIN_MATING_CNT");
     if (reply.HasKey("U") && own) {
         const int32_t level = reply.GetInt("U");
         if (StatusArray::IsTownLevel(level)) {
@@ -156,10 +154,9 @@ int HandleAuthResume(ServerMessageHandler&, PropertyTree& reply) {
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = GameStateManager::Get().GetMyTown();
-    // The resume reloads the town's rows and counters as the login does, with the login's bounds.
-    // A reply refused whole changes nothing, the game clock included.
-    if (data && (!own || !GameStateManager::TownRowsWithinBounds(*data) || !TownCountersReadable(*data)))
-        return -1;
+    // The resume reloads the town's rows as the login does, with the login's bounds. A reply
+    // refused whole changes nothing, the game clock included.
+    if (data && (!own || !GameStateManager::TownRowsWithinBounds(*data))) return -1;
     SetClockFromReply(reply);
     if (!data) return 0;
     ApplyResumeData(reply, *data, *own);

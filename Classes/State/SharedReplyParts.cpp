@@ -1,11 +1,12 @@
 #include "State/SharedReplyParts.h"
 
+#include <optional>
 #include <string>
 
 #include "App/Log.h"
 #include "App/PropertyTree.h"
+#include "App/StringUtil.h"
 #include "State/GameStateManager.h"
-#include "State/ReplyReading.h"
 #include "State/ResearchTrailTable.h"
 
 void LoadMatingReceipts(const PropertyTree& tree, TownObject& own) {
@@ -76,27 +77,14 @@ void LoadTileGroups(const PropertyTree& tree, TownObject& town) {
     town.PlaceLockedAreaObjects();
 }
 
-namespace {
-constexpr const char* kTownCounters[] = {"LAIR_COUNT", "MAX_DRAGON", "REMAIN_MATING_CNT",
-                                         "DRAGON_INVENTORY_COUNT"};
-}  // namespace
-
-std::optional<int32_t> ReadTownCounter(const PropertyTree& tree, const char* key) {
+int32_t ReadTownCounter(const PropertyTree& tree, const char* key) {
     constexpr int64_t kMaxTownCount = 100000;
-    if (!tree.HasKey(key)) return std::nullopt;
-    const std::optional<int64_t> count = ReadWholeNumber(tree, key, 0, kMaxTownCount);
+    if (!tree.HasKey(key)) return -1;
+    const std::optional<int64_t> count = tree.ReadInteger(key, 0, kMaxTownCount);
     if (!count) {
-        LogPrintf("Error : the reply's %s is %s, not a whole number in 0..%lld\n", key,
-                  tree.IsNumber(key) ? std::to_string(tree.GetDouble(key)).c_str() : "no number",
+        LogPrintf("Error : the reply's %s is no whole number in 0..%lld; it reads -1\n", key,
                   static_cast<long long>(kMaxTownCount));
-        return std::nullopt;
+        return -1;
     }
     return static_cast<int32_t>(*count);
-}
-
-bool TownCountersReadable(const PropertyTree& tree) {
-    for (const char* key : kTownCounters) {
-        if (tree.HasKey(key) && !ReadTownCounter(tree, key)) return false;
-    }
-    return true;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Reply parts that several handlers read the same way (login, resume, quest notifications).
 #include <cstdint>
-#include <optional>
 
 class PropertyTree;
 class TownObject;
@@ -18,10 +17,9 @@ void LoadResearches(const PropertyTree& tree, TownObject& town, int32_t trailSlo
 // "TILE_GROUP_IDS" of the tree added to the town's unlocked groups, then the locked areas' objects.
 void LoadTileGroups(const PropertyTree& tree, TownObject& town);
 // The one reader of a town counter a reply carries (the login's, a resume's, a notification's):
-// "LAIR_COUNT", "MAX_DRAGON", "REMAIN_MATING_CNT" or "DRAGON_INVENTORY_COUNT" as a whole JSON number
-// from 0 to 100,000, more than any town reaches; nothing when absent, nothing (logged) for anything
-// else. The counters
-// drive the client's own gates (a full hatchery, no mating left) and their one-step updates.
-std::optional<int32_t> ReadTownCounter(const PropertyTree& tree, const char* key);
-// Whether every town counter the tree carries reads; one it leaves out is not judged.
-bool TownCountersReadable(const PropertyTree& tree);
+// "LAIR_COUNT", "MAX_DRAGON", "REMAIN_MATING_CNT" or "DRAGON_INVENTORY_COUNT", read as every reply
+// number is (a number or a text of one, a fraction cut, never a range "a~b") and held to 0..100,000,
+// more than any town reaches: the counters drive one-step updates (a bought slot, a stored dragon,
+// an egg) that a count near the 32-bit end would overflow. -1, as for any integer a reply leaves
+// out or holds no number in, when the key is absent or its value is outside (logged).
+int32_t ReadTownCounter(const PropertyTree& tree, const char* key);

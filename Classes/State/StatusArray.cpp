@@ -1,7 +1,9 @@
 #include "State/StatusArray.h"
 
-#include <cjson/cJSON.h>
+#include <cstdint>
+#include <optional>
 
+#include "App/Log.h"
 #include "App/PropertyTree.h"
 #include "Data/DataManager.h"
 
@@ -14,38 +16,62 @@ int32_t HighestKnownPartsGrade() {
     return highest < 0 ? INT32_MAX : highest;
 }
 
-// Whether every element can be what it stands for: a town has a level of the level table, no amount is
-// negative, a parts grade is one the grade table knows, the complete flag is 0 or 1. The
-// next-energy time is free (below 1 means none). An element that is no number reads -1 and so
-// fails wherever -1 is out of range.
-bool InRange(const StatusArray& status) {
+// The last level of the level table; without a table any level from 1 up is taken.
+int32_t HighestTownLevel() {
+    const DataManager* store = GetDataManager();
+    return store == nullptr || store->townLevels.empty() ? INT32_MAX : store->townLevels.rbegin()->first;
+}
+
+struct Bounds {
+    int64_t low;
+    int64_t high;
+};
+
+// What each element can be: a level of the level table; gold, rubies and hearts within their
+// purse's cap; town XP and energy not negative (XP grows without end at the last level, and packs
+// carry energy past the level's maximum, so neither has a cap a town keeps); a parts grade the
+// grade table knows; the complete flag 0 or 1. The next-energy time is free (below 1 means none).
+Bounds BoundsOf(StatusArray::Index index) {
     using S = StatusArray;
-    if (!S::IsTownLevel(status[S::kLevel])) return false;
-    for (const S::Index amount : {S::kTownXp, S::kGold, S::kCash, S::kEnergy, S::kHearts})
-        if (status[amount] < 0) return false;
-    const int32_t grade = status[S::kPartsGrade];
-    if (grade < 0 || grade > HighestKnownPartsGrade()) return false;
-    const int32_t complete = status[S::kPartsGradeComplete];
-    return complete == 0 || complete == 1;
+    switch (index) {
+        case S::kLevel:
+            return {1, HighestTownLevel()};
+        case S::kGold:
+            return {0, kMaxGold};
+        case S::kCash:
+            return {0, kMaxCash};
+        case S::kHearts:
+            return {0, kMaxHeart};
+        case S::kNextEnergyTime:
+            return {INT32_MIN, INT32_MAX};
+        case S::kPartsGrade:
+            return {0, HighestKnownPartsGrade()};
+        case S::kPartsGradeComplete:
+            return {0, 1};
+        default:
+            return {0, INT32_MAX};
+    }
 }
 
 }  // namespace
 
-bool StatusArray::IsTownLevel(int32_t level) {
-    if (level < 1) return false;
-    const DataManager* store = GetDataManager();
-    return store == nullptr || store->townLevels.empty() || level <= store->townLevels.rbegin()->first;
-}
+bool StatusArray::IsTownLevel(int32_t level) { return level >= 1 && level <= HighestTownLevel(); }
 
 bool StatusArray::Read(const PropertyTree& tree, StatusArray& out) {
-    if (tree.IsEmpty()) return false;
-    const cJSON* array = cJSON_GetObjectItemCaseSensitive(tree.Node(), "T");
-    if (!cJSON_IsArray(array) || cJSON_GetArraySize(array) < kCount) return false;
-    // The tree's integer reader gives the server's leniency: numeric text converts, an element
-    // that is no 32-bit number reads -1 (and is then refused by the range check).
+    if (tree.IsEmpty() || !tree.IsArray("T") || tree.GetArraySize("T") < kCount) return false;
     StatusArray read;
-    for (int i = 0; i < kCount; ++i) read.values[i] = tree.GetInt("T", i);
-    if (!InRange(read)) return false;
+    for (int i = 0; i < kCount; ++i) {
+        const Bounds bounds = BoundsOf(static_cast<Index>(i));
+        const std::optional<int64_t> value = tree.ReadElement("T", i, bounds.low, bounds.high);
+        if (!value) {
+            LogPrintf(
+                "Error : a status array's element %d is no number its place can hold; the array is "
+                "refused\n",
+                i);
+            return false;
+        }
+        read.values[i] = static_cast<int32_t>(*value);
+    }
     out = read;
     return true;
 }

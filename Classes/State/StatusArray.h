@@ -24,9 +24,11 @@ struct StatusArray {
 
     int32_t operator[](Index index) const { return values[index]; }
 
-    // Reads "T" of the tree: elements convert as the tree's integer reader does (numeric text
-    // reads as its number), and a missing element or one that is no 32-bit number reads -1.
-    // False, with out untouched, when the key is missing or its value is not an array.
+    // Reads "T" of the tree, each element as every reply number is read (a number or a text of one,
+    // a fraction cut toward zero, never a range "a~b") and within what its place can hold (a level
+    // of the level table, gold, rubies and hearts within their purse's cap). False, with out
+    // untouched, when the key is missing, its value is not an array of at least kCount elements, or
+    // any element fails: the array is refused whole.
     static bool Read(const PropertyTree& tree, StatusArray& out);
 
     // A level a town can have: from 1 to the last row of the level table (any from 1 without a

@@ -189,11 +189,17 @@ int32_t TownObject::GetMasterDragonNo() const {
 }
 
 bool TownObject::SetMasterDragon(int32_t dragonNo) {
-    if (GetDragonData(dragonNo) == nullptr) return false;
-    for (const auto& [number, dragon] : dragons) {
-        if (dragon) dragon->isMaster = number == dragonNo;
-    }
+    DragonData* named = GetDragonData(dragonNo);
+    if (named == nullptr) return false;
+    ClearMasterDragon();
+    named->isMaster = true;
     return true;
+}
+
+void TownObject::ClearMasterDragon() {
+    for (const auto& [number, dragon] : dragons) {
+        if (dragon) dragon->isMaster = false;
+    }
 }
 
 bool TownObject::IsInUnlockedTileGroup(int32_t x, int32_t y) const {

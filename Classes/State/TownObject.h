@@ -158,6 +158,8 @@ public:
     // The town's dragon of that number takes the master's title and every other dragon loses it;
     // false, and nothing changes, when the town holds no dragon of that number.
     bool SetMasterDragon(int32_t dragonNo);
+    // Every dragon of the town loses the master's title.
+    void ClearMasterDragon();
     bool IsInUnlockedTileGroup(int32_t x, int32_t y) const;
     enum TournamentState : int32_t {
         kTournamentNone = 0,        // no entry

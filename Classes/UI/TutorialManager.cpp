@@ -63,7 +63,7 @@ bool TutorialManager::Load() {
 bool TutorialManager::LoadFromText(std::string_view text) {
     script_.clear();
     PropertyTree tree;
-    if (!tree.Parse(text)) {
+    if (!tree.Parse(text, PropertyTree::RangeTexts::kRandom)) {
         LogPrintf("Error : tutorial script damaged\n");
         return false;
     }

@@ -23,7 +23,7 @@ bool UITemplateStore::Read(const char* name, ParsedFile& parsed) {
     if (file && parsed.tree && !parsed.bytes.empty() && file->view() == parsed.bytes) return true;
     parsed.tree = std::make_unique<PropertyTree>();
     parsed.bytes.clear();
-    if (!file || !parsed.tree->Parse(file->view())) return false;
+    if (!file || !parsed.tree->Parse(file->view(), PropertyTree::RangeTexts::kRandom)) return false;
     parsed.bytes.assign(file->view());
     return true;
 }

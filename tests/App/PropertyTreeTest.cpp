@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "App/GameRandom.h"
@@ -98,7 +100,7 @@ TEST(PropertyTree, ASingleValueIsOnlyElementZero) {
 
 TEST(PropertyTree, RandomRangeStaysInRangeAndFollowsTheSeed) {
     PropertyTree tree;
-    ASSERT_TRUE(tree.Parse(R"({"R":"3~7","REV":"9~4","BAD":"3~x"})"));
+    ASSERT_TRUE(tree.Parse(R"({"R":"3~7","REV":"9~4","BAD":"3~x"})", PropertyTree::RangeTexts::kRandom));
     SeedGameRandom(42);
     std::vector<int> first;
     bool sawLow = false, sawHigh = false;
@@ -119,6 +121,58 @@ TEST(PropertyTree, RandomRangeStaysInRangeAndFollowsTheSeed) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(tree.GetInt("R"), first[i * 1]);
         tree.GetInt("REV");
+    }
+}
+
+// A range text is a table's: in any other tree (a reply, a file the game wrote) it is no number,
+// and so is a numeric text other than a decimal one. The bounded readers never take a range, a
+// list for its element or a number outside their bounds, in any tree.
+TEST(PropertyTree, OnlyATableReadsARangeTextAndTheBoundedReadersAreStrict) {
+    const char* text = R"({"R":"3~3","HEX":"0x10","NAN":"nan","TXT":" 12 ","F":"7.9","N":-4,"L":[5,[6],"7"],
+        "O":{"R":"4~4","L":[1]},"BIG":1e999})";
+    PropertyTree reply;
+    ASSERT_TRUE(reply.Parse(text));
+    PropertyTree table;
+    ASSERT_TRUE(table.Parse(text, PropertyTree::RangeTexts::kRandom));
+    struct Case {
+        const PropertyTree* tree;
+        const char* key;
+        int index;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {&reply, "R", 0, -1},
+        {&table, "R", 0, 3},
+        {&reply, "HEX", 0, -1},
+        {&table, "HEX", 0, 16},
+        {&reply, "NAN", 0, -1},
+        {&reply, "TXT", 0, 12},
+        {&reply, "F", 0, 7},
+        {&reply, "L", 2, 7},
+        {&reply, "BIG", 0, -1},
+        {reply.GetObject("O"), "R", 0, -1},
+        {table.GetObject("O"), "R", 0, 4},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.tree, nullptr);
+        EXPECT_EQ(c.tree->GetInt(c.key, c.index), c.expected) << c.key << (c.tree == &table ? " table" : "");
+    }
+    EXPECT_DOUBLE_EQ(reply.GetDouble("HEX"), -1.0);
+
+    for (const PropertyTree* tree : {&reply, &table}) {
+        EXPECT_EQ(tree->ReadInteger("TXT", 0, 100), 12);
+        EXPECT_EQ(tree->ReadInteger("F", 0, 100), 7);
+        EXPECT_EQ(tree->ReadInteger("N", -4, 0), -4);
+        for (const auto& [key, low, high] :
+             {std::tuple{"R", 0, 10}, std::tuple{"HEX", 0, 100}, std::tuple{"N", -3, 0},
+              std::tuple{"TXT", 0, 11}, std::tuple{"L", 0, 10}, std::tuple{"O", 0, 10},
+              std::tuple{"BIG", 0, 10}, std::tuple{"MISSING", 0, 10}})
+            EXPECT_EQ(tree->ReadInteger(key, low, high), std::nullopt) << key;
+        EXPECT_EQ(tree->ReadElement("L", 0, 0, 10), 5);
+        EXPECT_EQ(tree->ReadElement("L", 2, 0, 10), 7);
+        EXPECT_EQ(tree->ReadElement("L", 1, 0, 10), std::nullopt) << "a list inside the list";
+        EXPECT_EQ(tree->ReadElement("L", 3, 0, 10), std::nullopt) << "past the end";
+        EXPECT_EQ(tree->ReadElement("TXT", 0, 0, 100), std::nullopt) << "no list";
     }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "App/LocalizedTextTable.h"
 #include "App/ScreenMetrics.h"
@@ -108,6 +110,34 @@ TEST_F(MissionBattleTest, TheLayoutLeavesPanelsAboveAndFightersOutside) {
     EXPECT_EQ(Enemy()->spriteBox->spriteOffset.y, 700 * 3 / 4);
     EXPECT_EQ(battle->viewWidth, 1020);
     EXPECT_TRUE(Find("ani_effect")->IsRender()) << "the slime is a monster: its breath effect shows";
+}
+
+// The build sets every fighting motion once on each fighter, in the hits' order among them: the
+// dragon's, the hatchling's, then the animal's.
+TEST(MissionBattleWarmUp, EachFighterTakesEveryFightingMotionOnceInItsOrder) {
+    const std::vector<std::string> expected = {"combat_stand_00",
+                                               "combat_attack_normal",
+                                               "combat_attack_breath_01",
+                                               "combat_attack_breath_02",
+                                               "combat_attack_breath_03",
+                                               "combat_hit_normal_dragon",
+                                               "combat_hit_normal_hatchling",
+                                               "combat_hit_normal_animal",
+                                               "combat_hit_breath_01",
+                                               "combat_hit_breath_02",
+                                               "combat_hit_breath_03",
+                                               "combat_emotion_normal_01",
+                                               "combat_emotion_normal_02",
+                                               "combat_emotion_normal_03",
+                                               "combat_emotion_breath_01",
+                                               "combat_emotion_breath_02",
+                                               "combat_emotion_breath_03",
+                                               "combat_emotion_death",
+                                               "combat_emotion_victory",
+                                               "combat_blank_normal",
+                                               "combat_blank_breath",
+                                               "combat_blank"};
+    EXPECT_EQ(SceneMissionBattle::FighterWarmUpMotions(), expected);
 }
 
 TEST_F(MissionBattleTest, TwentySpectatorsTenASideTheLeftOnesMirrored) {

@@ -101,20 +101,25 @@ protected:
 TEST_F(DragonReplies, TheMasterMovesToTheChosenDragonAndTheListOpensAnew) {
     struct Case {
         int32_t chosen;
+        int32_t named;  // the dragon the reply names: the chosen one, or one the town lacks
     };
     // 11 comes home from the sample's tournament: a dragon away is made no master.
     StoreSession collector{server};
     ASSERT_NE(LogIn(collector, kSampleMember), nullptr);
     ASSERT_TRUE(CollectSampleTournamentUnpaid(collector));
-    // 15 takes the mark from 11; 11 chosen again keeps it (cleared, then set).
-    for (const Case c : {Case{15}, Case{11}}) {
-        SCOPED_TRACE(c.chosen);
+    // 15 takes the mark from 11; 11 chosen again keeps it (cleared, then set); a reply naming a
+    // dragon the town lacks takes the mark from 11 and gives it to none.
+    for (const Case c : {Case{15, 15}, Case{11, 11}, Case{15, 987654}}) {
+        SCOPED_TRACE(c.named);
         for (auto& [number, dragon] : OwnTown().dragons) dragon->isMaster = number == 11;
         Forget();
+        if (c.named != c.chosen)
+            server.QueueReply("dragon", "master",
+                              R"({"S":0,"D":{"DRAGON_NO":)" + std::to_string(c.named) + "}}");
         ASSERT_EQ(RequestDragonMaster(c.chosen), 1);
         SendQueued();
         for (const auto& [number, dragon] : OwnTown().dragons)
-            EXPECT_EQ(dragon->isMaster, number == c.chosen) << number;
+            EXPECT_EQ(dragon->isMaster, number == c.named) << number;
         const std::vector<std::string> order{"close Loading", "close DragonInfo", "close DragonList",
                                              "open DragonList"};
         auto at = std::search(recorder.calls.begin(), recorder.calls.end(), order.begin(), order.end());

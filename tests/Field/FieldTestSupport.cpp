@@ -16,6 +16,7 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Common/NoticeManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -125,6 +126,10 @@ void FieldWorldTest::AddBuff(const std::string& effectType, int32_t percent) {
 
 void FieldSceneTest::SetUp() {
     FieldWorldTest::SetUp();
+    // The start-up reads the notices before any field opens; the field asks for them as it plays
+    // its events, and a first read there (writing the cache) would come or not with the tests run
+    // before in the same process.
+    NoticeManager::Create();
     UseDesignScreen();
     ResourceFolders::Get().SetBundle(SourceAssetsFolder());
     UITemplateStore::Get().Clear();

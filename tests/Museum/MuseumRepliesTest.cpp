@@ -18,9 +18,11 @@
 #include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
 #include "Scene/GameScene/Museum/ServerMessageHandlerMuseum.h"
+#include "State/FieldEvent.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -123,7 +125,8 @@ TEST_F(MuseumReplies, AChapterRewardFillsTheSharedListAndOpensTheCompletePopup) 
 }
 
 // Kinds 98 and 99 are granted and reported but never shown; spendings of rubies are purchases,
-// reported as such, and no reward: a negative count is shown as nothing won.
+// reported as such, and no reward: a negative count is shown as nothing won, but floats over the
+// field as a spending.
 TEST_F(MuseumReplies, HiddenKindsAndSpendings) {
     TakeEntry(kReadyEntry, R"({"S":0,"D":{"T":[5,120,5000,40,20,100,-1,1,0],"REWARD_OBJECT_KINDS":[
         {"OBJECT_KIND":98,"REF_ID":1,"CNT":4},{"OBJECT_KIND":6,"REF_ID":3001,"CNT":2},
@@ -133,6 +136,10 @@ TEST_F(MuseumReplies, HiddenKindsAndSpendings) {
     EXPECT_EQ(Reports("reward", kReason), 1) << "the hidden kind 98 with id 1 still counts";
     EXPECT_EQ(Reports("itemPurchase", "龙图册加速完成"), 1);
     EXPECT_FALSE(store.museums.at(kReadyEntry).rewarded) << "no M: the progress stays";
+    std::vector<std::string> floats;
+    for (const FieldEvent& event : Field().EventQueue().Events())
+        if (event.kind == "reward") floats.push_back(event.Text());
+    EXPECT_EQ(floats, (std::vector<std::string>{"reward;5;1;-7;-1"})) << "the spending floats over the field";
 }
 
 // Rewards added before the popup is built are shown together, up to the popup's bound.

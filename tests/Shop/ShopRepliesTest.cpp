@@ -240,6 +240,8 @@ TEST_F(ShopReplies, EveryUseEffectShowsTheMessageOfTheScreenItArrivesOn) {
         EXPECT_TRUE(Called("close Loading"));
         const bool onChooser = c.shown != nullptr && std::string_view(c.shown) == "ShopDragonSelect";
         EXPECT_EQ(Called("close ShopDragonSelect"), onChooser);
+        // A box opened with no shaking box on the screen to hand its rewards over shows them at once.
+        EXPECT_EQ(Called("open TreasureCompletePopup"), c.effect == box);
         if (c.shown != nullptr) Hide(c.shown);
     }
 }

@@ -240,12 +240,12 @@ TEST_F(AuthRepliesTest, FailedOrDamagedRepliesChangeNothing) {
 }
 
 // A list the login reads as rows sent as an object (one row written as an object by a server's
-// encoder) is a damaged reply: the handler returns at once and nothing of it is applied.
-TEST_F(AuthRepliesTest, ListsSentAsObjectsOrCountersOutOfRangeMakeTheLoginDamaged) {
+// encoder) is a damaged reply: the handler returns at once and nothing of it is applied. A counter
+// outside what a town holds is no number, as the login reads any such value: -1, the rest taken.
+TEST_F(AuthRepliesTest, ListsSentAsObjectsMakeTheLoginDamagedAndACounterOutOfRangeReadsMinusOne) {
     ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
     const size_t items = State().GetMyTown()->items.size();
     const size_t collection = State().GetMyTown()->collectionItems.size();
-    const int maxDragon = State().GetMyTown()->maxDragon, matings = State().GetMyTown()->remainMatingCount;
     for (const char* key : {"INVEN", "COLLECTION_ITEMS"}) {
         for (const char* value :
              {R"({"ID":5,"KIND":1,"COUNT":1,"COLLECTION_ITEM_ID":5,"CNT":1})", "7", R"("x")"}) {
@@ -279,14 +279,21 @@ TEST_F(AuthRepliesTest, ListsSentAsObjectsOrCountersOutOfRangeMakeTheLoginDamage
         EXPECT_TRUE(GameStateManager::TownRowsWithinBounds(within)) << key;
     }
     // The town's counters at the ends of the 32-bit range are no town's either.
-    for (const char* key : {"LAIR_COUNT", "MAX_DRAGON", "REMAIN_MATING_CNT", "DRAGON_INVENTORY_COUNT"}) {
+    const std::pair<const char*, int32_t TownObject::*> counters[] = {
+        {"LAIR_COUNT", &TownObject::lairCount},
+        {"MAX_DRAGON", &TownObject::maxDragon},
+        {"REMAIN_MATING_CNT", &TownObject::remainMatingCount},
+        {"DRAGON_INVENTORY_COUNT", &TownObject::dragonInventoryCount}};
+    for (const auto& [key, counter] : counters) {
         for (const char* value : {"2147483647", "-2147483648", "-1"}) {
+            ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+            ASSERT_NE(State().GetMyTown()->*counter, -1) << key;
             PropertyTree reply;
-            ASSERT_TRUE(reply.Parse(R"({"S":0,"T":1,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0],")" +
+            ASSERT_TRUE(reply.Parse(R"({"S":0,"T":1700000000,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0],")" +
                                     std::string(key) + "\":" + value + "}}"));
-            EXPECT_EQ(HandleAuthLogin(handler_, reply, 0), -1) << key << " " << value;
-            EXPECT_EQ(State().GetMyTown()->maxDragon, maxDragon) << key << " " << value;
-            EXPECT_EQ(State().GetMyTown()->remainMatingCount, matings) << key << " " << value;
+            EXPECT_EQ(HandleAuthLogin(handler_, reply, 0), 0) << key << " " << value;
+            EXPECT_EQ(State().GetMyTown()->*counter, -1) << key << " " << value;
+            EXPECT_EQ(State().GetMyTown()->level, 1) << "the rest of the login is taken";
         }
     }
 }
@@ -779,24 +786,27 @@ TEST_F(AuthRepliesTest, EveryReplyKindReadsTimesCountersAndQuestIdsAlike) {
          R"({"S":0,"T":1700000600,"UT":"40",)" + d + "}", kStays, 2, 6, false},
         {"a resume whose time has a fraction", ProtocolId::AuthResume, R"({"S":0,"T":1700000600.5})", kStays,
          2, 6, false},
-        // Counters: a resume is refused whole, the clock included; a notification keeps the old one.
+        // Counters: read alike on every reply, a text converted; one outside what a town holds reads
+        // -1, as one that is no number, and the rest of the reply is taken.
         {"a resume's DRAGON_INVENTORY_COUNT 2147483647", ProtocolId::AuthResume,
-         R"({"S":0,"T":1700000600,"D":{"DRAGON_INVENTORY_COUNT":2147483647}})", kStays, 2, 6, false},
+         R"({"S":0,"T":1700000600,"D":{"DRAGON_INVENTORY_COUNT":2147483647}})", 1700000600000LL, 2, -1,
+         false},
         {"a resume's DRAGON_INVENTORY_COUNT -1", ProtocolId::AuthResume,
-         R"({"S":0,"T":1700000600,"D":{"DRAGON_INVENTORY_COUNT":-1}})", kStays, 2, 6, false},
+         R"({"S":0,"T":1700000600,"D":{"DRAGON_INVENTORY_COUNT":-1}})", 1700000600000LL, 2, -1, false},
         {"a resume's DRAGON_INVENTORY_COUNT as text", ProtocolId::AuthResume,
-         R"({"S":0,"T":1700000600,"D":{"DRAGON_INVENTORY_COUNT":"7"}})", kStays, 2, 6, false},
+         R"({"S":0,"T":1700000600,"D":{"DRAGON_INVENTORY_COUNT":"7"}})", 1700000600000LL, 2, 7, false},
         {"a resume's REMAIN_MATING_CNT 2147483647", ProtocolId::AuthResume,
-         R"({"S":0,"T":1700000600,"REMAIN_MATING_CNT":2147483647})", 1700000600000LL, 2, 6, false},
+         R"({"S":0,"T":1700000600,"REMAIN_MATING_CNT":2147483647})", 1700000600000LL, -1, 6, false},
         {"a notification's REMAIN_MATING_CNT 2147483647", ProtocolId::Auth1001,
-         R"({"S":0,"REMAIN_MATING_CNT":2147483647})", kStays, 2, 6, false},
+         R"({"S":0,"REMAIN_MATING_CNT":2147483647})", kStays, -1, 6, false},
         {"a notification's REMAIN_MATING_CNT -1", ProtocolId::Auth1001, R"({"S":0,"REMAIN_MATING_CNT":-1})",
-         kStays, 2, 6, false},
+         kStays, -1, 6, false},
         {"a notification's REMAIN_MATING_CNT as text", ProtocolId::Auth1001,
-         R"({"S":0,"REMAIN_MATING_CNT":"9"})", kStays, 2, 6, false},
+         R"({"S":0,"REMAIN_MATING_CNT":"9"})", kStays, 9, 6, false},
         {"a login's REMAIN_MATING_CNT as text", ProtocolId::AuthLogin,
-         R"({"S":0,"T":1700000600,"D":{"NO":10001,"REMAIN_MATING_CNT":"9","T":[5,120,5000,50,20,100,-1,1,0]}})",
-         kStays, 2, 6, false},
+         R"({"S":0,"T":1700000600,"D":{"NO":10001,"REMAIN_MATING_CNT":"9","DRAGON_INVENTORY_COUNT":6,)"
+         R"("T":[5,120,5000,50,20,100,-1,1,0]}})",
+         1700000600000LL, 9, 6, false},
         // Quest ids: only those the table holds start, on every path.
         {"a resume naming an unknown quest first", ProtocolId::AuthResume,
          R"({"S":0,"T":1700000600,"Q":{"N":[999999,4005],"P":{"999998":{"COND1":1,"COND2":0}}}})",
@@ -860,6 +870,117 @@ TEST_F(AuthRepliesTest, Withdrawal) {
     EXPECT_EQ(NetworkUnit::Get().LoginKey(), "");
     EXPECT_EQ(FeatureManager::GetLoginFlags().includeKakaoInventory, 0);
     EXPECT_EQ(scenes_, (std::vector<std::string>{"Title"}));
+}
+
+// Every number a reply carries is read by one reader: a number, or a text of one, with a fraction
+// cut toward zero; never a range text "a~b" (a status array's "1000~900000" gold became a random
+// amount), a list standing for its element, or anything else; and within what its place holds (a
+// status array past a purse's cap is refused whole, a counter past a town's reads as no number).
+TEST_F(AuthRepliesTest, EveryReplyNumberIsReadAlikeAndHeldToItsPlace) {
+    RegisterAuthReplyHandlers();  // as the game's start-up does
+    constexpr int64_t kResumeMs = 1700000600000LL;
+    const auto status = [](int32_t at) {
+        return [at](const std::string& v) {
+            std::string t[] = {"5", "120", "5000", "50", "20", "100", "-1", "1", "0"};
+            t[at] = v;
+            std::string array;
+            for (const std::string& e : t) array += (array.empty() ? "" : ",") + e;
+            return R"({"S":0,"T":1700000600,"D":{"T":[)" + array + "]}}";
+        };
+    };
+    // What the own town holds of the place; below zero: the reply's value was not taken.
+    const auto held = [](int32_t TownObject::*field) {
+        return [field] { return int64_t{GameStateManager::Get().GetMyTown()->*field}; };
+    };
+    struct Place {
+        const char* label;
+        int32_t id;
+        std::function<std::string(const std::string&)> reply;
+        int64_t sound;                          // a value the place holds
+        int64_t cap;                            // the most it holds
+        std::function<int64_t()> taken;         // what the town then holds; below zero when refused
+        int32_t TownObject::*before = nullptr;  // set below zero before the reply, when given
+    };
+    const Place places[] = {
+        {"a status array's gold", ProtocolId::AuthResume, status(2), 7000, 999999999, held(&TownObject::gold),
+         &TownObject::gold},
+        {"a status array's rubies", ProtocolId::AuthResume, status(3), 70, 99999, held(&TownObject::cash),
+         &TownObject::cash},
+        {"a status array's hearts", ProtocolId::AuthResume, status(5), 70, 9999999, held(&TownObject::hearts),
+         &TownObject::hearts},
+        {"a login's MAX_DRAGON", ProtocolId::AuthLogin,
+         [](const std::string& v) {
+             return R"({"S":0,"T":1700000600,"D":{"NO":10001,"T":[5,120,5000,50,20,100,-1,1,0],"MAX_DRAGON":)" +
+                    v + "}}";
+         },
+         7, 100000, held(&TownObject::maxDragon)},
+        {"a login's LAIR_COUNT", ProtocolId::AuthLogin,
+         [](const std::string& v) {
+             return R"({"S":0,"T":1700000600,"D":{"NO":10001,"T":[5,120,5000,50,20,100,-1,1,0],"LAIR_COUNT":)" +
+                    v + "}}";
+         },
+         7, 100000, held(&TownObject::lairCount)},
+        {"a resume's DRAGON_INVENTORY_COUNT", ProtocolId::AuthResume,
+         [](const std::string& v) {
+             return R"({"S":0,"T":1700000600,"D":{"DRAGON_INVENTORY_COUNT":)" + v + "}}";
+         },
+         7, 100000, held(&TownObject::dragonInventoryCount)},
+        {"a notification's REMAIN_MATING_CNT", ProtocolId::Auth1001,
+         [](const std::string& v) { return R"({"S":0,"REMAIN_MATING_CNT":)" + v + "}"; }, 7, 100000,
+         held(&TownObject::remainMatingCount)},
+    };
+    struct Input {
+        const char* label;
+        std::function<std::string(int64_t)> text;  // the value as the reply writes it
+        bool taken;                                // read as the number itself
+    };
+    const auto n = [](int64_t v) { return std::to_string(v); };
+    const Input inputs[] = {
+        {"a number", n, true},
+        {"a text of one", [&](int64_t v) { return "\"" + n(v) + "\""; }, true},
+        {"a fraction", [&](int64_t v) { return n(v) + ".9"; }, true},
+        {"a text of a fraction", [&](int64_t v) { return "\"" + n(v) + ".9\""; }, true},
+        {"a text with blanks around", [&](int64_t v) { return "\" " + n(v) + " \""; }, true},
+        {"a range text", [&](int64_t v) { return "\"" + n(v) + "~" + n(v) + "\""; }, false},
+        {"a range text around it", [&](int64_t v) { return "\"" + n(v) + "~" + n(v + 900000) + "\""; },
+         false},
+        {"a hexadecimal text", [](int64_t) { return std::string(R"("0x10")"); }, false},
+        {"a text of no number", [](int64_t) { return std::string(R"("nan")"); }, false},
+        {"an empty text", [](int64_t) { return std::string(R"("")"); }, false},
+        {"a list of it", [&](int64_t v) { return "[" + n(v) + "]"; }, false},
+        {"an object", [](int64_t) { return std::string("{}"); }, false},
+        {"null", [](int64_t) { return std::string("null"); }, false},
+        {"true", [](int64_t) { return std::string("true"); }, false},
+        {"an infinite number", [](int64_t) { return std::string("1e999"); }, false},
+        {"below zero", [](int64_t) { return std::string("-7"); }, false},
+    };
+    const auto run = [&](const Place& place, const std::string& value) {
+        State().latestServerTimeMs = -1;
+        EXPECT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+        SetServerTimeMs(kResumeMs - 3600 * 1000);
+        if (place.before != nullptr) State().GetMyTown()->*place.before = -5;
+        const std::string text = place.reply(value);
+        PropertyTree reply;
+        EXPECT_TRUE(reply.Parse(text)) << text;
+        ServerMessageHandler::Get().DispatchResponse(place.id, reply, text);
+        return place.taken();
+    };
+    for (const Place& place : places) {
+        for (const Input& input : inputs) {
+            const std::string value = input.text(place.sound);
+            SCOPED_TRACE(std::string(place.label) + ", " + input.label + ": " + value);
+            const int64_t taken = run(place, value);
+            if (input.taken) {
+                EXPECT_EQ(taken, place.sound);
+            } else {
+                EXPECT_LT(taken, 0);
+            }
+        }
+        SCOPED_TRACE(place.label);
+        EXPECT_EQ(run(place, std::to_string(place.cap)), place.cap) << "the most it holds";
+        EXPECT_LT(run(place, std::to_string(place.cap + 1)), 0) << "past it";
+        EXPECT_LT(run(place, "2147483647"), 0) << "the 32-bit end";
+    }
 }
 
 }  // namespace

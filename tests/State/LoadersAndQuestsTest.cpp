@@ -197,6 +197,19 @@ TEST_F(QuestTest, NotificationsProgressInKeyTextOrder) {
     EXPECT_EQ(GetUserSettingIndexed("quest", 9), "c");
 }
 
+// Only the list's first new quest starts on the field; a first quest the table lacks starts none,
+// and the known quests after it arrive all the same (counters and mark) without a start.
+TEST_F(QuestTest, OnlyTheFirstNewQuestStartsAndAnUnknownFirstStartsNone) {
+    Store().quests[8];
+    State().LoadQuests(*Json(R"({"N":[404,8,7],"E":{}})"), false);
+    EXPECT_TRUE(QueuedEvents().empty());
+    EXPECT_EQ(State().questProgress.at(8), (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(GetUserSettingIndexed("quest", 8), "n");
+    EXPECT_FALSE(State().questProgress.contains(404));
+    State().LoadQuests(*Json(R"({"N":[9,8],"E":{}})"), false);
+    EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"quest;9"}));
+}
+
 // A notification names a few quests; one naming thousands froze the field for seconds to minutes
 // and left a mark per id in the settings for good. Up to the bound every quest is taken and the
 // settings are written once; past it (new or progressed) the notification is damaged and nothing of

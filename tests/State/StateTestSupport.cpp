@@ -3,6 +3,7 @@
 #include "App/Clock.h"
 #include "App/ResourceFolders.h"
 #include "App/UserSettingsStore.h"
+#include "Graphics/Camera.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -26,6 +27,10 @@ std::vector<std::string> QueuedEvents() {
 }
 
 void ResetPlayerState() {
+    // The field's camera lives for the whole process: every test starts with it as the start-up
+    // leaves it, not where an earlier test moved, zoomed and bounded it (where a menu may lie
+    // depends on it).
+    GetFieldCamera() = Camera();
     GameStateManager::Get().Reset();
     SceneMainField::Get().Reset();
     SceneTitle::Get().Reset();

@@ -59,9 +59,10 @@ TEST_F(TownObjectTest, StatusArrayElementsReadLikeAnyReplyInteger) {
         {R"({"T":["5","120",5000,50," 10","30","1700000060","2","1"]})",
          {5, 120, 5000, 50, 10, 30, 1700000060, 2, 1}},
         {R"({"T":[1,0,0,0,0,0,0,0,0]})", {1, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {R"({"T":[2147483647,2147483647,2147483647,2147483647,2147483647,2147483647,-2147483648,0,0]})",
-         {2147483647, 2147483647, 2147483647, 2147483647, 2147483647, 2147483647, -2147483648, 0, 0}},
-        {R"({"T":[5,120,5000,50,10,30,"x",2.9,1]})", {5, 120, 5000, 50, 10, 30, -1, 2, 1}},
+        // Each purse at its cap; level, XP and energy (no cap without the tables) at the 32-bit end.
+        {R"({"T":[2147483647,2147483647,999999999,99999,2147483647,9999999,-2147483648,0,0]})",
+         {2147483647, 2147483647, 999999999, 99999, 2147483647, 9999999, -2147483648, 0, 0}},
+        {R"({"T":[5,120,"5000.9",50,10,30,-1,2.9,1]})", {5, 120, 5000, 50, 10, 30, -1, 2, 1}},
         {R"({"T":[1,2,3,4,5,6,7,1,0,10]})", {1, 2, 3, 4, 5, 6, 7, 1, 0}},
     };
     for (const auto& c : cases) {
@@ -94,6 +95,15 @@ TEST_F(TownObjectTest, StatusArrayOutOfRangeChangesNothing) {
         R"({"T":[5,120,5000,50,10,30,0,1,2]})",
         R"({"T":[5,120,5000,50,10,30,0,1,-1]})",
         R"({"T":[5,120,1e300,50,10,30,0,1,0]})",
+        // Past a purse's cap, a range text, a list for a number, a text of none, in any place.
+        R"({"T":[5,120,1000000000,50,10,30,0,1,0]})",
+        R"({"T":[5,120,5000,100000,10,30,0,1,0]})",
+        R"({"T":[5,120,5000,50,10,10000000,0,1,0]})",
+        R"({"T":[5,120,"1000~900000",50,10,30,0,1,0]})",
+        R"({"T":[5,120,[6000],50,10,30,0,1,0]})",
+        R"({"T":[5,120,5000,50,10,30,"x",1,0]})",
+        R"({"T":[5,120,5000,50,10,30,"1~5",1,0]})",
+        R"({"T":[5,"0x10",5000,50,10,30,0,1,0]})",
         R"({"T":[5,120,3000000000,50,10,30,0,1,0]})",
     };
     for (const char* text : cases) {
@@ -146,6 +156,16 @@ TEST_F(TownObjectTest, PartsGradeFollowsTheSwitch) {
     town.ApplyStatusArray(*Json(R"({"T":[5,120,5000,50,10,30,0,4,1]})"));
     EXPECT_EQ(town.partsGrade, 4);
     EXPECT_TRUE(town.partsGradeComplete);
+}
+
+// A friend's town is kept across list replies; when its master changed between two of them, the
+// newer header's master is the town's only one (two flagged dragons would answer the lower number).
+TEST_F(TownObjectTest, AHeaderNamingANewMasterLeavesItTheOnlyOne) {
+    TownObject town;
+    town.LoadTownInfo(*Json(R"({"ACCOUNT_NO":7002,"MASTER_DRAGON":{"NO":5,"RACE":1,"LEVEL":7}})"), true);
+    town.LoadTownInfo(*Json(R"({"ACCOUNT_NO":7002,"MASTER_DRAGON":{"NO":12,"RACE":0,"LEVEL":9}})"), true);
+    EXPECT_EQ(town.GetMasterDragonNo(), 12);
+    EXPECT_FALSE(town.GetDragonData(5)->isMaster);
 }
 
 TEST_F(TownObjectTest, HeaderFillsProfileAndArbeitCounts) {

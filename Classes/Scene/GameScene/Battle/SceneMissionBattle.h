@@ -59,6 +59,8 @@ public:
     static SceneMissionBattle& Get();
     // The town field's views, handed at registration, through which the screen reaches the field.
     static void Register(const FieldLinks& field);
+    // The motions the build sets once on each fighter (the warm-up), in the order it sets them.
+    static std::vector<std::string> FighterWarmUpMotions();
 
     // ---- Scene hooks ----
     void OnInit() override;

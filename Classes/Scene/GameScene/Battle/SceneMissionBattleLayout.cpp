@@ -1,7 +1,9 @@
 // The battle screen's layout: the background tiled over the view, two stands of spectators, the
 // HP panels, the fighters and the effect layers, the fighters bound to their widgets and every
 // battle motion set once so the first turn does not stall.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "App/FileUtil.h"
 #include "App/GameRandom.h"
@@ -149,15 +151,22 @@ void SceneMissionBattle::BuildSpectators(const MissionBattleEnemyMasterRecord* r
     }
 }
 
+std::vector<std::string> SceneMissionBattle::FighterWarmUpMotions() {
+    std::vector<std::string> motions = MotionsAroundCombat(
+        {}, {"combat_emotion_victory", "combat_blank_normal", "combat_blank_breath", "combat_blank"});
+    // The animal's hit is warmed up among the other hits, after the hatchling's.
+    const auto hatchling = std::find(motions.begin(), motions.end(), "combat_hit_normal_hatchling");
+    motions.insert(hatchling == motions.end() ? hatchling : std::next(hatchling), "combat_hit_normal_animal");
+    return motions;
+}
+
 void SceneMissionBattle::WarmUpMotions() {
     BattleCombatant* dragon = Dragon();
     BattleCombatant* enemy = Enemy();
+    const std::vector<std::string> motions = FighterWarmUpMotions();
     for (int32_t i = 0; i < 2; ++i) {
         BattleCombatant* fighter = i == 0 ? dragon : enemy;
-        for (const std::string& motion :
-             MotionsAroundCombat({}, {"combat_hit_normal_animal", "combat_emotion_victory",
-                                      "combat_blank_normal", "combat_blank_breath", "combat_blank"}))
-            fighter->SetMotion(motion, false);
+        for (const std::string& motion : motions) fighter->SetMotion(motion, false);
         for (const char* motion : {"stand_00", "bgeffect_attack_breath_01", "bgeffect_attack_breath_02",
                                    "bgeffect_attack_breath_03"})
             SetBackgroundEffect(i, motion);

@@ -80,6 +80,8 @@ int HandleDragonMaster(const FieldLinks& field, ServerMessageHandler&, PropertyT
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = dragon_screens::MyTown();
     if (data == nullptr || own == nullptr) return kDamagedReply;
+    // The old master loses the title whatever the reply names; a dragon the town lacks takes none.
+    own->ClearMasterDragon();
     own->SetMasterDragon(data->GetInt("DRAGON_NO"));
     field.balloons().CloseDragonMenu();
     ReopenDragonList();

@@ -89,6 +89,10 @@ int HandleReward(const FieldLinks& field, PropertyTree& reply, Reward which) {
             const RewardElement reward{element.GetInt("OBJECT_KIND"), element.GetInt("REF_ID"),
                                        element.GetInt("CNT")};
             Report(reward);
+            // A spending (the rubies a book's finish cost) is no reward: it floats over the field
+            // as a spending, through its own call.
+            if (reward.kind == OBJECT_KIND_CURRENCY && reward.count < 0)
+                own->ApplyCurrencySpent(reward.id, -reward.count, -1);
             own->TakeReward(reward.kind, reward.id, reward.count, -1, [&] {
                 if (which == Reward::kEntry) {
                     SceneMuseumReward::Get().AddReward(reward.kind, reward.id, reward.count);
