@@ -63,6 +63,8 @@ TEST_F(LocalDate, DatesAreLocal) {
     EXPECT_EQ(DateToYmd(1709656200), 20240306);  // 16:30 UTC is already the next day here
     EXPECT_EQ(FormatMonthDayTime(1709656200), "3月 6日 00:30");
     EXPECT_EQ(FormatMonthDayTime(1709613296), "3月 5日 12:34");
+    EXPECT_EQ(LocalMinuteOfDay(1709656200), 30);
+    EXPECT_EQ(LocalMinuteOfDay(1709613296), 12 * 60 + 34);
 
     SetTimeSource([] { return int64_t{1735662600} * 1000; });  // 2024-12-31 16:30 UTC
     EXPECT_EQ(GetLocalYear(), 2025);
