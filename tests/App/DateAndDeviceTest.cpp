@@ -105,7 +105,7 @@ TEST(DeviceInfo, AppVersionComesFromTheConfiguration) {
 }
 
 // A step of the device's clock either way moves the date only: the game clock goes on from the
-// server's time by what passed on the monotonic clock, and the steady clock measures no step, on the
+// server's time by what passed on the boot-time clock, and the steady clock measures no step, on the
 // system's clocks as on a replaced source.
 TEST(Clocks, ADeviceClockStepMovesTheDateOnly) {
     constexpr int64_t kDayMs = int64_t{24} * 3600 * 1000;
@@ -132,6 +132,32 @@ TEST(Clocks, ADeviceClockStepMovesTheDateOnly) {
             EXPECT_LT(gamePassed, passedMs + 1000) << "the game clock counts what passed";
         }
     }
+    SetTimeSource({});
+    SetServerTimeMs(GetTimeMs());
+}
+
+// A sleep stops the monotonic clock but not the world: boot time and the device's date move on by
+// the sleep, and with them the game clock (every timer keeps the server's pace through a laptop's
+// lid closed for an hour) and the steady clock, while a device clock step after it still moves the
+// date only.
+TEST(Clocks, ASleepMovesTheGameAndSteadyClocksByItsLength) {
+    constexpr int64_t kHourMs = int64_t{3600} * 1000;
+    constexpr int64_t kServerMs = int64_t{1700000000} * 1000;
+    const int64_t sourceMs = int64_t{1800000000} * 1000;  // the monotonic source stands throughout
+    SetTimeSource([sourceMs] { return sourceMs; });
+    SetServerTimeMs(kServerMs);
+    const int64_t steadyBefore = GetSteadyTimeMs();
+    const int64_t dateBefore = GetTimeMs();
+    PassSleep(kHourMs);
+    EXPECT_EQ(GetServerTimeMs(), kServerMs + kHourMs) << "the game clock counts the sleep";
+    EXPECT_EQ(GetSteadyTimeMs(), steadyBefore + kHourMs) << "the steady clock counts the sleep";
+    EXPECT_EQ(GetTimeMs(), dateBefore + kHourMs) << "the date moves on by the sleep";
+    MoveDeviceClock(-kHourMs);
+    EXPECT_EQ(GetServerTimeMs(), kServerMs + kHourMs) << "a step of the device's clock moves no timer";
+    EXPECT_EQ(GetSteadyTimeMs(), steadyBefore + kHourMs);
+    EXPECT_EQ(GetTimeMs(), dateBefore);
+    PassSleep(-kHourMs);
+    EXPECT_EQ(GetServerTimeMs(), kServerMs + kHourMs) << "no sleep is negative";
     SetTimeSource({});
     SetServerTimeMs(GetTimeMs());
 }
