@@ -36,11 +36,12 @@ inline bool ReadSecondsAsMs(const PropertyTree& row, std::string_view key, int64
 
 // The one reader of a whole number a reply field carries (the server time, its milliseconds, the
 // town's counters): a JSON number without a fraction within [lo, hi]. Nothing for a missing key, a
-// text (even "5" or "a~b", which GetInt would read, the latter as a random value), a fraction or a
-// number outside the range. lo and hi lie within +-2^53, where a double holds every whole number.
+// text (even "5" or "a~b", which GetInt would read, the latter as a random value), a list (even
+// [5], whose first element the tree's getters read), a fraction or a number outside the range. lo
+// and hi lie within +-2^53, where a double holds every whole number.
 inline std::optional<int64_t> ReadWholeNumber(const PropertyTree& tree, std::string_view key, int64_t lo,
                                               int64_t hi) {
-    if (!tree.IsNumber(key)) return std::nullopt;
+    if (tree.IsArray(key) || !tree.IsNumber(key)) return std::nullopt;
     const double number = tree.GetDouble(key);
     if (!(number >= static_cast<double>(lo) && number <= static_cast<double>(hi)) ||
         number != std::floor(number))

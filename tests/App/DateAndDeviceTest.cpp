@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "App/AppConfig.h"
+#include "App/BuildDate.h"
 #include "App/Clock.h"
 #include "App/DateUtil.h"
 #include "App/DeviceInfo.h"
@@ -143,8 +144,8 @@ TEST(Clocks, ADeviceClockStepMovesTheDateOnly) {
 TEST(Clocks, ASleepMovesTheGameAndSteadyClocksByItsLength) {
     constexpr int64_t kHourMs = int64_t{3600} * 1000;
     constexpr int64_t kServerMs = int64_t{1700000000} * 1000;
-    const int64_t sourceMs = int64_t{1800000000} * 1000;  // the monotonic source stands throughout
-    SetTimeSource([sourceMs] { return sourceMs; });
+    constexpr int64_t kSourceMs = int64_t{1800000000} * 1000;  // the monotonic source stands throughout
+    SetTimeSource([] { return kSourceMs; });
     SetServerTimeMs(kServerMs);
     const int64_t steadyBefore = GetSteadyTimeMs();
     const int64_t dateBefore = GetTimeMs();
@@ -160,4 +161,14 @@ TEST(Clocks, ASleepMovesTheGameAndSteadyClocksByItsLength) {
     EXPECT_EQ(GetServerTimeMs(), kServerMs + kHourMs) << "no sleep is negative";
     SetTimeSource({});
     SetServerTimeMs(GetTimeMs());
+}
+
+// The build's date, the floor of every server time the game takes, is a day the system's clock has
+// passed and lies after the installed data's earliest date.
+TEST(Clocks, TheBuildsDateIsADayTheWorldHasPassed) {
+    SetTimeSource({});
+    const int64_t built = BuildDateMs();
+    EXPECT_GT(built, int64_t{1546300800} * 1000);
+    EXPECT_LE(built, GetTimeMs());
+    EXPECT_EQ(built % (int64_t{24} * 3600 * 1000), 0) << "midnight UTC";
 }
