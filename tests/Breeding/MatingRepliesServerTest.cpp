@@ -290,7 +290,7 @@ std::string CoolingLoginReply(int64_t cooldownEndSeconds) {
 TEST_F(MatingServerReplies, ALoginWithACoolingDragonAndBuffsShowsTimerUnlockPriceAndBuffUnits) {
     constexpr int32_t kCooling = 11;  // the login's first dragon, first on the request screen
     // Written 7,200 s after the fixture's own "T"; the server moves it with the stamp it puts on.
-    const std::string login = CoolingLoginReply(GetServerTimeMs() / 1000 + 7200);
+    const std::string login = CoolingLoginReply(GetServerTimeSeconds() + 7200);
     ASSERT_FALSE(login.empty());
     server.QueueReply("auth", "login", login);
     ASSERT_EQ(RequestAuthLogin(kAccount, "", "Sample"), 1);
