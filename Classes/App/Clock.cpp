@@ -1,5 +1,7 @@
 #include "App/Clock.h"
 
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
 #include <limits>
@@ -11,7 +13,9 @@ std::function<int64_t()>& TimeSource() {
     return source;
 }
 std::atomic<int64_t> g_deviceStepMs{0};
-// The game clock less the monotonic clock: 0 until a server time sets it.
+// The sleeps passed (PassSleep): what boot time and the device's date are ahead of the source.
+std::atomic<int64_t> g_sleptMs{0};
+// The game clock less the boot-time clock: 0 until a server time sets it.
 std::atomic<int64_t> g_serverLeadMs{0};
 
 int64_t SystemWallMs() {
@@ -19,20 +23,27 @@ int64_t SystemWallMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// The system's monotonic clock, counted from the device's date at its first reading.
-int64_t SystemMonotonicMs() {
-    using namespace std::chrono;
-    const auto steadyMs = [] {
-        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+// The system's boot-time clock, counted from the device's date at its first reading. Where the
+// system has none, its monotonic clock.
+int64_t SystemBootTimeMs() {
+    const auto bootMs = [] {
+#ifdef CLOCK_BOOTTIME
+        timespec now{};
+        if (clock_gettime(CLOCK_BOOTTIME, &now) == 0)
+            return int64_t{now.tv_sec} * kMsPerSecond + now.tv_nsec / 1000000;
+#endif
+        using namespace std::chrono;
+        return static_cast<int64_t>(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     };
-    static const int64_t base = SystemWallMs() - steadyMs();
-    return base + steadyMs();
+    static const int64_t base = SystemWallMs() - bootMs();
+    return base + bootMs();
 }
 
-int64_t MonotonicMs() { return TimeSource() ? TimeSource()() : SystemMonotonicMs(); }
+int64_t BootTimeMs() { return (TimeSource() ? TimeSource()() : SystemBootTimeMs()) + g_sleptMs.load(); }
 
-// The steady clock's last reading and what it adds to the monotonic reading: the sum of every step
-// back of a replaced source (the system's monotonic clock takes none).
+// The steady clock's last reading and what it adds to the boot-time reading: the sum of every step
+// back of a replaced source (the system's boot-time clock takes none).
 struct SteadyState {
     std::mutex mutex;
     int64_t lastMs = std::numeric_limits<int64_t>::min();
@@ -44,11 +55,14 @@ SteadyState& Steady() {
 }
 }  // namespace
 
-int64_t GetTimeMs() { return (TimeSource() ? TimeSource()() : SystemWallMs()) + g_deviceStepMs.load(); }
+int64_t GetTimeMs() {
+    return (TimeSource() ? TimeSource()() : SystemWallMs()) + g_sleptMs.load() + g_deviceStepMs.load();
+}
 
 void SetTimeSource(std::function<int64_t()> source) {
     TimeSource() = std::move(source);
     g_deviceStepMs = 0;
+    g_sleptMs = 0;
     SteadyState& steady = Steady();
     const std::lock_guard lock(steady.mutex);
     steady.lastMs = std::numeric_limits<int64_t>::min();
@@ -57,11 +71,15 @@ void SetTimeSource(std::function<int64_t()> source) {
 
 void MoveDeviceClock(int64_t stepMs) { g_deviceStepMs += stepMs; }
 
+void PassSleep(int64_t spanMs) {
+    if (spanMs > 0) g_sleptMs += spanMs;
+}
+
 int64_t GetSteadyTimeMs() {
-    const int64_t monotonic = MonotonicMs();
+    const int64_t boot = BootTimeMs();
     SteadyState& steady = Steady();
     const std::lock_guard lock(steady.mutex);
-    const int64_t now = monotonic + steady.addedMs;
+    const int64_t now = boot + steady.addedMs;
     if (now < steady.lastMs) {
         steady.addedMs += steady.lastMs - now;
         return steady.lastMs;
@@ -70,6 +88,6 @@ int64_t GetSteadyTimeMs() {
     return now;
 }
 
-int64_t GetServerTimeMs() { return MonotonicMs() + g_serverLeadMs.load(); }
+int64_t GetServerTimeMs() { return BootTimeMs() + g_serverLeadMs.load(); }
 
-void SetServerTimeMs(int64_t serverNowMs) { g_serverLeadMs = serverNowMs - MonotonicMs(); }
+void SetServerTimeMs(int64_t serverNowMs) { g_serverLeadMs = serverNowMs - BootTimeMs(); }

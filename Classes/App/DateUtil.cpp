@@ -28,6 +28,11 @@ int DateToYmd(int64_t unixSeconds) {
     return (parts.tm_year + 1900) * 10000 + (parts.tm_mon + 1) * 100 + parts.tm_mday;
 }
 
+int LocalMinuteOfDay(int64_t unixSeconds) {
+    const std::tm parts = LocalTimeOf(unixSeconds);
+    return parts.tm_hour * 60 + parts.tm_min;
+}
+
 std::string FormatMonthDayTime(int64_t unixSeconds) {
     const std::tm parts = LocalTimeOf(unixSeconds);
     char text[64];

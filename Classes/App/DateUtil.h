@@ -13,6 +13,9 @@ int GetLocalDay();
 // The local calendar date of a Unix time (seconds) as year * 10000 + month * 100 + day.
 int DateToYmd(int64_t unixSeconds);
 
+// The local minute of the day (hour * 60 + minute, 0 to 1439) of a Unix time (seconds).
+int LocalMinuteOfDay(int64_t unixSeconds);
+
 // The local time of a Unix time (seconds) as "<month>月 <day>日 HH:MM", month and day without padding.
 std::string FormatMonthDayTime(int64_t unixSeconds);
 

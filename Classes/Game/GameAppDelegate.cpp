@@ -6,6 +6,7 @@
 
 #include "App/AppConfig.h"
 #include "App/AppShell.h"
+#include "App/BuildDate.h"
 #include "App/Clock.h"
 #include "App/DeveloperSwitch.h"
 #include "App/EngineHooks.h"
@@ -40,6 +41,7 @@
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
+#include "State/LoginReplyParts.h"
 #include "State/PlayerStateStartup.h"
 #include "State/ResearchTrailTable.h"
 #include "UI/AnimationLibrary.h"
@@ -89,6 +91,7 @@ void StartEngine(unsigned int randomSeed) {
     EngineHooks::Get().onResume.push_back([] { PushManager::Get().OnResume(); });
     StartNetwork();
     StartPlayerState();
+    SetServerTimeFloorMs(BuildDateMs());
     RegisterFeatures();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
@@ -147,6 +150,9 @@ void GameAppDelegate::Shutdown() {
     DeveloperSwitch::SetLaunchOption(false);
     SceneTitle::Get().Reset();
     GameStateManager::Get().Reset();
+    // The server time's floor and any reply held against the latest time go with the state; the
+    // next launch sets the floor again.
+    SetServerTimeFloorMs(0);
     // The shop keeps its tab, waits and limit table for the run; the next launch asks again.
     SceneShopCatalog::Get().Reset();
     // Requests of this launch still queued or unanswered are not the next launch's: their replies

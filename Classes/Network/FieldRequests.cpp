@@ -58,6 +58,6 @@ int RequestFieldEditBatchFlush(const std::string& moveList, const std::string& s
 int RequestFieldUpgrade(int32_t objectNo, int32_t nextClassId, int32_t currencyType, int32_t price) {
     RequestBody body;
     body.Number("f", objectNo).Number("n", nextClassId).Number("ct", currencyType).Number("ca", price);
-    body.Number("t", GetServerTimeMs() / 1000);
+    body.Number("t", GetServerTimeSeconds());
     return body.QueueOnce(ProtocolId::FieldUpgrade, "field", "upgrade", {"f"});
 }

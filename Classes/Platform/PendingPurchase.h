@@ -10,7 +10,9 @@ struct PendingPurchase {
     std::string tr;       // Base64 receipt (may be empty)
     bool gift = false;
     int32_t idEvent = -1;
-    int64_t recentSendTime = 0;  // seconds since 1970 of the last (re)queueing
+    // The last (re)queueing in steady-clock seconds: on the device's date at the run's start, then
+    // counted on whatever the device's clock is set to.
+    int64_t recentSendTime = 0;
     // A gift's recipient (account number, -1 none) and message, fixed when the gift was confirmed.
     int32_t recipientNo = -1;
     std::string giftMessage;

@@ -80,6 +80,6 @@ void PushManager::ScheduleEnergyReminder(TownObject& town) {
 
 void PushManager::ScheduleTournamentReminder(const TownObject& town) {
     if (!town.tournament || town.GetTournamentState() != TownObject::kTournamentRunning) return;
-    const int64_t delay = town.tournament->endDate - GetServerTimeMs() / 1000;
+    const int64_t delay = town.tournament->endDate - GetServerTimeSeconds();
     Schedule(9, 10, delay > 0 ? delay : 0);
 }

@@ -148,7 +148,7 @@ bool TandrelManager::AddPendingPurchase(const std::string& productId, const std:
     record.tr = receipt;
     record.gift = gift;
     record.idEvent = eventId;
-    record.recentSendTime = GetTimeSeconds();
+    record.recentSendTime = GetSteadyTimeSeconds();
     record.recipientNo = recipientNo;
     record.giftMessage = giftMessage;
     record.accountNo = buyerNo;
@@ -236,11 +236,12 @@ void TandrelManager::ScanRecords(int64_t now) {
 void TandrelManager::ResendPendingPurchases() {
     // Records belong to whoever bought them: nothing goes out before a login.
     if (!LoggedIn()) return;
-    // The scan's pace is a duration (the steady clock); a record's age is a date kept on disk.
-    const int64_t steadyNow = GetSteadyTimeMs() / kMsPerSecond;
+    // The scan's pace and a record's age are durations, both on the steady clock: a device clock set
+    // back after a failed send would otherwise hold the paid order back for the size of the step.
+    const int64_t steadyNow = GetSteadyTimeSeconds();
     if (steadyNow - lastScanTime_ >= kScanIntervalSeconds) {
         lastScanTime_ = steadyNow;
-        ScanRecords(GetTimeSeconds());
+        ScanRecords(steadyNow);
     }
     if (sendQueue_.empty()) return;
     const PendingPurchase record = sendQueue_.front();

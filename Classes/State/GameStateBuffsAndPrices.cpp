@@ -1,26 +1,13 @@
 // Timed buffs in force and shop prices that grow with what the player owns.
-#include <ctime>
-
 #include "App/Clock.h"
+#include "App/DateUtil.h"
 #include "Data/OBJECT_KIND.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 
-namespace {
-
-// The local time zone's minute of the day at the given server second.
-int32_t LocalMinuteOfDay(int64_t nowSec) {
-    const std::time_t seconds = static_cast<std::time_t>(nowSec);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return local.tm_hour * 60 + local.tm_min;
-}
-
-}  // namespace
-
 bool GameStateManager::FindActiveBuff(const std::string& effectType, int32_t& value,
                                       std::string& name) const {
-    const int64_t nowSec = GetServerTimeMs() / 1000;
+    const int64_t nowSec = GetServerTimeSeconds();
     const int32_t minute = LocalMinuteOfDay(nowSec);
     int32_t bestValue = 0;
     const std::string* bestName = nullptr;

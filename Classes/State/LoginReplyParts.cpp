@@ -45,22 +45,51 @@ void LoadEventMuseumChapters(const PropertyTree& reply, const PropertyTree& data
     if (DataManager* store = GetDataManager()) store->LoadEventMuseumChapters(data, reply);
 }
 
-// The server's clock cannot read a time before the game's data was made (its earliest date is
-// 1 January 2019), nor more than ten years past both clocks the device knows, nor far behind the
-// latest time a reply of this game set: "T" missing, not a number (read as -1) or damaged would
-// otherwise set the game clock to 1970 or to 2019, where no harvest or research is done, or to an
-// age where every timer reads as done. The later of the device's clocks is taken for the upper
-// bound, so a device whose own clock was reset to 1970 still takes a true server time; the lower
-// bound follows only times the server sent.
-bool IsUsableServerTimeMs(int64_t serverMs) {
-    constexpr int64_t kEarliestMs = int64_t{1546300800} * kMsPerSecond;  // 2019-01-01 00:00 UTC
+constexpr int64_t kEarliestMs = int64_t{1546300800} * kMsPerSecond;  // 2019-01-01 00:00 UTC
+// The earliest time the server's clock can read, as the game knows it apart from every reply: the
+// later of the installed data's earliest date and the build's date (the start sets it).
+int64_t g_floorMs = kEarliestMs;
+
+// A login or resume reply's time far behind the latest time taken, with the steady clock's reading
+// when it came and the latest time it was behind: the next such reply that agrees with it is taken.
+struct BehindTime {
+    int64_t serverMs = -1;
+    int64_t steadyMs = 0;
+    int64_t latestMs = -1;
+};
+BehindTime g_behind;
+
+// Whether the time lies where the server's clock can be at all: not before the floor and no more
+// than ten years past it. Neither bound moves with a reply or with the device's date, so no run of
+// replies can carry the clock off (three replies each ten years ahead of the last set it to 2053),
+// and the first login of a run takes no time from before the build (a login from 2019).
+bool IsWithinKnownBounds(int64_t serverMs) {
     constexpr int64_t kMaxLeadMs = int64_t{3653} * 24 * 3600 * kMsPerSecond;
-    // A server's clock is corrected by seconds, never by an hour.
+    return serverMs >= g_floorMs && serverMs <= g_floorMs + kMaxLeadMs;
+}
+
+// How a server time is taken: refused, taken as the latest (at or ahead of it, or behind it by less
+// than the server's clock is ever corrected), or taken in place of the latest.
+enum class ServerTimeUse { Refused, Latest, ReplacesLatest };
+
+// A server's clock is corrected by seconds, never by an hour, so a time more than an hour behind the
+// latest one taken is refused, unless the reply before it was refused the same way and agrees with
+// it (within a minute, counted on since): two replies in a row saying the same time outvote one
+// reply far ahead, which otherwise held every later time out until a restart, with every timer
+// reading done and every tap refused.
+ServerTimeUse UseOfServerTimeMs(int64_t serverMs) {
     constexpr int64_t kMaxStepBackMs = int64_t{3600} * kMsPerSecond;
-    const int64_t known = std::max({GetTimeMs(), GetServerTimeMs(), kEarliestMs});
+    constexpr int64_t kAgreementMs = int64_t{60} * kMsPerSecond;
+    if (!IsWithinKnownBounds(serverMs)) return ServerTimeUse::Refused;
     const int64_t latest = GameStateManager::Get().latestServerTimeMs;
-    const int64_t floor = latest >= 0 ? std::max(kEarliestMs, latest - kMaxStepBackMs) : kEarliestMs;
-    return serverMs >= floor && serverMs <= known + kMaxLeadMs;
+    if (latest < 0 || serverMs >= latest - kMaxStepBackMs) return ServerTimeUse::Latest;
+    const int64_t steadyNow = GetSteadyTimeMs();
+    const BehindTime before = g_behind;
+    g_behind = {serverMs, steadyNow, latest};
+    if (before.latestMs != latest) return ServerTimeUse::Refused;
+    const int64_t expected = before.serverMs + (steadyNow - before.steadyMs);
+    const bool agrees = serverMs >= expected - kAgreementMs && serverMs <= expected + kAgreementMs;
+    return agrees ? ServerTimeUse::ReplacesLatest : ServerTimeUse::Refused;
 }
 
 // "T" whole seconds and "UT" its milliseconds (0 to 999, 0 when absent), both JSON numbers; nothing
@@ -82,7 +111,8 @@ void SetClockFromReply(const PropertyTree& reply) {
         return;
     }
     const std::optional<int64_t> serverMs = ReadServerTimeMs(reply);
-    if (!serverMs || !IsUsableServerTimeMs(*serverMs)) {
+    const ServerTimeUse use = serverMs ? UseOfServerTimeMs(*serverMs) : ServerTimeUse::Refused;
+    if (use == ServerTimeUse::Refused) {
         LogPrintf(
             "Error : a reply's server time %s ms is not a time the server can be at; the game clock "
             "stays\n",
@@ -90,8 +120,14 @@ void SetClockFromReply(const PropertyTree& reply) {
         return;
     }
     SetServerTimeMs(*serverMs);
-    GameStateManager::Get().latestServerTimeMs =
-        std::max(GameStateManager::Get().latestServerTimeMs, *serverMs);
+    int64_t& latest = GameStateManager::Get().latestServerTimeMs;
+    latest = use == ServerTimeUse::ReplacesLatest ? *serverMs : std::max(latest, *serverMs);
+    g_behind = {};
+}
+
+void SetServerTimeFloorMs(int64_t floorMs) {
+    g_floorMs = std::max(kEarliestMs, floorMs);
+    g_behind = {};
 }
 
 void ReadLoginServerClock(const LoginReply& login) {

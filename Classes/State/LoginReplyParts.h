@@ -1,13 +1,21 @@
 #pragma once
 // The player state's own parts of the login reply (the order they run in is the login reply
 // table's): the clock, the account, the own town, the feature flags, the prologue, the entry.
+#include <cstdint>
+
 class PropertyTree;
 struct LoginReply;
 
 // The game clock from "T" seconds and "UT" milliseconds, combined in 64 bits, for every reply that
 // carries them; a time the server cannot be at (missing, not a whole number, "UT" outside 0..999,
-// before the game's data, far behind the latest server time or years ahead) leaves it, logged.
+// before the floor or more than ten years past it, or more than an hour behind the latest server time
+// unless the reply before it agreed) leaves it, logged.
 void SetClockFromReply(const PropertyTree& reply);
+
+// The earliest time the server's clock can be at as the game knows it apart from the replies: the
+// build's date, never earlier than the installed data's earliest date (2019-01-01, which 0 gives).
+// The start sets it and the shutdown sets it back; either forgets a reply held against the latest.
+void SetServerTimeFloorMs(int64_t floorMs);
 
 // The clock; the player is at home again.
 void ReadLoginServerClock(const LoginReply& login);

@@ -210,7 +210,7 @@ bool TownObject::IsInUnlockedTileGroup(int32_t x, int32_t y) const {
 int32_t TownObject::GetTournamentState() const {
     if (!tournament || tournament->buildingNo == -1) return kTournamentNone;
     if (tournament->enteredDragonNo == 0) return kTournamentNotEntered;
-    const int64_t nowSec = GetServerTimeMs() / 1000;
+    const int64_t nowSec = GetServerTimeSeconds();
     return tournament->endDate >= nowSec ? kTournamentRunning : kTournamentEnded;
 }
 

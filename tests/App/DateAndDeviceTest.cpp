@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "App/AppConfig.h"
+#include "App/BuildDate.h"
 #include "App/Clock.h"
 #include "App/DateUtil.h"
 #include "App/DeviceInfo.h"
@@ -63,6 +64,8 @@ TEST_F(LocalDate, DatesAreLocal) {
     EXPECT_EQ(DateToYmd(1709656200), 20240306);  // 16:30 UTC is already the next day here
     EXPECT_EQ(FormatMonthDayTime(1709656200), "3月 6日 00:30");
     EXPECT_EQ(FormatMonthDayTime(1709613296), "3月 5日 12:34");
+    EXPECT_EQ(LocalMinuteOfDay(1709656200), 30);
+    EXPECT_EQ(LocalMinuteOfDay(1709613296), 12 * 60 + 34);
 
     SetTimeSource([] { return int64_t{1735662600} * 1000; });  // 2024-12-31 16:30 UTC
     EXPECT_EQ(GetLocalYear(), 2025);
@@ -103,7 +106,7 @@ TEST(DeviceInfo, AppVersionComesFromTheConfiguration) {
 }
 
 // A step of the device's clock either way moves the date only: the game clock goes on from the
-// server's time by what passed on the monotonic clock, and the steady clock measures no step, on the
+// server's time by what passed on the boot-time clock, and the steady clock measures no step, on the
 // system's clocks as on a replaced source.
 TEST(Clocks, ADeviceClockStepMovesTheDateOnly) {
     constexpr int64_t kDayMs = int64_t{24} * 3600 * 1000;
@@ -132,4 +135,40 @@ TEST(Clocks, ADeviceClockStepMovesTheDateOnly) {
     }
     SetTimeSource({});
     SetServerTimeMs(GetTimeMs());
+}
+
+// A sleep stops the monotonic clock but not the world: boot time and the device's date move on by
+// the sleep, and with them the game clock (every timer keeps the server's pace through a laptop's
+// lid closed for an hour) and the steady clock, while a device clock step after it still moves the
+// date only.
+TEST(Clocks, ASleepMovesTheGameAndSteadyClocksByItsLength) {
+    constexpr int64_t kHourMs = int64_t{3600} * 1000;
+    constexpr int64_t kServerMs = int64_t{1700000000} * 1000;
+    constexpr int64_t kSourceMs = int64_t{1800000000} * 1000;  // the monotonic source stands throughout
+    SetTimeSource([] { return kSourceMs; });
+    SetServerTimeMs(kServerMs);
+    const int64_t steadyBefore = GetSteadyTimeMs();
+    const int64_t dateBefore = GetTimeMs();
+    PassSleep(kHourMs);
+    EXPECT_EQ(GetServerTimeMs(), kServerMs + kHourMs) << "the game clock counts the sleep";
+    EXPECT_EQ(GetSteadyTimeMs(), steadyBefore + kHourMs) << "the steady clock counts the sleep";
+    EXPECT_EQ(GetTimeMs(), dateBefore + kHourMs) << "the date moves on by the sleep";
+    MoveDeviceClock(-kHourMs);
+    EXPECT_EQ(GetServerTimeMs(), kServerMs + kHourMs) << "a step of the device's clock moves no timer";
+    EXPECT_EQ(GetSteadyTimeMs(), steadyBefore + kHourMs);
+    EXPECT_EQ(GetTimeMs(), dateBefore);
+    PassSleep(-kHourMs);
+    EXPECT_EQ(GetServerTimeMs(), kServerMs + kHourMs) << "no sleep is negative";
+    SetTimeSource({});
+    SetServerTimeMs(GetTimeMs());
+}
+
+// The build's date, the floor of every server time the game takes, is a day the system's clock has
+// passed and lies after the installed data's earliest date.
+TEST(Clocks, TheBuildsDateIsADayTheWorldHasPassed) {
+    SetTimeSource({});
+    const int64_t built = BuildDateMs();
+    EXPECT_GT(built, int64_t{1546300800} * 1000);
+    EXPECT_LE(built, GetTimeMs());
+    EXPECT_EQ(built % (int64_t{24} * 3600 * 1000), 0) << "midnight UTC";
 }

@@ -298,7 +298,7 @@ TEST_F(MatingServerReplies, ALoginWithACoolingDragonAndBuffsShowsTimerUnlockPric
     constexpr int32_t kCooling = 11;        // the login's first dragon, first on the request screen
     constexpr int32_t kPricedPartner = 12;  // 疾风, priced 6789 by the login (the screen mates nothing here)
     // Written 7,200 s after the fixture's own "T"; the server moves it with the stamp it puts on.
-    const std::string login = CoolingLoginReply(GetServerTimeMs() / 1000 + 7200);
+    const std::string login = CoolingLoginReply(GetServerTimeSeconds() + 7200);
     ASSERT_FALSE(login.empty());
     server.QueueReply("auth", "login", login);
     ASSERT_EQ(RequestAuthLogin(kAccount, "", "Sample"), 1);

@@ -305,7 +305,7 @@ TEST_F(FieldEditPanel, TheTournamentsDragonIsNotTakenUp) {
     Own().tournament = std::make_unique<TournamentRecord>();
     Own().tournament->buildingNo = 1;
     Own().tournament->enteredDragonNo = 7;
-    for (const int64_t endDate : {GetServerTimeMs() / 1000 + 100, GetServerTimeMs() / 1000 - 10}) {
+    for (const int64_t endDate : {GetServerTimeSeconds() + 100, GetServerTimeSeconds() - 10}) {
         Own().tournament->endDate = endDate;
         EXPECT_FALSE(Field().TownEdit().PickUpForEdit(dragon->id)) << endDate;
         EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);

@@ -115,7 +115,7 @@ TEST_F(FieldTouch, ATapOnAReadyBuildingWithABuffDropsTheRaisedGoldAndBatchesTheH
     GameStateManager::Get().buffs.push_back({"harvest week",
                                              {{"harvest_acquire_gold_rate_up", 30}},
                                              0,
-                                             GetServerTimeMs() / 1000 + 3600,
+                                             GetServerTimeSeconds() + 3600,
                                              0,
                                              0,
                                              23,

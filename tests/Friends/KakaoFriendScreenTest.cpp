@@ -156,7 +156,7 @@ protected:
         if (popup == nullptr || popup->buttons.empty()) return {};
         return popup->buttons.front().target + ":" + popup->buttons.front().command;
     }
-    int64_t Seconds() const { return GetServerTimeMs() / 1000; }
+    int64_t Seconds() const { return GetServerTimeSeconds(); }
     // The search tab shown and "Wr" typed: its first page of three holds one player, 30004.
     void SearchWrWithThreePages() {
         Open(SceneKakaoFriend::kSearchTab);

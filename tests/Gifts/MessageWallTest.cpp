@@ -400,7 +400,7 @@ TEST_F(MessageWallScreen, AgesShowTheirLargestWholeUnit) {
     };
     const Case cases[] = {{86400, 1, 4}, {86399, 23, 5}, {3599, 59, 6}, {60, 1, 6}, {59, 59, 7}, {-30, 0, 7}};
     std::vector<std::string> rows;
-    const int64_t nowSeconds = GetServerTimeMs() / 1000;
+    const int64_t nowSeconds = GetServerTimeSeconds();
     for (size_t i = 0; i < std::size(cases); ++i) {
         rows.push_back(R"({"NO":)" + std::to_string(i + 1) + R"(,"ACCOUNT_NO":1,"TIMESTAMP":)" +
                        std::to_string(nowSeconds - cases[i].secondsAgo) + "}");

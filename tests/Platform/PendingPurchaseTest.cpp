@@ -34,14 +34,7 @@ TEST_F(PendingPurchaseTest, ARecordIsSentAtOnceThenSilentlyAtTheFirstScanFinding
 
     // The server fails the first sends: one step per second; record each (re)send.
     Reply(ProtocolId::BillingOrder, R"({"S":-3})");
-    std::vector<int64_t> sends;
-    for (int second = 1; second <= 150; ++second) {
-        AdvanceSeconds(1);
-        Step();
-        if (TakeQueued().empty()) continue;
-        sends.push_back(NowSeconds() - boughtAt);
-        Reply(ProtocolId::BillingOrder, R"({"S":-3})");
-    }
+    const std::vector<int64_t> sends = SendsWhileTheServerFails(boughtAt, 150);
     // Scans at 30, 60, 90, 120, 150: the record is 30 s old at 30 (not yet), 60 s at 60 (sent,
     // re-stamped), 30 s at 90, 60 s at 120 ... about once a minute.
     EXPECT_EQ(sends, (std::vector<int64_t>{60, 120}));
@@ -59,6 +52,36 @@ TEST_F(PendingPurchaseTest, ARecordIsSentAtOnceThenSilentlyAtTheFirstScanFinding
     AdvanceSeconds(120);
     Step();
     EXPECT_TRUE(TakeQueued().empty());
+}
+
+// A device clock set back an hour (or forward a day) after a failed send, as a phone's network time
+// corrects it, leaves the resend's pace as it was: the record is sent again at the first scan finding
+// it 31 seconds old on the steady clock, not an hour later (or at once).
+TEST_F(PendingPurchaseTest, ADeviceClockStepAfterAFailedSendLeavesTheResendOnItsMinute) {
+    for (const int64_t stepMs : {int64_t{-3600} * 1000, int64_t{24} * 3600 * 1000}) {
+        SCOPED_TRACE(stepMs);
+        const std::string order = stepMs < 0 ? "TX1" : "TX2";  // the store's transactions, in turn
+        TandrelManager::Get().PurchaseProduct("town.ruby.60", false, -1, 0);
+        Step();
+        Step();
+        ASSERT_EQ(TakeQueued().size(), 1u);
+        const int64_t boughtAt = NowSeconds();
+        Reply(ProtocolId::BillingOrder, R"({"S":-3})");
+        MoveDeviceClock(stepMs);
+        const std::vector<int64_t> sends = SendsWhileTheServerFails(boughtAt, 150);
+        EXPECT_EQ(sends.size(), 2u) << "about once a minute, as without the step";
+        if (!sends.empty()) {
+            EXPECT_GE(sends.front(), TandrelManager::kResendAgeSeconds);
+            EXPECT_LE(sends.front(),
+                      TandrelManager::kResendAgeSeconds + TandrelManager::kScanIntervalSeconds);
+        }
+        EXPECT_TRUE(fs::exists(RecordPath(order))) << "a failed send keeps the record";
+        MoveDeviceClock(-stepMs);
+        ASSERT_EQ(Reply(ProtocolId::BillingOrder,
+                        R"({"S":0,"D":{"T":[5,120,5000,110,20,100,-1,1,0],"ORDER_ID":")" + order + R"("}})"),
+                  0);
+        EXPECT_FALSE(fs::exists(RecordPath(order)));
+    }
 }
 
 TEST_F(PendingPurchaseTest, NothingIsSentBeforeALoginAndARecordInFlightIsNotQueuedTwice) {

@@ -15,6 +15,7 @@
 #include "App/ResourceFolders.h"
 #include "Data/DataManager.h"
 #include "Network/NetworkUnit.h"
+#include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ServerMessageHandler.h"
 #include "Platform/PendingPurchaseFolder.h"
@@ -96,6 +97,19 @@ protected:
     }
     void AdvanceSeconds(int64_t seconds) { nowMs_ += seconds * 1000; }
     int64_t NowSeconds() const { return nowMs_ / 1000; }
+    // Steps a second at a time for the seconds given, the server failing every billing order sent
+    // (status -3); the seconds after `since` at which one was sent.
+    std::vector<int64_t> SendsWhileTheServerFails(int64_t since, int seconds) {
+        std::vector<int64_t> sends;
+        for (int second = 1; second <= seconds; ++second) {
+            AdvanceSeconds(1);
+            Step();
+            if (TakeQueued().empty()) continue;
+            sends.push_back(NowSeconds() - since);
+            Reply(ProtocolId::BillingOrder, R"({"S":-3})");
+        }
+        return sends;
+    }
 
     std::string Folder() const {
         return bed_->folders.Documents() + "/" + PendingPurchaseFolder::kFolderName;

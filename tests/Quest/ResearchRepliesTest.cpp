@@ -132,7 +132,7 @@ TEST_F(ResearchReplies, ADragonAwayAtTheTournamentIsOfferedNoResearch) {
     OwnTown().tournament = std::make_unique<TournamentRecord>();
     TournamentRecord& entry = *OwnTown().tournament;
     entry.buildingNo = 9;
-    entry.endDate = GetServerTimeMs() / 1000 + 3600;
+    entry.endDate = GetServerTimeSeconds() + 3600;
     for (const bool entered : {true, false}) {
         SCOPED_TRACE(entered);
         entry.enteredDragonNo = entered ? kHomeDragon : 0;

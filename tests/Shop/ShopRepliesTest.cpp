@@ -484,7 +484,7 @@ TEST_F(ShopReplies, ADamagedPackageOrGiftListSpendsNothingCountsNoLimitAndPromis
 
 TEST_F(ShopReplies, TheLimitListReplacesTheTableAndEveryPurchaseCountsForTheRowTheReplyNames) {
     SceneShopCatalog& shop = SceneShopCatalog::Get();
-    const int64_t nowSec = GetServerTimeMs() / 1000;
+    const int64_t nowSec = GetServerTimeSeconds();
     // The server lists the account's own purchases of limited rows: none yet, then the one made.
     ASSERT_EQ(RequestShopLimitList(), 1);
     SendQueued();

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "App/Clock.h"
 #include "App/FileData.h"
@@ -21,6 +23,7 @@
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/Buff.h"
 #include "State/GameStateManager.h"
+#include "State/LoginReplyParts.h"
 #include "State/ResearchTrailTable.h"
 #include "State/SceneCalls.h"
 #include "State/ServerMessageHandlerAuth.h"
@@ -786,6 +789,10 @@ TEST_F(AuthRepliesTest, EveryReplyKindReadsTimesCountersAndQuestIdsAlike) {
          R"({"S":0,"T":1700000600,"UT":"40",)" + d + "}", kStays, 2, 6, false},
         {"a resume whose time has a fraction", ProtocolId::AuthResume, R"({"S":0,"T":1700000600.5})", kStays,
          2, 6, false},
+        {"a resume whose time is a one-element list", ProtocolId::AuthResume, R"({"S":0,"T":[1700000600]})",
+         kStays, 2, 6, false},
+        {"a resume whose UT is a one-element list", ProtocolId::AuthResume,
+         R"({"S":0,"T":1700000600,"UT":[40]})", kStays, 2, 6, false},
         // Counters: read alike on every reply, a text converted; one outside what a town holds reads
         // -1, as one that is no number, and the rest of the reply is taken.
         {"a resume's DRAGON_INVENTORY_COUNT 2147483647", ProtocolId::AuthResume,
@@ -795,6 +802,8 @@ TEST_F(AuthRepliesTest, EveryReplyKindReadsTimesCountersAndQuestIdsAlike) {
          R"({"S":0,"T":1700000600,"D":{"DRAGON_INVENTORY_COUNT":-1}})", 1700000600000LL, 2, -1, false},
         {"a resume's DRAGON_INVENTORY_COUNT as text", ProtocolId::AuthResume,
          R"({"S":0,"T":1700000600,"D":{"DRAGON_INVENTORY_COUNT":"7"}})", 1700000600000LL, 2, 7, false},
+        {"a resume's DRAGON_INVENTORY_COUNT as a one-element list", ProtocolId::AuthResume,
+         R"({"S":0,"T":1700000600,"D":{"DRAGON_INVENTORY_COUNT":[7]}})", 1700000600000LL, 2, -1, false},
         {"a resume's REMAIN_MATING_CNT 2147483647", ProtocolId::AuthResume,
          R"({"S":0,"T":1700000600,"REMAIN_MATING_CNT":2147483647})", 1700000600000LL, -1, 6, false},
         {"a notification's REMAIN_MATING_CNT 2147483647", ProtocolId::Auth1001,
@@ -844,6 +853,100 @@ TEST_F(AuthRepliesTest, EveryReplyKindReadsTimesCountersAndQuestIdsAlike) {
             EXPECT_FALSE(State().questProgress.contains(unknown)) << unknown;
             EXPECT_EQ(GetUserSettingIndexed("quest", unknown), "") << unknown;
         }
+    }
+}
+
+// Where the game clock ends after a run of login and resume replies, from the start of a run (no
+// server time taken yet), with the floor the start sets from the build's date. The bounds count from
+// that floor, never from the replies or the device's date:
+// - one reply far ahead is taken, but two later replies that agree with each other (within a minute,
+//   counted on the steady clock between them) take the clock back; a single true reply does not,
+//   nor do two that disagree (the wild reply had pinned the clock until a restart);
+// - a run of replies each ten years past the last moves the clock no further than ten years past
+//   the floor (three replies moved it to 2053);
+// - the first login of a run takes no time from before the build (a login from 2019 did), and a
+//   time written as a one-element list is no time.
+TEST_F(AuthRepliesTest, ARunOfServerTimesEndsTheGameClockWithinTheBuildsBounds) {
+    RegisterAuthReplyHandlers();            // as the game's start-up does
+    constexpr int64_t kFloor = 1698796800;  // the build's date here: 2023-11-01 00:00 UTC
+    constexpr int64_t kTenYears = int64_t{3653} * 24 * 3600;
+    constexpr int64_t kTrue = 1700000000;  // the server's true time at the first reply
+    constexpr int64_t kWild = kTrue + 5 * 365 * 24 * 3600;
+    constexpr int64_t kStartMs = kNowMs - 7 * 24 * 3600 * 1000LL;  // the game clock before any reply
+    struct FloorOfTheBuild {
+        FloorOfTheBuild() { SetServerTimeFloorMs(kFloor * 1000); }
+        ~FloorOfTheBuild() { SetServerTimeFloorMs(0); }
+    } floorOfTheBuild;
+    // One reply: a login or a resume with "T" (as written, a number or a list), and the steady time
+    // that passes before it.
+    struct Reply {
+        int32_t id;
+        std::string t;
+        int64_t sleepBeforeMs = 0;
+    };
+    const auto login = [](int64_t t, int64_t sleepMs = 0) {
+        return Reply{ProtocolId::AuthLogin, std::to_string(t), sleepMs};
+    };
+    const auto resume = [](int64_t t, int64_t sleepMs = 0) {
+        return Reply{ProtocolId::AuthResume, std::to_string(t), sleepMs};
+    };
+    constexpr int64_t kTenMinutesMs = 600 * 1000;
+    const struct {
+        const char* label;
+        std::vector<Reply> replies;
+        int64_t clockMs;  // the game clock at the end
+    } cases[] = {
+        {"wild ahead, then two true resumes",
+         {login(kTrue), resume(kWild), resume(kTrue + 60), resume(kTrue + 90)},
+         (kTrue + 90) * 1000},
+        {"wild ahead, then a true resume and a true login ten minutes apart",
+         {login(kTrue), resume(kWild), resume(kTrue + 60), login(kTrue + 665, kTenMinutesMs)},
+         (kTrue + 665) * 1000},
+        {"wild ahead, then true times on from there",
+         {login(kTrue), resume(kWild), resume(kTrue + 60), resume(kTrue + 90), resume(kTrue + 95)},
+         (kTrue + 95) * 1000},
+        {"wild ahead, then one true resume", {login(kTrue), resume(kWild), resume(kTrue + 60)}, kWild * 1000},
+        {"wild ahead, then two true resumes that disagree",
+         {login(kTrue), resume(kWild), resume(kTrue + 60), resume(kTrue + 600)},
+         kWild * 1000},
+        {"a wild first login, then two true resumes",
+         {login(kWild), resume(kTrue), resume(kTrue + 30)},
+         (kTrue + 30) * 1000},
+        {"ten years on at each reply",
+         {login(kTrue), resume(kFloor + kTenYears - 60), resume(kFloor + 2 * kTenYears - 120),
+          resume(kFloor + 3 * kTenYears - 180)},
+         (kFloor + kTenYears - 60) * 1000},
+        {"the same run from the first login",
+         {login(kFloor + kTenYears + 1), resume(kFloor + 2 * kTenYears)},
+         kStartMs},
+        {"a first login from 2019", {login(1546300800)}, kStartMs},
+        {"a first login from 2019, then another", {login(1546300800), login(1546300830)}, kStartMs},
+        {"a first login a second before the build", {login(kFloor - 1)}, kStartMs},
+        {"a first login at the build's date", {login(kFloor)}, kFloor * 1000},
+        {"a first login written as a one-element list",
+         {Reply{ProtocolId::AuthLogin, "[" + std::to_string(kTrue) + "]"}},
+         kStartMs},
+        {"a resume written as a one-element list",
+         {login(kTrue), Reply{ProtocolId::AuthResume, "[" + std::to_string(kTrue + 60) + "]"}},
+         kTrue * 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetTimeSource([] { return kNowMs; });  // a new run: nothing slept, no server time taken
+        State().latestServerTimeMs = -1;
+        SetServerTimeMs(kStartMs);
+        for (const Reply& r : c.replies) {
+            PassSleep(r.sleepBeforeMs);
+            const std::string text =
+                R"({"S":0,"T":)" + r.t +
+                (r.id == ProtocolId::AuthLogin
+                     ? R"(,"D":{"NO":10001,"REMAIN_MATING_CNT":2,"T":[5,120,5000,50,20,100,-1,1,0]}})"
+                     : "}");
+            PropertyTree reply;
+            ASSERT_TRUE(reply.Parse(text));
+            ServerMessageHandler::Get().DispatchResponse(r.id, reply, text);
+        }
+        EXPECT_EQ(GetServerTimeMs(), c.clockMs);
     }
 }
 

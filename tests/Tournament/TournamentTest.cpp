@@ -63,7 +63,7 @@ protected:
     }
 
     TournamentRecord& Record() { return *OwnTown().tournament; }
-    int64_t NowSec() const { return GetServerTimeMs() / 1000; }
+    int64_t NowSec() const { return GetServerTimeSeconds(); }
     static bool Shown(const char* scene) { return SceneManager::Get().IsSceneShown(scene); }
     static void Open(const char* scene) {
         SceneManager::Get().OpenScene(scene);
@@ -125,7 +125,7 @@ std::string TourEntry(const std::string& endDate, int32_t dragonNo) {
 // The states need no field: a town's record and the server clock.
 TEST(TournamentRecordState, FollowsBuildingDragonAndEndDate) {
     SetServerTimeMs(1700000000000LL);
-    const int64_t nowSec = GetServerTimeMs() / 1000;
+    const int64_t nowSec = GetServerTimeSeconds();
     struct Case {
         int32_t building;
         int32_t dragon;

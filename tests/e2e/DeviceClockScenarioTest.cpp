@@ -1,8 +1,9 @@
 // The town stays drawn, animating and timed as the server keeps it whatever the player does to the
-// device's clock: every animation measures its time on the monotonic clock, so a clock set back an
+// device's clock: every animation measures its time on the steady clock, so a clock set back an
 // hour or a day leaves no building or dragon waiting for the clock to pass its old reading, and a
 // clock set forward runs no animation past its frames; and the game clock counts on from the
-// server's last time, so every timer, balloon and price stays what the server holds.
+// server's last time, so every timer, balloon and price stays what the server holds. A sleep of the
+// computer moves every timer as far as it moves the server's.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,14 +13,20 @@
 
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
+#include "Network/NetworkUnit.h"
+#include "Network/ProtocolId.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/SpritedObject.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "State/DragonData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"
+#include "e2e/OnceMeansOnceTable.h"
 #include "support/ScenarioDriver.h"
 #include "support/StoreSession.h"
 
@@ -242,4 +249,91 @@ TEST(DeviceClockScenario, TimersStayWithTheServerWhenTheDeviceClockMoves) {
     EXPECT_GT(Gold(*StoredOwnTown(game)), goldBefore);
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), SceneMainField::kSceneName) << "no refusal shown";
     EXPECT_FALSE(ShowsHarvest(kReadyMine));
+}
+
+namespace {
+
+// The store's end of the dragon's research (seconds), -1 when the store holds none.
+int64_t StoredResearchEnd(ScenarioDriver& game, int32_t dragonNo) {
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    if (stored == nullptr) return -1;
+    for (int i = 0; i < stored->GetArraySize("RESEARCHES"); ++i) {
+        const PropertyTree* row = stored->GetObject("RESEARCHES", i);
+        if (row != nullptr && row->GetInt("DRAGON_NO") == dragonNo) return row->GetInt64("END_DATE");
+    }
+    return -1;
+}
+
+}  // namespace
+
+// The computer sleeps with the town open and a research on screen (a laptop's lid closed; no window
+// event comes): the monotonic clock stands while boot time, the device's date and the server's clock
+// move on. The game clock comes out of it where the server's is, the balloon's cash finish offers
+// what the server charges for the time left, and the finish goes out signed with the server's time
+// and is taken at that price: the store ends the research and keeps the rubies the screen shows.
+TEST(DeviceClockScenario, ATimerOnScreenThroughASleepIsFinishedAtTheServersPrice) {
+    using namespace once_means_once;
+    constexpr int64_t kSleepSeconds = 45 * 60;  // the sample's longest timer is the research's hour
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(OpenIdleDragonsResearchList(game));
+    ASSERT_TRUE(game.Tap(kResearchSlot));
+    const auto researching = [] {
+        const DragonData* dragon = Own().GetDragonData(kIdleDragon);
+        return dragon != nullptr ? dragon->researchId : -2;
+    };
+    ASSERT_TRUE(game.WaitUntil(
+        [&] {
+            return Idle() && researching() == kResearch &&
+                   !NetworkUnit::Get().IsUnanswered(ProtocolId::ResearchStart);
+        },
+        300));
+    const int64_t end = StoredResearchEnd(game, kIdleDragon);
+    ASSERT_GT(end, 0);
+    ASSERT_TRUE(TapDragon(game, kIdleDragon));
+    ASSERT_TRUE(game.WaitUntil([] { return ResearchPriceShown() > 0; }, 30));
+    const int64_t unit = GameStateManager::Get().constants.researchUnlockWeight;
+    ASSERT_GT(unit, 0);
+    // What the server charges with `left` seconds to go: one ruby for every started unit.
+    const auto serverPrice = [unit](int64_t left) { return (left - 1) / unit + 1; };
+    // How far the game clock stands from the server's: the fixed-step clock runs at its own pace.
+    const int64_t lead = GetServerTimeSeconds() - game.Server()->AdvanceClock(0);
+    const int64_t priceBefore = ResearchPriceShown();
+
+    // The lid closes for 45 minutes and opens again.
+    const int64_t dateBefore = GetTimeMs();
+    game.Server()->AdvanceClock(kSleepSeconds);
+    PassSleep(kSleepSeconds * kMsPerSecond);
+    ASSERT_TRUE(game.StepFrames(2));
+    const int64_t serverNow = game.Server()->AdvanceClock(0);
+    EXPECT_GE(GetTimeMs() - dateBefore, kSleepSeconds * kMsPerSecond) << "the device's date moved on";
+    EXPECT_LE(std::abs(GetServerTimeSeconds() - serverNow - lead), 3)
+        << "the game clock kept the server's pace";
+    ASSERT_GT(end - serverNow, 60) << "the research still runs";
+    ASSERT_TRUE(game.WaitUntil([] { return ResearchPriceShown() > 0; }, 30));
+    const int64_t shown = ResearchPriceShown();
+    EXPECT_FALSE(game.SaveShot("DeviceClockScenario.ATimerOnScreenAfterASleep").empty());
+    EXPECT_LT(shown, priceBefore) << "the sleep's time is off the price";
+    EXPECT_GE(shown, serverPrice(end - serverNow + lead + 3));
+    EXPECT_LE(shown, serverPrice(end - serverNow + lead - 3))
+        << "offered " << shown << " rubies, the server charges " << serverPrice(end - serverNow);
+
+    // The finish is paid: double-tapped in one frame, its question answered, once.
+    const int64_t cash = Own().cash;
+    ASSERT_TRUE(ResearchFinishTappedTwice(game, DoubleTap::OneFrame));
+    ASSERT_TRUE(game.WaitUntil([&] { return Idle() && researching() == -1; }, 300))
+        << "the server took the finish";
+    std::vector<ServerLogEntry> sent;
+    for (const ServerLogEntry& entry : game.Server()->Log())
+        if (entry.Action() == "research/unlock") sent.push_back(entry);
+    ASSERT_EQ(sent.size(), 1u);
+    const int64_t signedAt = std::stoll(sent[0].Field("t"));
+    EXPECT_LE(std::abs(signedAt - game.Server()->AdvanceClock(0) - lead), 5)
+        << "signed with the server's time, not the time before the sleep";
+    EXPECT_EQ(StoredResearchEnd(game, kIdleDragon), -1) << "the store ended the research";
+    EXPECT_EQ(Own().cash, cash - shown) << "the price shown was taken";
+    ExpectStoreHoldsWhatTheScreenShows(game, {});
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), SceneMainField::kSceneName) << "no refusal shown";
+    EXPECT_FALSE(game.SaveShot().empty());
 }

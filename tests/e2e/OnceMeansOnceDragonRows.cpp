@@ -37,17 +37,10 @@ namespace {
 constexpr int32_t kBallDragon = 12;
 constexpr int32_t kBall = 7001;
 constexpr int32_t kShopDragon = 2002;
-// At home on the sample login, where a tap finds it (赤焰, 11, is away at the sample's
-// tournament; 翠玉, 15, stands behind a gold mine).
-constexpr int32_t kIdleDragon = 13;
 // Back from its research at the login, on the laboratory's front trail point: collected first,
 // it leaves that point to the research started next (the other point lies behind a house, where
 // no tap reaches).
 constexpr int32_t kResearchedDragon = 12;
-// Research 2: the sample login's forced time for research 1 reaches the server but not the
-// client's clock of it, so a cash finish of research 1 would be priced on another end.
-constexpr int32_t kResearch = 2;
-constexpr const char* kResearchSlot = "Slot_Research_2";
 
 int64_t HeldBalls() {
     const auto found = Own().dragonBalls.find(kBall);
@@ -80,31 +73,6 @@ bool OnResearch() {
 }
 
 bool DragonSetDown() { return Idle() && GetSceneMainField()->Selection().Mode() != kFieldMoveOne; }
-
-// The price on the cash finish of the researching dragon's balloon; -1 while it is not shown.
-int64_t ResearchPriceShown() {
-    const DragonSprite* dragon = DragonOnField(kIdleDragon);
-    const UIElement* balloon = dragon ? dragon->GetChildElement(SceneMainField::kDragonBalloonName) : nullptr;
-    const UIElement* finish =
-        balloon ? SceneManager::FindChildByName(balloon, "Research_Unlock_Panel", true) : nullptr;
-    const UIElement* amount =
-        finish && finish->IsRender() ? SceneManager::FindChildByName(finish, "txt_amount", true) : nullptr;
-    return amount && !amount->GetText().empty() ? ShownNumber(amount->GetText()) : -1;
-}
-
-// The balloon's cash finish tapped twice, the one question's yes twice; the price it sends is the
-// one the balloon showed.
-bool ResearchFinishTappedTwice(ScenarioDriver& game, DoubleTap form) {
-    const int64_t shown = ResearchPriceShown();
-    const DragonSprite* dragon = DragonOnField(kIdleDragon);
-    int x = 0;
-    int y = 0;
-    if (shown < 1 || dragon == nullptr ||
-        !ObjectPanelButtonPoint(*dragon, SceneMainField::kDragonBalloonName, "Research_Unlock_Panel", x, y) ||
-        !game.TapTwice(x, y, form))
-        return false;
-    return YesTwiceToOneQuestion(game, form) && SentThePriceShown(game, "research/unlock", "c", shown);
-}
 
 // The town as the store keeps it, read through the game the row runs in.
 using PlayedGame = std::shared_ptr<ScenarioDriver*>;
@@ -145,16 +113,7 @@ std::vector<Row> DragonRows() {
          DragonSetDown, Gold, GameStateManager::Get().GetShopItemPrice(kShopDragon)});
     // A research started from a dragon's bar: its gold is paid once, and the dragon leaves for the lab.
     rows.push_back(
-        {kResearchSlot, "MainField (research list)", "research/start",
-         [](ScenarioDriver& game) {
-             const DragonData* back = Own().GetDragonData(kResearchedDragon);
-             return back != nullptr && TapDragonBody(game, kResearchedDragon) &&
-                    game.WaitUntil([back] { return back->researchId == -1; }, 60) &&
-                    TapDragon(game, kIdleDragon) &&
-                    game.WaitUntil([&] { return Shown(game, "ResearchPanel_MainField"); }, 30) &&
-                    game.Tap("ResearchPanel_MainField") &&
-                    game.WaitUntil([&] { return Shown(game, kResearchSlot); }, 30) && game.StepFrames(5);
-         },
+        {kResearchSlot, "MainField (research list)", "research/start", OpenIdleDragonsResearchList,
          [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, kResearchSlot, form); },
          // The start's reply has come too: a dragon chosen again before it comes has its
          // research end worked out anew.
@@ -258,6 +217,40 @@ std::vector<Row> StoredDragonRetireRows() {
     return rows;
 }
 }  // namespace
+
+bool OpenIdleDragonsResearchList(ScenarioDriver& game) {
+    const DragonData* back = Own().GetDragonData(kResearchedDragon);
+    return back != nullptr && TapDragonBody(game, kResearchedDragon) &&
+           game.WaitUntil([back] { return back->researchId == -1; }, 60) && TapDragon(game, kIdleDragon) &&
+           game.WaitUntil([&] { return Shown(game, "ResearchPanel_MainField"); }, 30) &&
+           game.Tap("ResearchPanel_MainField") &&
+           game.WaitUntil([&] { return Shown(game, kResearchSlot); }, 30) && game.StepFrames(5);
+}
+
+// The price on the cash finish of the researching dragon's balloon; -1 while it is not shown.
+int64_t ResearchPriceShown() {
+    const DragonSprite* dragon = DragonOnField(kIdleDragon);
+    const UIElement* balloon = dragon ? dragon->GetChildElement(SceneMainField::kDragonBalloonName) : nullptr;
+    const UIElement* finish =
+        balloon ? SceneManager::FindChildByName(balloon, "Research_Unlock_Panel", true) : nullptr;
+    const UIElement* amount =
+        finish && finish->IsRender() ? SceneManager::FindChildByName(finish, "txt_amount", true) : nullptr;
+    return amount && !amount->GetText().empty() ? ShownNumber(amount->GetText()) : -1;
+}
+
+// The balloon's cash finish tapped twice, the one question's yes twice; the price it sends is the
+// one the balloon showed.
+bool ResearchFinishTappedTwice(ScenarioDriver& game, DoubleTap form) {
+    const int64_t shown = ResearchPriceShown();
+    const DragonSprite* dragon = DragonOnField(kIdleDragon);
+    int x = 0;
+    int y = 0;
+    if (shown < 1 || dragon == nullptr ||
+        !ObjectPanelButtonPoint(*dragon, SceneMainField::kDragonBalloonName, "Research_Unlock_Panel", x, y) ||
+        !game.TapTwice(x, y, form))
+        return false;
+    return YesTwiceToOneQuestion(game, form) && SentThePriceShown(game, "research/unlock", "c", shown);
+}
 
 RowGroup DragonGroup() { return {"Dragon", ReachFieldReadyForTouches, DragonRows}; }
 RowGroup StoredDragonRetireGroup() {

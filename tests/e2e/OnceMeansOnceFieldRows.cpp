@@ -208,7 +208,7 @@ std::vector<Row> FieldRows() {
                  R"({"S": 0, "D": {"T": [5, 120, 3000, 50, 20, 100, -1, 1, 0], )"
                  R"("CURRENCY_TYPE": 0, "CURRENCY_AMOUNT": 2000, "FOBJECT_INFO": {"NO": 5, )"
                  R"("MASTER_FOBJECT_ID": 1012, "POS_X": 6, "POS_Y": 6, "DIR": 0, "LAST_HARVEST": )" +
-                     std::to_string(GetServerTimeMs() / 1000) + "}}}");
+                     std::to_string(GetServerTimeSeconds()) + "}}}");
              return ShowBalloonButton(game, kWaitingMine, "ObjectBalloon", "HarvestUpgrade_UtilityUI");
          },
          [](ScenarioDriver& game, DoubleTap form) {

@@ -86,6 +86,19 @@ bool FieldPicksAt(uint32_t objectId, UIPoint at);
 bool PointPickingObject(const UIRect& rect, uint32_t objectId, UIPoint& at);
 // Whether the player counts the account among the friends.
 bool IsFriend(int32_t account);
+// The sample login's research on a dragon's bar: 小不点 (13), at home, is sent to research 2 (an
+// hour; the forced time of research 1 reaches the server but not the client's clock of it).
+constexpr int32_t kIdleDragon = 13;
+constexpr int32_t kResearch = 2;
+constexpr const char* kResearchSlot = "Slot_Research_2";
+// The dragon back from its research at the login collected, then the idle dragon's research list
+// opened from its bar, with the research's slot shown.
+bool OpenIdleDragonsResearchList(ScenarioDriver& game);
+// The price on the cash finish of the researching dragon's balloon; -1 while it is not shown.
+int64_t ResearchPriceShown();
+// The balloon's cash finish tapped twice, the one question's yes twice; the price it sends is the
+// one the balloon showed.
+bool ResearchFinishTappedTwice(ScenarioDriver& game, DoubleTap form);
 // Reaches the row's button, taps it twice in the form given and checks one request, one charge and
 // one answer, then goes back to the field.
 void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form);

@@ -43,7 +43,7 @@ std::string StartReply(int64_t endSec) {
            std::to_string(endSec) + ", \"DRAGON_NO\": 11, \"DRAGON_RANK\": 1}}}";
 }
 
-int64_t ServerSecond() { return GetServerTimeMs() / 1000; }
+int64_t ServerSecond() { return GetServerTimeSeconds(); }
 
 template <typename Table>
 int32_t HeldOf(const Table& table, int32_t id) {

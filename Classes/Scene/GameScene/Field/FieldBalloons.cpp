@@ -225,7 +225,7 @@ void FieldBalloons::RefreshTournamentProgressText() {
         message->SetText(FormatTextLimited(kTextLimitBytes, ::GetText("SceneMainField.0110"),
                                            dragon ? dragon->name : std::string()));
     }
-    const int64_t remaining = std::max<int64_t>(0, own->tournament->endDate - GetServerTimeMs() / 1000);
+    const int64_t remaining = std::max<int64_t>(0, own->tournament->endDate - GetServerTimeSeconds());
     const auto hours = static_cast<int32_t>(std::min<int64_t>(remaining / 3600, INT32_MAX));
     const auto minutes = static_cast<int32_t>(remaining % 3600 / 60);
     const auto seconds = static_cast<int32_t>(remaining % 60);

@@ -181,7 +181,7 @@ void FieldCountdowns::UpdateHarvestBalloon(const FieldObjectData& record, const 
 }
 
 void FieldCountdowns::UpdateTransferBalloon(const FieldObjectData& record, const UIElement& balloon) {
-    const int64_t seconds = record.labCooldownEndSec - GetServerTimeMs() / kMsPerSecond;
+    const int64_t seconds = record.labCooldownEndSec - GetServerTimeSeconds();
     UIElement* open = Child(&balloon, "OpenTransfer_UtilityUI");
     UIElement* unlock = Child(&balloon, "TransferUnlock_UtilityUI");
     UIElement* timeText = Child(&balloon, "remain_time");

@@ -24,5 +24,5 @@ std::optional<int32_t> CashUnlockPrices::Harvest(const FieldObjectData& record) 
 // The laboratory's cool-down and its weight count whole seconds.
 std::optional<int32_t> CashUnlockPrices::Transfer(const FieldObjectData& record) {
     const int64_t unitSeconds = int64_t{GameStateManager::Get().constants.spreadLabUnlockWeight} * 60;
-    return CashToFinishRunningTimer(record.labCooldownEndSec - GetServerTimeMs() / kMsPerSecond, unitSeconds);
+    return CashToFinishRunningTimer(record.labCooldownEndSec - GetServerTimeSeconds(), unitSeconds);
 }

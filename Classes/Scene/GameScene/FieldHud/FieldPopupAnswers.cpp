@@ -227,7 +227,7 @@ void DelayReview(const Targets&, int32_t) {
     const int64_t next = int64_t{ParseDecimalOr(delayed, 0)} + 1;
     SetUserSettingInt("review_delay",
                       delayed.empty() ? 1 : static_cast<int32_t>(std::min<int64_t>(next, INT32_MAX)));
-    SetUserSettingInt("review_delay_time", static_cast<int32_t>(GetServerTimeMs() / kMsPerSecond));
+    SetUserSettingInt("review_delay_time", static_cast<int32_t>(GetServerTimeSeconds()));
 }
 
 void AddHelperAsFriend(const Targets&, int32_t accountNo) {

@@ -59,7 +59,7 @@ void SceneKakaoFriend::BuildInviteList(const PropertyTree& tree, int32_t start) 
     if (tree.HasKey("EVENT_INVITE_COUNT")) eventInviteCount = tree.GetInt("EVENT_INVITE_COUNT");
     UpdateInviteRewards();
     const int32_t end = std::min(total, start + kInviteUnitsPerPass);
-    const int64_t now = GetServerTimeMs() / 1000;
+    const int64_t now = GetServerTimeSeconds();
     // Today's invitations are counted over every candidate, not only the units of this pass.
     invitesToday = 0;
     for (const TandrelManager::InviteCandidate& candidate : candidates) {
@@ -131,7 +131,7 @@ void SceneKakaoFriend::OnInviteSent() {
     if (UIElement* disabled = button != nullptr ? button->GetChild("disabled") : nullptr)
         disabled->SetRender(true);
     ++invitesToday;
-    inviteTimes.try_emplace(invitingPlayerId, GetServerTimeMs() / 1000);
+    inviteTimes.try_emplace(invitingPlayerId, GetServerTimeSeconds());
     BuildInviteList(PropertyTree(), 0);
     TandrelManager& platform = TandrelManager::Get();
     const std::string sender = platform.nickname;

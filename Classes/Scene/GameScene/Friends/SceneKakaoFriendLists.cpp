@@ -133,7 +133,7 @@ void SceneKakaoFriend::ReadRowProfile(const PropertyTree& row, FriendEntry& entr
 }
 
 void SceneKakaoFriend::BuildSearchUnits(UIScrollablePanel& panel, const PropertyTree& data) {
-    const int64_t now = GetServerTimeMs() / 1000;
+    const int64_t now = GetServerTimeSeconds();
     // The rows the paging rule takes, in the order of its units, with their portraits.
     std::vector<const PropertyTree*> rows;
     std::vector<std::string> pictureKeys;
@@ -186,7 +186,7 @@ void SceneKakaoFriend::BuildFriendUnits(UIScrollablePanel& panel, const Property
     const int32_t rows = data.HasKey("LIST") ? data.GetArraySize("LIST") : 0;
     const int32_t shownBefore = friendCount;
     int32_t built = 0;
-    const int64_t now = GetServerTimeMs() / 1000;
+    const int64_t now = GetServerTimeSeconds();
     std::vector<ImageRequest> pictures;
     auto place = [&](std::unique_ptr<UIPanel> unit, const FriendEntry& entry, const std::string& key) {
         if (!unit) return;

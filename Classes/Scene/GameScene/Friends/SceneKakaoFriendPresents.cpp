@@ -163,7 +163,7 @@ void SceneKakaoFriend::CheckKakaoPresentRoom(int32_t account) {
 void SceneKakaoFriend::OpenKakaoPresentPopup(int32_t account) {
     using namespace kakao_friend_presents;
     const int64_t end = presentCooldownEnds[account];
-    const int64_t now = GetServerTimeMs() / 1000;
+    const int64_t now = GetServerTimeSeconds();
     if (end - now > 0) {
         ShowPresentOk(9);
         return;

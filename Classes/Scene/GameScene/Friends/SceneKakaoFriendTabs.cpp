@@ -207,7 +207,7 @@ void SceneKakaoFriend::TapInviteSlot(const std::string& playerId) {
     if (found == candidates.end()) return;
     int64_t days = -1;
     if (const auto time = inviteTimes.find(found->playerId); time != inviteTimes.end())
-        days = (GetServerTimeMs() / 1000 - time->second) / kSecondsPerDay;
+        days = (GetServerTimeSeconds() - time->second) / kSecondsPerDay;
     const DataManager* data = GetDataManager();
     const int32_t perDay = data != nullptr
                                ? data->GetConstantOr("MAX_KAKAO_INVITE_CNT_OF_DAY", kDefaultInvitesPerDay)

@@ -55,7 +55,7 @@ void TakeArrived(std::vector<SceneKakaoFriend::ImageRequest>& queue, std::vector
 void SceneKakaoFriend::OnUpdate() {
     UpdatePaging();
     UpdateCountdown();
-    lastCountdownSecond = GetServerTimeMs() / 1000;
+    lastCountdownSecond = GetServerTimeSeconds();
     UpdateSearchText();
     UpdateImages();
     if (SceneManager::Get().GetSceneNameFromTop(0) == kName) CheckReward();
@@ -87,7 +87,7 @@ void SceneKakaoFriend::UpdatePaging() {
 }
 
 void SceneKakaoFriend::UpdateCountdown() {
-    const int64_t now = GetServerTimeMs() / 1000;
+    const int64_t now = GetServerTimeSeconds();
     if (!FeatureManager::IsEnable(FeatureManager::kFriendGifts) || currentTab != kFriendTab ||
         friendPanel == nullptr || now == lastCountdownSecond)
         return;

@@ -63,7 +63,7 @@ std::unique_ptr<UIPanel> MakeRewardBox(const Entry& entry, float scale) {
 std::string SceneGiftbox::GetElapsedTimeText(int64_t receiveDate) {
     using namespace giftbox_units;
     // The unit texts follow one another in the order days, hours, minutes, seconds.
-    const ElapsedAge age = ElapsedAge::FromSeconds(GetServerTimeMs() / 1000 - receiveDate);
+    const ElapsedAge age = ElapsedAge::FromSeconds(GetServerTimeSeconds() - receiveDate);
     return std::to_string(age.amount) + UnitText(6 + age.unit);
 }
 

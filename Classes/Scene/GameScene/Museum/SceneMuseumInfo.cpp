@@ -249,7 +249,7 @@ int64_t SceneMuseumInfo::RemainingSeconds() const {
     const FieldObjectData* lab =
         town != nullptr && labObjectNo != -1 ? town->GetFieldObjectData(labObjectNo) : nullptr;
     if (lab == nullptr) return 0;
-    return lab->labCooldownEndSec - GetServerTimeMs() / 1000;
+    return lab->labCooldownEndSec - GetServerTimeSeconds();
 }
 
 void SceneMuseumInfo::RefreshTransferPanel() {

@@ -53,7 +53,7 @@ bool HasWindow(const MuseumChapterMasterRecord& chapter) {
     return chapter.event_start_date != 0 && chapter.event_end_date != 0;
 }
 bool InWindow(const MuseumChapterMasterRecord& chapter) {
-    const int64_t now = GetServerTimeMs() / 1000;
+    const int64_t now = GetServerTimeSeconds();
     return now >= chapter.event_start_date && now <= chapter.event_end_date;
 }
 

@@ -190,7 +190,7 @@ void ScenePartsTransfer::RefreshTimeInfo(UIElement* panel, const DragonData* dra
     if (dragon != nullptr && own != nullptr && own->tournament && own->tournament->enteredDragonNo >= 1 &&
         dragon->number == own->tournament->enteredDragonNo) {
         title = ::GetText("ScenePartsTransfer", 29);
-        const int64_t left = own->tournament->endDate - GetServerTimeMs() / 1000;
+        const int64_t left = own->tournament->endDate - GetServerTimeSeconds();
         countdown = CountdownText(left, ::GetText("ScenePartsTransfer", 30));
     } else if (dragon != nullptr && dragon->researchId != -1) {
         title = ::GetText("ScenePartsTransfer", 31);

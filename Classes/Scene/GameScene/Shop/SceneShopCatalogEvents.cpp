@@ -38,7 +38,7 @@ int32_t NumberAfter(const std::string& name, size_t prefixLength) {
 }
 
 bool OnSaleNow(const ShopMasterRecord& row) {
-    const int64_t now = GetServerTimeMs() / 1000;
+    const int64_t now = GetServerTimeSeconds();
     const int64_t start = ParseDateTime(row.start_date);
     const int64_t end = ParseDateTime(row.end_date);
     return !((start != -1 && now < start) || (end != -1 && now > end));

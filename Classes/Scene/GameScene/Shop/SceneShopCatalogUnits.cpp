@@ -271,7 +271,7 @@ std::vector<int32_t> SceneShopCatalog::ListedRows(int32_t tab) const {
         int32_t shopId;
     };
     std::vector<Entry> entries;
-    const int64_t now = GetServerTimeMs() / 1000;
+    const int64_t now = GetServerTimeSeconds();
     const TownObject* town = GameStateManager::Get().GetMyTown();
     const int32_t goldSlots = town != nullptr ? town->goldDragonSlotCount : 0;
     const int32_t goldSlotCap = GameStateManager::Get().constants.MAX_DRAGON_SLOT_TYPE_GOLD_CNT;
@@ -383,13 +383,13 @@ void SceneShopCatalog::BuildCatalogTab(int32_t tab) {
 }
 
 bool SceneShopCatalog::IsLimitReached(int32_t shopId) const {
-    return limits.IsLimitReached(shopId, GetServerTimeMs() / 1000);
+    return limits.IsLimitReached(shopId, GetServerTimeSeconds());
 }
 
 void SceneShopCatalog::RefreshLimitedItem(int32_t shopId) {
     // A purchase always counts (a first entry when none lies within the day); only a change of the
     // row's sold-out state rebuilds.
-    if (!limits.CountPurchase(shopId, GetServerTimeMs() / 1000)) return;
+    if (!limits.CountPurchase(shopId, GetServerTimeSeconds())) return;
     if (IsShown()) {
         BuildCatalogTab(startTab);
     } else {
