@@ -3371,7 +3371,7 @@ def build_hatchling_parts(out):
 
     parts = [("hatchling_00_000", body(), (-17, -26)), ("hatchling_01_000", head(), (-12, -44)),
              ("hatchling_04_003", cloud(), (-24, -12)), ("dragon_04_001", cloud(), (-24, -12)),
-             ("dragon_04_003", cloud(), (-24, -12))]
+             ("dragon_04_003", cloud(), (-24, -14))]  # a grown dragon's cloud keeps inside the museum's case
     for base, picture, (ox, oy) in parts:
         write(out, base + ".png", picture.png())
         images = [("%s\\0" % base, 0, 0, picture.width, picture.height)]

@@ -298,6 +298,9 @@ TEST(TapWhatIsDrawnScenario, EveryObjectAnswersATapWhereItShowsAndALockedLandWhe
             const std::string answer = Outcome(field, *object, before);
             EXPECT_NE(std::find(row.answers.begin(), row.answers.end(), answer), row.answers.end())
                 << (front ? "front" : "middle") << " (" << at->x << ", " << at->y << ") opened: " << answer;
+            // Whatever the tap hung on its object (the arena's progress, a name), every balloon
+            // over the town still reads on its own.
+            EXPECT_EQ(OverlappingBalloons(), std::vector<std::string>{}) << answer;
             if (answer == "its name" && row.record == -6 && !front) {
                 EXPECT_FALSE(game.SaveShot("TapWhatIsDrawnScenario.ResearchSpotNamesItself").empty());
             }
