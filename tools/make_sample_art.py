@@ -1150,12 +1150,18 @@ SHOP_BUILDING_CLASSES = {2003: 1001, 2004: 1002, 2005: 1004, 2023: 1007, 2024: 1
 SHOP_LARGE_PICTURES = {2003, 2004, 2023, 2024, 2006, 2011, 2014, 2015, 2016}
 
 
+# Floor pieces sold in the shop: their cards show the tile the bag shows, not a symbol.
+SHOP_FLOOR_PICTURES = {2025: lambda: floor_picture(), 2026: lambda: road_picture("")}
+
+
 def shop_item_pictures(looks):
     field = {class_id: picture for class_id, picture, _ in field_objects()}
     pictures = []
     for sid, look in sorted(looks.items()):
         size = 128 if sid in SHOP_LARGE_PICTURES else 64
-        if sid in SHOP_BUILDING_CLASSES:
+        if sid in SHOP_FLOOR_PICTURES:
+            pictures.append(("item_%d.png" % sid, object_icon(SHOP_FLOOR_PICTURES[sid](), size)))
+        elif sid in SHOP_BUILDING_CLASSES:
             pictures.append(("item_%d.png" % sid, object_icon(field[SHOP_BUILDING_CLASSES[sid]], size)))
         else:
             pictures.append(("item_%d.png" % sid, tile_icon(look[0], look[1], *look[2:], size=size)))
@@ -1287,6 +1293,7 @@ def main():
     build_grow_effect(out)
     build_battle_panels(out)
     build_treasure_box(out)
+    build_feed_button(out)
     build_battle_effect_sets(out)
     build_shop_pictures(out)
     build_levelup_effect(out)
@@ -2860,6 +2867,28 @@ def white_flash():
               int(math.sin(k * math.pi / 4) * f * 25) - 12) for k in range(8)] for f in range(8)]
 
 
+def build_feed_button(out):
+    """The dragon menu's feed button's motions, drawn over the button's bowl icon: "mana" shows
+    nothing more, "mana2" a heart rising out of the bowl after a feed, and "mana3" (a dragon at the
+    table's top level, which eats no more) a green tick on the bowl, so the unpriced button reads as
+    done rather than as a feed that does nothing."""
+    blank = Canvas(2, 2)
+    rising = Canvas(20, 20)
+    heart(rising, 20 / 64.0, (240, 100, 140, 255))
+    done = Canvas(28, 28)
+    done.paint(ellipse(14, 14, 13, 13), (40, 90, 40, 255))
+    done.paint(ellipse(14, 14, 11.5, 11.5), (250, 250, 240, 255))
+    tick(done, 28 / 64.0, (70, 190, 70, 255))
+    sheet, places = pack([(blank, "feed_button\\blank"), (rising, "feed_button\\heart"),
+                          (done, "feed_button\\done")], 64)
+    # The box stands at the icon's top left; the tick sits on the bowl's lower right.
+    motions = [("mana", [[("feed_button\\blank", 0, 0)]]),
+               ("mana2", [[("feed_button\\heart", 10, 4 - 3 * f)] for f in range(6)]),
+               ("mana3", [[("feed_button\\done", 22, 22)]])]
+    write(out, "feed_button.png", sheet.png())
+    write(out, "feed_button_Export.xml", sprite_xml("feed_button.png", places, None, motions))
+
+
 def build_treasure_box(out):
     """The result screen's reward chests: a wooden one (01) and a golden bonus one (02), each falling,
     landing, opening and resting open with a glow."""
@@ -3282,7 +3311,7 @@ def build_monster_empty_parts(out):
 # Part files that other builders draw: the costume builder leaves them alone.
 PARTS_DRAWN_ELSEWHERE = {"dragon_00_000", "dragon_00_001", "dragon_01_000", "dragon_01_002", "dragon_04_001",
                          "dragon_09_001", "dragon_09_002", "dragon_09_003", "hatchling_00_000", "hatchling_01_000",
-                         "hatchling_04_003"}
+                         "hatchling_04_003", "dragon_04_003"}
 
 
 def build_grow_effect(out):
@@ -3341,7 +3370,8 @@ def build_hatchling_parts(out):
         return c
 
     parts = [("hatchling_00_000", body(), (-17, -26)), ("hatchling_01_000", head(), (-12, -44)),
-             ("hatchling_04_003", cloud(), (-24, -12)), ("dragon_04_001", cloud(), (-24, -12))]
+             ("hatchling_04_003", cloud(), (-24, -12)), ("dragon_04_001", cloud(), (-24, -12)),
+             ("dragon_04_003", cloud(), (-24, -14))]  # a grown dragon's cloud keeps inside the museum's case
     for base, picture, (ox, oy) in parts:
         write(out, base + ".png", picture.png())
         images = [("%s\\0" % base, 0, 0, picture.width, picture.height)]

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "App/LocalizedTextTable.h"
+#include "App/ScreenMetrics.h"
 #include "Battle/BattleScreensTestSupport.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Battle/ConfettiEffect.h"
@@ -13,6 +14,7 @@
 #include "State/SceneCalls.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
+#include "support/WidgetBoxes.h"
 
 class MissionBattleResultTest : public BattleScreensTest {
 protected:
@@ -74,6 +76,43 @@ TEST_F(MissionBattleResultTest, TheRowOfBoxesStartsRightOfTheMiddle) {
     EXPECT_EQ(result->GetChild("pnl_itembox"), nullptr) << "the model is taken out";
     EXPECT_EQ(result->GetChild("pnl_medal"), nullptr);
     EXPECT_EQ(result->GetChild("pnl_title_lose"), nullptr) << "a win shows the win title only";
+}
+
+// Every chest the screen can show, one to eight, stands whole on the screen as drawn, with its bubble
+// and its count, clear of the other chests and of the player's dragon beside them.
+TEST_F(MissionBattleResultTest, EveryChestOfAFullRowStandsWholeOnTheScreenBesideTheDragon) {
+    const UIRect screen{0, 0, ScreenWidth(), ScreenHeight()};
+    for (int32_t n = 1; n <= SceneMissionBattleResult::kMaxBoxes; ++n) {
+        SCOPED_TRACE(std::to_string(n) + " chests");
+        // Each count on a battle opened anew from the town field.
+        SceneManager::Get().ReplaceScene("MainField");
+        SceneManager::Get().ProcessCommands();
+        battle->ClearRewardItems();
+        OpenResult(true, Rewards(n));
+        ASSERT_EQ(result->boxCount, n);
+        BattleCombatant* dragon = BattleCombatantPair::Get().Player();
+        ASSERT_NE(dragon, nullptr);
+        ASSERT_NE(dragon->spriteBox, nullptr);
+        const UIRect drawn = DrawnSpriteBox(*dragon->spriteBox);
+        ASSERT_FALSE(drawn.IsEmpty()) << "the dragon stands on the result screen";
+        std::vector<UIRect> chests;
+        for (int32_t i = 0; i < n; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_NE(Box(i), nullptr);
+            UIRect whole = ScreenBox(*Box(i));
+            for (const char* part : {"item_bubble", "pnl_amount"}) {
+                ASSERT_NE(Box(i)->GetChild(part), nullptr);
+                whole = Enclosing(whole, ScreenBox(*Box(i)->GetChild(part)));
+            }
+            EXPECT_TRUE(BoxInside(whole, screen, 0)) << whole.x << ".." << whole.x + whole.width;
+            const UIRect chest = ScreenBox(*Box(i));
+            EXPECT_FALSE(BoxesMeet(chest, drawn))
+                << chest.x << " clear of the dragon at " << drawn.x << ".." << drawn.x + drawn.width;
+            EXPECT_EQ(chest.y + chest.height, 3 * ScreenHeight() / 4) << "standing on the row's floor";
+            for (const UIRect& other : chests) EXPECT_FALSE(BoxesMeet(chest, other)) << other.x;
+            chests.push_back(chest);
+        }
+    }
 }
 
 TEST_F(MissionBattleResultTest, TheRewardBoxesAreBounded) {

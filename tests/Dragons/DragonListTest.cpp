@@ -124,12 +124,14 @@ TEST_F(DragonScreensTest, AStoredDragonsButtonReadsAsPlacingItWhileATownDragonsS
         const UIElement* change = unit->GetChild("ChangeButton_DragonList");
         const UIElement* place = unit->GetChild("PlaceDragon");
         ASSERT_TRUE(change != nullptr && place != nullptr);
-        EXPECT_TRUE(change->IsRender());
+        // A stored dragon's card shows its place button where a town dragon's shows its ball, and
+        // leaves the tap to the card, which places the dragon.
+        EXPECT_EQ(change->IsRender(), !c.stored);
         EXPECT_EQ(Child(change, "dragonball_image")->IsRender(), !c.stored);
         EXPECT_EQ(place->IsRender(), c.stored);
-        EXPECT_FALSE(place->GetText().empty());
-        // Both take their own tap, which does nothing: the card's tap is what places a stored dragon.
-        EXPECT_TRUE(change->IsTouchable());
+        EXPECT_EQ(Child(place, "txt_label")->GetText(), "放置");
+        EXPECT_FALSE(place->IsTouchable());
+        EXPECT_EQ(place->GetPosition(), change->GetPosition());
     }
 }
 

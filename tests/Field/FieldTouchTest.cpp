@@ -217,7 +217,8 @@ TEST_F(FieldTouch, AFingerThatWanderedOffABalloonButtonAndCameBackClicksNothing)
     for (const Case& c : {Case{"wandered 60 points off and back", 60, 0}, Case{"stayed", 0, 1}}) {
         SCOPED_TRACE(c.name);
         shown->clicks.clear();
-        const UIPoint at = mine->GetBalloonAnchor();
+        // Where the probe is drawn: it stands clear of the mine's own balloon, as any mark does.
+        const UIPoint at = mine->ChildAnchor(*shown, mine->GetBalloonAnchor());
         TouchInput::Main().Begin(1, at.x, at.y, now);
         Frame();
         for (int32_t step = 10; step <= c.wander; step += 10) {
@@ -230,7 +231,7 @@ TEST_F(FieldTouch, AFingerThatWanderedOffABalloonButtonAndCameBackClicksNothing)
         }
         // The field follows the finger once it has travelled 30 points, so the button is back within
         // 30 points of where it was pressed: still under the finger.
-        const UIPoint back = mine->GetBalloonAnchor();
+        const UIPoint back = mine->ChildAnchor(*shown, mine->GetBalloonAnchor());
         ASSERT_TRUE((UIRect{back.x - 60, back.y - 20, 120, 40}.Contains(at)))
             << "the button is under the finger";
         TouchInput::Main().End(1, at.x, at.y);

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -380,3 +383,73 @@ TEST_F(BundleImagesTest, AnAdultDragonsBodyPicturesEndInWholeFeet) {
 }
 
 }  // namespace
+
+namespace {
+// Every dragon object (one with a race and a name) of a reply's tree, wherever it stands.
+void CollectDragons(const cJSON* node, std::vector<const cJSON*>& dragons) {
+    if (node == nullptr) return;
+    if (cJSON_IsObject(node) && cJSON_GetObjectItemCaseSensitive(node, "RACE") != nullptr &&
+        cJSON_GetObjectItemCaseSensitive(node, "NAME") != nullptr)
+        dragons.push_back(node);
+    for (const cJSON* child = node->child; child != nullptr; child = child->next)
+        CollectDragons(child, dragons);
+}
+}  // namespace
+
+// Every dragon of the sample town the local server hands out is drawn with no part missing, as the
+// hatchling it is and as the adult it grows into in the same costumes: a part picture the bundle
+// lacked was looked for at every start.
+TEST_F(BundleImagesTest, EverySampleTownDragonIsDrawnWholeAtEitherAge) {
+    LoadSpriteAnimations();
+    const std::string path = SourceAssetsFolder() + "/../tools/testserver/data/replies/auth_login.json";
+    std::ifstream file(path);
+    ASSERT_TRUE(file.good()) << path;
+    std::stringstream read;
+    read << file.rdbuf();
+    const std::string text = read.str();
+    cJSON* root = cJSON_Parse(text.c_str());
+    ASSERT_NE(root, nullptr);
+    std::vector<const cJSON*> dragons;
+    CollectDragons(root, dragons);
+    EXPECT_GE(dragons.size(), 5u);
+    for (const cJSON* dragon : dragons) {
+        const std::string name = cJSON_GetObjectItemCaseSensitive(dragon, "NAME")->valuestring;
+        const int32_t race = cJSON_GetObjectItemCaseSensitive(dragon, "RACE")->valueint;
+        CostumeSlots costume{};
+        for (size_t slot = 0; slot < costume.size(); ++slot) {
+            char key[16];
+            std::snprintf(key, sizeof(key), "COSTUME%02zu", slot + 1);
+            if (const cJSON* value = cJSON_GetObjectItemCaseSensitive(dragon, key))
+                costume[slot] = value->valueint;
+        }
+        for (const bool hatchling : {true, false})
+            ExpectDragonDrawnWhole(race, hatchling, costume,
+                                   name + (hatchling ? " as a hatchling" : " grown"));
+    }
+    cJSON_Delete(root);
+}
+
+// A floor piece's shop card pictures the tile the bag shows for it (the grass and the path), not a
+// symbol: the two pictures are the same pixels.
+TEST_F(BundleImagesTest, AFloorPiecesShopPictureIsTheTileTheBagShows) {
+    PreloadStartupImages();
+    for (const auto& [shop, bag] : {std::pair{"shop\\item_2025.png", "inven\\obj_1005.png"},
+                                    std::pair{"shop\\item_2026.png", "inven\\obj_1006.png"}}) {
+        SCOPED_TRACE(shop);
+        const RC_TEXTURE* sold = TextureManager::GetSpriteTexture(shop);
+        const RC_TEXTURE* held = TextureManager::GetSpriteTexture(bag);
+        ASSERT_NE(sold, nullptr);
+        ASSERT_NE(held, nullptr);
+        GlTestContext::ClearFrame(0xFF000000u);
+        sold->Draw(0, 0);
+        held->Draw(100, 0);
+        QuadBatch::Get().Flush();
+        const RgbaImage frame = GlTestContext::ReadFrame();
+        int differing = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64 * 4; ++x)
+                differing += frame.Row(y)[x] != frame.Row(y)[100 * 4 + x] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}

@@ -275,7 +275,10 @@ TEST_F(MuseumDrawn, EveryKindOfDragonStandsInItsCase) {
             ASSERT_TRUE(box != nullptr && glass != nullptr) << sprite;
             const UIRect drawn = DrawnSpriteBox(*box);
             ASSERT_GT(drawn.width, 0) << sprite;
-            EXPECT_TRUE(BoxInside(drawn, ScreenBox(*glass), 4)) << sprite << " leaves " << frame;
+            EXPECT_TRUE(BoxInside(drawn, ScreenBox(*glass), 4))
+                << sprite << " leaves " << frame << ": " << drawn.x << "," << drawn.y << " " << drawn.width
+                << "x" << drawn.height << " in " << ScreenBox(*glass).x << "," << ScreenBox(*glass).y << " "
+                << ScreenBox(*glass).width << "x" << ScreenBox(*glass).height;
             auto& [caseBox, covered] = held[frame];
             caseBox = ScreenBox(*glass);
             covered = Enclosing(covered, drawn);

@@ -19,6 +19,7 @@
 #include "Shop/ShopCatalogTestSupport.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "State/InventoryItem.h"
 #include "State/SceneCalls.h"
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"
@@ -94,6 +95,48 @@ TEST_F(ShopPurchaseTest, RefusalsSayWhyAndSendNothing) {
     }
 }
 
+// A key is used as it is bought, so it is refused before it is paid for while the bag lacks its box,
+// and a keyed box while the bag lacks its key; with the other half held, or for a box that needs no
+// key, the purchase is confirmed as any other item's.
+TEST_F(ShopPurchaseTest, AKeyOrAKeyedBoxWithoutItsOtherHalfIsRefusedBeforeItIsPaid) {
+    struct Case {
+        const char* what;
+        int32_t soldItem;
+        int32_t heldItem;     // -1: nothing held
+        std::string message;  // empty: the confirmation opens
+    };
+    const Case cases[] = {
+        {"a key, no box", 3004, -1, "金钥匙要和金宝箱一起使用。"},
+        {"a key, a key held", 3004, 3004, "金钥匙要和金宝箱一起使用。"},
+        {"a key, its box held", 3004, 3007, ""},
+        {"a keyed box, no key", 3007, -1, "需要金钥匙才能打开这个宝箱。"},
+        {"a keyed box, its key held", 3007, 3004, ""},
+        {"a box that needs no key", 3003, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearPopups();
+        TownObject& own = *State().GetMyTown();
+        own.items.clear();
+        own.cash = 1000;
+        if (c.heldItem != -1)
+            own.items[c.heldItem] = std::make_unique<InventoryItem>(InventoryItem{c.heldItem, 6, 1, false});
+        Store().shopItems.at(2021).object_id = c.soldItem;
+        shop->TryPurchase(2021);
+        const PopupRequest* popup = Popup();
+        ASSERT_NE(popup, nullptr);
+        if (c.message.empty()) {
+            EXPECT_EQ(Shown().second, "PurchaseConfirm_2021");
+        } else {
+            EXPECT_EQ(popup->message, c.message);
+            ASSERT_EQ(popup->buttons.size(), 1u) << "nothing to confirm";
+            EXPECT_TRUE(popup->buttons[0].command.empty());
+        }
+        EXPECT_TRUE(NetworkUnit::Get().Queued().empty());
+        EXPECT_EQ(own.cash, 1000);
+    }
+}
+
 TEST_F(ShopPurchaseTest, ItemsPastACapAndCostumeLockedOffersAreRefused) {
     // The package gives 5,000 gold, which would pass the gold cap; an energy pack skips the test.
     town->gold = 999999999;
@@ -133,6 +176,8 @@ TEST_F(ShopPurchaseTest, NotEnoughOffersTheCurrencysTabWhichTheAnswerOpens) {
                           {2007, 1, "GotoRubyShop", 6, "/ruby/"},
                           {2021, 2, "GotoEnergyShop", 5, "/energy/"},
                           {2030, 3, "GotoHeartShop", 5, "/heart/"}};
+    // The key is offered only with its box in the bag.
+    town->items[3007] = std::make_unique<InventoryItem>(InventoryItem{3007, 6, 1, false});
     for (const Case& c : cases) {
         ClearPopups();
         Store().shopItems.at(c.shopId).currency_type = c.currency;

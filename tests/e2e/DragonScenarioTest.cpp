@@ -213,12 +213,10 @@ TEST(DragonScenario, AStoredDragonIsPlacedFromTheInventoryTabAndStandsOnTheField
     EXPECT_NE(SceneDragonList::Find()->InventoryListPanel()->GetChild(lastEmpty), nullptr)
         << "one more empty unit";
 
-    // The card's button takes its tap and does nothing; a tap on the card places the dragon.
-    ASSERT_TRUE(game.Tap("ChangeButton_DragonList_14"));
-    ASSERT_TRUE(game.StepFrames(10));
-    EXPECT_TRUE(ListShown());
-    EXPECT_EQ(GetSceneMainField()->Placement().Order().kind, -1) << "the button placed the dragon";
-    ASSERT_TRUE(game.Tap("InvenSlot_DragonList_14"));
+    // The card's one button reads "放置" and places the dragon, tapped where the player sees it.
+    EXPECT_EQ(game.FindWidget("ChangeButton_DragonList_14"), nullptr) << "no blank button on a stored card";
+    ASSERT_NE(game.FindWidget("PlaceDragon_14"), nullptr);
+    ASSERT_TRUE(game.Tap("PlaceDragon_14"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     SceneMainField& field = *GetSceneMainField();
     ASSERT_TRUE(game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; }, 30));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "App/Sound/SoundManager.h"
+#include "Data/DataManager.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
@@ -16,11 +17,14 @@
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/SceneManager.h"
 #include "UI/UIElement.h"
+#include "UI/UISpriteBox.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"
 #include "support/ScenarioDriver.h"
 #include "support/StoreSession.h"
+#include "support/WidgetBoxes.h"
 
 namespace {
 
@@ -171,3 +175,34 @@ TEST(FieldTapsScenario, ARestartWithAnEggInTheHatcheryShowsItsMarkOnEntry) {
     EXPECT_TRUE(mark->IsRender());
     EXPECT_FALSE(game.SaveShot("FieldTapsScenario.HatcheryMarkAfterARestart").empty());
 }
+
+namespace {
+
+// A dragon at the level table's top eats no more: its menu's feed button shows no price and the
+// table's done look (a tick on the bowl), and a tap on it feeds nothing, so the hearts stay.
+TEST(FieldTapsScenario, ADragonAtTheTablesTopLevelShowsItsFeedButtonDone) {
+    constexpr int32_t kTopLevelDragon = 15;  // 翠玉, at the sample table's top level
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    const TownObject& own = *GameStateManager::Get().GetMyTown();
+    ASSERT_GE(own.GetDragonData(kTopLevelDragon)->level, GetDataManager()->maxDragonLevel);
+    ASSERT_TRUE(TapDragon(game, kTopLevelDragon));
+    ASSERT_TRUE(game.StepFrames(30));
+    UIElement* button = game.FindWidget("FeedButton_MainField");
+    ASSERT_NE(button, nullptr);
+    auto* look = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(button, "button_sprite", true));
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->GetSprite().GetCurrentMotion().name, "mana3");
+    const UIRect done = DrawnSpriteBox(*look);
+    EXPECT_GE(done.width, 16) << "the done look shows";
+    EXPECT_TRUE(BoxInside(done, ScreenBox(*button), 0)) << "on the button";
+    EXPECT_FALSE(SceneManager::FindChildByName(button, "heart_count", true)->IsRender()) << "no price";
+    EXPECT_FALSE(game.SaveShot("FieldTapsScenario.FeedButtonDone").empty());
+    const int32_t hearts = own.hearts;
+    ASSERT_TRUE(game.Tap("FeedButton_MainField"));
+    ASSERT_TRUE(game.StepFrames(90));
+    EXPECT_EQ(own.hearts, hearts);
+    EXPECT_EQ(CountRequests(game, "dragon/heart"), 0);
+}
+
+}  // namespace

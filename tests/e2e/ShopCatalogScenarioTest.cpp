@@ -89,6 +89,28 @@ std::string LowestInfoButtonOnScreen(const UIElement& tab) {
     return chosen;
 }
 
+// A card's information covers that card and no other, hides it wholly (nothing of the card below
+// shows through) and keeps its description clear of its own "?".
+void ExpectInfoStandsOverItsCardAlone(const UIElement& list, const UIElement& info, int32_t shopId) {
+    const std::string id = std::to_string(shopId);
+    const UIElement* card = list.GetChild("Slot_ShopCatalog_" + id);
+    if (card == nullptr) card = list.GetChild("Slot_ShopCatalog_" + id + "_d");
+    ASSERT_NE(card, nullptr);
+    const UIRect shown = ScreenBox(info);
+    EXPECT_EQ(shown.x, ScreenBox(*card).x);
+    EXPECT_EQ(shown.y, ScreenBox(*card).y);
+    EXPECT_EQ(shown.width, ScreenBox(*card).width);
+    EXPECT_EQ(shown.height, ScreenBox(*card).height) << "over its own card alone";
+    EXPECT_EQ(info.GetColor().a, 255) << "opaque: the card beneath does not show through";
+    const UIElement* desc = info.GetChild("desc_text");
+    const UIElement* button = info.GetChild("InfoButton_ShopCatalog");
+    ASSERT_NE(desc, nullptr);
+    ASSERT_NE(button, nullptr);
+    const UIRect text{ScreenBox(*desc).x, ScreenBox(*desc).y, desc->GetTextWidth(), desc->GetTextHeight()};
+    EXPECT_FALSE(BoxesMeet(text, ScreenBox(*button))) << "the \"?\" stands clear of the description";
+    EXPECT_TRUE(BoxInside(text, shown, 0)) << desc->GetText();
+}
+
 // The "?" of a card of every tab that shows one, tapped as a player taps it: the card's information
 // opens over it, whole inside the list, with the row's name and a description of what it does.
 void ExpectEveryTabsInfoOpens(ScenarioDriver& game) {
@@ -117,8 +139,39 @@ void ExpectEveryTabsInfoOpens(ScenarioDriver& game) {
         EXPECT_GE(info.GetPosition().y, 0);
         EXPECT_LE(info.GetPosition().y + info.GetSize().height, panel->GetSize().height)
             << "whole in the list";
+        ExpectInfoStandsOverItsCardAlone(*panel, info, shopId);
         EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.InfoOnTab" + std::to_string(tab)).empty());
     }
+}
+
+// A card the town's level still locks answers its "?" through the lock, tapped where the player sees
+// it: the research lab, which the sample's level does not reach. Its buy button under the
+// requirement's plate still buys nothing.
+void ExpectLockedCardsInfoOpens(ScenarioDriver& game) {
+    constexpr int32_t kLab = 2023;
+    ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_1"));
+    ASSERT_TRUE(game.WaitUntil([] { return ShopTabBuilt(1); }, 30));
+    UIScrollablePanel* panel = SceneShopCatalog::Get().GetTabPanel(1);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetChild("Slot_ShopCatalog_2023_d"), nullptr) << "the lab is locked in the sample";
+    const size_t requests = game.Server()->Log().size();
+    ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2023"));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), SceneShopCatalog::kSceneName) << "nothing opens";
+    EXPECT_EQ(panel->GetChild("InfoUnit_ShopCatalog"), nullptr);
+    ASSERT_TRUE(game.Tap("InfoButton_ShopCatalog_2023"));
+    ASSERT_TRUE(game.WaitUntil([panel] { return panel->GetChild("InfoUnit_ShopCatalog") != nullptr; }, 10))
+        << "the lock lets the tap through to the card's \"?\"";
+    const UIElement& info = *panel->GetChild("InfoUnit_ShopCatalog");
+    EXPECT_EQ(info.GetChild("unit_name")->GetText(), GetDataManager()->shopItems.at(kLab).script);
+    ExpectInfoStandsOverItsCardAlone(*panel, info, kLab);
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.LockedCardInfo").empty());
+    // The information's own "?", over the card's, once the player has seen it.
+    const UIRect again = ScreenBox(*info.GetChild("InfoButton_ShopCatalog"));
+    ASSERT_TRUE(game.TapAt(again.x + again.width / 2, again.y + again.height / 2));
+    ASSERT_TRUE(game.WaitUntil([panel] { return panel->GetChild("InfoUnit_ShopCatalog") == nullptr; }, 10))
+        << "a second tap closes it";
+    EXPECT_EQ(game.Server()->Log().size(), requests) << "nothing was asked of the server";
 }
 
 TEST(ShopCatalogScenario, TheExitLeadsBackToTheFieldEvenWhileTheListIsAwaited) {
@@ -154,6 +207,7 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     EXPECT_FALSE(LoadingTextShown(game));
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.DragonTab").empty());
     ExpectEveryTabsInfoOpens(game);
+    ExpectLockedCardsInfoOpens(game);
 
     // The energy tab shows its first five cards whole: no buy button is cut by the screen's edge (the
     // sixth waits past it, for a drag of the list).
@@ -396,6 +450,21 @@ TEST(ShopCatalogScenario, AnItemAndRubiesAreBoughtOnceEachThenTheShopIsLeft) {
     EXPECT_EQ(HeldItem(own, 3001), packs + 1);
     ExpectStoreHoldsWhatTheScreenShows(game, {3001, 3004, 3007});
     ASSERT_TRUE(game.Tap("btn_ok"));
+
+    // The bag's one gold box is used: the key is refused before anything is paid or asked, and the
+    // player reads that it opens the gold box, not that it is sold out.
+    ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
+    ASSERT_EQ(HeldItem(own, 3007), 0);
+    ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2021"));
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    EXPECT_EQ(SceneManager::Get().GetScenePopup()->Current()->message, "金钥匙要和金宝箱一起使用。");
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.KeyWithoutItsBox").empty());
+    ASSERT_TRUE(game.Tap("Button_Popup_OK"));
+    ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(CountRequests(game, "shop/buynuse"), 2) << "no third key asked for";
+    EXPECT_EQ(own.cash, cashBeforeKey - 10);
+    ExpectStoreHoldsWhatTheScreenShows(game, {3004, 3007});
 
     // Every card of the tab of special items delivers what it names: the rename card and the weekly
     // gold bag, the sample's one limited row. The bag's price and gold are what the store then

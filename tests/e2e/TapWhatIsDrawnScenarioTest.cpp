@@ -158,9 +158,13 @@ std::string Outcome(const SceneMainField& field, const RanchOnTileObjectInstance
     if (field.GetChild(SceneMainField::kUnlockTilePanelName) != nullptr) return "land balloon";
     const auto* dragon = dynamic_cast<const DragonSprite*>(&object);
     if (dragon != nullptr && field.Selection().DragonNo() == dragon->dragonNo) return "dragon menu";
-    for (const char* balloon :
-         {"DragonBalloon", "ObjectBalloon", "SimpleObjectBalloon", "TournamentProgress"})
+    for (const char* balloon : {"DragonBalloon", "ObjectBalloon", "TournamentProgress"})
         if (object.HasChildElement(balloon)) return balloon;
+    // An object with nothing else to show names itself; a balloon naming nothing says nothing.
+    if (const UIElement* named = object.GetChildElement("SimpleObjectBalloon")) {
+        const UIElement* name = SceneManager::FindChildByName(named, "name", true);
+        return name != nullptr && !name->GetText().empty() ? "its name" : "an empty balloon";
+    }
     const HarvestBatch& harvests = field.Batches().Harvests();
     if (harvests.fieldHarvests.size() > before.harvests) return "harvest";
     if (harvests.researchResults.size() > before.research) return "research collected";
@@ -178,10 +182,11 @@ struct Row {
 
 const std::vector<Row>& TownRows() {
     static const std::vector<Row> rows = {
-        // First, the spots the dragons away at the tournament and at research keep: the arena's tap
-        // ends the tournament, and collecting the research brings the dragon home.
-        {"spot of the dragon at the tournament", -5, -1, {"selected"}},
-        {"spot of the dragon at research", -6, -1, {"selected"}},
+        // First, the spots the dragons away at the tournament and at research keep, which name
+        // themselves: the arena's tap ends the tournament, and collecting the research brings the
+        // dragon home.
+        {"spot of the dragon at the tournament", -5, -1, {"its name"}},
+        {"spot of the dragon at research", -6, -1, {"its name"}},
         {"hatchery 1", 1, -1, {"screen MatingResult"}},
         {"hatchery 2", 2, -1, {"screen MatingResult"}},
         {"mailbox", 3, -1, {"screen MessageWall"}},
@@ -293,6 +298,12 @@ TEST(TapWhatIsDrawnScenario, EveryObjectAnswersATapWhereItShowsAndALockedLandWhe
             const std::string answer = Outcome(field, *object, before);
             EXPECT_NE(std::find(row.answers.begin(), row.answers.end(), answer), row.answers.end())
                 << (front ? "front" : "middle") << " (" << at->x << ", " << at->y << ") opened: " << answer;
+            // Whatever the tap hung on its object (the arena's progress, a name), every balloon
+            // over the town still reads on its own.
+            EXPECT_EQ(OverlappingBalloons(), std::vector<std::string>{}) << answer;
+            if (answer == "its name" && row.record == -6 && !front) {
+                EXPECT_FALSE(game.SaveShot("TapWhatIsDrawnScenario.ResearchSpotNamesItself").empty());
+            }
             ASSERT_TRUE(ClearTheField(game, field, *object));
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "App/Clock.h"
 #include "App/Log.h"
@@ -177,18 +178,17 @@ void SceneMissionBattleResult::BuildItemBoxes() {
         LogPrintf("MissionBattleResult: %zu rewards, %d shown\n", rewards.size(), kMaxBoxes);
     std::unique_ptr<UIElement> model = RemoveChild("pnl_itembox");
     const UISize size = model != nullptr ? model->GetSize() : UISize{};
-    int32_t x = FirstBoxX(ScreenWidth(), boxCount, size.width);
-    const int32_t y = (3 * ScreenHeight()) / 4 - size.height;
     for (int32_t i = 0; i < boxCount; ++i) {
         std::unique_ptr<UIElement> box = SceneManager::Get().CreateUIElement(kSceneName, "pnl_itembox");
         if (box == nullptr) break;
         const std::string name = kBoxPrefix + std::to_string(i);
         box->SetName(name);
         box->SetTag(name);
-        box->SetPosition(x, y);
+        const UIPoint place = BoxPlace(i, boxCount, size, {ScreenWidth(), ScreenHeight()});
+        box->SetPosition(place.x, place.y);
+        box->SetDrawScale(BoxScale(ScreenWidth(), boxCount, size.width));
         UIElement* added = box.get();
         AddChild(std::move(box), true);
-        x += size.width;
         UIElement* bubble = added->GetChild("item_bubble");
         SetChangeItemBoxImage(bubble, i);
         for (const char* part : {"item_bubble", "ani_box", "pnl_amount", "ani_bubble_effect"}) {
@@ -210,6 +210,28 @@ void SceneMissionBattleResult::BuildItemBoxes() {
                                    "mission_box_open_new01", "mission_box_open_new02"})
             PlayBoxMotion(chest, motion);
     }
+}
+
+int32_t SceneMissionBattleResult::BoxStep(int32_t screenWidth, int32_t count, int32_t boxWidth) {
+    if (count <= kFullRow || boxWidth <= 0) return boxWidth;
+    const int32_t room = screenWidth - kEdgeMargin - FirstBoxX(screenWidth, kFullRow, boxWidth);
+    // Even, so that every smaller box's edges fall on whole pixels.
+    return std::min(boxWidth, room / count / 2 * 2);
+}
+
+float SceneMissionBattleResult::BoxScale(int32_t screenWidth, int32_t count, int32_t boxWidth) {
+    if (boxWidth <= 0) return 1.0f;
+    return static_cast<float>(BoxStep(screenWidth, count, boxWidth)) / static_cast<float>(boxWidth);
+}
+
+UIPoint SceneMissionBattleResult::BoxPlace(int32_t index, int32_t count, UISize box, UISize screen) {
+    const int32_t floor = (3 * screen.height) / 4;
+    if (count <= kFullRow)
+        return {FirstBoxX(screen.width, count, box.width) + index * box.width, floor - box.height};
+    const int32_t step = BoxStep(screen.width, count, box.width);
+    const int32_t middleX = FirstBoxX(screen.width, kFullRow, box.width) + step * index + step / 2;
+    const int32_t middleY = floor - box.height * step / box.width / 2;
+    return {middleX - box.width / 2, middleY - box.height / 2};
 }
 
 void SceneMissionBattleResult::SetChangeItemBoxImage(UIElement* bubble, int32_t index) {

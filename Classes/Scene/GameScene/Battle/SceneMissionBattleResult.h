@@ -62,6 +62,18 @@ public:
     static int32_t FirstBoxX(int32_t screenWidth, int32_t count, int32_t boxWidth) {
         return (screenWidth + 300 - count * boxWidth) / 2;
     }
+    // The row of n boxes of width w on a screen W wide: the row above while it is no longer than
+    // kFullRow boxes; a longer row keeps right of where that row starts (the player's dragon stands
+    // left of it) and kEdgeMargin inside the right edge, its boxes drawn smaller to fit.
+    static float BoxScale(int32_t screenWidth, int32_t count, int32_t boxWidth);
+    // The distance from one box's left edge to the next one's, as drawn.
+    static int32_t BoxStep(int32_t screenWidth, int32_t count, int32_t boxWidth);
+    // The layout box i stands in (its top left), drawn at BoxScale about its middle, the row's
+    // drawn bottom edge at three quarters of the screen height.
+    static UIPoint BoxPlace(int32_t index, int32_t count, UISize box, UISize screen);
+    static constexpr int32_t kFullRow = 4;
+    // A box's count reaches this far past its sides.
+    static constexpr int32_t kEdgeMargin = 20;
 
     ResultStep step = ResultStep::Intro;
     bool win = false;

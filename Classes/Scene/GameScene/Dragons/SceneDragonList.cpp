@@ -129,7 +129,9 @@ std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dra
         ShowOrHideIfPresent(forbidden, dragon.noMatingReceipt);
         if (mate != nullptr) mate->SetName(ListNumbered(kListMatePrefix, dragon.number));
     } else {
-        ShowOrHideIfPresent(change, true);
+        // A stored dragon's change button would stand blank and answer nothing: the card shows
+        // its place button there instead, and a tap on it is the card's, which places the dragon.
+        ShowOrHideIfPresent(change, !inventory);
         ShowOrHideIfPresent(mate, false);
         ShowOrHideIfPresent(forbidden, false);
         UIElement* ball = ChildNamed(change, "dragonball_image");

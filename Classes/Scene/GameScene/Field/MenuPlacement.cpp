@@ -106,6 +106,8 @@ UIRect WholeScreen() {
 
 }  // namespace
 
+bool MenuPlacement::ClearOfAll(UIRect box, const std::vector<UIRect>& boxes) { return ClearOf(box, boxes); }
+
 bool MenuPlacement::Overlap(UIRect a, UIRect b) {
     return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.x < b.x + b.width &&
            b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;

@@ -53,4 +53,6 @@ public:
     static UIPoint ClearOfControls(UIRect box, const Area& area);
     // Whether the two boxes share a point.
     static bool Overlap(UIRect a, UIRect b);
+    // Whether the box shares no point with any of the boxes.
+    static bool ClearOfAll(UIRect box, const std::vector<UIRect>& boxes);
 };

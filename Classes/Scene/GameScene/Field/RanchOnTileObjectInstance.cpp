@@ -227,6 +227,12 @@ UIPoint RanchOnTileObjectInstance::ChildAnchor(const UIElement& child, UIPoint a
 }
 
 UIPoint RanchOnTileObjectInstance::BalloonAnchor(const UIElement& balloon, UIPoint anchor) const {
+    // A mark is placed with all the others, clear of them; a balloon the field does not count as a
+    // mark keeps clear of the HUD alone.
+    if (neighbours != nullptr && IsMark(balloon)) {
+        for (const RanchOnTileObjectManager::PlacedMark& placed : neighbours->PlacedMarks(MenuArea()))
+            if (placed.mark == &balloon) return placed.anchor;
+    }
     return BalloonAnchor(balloon, anchor, MenuArea());
 }
 

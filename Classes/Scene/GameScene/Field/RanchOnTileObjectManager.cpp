@@ -516,7 +516,9 @@ void RanchOnTileObjectManager::DrawAllChildren(uint32_t lastId) {
     // The rising figures go after every balloon: a cost or gain rising from a building behind
     // another would otherwise be cut by the balloon of the one in front.
     drawnArea_ = MenuPlacement::ScreenArea(field_ != nullptr ? field_->MenuHud() : nullptr);
+    drawnMarks_ = PlacedMarks(*drawnArea_);
     for (const auto pass : {ChildPass::Balloons, ChildPass::Figures}) DrawChildPass(pass);
+    drawnMarks_.reset();
     drawnArea_.reset();
 }
 
@@ -578,17 +580,48 @@ RanchOnTileObjectManager::TouchTarget RanchOnTileObjectManager::TouchLayers(int3
 std::vector<UIRect> RanchOnTileObjectManager::ShownMarks(uint32_t exceptId,
                                                          const MenuPlacement::Area& area) const {
     std::vector<UIRect> boxes;
+    for (const PlacedMark& placed : PlacedMarks(area)) {
+        if (placed.owner != exceptId) boxes.push_back(placed.box);
+    }
+    return boxes;
+}
+
+std::vector<RanchOnTileObjectManager::PlacedMark> RanchOnTileObjectManager::PlacedMarks(
+    const MenuPlacement::Area& area) const {
+    if (drawnMarks_ && drawnArea_ && area.controls == drawnArea_->controls &&
+        area.screen == drawnArea_->screen)
+        return *drawnMarks_;
+    std::vector<PlacedMark> cards, balloons;
     for (const auto& [id, object] : objects_) {
         // Most objects carry no balloon; their anchor is not worth working out.
-        if (id == exceptId || object->Children().empty()) continue;
+        if (object->Children().empty()) continue;
         const UIPoint anchor = object->GetBalloonAnchor();
         for (const auto& [name, child] : object->Children()) {
             if (!child->IsRender() || !RanchOnTileObjectInstance::IsMark(*child)) continue;
-            const UIRect box = object->BalloonBoxOnScreen(*child, anchor, area);
-            if (!box.IsEmpty()) boxes.push_back(box);
+            const UIRect extent = child->ShownBounds();
+            if (extent.IsEmpty()) continue;
+            auto& list = RanchOnTileObjectInstance::IsCard(name) ? cards : balloons;
+            list.push_back({id,
+                            child.get(),
+                            anchor,
+                            {anchor.x + extent.x, anchor.y + extent.y, extent.width, extent.height}});
         }
     }
-    return boxes;
+    // A card stands where it hangs, over the marks around it; the balloons step aside.
+    MenuPlacement::Area placing = area;
+    for (const PlacedMark& card : cards) placing.controls.push_back(card.box);
+    for (PlacedMark& balloon : balloons) {
+        UIPoint move = MenuPlacement::ClearOfControls(balloon.box, placing);
+        const UIRect moved{balloon.box.x + move.x, balloon.box.y + move.y, balloon.box.width,
+                           balloon.box.height};
+        if (!MenuPlacement::ClearOfAll(moved, area.controls))
+            move = MenuPlacement::ClearOfControls(balloon.box, area);
+        balloon.anchor = {balloon.anchor.x + move.x, balloon.anchor.y + move.y};
+        balloon.box = {balloon.box.x + move.x, balloon.box.y + move.y, balloon.box.width, balloon.box.height};
+        placing.controls.push_back(balloon.box);
+    }
+    cards.insert(cards.end(), balloons.begin(), balloons.end());
+    return cards;
 }
 
 std::vector<uint32_t> RanchOnTileObjectManager::GetDrawOrder() const {

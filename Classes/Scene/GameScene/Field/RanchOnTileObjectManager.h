@@ -117,6 +117,18 @@ public:
     // The screen boxes of the marks (balloons, cards) the objects other than exceptId show now, where
     // they are drawn with the HUD's controls of the area; a menu or a walker's line keeps clear of them.
     std::vector<UIRect> ShownMarks(uint32_t exceptId, const MenuPlacement::Area& area) const;
+    // A mark (a balloon or a card) an object shows, where it is drawn.
+    struct PlacedMark {
+        uint32_t owner = kNoObjectId;
+        const UIElement* mark = nullptr;
+        UIPoint anchor;
+        UIRect box;
+    };
+    // Where every object's marks are drawn: the cards where they hang; each balloon, in the objects'
+    // order, moved clear of the area's controls, of the cards and of the balloons placed before it,
+    // as the menus are kept clear of the balloons (its place clear of the HUD's controls alone when
+    // no move clears them all). Worked out once for a whole draw of the children, afresh otherwise.
+    std::vector<PlacedMark> PlacedMarks(const MenuPlacement::Area& area) const;
     // Where the objects' tap menus may lie now (below the HUD's top bar, clear of its shown
     // controls). Worked out once for a whole draw of the children: every balloon asks for it,
     // finding the HUD's panels means searching the scene's widgets, and the HUD moves nothing
@@ -173,6 +185,8 @@ private:
     const FieldWorldHost* field_;
     // The menus' area for the draw of the children under way; none out of one.
     std::optional<MenuPlacement::Area> drawnArea_;
+    // The marks' places for that draw.
+    std::optional<std::vector<PlacedMark>> drawnMarks_;
     ObjectList objects_;
     std::vector<DrawnLayer> layers_;
     uint32_t layersOnTopId_ = kNoObjectId;

@@ -15,6 +15,7 @@
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Inventory/SceneInventoryPopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellPopup.h"
+#include "Scene/GameScene/Shop/KeyedBoxPair.h"
 #include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
@@ -28,26 +29,16 @@
 
 namespace inventory_taps {
 constexpr int32_t kTreasureKeyTab = 5;
-constexpr const char* kKeyEffect = "open_treasure_box_by_key";
-constexpr const char* kBoxEffect = "open_treasure_box_by_box";
+using keyed_box::Holds;
+using keyed_box::kBoxEffect;
+using keyed_box::kKeyEffect;
+using keyed_box::UsableName;
 constexpr const char* kKeyedPrefix = "open_treasure_box_by_";
 
 std::string Text(const char* source, int index) { return ::GetText(TextKey(source, index)); }
 
 void ShowOk(const std::string& message) {
     SceneManager::Get().ShowBox(OkNotice(CutUtf8(message, SceneInventory::kMessageLimit)));
-}
-
-std::string UsableName(int32_t itemId) {
-    const UsableItemMasterRecord* row = FindMasterRow(&DataManager::usableItems, itemId);
-    return row != nullptr ? row->name : std::string();
-}
-
-bool Holds(int32_t itemId) {
-    const TownObject* town = GameStateManager::Get().GetMyTown();
-    if (town == nullptr || itemId < 0) return false;
-    const auto found = town->items.find(itemId);
-    return found != town->items.end() && found->second->count >= 1;
 }
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
@@ -185,24 +176,19 @@ void SceneInventory::UseKeyedBox(const InventoryItem& item, const UsableItemMast
         return;
     }
     partnerItemId = -1;
-    SceneManager& manager = SceneManager::Get();
-    const std::string keyName = UsableName(keyId);
-    const std::string boxName = UsableName(boxId);
     if (isKey) {
-        manager.ShowBox(
-            {.layout = "WarningPopup",
-             .title = keyName,
-             .message = FormatTextLimited(kMessageLimit, Text("SceneInventory", 0), keyName, boxName),
-             .buttons = {{.text = Text("SceneManager", 5)}}});
-    } else {
-        manager.ShowBox(
-            {.layout = "WarningPopup",
-             .title = boxName,
-             .message = FormatTextLimited(kMessageLimit, Text("SceneInventory", 1), keyName),
-             .splitMessage = true,
-             .buttons = {{.text = Text("SceneInventory", 2), .target = kName, .command = "BuyTreasureKey"},
-                         {.text = Text("SceneManager", 4)}}});
+        keyed_box::ShowMissingHalf(item.id);
+        return;
     }
+    // A box without its key offers the shop's key.
+    const std::string boxName = UsableName(boxId);
+    SceneManager::Get().ShowBox(
+        {.layout = "WarningPopup",
+         .title = boxName,
+         .message = FormatTextLimited(kMessageLimit, Text("SceneInventory", 1), UsableName(keyId)),
+         .splitMessage = true,
+         .buttons = {{.text = Text("SceneInventory", 2), .target = kName, .command = "BuyTreasureKey"},
+                     {.text = Text("SceneManager", 4)}}});
 }
 
 void SceneInventory::ConfirmUse(const InventoryItem& item, const std::string& effect) {

@@ -110,7 +110,8 @@ void SceneShopCatalog::BuildUI() {
     SceneManager& manager = SceneManager::Get();
     manager.BuildUITemplate(kSceneName, this);
     for (const char* name : kUnitTemplates) ShowChildIfPresent(this, name, false);
-    Retire(RemoveChild("InfoUnit_ShopCatalog"));
+    for (const char* info : {"InfoUnit_ShopCatalog", "ShortInfoUnit_ShopCatalog", "CashInfoUnit_ShopCatalog"})
+        Retire(RemoveChild(info));
     AddTopPanels();
     for (int32_t n = 0; n < kTabCount; ++n) {
         tabs_[n].button = GetChild(Numbered("Tab_ShopCatalog_", n));

@@ -78,6 +78,8 @@ public:
     static int64_t TodayNumber();
     // A decimal number from the leading digits (an optional sign first); 0 when there are none.
     static int32_t LeadingNumber(std::string_view text);
+    // The information panel a card of the tab opens: the size of the tab's cards.
+    static const char* InfoTemplate(int32_t tab);
 
     // Members that live for the run (the scene is never deleted).
     int32_t startTab = 0;  // the tab shown; openers write it before opening the shop

@@ -93,11 +93,12 @@ void SceneShopCatalog::ToggleInfo(int32_t shopId) {
     const std::string slot = "Slot_ShopCatalog_" + std::to_string(shopId);
     const UIElement* unit = panel ? panel->GetChild(slot) : nullptr;
     if (unit == nullptr && panel != nullptr) unit = panel->GetChild(slot + "_d");
-    std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kSceneName, "InfoUnit_ShopCatalog");
+    // Each tab's cards take information of their own size, known by one name wherever it came from.
+    std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kSceneName, InfoTemplate(startTab));
+    if (made != nullptr) made->SetName("InfoUnit_ShopCatalog");
     auto* info = dynamic_cast<UIPanel*>(made.get());
     if (unit != nullptr && info != nullptr && row != data->shopItems.end()) {
-        // Over the card, moved up as far as it takes to stay whole inside the list: a card of the
-        // lower row of a two-row tab would have its information cut off below.
+        // Over the card, moved up as far as it takes to stay whole inside the list.
         const int32_t lowest = std::max(0, panel->GetSize().height - info->GetSize().height);
         info->SetPosition(unit->GetPosition().x, std::min(unit->GetPosition().y, lowest));
         info->SetRender(true);

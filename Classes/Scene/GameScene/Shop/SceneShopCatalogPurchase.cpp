@@ -12,6 +12,7 @@
 #include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldPlacementOrders.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
+#include "Scene/GameScene/Shop/KeyedBoxPair.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
@@ -56,6 +57,9 @@ void SceneShopCatalog::TryPurchase(int32_t shopId) {
         ConfirmStorePurchase(shopId);
         return;
     }
+    // A key is used the moment it is bought, so it needs its box in the bag (a keyed box its key):
+    // the player reads so before paying; the server's refusal would only say "sold out".
+    if (row.object_kind == OBJECT_KIND_USABLE_ITEM && keyed_box::ShowMissingHalf(row.object_id)) return;
     const int32_t currency = row.currency_type;
     if (currency < 0 || currency > 3) return;
     const int64_t price = GameStateManager::Get().GetShopItemPrice(shopId);

@@ -36,15 +36,20 @@ constexpr int32_t kUnitMargin = 12;
 struct TabLook {
     const char* unit;
     const char* lock;
+    const char* info;
     bool shortUnits;  // two units per column
     bool shine;
 };
 
 TabLook LookOf(int32_t tab) {
-    if (tab == 0) return {"DragonUnit_ShopCatalog", "DisableUnit_ShopCatalog", false, false};
-    if (tab == 1) return {"Unit_ShopCatalog", "DisableUnit_ShopCatalog", false, false};
-    if (tab >= 2 && tab <= 4) return {"ShortUnit_ShopCatalog", "ShortDisableUnit_ShopCatalog", true, false};
-    return {"CashItemUnit_ShopCatalog", "DisableUnit_ShopCatalog", false, true};
+    if (tab == 0)
+        return {"DragonUnit_ShopCatalog", "DisableUnit_ShopCatalog", "InfoUnit_ShopCatalog", false, false};
+    if (tab == 1)
+        return {"Unit_ShopCatalog", "DisableUnit_ShopCatalog", "InfoUnit_ShopCatalog", false, false};
+    if (tab >= 2 && tab <= 4)
+        return {"ShortUnit_ShopCatalog", "ShortDisableUnit_ShopCatalog", "ShortInfoUnit_ShopCatalog", true,
+                false};
+    return {"CashItemUnit_ShopCatalog", "DisableUnit_ShopCatalog", "CashInfoUnit_ShopCatalog", false, true};
 }
 
 void MoveBy(UIElement* widget, int32_t dx, int32_t dy) {
@@ -265,6 +270,9 @@ void FillBadge(UIPanel& unit, const ShopMasterRecord& row) {
 
 }  // namespace
 
+// The tall information stood over the card above a short card too, and past a narrow card's edge.
+const char* SceneShopCatalog::InfoTemplate(int32_t tab) { return LookOf(tab).info; }
+
 std::vector<int32_t> SceneShopCatalog::ListedRows(int32_t tab) const {
     struct Entry {
         int32_t sort;
@@ -319,6 +327,9 @@ std::unique_ptr<UIElement> SceneShopCatalog::MakeUnit(int32_t tab, const ShopMas
     if (buy != nullptr) {
         buy->SetTag("BuyButton_ShopCatalog");
         buy->SetName("BuyButton_ShopCatalog_" + id);
+        // The lock overlay lets touches through to the card's "?", so the buy button under the
+        // requirement's plate takes none itself.
+        if (lock) buy->SetTouchable(false);
     }
     // Every card that shows a "?" names its row, so the tap opens that row's information: a card
     // of the two-row tabs left with the template's bare name answered nothing.
