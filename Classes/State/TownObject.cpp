@@ -56,6 +56,7 @@ void TownObject::ApplyStatusArray(const StatusArray& status) {
         return std::tuple(level, townXp, gold, cash, energy, nextEnergyTimeMs, hearts);
     };
     const auto before = figures();
+    if (this == GameStateManager::Get().GetMyTown()) KeepPurseBeforeReply();
     level = status[StatusArray::kLevel];
     townXp = status[StatusArray::kTownXp];
     gold = status[StatusArray::kGold];

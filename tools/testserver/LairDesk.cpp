@@ -218,9 +218,10 @@ bool LairDesk::LayPresentEgg(int account, const cJSON* described, int64_t from, 
                                  std::max(1, JsonInt(described, "LEVEL", 1)), NowSeconds(),
                                  PrintJson(extra.get())};
     // No mating laid it: its mating number is one no mating has.
-    if (hatchery_.AddEgg(account, kNoMating, egg) < 0) return false;
+    const int64_t laid = hatchery_.AddEgg(account, kNoMating, egg);
+    if (laid < 0) return false;
     CountLairs(account);
-    hatchery_.PutLairList(account, data);
+    hatchery_.PutLairList(account, data, laid);
     return true;
 }
 

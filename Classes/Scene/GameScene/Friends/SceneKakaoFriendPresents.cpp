@@ -114,7 +114,8 @@ void SceneKakaoFriend::ShowRewardEvent(const std::vector<std::string>& fields) {
         // a count past the bound) is neither kept nor shown.
         TownObject* own = GameStateManager::Get().GetMyTown();
         if (own == nullptr ||
-            !own->TakeReward(objectKind, id, count, -1, [&] { rewards.Add(objectKind, id, count); }))
+            !own->TakeReward(objectKind, id, count, -1,
+                             [&](int32_t taken) { rewards.Add(objectKind, id, taken); }))
             return;
         if (rewards.Size() >= 1)
             SceneManager::Get().OpenScene(kind == "invite_reward" ? "TreasureCompletePopup" : "EventReward");

@@ -45,13 +45,16 @@ template <class Entry>
 std::unique_ptr<UIPanel> MakeRewardBox(const Entry& entry, float scale) {
     if (entry.rewardType != gift_rows::kItemReward && entry.rewardType != gift_rows::kDragonReward)
         return nullptr;
+    const bool item = entry.rewardType == gift_rows::kItemReward;
+    const int32_t offered = item ? gift_rows::CountTheTownTakes(entry.kind, entry.refId, entry.count) : 1;
+    if (offered < 1) return nullptr;
     std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement("UtilityUI3", "pnl_item");
     auto* box = dynamic_cast<UIPanel*>(made.get());
     if (box == nullptr) return nullptr;
     RewardItemList& rewards = RewardItemList::Get();
-    if (entry.rewardType == gift_rows::kItemReward) {
-        rewards.SetItemBoxImage(box, entry.kind, entry.refId, entry.count, false, false, true, nullptr, -1,
-                                -1, scale);
+    if (item) {
+        rewards.SetItemBoxImage(box, entry.kind, entry.refId, offered, false, false, true, nullptr, -1, -1,
+                                scale);
     } else {
         rewards.SetItemBoxImage(box, RewardItemList::kDragon, 0, 1, false, false, true, &entry.costumes,
                                 entry.race, entry.level, scale);

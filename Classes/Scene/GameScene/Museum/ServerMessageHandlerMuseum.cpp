@@ -89,11 +89,11 @@ int HandleReward(const FieldLinks& field, PropertyTree& reply, Reward which) {
             const RewardElement reward{element.GetInt("OBJECT_KIND"), element.GetInt("REF_ID"),
                                        element.GetInt("CNT")};
             Report(reward);
-            own->TakeReward(reward.kind, reward.id, reward.count, -1, [&] {
+            own->TakeReward(reward.kind, reward.id, reward.count, -1, [&](int32_t taken) {
                 if (which == Reward::kEntry) {
-                    SceneMuseumReward::Get().AddReward(reward.kind, reward.id, reward.count);
+                    SceneMuseumReward::Get().AddReward(reward.kind, reward.id, taken);
                 } else {
-                    RewardItemList::Get().Add(reward.kind, reward.id, reward.count);
+                    RewardItemList::Get().Add(reward.kind, reward.id, taken);
                 }
             });
         }
