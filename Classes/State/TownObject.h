@@ -104,7 +104,6 @@ public:
     bool UseDragonBallData(int32_t ballId);
     bool AddCollectionData(int32_t itemId);
     bool UseCollectionData(int32_t itemId);
-    bool ApplyRewardByName(const std::string& name, int32_t value, int32_t extra);
     // Applies a reward given by kind and returns the count the town took: 0 when it took nothing
     // (refused, a count of 0, or a bag already at its cap); fewer than asked when the bag's cap
     // stopped it.

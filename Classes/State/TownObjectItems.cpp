@@ -189,32 +189,6 @@ bool TownObject::UseCollectionData(int32_t itemId) {
     return true;
 }
 
-bool TownObject::ApplyRewardByName(const std::string& name, int32_t value, int32_t extra) {
-    TownScreenCalls& field = TownScreenCalls::Get();
-    if (name == "FOBJECT" || name == "LAIR") {
-        AddInventoryItemData(value, OBJECT_KIND_FIELD_OBJECT, 1);
-    } else if (name == "BALL1" || name == "BALL2") {
-        AddDragonBallData(value);
-    } else if (name == "COLLECTION_ITEM") {
-        AddCollectionData(value);
-    } else if (name == "USABLE_ITEM") {
-        AddInventoryItemData(value, OBJECT_KIND_USABLE_ITEM, 1);
-    } else if (name == "GOLD") {
-        field.PushRewardEvent(OBJECT_KIND_CURRENCY, CURRENCY_GOLD, value, extra);
-    } else if (name == "CASH") {
-        field.PushRewardEvent(OBJECT_KIND_CURRENCY, CURRENCY_CASH, value, extra);
-    } else if (name == "ENERGY") {
-        field.PushRewardEvent(OBJECT_KIND_CURRENCY, CURRENCY_ENERGY, value, extra);
-    } else if (name == "HEART") {
-        field.PushRewardEvent(OBJECT_KIND_CURRENCY, CURRENCY_HEART, value, extra);
-    } else if (name == "DRAGON_XP") {
-        field.PushRewardEvent(OBJECT_KIND_DRAGON_XP, value, value, extra);
-    } else if (name == "TOWN_XP") {
-        field.PushRewardEvent(OBJECT_KIND_TOWN_XP, value, value, extra);
-    }
-    return true;
-}
-
 namespace {
 
 bool RewardItemKnown(int32_t kind, int32_t rewardId) {
@@ -338,9 +312,10 @@ int64_t TownObject::PurseForReward(int32_t currency) const {
 }
 
 bool TownObject::ApplyCurrencyReward(int32_t currency, int32_t amount, int32_t extra) {
-    static const char* const kNames[] = {"GOLD", "CASH", "ENERGY", "HEART"};
+    // Currencies reach the town with the status array: here the amount is only handed to the display.
     if (currency < CURRENCY_GOLD || currency > CURRENCY_HEART) return false;
-    return ApplyRewardByName(kNames[currency], amount, extra);
+    TownScreenCalls::Get().PushRewardEvent(OBJECT_KIND_CURRENCY, currency, amount, extra);
+    return true;
 }
 
 bool TownObject::ApplyCurrencySpent(int32_t currency, int32_t spent, int32_t extra) {

@@ -94,11 +94,11 @@ TEST_F(FieldCountdownsTest, HarvestAmountIsWhatTheHarvestOnOfferPays) {
         const char* shown;
     };
     const Case cases[] = {
-        {0, 20, "241"},          // due: a tap harvests it with the buff
-        {-60000, 20, "241"},     // long due
-        {1, 20, "200"},          // the last ms of the wait: the finish is on offer
-        {3600000, 20, "200"},    // an hour to go
-        {3600000, 0, "200"},     // no buff
+        {0, 20, "241"},        // due: a tap harvests it with the buff
+        {-60000, 20, "241"},   // long due
+        {1, 20, "200"},        // the last ms of the wait: the finish is on offer
+        {3600000, 20, "200"},  // an hour to go
+        {3600000, 0, "200"},   // no buff
         {0, 0, "200"},
     };
     Produces(200, 0);

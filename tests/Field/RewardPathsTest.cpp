@@ -177,7 +177,8 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
         bool carriesStatus;
         // Sends the reward down the path; returns the counts the path shows for it (a popup's
         // boxes, a float on the field, a queued reward text), or nothing where it shows none.
-        std::function<std::optional<std::vector<int32_t>>(const PathReward&, const std::string& status)> grant;
+        std::function<std::optional<std::vector<int32_t>>(const PathReward&, const std::string& status)>
+            grant;
     };
     const auto counts = [](const auto& list, auto count) {
         std::vector<int32_t> out;
@@ -186,7 +187,8 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
     };
     const auto listed = [] {
         std::vector<int32_t> out;
-        for (int32_t i = 0; i < RewardItemList::Get().Size(); ++i) out.push_back(RewardItemList::Get().Get(i)->count);
+        for (int32_t i = 0; i < RewardItemList::Get().Size(); ++i)
+            out.push_back(RewardItemList::Get().Get(i)->count);
         return out;
     };
     const auto dropsAt = [counts](int32_t objectNo) {
@@ -212,9 +214,10 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
              BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot,
                                             std::make_unique<BattleCombatant>(dragon));
              SceneMissionBattle::Get().ClearRewardItems();
-             Dispatch(ProtocolId::MissionFinish, R"({"S":0,"D":{)" + status + R"(,"REWARD":{"a":)" + r.Json() +
-                                                     R"(},"DRAGON_INFO":{"LEVEL":)" + std::to_string(dragon.level) +
-                                                     R"(,"XP":)" + std::to_string(dragon.xp) + "}}}");
+             Dispatch(ProtocolId::MissionFinish, R"({"S":0,"D":{)" + status + R"(,"REWARD":{"a":)" +
+                                                     r.Json() + R"(},"DRAGON_INFO":{"LEVEL":)" +
+                                                     std::to_string(dragon.level) + R"(,"XP":)" +
+                                                     std::to_string(dragon.xp) + "}}}");
              BattleCombatantPair::Get().Clear();
              // Each reward the town took falls at the dragon's home and is a box on the result
              // screen with the same count (experience only falls).
@@ -242,8 +245,10 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
          }},
         {"tournament", true,
          [counts](const PathReward& r, const std::string& status) -> Shown {
-             Dispatch(ProtocolId::TournamentFinish, R"({"S":0,"D":{)" + status + R"(,"REWARDS":[)" + r.Json() + "]}}");
-             return counts(SceneTournamentReward::Get().Rewards(), [](const RewardItem& i) { return i.count; });
+             Dispatch(ProtocolId::TournamentFinish,
+                      R"({"S":0,"D":{)" + status + R"(,"REWARDS":[)" + r.Json() + "]}}");
+             return counts(SceneTournamentReward::Get().Rewards(),
+                           [](const RewardItem& i) { return i.count; });
          }},
         {"museum entry", true,
          [counts](const PathReward& r, const std::string& status) -> Shown {
@@ -261,9 +266,10 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
         {"treasure box from the bag", true,
          [listed](const PathReward& r, const std::string& status) -> Shown {
              // A count past the box's bound makes the reply damaged: refused whole.
-             Dispatch(ProtocolId::InvenUse, R"({"S":0,"D":{)" + status +
-                                                R"(,"USE_EFFECT":{"EFFECT_TYPE_STRING":"open_treasure_box","DATA":[{"REWARD":)" +
-                                                r.Json() + "}]}}}");
+             Dispatch(ProtocolId::InvenUse,
+                      R"({"S":0,"D":{)" + status +
+                          R"(,"USE_EFFECT":{"EFFECT_TYPE_STRING":"open_treasure_box","DATA":[{"REWARD":)" +
+                          r.Json() + "}]}}}");
              return listed();
          }},
         {"package from the bag", true,
@@ -275,14 +281,16 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
          }},
         {"gift list from the bag", true,
          [](const PathReward& r, const std::string& status) -> Shown {
-             Dispatch(ProtocolId::InvenUse, R"({"S":0,"D":{)" + status + R"(,"GIFT_OBJECT":[)" + r.ListJson() + "]}}");
+             Dispatch(ProtocolId::InvenUse,
+                      R"({"S":0,"D":{)" + status + R"(,"GIFT_OBJECT":[)" + r.ListJson() + "]}}");
              return std::nullopt;
          }},
         {"package bought in the shop", true,
          [](const PathReward& r, const std::string& status) -> Shown {
-             Dispatch(ProtocolId::ShopBuyNUse, R"({"S":0,"D":{)" + status +
-                                                   R"(,"SHOP_ID":-1,"USE_EFFECT":{"EFFECT_TYPE_STRING":"package","DATA":[)" +
-                                                   r.ListJson() + "]}}}");
+             Dispatch(ProtocolId::ShopBuyNUse,
+                      R"({"S":0,"D":{)" + status +
+                          R"(,"SHOP_ID":-1,"USE_EFFECT":{"EFFECT_TYPE_STRING":"package","DATA":[)" +
+                          r.ListJson() + "]}}}");
              return std::nullopt;
          }},
         {"gift list bought in the shop", true,
@@ -307,7 +315,8 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
              const std::vector<std::string>& texts = SceneKakaoFriend::Get().pendingRewardEvents;
              if (texts.empty()) return std::vector<int32_t>{};
              EXPECT_EQ(texts.size(), 1u);
-             const std::string head = "kakao_present_reward;1;" + std::to_string(r.kind) + ";" + std::to_string(r.id) + ";";
+             const std::string head =
+                 "kakao_present_reward;1;" + std::to_string(r.kind) + ";" + std::to_string(r.id) + ";";
              EXPECT_EQ(texts[0].rfind(head, 0), 0u) << texts[0];
              return std::vector<int32_t>{std::stoi(texts[0].substr(head.size()))};
          }},
@@ -343,8 +352,8 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
         {"research extra", true,
          [dragonNo, home, dropsAt](const PathReward& r, const std::string& status) -> Shown {
              Dispatch(ProtocolId::Research7001, R"({"S":0,"D":{)" + status + R"(,"DRAGON_NO":)" +
-                                                    std::to_string(dragonNo) + R"(},"E":{"TREASURE":[{"REWARD":)" +
-                                                    r.Json() + "}]}}");
+                                                    std::to_string(dragonNo) +
+                                                    R"(},"E":{"TREASURE":[{"REWARD":)" + r.Json() + "}]}}");
              return dropsAt(home);
          }},
         {"a field object's event", false,
@@ -369,8 +378,8 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
     const struct {
         const char* label;
         PathReward reward;
-        int32_t taken;  // the count the town takes and shows; 0: nothing
-        int32_t cashBefore = -1;  // -1: the town's own
+        int32_t taken;              // the count the town takes and shows; 0: nothing
+        int32_t cashBefore = -1;    // -1: the town's own
         int32_t cashInStatus = -1;  // what the reply's "T" says; -1: cashBefore
     } amounts[] = {
         {"1000 gold", {OBJECT_KIND_CURRENCY, CURRENCY_GOLD, 1000}, 1000},
@@ -382,8 +391,11 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
         {"7 of currency 99", {OBJECT_KIND_CURRENCY, 99, 7}, 0},
         // The reply's status array already counts the prize: it is judged against the purse the
         // reply found, not against the purse with the prize in it.
-        {"10 rubies beside 99984 that the status array counts", {OBJECT_KIND_CURRENCY, CURRENCY_CASH, 10}, 10,
-         kNearTheCap - 1, kNearTheCap + 9},
+        {"10 rubies beside 99984 that the status array counts",
+         {OBJECT_KIND_CURRENCY, CURRENCY_CASH, 10},
+         10,
+         kNearTheCap - 1,
+         kNearTheCap + 9},
         {"15 rubies up to the cap", {OBJECT_KIND_CURRENCY, CURRENCY_CASH, 15}, 15, kNearTheCap, kMaxCash},
         {"16 rubies past the cap", {OBJECT_KIND_CURRENCY, CURRENCY_CASH, 16}, 0, kNearTheCap, kMaxCash},
         {"one energy pack", {OBJECT_KIND_USABLE_ITEM, kEnergyPack, 1}, 1},
@@ -410,7 +422,8 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
             const int32_t inStatus = amount.cashInStatus >= 0 ? amount.cashInStatus : before;
             own.cash = before;
             const size_t kinds = own.items.size();
-            const std::optional<std::vector<int32_t>> shown = path.grant(amount.reward, StatusJson(own, inStatus));
+            const std::optional<std::vector<int32_t>> shown =
+                path.grant(amount.reward, StatusJson(own, inStatus));
             if (shown) {
                 const bool named = !shown->empty() && shown->front() == -1;  // a list of names only
                 std::vector<int32_t> expected;

@@ -387,17 +387,18 @@ TEST_F(CollectionBook, TheOtherRepliesKeepItemsAndThePopupListsWhatTheTownTook) 
         const char* word;
         int32_t refId;
         int32_t cnt;
-        int32_t kind;   // of the listed reward
-        int32_t shown;  // its count; 0: nothing listed
+        int32_t kind;    // of the listed reward
+        int32_t shown;   // its count; 0: nothing listed
         int32_t itemId;  // the bag's item that grows by `shown`; 0: none
     };
-    const Case cases[] = {{"NPC", 3, 2, RewardItemList::kNpc, 0, 0},
-                          {"DRAGON_XP", 0, 2, -1, 0, 0},
-                          {"LAIR", fieldObject, 2, RewardItemList::kFieldObject, 2, fieldObject},
-                          {"GOLD", 0, 2, RewardItemList::kCurrency, 2, 0},
-                          {"GOLD", 0, -5, RewardItemList::kCurrency, 0, 0},
-                          {"CASH", 0, 99999, RewardItemList::kCurrency, 0, 0},
-                          {"USABLE_ITEM", kPack, 9999, RewardItemList::kUsableItem, 99 - heldItem(kPack), kPack}};
+    const Case cases[] = {
+        {"NPC", 3, 2, RewardItemList::kNpc, 0, 0},
+        {"DRAGON_XP", 0, 2, -1, 0, 0},
+        {"LAIR", fieldObject, 2, RewardItemList::kFieldObject, 2, fieldObject},
+        {"GOLD", 0, 2, RewardItemList::kCurrency, 2, 0},
+        {"GOLD", 0, -5, RewardItemList::kCurrency, 0, 0},
+        {"CASH", 0, 99999, RewardItemList::kCurrency, 0, 0},
+        {"USABLE_ITEM", kPack, 9999, RewardItemList::kUsableItem, 99 - heldItem(kPack), kPack}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.cnt));
         store.collections.clear();

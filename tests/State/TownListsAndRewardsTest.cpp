@@ -253,7 +253,8 @@ TEST_F(RewardsTest, ACurrencyRewardIsHeldToThePurse) {
         {-1, 1, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, c.currency, c.count, -1), c.taken ? c.count : 0)
+        EXPECT_EQ(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, c.currency, c.count, -1),
+                  c.taken ? c.count : 0)
             << c.currency << " x " << c.count;
     }
     // The room left beside what the purse holds.
@@ -306,7 +307,8 @@ TEST_F(RewardsTest, ARewardTakesWhatTheTownKeeps) {
         {"kind 98", OBJECT_KIND_NO_REWARD, 1, 1, 0, 0},
     };
     const auto held = [this](int32_t kind, int32_t id) -> int32_t {
-        if (kind == OBJECT_KIND_DRAGON_BALL) return town_->dragonBalls.contains(id) ? town_->dragonBalls.at(id)->count : 0;
+        if (kind == OBJECT_KIND_DRAGON_BALL)
+            return town_->dragonBalls.contains(id) ? town_->dragonBalls.at(id)->count : 0;
         if (kind == OBJECT_KIND_COLLECTION_ITEM)
             return town_->collectionItems.contains(id) ? town_->collectionItems.at(id)->count : 0;
         return town_->items.contains(id) ? town_->items.at(id)->count : 0;
@@ -316,11 +318,13 @@ TEST_F(RewardsTest, ARewardTakesWhatTheTownKeeps) {
         town_->items.clear();
         town_->dragonBalls.clear();
         town_->collectionItems.clear();
-        if (c.held > 0) town_->items[c.id] = std::make_unique<InventoryItem>(InventoryItem{c.id, c.kind, c.held, false});
+        if (c.held > 0)
+            town_->items[c.id] = std::make_unique<InventoryItem>(InventoryItem{c.id, c.kind, c.held, false});
         EXPECT_EQ(town_->RewardCountToTake(c.kind, c.id, c.count), c.taken) << "offered";
         EXPECT_EQ(held(c.kind, c.id), c.held) << "an offer takes nothing";
         int32_t shown = 0;
-        EXPECT_EQ(town_->TakeReward(c.kind, c.id, c.count, -1, [&shown](int32_t taken) { shown = taken; }), c.taken > 0);
+        EXPECT_EQ(town_->TakeReward(c.kind, c.id, c.count, -1, [&shown](int32_t taken) { shown = taken; }),
+                  c.taken > 0);
         EXPECT_EQ(shown, c.taken);
         const bool item = c.kind != OBJECT_KIND_CURRENCY && c.kind != OBJECT_KIND_TOWN_XP &&
                           c.kind != OBJECT_KIND_DRAGON_XP && c.kind != OBJECT_KIND_DRAGON;
@@ -342,12 +346,12 @@ TEST_F(RewardsTest, HugeRepeatCountIsRefused) {
 }
 
 TEST_F(RewardsTest, OnlySpentAmountsAreShown) {
-    town_->ApplyRewardByName("TOWN_XP", -50, 3);
-    town_->ApplyRewardByName("TOWN_XP", 50, 3);
-    town_->ApplyCurrencyReward(1, -20, -1);
-    town_->ApplyRewardByName("SOMETHING", -5, 0);
+    EXPECT_TRUE(town_->ApplyCurrencyReward(CURRENCY_GOLD, 50, 3));
+    EXPECT_TRUE(town_->ApplyCurrencyReward(CURRENCY_CASH, -20, -1));
+    EXPECT_TRUE(town_->ApplyCurrencySpent(CURRENCY_HEART, 5, 2));
     EXPECT_FALSE(town_->ApplyCurrencyReward(4, -1, -1));
-    EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"reward;11;-50;-50;3", "reward;5;1;-20;-1"}));
+    EXPECT_FALSE(town_->ApplyCurrencyReward(-1, -1, -1));
+    EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"reward;5;1;-20;-1", "reward;5;3;-5;2"}));
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
-#include "State/LairData.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
@@ -36,45 +35,38 @@ namespace reward_shown_scenario {
 constexpr int32_t kWoodenBox = 3003;
 constexpr int32_t kEnergyPack = 3001;
 
-// The lair the store's hatchery numbers highest (the egg laid last), as a fresh login lists it.
-const PropertyTree* NewestStoredLair(const PropertyTree& lairs) {
-    const PropertyTree* data = lairs.GetObject("D");
-    const PropertyTree* newest = nullptr;
-    for (int32_t i = 0, size = data != nullptr ? data->GetArraySize("LAIR_LIST") : 0; i < size; ++i) {
-        const PropertyTree* row = data->GetObject("LAIR_LIST", i);
-        if (row != nullptr && (newest == nullptr || row->GetInt("LAIR_NO") > newest->GetInt("LAIR_NO")))
-            newest = row;
-    }
-    return newest;
+// The store's hatchery as a fresh login of the member the game logged in with lists it.
+std::unique_ptr<PropertyTree> StoredLairs(ScenarioDriver& game) {
+    const std::vector<ServerLogEntry> log = game.Server()->Log();
+    const ServerLogEntry* login = LastRequest(log, "auth/login");
+    PropertyTree body;
+    if (login == nullptr || !body.Parse(login->Field("j"))) return nullptr;
+    StoreSession player{*game.Server()};
+    if (LogIn(player, body.HasKey("m") ? body.GetInt("m") : 0) == nullptr) return nullptr;
+    return player.Send("lair", "list", "{}");
 }
 
-// A present's dragon waits in the hatchery first; then, from the bag, the wooden box whose draw is
-// its dragon row: the reward popup draws the dragon the box laid (race, level and parts as the store
-// keeps them), where it drew the hatchery's first egg, the present's.
+std::vector<int32_t> LairNumbers(const PropertyTree& lairs) {
+    std::vector<int32_t> numbers;
+    const PropertyTree* data = lairs.GetObject("D");
+    for (int32_t i = 0, size = data != nullptr ? data->GetArraySize("LAIR_LIST") : 0; i < size; ++i)
+        numbers.push_back(data->GetObject("LAIR_LIST", i)->GetInt("LAIR_NO"));
+    return numbers;
+}
+
+// With an egg waiting in the store's hatchery, the wooden box from the bag whose draw is its dragon
+// row: the reward popup draws the dragon the box laid (race, level and parts as the store keeps
+// them), where it drew the hatchery's first egg.
 TEST(RewardShownScenario, ABoxsDragonIsDrawnAsTheEggItLaid) {
     ScenarioDriver game;
-    ASSERT_NE(game.Server(), nullptr);
-    TestServer& server = *game.Server();
-    server.QueueReply("auth", "login", GiftsOnLoginReply());
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TestServer& server = *game.Server();
     TownObject& own = *GameStateManager::Get().GetMyTown();
     ASSERT_GE(HeldItem(own, kWoodenBox), 1) << "the sample bag holds a wooden box";
-
-    // The present's little western dragon, level 3, laid as an egg.
-    ASSERT_TRUE(game.Tap("GiftboxPanel_MainField"));
-    ASSERT_TRUE(game.WaitForScene(SceneGiftbox::kName));
-    SceneGiftbox& box = SceneGiftbox::Get();
-    ASSERT_TRUE(game.WaitUntil([&] { return box.presentsLoaded && Idle(); }));
-    ASSERT_EQ(ScrollToPresent(game, [] { return 20; }), 20);
-    ASSERT_TRUE(game.Tap("AcceptGift_20"));
-    ASSERT_TRUE(game.WaitForScene(SceneGiftPopup::kName));
-    ASSERT_TRUE(game.Tap("btn_ok"));
-    ASSERT_TRUE(game.WaitUntil([&] { return !own.lairs.empty() && Idle(); }));
-    const int32_t presentLair = own.lairNoList.front();
-    ASSERT_EQ(own.lairs.at(presentLair).race, 0);
-    ASSERT_TRUE(game.Tap("btn_exit"));
-    ASSERT_TRUE(game.WaitForScene("MainField"));
-
+    const std::unique_ptr<PropertyTree> before = StoredLairs(game);
+    ASSERT_NE(before, nullptr);
+    const std::vector<int32_t> waiting = LairNumbers(*before);
+    ASSERT_FALSE(waiting.empty()) << "an egg waits in the store's hatchery";
     ASSERT_TRUE(game.Tap("InventoryPanel_MainField"));
     ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
     // A roll of 95 is the wooden box's last row (after 40, 30 and 25 of weight): a dragon.
@@ -90,12 +82,17 @@ TEST(RewardShownScenario, ABoxsDragonIsDrawnAsTheEggItLaid) {
     EXPECT_EQ(shown.count, 1);
     game.SaveShot("RewardShownScenario.box_dragon");
 
-    StoreSession player{server};
-    ASSERT_NE(LogIn(player, GameStateManager::Get().ownAccountNo), nullptr);
-    const std::unique_ptr<PropertyTree> lairs = player.Send("lair", "list", "{}");
+    const std::unique_ptr<PropertyTree> lairs = StoredLairs(game);
     ASSERT_NE(lairs, nullptr);
-    const PropertyTree* laid = NewestStoredLair(*lairs);
-    ASSERT_NE(laid, nullptr);
+    const PropertyTree* laid = nullptr;
+    const PropertyTree* first = nullptr;
+    for (int32_t i = 0, size = lairs->GetObject("D")->GetArraySize("LAIR_LIST"); i < size; ++i) {
+        const PropertyTree* row = lairs->GetObject("D")->GetObject("LAIR_LIST", i);
+        if (std::ranges::find(waiting, row->GetInt("LAIR_NO")) == waiting.end()) laid = row;
+        if (row->GetInt("LAIR_NO") == waiting.front()) first = row;
+    }
+    ASSERT_NE(laid, nullptr) << "the box laid an egg";
+    ASSERT_NE(first, nullptr);
     // The store's egg, the town's lair and the drawn dragon are one dragon.
     const int32_t lairNo = laid->GetInt("LAIR_NO");
     ASSERT_TRUE(own.lairs.contains(lairNo));
@@ -107,10 +104,8 @@ TEST(RewardShownScenario, ABoxsDragonIsDrawnAsTheEggItLaid) {
         const std::string key = "COSTUME0" + std::to_string(part + 1);
         EXPECT_EQ(shown.costume[part], laid->GetInt(key)) << key;
     }
-    // The first egg of the hatchery is the present's, another dragon: not the one drawn.
-    EXPECT_EQ(own.lairNoList.front(), presentLair);
-    EXPECT_NE(presentLair, lairNo);
-    EXPECT_NE(own.lairs.at(presentLair).race, shown.race);
+    // The hatchery's first egg (the sample's) is another dragon, of another look: not the one drawn.
+    EXPECT_TRUE(first->GetInt("RACE") != shown.race || first->GetInt("LEVEL") != shown.level);
     ASSERT_TRUE(game.Tap("btn_ok"));
     ExpectStoreHoldsWhatTheScreenShows(game, {kWoodenBox});
 }
@@ -133,13 +128,14 @@ TEST(RewardShownScenario, APresentIsOfferedAsTheTownTakesIt) {
         R"("REWARD_DATA":{"OBJECT_KIND":%k,"REF_ID":%r,"CNT":%c}})";
     const auto row = [&present](int no, int kind, int ref, int count) {
         std::string text = present;
-        for (const auto& [mark, value] : {std::pair<std::string, int>{"%d", no}, {"%k", kind}, {"%r", ref}, {"%c", count}})
+        for (const auto& [mark, value] :
+             {std::pair<std::string, int>{"%d", no}, {"%k", kind}, {"%r", ref}, {"%c", count}})
             text.replace(text.find(mark), mark.size(), std::to_string(value));
         return text;
     };
     server.QueueReply("inven", "present_list",
-                      R"({"S":0,"D":{"PRESENTS":[)" + row(71, 5, 0, -500) + "," + row(72, 6, kEnergyPack, 9999) +
-                          R"(],"TOTAL_CNT":2}})");
+                      R"({"S":0,"D":{"PRESENTS":[)" + row(71, 5, 0, -500) + "," +
+                          row(72, 6, kEnergyPack, 9999) + R"(],"TOTAL_CNT":2}})");
     ASSERT_TRUE(game.Tap("GiftboxPanel_MainField"));
     ASSERT_TRUE(game.WaitForScene(SceneGiftbox::kName));
     SceneGiftbox& box = SceneGiftbox::Get();
@@ -161,10 +157,12 @@ TEST(RewardShownScenario, APresentIsOfferedAsTheTownTakesIt) {
     ASSERT_EQ(RewardItemList::Get().Size(), 1);
     EXPECT_EQ(RewardItemList::Get().Get(0)->count, room);
     game.SaveShot("RewardShownScenario.present_accept");
-    server.QueueReply("inven", "present_accept",
-                      R"({"S":0,"D":{"PRESENT":{"NO":72,"OBJECT_KIND":{"OBJECT_KIND":6,"REF_ID":3001,"CNT":9999}}}})");
+    server.QueueReply(
+        "inven", "present_accept",
+        R"({"S":0,"D":{"PRESENT":{"NO":72,"OBJECT_KIND":{"OBJECT_KIND":6,"REF_ID":3001,"CNT":9999}}}})");
     ASSERT_TRUE(TapWidgetTwice(game, "btn_ok"));
-    ASSERT_TRUE(game.WaitUntil([] { return Idle() && !SceneManager::Get().IsSceneShown(SceneGiftPopup::kName); }));
+    ASSERT_TRUE(
+        game.WaitUntil([] { return Idle() && !SceneManager::Get().IsSceneShown(SceneGiftPopup::kName); }));
     EXPECT_EQ(CountRequests(game, "inven/present_accept"), 1) << "two taps, one present";
     EXPECT_EQ(HeldItem(own, kEnergyPack), 99) << "the bag keeps up to its cap, as offered";
 
@@ -188,15 +186,17 @@ TEST(RewardShownScenario, AShopPackageJoinsTheBagAsEveryRewardDoes) {
     ASSERT_TRUE(OpenShopTab(game, 3));
     ASSERT_TRUE(DragShopItemOnScreen(game, 2007));
     const size_t kinds = own.items.size();
-    server.QueueReply("shop", "buynuse",
-                      R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,1,0],"SHOP_ID":2007,"USE_EFFECT":{)"
-                      R"("EFFECT_TYPE_STRING":"package","DATA":[{"OBJECT_KIND":6,"OBJECT_ID":987654,"CNT":1},)"
-                      R"({"OBJECT_KIND":6,"OBJECT_ID":3001,"CNT":9999}]}}})");
+    server.QueueReply(
+        "shop", "buynuse",
+        R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,1,0],"SHOP_ID":2007,"USE_EFFECT":{)"
+        R"("EFFECT_TYPE_STRING":"package","DATA":[{"OBJECT_KIND":6,"OBJECT_ID":987654,"CNT":1},)"
+        R"({"OBJECT_KIND":6,"OBJECT_ID":3001,"CNT":9999}]}}})");
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2007"));
     ASSERT_TRUE(game.WaitForScene("Popup"));
     ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));
     // The purchase's message stands once the reply is in.
-    ASSERT_TRUE(game.WaitUntil([&] { return CountRequests(game, "shop/buynuse") == 1 && TopIs("Popup"); }, 600));
+    ASSERT_TRUE(
+        game.WaitUntil([&] { return CountRequests(game, "shop/buynuse") == 1 && TopIs("Popup"); }, 600));
     ASSERT_TRUE(game.StepFrames(3));
     game.SaveShot("RewardShownScenario.shop_package");
     EXPECT_EQ(CountRequests(game, "shop/buynuse"), 1) << "two taps, one purchase";

@@ -139,7 +139,11 @@ std::unique_ptr<UIPanel> SceneGiftbox::CreateFriendGiftUnit(const KakaoGiftboxEn
         unit->AddChild(std::move(box), false);
     }
     SetChildText(*unit, "time", GetElapsedTimeText(entry.receiveDate));
-    SetChildText(*unit, "count", "+" + std::to_string(entry.count));
+    // An item gift says what the town will take of it, as its box does; one it takes nothing of says nothing.
+    const int32_t offered = entry.rewardType == gift_rows::kItemReward
+                                ? gift_rows::CountTheTownTakes(entry.kind, entry.refId, entry.count)
+                                : entry.count;
+    SetChildText(*unit, "count", offered >= 1 ? "+" + std::to_string(offered) : std::string());
     unit->SetPosition(index % 2 * size.width, index / 2 * size.height);
     Rename(*unit, "Unit_KakaoGiftbox_" + std::to_string(entry.no));
     return unit;

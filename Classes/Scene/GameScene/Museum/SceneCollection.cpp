@@ -55,7 +55,6 @@ int32_t ItemsHeld(const TownObject& town, int32_t id) {
 // Whether held + cnt passes the cap; a set's reward may be large, so the sum is taken in 64 bits.
 bool Exceeds(int64_t held, int32_t cnt, int64_t cap) { return held + static_cast<int64_t>(cnt) > cap; }
 
-
 bool UseRequired(TownObject& own, int32_t kind, int32_t id) {
     switch (kind) {
         case OBJECT_KIND_FIELD_OBJECT:

@@ -56,7 +56,8 @@ void AddQuestRewardItems(TownObject& own, const PropertyTree& reward) {
     for (int32_t i = 0, size = reward.GetArraySize("REWARD_COLLECTION_ITEM_IDS"); i < size; ++i) {
         if (ReadRewardId(reward, "REWARD_COLLECTION_ITEM_IDS", i, id)) take(OBJECT_KIND_COLLECTION_ITEM, id);
     }
-    if (reward.HasKey("REWARD_DRAGON_BALL_ID")) take(OBJECT_KIND_DRAGON_BALL, reward.GetInt("REWARD_DRAGON_BALL_ID"));
+    if (reward.HasKey("REWARD_DRAGON_BALL_ID"))
+        take(OBJECT_KIND_DRAGON_BALL, reward.GetInt("REWARD_DRAGON_BALL_ID"));
 }
 
 void ReportCashFinish(const PropertyTree& data, int32_t questId) {

@@ -123,8 +123,7 @@ void EndResearchOfDragon(const FieldLinks& field, TownObject& own, DragonData& d
 void DropTakenExtra(TownObject& own, int32_t dragonNo, const TreasureReward& extra, const char* reason) {
     ReportCashReward(extra, reason);
     own.TakeReward(extra.kind, extra.id, extra.count, -1, [&](int32_t taken) {
-        TownRewardManager::Get().AddRewardForDragon(dragonNo, extra.kind, extra.id, taken, kDropFlag,
-                                                    {0, 0});
+        TownRewardManager::Get().AddRewardForDragon(dragonNo, extra.kind, extra.id, taken, kDropFlag, {0, 0});
     });
 }
 }  // namespace
