@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "App/FileUtil.h"
 #include "App/PropertyTree.h"
+#include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
 #include "Scene/GameScene/Common/RewardItem.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Gifts/SceneGiftPopup.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
@@ -24,10 +28,12 @@
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/MissionBattleScenarioSupport.h"
 #include "support/GiftsLogin.h"
 #include "support/InventoryCells.h"
 #include "support/ScenarioDriver.h"
 #include "support/StoreSession.h"
+#include "support/TempFolders.h"
 #include "support/TestServer.h"
 
 namespace reward_shown_scenario {
@@ -204,6 +210,47 @@ TEST(RewardShownScenario, AShopPackageJoinsTheBagAsEveryRewardDoes) {
     EXPECT_EQ(HeldItem(own, kEnergyPack), 99);
     EXPECT_LE(own.items.size(), kinds + 1);
     EXPECT_EQ(own.cash, 30);
+}
+
+// A player 16 rubies short of the cap wins a fight whose chest holds more packs than the bag keeps
+// and whose treasure is 10 rubies, which the reply's status array already counts: the result screen
+// shows the packs the bag kept, and the rubies drop over the dragon, where the treasure vanished as
+// past the cap (the purse it was judged against held it already).
+TEST(RewardShownScenario, ABattlesTreasureNearTheRubyCapIsShown) {
+    ScenarioDriver::Options options;
+    options.seed = 20261213;
+    ScenarioDriver game(options);
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    own.cash = 99983;
+    const int32_t room = 99 - HeldItem(own, kEnergyPack);
+    game.Server()->QueueReply("mission", "start",
+                              ReadWholeFile(FixturePath("battle/recorded_mission_start.json")));
+    game.Server()->QueueReply(
+        "mission", "finish",
+        R"({"S":0,"D":{"HITDROP":{},"REWARD":{"1":{"OBJECT_KIND":6,"REF_ID":3001,"CNT":9999}},"REWARD_TOWN_XP":0,)"
+        R"("DRAGON_INFO":{"LEVEL":2,"XP":10,"IS_LEVEL_UP":0},"T":[5,120,5000,99993,49,100,-1,2,0]},)"
+        R"("E":{"TREASURE":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":1,"CNT":10}}]}})");
+    ASSERT_TRUE(OpenStartItems(game));
+    ASSERT_TRUE(game.Tap("btn_start"));
+    ASSERT_TRUE(game.WaitForScene(SceneMissionBattleResult::kSceneName, 2400));
+    SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();
+    ASSERT_TRUE(game.WaitUntil([&] { return result.step == ResultStep::BoxDrop; }, 120));
+    ASSERT_TRUE(game.TapAt(100, 100));
+    ASSERT_TRUE(game.StepFrames(30));
+    game.SaveShot("RewardShownScenario.battle_result");
+    std::vector<std::string> boxes;
+    for (const RewardItem& item : SceneMissionBattle::Get().rewardItems)
+        boxes.push_back(std::to_string(item.kind) + "/" + std::to_string(item.id) + "/" +
+                        std::to_string(item.count));
+    EXPECT_EQ(boxes, std::vector<std::string>{"6/3001/" + std::to_string(room)}) << "the packs the bag kept";
+    EXPECT_EQ(HeldItem(own, kEnergyPack), 99);
+    EXPECT_EQ(own.cash, 99993) << "the status array's purse";
+    std::vector<int32_t> rubies;
+    for (const TownRewardManager::Drop& drop : TownRewardManager::Get().Drops())
+        if (drop.kind == 5 && drop.id == 1) rubies.push_back(drop.count);
+    EXPECT_EQ(rubies, std::vector<int32_t>{10}) << "the treasure drops over the dragon";
+    ASSERT_TRUE(BackOnTheField(game));
 }
 
 }  // namespace reward_shown_scenario

@@ -49,10 +49,10 @@ void AddReward(const FieldLinks& field, TownObject& own, const PropertyTree& ele
         field.balloons().RefreshLairBalloon();
     }
     const PropertyTree* first = lairs ? lairs->GetObject("LAIR_LIST", 0) : nullptr;
-    // A dragon comes with its lair, filed above, and shows the look of the list's first row (the
-    // egg the box laid); every reward is shown with the count the town took.
+    // A reward that comes with its lair (a dragon's egg), filed above, shows the look of the list's
+    // first row (the egg the box laid); every reward is shown with the count the town took.
     own.TakeReward(kind, id, count, -1, [&](int32_t taken) {
-        if (kind == OBJECT_KIND_DRAGON && first != nullptr) {
+        if (first != nullptr) {
             int32_t race = 0;
             int32_t level = 0;
             const RewardItemList::Costume look = ReadLook(*first, race, level);
