@@ -122,6 +122,12 @@ int ServerMessageHandler::RunHandler(int32_t messageId, PropertyTree& tree) {
 void ServerMessageHandler::DispatchResponse(int32_t messageId, PropertyTree& tree,
                                             const std::string& /*text*/) {
     if (!ReplyDispatchTable::IsKnownId(messageId)) return;
+    struct InHand {
+        uint64_t& number;
+        const uint64_t kept;
+        ~InHand() { number = kept; }
+    } inHand{replyInHand_, replyInHand_};
+    replyInHand_ = ++repliesDispatched_;
     if (messageId == ProtocolId::Batch) {
         DispatchBatchReply(tree);
     } else {

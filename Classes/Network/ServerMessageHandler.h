@@ -57,6 +57,9 @@ public:
     // answers, so a handler acts on what was asked rather than on what the screen shows by then.
     // -1 when the reply answers no known request or the body has no such number.
     int64_t AnsweredRequestNumber(std::string_view key) const;
+    // While a reply is dispatched: its number in this run (1, 2, ...); 0 between replies. A reward a
+    // reply announces is judged against the purse as that reply found it (see TownObject).
+    uint64_t ReplyInHand() const { return replyInHand_; }
 
     bool loginCompleted = false;
     size_t StoredCount() const { return received_.size(); }
@@ -72,6 +75,8 @@ private:
 
     bool beingWritten_ = false;
     std::string answeredBody_;
+    uint64_t replyInHand_ = 0;
+    uint64_t repliesDispatched_ = 0;
     std::map<uint64_t, ReceivedResponse> received_;
 };
 

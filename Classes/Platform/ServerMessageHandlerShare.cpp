@@ -22,10 +22,10 @@ void GrantReward(int32_t kind, int32_t refId, int32_t count) {
     if (refId == CURRENCY_CASH && count >= 1) TrackReward("微信分享获得礼品", count);
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr) return;
-    own->TakeReward(kind, refId, count, -1, [&] {
+    own->TakeReward(kind, refId, count, -1, [&](int32_t taken) {
         TandrelManager& platform = TandrelManager::Get();
         if (platform.dropFieldReward)
-            platform.dropFieldReward(kind, refId, count, 1, ScreenWidth() / 2, ScreenHeight() / 2);
+            platform.dropFieldReward(kind, refId, taken, 1, ScreenWidth() / 2, ScreenHeight() / 2);
     });
 }
 }  // namespace

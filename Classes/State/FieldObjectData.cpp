@@ -129,8 +129,9 @@ void FieldObjectData::ClaimEventReward() {
         const int32_t kind = eventRewardKind;
         const int32_t rewardId = eventRewardId;
         const int32_t count = eventRewardCount;
-        own->TakeReward(kind, rewardId, count, number,
-                        [&] { TownScreenCalls::Get().DropObjectReward(number, kind, rewardId, count, 1); });
+        own->TakeReward(kind, rewardId, count, number, [&](int32_t taken) {
+            TownScreenCalls::Get().DropObjectReward(number, kind, rewardId, taken, 1);
+        });
     }
     SetEventReward(-1, -1, -1, -1, -1);
 }

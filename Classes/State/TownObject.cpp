@@ -51,6 +51,7 @@ void TownObject::ApplyStatusArray(const PropertyTree& tree) {
 }
 
 void TownObject::ApplyStatusArray(const StatusArray& status) {
+    if (this == GameStateManager::Get().GetMyTown()) KeepPurseBeforeReply();
     level = status[StatusArray::kLevel];
     townXp = status[StatusArray::kTownXp];
     gold = status[StatusArray::kGold];

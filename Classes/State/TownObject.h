@@ -1,6 +1,7 @@
 #pragma once
 // One town the client knows: the own town, a visited friend's town, the NPC town, or a town of the
 // social lists. Holds the header, status values and every record of the town, and owns them.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -103,16 +104,22 @@ public:
     bool UseDragonBallData(int32_t ballId);
     bool AddCollectionData(int32_t itemId);
     bool UseCollectionData(int32_t itemId);
-    bool ApplyRewardByName(const std::string& name, int32_t value, int32_t extra);
-    bool ApplyRewardByKind(int32_t kind, int32_t rewardId, int32_t count, int32_t extra);
-    // Every reward a reply, a calendar or a field object announces comes through here: it is applied
-    // to the town first, and `show` (a popup's list, a float on the field, an analytics report) runs
-    // only when the town took it. A reward the town refuses (a negative count, a kind or item no
-    // table names, more than a purse holds) is neither kept nor shown. Returns whether it was taken.
+    // Applies a reward given by kind and returns the count the town took: 0 when it took nothing
+    // (refused, a count of 0, or a bag already at its cap); fewer than asked when the bag's cap
+    // stopped it.
+    int32_t ApplyRewardByKind(int32_t kind, int32_t rewardId, int32_t count, int32_t extra);
+    // The count ApplyRewardByKind would take now, without taking it (an offer's count).
+    int32_t RewardCountToTake(int32_t kind, int32_t rewardId, int32_t count) const;
+    // Every reward a reply, a calendar, a package, a collection or a field object announces comes
+    // through here: it is applied to the town first, and `show` (a popup's list, a float on the
+    // field, an analytics report) runs only when the town took some of it, with the count it took.
+    // A reward the town refuses (a negative count, a kind or item no table names, more than a purse
+    // or the tables allow) is neither kept nor shown. Returns whether it was taken.
     template <typename Show>
     bool TakeReward(int32_t kind, int32_t rewardId, int32_t count, int32_t extra, Show&& show) {
-        if (!ApplyRewardByKind(kind, rewardId, count, extra)) return false;
-        show();
+        const int32_t taken = ApplyRewardByKind(kind, rewardId, count, extra);
+        if (taken < 1) return false;
+        show(taken);
         return true;
     }
     bool ApplyCurrencyReward(int32_t currency, int32_t amount, int32_t extra);
@@ -188,6 +195,19 @@ public:
     bool RemoveLair(int32_t lairNo);
 
 private:
+    // The purse a reply found, before its first status array: a currency reward the reply
+    // announces is judged against it, because that status array already counts the reward.
+    struct PurseBeforeReply {
+        uint64_t reply = 0;  // ServerMessageHandler::ReplyInHand when it was kept
+        std::array<int64_t, 4> held{};
+    };
+    void KeepPurseBeforeReply();
+    // What the purse held before the reply in hand changed it; outside a reply, what it holds.
+    int64_t PurseForReward(int32_t currency) const;
+    // How many of `count` the bag keeps of an item reward.
+    int64_t ItemRewardRoom(int32_t kind, int32_t rewardId, int32_t count) const;
+
+    PurseBeforeReply purseBeforeReply_;
     void ApplyPartsGrade(const StatusArray& status);
     void RebuildItemIdList();
     void RebuildDragonBallIdList();

@@ -6,6 +6,7 @@
 #include "App/Log.h"
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
+#include "Network/ServerMessageHandler.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
@@ -34,6 +35,23 @@ bool CurrencyRewardFitsThePurse(int32_t currency, int32_t count, int64_t held, i
     if (cap && count <= *cap - kept) return true;
     LogPrintf("TownObject::ApplyRewardByKind -> %d of currency %d refused\n", count, currency);
     return false;
+}
+
+// No reward is worth more XP than takes a town (or a dragon) from the first level of its table past
+// the last: 2147483647 town XP was shown and taken. Without the tables no XP can be judged.
+int64_t XpRewardBound(int32_t kind) {
+    const DataManager* store = GetDataManager();
+    if (store == nullptr) return 0;
+    int64_t total = 0;
+    const auto add = [&total](const auto& table) {
+        for (const auto& [level, row] : table) total += std::max(row.required_xp, 0);
+    };
+    if (kind == OBJECT_KIND_TOWN_XP) {
+        add(store->townLevels);
+    } else {
+        add(store->dragonLevels);
+    }
+    return total;
 }
 
 int32_t Capped(int32_t count, int32_t cap) { return std::min(count, cap); }
@@ -71,7 +89,8 @@ bool TownObject::AddInventoryItemData(int32_t itemId, int32_t kind, int32_t newM
     if (item.count < INT32_MAX) ++item.count;
     const GameConstants& constants = GameStateManager::Get().constants;
     if (kind == OBJECT_KIND_USABLE_ITEM) item.count = Capped(item.count, UsableItemCap(itemId));
-    if (kind == OBJECT_KIND_FIELD_OBJECT)
+    // An NPC's piece is placed as a field object: it is held to the same cap.
+    if (kind == OBJECT_KIND_FIELD_OBJECT || kind == OBJECT_KIND_NPC)
         item.count = Capped(item.count, constants.MAX_ITEM_CNT_FIELD_OBJECT);
     return true;
 }
@@ -170,95 +189,133 @@ bool TownObject::UseCollectionData(int32_t itemId) {
     return true;
 }
 
-bool TownObject::ApplyRewardByName(const std::string& name, int32_t value, int32_t extra) {
-    TownScreenCalls& field = TownScreenCalls::Get();
-    if (name == "FOBJECT" || name == "LAIR") {
-        AddInventoryItemData(value, OBJECT_KIND_FIELD_OBJECT, 1);
-    } else if (name == "BALL1" || name == "BALL2") {
-        AddDragonBallData(value);
-    } else if (name == "COLLECTION_ITEM") {
-        AddCollectionData(value);
-    } else if (name == "USABLE_ITEM") {
-        AddInventoryItemData(value, OBJECT_KIND_USABLE_ITEM, 1);
-    } else if (name == "GOLD") {
-        field.PushRewardEvent(OBJECT_KIND_CURRENCY, CURRENCY_GOLD, value, extra);
-    } else if (name == "CASH") {
-        field.PushRewardEvent(OBJECT_KIND_CURRENCY, CURRENCY_CASH, value, extra);
-    } else if (name == "ENERGY") {
-        field.PushRewardEvent(OBJECT_KIND_CURRENCY, CURRENCY_ENERGY, value, extra);
-    } else if (name == "HEART") {
-        field.PushRewardEvent(OBJECT_KIND_CURRENCY, CURRENCY_HEART, value, extra);
-    } else if (name == "DRAGON_XP") {
-        field.PushRewardEvent(OBJECT_KIND_DRAGON_XP, value, value, extra);
-    } else if (name == "TOWN_XP") {
-        field.PushRewardEvent(OBJECT_KIND_TOWN_XP, value, value, extra);
-    }
-    return true;
-}
+namespace {
 
-bool TownObject::ApplyRewardByKind(int32_t kind, int32_t rewardId, int32_t count, int32_t extra) {
-    // A reward takes nothing away: a negative count (-500 gold shown as won) is a damaged reply.
-    // Spending is shown through ApplyCurrencySpent.
-    if (count < 0) {
-        LogPrintf("TownObject::ApplyRewardByKind -> count %d refused\n", count);
-        return false;
-    }
-    const bool repeated = kind == OBJECT_KIND_FIELD_OBJECT || kind == OBJECT_KIND_DRAGON_BALL ||
-                          kind == OBJECT_KIND_COLLECTION_ITEM || kind == OBJECT_KIND_USABLE_ITEM;
-    if (repeated && count > kMaxRewardRepeat) {
-        LogPrintf("TownObject::ApplyRewardByKind -> count %d refused\n", count);
-        return false;
-    }
-    // An item no table names could never be shown, used or placed: it never joins the bag.
-    const bool known = [kind, rewardId] {
-        switch (kind) {
-            case OBJECT_KIND_FIELD_OBJECT:
-                return FindMasterRow(&DataManager::fieldObjects, rewardId) != nullptr;
-            case OBJECT_KIND_DRAGON_BALL:
-                return FindMasterRow(&DataManager::dragonBalls, rewardId) != nullptr;
-            case OBJECT_KIND_COLLECTION_ITEM:
-                return FindMasterRow(&DataManager::collectionItems, rewardId) != nullptr;
-            case OBJECT_KIND_USABLE_ITEM:
-                return FindMasterRow(&DataManager::usableItems, rewardId) != nullptr;
-            default:
-                return true;
-        }
-    }();
-    if (!known) {
-        LogPrintf("TownObject::ApplyRewardByKind -> item %d of kind %d refused\n", rewardId, kind);
-        return false;
-    }
-    TownScreenCalls& field = TownScreenCalls::Get();
+bool RewardItemKnown(int32_t kind, int32_t rewardId) {
     switch (kind) {
         case OBJECT_KIND_FIELD_OBJECT:
-            for (int32_t i = 0; i < count; ++i) AddInventoryItemData(rewardId, OBJECT_KIND_FIELD_OBJECT, 1);
-            return true;
+        case OBJECT_KIND_NPC:  // drawn and placed from its field-object row
+            return FindMasterRow(&DataManager::fieldObjects, rewardId) != nullptr;
         case OBJECT_KIND_DRAGON_BALL:
-            for (int32_t i = 0; i < count; ++i) AddDragonBallData(rewardId);
-            return true;
+            return FindMasterRow(&DataManager::dragonBalls, rewardId) != nullptr;
         case OBJECT_KIND_COLLECTION_ITEM:
-            for (int32_t i = 0; i < count; ++i) AddCollectionData(rewardId);
-            return true;
+            return FindMasterRow(&DataManager::collectionItems, rewardId) != nullptr;
         case OBJECT_KIND_USABLE_ITEM:
-            for (int32_t i = 0; i < count; ++i) AddInventoryItemData(rewardId, OBJECT_KIND_USABLE_ITEM, 1);
-            return true;
-        case OBJECT_KIND_CURRENCY:
-            if (!CurrencyRewardFitsThePurse(rewardId, count, HeldCurrency(rewardId), level)) return false;
-            field.PushRewardEvent(kind, rewardId, count, extra);
-            return true;
-        case OBJECT_KIND_TOWN_XP:
-        case OBJECT_KIND_DRAGON_XP:
-            field.PushRewardEvent(kind, rewardId, count, extra);
-            return true;
+            return FindMasterRow(&DataManager::usableItems, rewardId) != nullptr;
         default:
             return false;
     }
 }
 
+}  // namespace
+
+int64_t TownObject::ItemRewardRoom(int32_t kind, int32_t rewardId, int32_t count) const {
+    const GameConstants& caps = GameStateManager::Get().constants;
+    int64_t held = 0;
+    int64_t cap = 0;
+    if (kind == OBJECT_KIND_DRAGON_BALL) {
+        const auto found = dragonBalls.find(rewardId);
+        held = found == dragonBalls.end() ? 0 : found->second->count;
+        cap = caps.MAX_ITEM_CNT_DRAGON_BALL;
+    } else if (kind == OBJECT_KIND_COLLECTION_ITEM) {
+        const auto found = collectionItems.find(rewardId);
+        held = found == collectionItems.end() ? 0 : found->second->count;
+        cap = caps.MAX_ITEM_CNT_COLLECTION;
+    } else {
+        const auto found = items.find(rewardId);
+        held = found == items.end() ? 0 : found->second->count;
+        cap = kind == OBJECT_KIND_USABLE_ITEM ? UsableItemCap(rewardId) : caps.MAX_ITEM_CNT_FIELD_OBJECT;
+    }
+    // A new entry starts at 1 whatever the cap; an entry grows up to its cap and no further.
+    if (held < 1) return std::max<int64_t>(1, std::min<int64_t>(count, cap));
+    return std::clamp<int64_t>(cap - held, 0, count);
+}
+
+int32_t TownObject::RewardCountToTake(int32_t kind, int32_t rewardId, int32_t count) const {
+    // A reward takes nothing away: a negative count (-500 gold shown as won) is a damaged reply.
+    // Spending is shown through ApplyCurrencySpent. A count of 0 is nothing to take or show.
+    if (count < 0) {
+        LogPrintf("TownObject::ApplyRewardByKind -> count %d refused\n", count);
+        return 0;
+    }
+    if (count == 0) return 0;
+    switch (kind) {
+        case OBJECT_KIND_FIELD_OBJECT:
+        case OBJECT_KIND_NPC:
+        case OBJECT_KIND_DRAGON_BALL:
+        case OBJECT_KIND_COLLECTION_ITEM:
+        case OBJECT_KIND_USABLE_ITEM:
+            if (count > kMaxRewardRepeat) {
+                LogPrintf("TownObject::ApplyRewardByKind -> count %d refused\n", count);
+                return 0;
+            }
+            // An item no table names could never be shown, used or placed: it never joins the bag.
+            if (!RewardItemKnown(kind, rewardId)) {
+                LogPrintf("TownObject::ApplyRewardByKind -> item %d of kind %d refused\n", rewardId, kind);
+                return 0;
+            }
+            // The bag's caps stop a count part way: the reward is what the bag keeps, not what was asked.
+            return static_cast<int32_t>(ItemRewardRoom(kind, rewardId, count));
+        case OBJECT_KIND_CURRENCY:
+            return CurrencyRewardFitsThePurse(rewardId, count, PurseForReward(rewardId), level) ? count : 0;
+        case OBJECT_KIND_TOWN_XP:
+        case OBJECT_KIND_DRAGON_XP:
+            if (count <= XpRewardBound(kind)) return count;
+            LogPrintf("TownObject::ApplyRewardByKind -> %d XP of kind %d refused\n", count, kind);
+            return 0;
+        case OBJECT_KIND_DRAGON:
+            // The dragon itself comes with the reply's lair or dragon list; the reward only shows it.
+            return count <= kMaxRewardRepeat ? count : 0;
+        default:
+            return 0;
+    }
+}
+
+int32_t TownObject::ApplyRewardByKind(int32_t kind, int32_t rewardId, int32_t count, int32_t extra) {
+    const int32_t taken = RewardCountToTake(kind, rewardId, count);
+    if (taken < 1) return 0;
+    switch (kind) {
+        case OBJECT_KIND_DRAGON_BALL:
+            for (int32_t i = 0; i < taken; ++i) AddDragonBallData(rewardId);
+            break;
+        case OBJECT_KIND_COLLECTION_ITEM:
+            for (int32_t i = 0; i < taken; ++i) AddCollectionData(rewardId);
+            break;
+        case OBJECT_KIND_FIELD_OBJECT:
+        case OBJECT_KIND_NPC:
+        case OBJECT_KIND_USABLE_ITEM:
+            for (int32_t i = 0; i < taken; ++i) AddInventoryItemData(rewardId, kind, 1);
+            break;
+        case OBJECT_KIND_CURRENCY:
+        case OBJECT_KIND_TOWN_XP:
+        case OBJECT_KIND_DRAGON_XP:
+            // They reach the town with the status array; here they are only handed to the display.
+            TownScreenCalls::Get().PushRewardEvent(kind, rewardId, taken, extra);
+            break;
+        default:
+            break;
+    }
+    return taken;
+}
+
+void TownObject::KeepPurseBeforeReply() {
+    const uint64_t reply = ServerMessageHandler::Get().ReplyInHand();
+    if (reply == 0 || purseBeforeReply_.reply == reply) return;
+    purseBeforeReply_ = {reply, {gold, cash, RegeneratedEnergy(), hearts}};
+}
+
+int64_t TownObject::PurseForReward(int32_t currency) const {
+    const uint64_t reply = ServerMessageHandler::Get().ReplyInHand();
+    const bool kept = reply != 0 && purseBeforeReply_.reply == reply;
+    if (!kept || currency < CURRENCY_GOLD || currency > CURRENCY_HEART) return HeldCurrency(currency);
+    return purseBeforeReply_.held[static_cast<size_t>(currency)];
+}
+
 bool TownObject::ApplyCurrencyReward(int32_t currency, int32_t amount, int32_t extra) {
-    static const char* const kNames[] = {"GOLD", "CASH", "ENERGY", "HEART"};
+    // Currencies reach the town with the status array: here the amount is only handed to the display.
     if (currency < CURRENCY_GOLD || currency > CURRENCY_HEART) return false;
-    return ApplyRewardByName(kNames[currency], amount, extra);
+    TownScreenCalls::Get().PushRewardEvent(OBJECT_KIND_CURRENCY, currency, amount, extra);
+    return true;
 }
 
 bool TownObject::ApplyCurrencySpent(int32_t currency, int32_t spent, int32_t extra) {

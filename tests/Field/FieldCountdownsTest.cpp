@@ -85,6 +85,34 @@ TEST_F(FieldCountdownsTest, HarvestAmountShowsTheGoldBuffOnGoldOnly) {
     }
 }
 
+// While the harvest still grows the panel offers the ruby finish, which pays the plain amount (the
+// buff is a tap's): the panel read "241" beside a finish that paid 200.
+TEST_F(FieldCountdownsTest, HarvestAmountIsWhatTheHarvestOnOfferPays) {
+    struct Case {
+        int64_t leftMs;
+        int32_t buff;  // 0: none active
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, 20, "241"},        // due: a tap harvests it with the buff
+        {-60000, 20, "241"},   // long due
+        {1, 20, "200"},        // the last ms of the wait: the finish is on offer
+        {3600000, 20, "200"},  // an hour to go
+        {3600000, 0, "200"},   // no buff
+        {0, 0, "200"},
+    };
+    Produces(200, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.leftMs) + " ms, buff " + std::to_string(c.buff));
+        State().buffs.clear();
+        if (c.buff > 0) AddBuff("harvest_acquire_gold_rate_up", c.buff);
+        DueIn(c.leftMs);
+        Field().Countdowns().UpdateObjectCountdown();
+        EXPECT_EQ(Part("harvest_gold")->GetText(), c.shown);
+        EXPECT_EQ(Part("HarvestUnlock_UtilityUI")->IsRender(), c.leftMs > 0);
+    }
+}
+
 TEST_F(FieldCountdownsTest, HarvestWaitShowsTimeAndPriceUntilTheHarvestIsAllowed) {
     Produces(200, 0);
     struct Case {

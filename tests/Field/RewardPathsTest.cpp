@@ -15,8 +15,10 @@
 
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
+#include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "Field/FieldTestSupport.h"
+#include "Network/ProtocolId.h"
 #include "Network/ServerMessageHandler.h"
 #include "Platform/ServerMessageHandlerShare.h"
 #include "Platform/TandrelManager.h"
@@ -31,11 +33,13 @@
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
+#include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
 #include "Scene/GameScene/Museum/ServerMessageHandlerMuseum.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerEvent.h"
+#include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
 #include "Scene/GameScene/Shop/TreasureBoxRewards.h"
 #include "Scene/GameScene/Tournament/SceneTournamentReward.h"
 #include "Scene/GameScene/Tournament/ServerMessageHandlerTournament.h"
@@ -60,9 +64,22 @@ struct PathReward {
         return R"({"OBJECT_KIND":)" + std::to_string(kind) + R"(,"REF_ID":)" + std::to_string(id) +
                R"(,"CNT":)" + std::to_string(count) + "}";
     }
+    // The same as an element of a package's or a gift list's "DATA".
+    std::string ListJson() const {
+        return R"({"OBJECT_KIND":)" + std::to_string(kind) + R"(,"OBJECT_ID":)" + std::to_string(id) +
+               R"(,"CNT":)" + std::to_string(count) + "}";
+    }
 };
 
 constexpr int32_t kEnergyPack = 3001;  // a usable item of the sample bundle
+constexpr int32_t kNpcPiece = 1006;    // a field object of the sample bundle, given as an NPC
+
+// The town's status array with the purse's rubies at `cash`, as the key and value of a reply's "D".
+std::string StatusJson(const TownObject& town, int32_t cash) {
+    return R"("T":[)" + std::to_string(town.level) + "," + std::to_string(town.townXp) + "," +
+           std::to_string(town.gold) + "," + std::to_string(cash) + "," + std::to_string(town.energy) + "," +
+           std::to_string(town.hearts) + ",-1," + std::to_string(town.partsGrade) + ",0]";
+}
 
 class RewardPaths : public FieldShownOnServerTest {
 protected:
@@ -76,6 +93,18 @@ protected:
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
         SceneKakaoFriend::Get().ClearFriendData();
+        // The replies of every path, as the game registers them.
+        const FieldLinks& links = TestFieldLinks();
+        RegisterBattleReplyHandlers(links);
+        RegisterTournamentReplyHandlers(links);
+        RegisterMuseumReplyHandlers(links);
+        RegisterInventoryReplyHandlers(links);
+        RegisterShopReplyHandlers(links);
+        RegisterShareReplyHandler();
+        RegisterFriendReplyHandlers(links);
+        RegisterGiftboxReplyHandlers(links);
+        RegisterEventReplyHandlers(links);
+        RegisterResearchReplyHandlers(links);
         keptDrop_ = TandrelManager::Get().dropFieldReward;
         keptEventRewards_ = FeatureScreenHandoffs::Get().shop.setEventRewards;
         TandrelManager::Get().dropFieldReward = [this](int32_t kind, int32_t id, int32_t count, int32_t,
@@ -94,23 +123,11 @@ protected:
         FieldShownOnServerTest::TearDown();
     }
 
-    static int Handle(int (*handler)(ServerMessageHandler&, PropertyTree&), const std::string& json) {
+    // The reply goes through the dispatcher, as the server's does.
+    static void Dispatch(int32_t messageId, const std::string& json) {
         PropertyTree reply;
         EXPECT_TRUE(reply.Parse(json)) << json;
-        return handler(ServerMessageHandler::Get(), reply);
-    }
-    static int Handle(int (*handler)(const FieldLinks&, ServerMessageHandler&, PropertyTree&),
-                      const std::string& json) {
-        PropertyTree reply;
-        EXPECT_TRUE(reply.Parse(json)) << json;
-        return handler(TestFieldLinks(), ServerMessageHandler::Get(), reply);
-    }
-    // How many rewards fell on the field at the object (a record's number).
-    static int DropsAt(int32_t objectNo) {
-        int count = 0;
-        for (const TownRewardManager::Drop& drop : TownRewardManager::Get().Drops())
-            count += drop.objectNo == objectNo ? 1 : 0;
-        return count;
+        ServerMessageHandler::Get().DispatchResponse(messageId, reply, json);
     }
     // Empties every list a path shows its rewards in.
     void ForgetShown() {
@@ -137,6 +154,7 @@ private:
 TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
     TownObject& own = OwnTown();
     ASSERT_EQ(own.gold, 5000);
+    const int32_t cash = own.cash;
     // A dragon with a home on the field, where a research's extras fall, and a building whose
     // event reward a tap claims.
     int32_t dragonNo = -1;
@@ -150,82 +168,160 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
     }
     ASSERT_NE(home, -1) << "the sample town has a dragon at home";
     ASSERT_NE(own.tournament, nullptr);
+    ASSERT_EQ(own.items.count(kNpcPiece), 0u);
 
     struct Path {
         const char* label;
-        // Sends the reward down the path; returns how many rewards the path shows for it (a popup's
+        // Whether the path's reply carries the status array `status` (the reply's "T", which holds
+        // the rewarded currencies already).
+        bool carriesStatus;
+        // Sends the reward down the path; returns the counts the path shows for it (a popup's
         // boxes, a float on the field, a queued reward text), or nothing where it shows none.
-        std::function<std::optional<int>(const PathReward&)> grant;
+        std::function<std::optional<std::vector<int32_t>>(const PathReward&, const std::string& status)>
+            grant;
     };
+    const auto counts = [](const auto& list, auto count) {
+        std::vector<int32_t> out;
+        for (const auto& entry : list) out.push_back(count(entry));
+        return out;
+    };
+    const auto listed = [] {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < RewardItemList::Get().Size(); ++i)
+            out.push_back(RewardItemList::Get().Get(i)->count);
+        return out;
+    };
+    const auto dropsAt = [counts](int32_t objectNo) {
+        std::vector<int32_t> out;
+        for (const TownRewardManager::Drop& drop : TownRewardManager::Get().Drops())
+            if (drop.objectNo == objectNo) out.push_back(drop.count);
+        return out;
+    };
+    using Shown = std::optional<std::vector<int32_t>>;
     const Path paths[] = {
-        {"quest notification's gift",
-         [](const PathReward& r) -> std::optional<int> {
-             Handle(HandleAuth1001, R"({"S":0,"Q":{"E":{"GIFT_OBJECTS":[)" + r.Json() + "]}}}");
+        {"quest notification's gift", false,
+         [](const PathReward& r, const std::string&) -> Shown {
+             // The notification block rides on a reply: dispatched under its own id it is read twice.
+             const std::string json = R"({"S":0,"Q":{"E":{"GIFT_OBJECTS":[)" + r.Json() + "]}}}";
+             PropertyTree reply;
+             EXPECT_TRUE(reply.Parse(json)) << json;
+             HandleAuth1001(ServerMessageHandler::Get(), reply);
              return std::nullopt;
          }},
-        {"battle",
-         [&own, dragonNo, home](const PathReward& r) -> std::optional<int> {
+        {"battle chest", true,
+         [&own, dragonNo, home, dropsAt](const PathReward& r, const std::string& status) -> Shown {
              const DragonData& dragon = *own.GetDragonData(dragonNo);
              BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot,
                                             std::make_unique<BattleCombatant>(dragon));
              SceneMissionBattle::Get().ClearRewardItems();
-             EXPECT_EQ(
-                 Handle(HandleMissionFinish,
-                        R"({"S":0,"D":{"REWARD":{"a":)" + r.Json() + R"(},"DRAGON_INFO":{"LEVEL":)" +
-                            std::to_string(dragon.level) + R"(,"XP":)" + std::to_string(dragon.xp) + "}}}"),
-                 0);
+             Dispatch(ProtocolId::MissionFinish, R"({"S":0,"D":{)" + status + R"(,"REWARD":{"a":)" +
+                                                     r.Json() + R"(},"DRAGON_INFO":{"LEVEL":)" +
+                                                     std::to_string(dragon.level) + R"(,"XP":)" +
+                                                     std::to_string(dragon.xp) + "}}}");
              BattleCombatantPair::Get().Clear();
-             // Each reward the town took is a box on the result screen and falls at the dragon's home.
-             const int boxes = static_cast<int>(SceneMissionBattle::Get().rewardItems.size());
-             EXPECT_EQ(DropsAt(home), boxes);
+             // Each reward the town took falls at the dragon's home and is a box on the result
+             // screen with the same count (experience only falls).
+             const std::vector<int32_t> drops = dropsAt(home);
+             std::vector<int32_t> boxes;
+             for (const RewardItem& box : SceneMissionBattle::Get().rewardItems) boxes.push_back(box.count);
+             const bool experience = r.kind == OBJECT_KIND_TOWN_XP || r.kind == OBJECT_KIND_DRAGON_XP;
+             EXPECT_EQ(boxes, experience ? std::vector<int32_t>{} : drops);
              SceneMissionBattle::Get().ClearRewardItems();
-             return boxes;
+             return drops;
          }},
-        {"tournament",
-         [](const PathReward& r) -> std::optional<int> {
-             EXPECT_EQ(Handle(HandleTournamentFinish, R"({"S":0,"D":{"REWARDS":[)" + r.Json() + "]}}"), 0);
-             return static_cast<int>(SceneTournamentReward::Get().Rewards().size());
+        {"battle treasure", true,
+         [&own, dragonNo, home, dropsAt](const PathReward& r, const std::string& status) -> Shown {
+             // The treasure is taken after the reply's status array.
+             const DragonData& dragon = *own.GetDragonData(dragonNo);
+             BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot,
+                                            std::make_unique<BattleCombatant>(dragon));
+             Dispatch(ProtocolId::MissionFinish,
+                      R"({"S":0,"D":{)" + status + R"(,"REWARD":{},"DRAGON_INFO":{"LEVEL":)" +
+                          std::to_string(dragon.level) + R"(,"XP":)" + std::to_string(dragon.xp) +
+                          R"(}},"E":{"TREASURE":[{"REWARD":)" + r.Json() + "}]}}");
+             BattleCombatantPair::Get().Clear();
+             EXPECT_TRUE(SceneMissionBattle::Get().rewardItems.empty());
+             return dropsAt(home);
          }},
-        {"museum entry",
-         [](const PathReward& r) -> std::optional<int> {
+        {"tournament", true,
+         [counts](const PathReward& r, const std::string& status) -> Shown {
+             Dispatch(ProtocolId::TournamentFinish,
+                      R"({"S":0,"D":{)" + status + R"(,"REWARDS":[)" + r.Json() + "]}}");
+             return counts(SceneTournamentReward::Get().Rewards(),
+                           [](const RewardItem& i) { return i.count; });
+         }},
+        {"museum entry", true,
+         [counts](const PathReward& r, const std::string& status) -> Shown {
              // A count past the list's bound makes the reply damaged: refused whole, which shows nothing.
-             Handle(HandleMuseumRewardMuseum, R"({"S":0,"D":{"REWARD_OBJECT_KINDS":[)" + r.Json() + "]}}");
-             return static_cast<int>(SceneMuseumReward::Get().Rewards().size());
+             Dispatch(ProtocolId::MuseumRewardMuseum,
+                      R"({"S":0,"D":{)" + status + R"(,"REWARD_OBJECT_KINDS":[)" + r.Json() + "]}}");
+             return counts(SceneMuseumReward::Get().Rewards(), [](const auto& i) { return i->count; });
          }},
-        {"museum chapter",
-         [](const PathReward& r) -> std::optional<int> {
-             Handle(HandleMuseumRewardChapter, R"({"S":0,"D":{"REWARD_OBJECT_KINDS":[)" + r.Json() + "]}}");
-             return RewardItemList::Get().Size();
+        {"museum chapter", true,
+         [listed](const PathReward& r, const std::string& status) -> Shown {
+             Dispatch(ProtocolId::MuseumRewardChapter,
+                      R"({"S":0,"D":{)" + status + R"(,"REWARD_OBJECT_KINDS":[)" + r.Json() + "]}}");
+             return listed();
          }},
-        {"treasure box",
-         [&own](const PathReward& r) -> std::optional<int> {
-             PropertyTree effect;
-             EXPECT_TRUE(effect.Parse(R"({"DATA":[{"REWARD":)" + r.Json() + "}]}"));
-             treasure_box::ApplyRewards(TestFieldLinks(), own, effect, nullptr);
-             return RewardItemList::Get().Size();
+        {"treasure box from the bag", true,
+         [listed](const PathReward& r, const std::string& status) -> Shown {
+             // A count past the box's bound makes the reply damaged: refused whole.
+             Dispatch(ProtocolId::InvenUse,
+                      R"({"S":0,"D":{)" + status +
+                          R"(,"USE_EFFECT":{"EFFECT_TYPE_STRING":"open_treasure_box","DATA":[{"REWARD":)" +
+                          r.Json() + "}]}}}");
+             return listed();
          }},
-        {"share",
-         [this](const PathReward& r) -> std::optional<int> {
-             EXPECT_EQ(
-                 Handle(HandleEventShareToWeixin, R"({"S":0,"E":{"WEIXIN":[{"REWARD":)" + r.Json() + "}]}}"),
-                 0);
-             return static_cast<int>(shareFlights_.size());
+        {"package from the bag", true,
+         [listed](const PathReward& r, const std::string& status) -> Shown {
+             Dispatch(ProtocolId::InvenUse, R"({"S":0,"D":{)" + status +
+                                                R"(,"USE_EFFECT":{"EFFECT_TYPE_STRING":"package","DATA":[)" +
+                                                r.ListJson() + "]}}}");
+             return listed();
          }},
-        {"friend present",
-         [](const PathReward& r) -> std::optional<int> {
-             EXPECT_EQ(Handle(HandleFriendKakaoPresent,
-                              R"({"S":0,"D":{"MY_REWARDS":[{"REWARD":)" + r.Json() + "}]}}"),
-                       0);
-             // The queued text names the rewards its popup lists.
+        {"gift list from the bag", true,
+         [](const PathReward& r, const std::string& status) -> Shown {
+             Dispatch(ProtocolId::InvenUse,
+                      R"({"S":0,"D":{)" + status + R"(,"GIFT_OBJECT":[)" + r.ListJson() + "]}}");
+             return std::nullopt;
+         }},
+        {"package bought in the shop", true,
+         [](const PathReward& r, const std::string& status) -> Shown {
+             Dispatch(ProtocolId::ShopBuyNUse,
+                      R"({"S":0,"D":{)" + status +
+                          R"(,"SHOP_ID":-1,"USE_EFFECT":{"EFFECT_TYPE_STRING":"package","DATA":[)" +
+                          r.ListJson() + "]}}}");
+             return std::nullopt;
+         }},
+        {"gift list bought in the shop", true,
+         [](const PathReward& r, const std::string& status) -> Shown {
+             Dispatch(ProtocolId::ShopBuyNUse,
+                      R"({"S":0,"D":{)" + status + R"(,"SHOP_ID":-1,"GIFT_OBJECT":[)" + r.ListJson() + "]}}");
+             return std::nullopt;
+         }},
+        {"share", true,
+         [this](const PathReward& r, const std::string& status) -> Shown {
+             Dispatch(ProtocolId::EventShareToWeixin,
+                      R"({"S":0,"D":{)" + status + R"(},"E":{"WEIXIN":[{"REWARD":)" + r.Json() + "}]}}");
+             std::vector<int32_t> shown;
+             for (const PathReward& flight : shareFlights_) shown.push_back(flight.count);
+             return shown;
+         }},
+        {"friend present", true,
+         [](const PathReward& r, const std::string& status) -> Shown {
+             Dispatch(ProtocolId::FriendKakaoPresent,
+                      R"({"S":0,"D":{)" + status + R"(,"MY_REWARDS":[{"REWARD":)" + r.Json() + "}]}}");
+             // The queued text names the rewards its popup lists, with the count the town took.
              const std::vector<std::string>& texts = SceneKakaoFriend::Get().pendingRewardEvents;
-             if (texts.empty()) return 0;
+             if (texts.empty()) return std::vector<int32_t>{};
              EXPECT_EQ(texts.size(), 1u);
-             EXPECT_EQ(texts[0], "kakao_present_reward;1;" + std::to_string(r.kind) + ";" +
-                                     std::to_string(r.id) + ";" + std::to_string(r.count) + ";");
-             return 1;
+             const std::string head =
+                 "kakao_present_reward;1;" + std::to_string(r.kind) + ";" + std::to_string(r.id) + ";";
+             EXPECT_EQ(texts[0].rfind(head, 0), 0u) << texts[0];
+             return std::vector<int32_t>{std::stoi(texts[0].substr(head.size()))};
          }},
-        {"invitation",
-         [](const PathReward& r) -> std::optional<int> {
+        {"invitation", false,
+         [listed](const PathReward& r, const std::string&) -> Shown {
              SceneKakaoFriend::Get().pendingRewardEvents = {"invite_reward;" + std::to_string(r.kind) + ";" +
                                                             std::to_string(r.id) + ";" +
                                                             std::to_string(r.count) + ";"};
@@ -235,83 +331,120 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
              SceneManager::Get().ProcessCommands();
              const bool popup = SceneManager::Get().IsSceneShown("TreasureCompletePopup");
              EXPECT_EQ(popup, RewardItemList::Get().Size() == 1);
-             return popup ? RewardItemList::Get().Size() : 0;
+             return popup ? listed() : std::vector<int32_t>{};
          }},
-        {"gift box present",
-         [](const PathReward& r) -> std::optional<int> {
+        {"gift box present", true,
+         [](const PathReward& r, const std::string& status) -> Shown {
              // A count past the box's bound makes the reply damaged: refused whole.
-             Handle(HandleInvenPresentAccept, R"({"S":0,"D":{"PRESENT":{"OBJECT_KIND":)" + r.Json() + "}}}");
+             Dispatch(ProtocolId::InvenPresentAccept,
+                      R"({"S":0,"D":{)" + status + R"(,"PRESENT":{"OBJECT_KIND":)" + r.Json() + "}}}");
              return std::nullopt;
          }},
-        {"daily calendar",
-         [](const PathReward& r) -> std::optional<int> {
+        {"daily calendar", true,
+         [listed](const PathReward& r, const std::string& status) -> Shown {
              SceneDailyEventPopup& calendar = SceneDailyEventPopup::Get();
              calendar.ClearDayRewards();
              calendar.AddDayReward(r.kind, r.id, r.count);
              calendar.data.focusDay = 1;
-             EXPECT_EQ(Handle(HandleEventReceiveDailyBonusStraight, R"({"S":0,"D":{}})"), 0);
-             return RewardItemList::Get().Size();
+             Dispatch(ProtocolId::EventReceiveDailyBonusStraight, R"({"S":0,"D":{)" + status + "}}");
+             return listed();
          }},
-        {"research extra",
-         [dragonNo, home](const PathReward& r) -> std::optional<int> {
-             EXPECT_EQ(Handle(HandleResearch7001, R"({"S":0,"D":{"DRAGON_NO":)" + std::to_string(dragonNo) +
-                                                      R"(},"E":{"TREASURE":[{"REWARD":)" + r.Json() + "}]}}"),
-                       0);
-             return DropsAt(home);
+        {"research extra", true,
+         [dragonNo, home, dropsAt](const PathReward& r, const std::string& status) -> Shown {
+             Dispatch(ProtocolId::Research7001, R"({"S":0,"D":{)" + status + R"(,"DRAGON_NO":)" +
+                                                    std::to_string(dragonNo) +
+                                                    R"(},"E":{"TREASURE":[{"REWARD":)" + r.Json() + "}]}}");
+             return dropsAt(home);
          }},
-        {"a field object's event",
-         [&own, home](const PathReward& r) -> std::optional<int> {
+        {"a field object's event", false,
+         [&own, home, dropsAt](const PathReward& r, const std::string&) -> Shown {
              FieldObjectData& object = *own.GetFieldObjectData(home);
              object.SetEventReward(1, GetServerTimeSeconds() + 3600, r.kind, r.id, r.count);
              object.ClaimEventReward();
-             return DropsAt(home);
+             return dropsAt(home);
          }},
-        {"a field event's reward list",
-         [this](const PathReward& r) -> std::optional<int> {
+        {"a field event's reward list", false,
+         [this](const PathReward& r, const std::string&) -> Shown {
              Field().EventQueue().Clear();
              Field().EventQueue().Add(
                  {"event_reward_no_icon",
                   {"gift", "1", std::to_string(r.kind), std::to_string(r.id), std::to_string(r.count)}});
              Field().EventRunner().Run();
-             return static_cast<int>(eventRewardNames_.size());
+             // The list names what was taken; one name for one reward.
+             return std::vector<int32_t>(eventRewardNames_.size(), -1);
          }},
     };
+    constexpr int32_t kNearTheCap = kMaxCash - 15;
     const struct {
         const char* label;
         PathReward reward;
-        bool taken;
+        int32_t taken;              // the count the town takes and shows; 0: nothing
+        int32_t cashBefore = -1;    // -1: the town's own
+        int32_t cashInStatus = -1;  // what the reply's "T" says; -1: cashBefore
     } amounts[] = {
-        {"1000 gold", {OBJECT_KIND_CURRENCY, CURRENCY_GOLD, 1000}, true},
-        {"2147483647 gold", {OBJECT_KIND_CURRENCY, CURRENCY_GOLD, 2147483647}, false},
-        {"999999999 gold into a purse of 5000", {OBJECT_KIND_CURRENCY, CURRENCY_GOLD, 999999999}, false},
-        {"-500 gold", {OBJECT_KIND_CURRENCY, CURRENCY_GOLD, -500}, false},
-        {"-999999999 gold", {OBJECT_KIND_CURRENCY, CURRENCY_GOLD, -999999999}, false},
-        {"7 of currency 99", {OBJECT_KIND_CURRENCY, 99, 7}, false},
-        {"one energy pack", {OBJECT_KIND_USABLE_ITEM, kEnergyPack, 1}, true},
-        {"2147483647 energy packs", {OBJECT_KIND_USABLE_ITEM, kEnergyPack, 2147483647}, false},
-        {"item -5", {OBJECT_KIND_USABLE_ITEM, -5, 1}, false},
-        {"-3 energy packs", {OBJECT_KIND_USABLE_ITEM, kEnergyPack, -3}, false},
+        {"1000 gold", {OBJECT_KIND_CURRENCY, CURRENCY_GOLD, 1000}, 1000},
+        {"0 gold", {OBJECT_KIND_CURRENCY, CURRENCY_GOLD, 0}, 0},
+        {"2147483647 gold", {OBJECT_KIND_CURRENCY, CURRENCY_GOLD, 2147483647}, 0},
+        {"999999999 gold into a purse of 5000", {OBJECT_KIND_CURRENCY, CURRENCY_GOLD, 999999999}, 0},
+        {"-500 gold", {OBJECT_KIND_CURRENCY, CURRENCY_GOLD, -500}, 0},
+        {"-999999999 gold", {OBJECT_KIND_CURRENCY, CURRENCY_GOLD, -999999999}, 0},
+        {"7 of currency 99", {OBJECT_KIND_CURRENCY, 99, 7}, 0},
+        // The reply's status array already counts the prize: it is judged against the purse the
+        // reply found, not against the purse with the prize in it.
+        {"10 rubies beside 99984 that the status array counts",
+         {OBJECT_KIND_CURRENCY, CURRENCY_CASH, 10},
+         10,
+         kNearTheCap - 1,
+         kNearTheCap + 9},
+        {"15 rubies up to the cap", {OBJECT_KIND_CURRENCY, CURRENCY_CASH, 15}, 15, kNearTheCap, kMaxCash},
+        {"16 rubies past the cap", {OBJECT_KIND_CURRENCY, CURRENCY_CASH, 16}, 0, kNearTheCap, kMaxCash},
+        {"one energy pack", {OBJECT_KIND_USABLE_ITEM, kEnergyPack, 1}, 1},
+        {"0 energy packs", {OBJECT_KIND_USABLE_ITEM, kEnergyPack, 0}, 0},
+        {"100 energy packs: the bag keeps 99", {OBJECT_KIND_USABLE_ITEM, kEnergyPack, 100}, 99},
+        {"9999 energy packs: the bag keeps 99", {OBJECT_KIND_USABLE_ITEM, kEnergyPack, 9999}, 99},
+        {"2147483647 energy packs", {OBJECT_KIND_USABLE_ITEM, kEnergyPack, 2147483647}, 0},
+        {"item -5", {OBJECT_KIND_USABLE_ITEM, -5, 1}, 0},
+        {"-3 energy packs", {OBJECT_KIND_USABLE_ITEM, kEnergyPack, -3}, 0},
+        {"50 town XP", {OBJECT_KIND_TOWN_XP, -1, 50}, 50},
+        {"2147483647 town XP", {OBJECT_KIND_TOWN_XP, -1, 2147483647}, 0},
+        {"2147483647 dragon XP", {OBJECT_KIND_DRAGON_XP, -1, 2147483647}, 0},
+        {"an NPC's piece", {OBJECT_KIND_NPC, kNpcPiece, 1}, 1},
+        {"an NPC no table names", {OBJECT_KIND_NPC, 424242, 1}, 0},
+        {"a dragon", {OBJECT_KIND_DRAGON, 0, 1}, 1},
     };
     for (const Path& path : paths) {
         for (const auto& amount : amounts) {
             SCOPED_TRACE(std::string(path.label) + ": " + amount.label);
             ForgetShown();
             own.items.erase(kEnergyPack);
+            own.items.erase(kNpcPiece);
+            const int32_t before = amount.cashBefore >= 0 ? amount.cashBefore : cash;
+            const int32_t inStatus = amount.cashInStatus >= 0 ? amount.cashInStatus : before;
+            own.cash = before;
             const size_t kinds = own.items.size();
-            const std::optional<int> shown = path.grant(amount.reward);
+            const std::optional<std::vector<int32_t>> shown =
+                path.grant(amount.reward, StatusJson(own, inStatus));
             if (shown) {
-                EXPECT_EQ(*shown, amount.taken ? 1 : 0) << "shown";
+                const bool named = !shown->empty() && shown->front() == -1;  // a list of names only
+                std::vector<int32_t> expected;
+                if (amount.taken > 0) expected.push_back(named ? -1 : amount.taken);
+                EXPECT_EQ(*shown, expected) << "shown";
             }
-            // The purse moves only with a status array, which none of these replies carries.
+            // The purse moves only with a status array.
             EXPECT_EQ(own.gold, 5000);
-            const bool pack = amount.taken && amount.reward.kind == OBJECT_KIND_USABLE_ITEM;
-            EXPECT_EQ(own.items.size(), kinds + (pack ? 1 : 0));
+            EXPECT_EQ(own.cash, path.carriesStatus ? inStatus : before);
+            const bool item = amount.taken > 0 && (amount.reward.kind == OBJECT_KIND_USABLE_ITEM ||
+                                                   amount.reward.kind == OBJECT_KIND_NPC);
+            EXPECT_EQ(own.items.size(), kinds + (item ? 1 : 0));
             EXPECT_EQ(own.items.count(-5), 0u);
-            if (pack && own.items.contains(kEnergyPack)) {
-                EXPECT_EQ(own.items.at(kEnergyPack)->count, 1);
+            EXPECT_EQ(own.items.count(424242), 0u);
+            if (item && own.items.contains(amount.reward.id)) {
+                EXPECT_EQ(own.items.at(amount.reward.id)->count, amount.taken);
+                EXPECT_EQ(own.items.at(amount.reward.id)->kind, amount.reward.kind);
             }
         }
     }
+    own.cash = cash;
     ForgetShown();
 }
 

@@ -142,7 +142,7 @@ TEST_F(GiftboxSlots, AFriendGiftsBoxKeepsItsOwnFigure) {
     gift.no = 30;
     gift.rewardType = 1;
     gift.count = 10;
-    for (const auto& [kind, id] : {std::pair{5, 3}, std::pair{6, 1}}) {
+    for (const auto& [kind, id] : {std::pair{5, 3}, std::pair{6, 3001}}) {
         SCOPED_TRACE(kind);
         gift.kind = kind;
         gift.refId = id;

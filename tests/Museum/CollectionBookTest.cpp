@@ -370,37 +370,55 @@ TEST_F(CollectionBook, ASuccessTakesTheItemsRebuildsAtTheSameOffsetAndShowsTheRe
     EXPECT_TRUE(Called("open TreasureCompletePopup"));
 }
 
-// Reply 21003 grants the selected set again without taking its items; a reward the client cannot
-// add ("NPC", "DRAGON_XP") is logged and still shown; a "LAIR" adds reward_cnt field objects.
-TEST_F(CollectionBook, TheOtherRepliesKeepItemsAndEveryWordEndsInThePopup) {
+// Reply 21003 grants the selected set again without taking its items. The popup lists what the town
+// took, as every reward path does: a "LAIR" adds reward_cnt field objects, packs past the bag's cap
+// are listed as the bag kept them, and a reward the client cannot add ("NPC", "DRAGON_XP"), a
+// negative count or a currency past its purse is logged and neither kept nor listed (a patched
+// table's -5 gold and 9999 packs were listed as won).
+TEST_F(CollectionBook, TheOtherRepliesKeepItemsAndThePopupListsWhatTheTownTook) {
     Hold(kItemSeven, 2);
     const int32_t fieldObject = store.fieldObjects.begin()->first;
+    constexpr int32_t kPack = 3001;
+    const auto heldItem = [this](int32_t id) {
+        const auto found = OwnTown().items.find(id);
+        return found == OwnTown().items.end() ? 0 : found->second->count;
+    };
     struct Case {
         const char* word;
         int32_t refId;
-        int32_t kind;
-        int32_t added;  // field objects added to the town
+        int32_t cnt;
+        int32_t kind;    // of the listed reward
+        int32_t shown;   // its count; 0: nothing listed
+        int32_t itemId;  // the bag's item that grows by `shown`; 0: none
     };
-    const Case cases[] = {{"NPC", 3, RewardItemList::kNpc, 0},
-                          {"DRAGON_XP", 0, -1, 0},
-                          {"LAIR", fieldObject, RewardItemList::kFieldObject, 2},
-                          {"GOLD", 0, RewardItemList::kCurrency, 0}};
+    const Case cases[] = {
+        {"NPC", 3, 2, RewardItemList::kNpc, 0, 0},
+        {"DRAGON_XP", 0, 2, -1, 0, 0},
+        {"LAIR", fieldObject, 2, RewardItemList::kFieldObject, 2, fieldObject},
+        {"GOLD", 0, 2, RewardItemList::kCurrency, 2, 0},
+        {"GOLD", 0, -5, RewardItemList::kCurrency, 0, 0},
+        {"CASH", 0, 99999, RewardItemList::kCurrency, 0, 0},
+        {"USABLE_ITEM", kPack, 9999, RewardItemList::kUsableItem, 99 - heldItem(kPack), kPack}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.word);
+        SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.cnt));
         store.collections.clear();
         store.collectionIds.clear();
-        AddSet(9001, 0, {{4, kItemSeven, 2}}, c.word, c.refId, 2);
+        AddSet(9001, 0, {{4, kItemSeven, 2}}, c.word, c.refId, c.cnt);
         Book().m_iSelectedCollectionId = 9001;
-        const auto found = OwnTown().items.find(fieldObject);
-        const int32_t before = found == OwnTown().items.end() ? 0 : found->second->count;
+        const int32_t before = c.itemId != 0 ? heldItem(c.itemId) : 0;
+        RewardItemList::Get().Clear();
         recorder.calls.clear();
         Dispatch21003(R"({"S":0,"D":{"T":[5,120,4900,50,20,100,-1,1,0]}})");
         EXPECT_EQ(Held(kItemSeven), 2) << "21003 keeps the items";
-        const auto after = OwnTown().items.find(fieldObject);
-        EXPECT_EQ((after == OwnTown().items.end() ? 0 : after->second->count) - before, c.added);
+        if (c.itemId != 0) EXPECT_EQ(heldItem(c.itemId) - before, c.shown);
+        if (c.shown == 0) {
+            EXPECT_EQ(RewardItemList::Get().Size(), 0);
+            EXPECT_FALSE(Called("open TreasureCompletePopup")) << "no empty list";
+            continue;
+        }
         ASSERT_EQ(RewardItemList::Get().Size(), 1);
         EXPECT_EQ(RewardItemList::Get().Get(0)->kind, c.kind);
-        EXPECT_EQ(RewardItemList::Get().Get(0)->count, 2);
+        EXPECT_EQ(RewardItemList::Get().Get(0)->count, c.shown);
         EXPECT_TRUE(Called("open TreasureCompletePopup"));
     }
     // Before any tap the id names no set: nothing is shown.

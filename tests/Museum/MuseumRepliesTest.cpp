@@ -125,14 +125,14 @@ TEST_F(MuseumReplies, AChapterRewardFillsTheSharedListAndOpensTheCompletePopup) 
 }
 
 // Kinds 98 and 99 are granted and reported but never shown; spendings of rubies are purchases,
-// reported as such, and no reward: a negative count is shown as nothing won, but floats over the
-// field as a spending.
+// reported as such, and no reward: a negative count is shown as nothing won (and so is a count of
+// 0), but floats over the field as a spending.
 TEST_F(MuseumReplies, HiddenKindsAndSpendings) {
     TakeEntry(kReadyEntry, R"({"S":0,"D":{"T":[5,120,5000,40,20,100,-1,1,0],"REWARD_OBJECT_KINDS":[
         {"OBJECT_KIND":98,"REF_ID":1,"CNT":4},{"OBJECT_KIND":6,"REF_ID":3001,"CNT":2},
         {"OBJECT_KIND":99,"REF_ID":0,"CNT":1},{"OBJECT_KIND":5,"REF_ID":1,"CNT":-7},
         {"OBJECT_KIND":5,"REF_ID":1,"CNT":0}]}})");
-    EXPECT_EQ(ShownKinds(), (std::vector<int32_t>{6, 5})) << "the 3001s and the 0 rubies";
+    EXPECT_EQ(ShownKinds(), (std::vector<int32_t>{6})) << "the 3001s; no \"+0\" rubies";
     EXPECT_EQ(Reports("reward", kReason), 1) << "the hidden kind 98 with id 1 still counts";
     EXPECT_EQ(Reports("itemPurchase", "龙图册加速完成"), 1);
     EXPECT_FALSE(store.museums.at(kReadyEntry).rewarded) << "no M: the progress stays";

@@ -221,10 +221,10 @@ TEST_F(ShareTest, TheRewardReplyGrantsAllButKinds98And99AtTheScreenCentre) {
         {"REWARD":{"OBJECT_KIND":99,"REF_ID":2,"CNT":1}},{"REWARD":{"OBJECT_KIND":11,"REF_ID":-1,"CNT":2}},
         {"REWARD":{"OBJECT_KIND":6,"REF_ID":3,"CNT":2}}]}})"),
               0);
-    // The item no table names (this town has no tables) is refused by the town, so it flies nowhere.
-    ASSERT_EQ(drops.size(), 3u);
+    // The 0 rubies are nothing to show; the item no table names and the XP no level table bounds
+    // (this town has no tables) are refused by the town, so they fly nowhere.
+    ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops[0].count, 5);
-    EXPECT_EQ(drops[2].kind, 11);
     EXPECT_EQ(drops[0].x, kShotWidth / 2);
     EXPECT_EQ(drops[0].y, kShotHeight / 2);
     int rewards = 0;

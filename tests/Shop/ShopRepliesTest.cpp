@@ -285,6 +285,7 @@ TEST_F(ShopReplies, ATreasureBoxFillsTheRewardListAndItsLairKeepsTheLairsHeld) {
     Show("TreasurePopup");
     TownObject& own = OwnTown();
     own.lairCount = 2;
+    own.items.erase(3005);  // the bag has room for the box's two (a reward shows what the bag keeps)
     RewardItemList::Get().Add(5, 0, 1);  // left from an earlier screen
     Use(2008, UseReply(2008, R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"open_treasure_box","DATA":[)"
                              R"({"REWARD":{"OBJECT_KIND":3,"REF_ID":7001,"CNT":1}},)"

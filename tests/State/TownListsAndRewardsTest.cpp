@@ -253,7 +253,8 @@ TEST_F(RewardsTest, ACurrencyRewardIsHeldToThePurse) {
         {-1, 1, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, c.currency, c.count, -1), c.taken)
+        EXPECT_EQ(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, c.currency, c.count, -1),
+                  c.taken ? c.count : 0)
             << c.currency << " x " << c.count;
     }
     // The room left beside what the purse holds.
@@ -266,18 +267,91 @@ TEST_F(RewardsTest, ACurrencyRewardIsHeldToThePurse) {
     EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"reward;5;0;-20;-1"})) << "spending still shows";
 }
 
+// A reward is shown with the count the town took: 100 or 9999 packs were shown while the bag kept
+// 99, 2147483647 town XP was shown and taken, and 0 gold floated as "+0". What an offer names
+// (RewardCountToTake) is what the reward then takes, and asking changes nothing.
+TEST_F(RewardsTest, ARewardTakesWhatTheTownKeeps) {
+    Store().townLevels[1].required_xp = 100;
+    Store().townLevels[2].required_xp = 250;
+    Store().dragonLevels[1].required_xp = 10;
+    struct Case {
+        const char* label;
+        int32_t kind;
+        int32_t id;
+        int32_t count;
+        int32_t held;  // of the item before, in the bag (or the ball and collection lists)
+        int32_t taken;
+    } cases[] = {
+        {"100 packs into an empty bag", OBJECT_KIND_USABLE_ITEM, 51, 100, 0, 99},
+        {"5 packs beside 97", OBJECT_KIND_USABLE_ITEM, 51, 5, 97, 2},
+        {"5 packs beside 99", OBJECT_KIND_USABLE_ITEM, 51, 5, 99, 0},
+        {"a pack beside more than the cap", OBJECT_KIND_USABLE_ITEM, 51, 1, 120, 0},
+        {"9999 boxes held to the box cap", OBJECT_KIND_USABLE_ITEM, 50, 9999, 0, 5},
+        {"10000 packs", OBJECT_KIND_USABLE_ITEM, 51, 10000, 0, 0},
+        {"0 packs", OBJECT_KIND_USABLE_ITEM, 51, 0, 0, 0},
+        {"3 fountains", OBJECT_KIND_FIELD_OBJECT, 60, 3, 0, 2},
+        {"3 fountains as an NPC's", OBJECT_KIND_NPC, 60, 3, 0, 2},
+        {"an NPC no table names", OBJECT_KIND_NPC, 424242, 1, 0, 0},
+        {"2 balls", OBJECT_KIND_DRAGON_BALL, 40, 2, 0, 1},
+        {"5 collection items", OBJECT_KIND_COLLECTION_ITEM, 70, 5, 0, 3},
+        {"0 gold", OBJECT_KIND_CURRENCY, CURRENCY_GOLD, 0, 0, 0},
+        {"1000 gold", OBJECT_KIND_CURRENCY, CURRENCY_GOLD, 1000, 0, 1000},
+        {"town XP up to the table's whole", OBJECT_KIND_TOWN_XP, -1, 350, 0, 350},
+        {"town XP past it", OBJECT_KIND_TOWN_XP, -1, 351, 0, 0},
+        {"2147483647 town XP", OBJECT_KIND_TOWN_XP, -1, 2147483647, 0, 0},
+        {"0 town XP", OBJECT_KIND_TOWN_XP, -1, 0, 0, 0},
+        {"dragon XP up to the table's whole", OBJECT_KIND_DRAGON_XP, -1, 10, 0, 10},
+        {"dragon XP past it", OBJECT_KIND_DRAGON_XP, -1, 11, 0, 0},
+        {"a dragon", OBJECT_KIND_DRAGON, 0, 1, 0, 1},
+        {"10000 dragons", OBJECT_KIND_DRAGON, 0, 10000, 0, 0},
+        {"kind 98", OBJECT_KIND_NO_REWARD, 1, 1, 0, 0},
+    };
+    const auto held = [this](int32_t kind, int32_t id) -> int32_t {
+        if (kind == OBJECT_KIND_DRAGON_BALL)
+            return town_->dragonBalls.contains(id) ? town_->dragonBalls.at(id)->count : 0;
+        if (kind == OBJECT_KIND_COLLECTION_ITEM)
+            return town_->collectionItems.contains(id) ? town_->collectionItems.at(id)->count : 0;
+        return town_->items.contains(id) ? town_->items.at(id)->count : 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        town_->items.clear();
+        town_->dragonBalls.clear();
+        town_->collectionItems.clear();
+        if (c.held > 0)
+            town_->items[c.id] = std::make_unique<InventoryItem>(InventoryItem{c.id, c.kind, c.held, false});
+        EXPECT_EQ(town_->RewardCountToTake(c.kind, c.id, c.count), c.taken) << "offered";
+        EXPECT_EQ(held(c.kind, c.id), c.held) << "an offer takes nothing";
+        int32_t shown = 0;
+        EXPECT_EQ(town_->TakeReward(c.kind, c.id, c.count, -1, [&shown](int32_t taken) { shown = taken; }),
+                  c.taken > 0);
+        EXPECT_EQ(shown, c.taken);
+        const bool item = c.kind != OBJECT_KIND_CURRENCY && c.kind != OBJECT_KIND_TOWN_XP &&
+                          c.kind != OBJECT_KIND_DRAGON_XP && c.kind != OBJECT_KIND_DRAGON;
+        if (item) {
+            EXPECT_EQ(held(c.kind, c.id), c.held + c.taken) << "kept";
+        }
+        if (c.kind == OBJECT_KIND_NPC && c.taken > 0) {
+            EXPECT_EQ(town_->items.at(c.id)->kind, OBJECT_KIND_NPC);
+        }
+    }
+    // Without the level tables no XP can be judged: none is taken.
+    Store().townLevels.clear();
+    EXPECT_EQ(town_->RewardCountToTake(OBJECT_KIND_TOWN_XP, -1, 1), 0);
+}
+
 TEST_F(RewardsTest, HugeRepeatCountIsRefused) {
     EXPECT_FALSE(town_->ApplyRewardByKind(OBJECT_KIND_USABLE_ITEM, 51, 2000000000, -1));
     EXPECT_TRUE(town_->items.empty());
 }
 
 TEST_F(RewardsTest, OnlySpentAmountsAreShown) {
-    town_->ApplyRewardByName("TOWN_XP", -50, 3);
-    town_->ApplyRewardByName("TOWN_XP", 50, 3);
-    town_->ApplyCurrencyReward(1, -20, -1);
-    town_->ApplyRewardByName("SOMETHING", -5, 0);
+    EXPECT_TRUE(town_->ApplyCurrencyReward(CURRENCY_GOLD, 50, 3));
+    EXPECT_TRUE(town_->ApplyCurrencyReward(CURRENCY_CASH, -20, -1));
+    EXPECT_TRUE(town_->ApplyCurrencySpent(CURRENCY_HEART, 5, 2));
     EXPECT_FALSE(town_->ApplyCurrencyReward(4, -1, -1));
-    EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"reward;11;-50;-50;3", "reward;5;1;-20;-1"}));
+    EXPECT_FALSE(town_->ApplyCurrencyReward(-1, -1, -1));
+    EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"reward;5;1;-20;-1", "reward;5;3;-5;2"}));
 }
 
 }  // namespace

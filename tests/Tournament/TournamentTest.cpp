@@ -264,7 +264,7 @@ TEST_F(Tournament, AFinishPaysShowsAndReportsItsRewards) {
     const SceneTournamentReward& popup = SceneTournamentReward::Get();
     std::vector<int32_t> kinds;
     for (const RewardItem& item : popup.Rewards()) kinds.push_back(item.kind);
-    EXPECT_EQ(kinds, (std::vector<int32_t>{5, 5, 4}));
+    EXPECT_EQ(kinds, (std::vector<int32_t>{5, 4})) << "no \"+0\" rubies";
     EXPECT_EQ(Reports() - reports, 3) << "5 and 2 of the rewards, 3 of the treasures";
     EXPECT_EQ(OwnTown().collectionItems.at(8002)->count, collected + 3);
     EXPECT_EQ(OwnTown().gold, 5200);

@@ -122,12 +122,12 @@ int64_t HatcheryStore::AddMating(int64_t account, int64_t dragonNo, int64_t toAc
     return insert.Bind(6, extra).Run() ? number : -1;
 }
 
-void HatcheryStore::PutLairList(int64_t account, cJSON* data) {
+void HatcheryStore::PutLairList(int64_t account, cJSON* data, int64_t first) {
     cJSON* lairs = cJSON_AddArrayToObject(data, "LAIR_LIST");
     StoreStatement read = store_.Query(
         "SELECT lair_no, race, level, complete_time, extra FROM lair_egg WHERE account_no = ?1 ORDER BY "
-        "lair_no");
-    read.Bind(1, account);
+        "lair_no <> ?2, lair_no");
+    read.Bind(1, account).Bind(2, first);
     int total = 0;
     while (read.Step()) {
         cJSON* row = cJSON_CreateObject();

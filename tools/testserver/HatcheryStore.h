@@ -39,7 +39,9 @@ public:
                       const std::string& extra);
     // Puts the account's lair list into a reply's data: "TOTAL", "LAIR_LIST" in lair order,
     // "MATING_LIST" with each mating's lairs, and the partners' nicknames under "TOWN".
-    void PutLairList(int64_t account, cJSON* data);
+    // The lairs in number order; a lair given as `first` (an egg just laid by a box or a present)
+    // leads the list, because the client draws the reward's dragon from the list's first row.
+    void PutLairList(int64_t account, cJSON* data, int64_t first = -1);
 
 private:
     void SeedMatings(int64_t account, const cJSON* list);

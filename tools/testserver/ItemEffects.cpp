@@ -60,7 +60,7 @@ bool ItemEffects::OpenBox(int account, int itemId, const std::string& type, cJSO
     // A dragon comes as an egg in a free lair, whose list the client files with the reward.
     if (reward->kind == RewardGrant::kDragonKind)
         return boxes_.lairs.LayPresentEgg(account, DescribedDragon(reward->stats).get(), 0,
-                                          cJSON_AddObjectToObject(element, "DATA"));
+                                          cJSON_AddObjectToObject(element, "DATA"), true);
     return grant_.Grant(account, reward->kind, reward->id, reward->count);
 }
 

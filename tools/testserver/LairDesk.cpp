@@ -193,7 +193,7 @@ std::string LairDesk::LairList(int account) {
     return PrintJson(reply.get());
 }
 
-bool LairDesk::LayPresentEgg(int account, const cJSON* described, int64_t from, cJSON* data) {
+bool LairDesk::LayPresentEgg(int account, const cJSON* described, int64_t from, cJSON* data, bool laidFirst) {
     if (hatchery_.CountEggs(account) >= Capacity(account)) return false;
     Json extra(cJSON_CreateObject());
     cJSON_AddNumberToObject(extra.get(), "FROM", static_cast<double>(from));
@@ -208,9 +208,10 @@ bool LairDesk::LayPresentEgg(int account, const cJSON* described, int64_t from, 
                                  std::max(1, JsonInt(described, "LEVEL", 1)), NowSeconds(),
                                  PrintJson(extra.get())};
     // No mating laid it: its mating number is one no mating has.
-    if (hatchery_.AddEgg(account, kNoMating, egg) < 0) return false;
+    const int64_t laid = hatchery_.AddEgg(account, kNoMating, egg);
+    if (laid < 0) return false;
     CountLairs(account);
-    hatchery_.PutLairList(account, data);
+    hatchery_.PutLairList(account, data, laidFirst ? laid : -1);
     return true;
 }
 

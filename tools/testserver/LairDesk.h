@@ -43,8 +43,10 @@ public:
     void NoteLogin(int account, const cJSON* reply) override;
     // A present's dragon (a gift row's "REWARD_DATA": RACE, LEVEL, COSTUMES) comes as an egg, ready
     // to hatch, in a free lair, laid by the giver `from`; the hatchery's lair list then goes into
-    // `data`. False, and nothing laid, when every lair is taken.
-    bool LayPresentEgg(int account, const cJSON* described, int64_t from, cJSON* data);
+    // `data`. False, and nothing laid, when every lair is taken. With `laidFirst` the new egg leads
+    // that list (a box's reward, whose dragon the client draws from the list's first row).
+    bool LayPresentEgg(int account, const cJSON* described, int64_t from, cJSON* data,
+                       bool laidFirst = false);
 
 private:
     std::string LairList(int account);

@@ -145,10 +145,10 @@ int HandleMissionFinish(const FieldLinks& field, ServerMessageHandler& /*handler
     // on the result screen. Rubies are reported as the server sent them.
     const auto take = [&](const BattleReward& reward, const char* reason, bool resultBox) {
         TrackBattleCashReward(reward, reason);
-        town->TakeReward(reward.kind, reward.ref, reward.count, building, [&] {
-            drops.AddRewardForDragon(dragonNo, reward.kind, reward.ref, reward.count, 1);
+        town->TakeReward(reward.kind, reward.ref, reward.count, building, [&](int32_t taken) {
+            drops.AddRewardForDragon(dragonNo, reward.kind, reward.ref, taken, 1);
             if (resultBox && reward.kind != OBJECT_KIND_TOWN_XP && reward.kind != OBJECT_KIND_DRAGON_XP)
-                battle.AppendRewardItem(reward.kind, reward.ref, reward.count);
+                battle.AppendRewardItem(reward.kind, reward.ref, taken);
         });
     };
     for (const BattleReward& hit : read.hitDrops) take(hit, kBattleRewardReason, false);

@@ -147,17 +147,20 @@ void FieldCountdowns::UpdateHarvestBalloon(const FieldObjectData& record, const 
         ShowIfPresent(Child(holder, "icon_cash"), cash);
         ShowIfPresent(Child(holder, "icon_gold"), !cash);
     }
+    const int64_t cooldownMs = static_cast<int64_t>(harvest ? harvest->cooltime : 0) * kMsPerSecond;
+    const int64_t remaining = record.lastHarvestMs + cooldownMs - GetServerTimeMs();
     if (cash) {
         PutNumber(Child(&balloon, "harvest_gold"), maxCash);
     } else {
-        // A gold harvest under a buff shows one more than the plain percentage bonus.
+        // A gold harvest under a buff shows one more than the plain percentage bonus. A harvest
+        // still growing is finished with rubies, which pays the plain amount: the panel promises
+        // what that finish pays.
         int64_t gold = harvest ? harvest->max_gold : 0;
         int64_t percent = 0;
-        if (FindBuffPercent("harvest_acquire_gold_rate_up", percent)) gold += gold * percent / 100 + 1;
+        if (remaining <= 0 && FindBuffPercent("harvest_acquire_gold_rate_up", percent))
+            gold += gold * percent / 100 + 1;
         PutNumber(Child(&balloon, "harvest_gold"), gold);
     }
-    const int64_t cooldownMs = static_cast<int64_t>(harvest ? harvest->cooltime : 0) * kMsPerSecond;
-    const int64_t remaining = record.lastHarvestMs + cooldownMs - GetServerTimeMs();
     UIElement* timeText = Child(&balloon, "remain_time");
     UIElement* unlock = Child(&balloon, "HarvestUnlock_UtilityUI");
     // The button shows exactly when the harvest may be taken; the last part second reads 00:00.

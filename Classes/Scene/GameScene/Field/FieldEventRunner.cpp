@@ -146,7 +146,7 @@ void PlayEventRewards(const FieldEvent& event) {
         const size_t at = kFirstRewardField + reward * kRewardFields;
         const int32_t kind = FieldNumber(event, at);
         const int32_t id = FieldNumber(event, at + 1);
-        own->TakeReward(kind, id, FieldNumber(event, at + 2), -1, [&] {
+        own->TakeReward(kind, id, FieldNumber(event, at + 2), -1, [&](int32_t /*taken*/) {
             rewardNames.push_back(store ? store->GetObjectName(kind, id) : std::string());
             lastKind = kind;
             lastId = id;

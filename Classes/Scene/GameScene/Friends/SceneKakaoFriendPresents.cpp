@@ -113,8 +113,8 @@ void SceneKakaoFriend::ShowRewardEvent(const std::vector<std::string>& fields) {
         // The popup shows what the town took: a reward the town refuses (an item no table names,
         // a count past the bound) is neither kept nor shown.
         TownObject* own = GameStateManager::Get().GetMyTown();
-        if (own == nullptr ||
-            !own->TakeReward(objectKind, id, count, -1, [&] { rewards.Add(objectKind, id, count); }))
+        if (own == nullptr || !own->TakeReward(objectKind, id, count, -1,
+                                               [&](int32_t taken) { rewards.Add(objectKind, id, taken); }))
             return;
         if (rewards.Size() >= 1)
             SceneManager::Get().OpenScene(kind == "invite_reward" ? "TreasureCompletePopup" : "EventReward");

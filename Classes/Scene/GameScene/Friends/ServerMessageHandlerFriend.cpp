@@ -405,8 +405,10 @@ bool ApplyPresentRewards(const FieldLinks& /*field*/, const PropertyTree& data) 
     int32_t takenCount = 0;
     for (int32_t i = 0; i < count && own != nullptr; ++i) {
         const PropertyTree& reward = *data.GetObject("MY_REWARDS", i)->GetObject("REWARD");
-        own->TakeReward(reward.GetInt("OBJECT_KIND"), reward.GetInt("REF_ID"), reward.GetInt("CNT"), -1, [&] {
-            taken += RewardFields(reward);
+        const int32_t kind = reward.GetInt("OBJECT_KIND");
+        const int32_t id = reward.GetInt("REF_ID");
+        own->TakeReward(kind, id, reward.GetInt("CNT"), -1, [&](int32_t count) {
+            taken += std::to_string(kind) + ";" + std::to_string(id) + ";" + std::to_string(count) + ";";
             ++takenCount;
         });
     }

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "App/PropertyTree.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
 
 namespace gift_rows {
 namespace {
@@ -37,6 +39,11 @@ int64_t ReadDateSeconds(const PropertyTree& row, std::string_view key) {
     const double seconds = row.GetDouble(key);
     if (!std::isfinite(seconds) || seconds < 0.0 || seconds > kLastDateSeconds) return -1;
     return static_cast<int64_t>(seconds);
+}
+
+int32_t CountTheTownTakes(int32_t kind, int32_t refId, int32_t count) {
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    return own != nullptr ? own->RewardCountToTake(kind, refId, count) : 0;
 }
 
 int64_t ReadReceiveDate(const PropertyTree& row) { return ReadDateSeconds(row, "RECEIVE_DATE"); }

@@ -58,6 +58,9 @@ inline constexpr int32_t kMaxCachedRows = 2000;
 // truncated; -1 when absent or outside the seconds a date can hold (negative, not finite, past the
 // year 9999).
 int64_t ReadDateSeconds(const PropertyTree& row, std::string_view key);
+// The count of an item present the own town would take now (what accepting it adds and shows): a
+// present of -500 gold, or of more than the bag keeps, is offered as the town takes it (0: nothing).
+int32_t CountTheTownTakes(int32_t kind, int32_t refId, int32_t count);
 // "RECEIVE_DATE" read as ReadDateSeconds.
 int64_t ReadReceiveDate(const PropertyTree& row);
 // The sender's nickname from "FROM_TANDREL_INFO", "" when the row carries no platform info.

@@ -186,7 +186,9 @@ void SceneGiftbox::TapAcceptPresent(int32_t presentNo) {
     if (found != presents.end()) {
         sender = found->senderName;
         if (found->rewardType == gift_rows::kItemReward) {
-            rewards.Add(found->kind, found->refId, found->count);
+            // Offered as the town will take it; a present it takes nothing of offers nothing.
+            const int32_t offered = gift_rows::CountTheTownTakes(found->kind, found->refId, found->count);
+            if (offered > 0) rewards.Add(found->kind, found->refId, offered);
         } else {
             rewards.Add(RewardItemList::kDragon, 0, 0);
         }

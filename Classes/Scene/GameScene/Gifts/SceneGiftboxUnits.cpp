@@ -45,13 +45,16 @@ template <class Entry>
 std::unique_ptr<UIPanel> MakeRewardBox(const Entry& entry, float scale) {
     if (entry.rewardType != gift_rows::kItemReward && entry.rewardType != gift_rows::kDragonReward)
         return nullptr;
+    const bool item = entry.rewardType == gift_rows::kItemReward;
+    const int32_t offered = item ? gift_rows::CountTheTownTakes(entry.kind, entry.refId, entry.count) : 1;
+    if (offered < 1) return nullptr;
     std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement("UtilityUI3", "pnl_item");
     auto* box = dynamic_cast<UIPanel*>(made.get());
     if (box == nullptr) return nullptr;
     RewardItemList& rewards = RewardItemList::Get();
-    if (entry.rewardType == gift_rows::kItemReward) {
-        rewards.SetItemBoxImage(box, entry.kind, entry.refId, entry.count, false, false, true, nullptr, -1,
-                                -1, scale);
+    if (item) {
+        rewards.SetItemBoxImage(box, entry.kind, entry.refId, offered, false, false, true, nullptr, -1, -1,
+                                scale);
     } else {
         rewards.SetItemBoxImage(box, RewardItemList::kDragon, 0, 1, false, false, true, &entry.costumes,
                                 entry.race, entry.level, scale);
@@ -136,7 +139,11 @@ std::unique_ptr<UIPanel> SceneGiftbox::CreateFriendGiftUnit(const KakaoGiftboxEn
         unit->AddChild(std::move(box), false);
     }
     SetChildText(*unit, "time", GetElapsedTimeText(entry.receiveDate));
-    SetChildText(*unit, "count", "+" + std::to_string(entry.count));
+    // An item gift says what the town will take of it, as its box does; one it takes nothing of says nothing.
+    const int32_t offered = entry.rewardType == gift_rows::kItemReward
+                                ? gift_rows::CountTheTownTakes(entry.kind, entry.refId, entry.count)
+                                : entry.count;
+    SetChildText(*unit, "count", offered >= 1 ? "+" + std::to_string(offered) : std::string());
     unit->SetPosition(index % 2 * size.width, index / 2 * size.height);
     Rename(*unit, "Unit_KakaoGiftbox_" + std::to_string(entry.no));
     return unit;

@@ -64,7 +64,7 @@ void ApplyPackage(TownObject& own, const PropertyTree& effect) {
         const int32_t kind = entry->GetInt("OBJECT_KIND");
         const int32_t id = entry->GetInt("OBJECT_ID");
         const int32_t count = entry->GetInt("CNT");
-        own.TakeReward(kind, id, count, -1, [&] { rewards.Add(kind, id, count); });
+        own.TakeReward(kind, id, count, -1, [&](int32_t taken) { rewards.Add(kind, id, taken); });
         if (id == 1 && count >= 1) TrackReward(kPackageReason, count);
     }
 }

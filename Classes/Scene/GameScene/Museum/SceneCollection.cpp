@@ -55,12 +55,6 @@ int32_t ItemsHeld(const TownObject& town, int32_t id) {
 // Whether held + cnt passes the cap; a set's reward may be large, so the sum is taken in 64 bits.
 bool Exceeds(int64_t held, int32_t cnt, int64_t cap) { return held + static_cast<int64_t>(cnt) > cap; }
 
-// The reply's one-shot item rewards: added reward_cnt times, bounded as every item reward is.
-bool IsItemReward(const std::string& word) {
-    return word == "FOBJECT" || word == "LAIR" || word == "USABLE_ITEM" || word == "COLLECTION_ITEM" ||
-           word == "BALL1" || word == "BALL2";
-}
-
 bool UseRequired(TownObject& own, int32_t kind, int32_t id) {
     switch (kind) {
         case OBJECT_KIND_FIELD_OBJECT:
@@ -426,27 +420,28 @@ bool SceneCollection::SetCollectionReward(const FieldLinks& field, bool keepItem
     if (set == nullptr || own == nullptr) return false;
     if (!keepItems) TakeRequiredItems(*own, *set);
     const std::string& word = set->reward_res_csv_type;
+    RewardItemList& rewards = RewardItemList::Get();
+    rewards.Clear();
     if (word == "NPC") {
         std::printf("npc fail > %s\n", "SetCollectionReward");
     } else if (word == "DRAGON_XP") {
         std::printf("dragonXP add fail > %s\n", "SetCollectionReward");
-    } else if (IsItemReward(word)) {
+    } else {
+        // Items join the bag; currencies and town XP came with the reply's status array and are
+        // judged against the purse the reply found. The popup lists what the town took.
         int32_t kind = -1;
         int32_t id = -1;
         RewardItemList::KindFromName(word, set->reward_ref_id, kind, id);
-        own->ApplyRewardByKind(kind, id, set->reward_cnt, -1);
+        own->TakeReward(kind, id, set->reward_cnt, -1, [&](int32_t taken) { rewards.Add(kind, id, taken); });
     }
-    // Currencies and town XP came with the reply's status array.
     RefreshField(field);
     if (SceneManager::Get().IsSceneShown(kName)) {
         InitCategoryCollectionUI();
         if (m_pList != nullptr) m_pList->SetScrollOffset(m_ptSavedScroll.x, m_ptSavedScroll.y);
     }
-    RewardItemList& rewards = RewardItemList::Get();
-    rewards.Clear();
-    rewards.AddByKindName(word, set->reward_ref_id, set->reward_cnt);
     Net::CloseScene("Loading");
-    Net::OpenScene("TreasureCompletePopup");
+    // Nothing the town took, no empty list.
+    if (rewards.Size() >= 1) Net::OpenScene("TreasureCompletePopup");
     return true;
 }
 

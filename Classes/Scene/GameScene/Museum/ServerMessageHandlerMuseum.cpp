@@ -93,11 +93,11 @@ int HandleReward(const FieldLinks& field, PropertyTree& reply, Reward which) {
             // as a spending, through its own call.
             if (reward.kind == OBJECT_KIND_CURRENCY && reward.count < 0)
                 own->ApplyCurrencySpent(reward.id, -reward.count, -1);
-            own->TakeReward(reward.kind, reward.id, reward.count, -1, [&] {
+            own->TakeReward(reward.kind, reward.id, reward.count, -1, [&](int32_t taken) {
                 if (which == Reward::kEntry) {
-                    SceneMuseumReward::Get().AddReward(reward.kind, reward.id, reward.count);
+                    SceneMuseumReward::Get().AddReward(reward.kind, reward.id, taken);
                 } else {
-                    RewardItemList::Get().Add(reward.kind, reward.id, reward.count);
+                    RewardItemList::Get().Add(reward.kind, reward.id, taken);
                 }
             });
         }

@@ -45,21 +45,19 @@ bool RewardWithinBounds(const PropertyTree& reward) {
            reward.GetArraySize("REWARD_COLLECTION_ITEM_IDS") <= kMaxRewardIds;
 }
 
+// One of each item the quest names joins the bag as every other reward does (the quest's reward
+// popup already showed them from the quest's row): an item no table names never joins it.
 void AddQuestRewardItems(TownObject& own, const PropertyTree& reward) {
+    const auto take = [&own](int32_t kind, int32_t id) { own.TakeReward(kind, id, 1, -1, [](int32_t) {}); };
     int32_t id = 0;
     for (int32_t i = 0, size = reward.GetArraySize("REWARD_FOBJECT_IDS"); i < size; ++i) {
-        // An object the master data does not know could never be placed.
-        if (ReadRewardId(reward, "REWARD_FOBJECT_IDS", i, id) &&
-            FindMasterRow(&DataManager::fieldObjects, id) != nullptr)
-            own.AddInventoryItemData(id, OBJECT_KIND_FIELD_OBJECT, 1);
+        if (ReadRewardId(reward, "REWARD_FOBJECT_IDS", i, id)) take(OBJECT_KIND_FIELD_OBJECT, id);
     }
     for (int32_t i = 0, size = reward.GetArraySize("REWARD_COLLECTION_ITEM_IDS"); i < size; ++i) {
-        if (ReadRewardId(reward, "REWARD_COLLECTION_ITEM_IDS", i, id)) own.AddCollectionData(id);
+        if (ReadRewardId(reward, "REWARD_COLLECTION_ITEM_IDS", i, id)) take(OBJECT_KIND_COLLECTION_ITEM, id);
     }
-    if (reward.HasKey("REWARD_DRAGON_BALL_ID")) {
-        const int32_t ball = reward.GetInt("REWARD_DRAGON_BALL_ID");
-        if (ball >= 0) own.AddDragonBallData(ball);
-    }
+    if (reward.HasKey("REWARD_DRAGON_BALL_ID"))
+        take(OBJECT_KIND_DRAGON_BALL, reward.GetInt("REWARD_DRAGON_BALL_ID"));
 }
 
 void ReportCashFinish(const PropertyTree& data, int32_t questId) {

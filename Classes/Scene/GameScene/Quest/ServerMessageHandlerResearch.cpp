@@ -117,9 +117,8 @@ void EndResearchOfDragon(const FieldLinks& field, TownObject& own, DragonData& d
 // dragon; reported as the server sent it.
 void DropTakenExtra(TownObject& own, int32_t dragonNo, const TreasureReward& extra, const char* reason) {
     ReportCashReward(extra, reason);
-    own.TakeReward(extra.kind, extra.id, extra.count, -1, [&] {
-        TownRewardManager::Get().AddRewardForDragon(dragonNo, extra.kind, extra.id, extra.count, kDropFlag,
-                                                    {0, 0});
+    own.TakeReward(extra.kind, extra.id, extra.count, -1, [&](int32_t taken) {
+        TownRewardManager::Get().AddRewardForDragon(dragonNo, extra.kind, extra.id, taken, kDropFlag, {0, 0});
     });
 }
 }  // namespace

@@ -34,7 +34,7 @@ int HandleEventReceiveDailyBonusStraight(const FieldLinks& /*field*/, ServerMess
     // day the town refuses shows nothing.
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr || !own->TakeReward(entry.kind, entry.id, entry.count, -1,
-                                           [&] { rewards.Add(entry.kind, entry.id, entry.count); }))
+                                           [&](int32_t taken) { rewards.Add(entry.kind, entry.id, taken); }))
         return 0;
     SceneTreasureCompletePopup::Get().openedWithoutKey = false;
     Net::OpenScene(SceneTreasureCompletePopup::kName);

@@ -49,22 +49,18 @@ void AddReward(const FieldLinks& field, TownObject& own, const PropertyTree& ele
         field.balloons().RefreshLairBalloon();
     }
     const PropertyTree* first = lairs ? lairs->GetObject("LAIR_LIST", 0) : nullptr;
-    const auto show = [&] {
+    // A reward that comes with its lair (a dragon's egg), filed above, shows the look of the list's
+    // first row (the egg the box laid); every reward is shown with the count the town took.
+    own.TakeReward(kind, id, count, -1, [&](int32_t taken) {
         if (first != nullptr) {
             int32_t race = 0;
             int32_t level = 0;
             const RewardItemList::Costume look = ReadLook(*first, race, level);
-            RewardItemList::Get().AddWithLook(kind, id, count, look, race, level);
+            RewardItemList::Get().AddWithLook(kind, id, taken, look, race, level);
         } else {
-            RewardItemList::Get().Add(kind, id, count);
+            RewardItemList::Get().Add(kind, id, taken);
         }
-    };
-    // A dragon comes with its lair, filed above; any other reward is shown once the town took it.
-    if (kind == OBJECT_KIND_DRAGON && first != nullptr) {
-        show();
-    } else {
-        own.TakeReward(kind, id, count, -1, show);
-    }
+    });
     if (reportReason != nullptr && id == 1 && count >= 1) TrackReward(reportReason, count);
 }
 }  // namespace

@@ -31,26 +31,6 @@ bool IsWholeList(const PropertyTree& tree, const char* key) {
     return true;
 }
 
-void AddPackageEntry(TownObject& own, int32_t kind, int32_t id, int32_t count) {
-    for (int32_t n = 0; n < count; ++n) {
-        switch (kind) {
-            case RewardItemList::kFieldObject:
-            case RewardItemList::kNpc:
-            case RewardItemList::kUsableItem:
-                own.AddInventoryItemData(id, kind, 1);
-                break;
-            case RewardItemList::kDragonBall:
-                own.AddDragonBallData(id);
-                break;
-            case RewardItemList::kCollectionItem:
-                own.AddCollectionData(id);
-                break;
-            default:
-                return;  // currency arrives with the status array
-        }
-    }
-}
-
 const PropertyTree* EffectData(const PropertyTree& effect) { return effect.GetObject("DATA", 0); }
 
 bool IsBoxKind(const std::string& kind) {
@@ -105,15 +85,16 @@ std::string ProcessUseItemPackageStyle(const PropertyTree& tree, std::string_vie
     }
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr || !IsWholeList(tree, key)) return {};
+    // Each entry goes to the town as every other reward does, and is named with the count taken.
     std::string names;
     for (int32_t i = 0, size = tree.GetArraySize(key); i < size; ++i) {
         const PropertyTree* entry = tree.GetObject(key, i);
         const int32_t kind = entry->GetInt("OBJECT_KIND");
         const int32_t id = entry->GetInt("OBJECT_ID");
-        const int32_t count = entry->GetInt("CNT");
-        names += PackageEntryName(kind, id) + "(" + std::to_string(count) + ")";
-        if (i + 1 < size) names += ", ";
-        AddPackageEntry(*own, kind, id, count);
+        own->TakeReward(kind, id, entry->GetInt("CNT"), -1, [&](int32_t taken) {
+            if (!names.empty()) names += ", ";
+            names += PackageEntryName(kind, id) + "(" + std::to_string(taken) + ")";
+        });
     }
     return names;
 }

@@ -31,11 +31,13 @@ bool IsShownTournamentKind(int32_t kind) {
 }
 
 // The reward goes into the town's holdings and, when it is the currency id 1, into the analytics;
-// returns whether the town took it (only then is it shown).
-bool PayTournamentReward(TownObject& own, const TournamentReward& reward) {
+// returns the count the town took (only that is shown).
+int32_t PayTournamentReward(TownObject& own, const TournamentReward& reward) {
     if (reward.id == kTrackedRewardId && reward.count >= 1)
         TrackReward(kTournamentRewardReason, reward.count);
-    return own.TakeReward(reward.kind, reward.id, reward.count, -1, [] {});
+    int32_t taken = 0;
+    own.TakeReward(reward.kind, reward.id, reward.count, -1, [&taken](int32_t count) { taken = count; });
+    return taken;
 }
 
 // A record that cannot stand is a damaged reply; a missing one is read as absent.
@@ -120,7 +122,8 @@ int HandleTournamentFinish(const FieldLinks& field, ServerMessageHandler& /*hand
     SceneTournamentReward& popup = SceneTournamentReward::Get();
     popup.ClearRewards();
     for (const TournamentReward& reward : rewards) {
-        if (PayTournamentReward(*own, reward)) popup.AddReward(reward.kind, reward.id, reward.count);
+        if (const int32_t taken = PayTournamentReward(*own, reward); taken > 0)
+            popup.AddReward(reward.kind, reward.id, taken);
     }
     // The finished entry goes back whether or not the server named the next tournament: without
     // one the town holds none, so the building never asks for this finish again.

@@ -1,0 +1,256 @@
+// Rewards as a player meets them, each shown as the town took it: a box's dragon drawn as the egg the
+// box laid (not as the hatchery's first egg); a gift box whose presents ask more than the town
+// takes, offered and taken as the town takes them; and a package bought in the shop whose items the
+// bag keeps up to its cap, with an item no table names left out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/FileUtil.h"
+#include "App/PropertyTree.h"
+#include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
+#include "Scene/GameScene/Common/RewardItem.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Gifts/SceneGiftPopup.h"
+#include "Scene/GameScene/Gifts/SceneGiftbox.h"
+#include "Scene/GameScene/Inventory/SceneInventory.h"
+#include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "Scene/GameScene/Shop/SceneTreasurePopup.h"
+#include "State/GameStateManager.h"
+#include "State/InventoryItem.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "e2e/MissionBattleScenarioSupport.h"
+#include "support/GiftsLogin.h"
+#include "support/InventoryCells.h"
+#include "support/ScenarioDriver.h"
+#include "support/StoreSession.h"
+#include "support/TempFolders.h"
+#include "support/TestServer.h"
+
+namespace reward_shown_scenario {
+
+constexpr int32_t kWoodenBox = 3003;
+constexpr int32_t kEnergyPack = 3001;
+
+// The store's hatchery as a fresh login of the member the game logged in with lists it.
+std::unique_ptr<PropertyTree> StoredLairs(ScenarioDriver& game) {
+    const std::vector<ServerLogEntry> log = game.Server()->Log();
+    const ServerLogEntry* login = LastRequest(log, "auth/login");
+    PropertyTree body;
+    if (login == nullptr || !body.Parse(login->Field("j"))) return nullptr;
+    StoreSession player{*game.Server()};
+    if (LogIn(player, body.HasKey("m") ? body.GetInt("m") : 0) == nullptr) return nullptr;
+    return player.Send("lair", "list", "{}");
+}
+
+std::vector<int32_t> LairNumbers(const PropertyTree& lairs) {
+    std::vector<int32_t> numbers;
+    const PropertyTree* data = lairs.GetObject("D");
+    for (int32_t i = 0, size = data != nullptr ? data->GetArraySize("LAIR_LIST") : 0; i < size; ++i)
+        numbers.push_back(data->GetObject("LAIR_LIST", i)->GetInt("LAIR_NO"));
+    return numbers;
+}
+
+// With an egg waiting in the store's hatchery, the wooden box from the bag whose draw is its dragon
+// row: the reward popup draws the dragon the box laid (race, level and parts as the store keeps
+// them), where it drew the hatchery's first egg.
+TEST(RewardShownScenario, ABoxsDragonIsDrawnAsTheEggItLaid) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TestServer& server = *game.Server();
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    ASSERT_GE(HeldItem(own, kWoodenBox), 1) << "the sample bag holds a wooden box";
+    const std::unique_ptr<PropertyTree> before = StoredLairs(game);
+    ASSERT_NE(before, nullptr);
+    const std::vector<int32_t> waiting = LairNumbers(*before);
+    ASSERT_FALSE(waiting.empty()) << "an egg waits in the store's hatchery";
+    ASSERT_TRUE(game.Tap("InventoryPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
+    // A roll of 95 is the wooden box's last row (after 40, 30 and 25 of weight): a dragon.
+    server.PlanDraws("95");
+    ASSERT_TRUE(game.Tap(InventoryCellName(kWoodenBox)));
+    ASSERT_TRUE(game.WaitForScene(SceneLottoBoxGroupItems::kName));
+    ASSERT_TRUE(game.Tap("ConfirmBuy"));
+    ASSERT_TRUE(game.WaitForScene("TreasureCompletePopup", 900));
+    EXPECT_EQ(CountRequests(game, "inven/use"), 1);
+    ASSERT_EQ(RewardItemList::Get().Size(), 1);
+    const RewardItem& shown = *RewardItemList::Get().Get(0);
+    EXPECT_EQ(shown.kind, RewardItemList::kDragon);
+    EXPECT_EQ(shown.count, 1);
+    game.SaveShot("RewardShownScenario.box_dragon");
+
+    const std::unique_ptr<PropertyTree> lairs = StoredLairs(game);
+    ASSERT_NE(lairs, nullptr);
+    const PropertyTree* laid = nullptr;
+    const PropertyTree* first = nullptr;
+    for (int32_t i = 0, size = lairs->GetObject("D")->GetArraySize("LAIR_LIST"); i < size; ++i) {
+        const PropertyTree* row = lairs->GetObject("D")->GetObject("LAIR_LIST", i);
+        if (std::ranges::find(waiting, row->GetInt("LAIR_NO")) == waiting.end()) laid = row;
+        if (row->GetInt("LAIR_NO") == waiting.front()) first = row;
+    }
+    ASSERT_NE(laid, nullptr) << "the box laid an egg";
+    ASSERT_NE(first, nullptr);
+    // The store's egg, the town's lair and the drawn dragon are one dragon.
+    const int32_t lairNo = laid->GetInt("LAIR_NO");
+    ASSERT_TRUE(own.lairs.contains(lairNo));
+    EXPECT_EQ(shown.race, laid->GetInt("RACE"));
+    EXPECT_EQ(shown.level, laid->GetInt("LEVEL"));
+    EXPECT_EQ(shown.race, own.lairs.at(lairNo).race);
+    EXPECT_EQ(shown.level, own.lairs.at(lairNo).level);
+    for (size_t part = 0; part < 3; ++part) {
+        const std::string key = "COSTUME0" + std::to_string(part + 1);
+        EXPECT_EQ(shown.costume[part], laid->GetInt(key)) << key;
+    }
+    // The hatchery's first egg (the sample's) is another dragon, of another look: not the one drawn.
+    EXPECT_TRUE(first->GetInt("RACE") != shown.race || first->GetInt("LEVEL") != shown.level);
+    ASSERT_TRUE(game.Tap("btn_ok"));
+    ExpectStoreHoldsWhatTheScreenShows(game, {kWoodenBox});
+}
+
+// The present list as a damaged server sent it: -500 gold, and more energy packs than the bag
+// keeps. The box offers each present as the town takes it (no box for the gold, the packs up to the
+// bag's cap), the accept popup lists that count, and the bag then holds it.
+TEST(RewardShownScenario, APresentIsOfferedAsTheTownTakesIt) {
+    ScenarioDriver game;
+    ASSERT_NE(game.Server(), nullptr);
+    TestServer& server = *game.Server();
+    server.QueueReply("auth", "login", GiftsOnLoginReply());
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    const int32_t packs = HeldItem(own, kEnergyPack);
+    const int32_t room = 99 - packs;
+    ASSERT_GT(room, 0);
+    const std::string present =
+        R"({"NO":%d,"FROM_ACCOUNT_NO":2,"MESSAGE":"","IS_ACCEPT":"N","REWARD_TYPE":1,"RECEIVE_DATE":1700000000,)"
+        R"("REWARD_DATA":{"OBJECT_KIND":%k,"REF_ID":%r,"CNT":%c}})";
+    const auto row = [&present](int no, int kind, int ref, int count) {
+        std::string text = present;
+        for (const auto& [mark, value] :
+             {std::pair<std::string, int>{"%d", no}, {"%k", kind}, {"%r", ref}, {"%c", count}})
+            text.replace(text.find(mark), mark.size(), std::to_string(value));
+        return text;
+    };
+    server.QueueReply("inven", "present_list",
+                      R"({"S":0,"D":{"PRESENTS":[)" + row(71, 5, 0, -500) + "," +
+                          row(72, 6, kEnergyPack, 9999) + R"(],"TOTAL_CNT":2}})");
+    ASSERT_TRUE(game.Tap("GiftboxPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneGiftbox::kName));
+    SceneGiftbox& box = SceneGiftbox::Get();
+    ASSERT_TRUE(game.WaitUntil([&] { return box.presentsLoaded && Idle(); }));
+    ASSERT_EQ(box.presents.size(), 2u);
+    game.SaveShot("RewardShownScenario.presents_offered");
+    const UIElement* gold = game.FindWidget("Unit_Giftbox_71");
+    const UIElement* packsUnit = game.FindWidget("Unit_Giftbox_72");
+    ASSERT_NE(gold, nullptr);
+    ASSERT_NE(packsUnit, nullptr);
+    EXPECT_EQ(SceneManager::FindChildByName(gold, "giftbox_reward", true), nullptr) << "-500 gold is offered";
+    const UIElement* count = SceneManager::FindChildByName(packsUnit, "txt_count", true);
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->GetText(), std::to_string(room));
+
+    // The packs: the popup lists what the bag keeps, and OK takes that.
+    ASSERT_TRUE(game.Tap("AcceptGift_72"));
+    ASSERT_TRUE(game.WaitForScene(SceneGiftPopup::kName));
+    ASSERT_EQ(RewardItemList::Get().Size(), 1);
+    EXPECT_EQ(RewardItemList::Get().Get(0)->count, room);
+    game.SaveShot("RewardShownScenario.present_accept");
+    server.QueueReply(
+        "inven", "present_accept",
+        R"({"S":0,"D":{"PRESENT":{"NO":72,"OBJECT_KIND":{"OBJECT_KIND":6,"REF_ID":3001,"CNT":9999}}}})");
+    ASSERT_TRUE(TapWidgetTwice(game, "btn_ok"));
+    ASSERT_TRUE(
+        game.WaitUntil([] { return Idle() && !SceneManager::Get().IsSceneShown(SceneGiftPopup::kName); }));
+    EXPECT_EQ(CountRequests(game, "inven/present_accept"), 1) << "two taps, one present";
+    EXPECT_EQ(HeldItem(own, kEnergyPack), 99) << "the bag keeps up to its cap, as offered";
+
+    // The gold: nothing offered, and nothing taken.
+    const int32_t goldBefore = own.gold;
+    ASSERT_TRUE(game.Tap("AcceptGift_71"));
+    ASSERT_TRUE(game.WaitForScene(SceneGiftPopup::kName));
+    EXPECT_EQ(RewardItemList::Get().Size(), 0) << "-500 gold is not offered";
+    ASSERT_TRUE(game.Tap("btn_cancel"));
+    ASSERT_TRUE(game.WaitUntil([] { return !SceneManager::Get().IsSceneShown(SceneGiftPopup::kName); }));
+    EXPECT_EQ(own.gold, goldBefore);
+}
+
+// A package bought in the shop whose reply names an item no table has and more packs than the bag
+// keeps: the bag takes the packs up to its cap and never the unknown item.
+TEST(RewardShownScenario, AShopPackageJoinsTheBagAsEveryRewardDoes) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TestServer& server = *game.Server();
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    ASSERT_TRUE(OpenShopTab(game, 3));
+    ASSERT_TRUE(DragShopItemOnScreen(game, 2007));
+    const size_t kinds = own.items.size();
+    server.QueueReply(
+        "shop", "buynuse",
+        R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,1,0],"SHOP_ID":2007,"USE_EFFECT":{)"
+        R"("EFFECT_TYPE_STRING":"package","DATA":[{"OBJECT_KIND":6,"OBJECT_ID":987654,"CNT":1},)"
+        R"({"OBJECT_KIND":6,"OBJECT_ID":3001,"CNT":9999}]}}})");
+    ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2007"));
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));
+    // The purchase's message stands once the reply is in.
+    ASSERT_TRUE(
+        game.WaitUntil([&] { return CountRequests(game, "shop/buynuse") == 1 && TopIs("Popup"); }, 600));
+    ASSERT_TRUE(game.StepFrames(3));
+    game.SaveShot("RewardShownScenario.shop_package");
+    EXPECT_EQ(CountRequests(game, "shop/buynuse"), 1) << "two taps, one purchase";
+    EXPECT_EQ(own.items.count(987654), 0u) << "an item no table names never joins the bag";
+    EXPECT_EQ(HeldItem(own, kEnergyPack), 99);
+    EXPECT_LE(own.items.size(), kinds + 1);
+    EXPECT_EQ(own.cash, 30);
+}
+
+// A player 16 rubies short of the cap wins a fight whose chest holds more packs than the bag keeps
+// and whose treasure is 10 rubies, which the reply's status array already counts: the result screen
+// shows the packs the bag kept, and the rubies drop over the dragon, where the treasure vanished as
+// past the cap (the purse it was judged against held it already).
+TEST(RewardShownScenario, ABattlesTreasureNearTheRubyCapIsShown) {
+    ScenarioDriver::Options options;
+    options.seed = 20261213;
+    ScenarioDriver game(options);
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    own.cash = 99983;
+    const int32_t room = 99 - HeldItem(own, kEnergyPack);
+    game.Server()->QueueReply("mission", "start",
+                              ReadWholeFile(FixturePath("battle/recorded_mission_start.json")));
+    game.Server()->QueueReply(
+        "mission", "finish",
+        R"({"S":0,"D":{"HITDROP":{},"REWARD":{"1":{"OBJECT_KIND":6,"REF_ID":3001,"CNT":9999}},"REWARD_TOWN_XP":0,)"
+        R"("DRAGON_INFO":{"LEVEL":2,"XP":10,"IS_LEVEL_UP":0},"T":[5,120,5000,99993,49,100,-1,2,0]},)"
+        R"("E":{"TREASURE":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":1,"CNT":10}}]}})");
+    ASSERT_TRUE(OpenStartItems(game));
+    ASSERT_TRUE(game.Tap("btn_start"));
+    ASSERT_TRUE(game.WaitForScene(SceneMissionBattleResult::kSceneName, 2400));
+    SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();
+    ASSERT_TRUE(game.WaitUntil([&] { return result.step == ResultStep::BoxDrop; }, 120));
+    ASSERT_TRUE(game.TapAt(100, 100));
+    ASSERT_TRUE(game.StepFrames(30));
+    game.SaveShot("RewardShownScenario.battle_result");
+    std::vector<std::string> boxes;
+    for (const RewardItem& item : SceneMissionBattle::Get().rewardItems)
+        boxes.push_back(std::to_string(item.kind) + "/" + std::to_string(item.id) + "/" +
+                        std::to_string(item.count));
+    EXPECT_EQ(boxes, std::vector<std::string>{"6/3001/" + std::to_string(room)}) << "the packs the bag kept";
+    EXPECT_EQ(HeldItem(own, kEnergyPack), 99);
+    EXPECT_EQ(own.cash, 99993) << "the status array's purse";
+    std::vector<int32_t> rubies;
+    for (const TownRewardManager::Drop& drop : TownRewardManager::Get().Drops())
+        if (drop.kind == 5 && drop.id == 1) rubies.push_back(drop.count);
+    EXPECT_EQ(rubies, std::vector<int32_t>{10}) << "the treasure drops over the dragon";
+    ASSERT_TRUE(BackOnTheField(game));
+}
+
+}  // namespace reward_shown_scenario
