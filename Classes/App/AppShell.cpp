@@ -44,15 +44,21 @@ bool HasDisplay() {
 
 void UseOffscreenDriver() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
 
-void RequestGles11() {
+// An off-screen surface is never shown: the frame is read from the one buffer it is drawn into
+// (before the present), and a second buffer would only hold memory.
+void RequestGles11(bool offscreen) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, offscreen ? 0 : 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    // The game draws in 2D, never tests depth and never uses a stencil: buffers for them only hold
+    // memory (a screen's worth each).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
 }  // namespace
@@ -119,7 +125,8 @@ bool AppShell::CreateWindowAndContext() {
         return false;
     }
     sdlStarted_ = true;
-    RequestGles11();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    RequestGles11(driver != nullptr && std::string_view(driver) == "offscreen");
     window_ = SDL_CreateWindow("dragontown", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings_.width,
                                settings_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!window_) {

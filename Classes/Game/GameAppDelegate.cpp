@@ -1,5 +1,7 @@
 #include "Game/GameAppDelegate.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -77,7 +79,8 @@ void StartEngine(unsigned int randomSeed) {
     LocalizedTextTable::Get().Reload();
     UITemplateStore::Get().Load();
     AnimationLibrary::Get().Load();
-    PreloadStartupImages();
+    PreloadFirstScreenImages();
+    EngineHooks::Get().afterFirstFrame = [] { PreloadLaterStartupImages(); };
     // Per-user settings: until a login the title's options act on the settings of no account;
     // the login loads the user's file.
     UserSettingsStore::Get().Load(UserSettingsStore::kNoAccount);
@@ -96,6 +99,9 @@ void StartEngine(unsigned int randomSeed) {
     vesk::SoundManager::CreateGlobal();
     vesk::SoundManager::Get().SetVibrateEnabledHook(IsVibrateEnabled);
     SceneManager::Get().ReplaceScene("Title");
+    // The start-up's reading (files, parse trees, decoded pictures before their upload) is freed by
+    // now: its pages go back to the system rather than stay with the heap for the whole run.
+    malloc_trim(0);
 }
 
 int GameAppDelegate::Run(const LaunchOptions& options, const std::string& executablePath) {
