@@ -44,13 +44,11 @@ bool HasDisplay() {
 
 void UseOffscreenDriver() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
 
-// An off-screen surface is never shown: the frame is read from the one buffer it is drawn into
-// (before the present), and a second buffer would only hold memory.
-void RequestGles11(bool offscreen) {
+void RequestGles11() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, offscreen ? 0 : 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -125,8 +123,7 @@ bool AppShell::CreateWindowAndContext() {
         return false;
     }
     sdlStarted_ = true;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    RequestGles11(driver != nullptr && std::string_view(driver) == "offscreen");
+    RequestGles11();
     window_ = SDL_CreateWindow("dragontown", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings_.width,
                                settings_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!window_) {

@@ -73,6 +73,12 @@ namespace {
 // and the bundle's copy holds what that reader reads: a table the list left out would be checked
 // only for bytes, and a reader naming a column its own bundle lacks would refuse every patch of it.
 TEST(DamagedTablesTest, EveryBundleTableHoldsWhatItsReaderReads) {
+    // The medal rewards are read by the enemy table in force: the bundle's.
+    struct BundleInForce {
+        ResourceFolders saved = ResourceFolders::Get();
+        BundleInForce() { ResourceFolders::Get().SetBundle(SourceAssetsFolder()); }
+        ~BundleInForce() { ResourceFolders::Get() = saved; }
+    } bundle;
     int tables = 0;
     for (const auto& entry : std::filesystem::directory_iterator(SourceAssetsFolder())) {
         const std::string name = entry.path().filename().string();

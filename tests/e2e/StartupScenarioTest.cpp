@@ -13,6 +13,7 @@
 #include "App/ResourceFolders.h"
 #include "Graphics/PngEncoder.h"
 #include "Graphics/RgbaImage.h"
+#include "Graphics/TextureManager.h"
 #include "Platform/PlatformJson.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/PatchCacheCheck.h"
@@ -206,6 +207,23 @@ TEST(StartupScenario, AnInstalledFileItsReaderRefusesIsFetchedAgainOnceAndTheTit
         EXPECT_TRUE(PatchCacheCheck::CheckAtStart());
         SetPatchMoveObserver({});
     }
+}
+
+// The first frame holds what it draws: the adventure map's, the notice popup's and the shop's
+// template pictures (two of them a screen's size each) load at the step after it, before any of
+// those screens can open, where every start held them from its first frame.
+TEST(StartupScenario, TheFirstFrameLoadsOnlyThePicturesItsScreensDraw) {
+    ScenarioDriver game;
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.StepFrames(1));
+    EXPECT_NE(TextureManager::GetTexture("bg_title.png"), nullptr);
+    for (const char* later :
+         {"adventure_map.png", "adventure_board.png", "notice_default.png", "shop_stand.png"})
+        EXPECT_EQ(TextureManager::GetTexture(later), nullptr) << later;
+    ASSERT_TRUE(game.StepFrames(1));
+    for (const char* later :
+         {"adventure_map.png", "adventure_board.png", "notice_default.png", "shop_stand.png"})
+        EXPECT_NE(TextureManager::GetTexture(later), nullptr) << later;
 }
 
 }  // namespace
