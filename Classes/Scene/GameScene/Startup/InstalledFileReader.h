@@ -5,8 +5,8 @@
 // an atlas or sprite description must parse and name every piece, set and motion the bundle's copy
 // names; a picture must decode and be as large as every atlas in force addresses it; a JSON file
 // must be an object holding the bundle's copy's top-level entries, and the templates every screen
-// of the bundle's with every widget it names (the bundle's templates build every screen the game
-// registers, with the widgets its code looks up); a sound must open. A file the game's reader would
+// of the bundle's with every widget it names (the screens the game's scenes build, with the widgets
+// their code looks up); a sound must open. A file the game's reader would
 // refuse, or that lacks what the game looks up in it, stands in for the bundle's sound copy at every
 // start, so the start-up check and the installation drop it instead.
 #include <map>
