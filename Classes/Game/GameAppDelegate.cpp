@@ -1,7 +1,5 @@
 #include "Game/GameAppDelegate.h"
 
-#include <malloc.h>
-
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -99,9 +97,6 @@ void StartEngine(unsigned int randomSeed) {
     vesk::SoundManager::CreateGlobal();
     vesk::SoundManager::Get().SetVibrateEnabledHook(IsVibrateEnabled);
     SceneManager::Get().ReplaceScene("Title");
-    // The start-up's reading (files, parse trees, decoded pictures before their upload) is freed by
-    // now: its pages go back to the system rather than stay with the heap for the whole run.
-    malloc_trim(0);
 }
 
 int GameAppDelegate::Run(const LaunchOptions& options, const std::string& executablePath) {
