@@ -17,6 +17,10 @@ struct EngineHooks {
     std::function<void()> handleFrameInput;
     std::function<void()> drawScenes;
 
+    // Once a run, at the step after the first frame was drawn: start-up work the first screen
+    // does not need waits for it, so the first frame comes sooner and holds less.
+    std::function<void()> afterFirstFrame;
+
     // Suspend runs in registration order, resume likewise.
     std::vector<std::function<void()>> onSuspend;
     std::vector<std::function<void()>> onResume;

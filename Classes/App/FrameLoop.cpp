@@ -53,6 +53,7 @@ bool FrameLoop::OnFrameTimer(int64_t nowMs) {
 
 void FrameLoop::RunStep() {
     const EngineHooks& hooks = EngineHooks::Get();
+    if (stepsRun_ == 1 && framesDrawn_ == 1) CallIfSet(hooks.afterFirstFrame);
     CallIfSet(hooks.updateScenes);
     CallIfSet(hooks.processResponses);
     CallIfSet(hooks.processPacketQueue);

@@ -42,31 +42,40 @@ bool LocalizedTextTable::Reload() {
     return LoadFromText(file->view());
 }
 
-bool LocalizedTextTable::LoadFromText(std::string_view text) {
+bool LocalizedTextTable::ReadTexts(std::string_view text, std::string_view language,
+                                   std::map<std::string, std::string, std::less<>>& texts, std::string& error,
+                                   std::vector<std::string>* repeats) {
     std::vector<LangCsvRow> rows;
-    std::string error;
-    if (!ParseLangCsv(text, rows, error)) {
-        LogPrintf("Error : %s, texts are empty\n", error.c_str());
-        return false;
-    }
+    if (!ParseLangCsv(text, rows, error)) return false;
     if (rows.empty()) {
-        LogPrintf("Error : %s has no header row, texts are empty\n", kFileName);
+        error = std::string(kFileName) + " has no header row";
         return false;
     }
     const LangCsvRow& header = rows.front();
-    const auto column = std::find(header.begin() + 1, header.end(), language_);
+    const auto column = std::find(header.begin() + 1, header.end(), language);
     if (column == header.end()) {
-        LogPrintf("Error : %s has no column \"%s\", texts are empty\n", kFileName, language_.c_str());
+        error = std::string(kFileName) + " has no column \"" + std::string(language) + "\"";
         return false;
     }
     const size_t index = static_cast<size_t>(column - header.begin());
     for (size_t r = 1; r < rows.size(); ++r) {
         const LangCsvRow& row = rows[r];
         if (row[0].empty()) continue;
-        const bool added = texts_.emplace(row[0], index < row.size() ? row[index] : std::string()).second;
-        if (!added)
-            LogPrintf("Error : %s repeats the key %s; the first row is kept\n", kFileName, row[0].c_str());
+        const bool added = texts.emplace(row[0], index < row.size() ? row[index] : std::string()).second;
+        if (!added && repeats != nullptr) repeats->push_back(row[0]);
     }
+    return true;
+}
+
+bool LocalizedTextTable::LoadFromText(std::string_view text) {
+    std::string error;
+    std::vector<std::string> repeats;
+    if (!ReadTexts(text, language_, texts_, error, &repeats)) {
+        LogPrintf("Error : %s, texts are empty\n", error.c_str());
+        return false;
+    }
+    for (const std::string& key : repeats)
+        LogPrintf("Error : %s repeats the key %s; the first row is kept\n", kFileName, key.c_str());
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class LocalizedTextTable {
 public:
@@ -22,6 +23,12 @@ public:
     // Reads lang.csv again. False when it is missing or damaged (the table is then empty).
     bool Reload();
     const std::string& Language() const { return language_; }
+    // The texts of the language by key, read from lang.csv's text as the table reads it: the first
+    // row of a repeated key is kept (`repeats` counts the others). False, with `error` saying why,
+    // when the text is damaged, has no header row or no column of the language.
+    static bool ReadTexts(std::string_view text, std::string_view language,
+                          std::map<std::string, std::string, std::less<>>& texts, std::string& error,
+                          std::vector<std::string>* repeats = nullptr);
     size_t Size() const { return texts_.size(); }
 
 private:

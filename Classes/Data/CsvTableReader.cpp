@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include "App/StringUtil.h"
+#include "Data/CsvTableAudit.h"
 
 CsvTableReader::CsvTableReader(std::string_view text, QuoteRule rowRule, std::vector<CsvColumnGroup> groups)
     : rowRule_(rowRule) {
     const size_t nul = text.find('\0');
     text_ = nul == std::string_view::npos ? text : text.substr(0, nul);
     ReadHeader();
+    audit_ = CsvTableAudit::Of(text);
     ResolveColumns(groups);
 }
 
@@ -31,6 +33,7 @@ bool CsvTableReader::NextLine() {
         line_ = text_.substr(next_, end - next_);
         next_ = end + 1;
     }
+    if (audit_ != nullptr && line_.find_first_not_of(" \t\r;") != std::string_view::npos) audit_->NoteRow();
     return true;
 }
 
@@ -91,6 +94,7 @@ void CsvTableReader::ResolveColumns(const std::vector<CsvColumnGroup>& groups) {
             const int32_t index = column++;
             const int32_t found = HeaderPosition(name);
             if (found < 0 && group.skipAbsentNames) continue;
+            if (found < 0 && audit_ != nullptr) audit_->NoteAbsentColumn(name);
             const size_t position = found < 0 ? 0 : static_cast<size_t>(found);
             if (group.onlyUntakenFields && taken[position] == 1) continue;
             if (taken[position] == 2 && !group.takeAllMatching) continue;

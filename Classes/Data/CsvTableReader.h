@@ -14,6 +14,8 @@
 
 #include "Data/CsvText.h"
 
+class CsvTableAudit;
+
 // One group of a reader's column names. Groups are tested in order; within a group the names are
 // tested in order.
 struct CsvColumnGroup {
@@ -101,6 +103,8 @@ private:
     void ResolveColumns(const std::vector<CsvColumnGroup>& groups);
 
     std::string_view text_;
+    // Set when the text is a table being checked (CsvTableAudit): it hears of absent columns and rows.
+    CsvTableAudit* audit_ = nullptr;
     size_t next_ = 0;
     std::string_view line_;
     QuoteRule rowRule_;

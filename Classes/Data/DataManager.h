@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "App/FileData.h"
 #include "Data/AdventureMapMasterRecord.h"
 #include "Data/ArbeitMasterRecord.h"
 #include "Data/BillingItemMasterRecord.h"
@@ -88,6 +89,14 @@ public:
     bool LoadMasterData();
     // Loads the sprite descriptions the master tables name and applies their touch rectangles.
     bool LoadSpriteDescriptions();
+    // Whether a reader of the store reads the table file.
+    static bool ReadsTable(std::string_view fileName);
+    // Whether the bytes, read as the table file by the reader that reads it, hold what the reader
+    // reads: every column it takes by name and at least the rows it needs (kMinTableRows; a patch
+    // may retire rows, never empty a table the town is built from). `refusal` says what they lack.
+    // True for a file no reader reads. Touches nothing of the running game.
+    static bool HoldsWhatItsReaderReads(std::string_view fileName, FileDataPtr file, std::string& refusal);
+    static constexpr int32_t kMinTableRows = 1;
 
     void SetServices(DataManagerServices services) { services_ = std::move(services); }
     // The own town of a store whose services name none: the player state hands in its own.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App/StringUtil.h"
+#include "Data/CsvTableAudit.h"
 #include "Data/CsvTableColumns.h"
 #include "Data/DataManager.h"
 
@@ -54,8 +55,11 @@ bool DataManager::LoadMessageList(std::string_view fileName, std::vector<std::st
     std::string_view text = file->view();
     text = text.substr(0, text.find('\0'));
     list.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    ForEachPiece(text, '\n', [&list](std::string_view line) {
-        if (!line.empty()) list.push_back(CsvLineBreaks(line));
+    CsvTableAudit* const audit = CsvTableAudit::Of(file->view());
+    ForEachPiece(text, '\n', [&list, audit](std::string_view line) {
+        if (line.empty()) return;
+        list.push_back(CsvLineBreaks(line));
+        if (audit != nullptr) audit->NoteRow();
     });
     return true;
 }

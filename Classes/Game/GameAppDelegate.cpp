@@ -79,7 +79,8 @@ void StartEngine(unsigned int randomSeed) {
     LocalizedTextTable::Get().Reload();
     UITemplateStore::Get().Load();
     AnimationLibrary::Get().Load();
-    PreloadStartupImages();
+    PreloadFirstScreenImages();
+    EngineHooks::Get().afterFirstFrame = [] { PreloadLaterStartupImages(); };
     // Per-user settings: until a login the title's options act on the settings of no account;
     // the login loads the user's file.
     UserSettingsStore::Get().Load(UserSettingsStore::kNoAccount);

@@ -7,19 +7,31 @@
 #include "Graphics/TextureManager.h"
 
 namespace {
+// What the first screens draw: the title's backdrop, bottom, prompt and logo, the download's and the
+// platform login's marks.
+constexpr const char* kFirstScreenImages[] = {"bg_title.png",    "black.png",      "touchscreen.png",
+                                              "bg_title_02.png", "loadingres.png", "loginplatform.png"};
 // The adventure map's chart and its island scene's sky and sea, the notice popup's own banner and
-// the shop's display stand are template images too, and templates draw only preloaded pictures.
-constexpr const char* kStartupImages[] = {
-    "bg_title.png",      "black.png",         "touchscreen.png",     "bg_title_02.png",    "loadingres.png",
-    "loginplatform.png", "adventure_map.png", "adventure_board.png", "notice_default.png", "shop_stand.png"};
+// the shop's display stand are template images too, and templates draw only preloaded pictures;
+// none of those screens can open before a reply has come, frames after the first.
+constexpr const char* kLaterImages[] = {"adventure_map.png", "adventure_board.png", "notice_default.png",
+                                        "shop_stand.png"};
 // The UI sheet's texture list: the stock screens' frames, buttons and icons and the number fonts.
 constexpr const char* kUiTextureList = "ui.xml";
 constexpr const char* kUiSheet = "ui_sheet.png";
 }  // namespace
 
-int PreloadStartupImages() {
+int PreloadStartupImages() { return PreloadFirstScreenImages() + PreloadLaterStartupImages(); }
+
+int PreloadLaterStartupImages() {
     int loaded = 0;
-    for (const char* name : kStartupImages) {
+    for (const char* name : kLaterImages) loaded += TextureManager::LoadImageTexture(name) != nullptr ? 1 : 0;
+    return loaded;
+}
+
+int PreloadFirstScreenImages() {
+    int loaded = 0;
+    for (const char* name : kFirstScreenImages) {
         loaded += TextureManager::LoadImageTexture(name) != nullptr ? 1 : 0;
     }
     // The stock screens (popups, "Loading", alerts) can open before the title has loaded anything.

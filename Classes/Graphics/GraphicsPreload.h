@@ -3,9 +3,16 @@
 #include <string>
 #include <vector>
 
-// The title screen's images, loaded as textures of their own, and the UI sheet's pieces, so that
-// TextureManager::GetTexture finds them when the title or a stock popup is built. Returns how many
-// files loaded (six images and the UI texture list).
+// The images the first screens draw (the title's, the download's and the platform login's), loaded
+// as textures of their own, and the UI sheet's pieces, so that TextureManager::GetTexture finds them
+// when the title or a stock popup is built. Returns how many files loaded (six images and the UI
+// texture list).
+int PreloadFirstScreenImages();
+// The other template images of the start (the adventure map's, the notice banner, the shop stand):
+// the start-up loads them after the first frame, before any screen drawing them can open. Returns
+// how many loaded (four).
+int PreloadLaterStartupImages();
+// Both (screens drawn without the engine's start-up): ten images and the UI texture list.
 int PreloadStartupImages();
 
 // Registers sprite description files ("..._Export.xml") under their names without the suffix,

@@ -84,6 +84,23 @@ TEST_F(FrameLoopTest, StepRunsHooksInOrderThenDrawsPresentsAndClears) {
     EXPECT_EQ(calls, expected);
 }
 
+// Start-up work the first screen does not need runs once, at the step after the first frame: a
+// launch drawing one frame never runs it, and a second launch in the process runs it again.
+TEST_F(FrameLoopTest, WorkTheFirstFrameDoesNotNeedRunsOnceAtTheStepAfterIt) {
+    EngineHooks::Get().afterFirstFrame = [this] { calls.push_back("after first frame"); };
+    for (int64_t start : {0, 1000}) {
+        calls.clear();
+        loop.Start(start);
+        loop.OnFrameTimer(start + 17);
+        EXPECT_EQ(Count("after first frame"), 0) << "the first frame is drawn without it";
+        loop.OnFrameTimer(start + 34);
+        loop.OnFrameTimer(start + 51);
+        EXPECT_EQ(Count("after first frame"), 1);
+        ASSERT_GE(calls.size(), 9u);
+        EXPECT_EQ(calls[8], "after first frame") << "before the second step's update";
+    }
+}
+
 TEST_F(FrameLoopTest, NothingRunsBeforeStart) {
     EXPECT_FALSE(loop.OnFrameTimer(1000));
     EXPECT_TRUE(calls.empty());

@@ -67,3 +67,43 @@ TEST(DamagedTablesTest, RandomBytesInEveryTableNeverCrashTheStore) {
 }
 
 }  // namespace
+
+namespace {
+// Every table of the bundle has the reader that reads it named for the check of installed tables,
+// and the bundle's copy holds what that reader reads: a table the list left out would be checked
+// only for bytes, and a reader naming a column its own bundle lacks would refuse every patch of it.
+TEST(DamagedTablesTest, EveryBundleTableHoldsWhatItsReaderReads) {
+    // The medal rewards are read by the enemy table in force: the bundle's.
+    struct BundleInForce {
+        ResourceFolders saved = ResourceFolders::Get();
+        BundleInForce() { ResourceFolders::Get().SetBundle(SourceAssetsFolder()); }
+        ~BundleInForce() { ResourceFolders::Get() = saved; }
+    } bundle;
+    int tables = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(SourceAssetsFolder())) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".csv" || name == "lang.csv") continue;
+        SCOPED_TRACE(name);
+        ++tables;
+        EXPECT_TRUE(DataManager::ReadsTable(name));
+        std::string refusal;
+        EXPECT_TRUE(
+            DataManager::HoldsWhatItsReaderReads(name, MakeFileData(ReadWholeFile(entry.path())), refusal))
+            << refusal;
+        // The same table without its rows, or without its first column, is refused.
+        const std::string text = ReadWholeFile(entry.path());
+        const std::string header = text.substr(0, text.find('\n') + 1);
+        const bool headed = name != "invite_messages.csv" && name != "present_messages.csv";
+        EXPECT_FALSE(DataManager::HoldsWhatItsReaderReads(name, MakeFileData(headed ? header : ""), refusal));
+        if (headed) {
+            EXPECT_FALSE(DataManager::HoldsWhatItsReaderReads(
+                name, MakeFileData("x;" + text.substr(header.find(';') + 1)), refusal))
+                << "its first column renamed";
+        }
+    }
+    EXPECT_EQ(tables, 47);
+    std::string refusal;
+    EXPECT_TRUE(DataManager::HoldsWhatItsReaderReads("patch_sample_table.csv", MakeFileData(""), refusal))
+        << "no reader reads it";
+}
+}  // namespace

@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "Scene/GameScene/Startup/CurrentVersion.h"
+#include "Scene/GameScene/Startup/PatchCacheCheck.h"
 #include "StartupTestSupport.h"
 
 namespace {
@@ -75,12 +76,16 @@ TEST_F(CurrentVersionTest, StartupPurgesOnlyOlderPatches) {
     for (const Case& c : cases) {
         std::filesystem::remove_all(folders_.Caches());
         WriteBundleVersions(12, 3);
-        if (*c.caches) WriteCachesVersions(c.caches);
-        TempFolders::Write(folders_.Caches() + "/patch/lang.csv", "patched");
+        TempFolders::Write(folders_.Caches() + "/patch/note.txt", "patched");
+        if (*c.caches) {
+            WriteCachesVersions(c.caches);
+            // As the installation of those versions left it.
+            PatchCacheCheck::RecordInstalled({"note.txt"}, ParseVersionsText(c.caches));
+        }
         TempFolders::Write(folders_.Caches() + "/notices.dat", "kept");
         TempFolders::Write(folders_.Caches() + "/prof_7.png", "kept");
         InitCurrentVersion();
-        EXPECT_EQ(std::filesystem::exists(folders_.Caches() + "/patch/lang.csv"), !c.purged) << c.caches;
+        EXPECT_EQ(std::filesystem::exists(folders_.Caches() + "/patch/note.txt"), !c.purged) << c.caches;
         EXPECT_EQ(CachesFile("notices.dat"), "kept");
         EXPECT_EQ(CachesFile("prof_7.png"), "kept");
         const std::string written = c.purged ? "CSV-Version:12\nPatch-Version:3\n" : c.caches;

@@ -12,6 +12,7 @@
 #include "App/ResourceFolders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
+#include "Scene/GameScene/Startup/PatchCacheCheck.h"
 #include "Scene/GameScene/Startup/PatchInstallJournal.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
 #include "StartupTestSupport.h"
@@ -115,6 +116,8 @@ TEST_F(PatchKillTest, AnEndAmongTheRenamesLeavesOneVersionsWholeData) {
         WriteCachesVersions("CSV-Version:1\nPatch-Version:5\n");
         for (const char* name : {"a.txt", "b.txt", "c.txt"})
             TempFolders::Write(folders_.Caches() + "/patch/" + name, std::string("old ") + name);
+        // Patch 5 as its installation left it: recorded with its versions.
+        PatchCacheCheck::RecordInstalled({"a.txt", "b.txt", "c.txt"}, DataVersions{1, 5});
         server.Clear();
         ServePatch(server);
         const pid_t child =

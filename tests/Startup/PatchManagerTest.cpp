@@ -1,3 +1,5 @@
+#include <cjson/cJSON.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -6,7 +8,10 @@
 #include <thread>
 
 #include "App/FileUtil.h"
+#include "App/LogObserver.h"
 #include "App/ResourceKind.h"
+#include "Graphics/PngEncoder.h"
+#include "Graphics/RgbaImage.h"
 #include "Network/HttpClient.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
@@ -14,6 +19,8 @@
 #include "Scene/GameScene/Startup/PatchManager.h"
 #include "Scene/GameScene/Startup/ZipArchive.h"
 #include "StartupTestSupport.h"
+#include "UI/UITemplateStore.h"
+#include "support/EarlierPatchRecord.h"
 #include "support/TestServer.h"
 #include "support/WaitingFifo.h"
 
@@ -21,6 +28,29 @@ namespace fs = std::filesystem;
 
 namespace {
 const std::string kList = "patches/1.1.2/latest.cfg";
+
+// The log while it lives; the worker thread logs too.
+class CapturedLog {
+public:
+    CapturedLog() {
+        SetLogObserver([this](std::string_view text) {
+            std::lock_guard lock(mutex_);
+            text_ += text;
+        });
+    }
+    ~CapturedLog() { SetLogObserver({}); }
+    CapturedLog(const CapturedLog&) = delete;
+    CapturedLog& operator=(const CapturedLog&) = delete;
+    std::string Text() const {
+        std::lock_guard lock(mutex_);
+        return text_;
+    }
+    bool Holds(std::string_view part) const { return Text().find(part) != std::string::npos; }
+
+private:
+    mutable std::mutex mutex_;
+    std::string text_;
+};
 
 std::string ListLine(const std::string& name, const std::string& bytes, int base) {
     return name + ":n:" + std::to_string(bytes.size()) + ":" + std::to_string(base) + ":ios\n";
@@ -157,6 +187,13 @@ TEST_F(PatchManagerTest, ADamagedInstalledPatchIsDroppedAtStartAndFetchedAgain) 
     EXPECT_EQ(ReadWholeFile(note), installed);
 }
 
+// Records the files as a build before the record kept times did: such a record vouched for a file
+// its reader was never asked about, and the next start reads each file it names.
+void RecordAsAnEarlierBuild(const std::vector<std::string>& names) {
+    PatchCacheCheck::RecordInstalled(names);
+    DropRecordedTimes(GetCachesPath(PatchCacheCheck::kManifestName));
+}
+
 // A file of that size that holds no byte on the disk.
 void Sparse(const std::string& path, std::uintmax_t size) {
     TempFolders::Write(path, "");
@@ -215,7 +252,7 @@ TEST_F(PatchManagerTest, AnInstalledFileItsReaderRefusesDropsThePatchWhichIsFetc
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         TempFolders::Write(patch + c.name, c.bytes);
-        if (c.recorded) PatchCacheCheck::RecordInstalled({c.name});
+        if (c.recorded) RecordAsAnEarlierBuild({c.name});
         ASSERT_EQ(ReadWholeFile(folders_.Caches() + "/" + PatchCacheCheck::kManifestName).find(c.name) !=
                       std::string::npos,
                   c.recorded);
@@ -257,16 +294,64 @@ TEST_F(PatchManagerTest, TheRecordNamesOnlyWhatThePatchesBrought) {
     EXPECT_EQ(InForce().patch, 2);
 }
 
+// The bundle's copy of a file.
+std::string BundleText(const std::string& name) { return ReadWholeFile(SourcePath("assets/" + name)); }
+
+// A picture of that size.
+std::string Picture(int width, int height) {
+    RgbaImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0xff);
+    return EncodePng(image);
+}
+
+// The text with the first occurrence of `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// The bundle's templates without one screen, or with it replaced by `json`.
+std::string TemplatesWith(const std::string& screen, const char* json = nullptr) {
+    cJSON* root = cJSON_Parse(BundleText(UITemplateStore::kTemplateFile).c_str());
+    if (root == nullptr) return {};
+    cJSON_DeleteItemFromObjectCaseSensitive(root, screen.c_str());
+    if (json != nullptr) cJSON_AddItemToObject(root, screen.c_str(), cJSON_Parse(json));
+    char* printed = cJSON_PrintUnformatted(root);
+    std::string text = printed != nullptr ? printed : "";
+    cJSON_free(printed);
+    cJSON_Delete(root);
+    return text;
+}
+
 // The start checks every installed file: by the record where it names the file (once, in a record
-// of bounded size), else as an installation checks a file. A damaged file the record does not name,
-// or any in a patch folder without a record, held every start on the logo (a template that does not
-// read, or one without the start's screens); a record naming a file a million times, or of tens of
-// megabytes, held it for seconds. Only JSON files are read, within a bound: a large file of another
-// kind was read whole at every start.
+// of bounded size), else as an installation checks a file. A file is held to what the game asks of
+// it: a master table to the columns its reader reads and a row at least (cut to its header, the town
+// showed no building), lang.csv to its language's column and the bundle's keys (without them every
+// text was blank), an atlas to the pieces the bundle's names (`<a/>` took the title's settings
+// button), a sheet picture to the size its atlas addresses (a 1x1 sheet took the HUD's figures), the
+// templates to every screen of the bundle's with the widgets it names (without the field's screen,
+// the field had no HUD). Each was kept at every start. A recorded file unchanged since it was
+// checked (its size and time as recorded) is not read again, so a quiet start costs what a clean one
+// does; the version file is believed only with a record of the versions it names (without one, the
+// game kept the bundle's data until the server passed the number). Files are read within a bound:
+// a large file of a kind the game never reads is not read at all.
 TEST_F(PatchManagerTest, EveryInstalledFileIsCheckedAtStartAndTheRecordIsBounded) {
-    const std::string kStartupTemplates = StartTemplates();
     const std::string patch = folders_.Caches() + "/patch/";
     const std::string record = folders_.Caches() + "/" + PatchCacheCheck::kManifestName;
+    // The bundle's copies the installed ones are held to.
+    for (const char* name : {"UITemplate.json", "lang.csv", "ui.xml", "ui_sheet.png",
+                             "master_field_object.csv", "master_town_level.csv"})
+        TempFolders::Write(folders_.Bundle() + "/" + name, BundleText(name));
+    const std::string kTemplates = BundleText("UITemplate.json");
+    const std::string fieldObjects = BundleText("master_field_object.csv");
+    const std::string fieldHeader = fieldObjects.substr(0, fieldObjects.find('\n') + 1);
+    const std::string texts = BundleText("lang.csv");
+    const std::string textsHeader = texts.substr(0, texts.find('\n') + 1);
+    const auto install = [&](const std::string& name, const std::string& bytes) {
+        TempFolders::Write(patch + name, bytes);
+    };
     struct Case {
         const char* label;
         std::function<void()> damage;  // after a sound record of patch/installed.txt
@@ -274,55 +359,115 @@ TEST_F(PatchManagerTest, EveryInstalledFileIsCheckedAtStartAndTheRecordIsBounded
     };
     const Case cases[] = {
         {"sound", [] {}, true},
-        {"an unrecorded sound template",
-         [&] { TempFolders::Write(patch + "UITemplate.json", kStartupTemplates); }, true},
-        {"an unrecorded template without the start-up screens",
-         [&] { TempFolders::Write(patch + "UITemplate.json", "{}"); }, false},
+        {"an unrecorded sound template", [&] { install("UITemplate.json", kTemplates); }, true},
+        {"an unrecorded template without the start-up screens", [&] { install("UITemplate.json", "{}"); },
+         false},
         {"an unrecorded template without the download screen",
-         [&] { TempFolders::Write(patch + "UITemplate.json", R"({"Title":[{}],"Loading":[{}]})"); }, false},
+         [&] { install("UITemplate.json", TemplatesWith("PatchDownload")); }, false},
         {"an unrecorded template whose screens hold no widget objects",
-         [&] {
-             TempFolders::Write(patch + "UITemplate.json",
-                                R"({"Title":[0],"PatchDownload":[0],"Loading":[0]})");
-         },
-         false},
+         [&] { install("UITemplate.json", R"({"Title":[0],"PatchDownload":[0],"Loading":[0]})"); }, false},
         {"an unrecorded template whose title has no start widget",
-         [&] {
-             TempFolders::Write(patch + "UITemplate.json",
-                                R"({"Title":[{}],"PatchDownload":[{}],"Loading":[{}]})");
-         },
-         false},
+         [&] { install("UITemplate.json", R"({"Title":[{}],"PatchDownload":[{}],"Loading":[{}]})"); }, false},
         {"an unrecorded template without the nickname box",
-         [&] { TempFolders::Write(patch + "UITemplate.json", StartTemplates("LoginPopup")); }, false},
-        {"a recorded template without the start-up screens",
+         [&] { install("UITemplate.json", TemplatesWith("LoginPopup")); }, false},
+        {"an unrecorded template without the field's screen",
+         [&] { install("UITemplate.json", TemplatesWith("MainField")); }, false},
+        {"an unrecorded template whose field's screen is an object",
+         [&] { install("UITemplate.json", TemplatesWith("MainField", R"({"name":"x"})")); }, false},
+        {"an unrecorded template whose field's screen lost a widget",
+         [&] { install("UITemplate.json", TemplatesWith("MainField", R"([{"name":"pnl_level"}])")); }, false},
+        {"an unrecorded template with a screen of its own besides the bundle's",
+         [&] { install("UITemplate.json", TemplatesWith("PatchOnly", R"([{"name":"x"}])")); }, true},
+        {"a template without the start-up screens an earlier build recorded",
          [&] {
-             TempFolders::Write(patch + "UITemplate.json", "{}");
-             PatchCacheCheck::RecordInstalled({"UITemplate.json"});
+             install("UITemplate.json", "{}");
+             RecordAsAnEarlierBuild({"UITemplate.json"});
          },
          false},
+        {"a master table cut to its header", [&] { install("master_field_object.csv", fieldHeader); }, false},
+        {"a master table of one byte", [&] { install("master_field_object.csv", "x"); }, false},
+        {"a master table of its header and blank lines",
+         [&] { install("master_field_object.csv", fieldHeader + "\n;;\n\r\n"); }, false},
+        {"a master table without a column its reader reads",
+         [&] { install("master_field_object.csv", Replaced(fieldObjects, "master_fobject_id", "fobject")); },
+         false},
+        {"a master table cut short an earlier build recorded",
+         [&] {
+             install("master_town_level.csv", BundleText("master_town_level.csv").substr(0, 40));
+             RecordAsAnEarlierBuild({"master_town_level.csv"});
+         },
+         false},
+        {"the bundle's master table", [&] { install("master_field_object.csv", fieldObjects); }, true},
+        {"a master table that retires rows, keeping one",
+         [&] {
+             const size_t second = fieldObjects.find('\n', fieldHeader.size());
+             install("master_field_object.csv", fieldObjects.substr(0, second + 1));
+         },
+         true},
+        {"a text table cut to its header", [&] { install("lang.csv", textsHeader); }, false},
+        {"a text table without its language's column",
+         [&] { install("lang.csv", "key,en\nSceneManager.0001,Settings\n"); }, false},
+        {"a text table without a key the game looks up",
+         [&] {
+             const size_t first = texts.find('\n');
+             const size_t second = texts.find('\n', first + 1);
+             install("lang.csv", texts.substr(0, first + 1) + texts.substr(second + 1));
+         },
+         false},
+        {"the bundle's text table with a key of its own",
+         [&] { install("lang.csv", texts + "Patch.0001,x\n"); }, true},
+        {"an atlas of no piece", [&] { install("ui.xml", "<a/>"); }, false},
+        {"an atlas without a piece the bundle's names",
+         [&] { install("ui.xml", Replaced(BundleText("ui.xml"), "orange36_00", "orange36_xx")); }, false},
+        {"the bundle's atlas", [&] { install("ui.xml", BundleText("ui.xml")); }, true},
+        {"a sheet smaller than its atlas addresses", [&] { install("ui_sheet.png", Picture(1, 1)); }, false},
+        {"the bundle's sheet", [&] { install("ui_sheet.png", BundleText("ui_sheet.png")); }, true},
+        {"a picture no atlas addresses", [&] { install("patch_only.png", Picture(1, 1)); }, true},
+        {"the whole bundle, installed by an earlier build",
+         [&] {
+             std::vector<std::string> names;
+             for (const fs::directory_entry& entry : fs::directory_iterator(SourceAssetsFolder())) {
+                 const std::string name = entry.path().filename().string();
+                 if (!entry.is_regular_file() || name == kCurrentVersionFileName) continue;
+                 fs::copy_file(entry.path(), patch + name);
+                 names.push_back(name);
+             }
+             RecordAsAnEarlierBuild(names);
+         },
+         true},
+        {"a recorded file changed in place, its size kept", [&] { install("installed.txt", "xyz"); }, false},
+        {"a recorded file unchanged since its record is not read again",
+         [&] {
+             install("UITemplate.json", kTemplates);
+             PatchCacheCheck::RecordInstalled({"UITemplate.json"});
+             // Bytes the reader would refuse, with the recorded size and time: nothing reads them.
+             const auto time = fs::last_write_time(patch + "UITemplate.json");
+             install("UITemplate.json", std::string(kTemplates.size(), 'x'));
+             fs::last_write_time(patch + "UITemplate.json", time);
+         },
+         true},
         {"a recorded file grown past its kind's bound",
          [&] { fs::resize_file(patch + "installed.txt", MaxBytesOfKind(ResourceKind::Other) + 1); }, false},
         {"an unrecorded file past the read cap that is no JSON, not read",
          [&] { Sparse(patch + "sound.bank", kMaxReadBytes + 1); }, true},
         {"an unrecorded JSON file past its bound",
          [&] {
-             TempFolders::Write(patch + "Animations.json", "{}");
+             install("Animations.json", "{}");
              fs::resize_file(patch + "Animations.json", MaxBytesOfKind(ResourceKind::Json) + 1);
          },
          false},
-        {"an unrecorded damaged template", [&] { TempFolders::Write(patch + "UITemplate.json", "{garbage"); },
-         false},
+        {"an unrecorded damaged template", [&] { install("UITemplate.json", "{garbage"); }, false},
         {"no record, sound files", [&] { fs::remove(record); }, true},
         {"no record, a sound template",
          [&] {
              fs::remove(record);
-             TempFolders::Write(patch + "UITemplate.json", kStartupTemplates);
+             install("UITemplate.json", kTemplates);
          },
          true},
         {"no record, a damaged template",
          [&] {
              fs::remove(record);
-             TempFolders::Write(patch + "UITemplate.json", "{garbage");
+             install("UITemplate.json", "{garbage");
          },
          false},
         {"a file recorded twice",
@@ -338,12 +483,37 @@ TEST_F(PatchManagerTest, EveryInstalledFileIsCheckedAtStartAndTheRecordIsBounded
                                 text + std::string(PatchCacheCheck::kMaxRecordBytes + 1 - text.size(), '\n'));
          },
          false},
+        {"a version file of the recorded versions",
+         [&] {
+             PatchCacheCheck::RecordInstalled({}, DataVersions{2, 2});
+             WriteCachesVersions("CSV-Version:2\nPatch-Version:2\n");
+         },
+         true},
+        {"a version file of a record written before records named versions",
+         [&] {
+             const std::string text = ReadWholeFile(record);
+             TempFolders::Write(record, text.substr(0, text.rfind("END")) + "END\n");
+             WriteCachesVersions("CSV-Version:2\nPatch-Version:2\n");
+         },
+         true},
+        {"a version file past the recorded versions",
+         [&] {
+             PatchCacheCheck::RecordInstalled({}, DataVersions{2, 2});
+             WriteCachesVersions("CSV-Version:2\nPatch-Version:3\n");
+         },
+         false},
+        {"a version file without a record",
+         [&] {
+             fs::remove(record);
+             WriteCachesVersions("CSV-Version:2\nPatch-Version:2147483647\n");
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        fs::remove_all(patch);
+        fs::remove_all(folders_.Caches());
         TempFolders::Write(patch + "installed.txt", "old");
-        PatchCacheCheck::RecordInstalled({"installed.txt"});
+        PatchCacheCheck::RecordInstalled({"installed.txt"}, DataVersions{1, 1});
         c.damage();
         PatchCacheCheck::CheckAtStart();
         EXPECT_EQ(fs::exists(patch + "installed.txt"), c.kept);
@@ -578,46 +748,71 @@ TEST_F(PatchManagerTest, ADeleteLineNamingAFolderDeletesNothing) {
     EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/olddir/inside.txt"), "kept");
 }
 
-// Archives and lists that name paths, name one file twice or would replace a folder: each fails the
-// whole patch before anything is installed.
+// Archives, lists and patch lists that name paths, name one file twice or would replace a folder:
+// each fails the whole patch before anything is installed. A hostile name is reported as one
+// (PATCH_ERROR_LIST_NAME) wherever it stands: an archive of the patch list named by a path was
+// reported as an unreachable server (901), and an archive's entry as an unknown failure.
 TEST_F(PatchManagerTest, HostilePatchesChangeNothing) {
     struct Case {
         const char* label;
         ZipEntries entries;
+        int32_t code;
         ZipEntries csvEntries = {};  // a CSV archive fetched before the patch archive
         const char* folder = "";     // a folder of that name in the patch folder
+        // The archive's name in the patch list (an entry whose name begins with "patch").
+        const char* archive = "patch_9.zip";
     } cases[] = {
-        {"parent entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"../x", "evil"}}},
+        {"parent entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"../x", "evil"}}, 906},
         {"absolute entry",
-         {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"/tmp/dt-evil-x", "evil"}}},
+         {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"/tmp/dt-evil-x", "evil"}},
+         906},
         {"nested parent entry",
-         {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a/../../x", "evil"}}},
-        {"folder entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"sub/x", "evil"}}},
+         {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a/../../x", "evil"}},
+         906},
+        {"folder entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"sub/x", "evil"}}, 906},
         // A control character in a name would split its line of the patch record.
-        {"tab in an entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a\tb.txt", "x"}}},
-        {"line break in an entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a\nb.txt", "x"}}},
-        {"escape in an entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a\x1b.txt", "x"}}},
-        {"delete in an entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a\x7f.txt", "x"}}},
-        {"delete parent", {{"patch-files.txt", "A:new.txt\nD:..\n"}, {"new.txt", "n"}}},
-        {"delete documents", {{"patch-files.txt", "A:new.txt\nD:../Documents\n"}, {"new.txt", "n"}}},
-        {"delete folder path", {{"patch-files.txt", "A:new.txt\nD:patch/installed.txt\n"}, {"new.txt", "n"}}},
+        {"tab in an entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a\tb.txt", "x"}}, 906},
+        {"line break in an entry",
+         {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a\nb.txt", "x"}},
+         906},
+        {"escape in an entry",
+         {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a\x1b.txt", "x"}},
+         906},
+        {"delete in an entry",
+         {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a\x7f.txt", "x"}},
+         906},
+        {"delete parent", {{"patch-files.txt", "A:new.txt\nD:..\n"}, {"new.txt", "n"}}, 906},
+        {"delete documents", {{"patch-files.txt", "A:new.txt\nD:../Documents\n"}, {"new.txt", "n"}}, 906},
+        {"delete folder path",
+         {{"patch-files.txt", "A:new.txt\nD:patch/installed.txt\n"}, {"new.txt", "n"}},
+         906},
+        {"a patch list's archive named by a path",
+         {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}},
+         906,
+         {},
+         "",
+         "patch/../../evil.zip"},
         {"one name twice in an archive",
          {{"patch-files.txt", "A:new.txt\nU:installed.txt\n"},
           {"new.txt", "n"},
           {"installed.txt", "1"},
-          {"new.txt", "m"}}},
+          {"new.txt", "m"}},
+         -1},
         {"one name in both archives",
          {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}},
+         -1,
          {{"csv-files.txt", "U:installed.txt\n"}, {"installed.txt", "csv"}, {"new.txt", "csv"}}},
         {"a damaged JSON file",
          {{"patch-files.txt", "A:new.txt\nU:UITemplate.json\n"},
           {"new.txt", "n"},
-          {"UITemplate.json", "{\"a\":"}}},
+          {"UITemplate.json", "{\"a\":"}},
+         -1},
         {"a folder where a file goes",
          {{"patch-files.txt", "U:installed.txt\nA:new.txt\nA:dir\n"},
           {"installed.txt", "1"},
           {"new.txt", "n"},
           {"dir", "d"}},
+         -1,
          {},
          "dir"},
     };
@@ -634,12 +829,14 @@ TEST_F(PatchManagerTest, HostilePatchesChangeNothing) {
             server_.QueueStaticFile("patches/1.1.2/csv_2.zip", csvZip);
         }
         const std::string zip = MakeZip(c.entries);
-        server_.QueueStaticFile(kList, list + ListLine("patch_9.zip", zip, 1));
+        server_.QueueStaticFile(kList, list + ListLine(c.archive, zip, 1));
         server_.QueueStaticFile("patches/1.1.2/patch_9.zip", zip);
         RunCheck();
-        EXPECT_NE(manager_.ErrorCode(), PATCH_ERROR_UNKNOWN) << c.label;
+        EXPECT_EQ(manager_.ErrorCode(), c.code) << c.label;
         ExpectCleanFailure(c.label);
         EXPECT_FALSE(fs::exists("/tmp/dt-evil-x")) << c.label;
+        EXPECT_FALSE(fs::exists(folders_.Caches() + "/evil.zip")) << c.label;
+        EXPECT_FALSE(fs::exists(folders_.Root() + "/evil.zip")) << c.label;
         EXPECT_TRUE(fs::exists(folders_.Documents())) << c.label;
         if (*c.folder) {
             EXPECT_TRUE(fs::is_directory(folders_.Caches() + "/patch/dir/inside")) << c.label;
@@ -647,24 +844,21 @@ TEST_F(PatchManagerTest, HostilePatchesChangeNothing) {
     }
 }
 
-TEST_F(PatchManagerTest, OversizedEntryAndPathNamedArchiveAreRefused) {
+// An entry past its bound is refused as such (PATCH_ERROR_ENTRY_SIZE), and the log says which
+// check refused it: one message for a name and a size left the size unnamed.
+TEST_F(PatchManagerTest, AnOversizedEntryIsRefusedForItsSize) {
     const std::string bomb = MakeZeroZip("big.bin", kMaxZipEntrySize + 1);
     server_.QueueStaticFile(kList, "patch:9:csv:1\n" + ListLine("patch_9.zip", bomb, 1));
     server_.QueueStaticFile("patches/1.1.2/patch_9.zip", bomb);
     Announce(1, 9);
+    const CapturedLog log;
     RunCheck();
-    EXPECT_EQ(manager_.ErrorCode(), -1);
+    EXPECT_EQ(manager_.ErrorCode(), PATCH_ERROR_ENTRY_SIZE);
+    EXPECT_STREQ(PatchErrorName(manager_.ErrorCode()), "PATCH_ERROR_ENTRY_SIZE");
     ExpectCleanFailure("bomb");
     EXPECT_FALSE(fs::exists(folders_.Caches() + "/tmp/files/big.bin"));
-
-    server_.Clear();
-    // A patch entry (its name begins with "patch") whose name leaves the folder.
-    server_.QueueStaticFile(kList, "patch:9:csv:1\npatch/../../evil.zip:n:10:1:ios\n");
-    RunCheck();
-    EXPECT_EQ(manager_.ErrorCode(), PATCH_ERROR_DOWNLOAD_INFO);
-    ExpectCleanFailure("path-named archive");
-    EXPECT_FALSE(fs::exists(folders_.Caches() + "/evil.zip"));
-    EXPECT_FALSE(fs::exists(folders_.Root() + "/evil.zip"));
+    EXPECT_TRUE(log.Holds("patch archive entry big.bin refused: 67108865 bytes")) << log.Text();
+    EXPECT_TRUE(log.Holds("Patch failed: PATCH_ERROR_ENTRY_SIZE")) << log.Text();
 }
 
 TEST_F(PatchManagerTest, SecondCheckWhileRunningIsIgnored) {

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "App/FileUtil.h"
 #include "App/ResourceFolders.h"
+#include "Graphics/PngEncoder.h"
+#include "Graphics/RgbaImage.h"
+#include "Graphics/TextureManager.h"
 #include "Platform/PlatformJson.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/PatchCacheCheck.h"
@@ -105,7 +109,7 @@ void InstallSamplePatch(const std::string& caches, const std::string& extra) {
                                 static_cast<uInt>(bytes.size()));
         record += name + "\t" + std::to_string(bytes.size()) + "\t" + std::to_string(crc) + "\n";
     }
-    TempFolders::Write(caches + "/" + PatchCacheCheck::kManifestName, record + "END\n");
+    TempFolders::Write(caches + "/" + PatchCacheCheck::kManifestName, record + "END\t2\t2\n");
 }
 
 std::string BundleFile(const std::string& name) { return ReadWholeFile(SourcePath("assets/" + name)); }
@@ -118,30 +122,55 @@ std::string TemplatesWithout(const std::string& screen) {
     return PrintJsonAndFree(root);
 }
 
-// An installed file its reader refuses stood in for the bundle's at every start: templates that
-// cannot build the start held it on the title's backdrop or a spinner; a cut atlas description,
-// picture or sound took the title's prompt backing and settings button. Recorded (by an earlier
-// build) or not, the start drops the patch, the bundle's files show, the patch is fetched again
-// once, and a new player goes through the nickname box to the title and its tap prompt.
+// A picture of that size.
+std::string Picture(int width, int height) {
+    RgbaImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0xff);
+    return EncodePng(image);
+}
+
+// An installed file its reader refuses, or that lacks what the game asks of it, stood in for the
+// bundle's at every start: templates that cannot build the start held it on the title's backdrop or
+// a spinner, and templates without the field's screen left the field without its HUD; a cut atlas
+// description, an atlas of no piece, a cut picture, a sheet smaller than its atlas addresses or a
+// sound took the title's prompt backing and settings button; a master table cut to its header left
+// the town without buildings, and a text table without the game's language every text blank.
+// Recorded (by an earlier build) or not, the start refuses it and its log says which file and why,
+// the start drops the patch, the bundle's files show, the patch is fetched again once, and a new
+// player goes through the nickname box to the title and its tap prompt.
 TEST(StartupScenario, AnInstalledFileItsReaderRefusesIsFetchedAgainOnceAndTheTitleShowsItsPrompt) {
     struct Case {
         const char* label;
         const char* name;
         std::string bytes;
         bool recorded;
+        const char* why;  // in the log's refusal
     };
     std::string noise(4096, '\0');
     for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919u) >> 3);
+    const std::string fieldObjects = BundleFile("master_field_object.csv");
     const Case cases[] = {
-        {"templates of no screen", "UITemplate.json", "{}", false},
+        {"templates of no screen", "UITemplate.json", "{}", false, "its screen Title"},
         {"templates whose screens hold no widget", "UITemplate.json",
-         R"({"Title":[0],"PatchDownload":[0],"Loading":[0]})", false},
-        {"templates without the nickname box", "UITemplate.json", TemplatesWithout("LoginPopup"), false},
-        {"recorded templates of no screen", "UITemplate.json", "{}", true},
-        {"a recorded cut atlas description", "ui.xml", BundleFile("ui.xml").substr(0, 20000), true},
-        {"a recorded cut picture", "2_title_sheet.png", BundleFile("2_title_sheet.png").substr(0, 1200),
-         true},
-        {"a recorded sound of random bytes", "Sound_UI_005.caf", noise, true},
+         R"({"Title":[0],"PatchDownload":[0],"Loading":[0]})", false, "its screen Title"},
+        {"templates without the nickname box", "UITemplate.json", TemplatesWithout("LoginPopup"), false,
+         "its screen LoginPopup"},
+        {"templates without the field's screen", "UITemplate.json", TemplatesWithout("MainField"), false,
+         "no entry MainField"},
+        {"recorded templates of no screen", "UITemplate.json", "{}", true, "its screen Title"},
+        {"a recorded cut atlas description", "ui.xml", BundleFile("ui.xml").substr(0, 20000), true,
+         "does not parse"},
+        {"an atlas of no piece", "ui.xml", "<a/>", false, "does not name"},
+        {"a recorded cut picture", "2_title_sheet.png", BundleFile("2_title_sheet.png").substr(0, 1200), true,
+         "does not decode"},
+        {"a sheet of one pixel", "ui_sheet.png", Picture(1, 1), false, "is 1x1, and its atlas addresses"},
+        {"a recorded sound of random bytes", "Sound_UI_005.caf", noise, true, "cannot be played"},
+        {"a master table cut to its header", "master_field_object.csv",
+         fieldObjects.substr(0, fieldObjects.find('\n') + 1), false, "holds 0 rows"},
+        {"a text table without the game's language", "lang.csv", "key,en\nSceneManager.0001,Settings\n",
+         false, "no column \"zh-Hans\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -153,6 +182,12 @@ TEST(StartupScenario, AnInstalledFileItsReaderRefusesIsFetchedAgainOnceAndTheTit
             InstallSamplePatch(caches, c.recorded ? c.name : "");
         }});
         ASSERT_TRUE(game.Started());
+        // The start's log names the file and what it lacks.
+        const std::vector<std::string> errors = game.ErrorLines();
+        const std::string refusal = std::string("the patch file ") + c.name + " is refused: ";
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& line) {
+            return line.find(refusal) != std::string::npos && line.find(c.why) != std::string::npos;
+        })) << testing::PrintToString(errors);
         ASSERT_TRUE(game.WaitForScene("LoginPopup"));
         const std::string patch = ResourceFolders::Get().Caches() + "/" + kPatchFolderName + "/";
         EXPECT_EQ(DataVersions::Unpack(GetCurrentVersions()).patch, 2);
@@ -172,6 +207,23 @@ TEST(StartupScenario, AnInstalledFileItsReaderRefusesIsFetchedAgainOnceAndTheTit
         EXPECT_TRUE(PatchCacheCheck::CheckAtStart());
         SetPatchMoveObserver({});
     }
+}
+
+// The first frame holds what it draws: the adventure map's, the notice popup's and the shop's
+// template pictures (two of them a screen's size each) load at the step after it, before any of
+// those screens can open, where every start held them from its first frame.
+TEST(StartupScenario, TheFirstFrameLoadsOnlyThePicturesItsScreensDraw) {
+    ScenarioDriver game;
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.StepFrames(1));
+    EXPECT_NE(TextureManager::GetTexture("bg_title.png"), nullptr);
+    for (const char* later :
+         {"adventure_map.png", "adventure_board.png", "notice_default.png", "shop_stand.png"})
+        EXPECT_EQ(TextureManager::GetTexture(later), nullptr) << later;
+    ASSERT_TRUE(game.StepFrames(1));
+    for (const char* later :
+         {"adventure_map.png", "adventure_board.png", "notice_default.png", "shop_stand.png"})
+        EXPECT_NE(TextureManager::GetTexture(later), nullptr) << later;
 }
 
 }  // namespace

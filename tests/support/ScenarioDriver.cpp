@@ -129,6 +129,10 @@ ScenarioDriver::~ScenarioDriver() {
 }
 
 void ScenarioDriver::WatchLog(std::string_view text) {
+    if (text.starts_with("Error : ")) {
+        const std::lock_guard lock(logMutex_);
+        errorLines_.emplace_back(text.substr(0, text.find_last_not_of('\n') + 1));
+    }
     const bool fault =
         std::any_of(std::begin(kLogFaultMarks), std::end(kLogFaultMarks),
                     [&](std::string_view mark) { return text.find(mark) != std::string_view::npos; });
@@ -137,6 +141,11 @@ void ScenarioDriver::WatchLog(std::string_view text) {
     std::string line(text);
     while (!line.empty() && line.back() == '\n') line.pop_back();
     if (std::find(logFaults_.begin(), logFaults_.end(), line) == logFaults_.end()) logFaults_.push_back(line);
+}
+
+std::vector<std::string> ScenarioDriver::ErrorLines() const {
+    const std::lock_guard lock(logMutex_);
+    return errorLines_;
 }
 
 void ScenarioDriver::AllowLogFault(std::string text) {

@@ -64,6 +64,8 @@ public:
     void AllowLogFault(std::string text);
     // The log faults seen so far that fail the test.
     std::vector<std::string> LogFaults() const;
+    // The log's error lines ("Error : ...") seen so far, from the launch on (a refusal the start made).
+    std::vector<std::string> ErrorLines() const;
     // The run's test server (null without one).
     TestServer* Server() { return server_.get(); }
 
@@ -161,6 +163,7 @@ private:
     mutable std::mutex logMutex_;
     std::vector<std::string> logFaults_;
     std::vector<std::string> allowedLogFaults_;
+    std::vector<std::string> errorLines_;
     TempFolders folders_;
     std::unique_ptr<TestServer> server_;
     std::unique_ptr<AppShell> shell_;

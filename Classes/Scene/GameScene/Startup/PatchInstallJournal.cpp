@@ -125,7 +125,7 @@ bool PatchInstallJournal::Apply(const std::function<void(int64_t, int64_t)>& onL
     }
     // The record of the installed files is written while the journal still stands: an interruption
     // before the versions are written finishes here again and records anew.
-    PatchCacheCheck::RecordInstalled(moves);
+    PatchCacheCheck::RecordInstalled(moves, DataVersions{csvVersion, patchVersion});
     WriteCurrentVersion(csvVersion, patchVersion);
     RemoveCachesFile(kFileName);
     return true;

@@ -14,6 +14,7 @@
 #include "Network/NetworkUnit.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
+#include "Scene/GameScene/Startup/InstalledFileReader.h"
 #include "Scene/GameScene/Startup/PatchCacheCheck.h"
 #include "Scene/GameScene/Startup/PatchInstallJournal.h"
 #include "Scene/GameScene/Startup/ScenePatchDownload.h"
@@ -69,6 +70,8 @@ const char* PatchErrorName(int32_t code) {
             return "PATCH_ERROR_CHECKSUM";
         case 906:
             return "PATCH_ERROR_LIST_NAME";
+        case 907:
+            return "PATCH_ERROR_ENTRY_SIZE";
         case 911:
             return "PATCH_ERROR_UNZIP_COUNT";
         case 912:
@@ -180,7 +183,12 @@ void PatchManager::BuildTasks() {
     }
     for (const PatchTask& task : tasks_) {
         // The name becomes part of the address and of a local path.
-        if (!IsFlatResourceName(task.fileName)) return Fail(PATCH_ERROR_DOWNLOAD_INFO, 1);
+        if (!IsFlatResourceName(task.fileName)) {
+            LogPrintf(
+                "Error : the patch list names an archive by a path, not a file name; the patch is "
+                "refused\n");
+            return Fail(PATCH_ERROR_LIST_NAME, 1);
+        }
     }
     if (auto* scene = SceneManager::Get().GetScene<ScenePatchDownload>("PatchDownload"))
         scene->SetProgress(0.0f);
@@ -244,7 +252,7 @@ void PatchManager::InstallPatches() {
         if (Stopped()) return;
         const std::string archive = tmpFolder_ + "/" + task.fileName;
         const int32_t before = static_cast<int32_t>(stagedNames_.size());
-        if (ExtractZipToFolder(archive, stage, this) != 0) return Fail(-1, 3);
+        if (const int result = ExtractZipToFolder(archive, stage, this); result != 0) return Fail(result, 3);
         RemoveFile(archive);
         entriesDone_ += static_cast<int32_t>(stagedNames_.size()) - before;
     }
@@ -290,6 +298,8 @@ int32_t PatchManager::ProcessFileLists() {
 bool PatchManager::InstallStagedFiles() {
     PatchInstallJournal journal;
     std::set<std::string> seen;
+    // The staged pictures share the texture lists read for them.
+    const InstalledFileReader::Batch batch;
     for (const std::string& name : stagedNames_) {
         if (!seen.insert(name).second) {
             LogPrintf("Error : patch archives hold two entries of one name; the patch is refused\n");

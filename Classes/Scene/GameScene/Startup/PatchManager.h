@@ -17,24 +17,10 @@
 #include <vector>
 
 #include "Network/LowSpeedLimit.h"
+#include "Scene/GameScene/Startup/PatchErrorCode.h"
 #include "Scene/GameScene/Startup/PatchInstallJournal.h"
 #include "Scene/GameScene/Startup/PatchListReader.h"
 #include "Scene/GameScene/Startup/ZipArchive.h"
-
-enum PatchErrorCode : int32_t {
-    PATCH_ERROR_DOWNLOAD_INFO = 901,
-    PATCH_ERROR_DOWNLOAD_FILES = 902,
-    PATCH_ERROR_DOWNLOAD_NOSPACE = 903,
-    PATCH_ERROR_EMPTY_TASK = 904,
-    PATCH_ERROR_CHECKSUM = 905,
-    // A file list's usable line names a path rather than a file of the patch folder.
-    PATCH_ERROR_LIST_NAME = 906,
-    PATCH_ERROR_UNZIP_COUNT = 911,
-    PATCH_ERROR_UNKNOWN = 999,
-};
-
-// The report name of an error code ("PATCH_ERROR_UNKNOWN" for any code without one of its own).
-const char* PatchErrorName(int32_t code);
 
 class PatchManager : public UnzipObserver {
 public:

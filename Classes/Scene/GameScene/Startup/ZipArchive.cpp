@@ -8,6 +8,7 @@
 
 #include "App/FileUtil.h"
 #include "App/Log.h"
+#include "Scene/GameScene/Startup/PatchErrorCode.h"
 
 namespace {
 constexpr size_t kChunkSize = 10240;
@@ -55,9 +56,19 @@ bool CopyEntry(unzFile zip, const std::string& target, uint64_t expected) {
 }
 
 int ExtractEntry(unzFile zip, const std::string& folder, const EntryInfo& info) {
-    if (!IsFlatResourceName(info.name) || info.size > kMaxZipEntrySize) {
-        LogPrintf("Error : patch archive entry refused (%zu-byte name)\n", info.name.size());
-        return -1;
+    // The name is not printed: it may hold anything, a line break or an escape among them.
+    if (!IsFlatResourceName(info.name)) {
+        LogPrintf(
+            "Error : patch archive entry refused: its name (%zu bytes) is not a file name of the patch "
+            "folder\n",
+            info.name.size());
+        return PATCH_ERROR_LIST_NAME;
+    }
+    if (info.size > kMaxZipEntrySize) {
+        LogPrintf("Error : patch archive entry %s refused: %llu bytes, more than an entry may hold (%llu)\n",
+                  info.name.c_str(), static_cast<unsigned long long>(info.size),
+                  static_cast<unsigned long long>(kMaxZipEntrySize));
+        return PATCH_ERROR_ENTRY_SIZE;
     }
     if (unzOpenCurrentFile(zip) != UNZ_OK) return -1;
     const bool copied = CopyEntry(zip, JoinInFolder(folder, info.name), info.size);
@@ -87,7 +98,12 @@ int ExtractZipToFolder(const std::string& archivePath, const std::string& folder
         EntryInfo info;
         if (!ReadEntryInfo(handle, info) || ++index > kMaxZipEntries) return -1;
         total += info.size;
-        if (total > kMaxZipTotalSize || ExtractEntry(handle, folder, info) != 0) return -1;
+        if (total > kMaxZipTotalSize) {
+            LogPrintf("Error : patch archive refused: its entries hold more than %llu bytes together\n",
+                      static_cast<unsigned long long>(kMaxZipTotalSize));
+            return PATCH_ERROR_ENTRY_SIZE;
+        }
+        if (const int refused = ExtractEntry(handle, folder, info); refused != 0) return refused;
         if (observer) observer->OnUnzipProgress(0, index, info.name, -1);
     }
     // Anything but the end of the entry list is a damaged directory.

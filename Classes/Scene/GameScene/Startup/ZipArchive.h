@@ -18,5 +18,7 @@ inline constexpr uint64_t kMaxZipTotalSize = 256ull * 1024 * 1024;
 // Number of entries; -1 when the archive cannot be opened or read, or holds more than the cap.
 int64_t ZipFileCount(const std::string& archivePath);
 // Writes every entry as folder + "/" + name. 0 when all were written whole (length and CRC as
-// recorded), -1 at the first refused name, oversized or damaged entry; entries written before stay.
+// recorded); at the first entry refused, the check that refused it: PATCH_ERROR_LIST_NAME for a
+// name that is no plain file name, PATCH_ERROR_ENTRY_SIZE for an entry (or the entries together)
+// past their bound, -1 for a damaged archive or entry. Entries written before stay.
 int ExtractZipToFolder(const std::string& archivePath, const std::string& folder, UnzipObserver* observer);

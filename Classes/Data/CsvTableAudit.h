@@ -1,0 +1,45 @@
+#pragma once
+// A table file read to be checked, not kept. While an audit is open on a thread, the table readers
+// on that thread read the audited bytes in place of the file the resource lookup finds under that
+// name, and the audit notes what the reader asked of them: the columns it reads that the header
+// lacks (a reader takes the first field for such a column) and the rows it was given. The patch
+// check reads an installed table this way, with the reader that will read it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "App/FileData.h"
+
+class CsvTableAudit {
+public:
+    CsvTableAudit(std::string fileName, FileDataPtr bytes);
+    ~CsvTableAudit();
+    CsvTableAudit(const CsvTableAudit&) = delete;
+    CsvTableAudit& operator=(const CsvTableAudit&) = delete;
+
+    // The audit open on this thread, or null.
+    static CsvTableAudit* Current();
+    // Whether the name is the audited file's: its bytes are read in place of the file.
+    static bool Audits(std::string_view fileName);
+    // A copy of the audited bytes (the read counts as made); null when Audits is false.
+    static FileDataPtr BytesFor(std::string_view fileName);
+    // The audit whose bytes the text is, or null: the text a reader is handed is the audited one.
+    static CsvTableAudit* Of(std::string_view text);
+
+    void NoteAbsentColumn(std::string_view name) { absentColumns_.emplace_back(name); }
+    void NoteRow() { ++rows_; }
+
+    bool Read() const { return read_; }
+    const std::vector<std::string>& AbsentColumns() const { return absentColumns_; }
+    int32_t Rows() const { return rows_; }
+
+private:
+    std::string fileName_;
+    FileDataPtr bytes_;
+    const char* handed_ = nullptr;  // the copy last handed to a reader
+    CsvTableAudit* outer_ = nullptr;
+    bool read_ = false;
+    std::vector<std::string> absentColumns_;
+    int32_t rows_ = 0;
+};
