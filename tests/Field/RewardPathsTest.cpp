@@ -191,7 +191,7 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
             out.push_back(RewardItemList::Get().Get(i)->count);
         return out;
     };
-    const auto dropsAt = [counts](int32_t objectNo) {
+    const auto dropsAt = [](int32_t objectNo) {
         std::vector<int32_t> out;
         for (const TownRewardManager::Drop& drop : TownRewardManager::Get().Drops())
             if (drop.objectNo == objectNo) out.push_back(drop.count);
