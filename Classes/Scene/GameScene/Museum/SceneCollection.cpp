@@ -262,9 +262,15 @@ int32_t SceneCollection::CountLeftBound(UIElement& unit, int32_t slot) {
         const UIElement* icon = Find(&unit, "img_item_0");
         return icon != nullptr ? icon->GetAbsolutePosition().x - origin.x : 0;
     }
-    const UIElement* before = Find(&unit, "txt_item_" + std::to_string(slot - 1));
-    if (before == nullptr) return 0;
-    return before->GetAbsolutePosition().x - origin.x + before->GetSize().width + kCountGap;
+    // The count before, and its label, which takes its picture's own size and may reach past it.
+    const std::string before = std::to_string(slot - 1);
+    int32_t right = 0;
+    for (const UIElement* widget :
+         {Find(&unit, "txt_item_" + before), Find(&unit, "img_item_bg_" + before)}) {
+        if (widget != nullptr)
+            right = std::max(right, widget->GetAbsolutePosition().x - origin.x + widget->GetSize().width);
+    }
+    return right + kCountGap;
 }
 
 void SceneCollection::FitCountFont(UIElement& text) {
