@@ -3,6 +3,8 @@
 // build/test-shots/<test>.png.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Dragons/DragonScreensTestSupport.h"
 #include "Scene/GameScene/Dragons/SceneDragonGrow.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
@@ -10,9 +12,11 @@
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
+#include "UI/UIScrollablePanel.h"
 #include "UI/UISpriteBox.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
+#include "support/WidgetBoxes.h"
 
 namespace {
 
@@ -38,6 +42,47 @@ TEST_F(DragonListRenderTest, TownTab) {
     SceneManager::Get().Update();
     EXPECT_TRUE(MatchesGoldenImage(GlTestContext::DrawSceneStack("DragonListRenderTest.TownTab"),
                                    "dragons/list_town_tab.png"));
+}
+
+// Every kind of dragon (each race, grown and hatchling, on its cloud or not), placed in the town or
+// stored, stands inside its list card's frame: the western dragon's snout reached the frame.
+TEST_F(DragonListRenderTest, EveryKindOfDragonStandsInItsListCard) {
+    struct Look {
+        int32_t race;
+        bool hatchling;
+        int32_t cloud;
+    };
+    constexpr Look kLooks[] = {{0, false, 0}, {0, true, 0}, {1, false, 0}, {1, false, 3}, {1, true, 0}};
+    // The card frame's drawn border (gold and its dark edge, 8 px) and a little air inside it.
+    constexpr int32_t kFrameRim = 10;
+    for (const bool stored : {false, true}) {
+        for (const Look& look : kLooks) {
+            SCOPED_TRACE(std::string(stored ? "stored" : "placed") + " race " + std::to_string(look.race) +
+                         (look.hatchling ? " hatchling" : " grown") + " cloud " + std::to_string(look.cloud));
+            town->dragons.clear();
+            DragonData& dragon = AddDragon(*town, 21, stored);
+            dragon.race = look.race;
+            dragon.hatchlingByLevel = look.hatchling;
+            dragon.costume[4] = look.cloud;
+            Open(SceneDragonList::kSceneName);
+            if (stored) list->MsgProc("InvenDragonListTab", kEventClick, nullptr);
+            SceneManager::Get().Update();
+            UIScrollablePanel* tab = stored ? list->InventoryListPanel() : list->TownListPanel();
+            ASSERT_NE(tab, nullptr);
+            const UIElement* card = tab->GetChild(stored ? "InvenSlot_DragonList_21" : "Slot_DragonList_21");
+            ASSERT_NE(card, nullptr);
+            auto* box = dynamic_cast<UISpriteBox*>(card->GetChild("unit_dragon"));
+            ASSERT_NE(box, nullptr);
+            const UIRect drawn = DrawnSpriteBox(*box);
+            ASSERT_GT(drawn.width, 0);
+            const UIRect frame = ScreenBox(*card);
+            EXPECT_TRUE(BoxInside(drawn, frame, kFrameRim))
+                << drawn.x << "," << drawn.y << " " << drawn.width << "x" << drawn.height << " in " << frame.x
+                << "," << frame.y << " " << frame.width << "x" << frame.height;
+            SceneManager::Get().CloseScene(SceneDragonList::kSceneName, true);
+            SceneManager::Get().ProcessCommands();
+        }
+    }
 }
 
 // The growth screen has no opener in the game yet, so it is drawn here: its offer line reads whole

@@ -253,12 +253,22 @@ TEST_F(NpcWalkTest, ALineStepsAsideFromABalloonBesideTheWalker) {
     const UIElement* tell = Child(npc, "NPCTell");
     ASSERT_NE(tell, nullptr);
     const UIElement* back = tell->GetChild("balloon");
+    // Where the line is drawn: the walker places its children as it draws them.
     const auto lineBox = [&] {
-        const UIPoint anchor = npc->GetBalloonAnchor();
+        const UIPoint anchor = npc->ChildAnchor(*tell, npc->GetBalloonAnchor());
         return UIRect{anchor.x + tell->GetPosition().x + back->GetPosition().x,
                       anchor.y + tell->GetPosition().y + back->GetPosition().y, back->GetSize().width,
                       back->GetSize().height};
     };
+    // What the line shows is its balloon alone, so that it is drawn where it was seated: a text box
+    // wider than the balloon was moved clear of the HUD once more as it was drawn, onto the
+    // buildings' balloons the line had stepped aside from.
+    const auto shown = [&] {
+        return UIRect{tell->GetPosition().x + back->GetPosition().x,
+                      tell->GetPosition().y + back->GetPosition().y, back->GetSize().width,
+                      back->GetSize().height};
+    };
+    EXPECT_EQ(tell->ShownBounds(), shown());
     const UIRect said = lineBox();
     RanchOnTileObjectInstance* building = Field().Objects().FindObjectByRecordNo(101);
     ASSERT_NE(building, nullptr);
@@ -284,6 +294,7 @@ TEST_F(NpcWalkTest, ALineStepsAsideFromABalloonBesideTheWalker) {
         constexpr int32_t kClear = 12 + 4;
         const UIRect margin{c.balloon.x - 12, c.balloon.y - 12, c.balloon.width + 24, c.balloon.height + 24};
         EXPECT_FALSE(MenuPlacement::Overlap(moved, margin)) << moved.x << "," << moved.y;
+        EXPECT_EQ(tell->ShownBounds(), shown());
         EXPECT_LE(
             std::abs(moved.x - said.x) + std::abs(moved.y - said.y),
             std::min(c.balloon.y + c.balloon.height - said.y, said.x + said.width - c.balloon.x) + kClear)

@@ -3,13 +3,16 @@
 // the collection replies hand back to the book.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "App/AppConfig.h"
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "App/TextFormat.h"
+#include "Graphics/SystemFontText.h"
 #include "Museum/MuseumTestSupport.h"
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
@@ -26,6 +29,7 @@
 #include "UI/ScenePopup.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
+#include "UI/UIStatic.h"
 #include "support/FieldLinksForTests.h"
 
 namespace collection_book_test {
@@ -203,6 +207,66 @@ TEST_F(CollectionBook, IconsAndCountsFollowTheRequiredItems) {
     EXPECT_FALSE(In(2, "txt_item_1")->IsRender());
     EXPECT_TRUE(In(2, "txt_item_2")->IsRender());
     EXPECT_EQ(In(2, "txt_item_2")->GetText(), std::to_string(OwnTown().gold) + "/10");
+}
+
+// Counts of every length a held and a required amount can take, side by side: each count's box and its
+// dark label stay clear of the count before them (the first one of its own icon's left edge), and the
+// text, written smaller when it must, stays inside its box. "5/1" beside "37475/500" had the long
+// count's label drawn over the short one.
+TEST_F(CollectionBook, CountsOfEveryLengthStayInTheirOwnBoxesApart) {
+    // The counts are measured in the font the game draws them in.
+    const std::string font = AppConfig::Get().GetString("system_font");
+    AppConfig::Get().Set("system_font", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    struct FontBack {
+        std::string font;
+        ~FontBack() {
+            AppConfig::Get().Set("system_font", font);
+            SystemFontText::Clear();
+        }
+    } back{font};
+    const int32_t amounts[] = {1, 9, 12, 500, 37475, 123456, 9999999, 12345678, 999999999, 2147483647};
+    std::vector<int32_t> ids;
+    int32_t item = 9100;
+    int32_t set = 1;
+    for (const int32_t held : amounts) {
+        for (const int32_t required : amounts) {
+            std::vector<CollectionRequirement> slots;
+            // The count before a long one is short, and the one after it long, so each meets both.
+            const int32_t heldBefore = (item % 3) + 1;
+            Hold(item, heldBefore);
+            slots.push_back({4, item++, 1});
+            Hold(item, held);
+            slots.push_back({4, item++, required});
+            Hold(item, required);
+            slots.push_back({4, item++, held});
+            AddSet(set, 0, slots);
+            ids.push_back(set++);
+        }
+    }
+    OpenBook();
+    for (const int32_t id : ids) {
+        UIElement* unit = Unit(id);
+        ASSERT_NE(unit, nullptr);
+        const int32_t origin = unit->GetAbsolutePosition().x;
+        int32_t bound = In(id, "img_item_0")->GetAbsolutePosition().x - origin;
+        for (int32_t slot = 0; slot < 3; ++slot) {
+            const std::string n = std::to_string(slot);
+            auto* text = dynamic_cast<UIStatic*>(In(id, "txt_item_" + n));
+            const UIElement* label = In(id, "img_item_bg_" + n);
+            ASSERT_NE(text, nullptr);
+            ASSERT_NE(label, nullptr);
+            SCOPED_TRACE(text->GetText());
+            const int32_t left = text->GetAbsolutePosition().x - origin;
+            const int32_t right = left + text->GetSize().width;
+            const int32_t labelLeft = label->GetAbsolutePosition().x - origin;
+            EXPECT_GE(left, bound) << "the count's box reaches the one before it";
+            EXPECT_GE(labelLeft, bound) << "the count's label reaches the one before it";
+            ASSERT_GT(text->GetTextWidth(), 0);
+            EXPECT_LE(text->GetTextWidth(), text->GetSize().width) << "the figures run past their box";
+            EXPECT_GE(text->GetFontSize(), SceneCollection::kSmallestCountFont);
+            bound = std::max(right, labelLeft + label->GetSize().width) + 1;
+        }
+    }
 }
 
 TEST(CollectionBookMeasures, IconsShrinkAlongTheirLongerSideAndFieldObjectsToFourFifths) {

@@ -19,6 +19,7 @@
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
+#include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -109,6 +110,48 @@ TEST(FieldHudScenario, ATappedUnlockAnswerReachesTheServerAndOpensTheLand) {
     for (int i = 0; i < stored->GetArraySize("TILE_GROUP_IDS"); ++i)
         groups.push_back(stored->GetInt("TILE_GROUP_IDS", i));
     EXPECT_EQ(groups, (std::vector<int32_t>{0, 1, 100, 101}));
+}
+
+// The lake east of the south forest opens after the forest: until then its balloon offers it for
+// rubies beside its gold price. The price and the paid button are read apart, each whole in its own
+// place on the balloon.
+TEST(FieldHudScenario, ALandsRubyUnlockBalloonShowsItsGoldPriceClearOfThePaidButton) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    constexpr int32_t kLake = 101;
+    int32_t cells = 0;
+    int64_t sumX = 0, sumY = 0;
+    for (int32_t y = 0; y < 64; ++y) {
+        for (int32_t x = 0; x < 64; ++x) {
+            if (GetSceneMainField()->LockedLand().LockedTileGroupOfCell(GridCell{x, y}) != kLake) continue;
+            ++cells;
+            sumX += x;
+            sumY += y;
+        }
+    }
+    ASSERT_GT(cells, 0);
+    const GridCell lake{static_cast<int32_t>(sumX / cells), static_cast<int32_t>(sumY / cells)};
+    // Off the land's sign in its middle, whose tap is the townsperson's talk.
+    ASSERT_TRUE(ShowLandUnlock(game, lake.x + 3, lake.y, 0, "CashTileUnlockButton_MainField"));
+    ASSERT_TRUE(game.StepFrames(3));
+    EXPECT_FALSE(game.SaveShot("FieldHudScenario.RubyUnlockBalloon").empty());
+    const UIElement* button = game.FindWidget("CashTileUnlockButton_MainField");
+    const UIElement* price = game.FindWidget("unlock_price");
+    ASSERT_TRUE(button != nullptr && price != nullptr);
+    EXPECT_EQ(price->GetText(), "6,000");
+    const UIPoint at = button->GetAbsolutePosition();
+    const UISize size = button->GetSize();
+    for (const ShownText& shown : ShownTexts(*button->GetParent())) {
+        SCOPED_TRACE(shown.path + " " + shown.text);
+        const bool inButton = shown.path.find("CashTileUnlockButton_MainField/") != std::string::npos;
+        const bool apart = shown.x1 <= at.x || shown.x0 >= at.x + size.width || shown.y1 <= at.y ||
+                           shown.y0 >= at.y + size.height;
+        const bool inside = shown.x0 >= at.x && shown.x1 <= at.x + size.width && shown.y0 >= at.y &&
+                            shown.y1 <= at.y + size.height;
+        EXPECT_TRUE(inButton ? inside : apart);
+    }
+    for (const std::string& fault : TextLayoutFaults(*button->GetParent(), ScreenWidth(), ScreenHeight()))
+        ADD_FAILURE() << fault;
 }
 
 // The upgrade button of the building's balloon when it shows, in screen points: the balloon hangs

@@ -20,6 +20,8 @@
 #include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
 #include "Scene/GameScene/Common/RewardItem.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldPanels/MedalPanel.h"
@@ -36,6 +38,7 @@
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
 #include "support/TextLayoutCheck.h"
+#include "support/WidgetBoxes.h"
 
 namespace {
 
@@ -363,6 +366,29 @@ int32_t StoredCurrency(ScenarioDriver& game, int slot) {
 
 // A fight from the field against the enemy of the strip's unit: start tapped twice without items,
 // no drop tapped, the boxes opened and collected, back on the field until the medal shows its reward.
+
+// Every walker's line, where it is drawn on the returning field, stands apart from the buildings'
+// balloons, touching none: a line on a balloon reads as part of it.
+void ExpectWalkerLinesApartFromBalloons() {
+    RanchOnTileObjectManager& objects = SceneMainField::Get().Objects();
+    for (const uint32_t id : objects.GetDrawOrder()) {
+        RanchOnTileObjectInstance* walker = objects.GetObjectById(id);
+        const UIElement* tell = walker != nullptr ? walker->GetChildElement("NPCTell") : nullptr;
+        const UIElement* back = tell != nullptr ? tell->GetChild("balloon") : nullptr;
+        if (back == nullptr || !tell->IsRender()) continue;
+        const UIPoint at = walker->ChildAnchor(*tell, walker->GetBalloonAnchor());
+        const UIRect line{at.x + tell->GetPosition().x + back->GetPosition().x,
+                          at.y + tell->GetPosition().y + back->GetPosition().y, back->GetSize().width,
+                          back->GetSize().height};
+        for (const UIRect& mark : objects.ShownMarks(id, walker->MenuArea())) {
+            const UIRect touching{mark.x - 1, mark.y - 1, mark.width + 2, mark.height + 2};
+            EXPECT_FALSE(BoxesMeet(line, touching))
+                << tell->GetChild("text")->GetText() << " at " << line.x << "," << line.y << " " << line.width
+                << "x" << line.height << " on a balloon at " << mark.x << "," << mark.y;
+        }
+    }
+}
+
 bool FightFromTheField(ScenarioDriver& game, int unit, FoughtFight& fight, FightChoices choices = {}) {
     constexpr int kFightGoldSlot = 2, kFightCashSlot = 3;
     const int32_t goldBefore = StoredCurrency(game, kFightGoldSlot),
@@ -399,6 +425,7 @@ bool FightFromTheField(ScenarioDriver& game, int unit, FoughtFight& fight, Fight
     MedalPanel& medal = SceneMainField::Get().Medal();
     if (!game.WaitUntil([&] { return medal.GetState() == MedalPanel::kRewardShowing; }, 600)) return false;
     EXPECT_FALSE(game.SaveShot("MissionBattleScenario.Medal" + std::to_string(fight.enemy)).empty());
+    ExpectWalkerLinesApartFromBalloons();
     const UIElement* figure = SceneManager::FindChildByName(medal.Widget(), "txt_medal_reward", true);
     const auto* icon = dynamic_cast<const UIPanelImage*>(
         SceneManager::FindChildByName(medal.Widget(), "img_medal_reward", true));

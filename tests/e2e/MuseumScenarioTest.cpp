@@ -64,7 +64,9 @@ TEST(MuseumScenario, TheMuseumOpensAnEntrysDetailAndPaysAReadyEntryOnce) {
     ASSERT_FALSE(museum.m_vMuseumIds.empty());
     ASSERT_EQ(museum.m_vMuseumIds[0], kEntry);
 
-    // A chapter above the town's level shows its padlock and the level it opens at.
+    // A chapter above the town's level shows its padlock and the level it opens at, one padlock: the
+    // level font draws the dash before the level as the padlock, and no second lock picture stands
+    // above it.
     const int32_t openAt = GetDataManager()->museumChapters.at(2).min_level;
     GetDataManager()->museumChapters.at(2).min_level = 15;
     ASSERT_TRUE(game.Tap("Tab_Layer_MuseumList_2"));
@@ -72,8 +74,9 @@ TEST(MuseumScenario, TheMuseumOpensAnEntrysDetailAndPaysAReadyEntryOnce) {
     EXPECT_FALSE(game.SaveShot("MuseumScenario.LockedChapter").empty());
     const UIElement* lock = game.FindWidget("img_lock");
     const UIElement* level = game.FindWidget("txt_town_level");
-    ASSERT_TRUE(lock != nullptr && level != nullptr);
-    EXPECT_TRUE(lock->IsRender());
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->IsRender());
+    EXPECT_TRUE(lock == nullptr || !lock->IsRender()) << "a second padlock over the level's";
     EXPECT_EQ(level->GetText(), "- 15");
     GetDataManager()->museumChapters.at(2).min_level = openAt;
     ASSERT_TRUE(game.Tap("Tab_Layer_MuseumList_1"));

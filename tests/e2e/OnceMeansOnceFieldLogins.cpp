@@ -97,7 +97,7 @@ bool TapFieldRecord(ScenarioDriver& game, int32_t recordNo) {
     return object != nullptr && TapPointOn(*object, at) && game.TapAt(at.x, at.y);
 }
 
-bool ShowLandUnlock(ScenarioDriver& game, int32_t cellX, int32_t cellY, int32_t above) {
+bool ShowLandUnlock(ScenarioDriver& game, int32_t cellX, int32_t cellY, int32_t above, const char* button) {
     const UIPoint world = GridToScreen(GridCell{cellX, cellY});
     const IntPoint centre{world.x, world.y + 18};  // the middle of the cell's diamond
     // Where no balloon of a building nearby is drawn over the land (it would take the tap).
@@ -108,7 +108,7 @@ bool ShowLandUnlock(ScenarioDriver& game, int32_t cellX, int32_t cellY, int32_t 
         if (!WidgetOnAnObjectShownAt({static_cast<int>(screen.x), static_cast<int>(screen.y)})) break;
     }
     return game.TapAt(static_cast<int>(screen.x), static_cast<int>(screen.y)) &&
-           game.WaitUntil([&] { return game.FindWidget("TileUnlockButton_MainField") != nullptr; }, 30);
+           game.WaitUntil([&] { return game.FindWidget(button) != nullptr; }, 30);
 }
 
 bool ShowBalloonButton(ScenarioDriver& game, int32_t recordNo, const char* balloon, const char* button) {

@@ -29,9 +29,11 @@ bool TapFieldRecord(ScenarioDriver& game, int32_t recordNo);
 constexpr int32_t kSouthForest = 100;
 constexpr int32_t kSouthForestCellX = 3;
 constexpr int32_t kSouthForestCellY = 11;
-// The locked land's cell tapped, as a player does, until its balloon offers the unlock button; the
-// cell is shown `above` points above the middle of the screen.
-bool ShowLandUnlock(ScenarioDriver& game, int32_t cellX, int32_t cellY, int32_t above = 0);
+// The locked land's cell tapped, as a player does, until its balloon offers the unlock button (the
+// named one: the rubies' button of a land whose land before it is still locked); the cell is shown
+// `above` points above the middle of the screen.
+bool ShowLandUnlock(ScenarioDriver& game, int32_t cellX, int32_t cellY, int32_t above = 0,
+                    const char* button = "TileUnlockButton_MainField");
 // The building in the middle of the screen, tapped, until its balloon shows the named button.
 bool ShowBalloonButton(ScenarioDriver& game, int32_t recordNo, const char* balloon, const char* button);
 // The named button of the balloon hung on the building, tapped twice in the form given.

@@ -82,6 +82,11 @@ void NPCSprite::Say(const std::string& line) {
     const int32_t width = text->GetTextWidth();
     back->SetPosition((-kBalloonPadding - width) / 2, back->GetPosition().y);
     back->SetWidth(width + kBalloonPadding);
+    // The text's box is the balloon's width too: the line is drawn where it was seated only while
+    // what it shows is the balloon alone, and a wider box, blank at its sides, was moved clear of
+    // the HUD once more as it was drawn, onto the buildings' balloons it had stepped aside from.
+    text->SetPosition(back->GetPosition().x, text->GetPosition().y);
+    text->SetWidth(back->GetSize().width);
 }
 
 void NPCSprite::SeatLine(UIElement& tell, const UIElement& back) const {

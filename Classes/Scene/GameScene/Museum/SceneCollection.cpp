@@ -1,5 +1,6 @@
 #include "Scene/GameScene/Museum/SceneCollection.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -23,6 +24,7 @@
 #include "UI/ScrollBarIndicator.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
+#include "UI/UIStatic.h"
 
 namespace collection_book {
 // Required counts come from the master data; they are taken one by one, so they are bounded.
@@ -229,8 +231,10 @@ void SceneCollection::FillRequiredItem(UIElement& unit, int32_t slot, int32_t ki
     const UISize size = text->GetSize();
     const UIPoint at = text->GetAbsolutePosition();
     const UIPoint origin = unit.GetAbsolutePosition();
-    const int32_t width = CountTextWidth(size.width, shown);
+    const int32_t right = at.x - origin.x + size.width;
+    const int32_t width = std::min(CountTextWidth(size.width, shown), right - CountLeftBound(unit, slot));
     text->SetSize(width, size.height);
+    FitCountFont(*text);
     // The box grows to the left: its right edge stays.
     text->SetPosition(at.x - origin.x + size.width - width, at.y - origin.y);
     // The dark label under the count grows with it, so a long count is not written past its edge.
@@ -241,6 +245,35 @@ void SceneCollection::FillRequiredItem(UIElement& unit, int32_t slot, int32_t ki
         background->SetSize(grown, label.height);
         background->SetPosition(labelAt.x - origin.x + label.width - grown, labelAt.y - origin.y);
     }
+}
+
+int32_t SceneCollection::CountLeftBound(UIElement& unit, int32_t slot) {
+    using collection_book::Find;
+    const UIPoint origin = unit.GetAbsolutePosition();
+    // The first count may grow over its own icon, no further; a later one stops a gap short of the
+    // count before it, whose right edge never moves.
+    if (slot == 0) {
+        const UIElement* icon = Find(&unit, "img_item_0");
+        return icon != nullptr ? icon->GetAbsolutePosition().x - origin.x : 0;
+    }
+    // The count before, and its label, which takes its picture's own size and may reach past it.
+    const std::string before = std::to_string(slot - 1);
+    int32_t right = 0;
+    for (const UIElement* widget :
+         {Find(&unit, "txt_item_" + before), Find(&unit, "img_item_bg_" + before)}) {
+        if (widget != nullptr)
+            right = std::max(right, widget->GetAbsolutePosition().x - origin.x + widget->GetSize().width);
+    }
+    return right + kCountGap;
+}
+
+void SceneCollection::FitCountFont(UIElement& text) {
+    auto* label = dynamic_cast<UIStatic*>(&text);
+    if (label == nullptr) return;
+    // A count held to its room is written smaller until it fits there: a purse's gold beside a large
+    // requirement would otherwise run into the next count.
+    while (label->GetFontSize() > kSmallestCountFont && label->GetTextWidth() > label->GetSize().width)
+        label->SetFontSize(label->GetFontSize() - 1);
 }
 
 std::string SceneCollection::RequiredItemIcon(int32_t kind, int32_t refId) {

@@ -57,6 +57,13 @@ public:
     // The width of a count text box `width` wide for a text of 4 characters or more: 14 per
     // character past three, one less for every "1" but the last character.
     static int32_t CountTextWidth(int32_t width, const std::string& text);
+    // The leftmost x (relative to the unit) a slot's count box may reach: its icon's left edge for the
+    // first slot, a gap past the previous count's box for the others.
+    static int32_t CountLeftBound(UIElement& unit, int32_t slot);
+    // Lowers the count's font size until its text fits its box (no lower than kSmallestCountFont).
+    static void FitCountFont(UIElement& text);
+    static constexpr int32_t kCountGap = 4;
+    static constexpr int32_t kSmallestCountFont = 8;
     // The icon of a required item; empty when it has none.
     static std::string RequiredItemIcon(int32_t kind, int32_t refId);
     // The held count of a required item in the own town; -1 when the kind has no count.
