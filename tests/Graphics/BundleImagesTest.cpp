@@ -417,7 +417,7 @@ TEST_F(BundleImagesTest, EverySampleTownDragonIsDrawnWholeAtEitherAge) {
         const int32_t race = cJSON_GetObjectItemCaseSensitive(dragon, "RACE")->valueint;
         CostumeSlots costume{};
         for (size_t slot = 0; slot < costume.size(); ++slot) {
-            char key[16];
+            char key[32];
             std::snprintf(key, sizeof(key), "COSTUME%02zu", slot + 1);
             if (const cJSON* value = cJSON_GetObjectItemCaseSensitive(dragon, key))
                 costume[slot] = value->valueint;

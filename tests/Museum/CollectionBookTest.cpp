@@ -474,7 +474,9 @@ TEST_F(CollectionBook, TheOtherRepliesKeepItemsAndThePopupListsWhatTheTownTook) 
         recorder.calls.clear();
         Dispatch21003(R"({"S":0,"D":{"T":[5,120,4900,50,20,100,-1,1,0]}})");
         EXPECT_EQ(Held(kItemSeven), 2) << "21003 keeps the items";
-        if (c.itemId != 0) EXPECT_EQ(heldItem(c.itemId) - before, c.shown);
+        if (c.itemId != 0) {
+            EXPECT_EQ(heldItem(c.itemId) - before, c.shown);
+        }
         if (c.shown == 0) {
             EXPECT_EQ(RewardItemList::Get().Size(), 0);
             EXPECT_FALSE(Called("open TreasureCompletePopup")) << "no empty list";

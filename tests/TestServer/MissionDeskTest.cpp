@@ -134,8 +134,9 @@ TEST(MissionDesk, TheWinRateItemAndThePotionChangeTheFightAsTheirRulesSay) {
             EXPECT_EQ(turn->GetInt("DRAGON_HP"), dragonHp) << c.name << " " << key;
             EXPECT_EQ(turn->GetInt("ENEMY_HP"), enemyHp) << c.name << " " << key;
             hp.push_back(turn->GetInt("DRAGON_HP"));
-            if (static_cast<int32_t>(hp.size()) == c.potionTurn)
+            if (static_cast<int32_t>(hp.size()) == c.potionTurn) {
                 EXPECT_LT(turn->GetInt("ENEMY_ATTACK"), 0) << c.name << ": the heal the screen shows";
+            }
         }
         EXPECT_EQ(hp, c.dragonHp) << c.name;
         // The fight is the one paid for: its items' price is taken, and it is the one finished.

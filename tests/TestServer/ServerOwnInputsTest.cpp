@@ -333,9 +333,10 @@ TEST(ServerOwnFiles, ADuplicatedPartsGradeRowCountsItsHighestGradeInEitherOrder)
     int rates[2] = {};
     for (const bool highestFirst : {false, true}) {
         const DataRootCopy copy;
-        if (highestFirst)
+        if (highestFirst) {
             ASSERT_TRUE(copy.Replace("master_partsgrade_client.csv", "3_claw;7;2\n3_claw;7;3\n",
                                      "3_claw;7;3\n3_claw;7;2\n"));
+        }
         rates[highestFirst] = server::SpreadRateBook(copy.root.path).BaseRate(claw.get());
     }
     const DataRootCopy gradeThreeOnly;

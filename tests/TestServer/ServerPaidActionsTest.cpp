@@ -88,8 +88,9 @@ TEST(ServerPaidActions, AFeedBatchCostsEachFeedsHeartsLevelByLevelAndTheGrowthOu
             ASSERT_NE(login, nullptr);
             // What DragonDesk::Feed says it answers: the account's status array, which the client
             // leaves alone.
-            if (c.status == 0 && fed->GetObject("D") != nullptr)
+            if (c.status == 0 && fed->GetObject("D") != nullptr) {
                 EXPECT_EQ(StatusSlots(*fed->GetObject("D")), StatusSlots(*login)) << c.what;
+            }
             EXPECT_EQ(Growth(*login, kSmall), c.growth) << c.what;
             hearts -= c.heartsSpent;
             EXPECT_EQ(StatusSlots(*login)[kHearts], hearts) << c.what;

@@ -65,7 +65,8 @@ TEST(StartItemFight, AFightTheItemsLeaveUnendingIsNoneAndNoItemLeavesTheScriptAs
         const Json script = Script(c.blow, c.dragonHit);
         const Json played = StartItemFight::Play(script.get(), c.items);
         EXPECT_EQ(played != nullptr, c.fight) << c.name;
-        if (!c.items.winRate && !c.items.potion && played)
+        if (!c.items.winRate && !c.items.potion && played) {
             EXPECT_EQ(server::PrintJson(played.get()), server::PrintJson(script.get())) << c.name;
+        }
     }
 }

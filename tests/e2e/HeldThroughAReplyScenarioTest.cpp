@@ -313,7 +313,9 @@ TEST(HeldThroughAReplyScenario, AReplyLandingBehindAConfirmedPlacementLeavesItTo
         ASSERT_TRUE(game.WaitUntil([&] { return CountRequests(game, route.request) == 1 && Idle(); }, 600));
         ASSERT_TRUE(game.StepFrames(10));
         // A bag item with more left is offered again: the player declines the next one.
-        if (Placing()) ASSERT_TRUE(TapPreviewButton(game, "CancelButton_EditScene"));
+        if (Placing()) {
+            ASSERT_TRUE(TapPreviewButton(game, "CancelButton_EditScene"));
+        }
         ASSERT_TRUE(game.WaitUntil(FieldReady, 120));
         ASSERT_TRUE(game.StepFrames(10));
         EXPECT_FALSE(
@@ -322,7 +324,9 @@ TEST(HeldThroughAReplyScenario, AReplyLandingBehindAConfirmedPlacementLeavesItTo
         EXPECT_EQ(CountRequests(game, route.request), 1) << "one placement paid for";
         const std::unique_ptr<PropertyTree> after = StoredOwnTown(game);
         ASSERT_NE(after, nullptr);
-        if (route.cost > 0) EXPECT_EQ(route.source(*after), route.source(*before) - route.cost);
+        if (route.cost > 0) {
+            EXPECT_EQ(route.source(*after), route.source(*before) - route.cost);
+        }
         std::set<int32_t> added = StoredRecords(game);
         for (const int32_t number : recordsBefore) added.erase(number);
         EXPECT_EQ(added.size(), 1u) << "the store placed one object";

@@ -407,8 +407,8 @@ bool ApplyPresentRewards(const FieldLinks& /*field*/, const PropertyTree& data) 
         const PropertyTree& reward = *data.GetObject("MY_REWARDS", i)->GetObject("REWARD");
         const int32_t kind = reward.GetInt("OBJECT_KIND");
         const int32_t id = reward.GetInt("REF_ID");
-        own->TakeReward(kind, id, reward.GetInt("CNT"), -1, [&](int32_t count) {
-            taken += std::to_string(kind) + ";" + std::to_string(id) + ";" + std::to_string(count) + ";";
+        own->TakeReward(kind, id, reward.GetInt("CNT"), -1, [&](int32_t kept) {
+            taken += std::to_string(kind) + ";" + std::to_string(id) + ";" + std::to_string(kept) + ";";
             ++takenCount;
         });
     }
