@@ -17,7 +17,7 @@
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/FeatureRegistrations.h"
-#include "Scene/GameScene/Field/HandedFieldLinks.h"
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
@@ -181,9 +181,9 @@ TEST_F(FreshHandoffs, AnUnfilledSlotAnswersNoneAndSaysSoInTheLogAtItsFirstCallOn
 
 // A feature's screen that reaches the town field before its feature registered says which screen it
 // is and what it lacks, and stops there, instead of following a null pointer.
-TEST(HandedFieldLinksDeathTest, AScreenReachingTheFieldBeforeRegistrationStopsNamingIt) {
+TEST(HandedFieldViewsDeathTest, AScreenReachingTheFieldBeforeRegistrationStopsNamingIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const HandedFieldLinks unregistered("SceneQuestList");
+    const HandedFieldViews<FieldViews<FieldLink::Town>> unregistered("SceneQuestList");
     EXPECT_DEATH(
         {
             // The game's log goes to stdout; the death test reads what the dying child writes to stderr.

@@ -103,7 +103,7 @@ protected:
         RegisterShareReplyHandler();
         RegisterFriendReplyHandlers(links);
         RegisterGiftboxReplyHandlers(links);
-        RegisterEventReplyHandlers(links);
+        RegisterEventReplyHandlers();
         RegisterResearchReplyHandlers(links);
         keptDrop_ = TandrelManager::Get().dropFieldReward;
         keptEventRewards_ = FeatureScreenHandoffs::Get().shop.setEventRewards;

@@ -39,7 +39,7 @@ void GiftboxServerTest::SetUp() {
     Show(SceneMainField::kSceneName);
     AnswerEntryRequests();
     RegisterGiftboxReplyHandlers(TestFieldLinks());
-    RegisterMoneyTreeReplyHandlers(TestFieldLinks());
+    RegisterMoneyTreeReplyHandlers();
     RegisterMessageWallReplyHandlers(TestFieldLinks());
     SetServerTimeMs(now);
     Box().ResetGiftLists();

@@ -1,7 +1,9 @@
 #include "Museum/MuseumTestSupport.h"
 
 #include "App/Clock.h"
+#include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
+#include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "State/DragonData.h"
 #include "UI/SceneManager.h"
 #include "support/FieldLinksForTests.h"
@@ -12,7 +14,11 @@ void MuseumServerTest::SetUp() {
     SetServerTimeMs(now);
 }
 
-void MuseumServerTest::RegisterSceneNeighbours() { SceneMuseum::Register(TestFieldLinks()); }
+void MuseumServerTest::RegisterSceneNeighbours() {
+    SceneMuseum::Register(TestFieldLinks());
+    SceneMuseumInfo::Register(TestFieldLinks());
+    SceneCollection::Register(TestFieldLinks());
+}
 
 void MuseumServerTest::Open(const char* scene) {
     SceneManager::Get().OpenScene(scene);

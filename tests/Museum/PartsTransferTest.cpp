@@ -18,7 +18,9 @@
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
+#include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Museum/ScenePartsTransferConfirm.h"
 #include "Scene/GameScene/Museum/ServerMessageHandlerTransfer.h"
@@ -60,6 +62,8 @@ protected:
         if (HasFatalFailure()) return;
         SceneManager::Get().Shutdown();
         SceneMuseum::Register(TestFieldLinks());
+        SceneMuseumInfo::Register(TestFieldLinks());
+        SceneCollection::Register(TestFieldLinks());
         ScenePartsTransfer::Register(TestFieldLinks());
         SceneShopCatalog::Register(TestFieldLinks());
         SceneManager::Get().Init();

@@ -42,6 +42,7 @@ protected:
         if (HasFatalFailure()) return;
         SceneManager::Get().Shutdown();
         SceneOption::Register(TestFieldLinks());
+        SceneReview::Register(TestFieldLinks());
         SceneManager::Get().Init();
         SetTimeSource([this] { return now; });
         SetServerTimeMs(now);

@@ -49,7 +49,7 @@ protected:
     static int Reply(const std::string& json) {
         PropertyTree reply;
         EXPECT_TRUE(reply.Parse(json));
-        return HandleEventReceiveDailyBonusStraight(TestFieldLinks(), ServerMessageHandler::Get(), reply);
+        return HandleEventReceiveDailyBonusStraight(ServerMessageHandler::Get(), reply);
     }
 
     static void Login(const std::string& events) {

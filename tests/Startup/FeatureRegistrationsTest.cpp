@@ -55,8 +55,7 @@ TEST_F(FeatureRegistrationsTest, EachScreenAndReplyBelongsToOneFolderAndTheListI
     Installed byFolders;
     for (const FeatureRegistration& feature : FeatureRegistrationList()) {
         SCOPED_TRACE(feature.folder);
-        const Installed own = InstallOnEmptyTables(feature.registerFeature,
-                                                   {.accountHooks = false, .field = &TestFieldLinks()});
+        const Installed own = InstallOnEmptyTables(feature.registerFeature, {.accountHooks = false});
         EXPECT_FALSE(own.screens.empty() && own.replies.empty()) << "a folder that registers nothing";
         for (const std::string& screen : own.screens)
             EXPECT_TRUE(byFolders.screens.insert(screen).second) << screen;

@@ -21,6 +21,12 @@ held): any other is reported at each line that names it. Nor does a field file t
 (include its header, or hold, take or return a SceneMainField reference or pointer), but for those
 listed in field_scene_files.txt: the scene's own files and the few that act on it whole.
 
+Outside the field, the set of every view (FieldLinks) is named only where the features are
+registered (FeatureRegistrations.cpp): a feature's screen, replies and hooks declare in their header
+the views they use (using XViews = FieldViews<FieldLink::Town, ...>), are handed that set and reach
+no other view. Each view a set lists is used by what names the set (called, or handed on to a callee
+whose own set lists it): a view listed and not used is reported where the set is declared.
+
 Usage: check_field_reach.py [--root DIR]
 Prints each finding as an error, then the count of files and of part instances. Exit status 0 when
 there is none, 1 otherwise.
@@ -38,6 +44,91 @@ ALLOWED_LIST = pathlib.Path(__file__).resolve().with_name("field_instance_files.
 SCENE_FILES_LIST = pathlib.Path(__file__).resolve().with_name("field_scene_files.txt")
 SCENE_HEADER = re.compile(r'#\s*include\s*[<"](?:[\w./]*/)?Field/SceneMainField\.h[">]')
 WHOLE_SCENE = re.compile(SCENE_HEADER.pattern + r"|\bSceneMainField\s*(?:const\s*)?[&*]")
+
+
+VIEWS_ROOT = "Scene/GameScene/FeatureRegistrations.cpp"
+WHOLE_SET = re.compile(r"\bFieldLinks\b|#\s*include\s*[<\"](?:[\w./]*/)?Field/FieldFeatureLinks\.h[\">]")
+VIEW_SET = re.compile(r"\busing\s+(\w+)\s*=\s*FieldViews\s*<([^;]*)>\s*;")
+LINK = re.compile(r"\bstruct\s+(\w+)\s*\{[^}]*\(\s*\*\s*(\w+)\s*\)\s*\(\s*\)")
+INCLUDE = re.compile(r'#\s*include\s*"([^"]+)"')
+CLASS = re.compile(r"^(?:class|struct)\s+(\w+)\b[^;]*$", re.M)
+
+
+def link_calls(classes):
+    """Each link of the field's views (FieldLink::X) and the name its view is called by."""
+    views = classes / "Scene" / "GameScene" / "Field" / "FieldViews.h"
+    return dict(LINK.findall(read(views))) if views.is_file() else {}
+
+
+def view_sets(classes, inside):
+    """(header, set name, line, links) of each set of views a file outside the field declares."""
+    for header in sorted(classes.rglob("*.h")):
+        if any(folder in header.parents for folder in inside):
+            continue
+        text = read(header)
+        for match in VIEW_SET.finditer(text):
+            links = re.findall(r"FieldLink::(\w+)", match.group(2))
+            yield header, match.group(1), text.count("\n", 0, match.start()) + 1, links
+
+
+def set_users(header, name):
+    """The files of the header's folder that name the set or define a member of a class it declares."""
+    owners = [c for c in CLASS.findall(read(header)) if c != name]
+    named = re.compile(rf"\b{name}\b" + "".join(rf"|\b{c}::" for c in owners))
+    return [source for source in sorted(header.parent.iterdir())
+            if source.suffix in (".cpp", ".h") and named.search(read(source))]
+
+
+def handed_on(classes, users, sets_by_header, header):
+    """The links the users hand on: listed by the sets of the other headers they include."""
+    links = set()
+    for source in users:
+        for included in INCLUDE.findall(read(source)):
+            path = classes / included
+            if path != header:
+                links.update(link for _, _, found in sets_by_header.get(path, []) for link in found)
+    return links
+
+
+def unused_views(classes, inside):
+    """(header, line, set name, link, call) of each view a set lists and nothing naming it uses."""
+    calls = link_calls(classes)
+    sets = list(view_sets(classes, inside))
+    sets_by_header = {}
+    for header, name, line, links in sets:
+        sets_by_header.setdefault(header, []).append((name, line, links))
+    for header, name, line, links in sets:
+        users = set_users(header, name)
+        text = "\n".join(read(source) for source in users)
+        passed = handed_on(classes, users, sets_by_header, header)
+        for link in links:
+            call = calls.get(link, link)
+            if not re.search(rf"(?:\.|->)\s*{call}\s*\(", text) and link not in passed:
+                yield header.relative_to(classes), line, name, link, call
+
+
+def views_reached(classes, inside):
+    """The most views one feature file reaches, and that file: the union of the sets it names or its
+    own header declares (the whole set counting every view). The registration root is left out."""
+    calls = link_calls(classes)
+    sets = {name: links for _, name, _, links in view_sets(classes, inside)}
+    most, where = 0, None
+    for source in sorted(classes.rglob("*")):
+        if source.suffix not in (".cpp", ".h") or any(folder in source.parents for folder in inside):
+            continue
+        if str(source.relative_to(classes)) == VIEWS_ROOT:
+            continue
+        text = read(source)
+        own = source.with_suffix(".h")
+        if own.is_file() and own != source:
+            text += read(own)
+        reached = set(calls) if WHOLE_SET.search(text) else set()
+        for name, links in sets.items():
+            if re.search(rf"\b{name}\b", text):
+                reached.update(links)
+        if len(reached) > most:
+            most, where = len(reached), source.relative_to(classes)
+    return most, where
 
 
 def field_dirs(classes):
@@ -121,18 +212,30 @@ def main():
                                       "takes the whole scene through",
                                       "hand the part the siblings it uses when the scene makes it")
         else:
-            files += report(name, findings(source, pattern), "reaches the town field through",
-                            "take the view the field hands the feature at registration")
+            through_global = report(name, findings(source, pattern), "reaches the town field through",
+                                    "take the view the field hands the feature at registration")
+            whole_set = str(name) != VIEWS_ROOT and report(
+                name, findings(source, WHOLE_SET), "reaches every view of the field through",
+                "name the views it uses (FieldViews<FieldLink::...>) in its header")
+            files += through_global or whole_set
     instances = 0
     for path, number, name in part_instances(classes, parts):
         print(f"error: {path}:{number} hands out the field's part {name} through {name}::Get(); "
               "hand the part to what uses it when that is made")
         instances += 1
+    unused = 0
+    for path, line, set_name, link, call in unused_views(classes, inside):
+        print(f"error: {path}:{line} {set_name} lists FieldLink::{link}, and nothing naming it calls {call}(); "
+              "list only the views it uses")
+        unused += 1
+    most, where = views_reached(classes, inside)
     print(f"files outside the field reaching it through a global: {files}")
+    print(f"views listed and not used: {unused}")
+    print(f"views a file outside the field reaches: at most {most}" + (f" ({where})" if where else ""))
     print(f"field files naming the scene's instance, beyond the {len(allowed)} listed: {field_files}")
     print(f"field files taking the whole scene, beyond the {len(whole_scene)} listed: {scene_files}")
     print(f"part instances the field hands out: {instances}")
-    return 1 if files or field_files or scene_files or instances else 0
+    return 1 if files or field_files or scene_files or instances or unused else 0
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include "Scene/GameScene/Breeding/BreedingRegistration.h"
 #include "Scene/GameScene/Dragons/DragonsRegistration.h"
 #include "Scene/GameScene/Field/FieldFeatureLinks.h"
+#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldRegistration.h"
 #include "Scene/GameScene/Friends/FriendsRegistration.h"
 #include "Scene/GameScene/Gifts/GiftsRegistration.h"
@@ -22,15 +23,36 @@
 #include "State/AccountReset.h"
 
 namespace {
+
+// The field's views are found on whichever field the scene manager holds, so one set serves every
+// start-up.
+const FieldLinks& Links() {
+    static const FieldLinks links = FieldFeatureLinks::Links();
+    return links;
+}
+
+// A folder's registration handed the views of the field it names, out of the whole set.
+template <class Views, void (*Register)(FeatureParts, const Views&)>
+void WithViews(FeatureParts parts) {
+    Register(parts, Links());
+}
+
 constexpr FeatureRegistration kFeatureFolders[] = {
-    {"Platform", RegisterPlatformFeature},   {"Startup", RegisterStartupFeature},
-    {"Field", RegisterFieldFeature},         {"Shop", RegisterShopFeature},
-    {"Quest", RegisterQuestFeature},         {"Gifts", RegisterGiftsFeature},
-    {"Friends", RegisterFriendsFeature},     {"Inventory", RegisterInventoryFeature},
-    {"Dragons", RegisterDragonsFeature},     {"Battle", RegisterBattleFeature},
-    {"Museum", RegisterMuseumFeature},       {"Tournament", RegisterTournamentFeature},
-    {"Adventure", RegisterAdventureFeature}, {"Breeding", RegisterBreedingFeature},
-    {"Option", RegisterOptionFeature},
+    {"Platform", RegisterPlatformFeature},
+    {"Startup", WithViews<StartupFeatureViews, RegisterStartupFeature>},
+    {"Field", RegisterFieldFeature},
+    {"Shop", WithViews<ShopFeatureViews, RegisterShopFeature>},
+    {"Quest", WithViews<QuestFeatureViews, RegisterQuestFeature>},
+    {"Gifts", WithViews<GiftsFeatureViews, RegisterGiftsFeature>},
+    {"Friends", WithViews<FriendsFeatureViews, RegisterFriendsFeature>},
+    {"Inventory", WithViews<InventoryFeatureViews, RegisterInventoryFeature>},
+    {"Dragons", WithViews<DragonsFeatureViews, RegisterDragonsFeature>},
+    {"Battle", WithViews<BattleFeatureViews, RegisterBattleFeature>},
+    {"Museum", WithViews<MuseumFeatureViews, RegisterMuseumFeature>},
+    {"Tournament", WithViews<TournamentFeatureViews, RegisterTournamentFeature>},
+    {"Adventure", RegisterAdventureFeature},
+    {"Breeding", WithViews<BreedingFeatureViews, RegisterBreedingFeature>},
+    {"Option", WithViews<OptionFeatureViews, RegisterOptionFeature>},
 };
 }  // namespace
 
@@ -40,10 +62,6 @@ void RegisterFeatures(FeatureParts parts) {
     // A second start-up in the process (tests) keeps the account hooks of the first.
     static bool hooksRegistered = false;
     if (parts.accountHooks) parts.accountHooks = !std::exchange(hooksRegistered, true);
-    // The field's views are found on whichever field the scene manager holds, so one set serves every
-    // start-up.
-    static const FieldLinks fieldLinks = FieldFeatureLinks::Links();
-    parts.field = &fieldLinks;
     for (const FeatureRegistration& feature : FeatureRegistrationList()) feature.registerFeature(parts);
     // A question the old account was asked would send a request of a session that has ended.
     if (parts.accountHooks) AddAccountStateForgetter(Net::DropQuestions);

@@ -35,11 +35,11 @@ void RegisterBattleHandoffs() {
 
 }  // namespace
 
-void RegisterBattleFeature(FeatureParts parts) {
+void RegisterBattleFeature(FeatureParts parts, const BattleFeatureViews& field) {
     RegisterBattleHandoffs();
     if (!parts.screens) return;
-    SceneMissionBattle::Register(*parts.field);
+    SceneMissionBattle::Register(field);
     SceneMissionBattleSetItem::Register();
-    SceneMissionBattleResult::Register(*parts.field);
-    RegisterBattleReplyHandlers(*parts.field);
+    SceneMissionBattleResult::Register(field);
+    RegisterBattleReplyHandlers(field);
 }

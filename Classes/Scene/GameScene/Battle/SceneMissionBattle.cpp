@@ -41,7 +41,7 @@ bool IsBattleOnTop() { return SceneManager::Get().GetSceneNameFromTop(0) == Scen
 
 SceneMissionBattle& SceneMissionBattle::Get() { return KeptScene<SceneMissionBattle>::Get(); }
 
-void SceneMissionBattle::Register(const FieldLinks& field) {
+void SceneMissionBattle::Register(const MissionBattleViews& field) {
     field_.Keep(field);
     KeptScene<SceneMissionBattle>::Register(kSceneName);
     // After the scenes' own hooks: the battle freezes its playback only while it is on top.

@@ -17,7 +17,7 @@
 #include "Scene/GameScene/Battle/BattleDropItemEffect.h"
 #include "Scene/GameScene/Battle/MissionBattleTurn.h"
 #include "Scene/GameScene/Common/RewardItem.h"
-#include "Scene/GameScene/Field/HandedFieldLinks.h"
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "UI/Scene.h"
 
 class BattleCombatant;
@@ -43,6 +43,9 @@ enum ScreenOffsetKind : int32_t {
     OffsetJolt = 5,
 };
 
+// The views of the field the mission battle screen uses.
+using MissionBattleViews = FieldViews<FieldLink::Events>;
+
 class SceneMissionBattle : public Scene {
 public:
     static constexpr const char* kSceneName = "MissionBattle";
@@ -58,7 +61,7 @@ public:
     // The registered scene (before start-up: an instance the scene manager takes over).
     static SceneMissionBattle& Get();
     // The town field's views, handed at registration, through which the screen reaches the field.
-    static void Register(const FieldLinks& field);
+    static void Register(const MissionBattleViews& field);
     // The motions the build sets once on each fighter (the warm-up), in the order it sets them.
     static std::vector<std::string> FighterWarmUpMotions();
 
@@ -188,7 +191,7 @@ public:
     int32_t spectatorCount = 0;
 
 private:
-    static inline HandedFieldLinks field_{"SceneMissionBattle"};
+    static inline HandedFieldViews<MissionBattleViews> field_{"SceneMissionBattle"};
     UIPanel* FighterLayer() const;
     UIElement* Find(std::string_view widgetName) const;
     UISpriteBox* FindSpriteBox(std::string_view panel, std::string_view box) const;

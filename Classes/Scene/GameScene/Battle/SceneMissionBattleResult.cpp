@@ -16,7 +16,7 @@
 #include "Scene/GameScene/Battle/ConfettiEffect.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/FieldCore/FieldMedalReward.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
@@ -56,14 +56,13 @@ const std::vector<RewardItem>& NoResultRewards() {
 
 }  // namespace
 
-SceneMissionBattleResult::SceneMissionBattleResult(const FieldLinks& field)
-    : Scene(kSceneName), field_(field) {}
+SceneMissionBattleResult::SceneMissionBattleResult() : Scene(kSceneName) {}
 
 SceneMissionBattleResult::~SceneMissionBattleResult() = default;
 
-void SceneMissionBattleResult::Register(const FieldLinks& field) {
-    SceneManager::RegisterScene(kSceneName,
-                                [&field] { return std::make_unique<SceneMissionBattleResult>(field); });
+void SceneMissionBattleResult::Register(const BattleResultViews& field) {
+    field_.Keep(field);
+    SceneManager::RegisterScene(kSceneName, [] { return std::make_unique<SceneMissionBattleResult>(); });
 }
 
 SceneMissionBattleResult* SceneMissionBattleResult::Find() {
@@ -75,7 +74,7 @@ void SceneMissionBattleResult::SetMedalHandover(bool handover) {
     const BattleCombatant* dragon = BattleCombatantPair::Get().Player();
     const BattleCombatant* enemy = BattleCombatantPair::Get().Enemy();
     if (dragon == nullptr || enemy == nullptr) return;
-    field_.medal().SetReward(dragon->number, enemy->number);
+    field_->medal().SetReward(dragon->number, enemy->number);
 }
 
 const std::vector<RewardItem>& SceneMissionBattleResult::Rewards() const {

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "UI/Scene.h"
 
-struct FieldLinks;
+// The views of the field the battle result screen uses.
+using BattleResultViews = FieldViews<FieldLink::Medal>;
 
 class ConfettiEffect;
 class SceneMissionBattle;
@@ -29,12 +31,11 @@ public:
     static constexpr int64_t kConfettiSpawnMs = 101;
     static constexpr int64_t kCollectWaitMs = 1000;
 
-    // The town field's views, through which the screen reaches the field.
-    explicit SceneMissionBattleResult(const FieldLinks& field);
+    SceneMissionBattleResult();
     ~SceneMissionBattleResult() override;
 
     // The screen is made with the town field's views.
-    static void Register(const FieldLinks& field);
+    static void Register(const BattleResultViews& field);
     // The registered screen; null before start-up.
     static SceneMissionBattleResult* Find();
 
@@ -99,7 +100,7 @@ public:
     bool leaving = false;
 
 private:
-    const FieldLinks& field_;
+    static inline HandedFieldViews<BattleResultViews> field_{"SceneMissionBattleResult"};
     void PreloadConfetti();
     void BuildUI();
     void BuildItemBoxes();

@@ -7,7 +7,7 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Battle/BattleCombatant.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"

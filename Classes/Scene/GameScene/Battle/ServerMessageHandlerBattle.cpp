@@ -15,8 +15,8 @@
 #include "Scene/GameScene/Battle/MissionBattleResultLink.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Field/FieldDragonMenuOpener.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
@@ -126,7 +126,8 @@ int HandleMissionStart(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     return 0;
 }
 
-int HandleMissionFinish(const FieldLinks& field, ServerMessageHandler& /*handler*/, PropertyTree& reply) {
+int HandleMissionFinish(const BattleReplyViews& field, ServerMessageHandler& /*handler*/,
+                        PropertyTree& reply) {
     const int status = reply.GetInt("S");
     if (status != 0) return FailBattleReply(status);
     MissionFinishReply read;
@@ -180,7 +181,8 @@ int HandleMissionFinish(const FieldLinks& field, ServerMessageHandler& /*handler
     return 0;
 }
 
-int HandleMission19002(const FieldLinks& field, ServerMessageHandler& /*handler*/, PropertyTree& reply) {
+int HandleMission19002(const BattleReplyViews& field, ServerMessageHandler& /*handler*/,
+                       PropertyTree& reply) {
     const int status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
@@ -193,7 +195,7 @@ int HandleMission19002(const FieldLinks& field, ServerMessageHandler& /*handler*
     return 0;
 }
 
-void RegisterBattleReplyHandlers(const FieldLinks& field) {
+void RegisterBattleReplyHandlers(const BattleReplyViews& field) {
     RegisterReplyHandler(ProtocolId::MissionStart, HandleMissionStart);
     RegisterReplyHandler(ProtocolId::MissionFinish, WithField(field, HandleMissionFinish));
     RegisterReplyHandler(ProtocolId::Mission19002, WithField(field, HandleMission19002));

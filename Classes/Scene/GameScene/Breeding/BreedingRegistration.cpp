@@ -28,11 +28,11 @@ void RegisterBreedingHandoffs() {
 
 }  // namespace
 
-void RegisterBreedingFeature(FeatureParts parts) {
+void RegisterBreedingFeature(FeatureParts parts, const BreedingFeatureViews& field) {
     RegisterBreedingHandoffs();
     if (!parts.screens) return;
     SceneMatingRequest::Register();
-    SceneMatingResult::Register(*parts.field);
-    RegisterMatingReplyHandlers(*parts.field);
-    RegisterHatcheryReplyHandlers(*parts.field);
+    SceneMatingResult::Register(field);
+    RegisterMatingReplyHandlers(field);
+    RegisterHatcheryReplyHandlers(field);
 }

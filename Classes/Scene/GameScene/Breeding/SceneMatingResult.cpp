@@ -18,8 +18,8 @@
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Common/HatcheryExpansion.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldObjectBalloons.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "State/DragonRace.h"
 #include "State/GameStateManager.h"
@@ -61,7 +61,7 @@ void OpenResultLoadingWhenQueued(int queued) {
 
 SceneMatingResult& SceneMatingResult::Get() { return KeptScene<SceneMatingResult>::Get(); }
 
-void SceneMatingResult::Register(const FieldLinks& field) {
+void SceneMatingResult::Register(const MatingResultViews& field) {
     field_.Keep(field);
     KeptScene<SceneMatingResult>::Register(kSceneName);
 }

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "Scene/GameScene/Field/HandedFieldLinks.h"
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "UI/Scene.h"
 
 struct LairData;
+
+// The views of the field the mating result screen uses.
+using MatingResultViews = FieldViews<FieldLink::Held, FieldLink::Balloons>;
 
 class SceneMatingResult : public Scene {
 public:
@@ -20,7 +23,7 @@ public:
     // The instance the scene manager opens (made on first use, handed over by Register).
     static SceneMatingResult& Get();
     // The town field's views, handed at registration, through which the screen reaches the field.
-    static void Register(const FieldLinks& field);
+    static void Register(const MatingResultViews& field);
 
     SceneMatingResult();
     ~SceneMatingResult() override;
@@ -66,7 +69,7 @@ public:
     int32_t askedExpandStep = -1;
 
 private:
-    static inline HandedFieldLinks field_{"SceneMatingResult"};
+    static inline HandedFieldViews<MatingResultViews> field_{"SceneMatingResult"};
     struct SavedSpot {
         int32_t x = 0;
         int32_t y = 0;

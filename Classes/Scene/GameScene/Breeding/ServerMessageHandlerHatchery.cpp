@@ -17,8 +17,8 @@
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Common/HatcheryExpansion.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/FieldCore/FieldHelpPanels.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
@@ -68,7 +68,7 @@ int HandleLairList(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-int HandleLairDrop(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleLairDrop(const HatcheryReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace hatchery_replies;
     CloseLoadingOnReturn closeLoading;
     const int32_t status = reply.GetInt("S");
@@ -92,7 +92,7 @@ int HandleLairDrop(const FieldLinks& field, ServerMessageHandler&, PropertyTree&
     return 0;
 }
 
-int HandleLairUnlock(const FieldLinks& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
+int HandleLairUnlock(const HatcheryReplyViews& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
     using namespace hatchery_replies;
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
@@ -111,7 +111,7 @@ int HandleLairUnlock(const FieldLinks& /*field*/, ServerMessageHandler&, Propert
     return 0;
 }
 
-int HandleLairUpgrade(const FieldLinks& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
+int HandleLairUpgrade(const HatcheryReplyViews& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
     using namespace hatchery_replies;
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
@@ -143,7 +143,7 @@ int HandleLairUpgrade(const FieldLinks& /*field*/, ServerMessageHandler&, Proper
     return 0;
 }
 
-void RegisterHatcheryReplyHandlers(const FieldLinks& field) {
+void RegisterHatcheryReplyHandlers(const HatcheryReplyViews& field) {
     using namespace ProtocolId;
     RegisterReplyHandler(LairList, HandleLairList);
     RegisterReplyHandler(LairDrop, WithField(field, HandleLairDrop));

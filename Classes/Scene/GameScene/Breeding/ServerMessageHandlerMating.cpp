@@ -20,9 +20,9 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Breeding/BreedingRules.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -99,7 +99,7 @@ void FillMatingCompletePopup(SceneCustomPopup& popup) {
 
 }  // namespace
 
-int HandleMatingRequest(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply) {
+int HandleMatingRequest(const MatingReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status >= kFirstOwnRefusal && status <= kLastOwnRefusal) {
         Net::ShowBox(OkNotice(::GetText("ServerMessageHandlerMating", -status - 1)));
@@ -157,7 +157,7 @@ int HandleMatingUnlock(ServerMessageHandler& handler, PropertyTree& reply) {
     return 0;
 }
 
-void RegisterMatingReplyHandlers(const FieldLinks& field) {
+void RegisterMatingReplyHandlers(const MatingReplyViews& field) {
     RegisterReplyHandler(ProtocolId::MatingRequest, WithField(field, HandleMatingRequest));
     RegisterReplyHandler(ProtocolId::MatingUnlock, HandleMatingUnlock);
     SceneCustomPopup::RegisterKind(kMatingPopupKind, {FillMatingCompletePopup, nullptr, ""});

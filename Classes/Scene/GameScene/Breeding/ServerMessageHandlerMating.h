@@ -4,13 +4,16 @@
 // both cool-downs. Registering them also registers the egg popup's kind "MatingCompletePopup".
 #include <cstdint>
 
+#include "Scene/GameScene/Field/FieldViews.h"
+
 class PropertyTree;
-struct FieldLinks;
+// The views of the field the mating replies use.
+using MatingReplyViews = FieldViews<FieldLink::Readouts, FieldLink::Balloons>;
 class ServerMessageHandler;
 
 // More eggs than this from one mating is a damaged reply.
 inline constexpr int32_t kMaxEggsPerMating = 16;
 
-int HandleMatingRequest(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleMatingRequest(const MatingReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);
 int HandleMatingUnlock(ServerMessageHandler& handler, PropertyTree& reply);
-void RegisterMatingReplyHandlers(const FieldLinks& field);
+void RegisterMatingReplyHandlers(const MatingReplyViews& field);

@@ -8,9 +8,8 @@
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "UI/SceneManager.h"
 
-void RegisterDragonScenes(const FieldLinks& field) {
-    SceneManager::RegisterScene(SceneDragonList::kSceneName,
-                                [&field] { return std::make_unique<SceneDragonList>(field); });
+void RegisterDragonScenes(const DragonListViews& field) {
+    SceneDragonList::Register(field);
     SceneManager::RegisterScene(SceneDragonInfo::kSceneName,
                                 [] { return std::make_unique<SceneDragonInfo>(); });
     SceneManager::RegisterScene(SceneDragonGrow::kSceneName,

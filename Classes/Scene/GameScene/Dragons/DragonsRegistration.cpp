@@ -21,11 +21,11 @@ void RegisterDragonsHandoffs() {
 
 }  // namespace
 
-void RegisterDragonsFeature(FeatureParts parts) {
+void RegisterDragonsFeature(FeatureParts parts, const DragonsFeatureViews& field) {
     RegisterDragonsHandoffs();
     if (!parts.screens) return;
-    RegisterDragonScenes(*parts.field);
-    SceneDragonNewName::Register(*parts.field);
-    RegisterLairReplyHandlers(*parts.field);
-    RegisterDragonReplyHandlers(*parts.field);
+    RegisterDragonScenes(field);
+    SceneDragonNewName::Register(field);
+    RegisterLairReplyHandlers(field);
+    RegisterDragonReplyHandlers(field);
 }

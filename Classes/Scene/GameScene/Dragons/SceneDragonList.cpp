@@ -1,6 +1,7 @@
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
@@ -13,8 +14,8 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldPlacementOrders.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
@@ -72,7 +73,12 @@ TownObject* ListShownTown() { return GameStateManager::Get().GetCurrentTown(); }
 int32_t ListBounded(int32_t count) { return std::clamp(count, 0, SceneDragonList::kMaxUnits); }
 }  // namespace
 
-SceneDragonList::SceneDragonList(const FieldLinks& field) : Scene(kSceneName), field_(field) {}
+SceneDragonList::SceneDragonList() : Scene(kSceneName) {}
+
+void SceneDragonList::Register(const DragonListViews& field) {
+    field_.Keep(field);
+    SceneManager::RegisterScene(kSceneName, [] { return std::make_unique<SceneDragonList>(); });
+}
 
 SceneDragonList* SceneDragonList::Find() { return SceneManager::Get().GetScene<SceneDragonList>(kSceneName); }
 
@@ -85,7 +91,7 @@ std::string SceneDragonList::MatingCountText(int32_t remaining, int32_t limit) {
     return std::to_string(std::max(0, limit - remaining)) + "/" + std::to_string(limit);
 }
 
-bool SceneDragonList::IsFriendTown() const { return field_.town().IsFriendFieldMode(); }
+bool SceneDragonList::IsFriendTown() const { return field_->town().IsFriendFieldMode(); }
 
 void SceneDragonList::OnInit() { BuildUI(); }
 
@@ -418,7 +424,7 @@ void SceneDragonList::TapInventoryUnit(const std::string& name) {
     order.race = dragon->race;
     order.hatchling = dragon->IsHatchling() ? 1 : 0;
     std::copy(dragon->costume.begin(), dragon->costume.end(), order.costumeParts.begin());
-    field_.placement().SetPendingPlacement(order);
+    field_->placement().SetPendingPlacement(order);
     SceneManager::Get().CloseScene(kSceneName);
 }
 

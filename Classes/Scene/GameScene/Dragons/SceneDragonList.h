@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "UI/Scene.h"
 
 class DragonData;
-struct FieldLinks;
+// The views of the field the dragon list uses.
+using DragonListViews = FieldViews<FieldLink::Town, FieldLink::Placement>;
 class TownObject;
 class UIScrollablePanel;
 
@@ -25,9 +27,11 @@ public:
     // Lists past these sizes are damaged state; they would build thousands of units.
     static constexpr int32_t kMaxUnits = 1000;
 
-    // The town field's views, through which the list asks whose town is shown and hands a dragon to
-    // the placement.
-    explicit SceneDragonList(const FieldLinks& field);
+    SceneDragonList();
+
+    // The list is made with the town field's views, through which it asks whose town is shown and
+    // hands a dragon to the field's placement.
+    static void Register(const DragonListViews& field);
 
     // The registered scene, or null before start-up (or when a stand-in holds the name).
     static SceneDragonList* Find();
@@ -61,7 +65,7 @@ public:
     int32_t saleDragonNo = -1;
 
 private:
-    const FieldLinks& field_;
+    static inline HandedFieldViews<DragonListViews> field_{"SceneDragonList"};
 
     bool IsFriendTown() const;
     std::unique_ptr<UIElement> MakeDragonUnit(const DragonData& dragon, bool friendTown, bool inventory);

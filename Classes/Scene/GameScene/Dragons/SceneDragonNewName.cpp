@@ -9,9 +9,9 @@
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Dragons/DragonRename.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldPlacementOrders.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "State/DragonData.h"
@@ -46,7 +46,7 @@ bool HasDragonNamed(const TownObject& town, const std::string& name) {
 
 SceneDragonNewName& SceneDragonNewName::Get() { return KeptScene<SceneDragonNewName>::Get(); }
 
-void SceneDragonNewName::Register(const FieldLinks& field) {
+void SceneDragonNewName::Register(const DragonNewNameViews& field) {
     field_.Keep(field);
     KeptScene<SceneDragonNewName>::Register(kSceneName);
 }

@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <string>
 
-#include "Scene/GameScene/Field/HandedFieldLinks.h"
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "UI/Scene.h"
 
 class TownObject;
+
+// The views of the field the naming screen uses.
+using DragonNewNameViews = FieldViews<FieldLink::Readouts, FieldLink::Placement>;
 
 class SceneDragonNewName : public Scene {
 public:
@@ -31,7 +34,7 @@ public:
     // The instance the scene manager opens (made on first use, handed over by Register).
     static SceneDragonNewName& Get();
     // The town field's views, handed at registration, through which the screen reaches the field.
-    static void Register(const FieldLinks& field);
+    static void Register(const DragonNewNameViews& field);
 
     SceneDragonNewName();
     ~SceneDragonNewName() override;
@@ -64,7 +67,7 @@ public:
     int32_t lairNo = -1;
 
 private:
-    static inline HandedFieldLinks field_{"SceneDragonNewName"};
+    static inline HandedFieldViews<DragonNewNameViews> field_{"SceneDragonNewName"};
     void BuildScreen();
     void Prefill();
     void ShowTypedText();

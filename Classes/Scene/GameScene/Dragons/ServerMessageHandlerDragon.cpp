@@ -15,10 +15,10 @@
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldPlacementOrders.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
@@ -74,7 +74,7 @@ void MoveDragonIntoTown(TownObject& own, const PropertyTree& info, int32_t drago
 }
 }  // namespace
 
-int HandleDragonMaster(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleDragonMaster(const DragonReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
@@ -141,7 +141,7 @@ int HandleDragonEditName(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-int HandleDragonGetDragonInven(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleDragonGetDragonInven(const DragonReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     Net::CloseScene(kReplyLoading);
     const int32_t status = reply.GetInt("S");
     const PropertyTree* data = reply.GetObject("D");
@@ -172,7 +172,8 @@ int HandleDragonGetDragonInven(const FieldLinks& field, ServerMessageHandler&, P
     return 0;
 }
 
-int HandleDragonAddDragonInven(const FieldLinks& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
+int HandleDragonAddDragonInven(const DragonReplyViews& /*field*/, ServerMessageHandler&,
+                               PropertyTree& reply) {
     Net::CloseScene(kReplyLoading);
     const int32_t status = reply.GetInt("S");
     if (status == kReplyNoMoreSlots) {
@@ -204,7 +205,7 @@ int HandleDragonSellDragonInven(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-void RegisterDragonReplyHandlers(const FieldLinks& field) {
+void RegisterDragonReplyHandlers(const DragonReplyViews& field) {
     RegisterReplyHandler(ProtocolId::DragonMaster, WithField(field, HandleDragonMaster));
     RegisterReplyHandler(ProtocolId::DragonChangeBall, HandleDragonChangeBall);
     RegisterReplyHandler(ProtocolId::DragonHeart, HandleDragonHeart);

@@ -3,17 +3,23 @@
 // list, the rename, and the dragon inventory (placing a stored dragon, one more slot, retiring).
 #include <cstdint>
 
+#include "Scene/GameScene/Field/FieldViews.h"
+
 class PropertyTree;
-struct FieldLinks;
+// The views of the field the dragon replies use.
+using DragonReplyViews =
+    FieldViews<FieldLink::Town, FieldLink::Hud, FieldLink::Balloons, FieldLink::Placement>;
 class ServerMessageHandler;
 
-int HandleDragonMaster(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleDragonMaster(const DragonReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);
 int HandleDragonChangeBall(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleDragonHeart(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleDragonBallList(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleDragonEditName(ServerMessageHandler& handler, PropertyTree& reply);
-int HandleDragonGetDragonInven(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
-int HandleDragonAddDragonInven(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleDragonGetDragonInven(const DragonReplyViews& field, ServerMessageHandler& handler,
+                               PropertyTree& reply);
+int HandleDragonAddDragonInven(const DragonReplyViews& field, ServerMessageHandler& handler,
+                               PropertyTree& reply);
 int HandleDragonSellDragonInven(ServerMessageHandler& handler, PropertyTree& reply);
 
-void RegisterDragonReplyHandlers(const FieldLinks& field);
+void RegisterDragonReplyHandlers(const DragonReplyViews& field);

@@ -13,8 +13,8 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldPlacementOrders.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
@@ -37,7 +37,7 @@ constexpr size_t kLairMessageLimit = 255;
 
 TownObject* OwnTown() { return GameStateManager::Get().GetMyTown(); }
 
-GridCell PendingCell(const FieldLinks& field) {
+GridCell PendingCell(const PlacedDragonViews& field) {
     const PendingPlacement& order = field.placement().Order();
     if (const RanchOnTileObjectInstance* preview =
             field.town().Objects().GetObjectById(order.previewObjectId))
@@ -53,7 +53,7 @@ std::string DragonReplyText(int index) { return GetText(TextKey("ServerMessageHa
 
 void ShowDragonReplyMessage(const std::string& text) { ShowReplyMessage(text, kLairMessageLimit); }
 
-FieldObjectData* FilePlacedDragonRecord(const FieldLinks& field, TownObject& own,
+FieldObjectData* FilePlacedDragonRecord(const PlacedDragonViews& field, TownObject& own,
                                         const PropertyTree& objectRow, int32_t dragonNo) {
     const int32_t number = own.ReadNewFieldObjectNumber(objectRow);
     if (number < 1) return nullptr;
@@ -79,7 +79,7 @@ bool ReadPlacementTownXp(const PropertyTree& data, int32_t absent, int32_t& town
     return townXp >= 0 && townXp <= kMaxPlacementTownXp;
 }
 
-int HandleLairPlace(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleLairPlace(const LairReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     CloseLoadingOnReturn closeLoading;
     const int32_t status = reply.GetInt("S");
     if (status == kLairPlaceRefused) {
@@ -128,7 +128,7 @@ int HandleLairPlace(const FieldLinks& field, ServerMessageHandler&, PropertyTree
     return 0;
 }
 
-void RegisterLairReplyHandlers(const FieldLinks& field) {
+void RegisterLairReplyHandlers(const LairReplyViews& field) {
     using namespace ProtocolId;
     RegisterReplyHandler(LairPlace, WithField(field, HandleLairPlace));
     // A name waiting for the server's answer belongs to the account.

@@ -5,13 +5,18 @@
 #include <cstdint>
 #include <string>
 
+#include "Scene/GameScene/Field/FieldViews.h"
+
 class FieldObjectData;
 class PropertyTree;
-struct FieldLinks;
+// The views of the field the lair replies use.
+using LairReplyViews = FieldViews<FieldLink::Town, FieldLink::Hud, FieldLink::Placement>;
+// The views of the field a placed dragon's record is filed with: the placement's cell and facing.
+using PlacedDragonViews = FieldViews<FieldLink::Town, FieldLink::Placement>;
 class ServerMessageHandler;
 class TownObject;
 
-int HandleLairPlace(const FieldLinks& field, ServerMessageHandler& handler,
+int HandleLairPlace(const LairReplyViews& field, ServerMessageHandler& handler,
                     PropertyTree& reply);  // lair/place
 
 // The occupied count drops with a lair that really left the town, and never below none.
@@ -20,7 +25,7 @@ void TakeOccupiedLair(TownObject& own);
 // A dragon the server placed for the town field's pending placement: its field-object row read
 // from the reply, marked as that dragon's record at the placement's cell and facing, filed in the
 // own town under its number. Null when the row carries no valid number (nothing is filed).
-FieldObjectData* FilePlacedDragonRecord(const FieldLinks& field, TownObject& own,
+FieldObjectData* FilePlacedDragonRecord(const PlacedDragonViews& field, TownObject& own,
                                         const PropertyTree& objectRow, int32_t dragonNo);
 
 // The town XP a placement reply credits: its REWARD_TOWN_XP, or `absent` without the key. False
@@ -32,4 +37,4 @@ bool ReadPlacementTownXp(const PropertyTree& data, int32_t absent, int32_t& town
 std::string DragonReplyText(int index);
 void ShowDragonReplyMessage(const std::string& text);
 
-void RegisterLairReplyHandlers(const FieldLinks& field);
+void RegisterLairReplyHandlers(const LairReplyViews& field);

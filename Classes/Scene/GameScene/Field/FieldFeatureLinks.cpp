@@ -16,29 +16,31 @@
 
 FieldLinks FieldFeatureLinks::Links() {
     return {
-        .held = [] { return GetSceneMainField() != nullptr; },
-        .town = []() -> TownOnShow& { return SceneMainField::Get(); },
-        .readouts = []() -> FieldReadouts& { return SceneMainField::Get(); },
-        .menus = []() -> FieldMenus& { return SceneMainField::Get(); },
-        .hud = []() -> FieldHudReadouts& { return SceneMainField::Get().Hud(); },
-        .subPanels = []() -> FieldHudSubPanels& { return SceneMainField::Get().Hud(); },
-        .helpPanels = []() -> FieldHelpPanels& { return SceneMainField::Get().SidePanels(); },
-        .balloons = []() -> FieldObjectBalloons& { return SceneMainField::Get().Balloons(); },
-        .medal = []() -> FieldMedalReward& { return SceneMainField::Get().Medal(); },
-        .dragonMenu = []() -> FieldDragonMenuOpener& { return SceneMainField::Get().DragonMenu(); },
-        .answers = []() -> FieldAnswers& { return SceneMainField::Get().PopupAnswers(); },
-        .placement = []() -> FieldPlacementOrders& { return SceneMainField::Get().Placement(); },
-        .friendList = []() -> FriendListView& { return SceneMainField::Get().FriendList(); },
-        .visitorList = []() -> VisitorListView& { return SceneMainField::Get().VisitorList(); },
-        .profileImages = []() -> const ProfileImagesView& { return SceneMainField::Get().ProfileImages(); },
-        .questStrip = []() -> QuestStripView& { return SceneMainField::Get().QuestStrip(); },
-        .questInfo = []() -> QuestInfoView& { return SceneMainField::Get().QuestInfo(); },
-        .questStart = []() -> QuestStartView& { return SceneMainField::Get().Quests(); },
-        .effects = []() -> FieldEffectsView& { return SceneMainField::Get().Effects(); },
-        .events = []() -> FieldEventQueue& { return SceneMainField::Get().EventQueue(); },
-        .startFlags = []() -> StartOfFieldFlags& { return SceneMainField::Get().StartFlags(); },
-        .dragonSprites = []() -> const FieldDragonSprites& { return SceneMainField::Get().DragonSprites(); },
-        .selection = []() -> const FieldSelection& { return SceneMainField::Get().Selection(); }};
+        {.held = [] { return GetSceneMainField() != nullptr; }},
+        {.town = []() -> TownOnShow& { return SceneMainField::Get(); }},
+        {.readouts = []() -> FieldReadouts& { return SceneMainField::Get(); }},
+        {.menus = []() -> FieldMenus& { return SceneMainField::Get(); }},
+        {.hud = []() -> FieldHudReadouts& { return SceneMainField::Get().Hud(); }},
+        {.subPanels = []() -> FieldHudSubPanels& { return SceneMainField::Get().Hud(); }},
+        {.helpPanels = []() -> FieldHelpPanels& { return SceneMainField::Get().SidePanels(); }},
+        {.balloons = []() -> FieldObjectBalloons& { return SceneMainField::Get().Balloons(); }},
+        {.medal = []() -> FieldMedalReward& { return SceneMainField::Get().Medal(); }},
+        {.dragonMenu = []() -> FieldDragonMenuOpener& { return SceneMainField::Get().DragonMenu(); }},
+        {.answers = []() -> FieldAnswers& { return SceneMainField::Get().PopupAnswers(); }},
+        {.placement = []() -> FieldPlacementOrders& { return SceneMainField::Get().Placement(); }},
+        {.friendList = []() -> FriendListView& { return SceneMainField::Get().FriendList(); }},
+        {.visitorList = []() -> VisitorListView& { return SceneMainField::Get().VisitorList(); }},
+        {.profileImages = []() -> const ProfileImagesView& { return SceneMainField::Get().ProfileImages(); }},
+        {.questStrip = []() -> QuestStripView& { return SceneMainField::Get().QuestStrip(); }},
+        {.questInfo = []() -> QuestInfoView& { return SceneMainField::Get().QuestInfo(); }},
+        {.questStart = []() -> QuestStartView& { return SceneMainField::Get().Quests(); }},
+        {.effects = []() -> FieldEffectsView& { return SceneMainField::Get().Effects(); }},
+        {.events = []() -> FieldEventQueue& { return SceneMainField::Get().EventQueue(); }},
+        {.startFlags = []() -> StartOfFieldFlags& { return SceneMainField::Get().StartFlags(); }},
+        {.dragonSprites = []() -> const FieldDragonSprites& {
+            return SceneMainField::Get().DragonSprites();
+        }},
+        {.selection = []() -> const FieldSelection& { return SceneMainField::Get().Selection(); }}};
 }
 
 FieldFinder FieldFeatureLinks::Finder() {

@@ -8,7 +8,7 @@
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 
-void RegisterFriendsFeature(FeatureParts parts) {
+void RegisterFriendsFeature(FeatureParts parts, const FriendsFeatureViews& field) {
     if (parts.accountHooks) RegisterFriendsAccountHooks();
     // The town field's friend list gives way to the friend screen on a tab.
     FeatureScreenHandoffs::Get().friends.setTab = [](int32_t tab) {
@@ -20,7 +20,7 @@ void RegisterFriendsFeature(FeatureParts parts) {
     ProfileImageManager::Get().Init();
     // Nothing opens the friend search screen in the game: the friend screen's search tab serves.
     SceneFriendSearch::Register();
-    SceneKakaoFriend::Register(*parts.field);
-    RegisterFriendReplyHandlers(*parts.field);
-    TandrelViewController::SetFriendsLoadedSteps(ScreenStepsAfterFriendsLoaded(*parts.field));
+    SceneKakaoFriend::Register(field);
+    RegisterFriendReplyHandlers(field);
+    TandrelViewController::SetFriendsLoadedSteps(ScreenStepsAfterFriendsLoaded(field));
 }

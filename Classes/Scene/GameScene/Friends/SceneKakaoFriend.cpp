@@ -41,7 +41,7 @@ std::unique_ptr<UIElement> SceneKakaoFriend::MakeUnitFromModel(const char* model
 
 SceneKakaoFriend& SceneKakaoFriend::Get() { return KeptScene<SceneKakaoFriend>::Get(); }
 
-void SceneKakaoFriend::Register(const FieldLinks& field) {
+void SceneKakaoFriend::Register(const KakaoFriendViews& field) {
     field_.Keep(field);
     KeptScene<SceneKakaoFriend>::Register(kName);
 }

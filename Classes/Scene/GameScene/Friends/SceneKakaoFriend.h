@@ -13,13 +13,16 @@
 #include <vector>
 
 #include "Scene/GameScene/Common/FriendEntry.h"
-#include "Scene/GameScene/Field/HandedFieldLinks.h"
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "Scene/GameScene/Friends/FriendListPaging.h"
 #include "UI/Scene.h"
 
 class PropertyTree;
 class UIPanel;
 class UIScrollablePanel;
+
+// The views of the field the friend screen uses.
+using KakaoFriendViews = FieldViews<FieldLink::Held, FieldLink::Town, FieldLink::Readouts>;
 
 class SceneKakaoFriend : public Scene {
 public:
@@ -37,7 +40,7 @@ public:
     // The one instance: the scene manager's once it took it over, else one held until then.
     static SceneKakaoFriend& Get();
     // The town field's views, handed at registration, through which the screen reaches the field.
-    static void Register(const FieldLinks& field);
+    static void Register(const KakaoFriendViews& field);
 
     SceneKakaoFriend();
     ~SceneKakaoFriend() override;
@@ -162,7 +165,7 @@ public:
     std::map<std::string, std::string> inviteImages;
 
 private:
-    static inline HandedFieldLinks field_{"SceneKakaoFriend"};
+    static inline HandedFieldViews<KakaoFriendViews> field_{"SceneKakaoFriend"};
     // A fresh, empty copy of the template's list panel in the scene, under its own name.
     UIScrollablePanel* MakeListPanel(const char* element);
     // Takes the panel out of the scene; it is freed after the current step.

@@ -20,10 +20,10 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerMessageHandler.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
 #include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldHelpPanels.h"
@@ -57,9 +57,9 @@ SceneFriendSearch* ShownFriendSearch() {
 }
 
 // The field's friend list sub-panel is on show, so a reply may touch its panels.
-bool FieldShown(const FieldLinks& field) { return field.held() && field.town().IsShown(); }
+bool FieldShown(const FriendReplyViews& field) { return field.held() && field.town().IsShown(); }
 
-void HideLoadingSprite(const FieldLinks& field) {
+void HideLoadingSprite(const FriendReplyViews& field) {
     if (UIElement* loading = field.friendList().FindFriendListWidget("loading_sprite"))
         loading->SetRender(false);
 }
@@ -149,7 +149,7 @@ void ReadMatingCooldowns(const PropertyTree& data, TownObject& town) {
 
 }  // namespace
 
-int HandleFriendVisit(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleFriendVisit(const FriendReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
@@ -192,7 +192,7 @@ int HandleFriendVisit(const FieldLinks& field, ServerMessageHandler&, PropertyTr
     return 0;
 }
 
-int HandleFriendList(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleFriendList(const FriendReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     ReadSocialTowns(reply);
@@ -209,7 +209,7 @@ int HandleFriendList(const FieldLinks& field, ServerMessageHandler&, PropertyTre
     return 0;
 }
 
-int HandleFriendVisitList(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleFriendVisitList(const FriendReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     ReadSocialTowns(reply);
@@ -264,7 +264,7 @@ void OfferFriendVisit(int32_t account) {
 
 // The reply names the new friend's town in "FRIEND_INFO" (a town row as the friend lists send it;
 // "FRIEND" in older replies).
-int HandleFriendAdd(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleFriendAdd(const FriendReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (const int refusal = FriendAddRefusalText(status); refusal >= 0) {
         ShowFriendMessage(FriendHandlerText(refusal));
@@ -317,7 +317,7 @@ int HandleFriendAdd(const FieldLinks& field, ServerMessageHandler&, PropertyTree
     return 0;
 }
 
-int HandleFriendRemove(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply) {
+int HandleFriendRemove(const FriendReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply) {
     // A refused removal leaves the queue too, so the next reply acts on the friend it answers.
     const int32_t account = field.friendList().TakeAnsweredRemoval(handler.AnsweredRequestNumber("a"));
     const int32_t status = reply.GetInt("S");
@@ -339,7 +339,7 @@ int HandleFriendRemove(const FieldLinks& field, ServerMessageHandler& handler, P
 }
 
 // 6012 and 6007: the helps the server counted; the field's help panels show what remains.
-int HandleFriendArbeitBatch(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleFriendArbeitBatch(const FriendReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     ApplyOwnStatus(reply.GetObject("D"));
@@ -347,7 +347,7 @@ int HandleFriendArbeitBatch(const FieldLinks& field, ServerMessageHandler&, Prop
     return 0;
 }
 
-int HandleFriendKakaoInvite(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleFriendKakaoInvite(const FriendReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) {
         std::string text;
@@ -392,7 +392,7 @@ namespace {
 
 // The sender's rewards for a present, applied and queued as one reward text of those the town
 // took (none taken, no text); false when the list is damaged (then nothing is applied).
-bool ApplyPresentRewards(const FieldLinks& /*field*/, const PropertyTree& data) {
+bool ApplyPresentRewards(const FriendReplyViews& /*field*/, const PropertyTree& data) {
     const int32_t count = data.GetArraySize("MY_REWARDS");
     if (count <= 0 || data.GetObject("MY_REWARDS", 0) == nullptr) return true;
     if (count > kMaxPresentRewards) return false;
@@ -421,7 +421,7 @@ bool ApplyPresentRewards(const FieldLinks& /*field*/, const PropertyTree& data) 
 
 }  // namespace
 
-int HandleFriendKakaoPresent(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleFriendKakaoPresent(const FriendReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status == -1 || status == -2 || status == -3) {
         ShowFriendMessage(FriendHandlerText(12 - status));
@@ -548,8 +548,8 @@ int HandleFriendKakaoInviteList(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-TandrelViewController::FriendsLoadedSteps ScreenStepsAfterFriendsLoaded(const FieldLinks& field) {
-    return {[&field] {
+TandrelViewController::FriendsLoadedSteps ScreenStepsAfterFriendsLoaded(const FriendReplyViews& field) {
+    return {[field] {
                 if (FieldShown(field)) field.profileImages().LoadFriendProfileImages();
             },
             [] { SceneKakaoFriend::Get().ClearFriendData(); },
@@ -558,7 +558,7 @@ TandrelViewController::FriendsLoadedSteps ScreenStepsAfterFriendsLoaded(const Fi
             }};
 }
 
-void RegisterFriendReplyHandlers(const FieldLinks& field) {
+void RegisterFriendReplyHandlers(const FriendReplyViews& field) {
     RegisterReplyHandler(ProtocolId::FriendList, WithField(field, HandleFriendList));
     RegisterReplyHandler(ProtocolId::FriendAdd, WithField(field, HandleFriendAdd));
     RegisterReplyHandler(ProtocolId::FriendRemove, WithField(field, HandleFriendRemove));

@@ -25,7 +25,7 @@ void RegisterGiftsHandoffs() {
 
 }  // namespace
 
-void RegisterGiftsFeature(FeatureParts parts) {
+void RegisterGiftsFeature(FeatureParts parts, const GiftsFeatureViews& field) {
     if (parts.accountHooks) RegisterGiftsAccountHooks();
     RegisterGiftsHandoffs();
     if (!parts.screens) return;
@@ -35,8 +35,8 @@ void RegisterGiftsFeature(FeatureParts parts) {
     SceneRubyGiftList::Register();
     SceneRubyGiftMessage::Register();
     SceneKakaoGiftPopup::Register();
-    SceneMessageWall::Register(*parts.field);
-    RegisterGiftboxReplyHandlers(*parts.field);
-    RegisterMoneyTreeReplyHandlers(*parts.field);
-    RegisterMessageWallReplyHandlers(*parts.field);
+    SceneMessageWall::Register(field);
+    RegisterGiftboxReplyHandlers(field);
+    RegisterMoneyTreeReplyHandlers();
+    RegisterMessageWallReplyHandlers(field);
 }

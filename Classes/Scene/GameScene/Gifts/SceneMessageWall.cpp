@@ -10,7 +10,7 @@
 #include "App/TextInputBridge.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
@@ -53,7 +53,7 @@ int32_t OwnAccount() {
 
 SceneMessageWall& SceneMessageWall::Get() { return KeptScene<SceneMessageWall>::Get(); }
 
-void SceneMessageWall::Register(const FieldLinks& field) {
+void SceneMessageWall::Register(const MessageWallViews& field) {
     field_.Keep(field);
     KeptScene<SceneMessageWall>::Register(kName);
     static const bool forgetterAdded = [] {

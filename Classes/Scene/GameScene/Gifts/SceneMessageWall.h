@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "Scene/GameScene/Field/HandedFieldLinks.h"
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "Scene/GameScene/Gifts/MessageWallEntry.h"
 #include "UI/Scene.h"
 
 class PropertyTree;
 class UIPanel;
 class UIScrollablePanel;
+
+// The views of the field the message wall uses.
+using MessageWallViews = FieldViews<FieldLink::Town>;
 
 class SceneMessageWall : public Scene {
 public:
@@ -37,7 +40,7 @@ public:
 
     static SceneMessageWall& Get();
     // The town field's views, handed at registration, through which the screen reaches the field.
-    static void Register(const FieldLinks& field);
+    static void Register(const MessageWallViews& field);
 
     SceneMessageWall();
     ~SceneMessageWall() override;
@@ -78,7 +81,7 @@ public:
     std::string inputText;
 
 private:
-    static inline HandedFieldLinks field_{"SceneMessageWall"};
+    static inline HandedFieldViews<MessageWallViews> field_{"SceneMessageWall"};
     // Asks a page of the wall on show; "Loading" opens and the wall waits only when it went out.
     void RequestPage(int32_t page);
     void UpdatePaging();

@@ -9,9 +9,9 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "State/GameStateManager.h"
@@ -41,8 +41,8 @@ bool IsBoundedPage(const PropertyTree& data, const char* key) {
 
 // The reward under "OBJECT_KIND" of the object: applied to the own town, reported when it is
 // rubies, and the status array of the data applied. The caller has checked the count.
-void ApplyNestedReward(const FieldLinks& /*field*/, const PropertyTree& holder, const PropertyTree& data,
-                       const char* reason) {
+void ApplyNestedReward(const GiftboxReplyViews& /*field*/, const PropertyTree& holder,
+                       const PropertyTree& data, const char* reason) {
     const PropertyTree* reward = holder.GetObject("OBJECT_KIND");
     if (reward == nullptr) return;
     const int32_t kind = reward->GetInt("OBJECT_KIND");
@@ -54,7 +54,7 @@ void ApplyNestedReward(const FieldLinks& /*field*/, const PropertyTree& holder, 
     if (own != nullptr) own->ApplyStatusArray(data);
 }
 
-void ApplyPresentLairs(const FieldLinks& field, const PropertyTree& present) {
+void ApplyPresentLairs(const GiftboxReplyViews& field, const PropertyTree& present) {
     const PropertyTree* lairs = present.GetObject("DATA");
     if (lairs == nullptr || !lairs->HasKey("LAIR_LIST")) return;
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->LoadLairList(*lairs, true);
@@ -113,7 +113,7 @@ int HandleInvenKakaoList(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-int HandleInvenPresentAccept(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleInvenPresentAccept(const GiftboxReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace giftbox_replies;
     Net::CloseScene("Loading");
     SceneGiftbox& box = SceneGiftbox::Get();
@@ -161,7 +161,7 @@ int HandleInvenPresentRemove(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-int HandleInvenKakaoAccept(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleInvenKakaoAccept(const GiftboxReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace giftbox_replies;
     Net::CloseScene("Loading");
     SceneGiftbox& box = SceneGiftbox::Get();
@@ -186,7 +186,7 @@ int HandleInvenKakaoAccept(const FieldLinks& field, ServerMessageHandler&, Prope
     return 0;
 }
 
-void RegisterGiftboxReplyHandlers(const FieldLinks& field) {
+void RegisterGiftboxReplyHandlers(const GiftboxReplyViews& field) {
     using namespace ProtocolId;
     RegisterReplyHandler(InvenPresentList, HandleInvenPresentList);
     RegisterReplyHandler(InvenPresentAccept, WithField(field, HandleInvenPresentAccept));

@@ -12,8 +12,8 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerStatus.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "State/GameStateManager.h"
@@ -48,7 +48,7 @@ int HandleMsgWallSendMsg(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-int HandleMsgWallList(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleMsgWallList(const MessageWallReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace message_wall_replies;
     const int32_t status = StatusOrDamaged(reply);
     if (status != 0) return status;
@@ -89,7 +89,7 @@ int HandleMsgWallTodayMsg(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-void RegisterMessageWallReplyHandlers(const FieldLinks& field) {
+void RegisterMessageWallReplyHandlers(const MessageWallReplyViews& field) {
     using namespace ProtocolId;
     RegisterReplyHandler(MsgWallSendMsg, HandleMsgWallSendMsg);
     RegisterReplyHandler(MsgWallList, WithField(field, HandleMsgWallList));

@@ -10,7 +10,6 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerStatus.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
@@ -25,7 +24,7 @@ void ApplyOwnStatus(const PropertyTree& data) {
 }
 }  // namespace money_tree_replies
 
-int HandleMoneyTreeHang(const FieldLinks& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
+int HandleMoneyTreeHang(ServerMessageHandler&, PropertyTree& reply) {
     using namespace money_tree_replies;
     const int32_t status = StatusOrDamaged(reply);
     if (status != 0) return status;
@@ -47,7 +46,7 @@ int HandleMoneyTreeHang(const FieldLinks& /*field*/, ServerMessageHandler&, Prop
     return 0;
 }
 
-int HandleMoneyTree22001(const FieldLinks& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
+int HandleMoneyTree22001(ServerMessageHandler&, PropertyTree& reply) {
     using namespace money_tree_replies;
     const int32_t status = StatusOrDamaged(reply);
     if (status != 0) return status;
@@ -73,9 +72,9 @@ int HandleMoneyTreeHistory(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-void RegisterMoneyTreeReplyHandlers(const FieldLinks& field) {
+void RegisterMoneyTreeReplyHandlers() {
     using namespace ProtocolId;
-    RegisterReplyHandler(MoneyTreeHang, WithField(field, HandleMoneyTreeHang));
-    RegisterReplyHandler(MoneyTree22001, WithField(field, HandleMoneyTree22001));
+    RegisterReplyHandler(MoneyTreeHang, HandleMoneyTreeHang);
+    RegisterReplyHandler(MoneyTree22001, HandleMoneyTree22001);
     RegisterReplyHandler(MoneyTreeHistory, HandleMoneyTreeHistory);
 }

@@ -3,8 +3,8 @@
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 
-void RegisterInventoryFeature(FeatureParts parts) {
+void RegisterInventoryFeature(FeatureParts parts, const InventoryFeatureViews& field) {
     if (!parts.screens) return;
-    SceneInventory::Register(*parts.field);
-    RegisterInventoryReplyHandlers(*parts.field);
+    SceneInventory::Register(field);
+    RegisterInventoryReplyHandlers(field);
 }

@@ -5,8 +5,8 @@
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Inventory/SceneInventoryPopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellCompletePopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellPopup.h"
@@ -35,12 +35,13 @@ SceneInventory* GetSceneInventory() {
     return SceneManager::Get().GetScene<SceneInventory>(SceneInventory::kName);
 }
 
-SceneInventory::SceneInventory(const FieldLinks& field) : Scene(kName), field_(field) {}
+SceneInventory::SceneInventory() : Scene(kName) {}
 
 SceneInventory::~SceneInventory() = default;
 
-void SceneInventory::Register(const FieldLinks& field) {
-    SceneManager::RegisterScene(kName, [&field] { return std::make_unique<SceneInventory>(field); });
+void SceneInventory::Register(const InventoryViews& field) {
+    field_.Keep(field);
+    SceneManager::RegisterScene(kName, [] { return std::make_unique<SceneInventory>(); });
     SceneManager::RegisterScene(SceneInventoryPopup::kName,
                                 [] { return std::make_unique<SceneInventoryPopup>(); });
     SceneManager::RegisterScene(SceneInventoryResellPopup::kName,
@@ -72,7 +73,7 @@ void SceneInventory::BuildUI() {
     if (!FeatureManager::IsEnable(FeatureManager::kPresentInventory)) {
         UIElement* panel = GetChild("InventoryPanel_Inventory");
         // The HUD's button stands inside one of its sub-panels, not directly under the field.
-        const UIElement* button = field_.menus().FindWidget("InventoryPanel_MainField");
+        const UIElement* button = field_->menus().FindWidget("InventoryPanel_MainField");
         if (panel != nullptr && button != nullptr) {
             const UIPoint at = button->GetAbsolutePosition();
             const UIPoint origin = GetAbsolutePosition();

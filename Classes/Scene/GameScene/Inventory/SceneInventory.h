@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "UI/Scene.h"
 
-struct FieldLinks;
+// The views of the field the bag uses.
+using InventoryViews = FieldViews<FieldLink::Menus, FieldLink::Placement>;
 
 class ScrollBarIndicator;
 class UIPanel;
@@ -28,13 +30,12 @@ public:
     // Formatted messages held 300 bytes with their terminator.
     static constexpr size_t kMessageLimit = 299;
 
-    // The town field's views, through which the screen reaches the field.
-    explicit SceneInventory(const FieldLinks& field);
+    SceneInventory();
     ~SceneInventory() override;
 
     // Registers the inventory's four scenes with the scene manager.
     // The screen is made with the town field's views.
-    static void Register(const FieldLinks& field);
+    static void Register(const InventoryViews& field);
     // Rows of the grid for that many entries: whole rows of six, never fewer than four.
     static int32_t GridRows(int32_t entries);
     // Whether a sell-mode tap offers the item for resale.
@@ -66,7 +67,7 @@ public:
     int32_t partnerItemId = -1;
 
 private:
-    const FieldLinks& field_;
+    static inline HandedFieldViews<InventoryViews> field_{"SceneInventory"};
     void TapItem(int32_t index);
     void TapInSellMode(const InventoryItem& item);
     void UseUsableItem(const InventoryItem& item);

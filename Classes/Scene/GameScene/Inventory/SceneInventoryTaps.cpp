@@ -9,8 +9,8 @@
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldPlacementOrders.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Inventory/SceneInventoryPopup.h"
@@ -120,7 +120,7 @@ bool SceneInventory::PlaceItemOnField(int32_t itemId) {
     order.lairNo = -1;
     order.race = 0;
     order.flipped = 0;
-    field_.placement().SetPendingPlacement(order);
+    field_->placement().SetPendingPlacement(order);
     return true;
 }
 

@@ -13,9 +13,9 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldEffectsView.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldPlacementOrders.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
@@ -50,7 +50,7 @@ bool IsShown(const char* scene) { return SceneManager::Get().IsSceneShown(scene)
 
 TownObject* MyTown() { return GameStateManager::Get().GetMyTown(); }
 
-void RefreshShownField(const FieldLinks& field) {
+void RefreshShownField(const InventoryReplyViews& field) {
     if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
 }
 
@@ -70,7 +70,7 @@ void ApplyPackage(TownObject& own, const PropertyTree& effect) {
 }
 
 // Applies the effect to the town and returns the use message.
-std::string ApplyUseEffect(const FieldLinks& field, TownObject& own, const std::string& kind,
+std::string ApplyUseEffect(const InventoryReplyViews& field, TownObject& own, const std::string& kind,
                            const PropertyTree& effect) {
     const PropertyTree* data = EffectData(effect);
     const int32_t amount = data ? data->GetInt("UP_CNT") : -1;
@@ -102,7 +102,8 @@ std::string ApplyUseEffect(const FieldLinks& field, TownObject& own, const std::
 }
 
 // The screens that wait for the use, in the order the player sees them change.
-void UpdateScreensAfterUse(const FieldLinks& field, const std::string& kind, const std::string& message) {
+void UpdateScreensAfterUse(const InventoryReplyViews& field, const std::string& kind,
+                           const std::string& message) {
     RefreshShownField(field);
     if (SceneInventory* inventory = GetSceneInventory(); inventory != nullptr && inventory->IsShown()) {
         inventory->ConsumeUsedItems();
@@ -148,7 +149,7 @@ int EndUse(int result) {
 
 }  // namespace inven_replies
 
-int HandleInvenPlace(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleInvenPlace(const InventoryReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace inven_replies;
     Net::CloseScene(kLoading);
     const int32_t status = reply.GetInt("S");
@@ -177,7 +178,7 @@ int HandleInvenPlace(const FieldLinks& field, ServerMessageHandler&, PropertyTre
     return 0;
 }
 
-int HandleInvenUse(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleInvenUse(const InventoryReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace inven_replies;
     const int32_t status = reply.GetInt("S");
     if (status == kRefused) {
@@ -211,7 +212,7 @@ int HandleInvenUse(const FieldLinks& field, ServerMessageHandler&, PropertyTree&
 
 namespace inven_replies {
 // The two collection replies: the status array first, then the book completes the set it asked for.
-int CompleteCollection(const FieldLinks& field, const PropertyTree& reply, bool keepItems) {
+int CompleteCollection(const InventoryReplyViews& field, const PropertyTree& reply, bool keepItems) {
     Net::CloseScene(kLoading);
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
@@ -224,12 +225,12 @@ int CompleteCollection(const FieldLinks& field, const PropertyTree& reply, bool 
 }
 }  // namespace inven_replies
 
-int HandleCollectionReward(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleCollectionReward(const InventoryReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     return inven_replies::CompleteCollection(field, reply, false);
 }
 
 // The client never asks for 21003: the server grants the selected set without taking its items.
-int HandleCollection21003(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleCollection21003(const InventoryReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     return inven_replies::CompleteCollection(field, reply, true);
 }
 
@@ -240,7 +241,7 @@ int HandleInvenList(ServerMessageHandler&, PropertyTree& reply) {
     return status;
 }
 
-int HandleInvenListEditMode(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleInvenListEditMode(const InventoryReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace inven_replies;
     const int32_t status = LoadListedInventory(reply);
     // Town edit opens either way: without the list its store buttons still work from the counts known.
@@ -248,7 +249,7 @@ int HandleInvenListEditMode(const FieldLinks& field, ServerMessageHandler&, Prop
     return status;
 }
 
-int HandleInvenSell(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleInvenSell(const InventoryReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace inven_replies;
     Net::CloseScene(kLoading);
     const int32_t status = reply.GetInt("S");
@@ -271,7 +272,7 @@ int HandleInvenSell(const FieldLinks& field, ServerMessageHandler&, PropertyTree
     return status;
 }
 
-void RegisterInventoryReplyHandlers(const FieldLinks& field) {
+void RegisterInventoryReplyHandlers(const InventoryReplyViews& field) {
     using namespace ProtocolId;
     RegisterReplyHandler(InvenPlace, WithField(field, HandleInvenPlace));
     RegisterReplyHandler(InvenUse, WithField(field, HandleInvenUse));

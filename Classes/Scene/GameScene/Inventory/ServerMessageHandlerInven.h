@@ -3,26 +3,33 @@
 #include <string>
 #include <string_view>
 
+#include "Scene/GameScene/Field/FieldViews.h"
+
 // Reply handlers of the item inventory's requests.
 class PropertyTree;
-struct FieldLinks;
+// The views of the field the bag's replies use.
+using InventoryReplyViews = FieldViews<FieldLink::Town, FieldLink::Readouts, FieldLink::Hud,
+                                       FieldLink::Balloons, FieldLink::Placement, FieldLink::Effects>;
 class ServerMessageHandler;
 
 // inven/place: the stored object the town field set down.
-int HandleInvenPlace(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleInvenPlace(const InventoryReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);
 // inven/use: the item's effect on the town, then the screens that wait for it.
-int HandleInvenUse(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleInvenUse(const InventoryReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);
 // collection/reward: the collection book grants the completed set's reward.
-int HandleCollectionReward(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
-int HandleCollection21003(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleCollectionReward(const InventoryReplyViews& field, ServerMessageHandler& handler,
+                           PropertyTree& reply);
+int HandleCollection21003(const InventoryReplyViews& field, ServerMessageHandler& handler,
+                          PropertyTree& reply);
 // inven/list asked by the inventory button: the stored items, then the inventory screen.
 int HandleInvenList(ServerMessageHandler& handler, PropertyTree& reply);
 // inven/list asked by the field's edit button: the stored items, then town edit.
-int HandleInvenListEditMode(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleInvenListEditMode(const InventoryReplyViews& field, ServerMessageHandler& handler,
+                            PropertyTree& reply);
 // inven/sell: the items left after the resale, then the resale's result popup.
-int HandleInvenSell(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleInvenSell(const InventoryReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);
 
 // The most a use message holds (a 256-byte buffer with its terminator).
 inline constexpr size_t kUseMessageLimit = 255;
 
-void RegisterInventoryReplyHandlers(const FieldLinks& field);
+void RegisterInventoryReplyHandlers(const InventoryReplyViews& field);

@@ -2,6 +2,7 @@
 
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Museum/MuseumAccountHooks.h"
+#include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
@@ -26,12 +27,14 @@ void RegisterMuseumHandoffs() {
 
 }  // namespace
 
-void RegisterMuseumFeature(FeatureParts parts) {
+void RegisterMuseumFeature(FeatureParts parts, const MuseumFeatureViews& field) {
     if (parts.accountHooks) RegisterMuseumAccountHooks();
     RegisterMuseumHandoffs();
     if (!parts.screens) return;
-    SceneMuseum::Register(*parts.field);
-    ScenePartsTransfer::Register(*parts.field);
-    RegisterMuseumReplyHandlers(*parts.field);
-    RegisterTransferReplyHandlers(*parts.field);
+    SceneMuseum::Register(field);
+    SceneMuseumInfo::Register(field);
+    SceneCollection::Register(field);
+    ScenePartsTransfer::Register(field);
+    RegisterMuseumReplyHandlers(field);
+    RegisterTransferReplyHandlers(field);
 }

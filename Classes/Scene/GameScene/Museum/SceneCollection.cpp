@@ -13,9 +13,9 @@
 #include "Network/NetworkServices.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "State/MasterRows.h"
@@ -90,7 +90,7 @@ SceneCollection::SceneCollection() : Scene(kName) { KeptScene<SceneCollection>::
 
 SceneCollection::~SceneCollection() { KeptScene<SceneCollection>::Forget(this); }
 
-void SceneCollection::Register(const FieldLinks& field) {
+void SceneCollection::Register(const CollectionViews& field) {
     field_.Keep(field);
     KeptScene<SceneCollection>::Register(kName);
 }
@@ -446,7 +446,7 @@ bool SceneCollection::CheckRewardLimit(int32_t collectionId, std::string& messag
     return true;
 }
 
-bool SceneCollection::SetCollectionReward(const FieldLinks& field, bool keepItems) {
+bool SceneCollection::SetCollectionReward(const CollectionViews& field, bool keepItems) {
     using namespace collection_book;
     const CollectionMasterRecord* set = FindMasterRow(&DataManager::collections, m_iSelectedCollectionId);
     TownObject* own = GameStateManager::Get().GetMyTown();
@@ -478,7 +478,7 @@ bool SceneCollection::SetCollectionReward(const FieldLinks& field, bool keepItem
     return true;
 }
 
-void SceneCollection::RefreshField(const FieldLinks& field) {
+void SceneCollection::RefreshField(const CollectionViews& field) {
     field.balloons().RefreshLairBalloon();
     field.readouts().UpdateCollectionNewMark();
 }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "Scene/GameScene/Field/HandedFieldLinks.h"
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "UI/KeptScene.h"
 #include "UI/Scene.h"
 
@@ -15,6 +15,9 @@ class ScrollBarIndicator;
 class UIElement;
 class UIScrollablePanel;
 struct CollectionMasterRecord;
+
+// The views of the field the collection book uses.
+using CollectionViews = FieldViews<FieldLink::Readouts, FieldLink::Balloons>;
 
 class SceneCollection : public Scene {
 public:
@@ -30,7 +33,7 @@ public:
     ~SceneCollection() override;
     static SceneCollection& Get() { return KeptScene<SceneCollection>::Get(); }
     // The town field's views, handed at registration, through which the screen reaches the field.
-    static void Register(const FieldLinks& field);
+    static void Register(const CollectionViews& field);
 
     void OnInit() override;
     void OnHide() override;
@@ -45,7 +48,7 @@ public:
     // Completes the selected set once the server granted it: its required items leave the own town
     // (unless keepItems), item rewards are added, the book is rebuilt at the saved scroll offset and
     // "TreasureCompletePopup" shows the reward. False only for a set the master data lacks.
-    bool SetCollectionReward(const FieldLinks& field, bool keepItems);
+    bool SetCollectionReward(const CollectionViews& field, bool keepItems);
 
     // True when the set's reward stays within the holding limits; else the limit's message.
     static bool CheckRewardLimit(int32_t collectionId, std::string& message);
@@ -73,12 +76,12 @@ public:
     UIPoint m_ptSavedScroll{0, 0};
 
 private:
-    static inline HandedFieldLinks field_{"SceneCollection"};
+    static inline HandedFieldViews<CollectionViews> field_{"SceneCollection"};
     bool RequestReward();
     std::unique_ptr<UIElement> MakeUnit(int32_t collectionId, const CollectionMasterRecord& set,
                                         int32_t ordinal);
     void FillRequiredItem(UIElement& unit, int32_t slot, int32_t kind, int32_t refId, int32_t required);
-    static void RefreshField(const FieldLinks& field);
+    static void RefreshField(const CollectionViews& field);
 
     std::unique_ptr<ScrollBarIndicator> m_pIndicator;
     UIScrollablePanel* m_pList = nullptr;

@@ -6,15 +6,13 @@
 #include "App/Sound/SoundManager.h"
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
-#include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
 #include "Scene/GameScene/Museum/SceneMuseumCompletePopup.h"
-#include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -38,18 +36,17 @@ constexpr const char* kTabNames[3] = {"Tab_On_MuseumList_", "Tab_MuseumList_", "
 
 }  // namespace museum_tabs
 
-SceneMuseum::SceneMuseum(const FieldLinks& field) : Scene(kName), field_(field) {}
+SceneMuseum::SceneMuseum() : Scene(kName) {}
 
 SceneMuseum::~SceneMuseum() = default;
 
-void SceneMuseum::Register(const FieldLinks& field) {
-    SceneManager::RegisterScene(kName, [&field] { return std::make_unique<SceneMuseum>(field); });
-    SceneMuseumInfo::Register(field);
+void SceneMuseum::Register(const MuseumViews& field) {
+    field_.Keep(field);
+    SceneManager::RegisterScene(kName, [] { return std::make_unique<SceneMuseum>(); });
     KeptScene<SceneMuseumReward>::Register(SceneMuseumReward::kName);
     SceneManager::RegisterScene(SceneMuseumCompletePopup::kName,
                                 [] { return std::make_unique<SceneMuseumCompletePopup>(); });
     KeptScene<SceneDragonPartsGradeInfoPopup>::Register(SceneDragonPartsGradeInfoPopup::kName);
-    SceneCollection::Register(field);
 }
 
 void SceneMuseum::OnInit() {
@@ -58,7 +55,7 @@ void SceneMuseum::OnInit() {
 }
 
 void SceneMuseum::OnHide() {
-    if (field_.held()) field_.hud().RefreshMuseumIndicator();
+    if (field_->held()) field_->hud().RefreshMuseumIndicator();
 }
 
 void SceneMuseum::OnDraw(UIPoint offset) { DrawTiledBackground("mu_24.png", "2-museum\\mu_24.png", offset); }

@@ -9,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "UI/Scene.h"
 
-struct FieldLinks;
+// The views of the field the museum uses.
+using MuseumViews = FieldViews<FieldLink::Held, FieldLink::Hud>;
 
 class UIScrollablePanel;
 struct MuseumChapterMasterRecord;
@@ -21,14 +23,13 @@ public:
     static constexpr const char* kName = "Museum";
     static constexpr int32_t kTabStep = 95;
 
-    // The town field's views, through which the screen reaches the field.
-    explicit SceneMuseum(const FieldLinks& field);
+    SceneMuseum();
     ~SceneMuseum() override;
 
     // Registers the museum's scenes (the museum, its entry detail, its two reward popups and the
     // parts-grade popup) with the scene manager.
     // The screen is made with the town field's views.
-    static void Register(const FieldLinks& field);
+    static void Register(const MuseumViews& field);
 
     void OnInit() override;
     void OnHide() override;
@@ -61,7 +62,7 @@ public:
     std::vector<std::string> m_vTabLayerNames;
 
 private:
-    const FieldLinks& field_;
+    static inline HandedFieldViews<MuseumViews> field_{"SceneMuseum"};
     void BuildTabs();
     void AddTab(int32_t chapterId, bool event, int32_t ordinal, std::array<UIPoint, 3>& positions);
     void OnEntryButton(std::string_view name);

@@ -10,7 +10,7 @@
 #include "Data/DataTownView.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
@@ -59,7 +59,7 @@ void ShowImage(UIElement* widget, const std::string& image) {
 }
 }  // namespace museum_info
 
-void SceneMuseumInfo::Register(const FieldLinks& field) {
+void SceneMuseumInfo::Register(const MuseumInfoViews& field) {
     field_.Keep(field);
     KeptScene<SceneMuseumInfo>::Register(kName);
 }

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "Scene/GameScene/Field/HandedFieldLinks.h"
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "UI/KeptScene.h"
 #include "UI/Scene.h"
 
 class DragonData;
+
+// The views of the field the museum's entry detail uses.
+using MuseumInfoViews = FieldViews<FieldLink::Town>;
 
 class SceneMuseumInfo : public Scene {
 public:
@@ -25,7 +28,7 @@ public:
     ~SceneMuseumInfo() override;
     static SceneMuseumInfo& Get() { return KeptScene<SceneMuseumInfo>::Get(); }
     // The town field's views, handed at registration, through which the screen reaches the field.
-    static void Register(const FieldLinks& field);
+    static void Register(const MuseumInfoViews& field);
 
     // The entry to show (the chapter is not needed); nothing else.
     void SetMuseumEntry(int32_t chapterId, int32_t museumId, int32_t listIndex);
@@ -56,7 +59,7 @@ public:
     std::vector<std::string> m_vPartIconCodes;
 
 private:
-    static inline HandedFieldLinks field_{"SceneMuseumInfo"};
+    static inline HandedFieldViews<MuseumInfoViews> field_{"SceneMuseumInfo"};
     void ShowPartRows(const DragonData& dragon);
     void ShowKindNotice(const DragonData& dragon);
     void OpenLaboratory();

@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "Scene/GameScene/Field/HandedFieldLinks.h"
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "State/DragonData.h"
 #include "UI/KeptScene.h"
 #include "UI/Scene.h"
+
+// The views of the field the parts transfer uses.
+using PartsTransferViews = FieldViews<FieldLink::Town, FieldLink::Events, FieldLink::DragonSprites>;
 
 class ScenePartsTransfer : public Scene {
 public:
@@ -23,7 +26,7 @@ public:
     static ScenePartsTransfer& Get() { return KeptScene<ScenePartsTransfer>::Get(); }
     // Files the laboratory, its confirmation screen and the result popup kind.
     // The town field's views, handed at registration, through which the screen reaches the field.
-    static void Register(const FieldLinks& field);
+    static void Register(const PartsTransferViews& field);
 
     // Back to the state of a program start (tests, and a second start-up).
     void Reset();
@@ -95,7 +98,7 @@ public:
     bool openedBefore = false;
 
 private:
-    static inline HandedFieldLinks field_{"ScenePartsTransfer"};
+    static inline HandedFieldViews<PartsTransferViews> field_{"ScenePartsTransfer"};
     void BuildUI();
     void RefreshDragonPanel(bool base, bool clearPart);
     void RefreshTimeInfo(UIElement* panel, const DragonData* dragon);

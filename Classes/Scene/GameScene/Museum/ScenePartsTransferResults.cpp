@@ -11,7 +11,7 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldDragonSprites.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
@@ -282,7 +282,7 @@ void ScenePartsTransfer::RefreshBaseDragonFieldSprite() {
     sprite->cloud = DragonSprite::RidesCloud(base->race, base->costume);
 }
 
-void ScenePartsTransfer::Register(const FieldLinks& field) {
+void ScenePartsTransfer::Register(const PartsTransferViews& field) {
     field_.Keep(field);
     KeptScene<ScenePartsTransfer>::Register(kName);
     KeptScene<ScenePartsTransferConfirm>::Register(ScenePartsTransferConfirm::kName);

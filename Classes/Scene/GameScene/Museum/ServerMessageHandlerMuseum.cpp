@@ -12,8 +12,8 @@
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
 #include "Scene/GameScene/Museum/SceneMuseumCompletePopup.h"
@@ -69,7 +69,7 @@ bool ShowOwnFailure(int32_t status, Reward which) {
     return true;
 }
 
-int HandleReward(const FieldLinks& field, PropertyTree& reply, Reward which) {
+int HandleReward(const MuseumReplyViews& field, PropertyTree& reply, Reward which) {
     const int32_t status = reply.GetInt("S");
     int result = 0;
     const PropertyTree* data = status == 0 ? reply.GetObject("D") : nullptr;
@@ -110,15 +110,15 @@ int HandleReward(const FieldLinks& field, PropertyTree& reply, Reward which) {
 }
 }  // namespace museum_replies
 
-int HandleMuseumRewardMuseum(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleMuseumRewardMuseum(const MuseumReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     return museum_replies::HandleReward(field, reply, museum_replies::Reward::kEntry);
 }
 
-int HandleMuseumRewardChapter(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleMuseumRewardChapter(const MuseumReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     return museum_replies::HandleReward(field, reply, museum_replies::Reward::kChapter);
 }
 
-void RegisterMuseumReplyHandlers(const FieldLinks& field) {
+void RegisterMuseumReplyHandlers(const MuseumReplyViews& field) {
     using namespace ProtocolId;
     RegisterReplyHandler(MuseumRewardMuseum, WithField(field, HandleMuseumRewardMuseum));
     RegisterReplyHandler(MuseumRewardChapter, WithField(field, HandleMuseumRewardChapter));

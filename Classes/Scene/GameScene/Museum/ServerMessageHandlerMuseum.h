@@ -2,8 +2,11 @@
 // Reply handlers of the museum's two reward requests.
 #include <cstdint>
 
+#include "Scene/GameScene/Field/FieldViews.h"
+
 class PropertyTree;
-struct FieldLinks;
+// The views of the field the museum replies use.
+using MuseumReplyViews = FieldViews<FieldLink::Town, FieldLink::Readouts>;
 class ServerMessageHandler;
 
 // The most reward elements one museum reply may carry; a longer list is a damaged reply.
@@ -12,8 +15,10 @@ inline constexpr int32_t kMaxMuseumRewards = 256;
 inline constexpr int32_t kMaxMuseumRewardCount = 1'000'000'000;
 
 // museum/reward_museum: the entry's rewards, then "MuseumReward".
-int HandleMuseumRewardMuseum(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleMuseumRewardMuseum(const MuseumReplyViews& field, ServerMessageHandler& handler,
+                             PropertyTree& reply);
 // museum/reward_chapter: the chapter's rewards, then "MuseumCompletePopup".
-int HandleMuseumRewardChapter(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleMuseumRewardChapter(const MuseumReplyViews& field, ServerMessageHandler& handler,
+                              PropertyTree& reply);
 
-void RegisterMuseumReplyHandlers(const FieldLinks& field);
+void RegisterMuseumReplyHandlers(const MuseumReplyViews& field);

@@ -7,10 +7,10 @@
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Platform/Analytics.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
 #include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
@@ -24,7 +24,7 @@
 namespace transfer_replies {
 constexpr const char* kLoading = "Loading";
 
-void RefreshMuseumIndicator(const FieldLinks& field) {
+void RefreshMuseumIndicator(const TransferReplyViews& field) {
     if (field.town().IsShown()) field.hud().RefreshMuseumIndicator();
 }
 
@@ -47,7 +47,7 @@ void ReloadBaseDragon(const PropertyTree& data, int messageText) {
     dragon->Load(*row);
 }
 
-void ApplyCooldown(const FieldLinks& field, const PropertyTree& data) {
+void ApplyCooldown(const TransferReplyViews& field, const PropertyTree& data) {
     if (!data.HasKey("SPREAD_LAB_COOLTIME")) return;
     const int32_t labNo = ScenePartsTransfer::Get().labObjectNo;
     TownObject* own = GameStateManager::Get().GetMyTown();
@@ -64,7 +64,7 @@ void ApplyStatus(const PropertyTree& data) {
 
 // The consumed resource dragon leaves with its home: the first field object, by number, that
 // holds it.
-void RemoveConsumedDragon(const FieldLinks& field) {
+void RemoveConsumedDragon(const TransferReplyViews& field) {
     const int32_t dragonNo = ScenePartsTransfer::Get().resourceDragonNo;
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr || dragonNo < 0) return;
@@ -78,7 +78,7 @@ void RemoveConsumedDragon(const FieldLinks& field) {
 
 // A master used up as the resource hands its title on; the server names the heir. A number that
 // names no dragon the town still holds is ignored (the title stays as the client has it) and logged.
-void PassOnMaster(const FieldLinks& field, const PropertyTree& data) {
+void PassOnMaster(const TransferReplyViews& field, const PropertyTree& data) {
     if (!data.HasKey("NEW_MASTER_DRAGON_NO")) return;
     TownObject* own = GameStateManager::Get().GetMyTown();
     const int32_t heir = data.GetInt("NEW_MASTER_DRAGON_NO");
@@ -108,7 +108,7 @@ int Failed(int32_t status) {
 void EndWithoutOutcome() { ScenePartsTransfer::Get().OnPopupResult("CloseAll"); }
 }  // namespace transfer_replies
 
-int HandleSpreadSpread(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleSpreadSpread(const TransferReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace transfer_replies;
     const int32_t status = reply.GetInt("S");
     if (status != 0) return Failed(status);
@@ -133,7 +133,7 @@ int HandleSpreadSpread(const FieldLinks& field, ServerMessageHandler&, PropertyT
     return 0;
 }
 
-int HandleSpreadRetry(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleSpreadRetry(const TransferReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace transfer_replies;
     const int32_t status = reply.GetInt("S");
     if (status != 0) return Failed(status);
@@ -156,7 +156,7 @@ int HandleSpreadRetry(const FieldLinks& field, ServerMessageHandler&, PropertyTr
     return 0;
 }
 
-int HandleSpreadUnlock(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleSpreadUnlock(const TransferReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     using namespace transfer_replies;
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
@@ -171,7 +171,7 @@ int HandleSpreadUnlock(const FieldLinks& field, ServerMessageHandler&, PropertyT
     return 0;
 }
 
-void RegisterTransferReplyHandlers(const FieldLinks& field) {
+void RegisterTransferReplyHandlers(const TransferReplyViews& field) {
     using namespace ProtocolId;
     RegisterReplyHandler(SpreadSpread, WithField(field, HandleSpreadSpread));
     RegisterReplyHandler(SpreadRetry, WithField(field, HandleSpreadRetry));

@@ -2,11 +2,13 @@
 
 #include "Scene/GameScene/Option/DeveloperScenes.h"
 #include "Scene/GameScene/Option/SceneOption.h"
+#include "Scene/GameScene/Option/SceneReview.h"
 #include "Scene/GameScene/Option/ServerMessageHandlerDev.h"
 
-void RegisterOptionFeature(FeatureParts parts) {
+void RegisterOptionFeature(FeatureParts parts, const OptionFeatureViews& field) {
     if (!parts.screens) return;
-    SceneOption::Register(*parts.field);
-    RegisterDeveloperScenes();               // only with the developer switch on
-    RegisterDevReplyHandlers(*parts.field);  // only with the developer switch on
+    SceneOption::Register(field);
+    SceneReview::Register(field);
+    RegisterDeveloperScenes();        // only with the developer switch on
+    RegisterDevReplyHandlers(field);  // only with the developer switch on
 }

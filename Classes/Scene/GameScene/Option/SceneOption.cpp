@@ -6,8 +6,8 @@
 #include "App/Sound/SoundManager.h"
 #include "App/UserSettingsStore.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Option/SceneCredit.h"
 #include "Scene/GameScene/Option/SceneReview.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
@@ -20,15 +20,14 @@ constexpr const char* kOnMark = "Option_On";
 constexpr const char* kMusicKey = "MusicPanel_Option";
 }  // namespace option_screen
 
-SceneOption::SceneOption(const FieldLinks& field) : Scene(kName), field_(field) {}
+SceneOption::SceneOption() : Scene(kName) {}
 
 SceneOption::~SceneOption() = default;
 
-void SceneOption::Register(const FieldLinks& field) {
-    SceneManager::RegisterScene(kName, [&field] { return std::make_unique<SceneOption>(field); });
+void SceneOption::Register(const OptionViews& field) {
+    field_.Keep(field);
+    SceneManager::RegisterScene(kName, [] { return std::make_unique<SceneOption>(); });
     SceneManager::RegisterScene(SceneCredit::kName, [] { return std::make_unique<SceneCredit>(); });
-    SceneManager::RegisterScene(SceneReview::kName,
-                                [&field] { return std::make_unique<SceneReview>(field); });
 }
 
 bool SceneOption::IsOptionKey(std::string_view key) {
@@ -69,7 +68,7 @@ void SceneOption::FollowFieldOptionPanel() {
     UIElement* panel = GetChild("OptionPanel_Option");
     if (panel == nullptr) return;
     // Before the field built its HUD (opened from the title) the panel keeps its own place.
-    const UIElement* fieldPanel = field_.menus().FindWidget("OptionPanel_MainField");
+    const UIElement* fieldPanel = field_->menus().FindWidget("OptionPanel_MainField");
     if (fieldPanel == nullptr) return;
     const UIPoint at = fieldPanel->GetAbsolutePosition();
     panel->SetPosition(at.x, at.y);

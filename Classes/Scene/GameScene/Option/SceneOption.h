@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "UI/Scene.h"
 
-struct FieldLinks;
+// The views of the field the options screen uses.
+using OptionViews = FieldViews<FieldLink::Menus>;
 
 class SceneOption : public Scene {
 public:
@@ -19,12 +21,11 @@ public:
                                                   "PushPanel_Option", "VibratePanel_Option"};
     static constexpr std::string_view kTogglePrefix = "Toggle";
 
-    // The town field's views, through which the screen reaches the field.
-    explicit SceneOption(const FieldLinks& field);
+    SceneOption();
     ~SceneOption() override;
     // Registers the options, credits and review screens.
     // The screen is made with the town field's views.
-    static void Register(const FieldLinks& field);
+    static void Register(const OptionViews& field);
 
     void OnInit() override;
     int32_t MsgProc(const std::string& name, int32_t event, UIElement* sender) override;
@@ -38,7 +39,7 @@ public:
     static bool IsOptionKey(std::string_view key);
 
 private:
-    const FieldLinks& field_;
+    static inline HandedFieldViews<OptionViews> field_{"SceneOption"};
     void FollowFieldOptionPanel();
 };
 

@@ -1,10 +1,17 @@
 #include "Scene/GameScene/Option/SceneReview.h"
 
-#include "Scene/GameScene/Field/FieldLinks.h"
+#include <memory>
+
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/FieldCore/FieldAnswers.h"
 #include "UI/SceneManager.h"
 
-SceneReview::SceneReview(const FieldLinks& field) : Scene(kName), field_(field) {}
+SceneReview::SceneReview() : Scene(kName) {}
+
+void SceneReview::Register(const ReviewViews& field) {
+    field_.Keep(field);
+    SceneManager::RegisterScene(kName, [] { return std::make_unique<SceneReview>(); });
+}
 
 SceneReview::~SceneReview() = default;
 
@@ -23,6 +30,6 @@ int32_t SceneReview::MsgProc(const std::string& name, int32_t event, UIElement*)
                                                         : nullptr;
     if (answer == nullptr) return 0;
     SceneManager::Get().CloseScene(kName);
-    field_.answers().Answer(answer);
+    field_->answers().Answer(answer);
     return 1;
 }

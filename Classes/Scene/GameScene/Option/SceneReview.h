@@ -4,22 +4,26 @@
 #include <cstdint>
 #include <string>
 
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "UI/Scene.h"
 
-struct FieldLinks;
+// The views of the field the review request uses.
+using ReviewViews = FieldViews<FieldLink::Answers>;
 
 class SceneReview : public Scene {
 public:
     static constexpr const char* kName = "Review";
 
-    // The town field's views: the answer goes to the field that asked.
-    explicit SceneReview(const FieldLinks& field);
+    SceneReview();
     ~SceneReview() override;
+
+    // The request is made with the town field's views: the answer goes to the field that asked.
+    static void Register(const ReviewViews& field);
 
     void OnInit() override;
     int32_t MsgProc(const std::string& name, int32_t event, UIElement* sender) override;
     void BuildUI();
 
 private:
-    const FieldLinks& field_;
+    static inline HandedFieldViews<ReviewViews> field_{"SceneReview"};
 };

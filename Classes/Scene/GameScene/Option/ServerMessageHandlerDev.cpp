@@ -7,9 +7,9 @@
 #include "App/UserSettingsStore.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -28,7 +28,7 @@ bool ApplyStatus(const PropertyTree& reply) {
 }
 }  // namespace dev_replies
 
-int HandleDevQuestReset(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleDevQuestReset(const DevReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     SceneManager::Get().CloseScene("QuestList");
@@ -61,7 +61,7 @@ int HandleDev40003(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-int HandleDevCheat(const FieldLinks& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
+int HandleDevCheat(const DevReplyViews& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     if (!dev_replies::ApplyStatus(reply)) return 0;
@@ -70,7 +70,7 @@ int HandleDevCheat(const FieldLinks& /*field*/, ServerMessageHandler&, PropertyT
     return 0;
 }
 
-bool RegisterDevReplyHandlers(const FieldLinks& field) {
+bool RegisterDevReplyHandlers(const DevReplyViews& field) {
     using namespace ProtocolId;
     const bool on = DeveloperSwitch::IsOn();
     // Off, the ids get empty handlers: a start-up with the switch on earlier in the process leaves

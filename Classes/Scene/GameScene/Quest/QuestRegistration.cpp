@@ -34,14 +34,14 @@ void RegisterQuestHandoffs() {
 
 }  // namespace
 
-void RegisterQuestFeature(FeatureParts parts) {
+void RegisterQuestFeature(FeatureParts parts, const QuestFeatureViews& field) {
     if (parts.accountHooks) RegisterQuestAccountHooks();
     RegisterQuestHandoffs();
     if (!parts.screens) return;
-    SceneLevelUp::Register(*parts.field);
-    SceneQuestReward::Register(*parts.field);
-    SceneQuestList::Register(*parts.field);
-    SceneNPCTalk::Register(*parts.field);
-    RegisterResearchReplyHandlers(*parts.field);
-    RegisterQuestReplyHandlers(*parts.field);
+    SceneLevelUp::Register(field);
+    SceneQuestReward::Register(field);
+    SceneQuestList::Register(field);
+    SceneNPCTalk::Register(field);
+    RegisterResearchReplyHandlers(field);
+    RegisterQuestReplyHandlers(field);
 }

@@ -8,9 +8,9 @@
 #include "Data/OBJECT_KIND.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
 #include "Scene/GameScene/Field/FieldObjectBalloons.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
@@ -32,7 +32,7 @@ Sprite* SpriteOf(const UIPanel& scene, std::string_view name) {
 
 SceneLevelUp& SceneLevelUp::Get() { return KeptScene<SceneLevelUp>::Get(); }
 
-void SceneLevelUp::Register(const FieldLinks& field) {
+void SceneLevelUp::Register(const LevelUpViews& field) {
     field_.Keep(field);
     KeptScene<SceneLevelUp>::Register(kName);
 }

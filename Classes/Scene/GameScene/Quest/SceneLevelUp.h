@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "Scene/GameScene/Field/HandedFieldLinks.h"
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "UI/Scene.h"
+
+// The views of the field the level-up screen uses.
+using LevelUpViews =
+    FieldViews<FieldLink::Held, FieldLink::Town, FieldLink::Menus, FieldLink::Hud, FieldLink::Balloons>;
 
 class SceneLevelUp : public Scene {
 public:
@@ -19,7 +23,7 @@ public:
     // The one instance: kept here until the scene manager takes it over at its start-up.
     static SceneLevelUp& Get();
     // The town field's views, handed at registration, through which the screen reaches the field.
-    static void Register(const FieldLinks& field);
+    static void Register(const LevelUpViews& field);
 
     SceneLevelUp();
     ~SceneLevelUp() override;
@@ -37,7 +41,7 @@ public:
     int64_t closeTimeMs = -1;
 
 private:
-    static inline HandedFieldLinks field_{"SceneLevelUp"};
+    static inline HandedFieldViews<LevelUpViews> field_{"SceneLevelUp"};
     void Build();
     void QueueReward(int32_t index, const char* from, UIPoint lift) const;
 };

@@ -10,10 +10,10 @@
 #include "Data/DataManager.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
 #include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldHudSubPanels.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
@@ -65,7 +65,7 @@ std::string TalkSpeakerName(int32_t npcId) {
 
 SceneNPCTalk& SceneNPCTalk::Get() { return KeptScene<SceneNPCTalk>::Get(); }
 
-void SceneNPCTalk::Register(const FieldLinks& field) {
+void SceneNPCTalk::Register(const NpcTalkViews& field) {
     field_.Keep(field);
     KeptScene<SceneNPCTalk>::Register(kSceneName);
 }

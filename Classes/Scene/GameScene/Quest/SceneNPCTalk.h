@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "Scene/GameScene/Field/HandedFieldLinks.h"
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "Scene/GameScene/Quest/NPCTalkPage.h"
 #include "UI/Scene.h"
 
 class UIPanelImage;
+
+// The views of the field the dialogue uses.
+using NpcTalkViews = FieldViews<FieldLink::Held, FieldLink::Menus, FieldLink::SubPanels, FieldLink::Balloons,
+                                FieldLink::QuestInfo>;
 
 class SceneNPCTalk : public Scene {
 public:
@@ -25,7 +29,7 @@ public:
     // The registered scene (before start-up: an instance the scene manager takes over).
     static SceneNPCTalk& Get();
     // The town field's views, handed at registration, through which the screen reaches the field.
-    static void Register(const FieldLinks& field);
+    static void Register(const NpcTalkViews& field);
     // The set-up of a program start (tests, and a second start-up).
     void Reset();
     // What an opener wrote for the player (the delayed start stays: the next login writes it).
@@ -65,7 +69,7 @@ public:
     std::vector<NPCTalkPage> pages;
 
 private:
-    static inline HandedFieldLinks field_{"SceneNPCTalk"};
+    static inline HandedFieldViews<NpcTalkViews> field_{"SceneNPCTalk"};
     void RedirectTileGroups();
     void EndDialogue();
     void EndStartDialogue();

@@ -13,9 +13,9 @@
 #include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/QuestRewardBoxes.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/QuestConditionPicture.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/QuestInfoView.h"
@@ -56,7 +56,7 @@ UIElement* FindOnPage(const UIElement* panel, const char* name) {
 
 SceneQuestList& SceneQuestList::Get() { return KeptScene<SceneQuestList>::Get(); }
 
-void SceneQuestList::Register(const FieldLinks& field) {
+void SceneQuestList::Register(const QuestListViews& field) {
     field_.Keep(field);
     KeptScene<SceneQuestList>::Register(kSceneName);
 }

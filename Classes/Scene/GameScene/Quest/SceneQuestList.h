@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <string>
 
-#include "Scene/GameScene/Field/HandedFieldLinks.h"
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "UI/Scene.h"
 
 struct QuestMasterRecord;
+
+// The views of the field the quest list uses.
+using QuestListViews = FieldViews<FieldLink::Held, FieldLink::Balloons, FieldLink::QuestInfo>;
 
 class SceneQuestList : public Scene {
 public:
@@ -23,7 +26,7 @@ public:
     // The registered scene (before start-up: an instance the scene manager takes over).
     static SceneQuestList& Get();
     // The town field's views, handed at registration, through which the screen reaches the field.
-    static void Register(const FieldLinks& field);
+    static void Register(const QuestListViews& field);
     void Reset();
 
     void OnInit() override;
@@ -41,7 +44,7 @@ public:
     int32_t shownQuestId = -1;
 
 private:
-    static inline HandedFieldLinks field_{"SceneQuestList"};
+    static inline HandedFieldViews<QuestListViews> field_{"SceneQuestList"};
     // Where the template puts the two reward slots, kept before a single reward moves its slot.
     std::array<int32_t, 2> rewardSlotX_{};
 

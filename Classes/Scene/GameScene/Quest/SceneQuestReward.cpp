@@ -10,9 +10,9 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/QuestRewardTable.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/QuestStartView.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -40,7 +40,7 @@ const QuestMasterRecord* QuestRow(int32_t questId) { return FindMasterRow(&DataM
 
 SceneQuestReward& SceneQuestReward::Get() { return KeptScene<SceneQuestReward>::Get(); }
 
-void SceneQuestReward::Register(const FieldLinks& field) {
+void SceneQuestReward::Register(const QuestRewardViews& field) {
     field_.Keep(field);
     KeptScene<SceneQuestReward>::Register(kName);
 }

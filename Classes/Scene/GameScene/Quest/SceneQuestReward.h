@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "Scene/GameScene/Field/HandedFieldLinks.h"
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "UI/Scene.h"
 
 class UIPanel;
+
+// The views of the field the quest reward screen uses.
+using QuestRewardViews = FieldViews<FieldLink::Held, FieldLink::Town, FieldLink::Balloons,
+                                    FieldLink::QuestStrip, FieldLink::QuestStart>;
 
 class SceneQuestReward : public Scene {
 public:
@@ -29,7 +33,7 @@ public:
     // The one instance: kept here until the scene manager takes it over at its start-up.
     static SceneQuestReward& Get();
     // The town field's views, handed at registration, through which the screen reaches the field.
-    static void Register(const FieldLinks& field);
+    static void Register(const QuestRewardViews& field);
 
     SceneQuestReward();
     ~SceneQuestReward() override;
@@ -48,7 +52,7 @@ public:
     bool rewardRequested = false;
 
 private:
-    static inline HandedFieldLinks field_{"SceneQuestReward"};
+    static inline HandedFieldViews<QuestRewardViews> field_{"SceneQuestReward"};
     void Build();
     // Reward panel `index` (from 1) with an empty item box, hidden; a copy of the first past three.
     UIPanel* MakeRewardPanel(int32_t index);

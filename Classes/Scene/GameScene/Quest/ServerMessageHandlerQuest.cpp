@@ -12,10 +12,10 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldMenus.h"
 #include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldHudSubPanels.h"
 #include "Scene/GameScene/FieldCore/FieldSubPanel.h"
@@ -70,7 +70,7 @@ void ReportCashFinish(const PropertyTree& data, int32_t questId) {
 
 }  // namespace
 
-int HandleQuestReward(const FieldLinks& field, ServerMessageHandler& /*handler*/, PropertyTree& reply) {
+int HandleQuestReward(const QuestReplyViews& field, ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
@@ -85,7 +85,7 @@ int HandleQuestReward(const FieldLinks& field, ServerMessageHandler& /*handler*/
     return 0;
 }
 
-int HandleQuestUnlock(const FieldLinks& field, ServerMessageHandler& /*handler*/, PropertyTree& reply) {
+int HandleQuestUnlock(const QuestReplyViews& field, ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     SceneManager& scenes = SceneManager::Get();
     // The reply names no quest: the request went out for the field's kept quest.
@@ -106,7 +106,7 @@ int HandleQuestUnlock(const FieldLinks& field, ServerMessageHandler& /*handler*/
     return status;
 }
 
-void RegisterQuestReplyHandlers(const FieldLinks& field) {
+void RegisterQuestReplyHandlers(const QuestReplyViews& field) {
     RegisterReplyHandler(ProtocolId::QuestReward, WithField(field, HandleQuestReward));
     RegisterReplyHandler(ProtocolId::QuestUnlock, WithField(field, HandleQuestUnlock));
     // The page on show and the dialogue's quest are the player's: the next player starts afresh.

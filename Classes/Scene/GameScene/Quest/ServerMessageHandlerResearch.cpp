@@ -18,9 +18,9 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FieldEffectsView.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
@@ -74,7 +74,8 @@ void ReportCashReward(const TreasureReward& reward, const char* reason) {
 
 // The research's gold, hearts and town XP, each raised by its buff, drop at the dragon's home from
 // where its sprite stands. The town's amounts come with the reply's status array, not from here.
-void DropResearchRewards(const FieldLinks& field, const DragonData& dragon, const FieldObjectData& home) {
+void DropResearchRewards(const ResearchReplyViews& field, const DragonData& dragon,
+                         const FieldObjectData& home) {
     const RanchOnTileObjectInstance* sprite =
         field.town().Objects().GetObjectById(field.dragonSprites().IdOf(dragon.number));
     const UIPoint from =
@@ -101,7 +102,7 @@ void DropResearchRewards(const FieldLinks& field, const DragonData& dragon, cons
 
 // The dragon's research is over: its rewards drop at home, it leaves its trail point and the
 // field's dragon menu closes.
-void EndResearchOfDragon(const FieldLinks& field, TownObject& own, DragonData& dragon) {
+void EndResearchOfDragon(const ResearchReplyViews& field, TownObject& own, DragonData& dragon) {
     if (const FieldObjectData* home = own.GetFieldObjectOfDragon(dragon.number)) {
         DropResearchRewards(field, dragon, *home);
         field.effects().ShowHarvestEffect(field.dragonSprites().IdOf(field.selection().DragonNo()),
@@ -125,7 +126,7 @@ void DropTakenExtra(TownObject& own, int32_t dragonNo, const TreasureReward& ext
 
 // The field set the research's end as it sent the request. A reply finds the dragon the request
 // named; only when that dragon's menu is open again is its end counted anew from now.
-int HandleResearchStart(const FieldLinks& field, ServerMessageHandler& context, PropertyTree& reply) {
+int HandleResearchStart(const ResearchReplyViews& field, ServerMessageHandler& context, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
@@ -145,7 +146,7 @@ int HandleResearchStart(const FieldLinks& field, ServerMessageHandler& context, 
     return 0;
 }
 
-int HandleResearch7001(const FieldLinks& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
+int HandleResearch7001(const ResearchReplyViews& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
@@ -159,7 +160,7 @@ int HandleResearch7001(const FieldLinks& /*field*/, ServerMessageHandler&, Prope
     return 0;
 }
 
-int HandleResearchUnlock(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleResearchUnlock(const ResearchReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
@@ -183,7 +184,7 @@ int HandleResearchUnlock(const FieldLinks& field, ServerMessageHandler&, Propert
     return 0;
 }
 
-void RegisterResearchReplyHandlers(const FieldLinks& field) {
+void RegisterResearchReplyHandlers(const ResearchReplyViews& field) {
     using namespace ProtocolId;
     RegisterReplyHandler(ResearchStart, WithField(field, HandleResearchStart));
     RegisterReplyHandler(Research7001, WithField(field, HandleResearch7001));

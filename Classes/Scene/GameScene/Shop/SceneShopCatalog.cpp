@@ -52,7 +52,7 @@ std::string Plain(int64_t value) { return FormatNumberWithCommas(value, kNumberP
 
 SceneShopCatalog& SceneShopCatalog::Get() { return KeptScene<SceneShopCatalog>::Get(); }
 
-void SceneShopCatalog::Register(const FieldLinks& field) {
+void SceneShopCatalog::Register(const ShopCatalogViews& field) {
     field_.Keep(field);
     KeptScene<SceneShopCatalog>::Register(kSceneName);
 }

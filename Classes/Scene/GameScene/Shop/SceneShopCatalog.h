@@ -10,13 +10,16 @@
 #include <string_view>
 #include <vector>
 
-#include "Scene/GameScene/Field/HandedFieldLinks.h"
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "Scene/GameScene/Shop/ShopLimitTable.h"
 #include "UI/Scene.h"
 
 class PropertyTree;
 class UIScrollablePanel;
 struct ShopMasterRecord;
+
+// The views of the field the shop uses.
+using ShopCatalogViews = FieldViews<FieldLink::Placement>;
 
 class SceneShopCatalog : public Scene {
 public:
@@ -30,7 +33,7 @@ public:
     // The registered scene (before start-up: an instance the scene manager takes over).
     static SceneShopCatalog& Get();
     // The town field's views, handed at registration, through which the screen reaches the field.
-    static void Register(const FieldLinks& field);
+    static void Register(const ShopCatalogViews& field);
     // Writes the path word (null keeps the last one) and the tab the shop opens on.
     static void SetPage(const char* pathWord, int32_t tab);
     // Sets the page, then every stacked scene gives way to the shop.
@@ -94,7 +97,7 @@ public:
     bool limitListReceived = false;
 
 private:
-    static inline HandedFieldLinks field_{"SceneShopCatalog"};
+    static inline HandedFieldViews<ShopCatalogViews> field_{"SceneShopCatalog"};
     // Widgets of this opening (owned by the scene's child tree).
     struct TabWidgets {
         UIElement* button = nullptr;

@@ -6,7 +6,6 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneTreasureCompletePopup.h"
@@ -16,8 +15,7 @@
 // A success without "D" is a damaged reply: the calendar stays open and can be used again. The
 // entry shown is the one the calendar held when the request went out; without one (a calendar
 // closed meanwhile) the calendar closes and nothing is shown.
-int HandleEventReceiveDailyBonusStraight(const FieldLinks& /*field*/, ServerMessageHandler&,
-                                         PropertyTree& reply) {
+int HandleEventReceiveDailyBonusStraight(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
@@ -41,7 +39,6 @@ int HandleEventReceiveDailyBonusStraight(const FieldLinks& /*field*/, ServerMess
     return 0;
 }
 
-void RegisterEventReplyHandlers(const FieldLinks& field) {
-    RegisterReplyHandler(ProtocolId::EventReceiveDailyBonusStraight,
-                         WithField(field, HandleEventReceiveDailyBonusStraight));
+void RegisterEventReplyHandlers() {
+    RegisterReplyHandler(ProtocolId::EventReceiveDailyBonusStraight, HandleEventReceiveDailyBonusStraight);
 }

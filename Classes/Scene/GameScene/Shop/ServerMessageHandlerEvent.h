@@ -3,10 +3,8 @@
 // values, shows today's calendar entry in "TreasureCompletePopup" and closes the calendar. Returns
 // 0 when handled, otherwise the status for the dispatcher's standard handling (the calendar stays).
 class PropertyTree;
-struct FieldLinks;
 class ServerMessageHandler;
 
-int HandleEventReceiveDailyBonusStraight(const FieldLinks& field, ServerMessageHandler& handler,
-                                         PropertyTree& reply);
+int HandleEventReceiveDailyBonusStraight(ServerMessageHandler& handler, PropertyTree& reply);
 
-void RegisterEventReplyHandlers(const FieldLinks& field);
+void RegisterEventReplyHandlers();

@@ -18,9 +18,9 @@
 #include "Platform/Analytics.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldPlacementOrders.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
@@ -85,7 +85,7 @@ void ReportCashPurchase(int32_t currency, int32_t amount, const std::string& nam
     if (currency == CURRENCY_CASH && amount >= 1) TrackVirtualPurchase(name, 1, amount);
 }
 
-void RefreshShownField(const FieldLinks& field) {
+void RefreshShownField(const ShopReplyViews& field) {
     if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
 }
 
@@ -95,7 +95,7 @@ void CountLimitedPurchase(const PropertyTree& data) {
 }
 
 // A buy-and-place reply that cannot be applied: the placement ends and nothing is kept.
-int AbandonPlacement(const FieldLinks& field) {
+int AbandonPlacement(const ShopReplyViews& field) {
     field.placement().EndPlacement();
     return kDamagedReply;
 }
@@ -151,7 +151,7 @@ void RaiseDragonSlots(TownObject& own, int32_t more, int32_t shopId, UseOutcome&
     outcome.slotBought = true;
 }
 
-UseOutcome ApplyUseEffect(const FieldLinks& field, TownObject& own, const PropertyTree& effect,
+UseOutcome ApplyUseEffect(const ShopReplyViews& field, TownObject& own, const PropertyTree& effect,
                           int32_t shopId) {
     UseOutcome outcome;
     outcome.kind = effect.GetString("EFFECT_TYPE_STRING");
@@ -176,7 +176,7 @@ UseOutcome ApplyUseEffect(const FieldLinks& field, TownObject& own, const Proper
     return outcome;
 }
 
-void UpdateScreensAfterUse(const FieldLinks& field, const UseOutcome& outcome, bool hadEffect) {
+void UpdateScreensAfterUse(const ShopReplyViews& field, const UseOutcome& outcome, bool hadEffect) {
     RefreshShownField(field);
     SceneShopCatalog& shop = SceneShopCatalog::Get();
     const EffectMessages messages = MessagesOf(hadEffect ? outcome.kind : std::string());
@@ -209,7 +209,7 @@ void UpdateScreensAfterUse(const FieldLinks& field, const UseOutcome& outcome, b
 
 }  // namespace
 
-int HandleShopBuyNPlace(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleShopBuyNPlace(const ShopReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     CloseLoadingOnReturn closeLoading;
     const int32_t status = reply.GetInt("S");
     if (status != 0) return ShowPopupForStatus(kPlacePopups, status) ? 0 : status;
@@ -234,7 +234,7 @@ int HandleShopBuyNPlace(const FieldLinks& field, ServerMessageHandler&, Property
     return 0;
 }
 
-int HandleShopBuyNPlaceDragon(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleShopBuyNPlaceDragon(const ShopReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     CloseLoadingOnReturn closeLoading;
     const int32_t status = reply.GetInt("S");
     if (status != 0) {
@@ -273,7 +273,7 @@ int HandleShopBuyNPlaceDragon(const FieldLinks& field, ServerMessageHandler&, Pr
     return 0;
 }
 
-int HandleShopBuyNUse(const FieldLinks& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleShopBuyNUse(const ShopReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
     CloseLoadingOnReturn closeLoading;
     const int32_t status = reply.GetInt("S");
     if (status != 0) {
@@ -327,13 +327,13 @@ int HandleShopLimitList(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-void RegisterShopReplyHandlers(const FieldLinks& field) {
+void RegisterShopReplyHandlers(const ShopReplyViews& field) {
     using namespace ProtocolId;
     RegisterReplyHandler(ShopBuyNPlace, WithField(field, HandleShopBuyNPlace));
     RegisterReplyHandler(ShopBuyNPlaceDragon, WithField(field, HandleShopBuyNPlaceDragon));
     RegisterReplyHandler(ShopBuyNUse, WithField(field, HandleShopBuyNUse));
     RegisterReplyHandler(ShopLimitList, HandleShopLimitList);
-    RegisterEventReplyHandlers(field);
+    RegisterEventReplyHandlers();
     static bool hooked = false;
     if (!hooked) AddAccountStateForgetter([] { SceneShopCatalog::Get().ForgetAccount(); });
     hooked = true;

@@ -1,16 +1,20 @@
 #pragma once
+#include "Scene/GameScene/Field/FieldViews.h"
 // Reply handlers of the shop's requests: buy and place a building (5002), buy and place a dragon
 // with its lair (5003), buy and use an item (5004), and the limited rows' purchase records (5005).
 // Each returns 0 when the reply is handled (also when it showed its own popup for a status it
 // knows), otherwise the server status for the dispatcher's standard handling.
 class PropertyTree;
-struct FieldLinks;
+// The views of the field the shop replies use.
+using ShopReplyViews = FieldViews<FieldLink::Town, FieldLink::Readouts, FieldLink::Hud, FieldLink::Balloons,
+                                  FieldLink::Placement>;
 class ServerMessageHandler;
 
-int HandleShopBuyNPlace(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
-int HandleShopBuyNPlaceDragon(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
-int HandleShopBuyNUse(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleShopBuyNPlace(const ShopReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleShopBuyNPlaceDragon(const ShopReplyViews& field, ServerMessageHandler& handler,
+                              PropertyTree& reply);
+int HandleShopBuyNUse(const ShopReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);
 int HandleShopLimitList(ServerMessageHandler& handler, PropertyTree& reply);
 
 // Registers the handlers and the shop's per-account and billing hooks.
-void RegisterShopReplyHandlers(const FieldLinks& field);
+void RegisterShopReplyHandlers(const ShopReplyViews& field);

@@ -7,7 +7,7 @@
 #include "Data/OBJECT_KIND.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ScreenRoles.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
@@ -92,8 +92,8 @@ void LoadLoginEvents(StartOfFieldFlags& flags, const PropertyTree& data) {
     }
 }
 
-void RegisterShopAccountHooks(const FieldLinks& field) {
-    RegisterLoginReplyPart(LoginReplyPart::Events, [&field](const LoginReply& login) {
+void RegisterShopAccountHooks(const ShopHookViews& field) {
+    RegisterLoginReplyPart(LoginReplyPart::Events, [field](const LoginReply& login) {
         LoadLoginEvents(field.startFlags(), login.data);
     });
     SetScreenOfRole(ScreenRole::SpotDiscount, SceneSpotDiscount::kName);

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Shop/RewardScenes.h"
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
@@ -35,11 +34,11 @@ void RegisterShopHandoffs() {
 
 }  // namespace
 
-void RegisterShopFeature(FeatureParts parts) {
-    if (parts.accountHooks) RegisterShopAccountHooks(*parts.field);
+void RegisterShopFeature(FeatureParts parts, const ShopFeatureViews& field) {
+    if (parts.accountHooks) RegisterShopAccountHooks(field);
     RegisterShopHandoffs();
     if (!parts.screens) return;
-    SceneShopCatalog::Register(*parts.field);
+    SceneShopCatalog::Register(field);
     RegisterRewardScenes();
-    RegisterShopReplyHandlers(*parts.field);
+    RegisterShopReplyHandlers(field);
 }

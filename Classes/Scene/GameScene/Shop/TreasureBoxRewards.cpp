@@ -7,8 +7,8 @@
 #include "Data/OBJECT_KIND.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldObjectBalloons.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "State/TownObject.h"
 
 namespace treasure_box {
@@ -35,7 +35,7 @@ const PropertyTree* LairsOf(const PropertyTree& element) {
     return extra != nullptr && extra->HasKey("LAIR_LIST") ? extra : nullptr;
 }
 
-void AddReward(const FieldLinks& field, TownObject& own, const PropertyTree& element,
+void AddReward(const TreasureBoxViews& field, TownObject& own, const PropertyTree& element,
                const char* reportReason) {
     const PropertyTree* reward = element.GetObject("REWARD");
     if (reward == nullptr) return;
@@ -78,7 +78,7 @@ bool IsWholeRewardList(const PropertyTree& effect) {
     return true;
 }
 
-void ApplyRewards(const FieldLinks& field, TownObject& own, const PropertyTree& effect,
+void ApplyRewards(const TreasureBoxViews& field, TownObject& own, const PropertyTree& effect,
                   const char* reportReason) {
     RewardItemList::Get().Clear();
     for (int32_t i = 0, size = effect.GetArraySize("DATA"); i < size; ++i) {

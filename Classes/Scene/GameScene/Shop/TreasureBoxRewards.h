@@ -5,7 +5,10 @@
 // town's lairs once and gives that element alone the look of the lair's dragon.
 #include <cstdint>
 
-struct FieldLinks;
+#include "Scene/GameScene/Field/FieldViews.h"
+
+// The views of the field a box's rewards use.
+using TreasureBoxViews = FieldViews<FieldLink::Balloons>;
 class PropertyTree;
 class TownObject;
 
@@ -19,6 +22,6 @@ bool IsWholeRewardList(const PropertyTree& effect);
 
 // Empties the reward list, then appends and applies every reward in reply order. With a reason,
 // a reward of id 1 and a count of 1 or more is also reported to analytics under it.
-void ApplyRewards(const FieldLinks& field, TownObject& own, const PropertyTree& effect,
+void ApplyRewards(const TreasureBoxViews& field, TownObject& own, const PropertyTree& effect,
                   const char* reportReason);
 }  // namespace treasure_box

@@ -5,7 +5,7 @@
 #include "Network/ScreenRoles.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/NoticeManager.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
 #include "Scene/GameScene/Startup/ScenePrologue.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
@@ -31,9 +31,9 @@ void NameOwnTown(const LoginReply&) {
 
 }  // namespace
 
-void RegisterTitleAccountHooks(const FieldLinks& field) {
+void RegisterTitleAccountHooks(const TitleHookViews& field) {
     RegisterLoginReplyPart(LoginReplyPart::Notices,
-                           [&field](const LoginReply& login) { LoadNotices(field.startFlags(), login); });
+                           [field](const LoginReply& login) { LoadNotices(field.startFlags(), login); });
     RegisterLoginReplyPart(LoginReplyPart::OwnNickname, NameOwnTown);
     RegisterLoginReplyPart(LoginReplyPart::TitleWaitsForTap,
                            [](const LoginReply&) { SceneTitle::Get().waitingForTap = true; });

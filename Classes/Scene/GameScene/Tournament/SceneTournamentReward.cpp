@@ -10,7 +10,7 @@
 #include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/GameStateManager.h"
@@ -33,7 +33,7 @@ constexpr int32_t kRewardPopupFlyFlag = 1;
 
 SceneTournamentReward& SceneTournamentReward::Get() { return KeptScene<SceneTournamentReward>::Get(); }
 
-void SceneTournamentReward::Register(const FieldLinks& field) {
+void SceneTournamentReward::Register(const TournamentRewardViews& field) {
     field_.Keep(field);
     KeptScene<SceneTournamentReward>::Register(kName);
 }

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "Scene/GameScene/Common/RewardItem.h"
-#include "Scene/GameScene/Field/HandedFieldLinks.h"
+#include "Scene/GameScene/Field/HandedFieldViews.h"
 #include "UI/Scene.h"
+
+// The views of the field the tournament reward screen uses.
+using TournamentRewardViews = FieldViews<FieldLink::Held, FieldLink::Town>;
 
 class SceneTournamentReward : public Scene {
 public:
@@ -19,7 +22,7 @@ public:
 
     static SceneTournamentReward& Get();
     // The town field's views, handed at registration, through which the screen reaches the field.
-    static void Register(const FieldLinks& field);
+    static void Register(const TournamentRewardViews& field);
 
     SceneTournamentReward();
     ~SceneTournamentReward() override;
@@ -46,7 +49,7 @@ public:
     int64_t okTimeMs = -1;
 
 private:
-    static inline HandedFieldLinks field_{"SceneTournamentReward"};
+    static inline HandedFieldViews<TournamentRewardViews> field_{"SceneTournamentReward"};
     void BuildUI();
     void ShowTitle();
     void ShowDragon();

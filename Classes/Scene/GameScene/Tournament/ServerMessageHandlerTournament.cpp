@@ -6,9 +6,9 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Platform/Analytics.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldObjectBalloons.h"
 #include "Scene/GameScene/Field/FieldReadouts.h"
+#include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Tournament/SceneTournamentList.h"
 #include "Scene/GameScene/Tournament/SceneTournamentReward.h"
@@ -72,7 +72,8 @@ bool ReadTournamentTreasures(const PropertyTree& reply, std::vector<TournamentRe
     return true;
 }
 
-int HandleTournamentStart(const FieldLinks& field, ServerMessageHandler& /*handler*/, PropertyTree& reply) {
+int HandleTournamentStart(const TournamentReplyViews& field, ServerMessageHandler& /*handler*/,
+                          PropertyTree& reply) {
     TownObject* own = GameStateManager::Get().GetMyTown();
     TournamentRecord* record = own != nullptr ? own->tournament.get() : nullptr;
     const int32_t status = reply.GetInt("S");
@@ -104,7 +105,8 @@ int HandleTournamentStart(const FieldLinks& field, ServerMessageHandler& /*handl
     return 0;
 }
 
-int HandleTournamentFinish(const FieldLinks& field, ServerMessageHandler& /*handler*/, PropertyTree& reply) {
+int HandleTournamentFinish(const TournamentReplyViews& field, ServerMessageHandler& /*handler*/,
+                           PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     TownObject* own = GameStateManager::Get().GetMyTown();
@@ -142,7 +144,7 @@ int HandleTournamentFinish(const FieldLinks& field, ServerMessageHandler& /*hand
     return 0;
 }
 
-void RegisterTournamentReplyHandlers(const FieldLinks& field) {
+void RegisterTournamentReplyHandlers(const TournamentReplyViews& field) {
     RegisterReplyHandler(ProtocolId::TournamentStart, WithField(field, HandleTournamentStart));
     RegisterReplyHandler(ProtocolId::TournamentFinish, WithField(field, HandleTournamentFinish));
 }

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "Scene/GameScene/Field/FieldViews.h"
+
 class PropertyTree;
-struct FieldLinks;
+// The views of the field the tournament replies use.
+using TournamentReplyViews = FieldViews<FieldLink::Held, FieldLink::Town, FieldLink::Balloons>;
 class ServerMessageHandler;
 
 struct TournamentReward {
@@ -26,7 +29,9 @@ bool ReadTournamentRewards(const PropertyTree& data, std::vector<TournamentRewar
 // the bound.
 bool ReadTournamentTreasures(const PropertyTree& reply, std::vector<TournamentReward>& out);
 
-int HandleTournamentStart(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
-int HandleTournamentFinish(const FieldLinks& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleTournamentStart(const TournamentReplyViews& field, ServerMessageHandler& handler,
+                          PropertyTree& reply);
+int HandleTournamentFinish(const TournamentReplyViews& field, ServerMessageHandler& handler,
+                           PropertyTree& reply);
 
-void RegisterTournamentReplyHandlers(const FieldLinks& field);
+void RegisterTournamentReplyHandlers(const TournamentReplyViews& field);

@@ -4,9 +4,9 @@
 #include "Scene/GameScene/Tournament/SceneTournamentReward.h"
 #include "Scene/GameScene/Tournament/ServerMessageHandlerTournament.h"
 
-void RegisterTournamentFeature(FeatureParts parts) {
+void RegisterTournamentFeature(FeatureParts parts, const TournamentFeatureViews& field) {
     if (!parts.screens) return;
     SceneTournamentList::Register();
-    SceneTournamentReward::Register(*parts.field);
-    RegisterTournamentReplyHandlers(*parts.field);
+    SceneTournamentReward::Register(field);
+    RegisterTournamentReplyHandlers(field);
 }
