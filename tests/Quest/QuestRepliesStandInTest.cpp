@@ -13,6 +13,7 @@
 #include "Scene/GameScene/FieldCore/FieldSubPanel.h"
 #include "Scene/GameScene/FieldCore/QuestInfoView.h"
 #include "Scene/GameScene/FieldCore/QuestStripView.h"
+#include "Scene/GameScene/FieldPanels/FieldQuestInfo.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
 #include "State/TownObject.h"
