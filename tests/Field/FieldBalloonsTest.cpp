@@ -193,7 +193,7 @@ TEST_F(FieldBalloonsTest, CloseDragonMenuWithoutADragonDoesNothing) {
     const int64_t opened = Field().Batches().Feeds().opened;
     ASSERT_NE(opened, -1);
     SetFieldSelection(Field(), {.object = lair_->id});
-    Field().CloseDragonMenu();
+    Field().Balloons().CloseDragonMenu();
     EXPECT_EQ(Field().Selection().ObjectId(), lair_->id);
     EXPECT_EQ(Field().Batches().Feeds().opened, opened);  // nothing sent
     EXPECT_EQ(Field().Batches().Feeds().xpSum, 10);
@@ -205,7 +205,7 @@ TEST_F(FieldBalloonsTest, CloseDragonMenuClosesTheDragonsBalloon) {
     Field().DragonSprites().Bind(3, dragon->id);
     AddPanelChild(*dragon, "DragonBalloon");
     SetFieldSelection(Field(), {.object = dragon->id, .dragon = 3});
-    Field().CloseDragonMenu();
+    Field().Balloons().CloseDragonMenu();
     EXPECT_FALSE(HasKeptChild(dragon, "DragonBalloon"));
     EXPECT_EQ(Field().Selection().DragonNo(), -1);
     EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);

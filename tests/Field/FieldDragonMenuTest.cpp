@@ -10,6 +10,7 @@
 #include "Graphics/SpriteResourceManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/EffectSprite.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -203,7 +204,7 @@ TEST_F(FieldDragonMenuTest, ClosingTheMenuDrawsTheDragonAsItIsAgain) {
     Field().SelectObject(dragon->id);
     Field().DragonMenu().Show(kDragonNo);
     ASSERT_FALSE(dragon->mainImage->GetColor() == plain) << "chosen: drawn darker";
-    Field().CloseDragonMenu();
+    Field().Balloons().CloseDragonMenu();
     EXPECT_EQ(dragon->mainImage->GetColor(), plain);
     EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
     EXPECT_EQ(Field().Selection().DragonNo(), -1);

@@ -283,7 +283,7 @@ TEST_F(FieldEditPanel, ThePanelOffersWhatTheObjectAllows) {
         ForgetPopups();
         RemoveFieldObjects(Field());
         SetFieldSelection(Field(), {.object = kNoObjectId});
-        Field().TownEdit().ForgetEditedObject();
+        Field().Selection().ForgetEditedObject();
         Own().fieldObjects.clear();
     }
 }
@@ -520,7 +520,7 @@ TEST_F(FieldEditPanel, APlacementPreviewGetsThePanelWithoutSaleAndTheTutorialsAr
     RanchOnTileObjectInstance* preview = Place(kHouse, {10, 10});
     Field().Placement().EnterMoveMode(preview->id);
     EXPECT_EQ(Field().Selection().Mode(), kFieldMoveOne);
-    EXPECT_EQ(Field().TownEdit().EditedObjectId(), preview->id);
+    EXPECT_EQ(Field().Selection().EditedObjectId(), preview->id);
     ASSERT_NE(Child(preview, kPanel), nullptr);
     EXPECT_FALSE(PanelWidget(preview, "SellButton_EditScene")->IsRender());
     EXPECT_TRUE(PanelWidget(preview, "CancelButton_EditScene")->IsRender()) << "mode 1 cancels the order";
@@ -547,7 +547,7 @@ TEST_F(FieldEditPanel, AnOrderArrivingWhileAMenuIsOpenHangsThePanelOnItsPreview)
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(Field().Selection().Mode(), kFieldMoveOne);
     EXPECT_EQ(Field().Selection().ObjectId(), preview->id);
-    EXPECT_EQ(Field().TownEdit().EditedObjectId(), preview->id);
+    EXPECT_EQ(Field().Selection().EditedObjectId(), preview->id);
     EXPECT_NE(Child(preview, kPanel), nullptr);
     EXPECT_FALSE(HasKeptChild(house, kPanel)) << "the building whose menu was open is not being placed";
     EXPECT_FALSE(HasKeptChild(house, "ObjectBalloon"));
@@ -619,7 +619,7 @@ TEST_F(FieldEditPanel, CancelMovePutsARefusedObjectBackAsItsRecordSays) {
                   std::make_pair(standsAt.x, standsAt.y));
         EXPECT_FALSE(HasKeptChild(shed, kPanel));
         EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
-        EXPECT_EQ(Field().TownEdit().EditedObjectId(), kNoObjectId);
+        EXPECT_EQ(Field().Selection().EditedObjectId(), kNoObjectId);
         TearDown();
         SetUp();
     }

@@ -247,7 +247,7 @@ TEST_F(FieldOrders, AResearchCollectedOffItsTrailBringsTheDragonHome) {
     const GridCell home{22, 15};
     ASSERT_NE(StandDragon(dragon, home), nullptr);
     dragon.researchId = 1;
-    Field().KeepDragonSpot(dragon, Field().Objects().FindObjectByRecordNo(40 + dragon.number), 205);
+    Field().KeepDragonSpot(dragon, 205);
     ASSERT_NE(KeeperOf(dragon), nullptr);
     dragon.researchEndMs = now - 1000;
     dragon.receiptCount = 0;

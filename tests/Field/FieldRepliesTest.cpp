@@ -125,7 +125,7 @@ TEST_F(FieldReplies, SaleOfADragonsHomeTakesTheDragonOutOfTheTown) {
     EXPECT_EQ(OwnTown().GetFieldObjectData(21), nullptr);
     EXPECT_EQ(OwnTown().GetDragonData(15), nullptr) << "the dragon left with its home";
     EXPECT_EQ(OwnTown().dragons.size(), dragonsBefore - 1);
-    EXPECT_EQ(Field().GetDragonSpriteId(15), kNoObjectId);
+    EXPECT_EQ(Field().DragonSprites().IdOf(15), kNoObjectId);
     EXPECT_EQ(Field().Objects().FindObjectByRecordNo(21), nullptr);
     EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
     EXPECT_TRUE(TownRewardManager::Get().Drops().empty());
@@ -471,7 +471,7 @@ TEST_F(FieldReplies, AnUpgradedDragonObjectStandsItsDragonOrItsSpotKeeper) {
         FieldObjectData* record = OwnTown().GetFieldObjectData(c.objectNo);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->dragonNo, c.dragonNo);
-        const uint32_t spriteId = Field().GetDragonSpriteId(c.dragonNo);
+        const uint32_t spriteId = Field().DragonSprites().IdOf(c.dragonNo);
         if (c.keeperClass < 0) {
             EXPECT_EQ(spriteId, kNoObjectId);
             continue;

@@ -194,7 +194,8 @@ DragonData& FieldSceneTest::AddDragonWithSpot(TownObject& town, int32_t dragonNo
 }
 
 DragonSprite* FieldSceneTest::DragonObject(int32_t dragonNo) {
-    return dynamic_cast<DragonSprite*>(field_->Objects().GetObjectById(field_->GetDragonSpriteId(dragonNo)));
+    return dynamic_cast<DragonSprite*>(
+        field_->Objects().GetObjectById(field_->DragonSprites().IdOf(dragonNo)));
 }
 
 UIElement* FieldSceneTest::Child(const RanchOnTileObjectInstance* object, std::string_view name) {

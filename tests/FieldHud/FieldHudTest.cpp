@@ -9,6 +9,7 @@
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/FieldClickDispatch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
 #include "Scene/GameScene/FieldCore/FieldSubPanel.h"
@@ -220,6 +221,54 @@ TEST_F(FieldHud, QuestInfoLaysOneBackScreenAndTakesItAway) {
     Field().Hud().ShowSubPanel(EUGQuestInfo, false, false);
     EXPECT_EQ(Field().GetChild("Background_BackScreen"), nullptr);
     EXPECT_FALSE(Field().Hud().IsSubPanelShown(EUGQuestInfo));
+}
+
+// The friend list and the quest information cover the field: whichever opens, the dragon's balloon
+// menu and the locked land's unlock balloon close and are no longer picked, with either or both up.
+TEST_F(FieldHud, WhatCoversTheFieldClosesTheDragonsMenuAndTheUnlockBalloon) {
+    Build(false);
+    ShowField();
+    constexpr int32_t kPickedDragon = 3;
+    RanchOnTileObjectInstance* dragon = Place(400, {12, 12});
+    ASSERT_NE(dragon, nullptr);
+    Field().DragonSprites().Bind(kPickedDragon, dragon->id);
+    const struct {
+        const char* opened;
+        void (*open)(SceneMainField& field);
+    } covers[] = {
+        {"friend list",
+         [](SceneMainField& field) {
+             field.Clicks().Friends().OnFriendListOpenClick("FriendPanel_MainField", 0);
+         }},
+        {"quest information",
+         [](SceneMainField& field) { field.Hud().ShowSubPanel(EUGQuestInfo, true, false); }},
+    };
+    const struct {
+        bool dragonMenu;
+        bool unlockBalloon;
+    } ups[] = {{true, false}, {false, true}, {true, true}};
+    for (const auto& cover : covers) {
+        for (const auto& up : ups) {
+            SCOPED_TRACE(std::string(cover.opened) + (up.dragonMenu ? " over the dragon's menu" : "") +
+                         (up.unlockBalloon ? " over the unlock balloon" : ""));
+            Field().Hud().ShowSubPanel(EUGQuestInfo, false, false);
+            dragon->UpdateBalloons();  // a menu closed in the round before leaves now
+            if (up.dragonMenu) {
+                AddPanelChild(*dragon, SceneMainField::kDragonBalloonName);
+                SetFieldSelection(Field(), {.object = dragon->id, .dragon = kPickedDragon});
+            }
+            if (up.unlockBalloon) {
+                Field().AddChild(std::make_unique<UIPanel>(SceneMainField::kUnlockTilePanelName));
+                SetFieldSelection(Field(), {.tileGroup = 100});
+            }
+            cover.open(Field());
+            EXPECT_FALSE(HasKeptChild(dragon, SceneMainField::kDragonBalloonName));
+            EXPECT_EQ(Field().Selection().DragonNo(), -1);
+            EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
+            EXPECT_EQ(Field().GetChild(SceneMainField::kUnlockTilePanelName), nullptr);
+            EXPECT_EQ(Field().Selection().TileGroup(), -1);
+        }
+    }
 }
 
 // The fill of a gauge's part 1 as a share of its track.

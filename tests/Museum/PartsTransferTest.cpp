@@ -613,7 +613,7 @@ TEST_F(PartsTransferEffectArt, TheMergeWaitsForTheDissolveToEnd) {
 TEST_F(PartsTransferEffectArt, ASuccessRedressesTheBaseOnTheFieldAndStandsItUp) {
     ChooseJadeTakesEmbersBody();
     auto* jade =
-        dynamic_cast<DragonSprite*>(Field().Objects().GetObjectById(Field().GetDragonSpriteId(kJade)));
+        dynamic_cast<DragonSprite*>(Field().Objects().GetObjectById(Field().DragonSprites().IdOf(kJade)));
     ASSERT_NE(jade, nullptr);
     Sprite* body = jade->GetSprite();
     ASSERT_NE(body, nullptr);

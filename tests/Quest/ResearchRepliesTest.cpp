@@ -14,6 +14,7 @@
 #include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldClickDispatch.h"
 #include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -136,7 +137,7 @@ TEST_F(ResearchReplies, ADragonAwayAtTheTournamentIsOfferedNoResearch) {
     for (const bool entered : {true, false}) {
         SCOPED_TRACE(entered);
         entry.enteredDragonNo = entered ? kHomeDragon : 0;
-        Field().CloseDragonMenu();
+        Field().Balloons().CloseDragonMenu();
         Field().DragonMenu().Show(kHomeDragon);
         ASSERT_NE(researchButton(), nullptr);
         EXPECT_EQ(researchButton()->IsRender(), !entered);

@@ -87,7 +87,8 @@ TEST(BreedingScenario, AMatingWithARestingPartnerIsRefusedAndTheHatcherysEggsHat
     ASSERT_TRUE(OpenADragonMenu(game));
     SceneMainField& field = *GetSceneMainField();
     const int32_t partner = field.Selection().DragonNo();
-    const RanchOnTileObjectInstance* sprite = field.Objects().GetObjectById(field.GetDragonSpriteId(partner));
+    const RanchOnTileObjectInstance* sprite =
+        field.Objects().GetObjectById(field.DragonSprites().IdOf(partner));
     ASSERT_NE(sprite, nullptr);
     ASSERT_TRUE(TapObjectPanelButton(game, *sprite, SceneMainField::kDragonBalloonName,
                                      "MateRequestPanel_DragonPanel", 1));

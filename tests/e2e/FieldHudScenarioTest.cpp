@@ -18,6 +18,7 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
@@ -491,7 +492,7 @@ TEST(FieldHudScenario, MenusAndBalloonsStandClearOfTheHudsSideButtons) {
         EXPECT_EQ(MenusUnderTheHud(), std::vector<std::string>{});
         EXPECT_EQ(BalloonsUnderTheHud(), std::vector<std::string>{});
         EXPECT_FALSE(game.SaveShot(std::string("FieldHudScenario.MenuBesideTheHud.") + row.name).empty());
-        field.CloseDragonMenu();
+        field.Balloons().CloseDragonMenu();
         field.RefreshObjectBalloons();
         ASSERT_TRUE(game.StepFrames(5));
     }

@@ -131,7 +131,7 @@ TEST(FieldTapsScenario, ATapOnOpenGroundClosesADragonsMenu) {
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     SceneMainField& field = *GetSceneMainField();
     ASSERT_TRUE(TapDragon(game, kIdleDragon));
-    const uint32_t sprite = field.GetDragonSpriteId(kIdleDragon);
+    const uint32_t sprite = field.DragonSprites().IdOf(kIdleDragon);
     const RanchOnTileObjectInstance* dragon = field.Objects().GetObjectById(sprite);
     ASSERT_NE(dragon, nullptr);
     ASSERT_TRUE(game.StepFrames(30));  // the camera eases to the dragon

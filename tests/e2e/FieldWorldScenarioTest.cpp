@@ -244,7 +244,7 @@ TEST(FieldWorldScenario, AnOrderArrivingWhileABuildingsMenuIsOpenIsPlacedOnItsOw
     ASSERT_NE(preview, nullptr);
     ASSERT_NE(preview, mine);
     EXPECT_EQ(field.Selection().ObjectId(), preview->id);
-    EXPECT_EQ(field.TownEdit().EditedObjectId(), preview->id);
+    EXPECT_EQ(field.Selection().EditedObjectId(), preview->id);
     EXPECT_TRUE(preview->HasChildElement(SceneMainField::kEditPanelName));
     EXPECT_FALSE(mine->HasChildElement(SceneMainField::kEditPanelName)) << "the mine is not being moved";
     EXPECT_FALSE(menuOpen()) << "its menu closed";

@@ -47,7 +47,7 @@ bool OpenRequestOnPartner(ScenarioDriver& game) {
     if (!TapDragon(game, kPartnerNotResting)) return false;
     SceneMainField& field = *GetSceneMainField();
     const RanchOnTileObjectInstance* sprite =
-        field.Objects().GetObjectById(field.GetDragonSpriteId(kPartnerNotResting));
+        field.Objects().GetObjectById(field.DragonSprites().IdOf(kPartnerNotResting));
     if (sprite == nullptr ||
         !TapObjectPanelButton(game, *sprite, SceneMainField::kDragonBalloonName,
                               "MateRequestPanel_DragonPanel", 1) ||

@@ -18,6 +18,7 @@
 #include "App/PropertyTree.h"
 #include "App/TextInputBridge.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
@@ -174,7 +175,7 @@ void FeedTheHatchling(ScenarioDriver& game, Kept& kept) {
     EXPECT_EQ(std::pair(record->GetInt("LEVEL"), record->GetInt("XP")), std::pair(2, 8)) << "the store";
     EXPECT_EQ(stored->GetInt("T", 5), Own().hearts) << "the hearts the screen took";
     kept.hatchling = {dragon->level, dragon->xp};
-    GetSceneMainField()->CloseDragonMenu();
+    GetSceneMainField()->Balloons().CloseDragonMenu();
     ASSERT_TRUE(game.WaitUntil(Idle, 60));
 }
 

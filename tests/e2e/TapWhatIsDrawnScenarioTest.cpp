@@ -22,6 +22,7 @@
 #include "Graphics/RCTexture.h"
 #include "Network/HttpClient.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -243,7 +244,7 @@ bool ClearTheField(ScenarioDriver& game, SceneMainField& field, RanchOnTileObjec
     };
     if (!game.WaitUntil(answered, 240) || !BackToField(game)) return false;
     field.RefreshObjectBalloons();
-    field.CloseDragonMenu();
+    field.Balloons().CloseDragonMenu();
     field.RemoveChild(SceneMainField::kUnlockTilePanelName);
     SetFieldSelection(field, {.tileGroup = -1});
     object.RemoveChildElement("TournamentProgress");
@@ -392,7 +393,7 @@ TEST(TapWhatIsDrawnScenario, TapsWorkRightAfterTheDeviceClockIsSetBack) {
         ASSERT_TRUE(TapDragonBody(game, kIdleDragon));
         EXPECT_FALSE(field.Hud().IsSubPanelShown(EUGFriendList));
         EXPECT_EQ(field.Selection().DragonNo(), kIdleDragon);
-        field.CloseDragonMenu();
+        field.Balloons().CloseDragonMenu();
     }
 }
 

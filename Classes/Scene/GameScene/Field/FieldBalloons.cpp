@@ -15,8 +15,8 @@
 #include "Graphics/Camera.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldDragonSprites.h"
-#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/FieldWidgetNames.h"
+#include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
@@ -249,9 +249,9 @@ void FieldBalloons::RefreshObjectBalloons() {
     }
     if (world_.selection.Mode() == kFieldMoveOne) {
         if (selected != nullptr && selected->IsPlacementType3()) RefreshNeighbourFloors(*selected);
-        world_.objects.RemoveObject(placement_.Order().previewObjectId, false);
+        world_.objects.RemoveObject(placementOrder_.previewObjectId, false);
     }
-    placement_.DropOrder();
+    placementOrder_.Drop();
     world_.scene.SelectObject(kNoObjectId);
 }
 

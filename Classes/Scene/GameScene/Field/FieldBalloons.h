@@ -13,7 +13,6 @@ class FieldDragonSprites;
 class FieldEventQueue;
 class FieldHud;
 class FieldObjectData;
-class FieldPlacement;
 class FieldSceneCalls;
 class FieldSelection;
 class RanchOnTileObjectInstance;
@@ -21,25 +20,26 @@ class RanchOnTileObjectManager;
 class UIElement;
 class UIPanel;
 struct FieldLandmarks;
+struct PendingPlacement;
 
 class FieldBalloons final : public FieldObjectBalloons {
 public:
     // The balloons hang on the field's objects (the landmarks say which) and its dragons' sprites;
     // the menus report to the panel given (the field scene). Closing them drops the order being
-    // placed and the selection, flushes the hearts batch and puts the HUD's panels back; a live
-    // lair mark is rebuilt through the event queue.
+    // placed (and its preview while it is moved) and the selection, flushes the hearts batch and
+    // puts the HUD's panels back; a live lair mark is rebuilt through the event queue.
     struct Targets {
         FieldWorldParts world;
         FieldEventQueue& eventQueue;
         FieldBatchBook& batches;
-        FieldPlacement& placement;
+        PendingPlacement& placementOrder;
         UIPanel& menuParent;
     };
     explicit FieldBalloons(const Targets& targets)
         : world_(targets.world),
           eventQueue_(targets.eventQueue),
           batches_(targets.batches),
-          placement_(targets.placement),
+          placementOrder_(targets.placementOrder),
           menuParent_(targets.menuParent) {}
 
     void RefreshLairBalloon() override;
@@ -76,6 +76,6 @@ private:
     FieldWorldParts world_;
     FieldEventQueue& eventQueue_;
     FieldBatchBook& batches_;
-    FieldPlacement& placement_;
+    PendingPlacement& placementOrder_;
     UIPanel& menuParent_;
 };

@@ -9,7 +9,10 @@
 #include "App/DeveloperSwitch.h"
 #include "App/LocalizedTextTable.h"
 #include "App/StringUtil.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 #include "Scene/GameScene/FieldPanels/ResearchListPanel.h"
@@ -158,8 +161,14 @@ FieldClickDispatch::FieldClickDispatch(const Targets& targets)
       visitorList_(targets.visitorList),
       researchList_(targets.dragons.researchList),
       groups_{FieldMenuButtons(targets.menus),
-              FieldFriendButtons(targets.menus.hud, targets.friendList, targets.menus.scene,
-                                 targets.menus.selection, targets.menus.marks),
+              FieldFriendButtons({.hud = targets.menus.hud,
+                                  .friendList = targets.friendList,
+                                  .scene = targets.menus.scene,
+                                  .selection = targets.menus.selection,
+                                  .marks = targets.menus.marks,
+                                  .dragonBalloon = targets.menus.balloons,
+                                  .unlockBalloon = targets.lockedLand,
+                                  .answers = targets.menus.popupAnswers}),
               FieldDragonButtons(targets.dragons)} {}
 
 int32_t FieldClickDispatch::OnWidgetEvent(const std::string& name, int32_t event) {

@@ -15,6 +15,7 @@
 class FieldFriendList;
 class FieldHud;
 class FieldVisitorList;
+class LockedLandTaps;
 class ResearchListPanel;
 
 class FieldClickDispatch {
@@ -22,14 +23,16 @@ public:
     // A click handler: the widget's name and the number a numbered name carries (0 for the others).
     using Handler = void (*)(FieldClickDispatch& dispatch, const std::string& name, int32_t number);
 
-    // What the menu and dragon button groups act on, and the friend and visitor lists; the friend
-    // buttons act on the menus' HUD, marks, scene and selection and on the friend list. The
-    // dispatch itself closes the HUD's tooltip and notes the side lists' scroll offsets.
+    // What the menu and dragon button groups act on, the friend and visitor lists, and the locked
+    // land's unlock balloon; the friend buttons act on the menus' HUD, marks, scene, selection,
+    // balloons and popup answers, on the friend list and on the unlock balloon. The dispatch itself
+    // closes the HUD's tooltip and notes the side lists' scroll offsets.
     struct Targets {
         FieldMenuButtons::Targets menus;
         FieldDragonButtons::Targets dragons;
         FieldFriendList& friendList;
         FieldVisitorList& visitorList;
+        LockedLandTaps& lockedLand;
     };
     explicit FieldClickDispatch(const Targets& targets);
 

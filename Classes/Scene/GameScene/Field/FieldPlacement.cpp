@@ -260,7 +260,7 @@ int32_t FieldPlacement::ConfirmPendingPlacement() {
 
 void FieldPlacement::EndPlacement() {
     field_.balloons.RefreshObjectBalloons();
-    field_.townEdit.ForgetEditedObject();
+    field_.selection.ForgetEditedObject();
     field_.scene.SetEditMode(kFieldNormal);
 }
 
@@ -313,7 +313,7 @@ void FieldPlacement::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {
         }
     }
     field_.scene.SelectObject(kNoObjectId);
-    field_.townEdit.ForgetEditedObject();
+    field_.selection.ForgetEditedObject();
     field_.scene.RefreshResourcePanel();
     const TownObject* own = GameStateManager::Get().GetMyTown();
     bool again = placed != nullptr && !dragon;

@@ -17,24 +17,24 @@ class FieldSelection;
 class FieldSidePanels;
 class RanchOnTileObjectInstance;
 class RanchOnTileObjectManager;
-class TownEditMode;
 
 class FieldPlacement final : public FieldPlacementOrders {
 public:
-    // What the placement reads and changes: the field's objects, its mode and its dragons' sprites
-    // (held by reference), the scene's mode and selection, the town edit (its object in hand), the
-    // balloons and the help panels (the HUD's readouts through the scene).
+    // What the placement reads and changes: the order it places (the scene's, which the balloons
+    // drop as they close), the field's objects, its mode, the object in hand and its dragons'
+    // sprites (held by reference), the scene's mode and selection, the balloons and the help panels
+    // (the HUD's readouts through the scene).
     struct Targets {
+        PendingPlacement& order;
         RanchOnTileObjectManager& objects;
-        const FieldSelection& selection;
+        FieldSelection& selection;
         FieldDragonSprites& dragonSprites;
         FieldSceneCalls& scene;
-        TownEditMode& townEdit;
         FieldBalloons& balloons;
         FieldSidePanels& sidePanels;
     };
 
-    explicit FieldPlacement(const Targets& targets) : field_(targets) {}
+    explicit FieldPlacement(const Targets& targets) : field_(targets), order_(targets.order) {}
 
     // The order waiting to be placed, or the move of an object (kind -1: none).
     const PendingPlacement& Order() const override { return order_; }
@@ -48,7 +48,7 @@ public:
     // The preview turned (or not) as the player left it.
     void SetFlipped(bool flipped) { order_.flipped = flipped ? 1 : 0; }
     // The order is given up (its preview, if any, is the caller's to remove).
-    void DropOrder() { order_.kind = PendingPlacement::kNothing; }
+    void DropOrder() { order_.Drop(); }
     // Nothing to place any more, and no preview (start-up state).
     void Clear() { order_ = {}; }
 
@@ -69,5 +69,5 @@ private:
     void ContinuePlacement(const RanchOnTileObjectInstance& placed);
 
     Targets field_;
-    PendingPlacement order_;
+    PendingPlacement& order_;
 };

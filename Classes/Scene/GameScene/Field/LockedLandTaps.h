@@ -5,13 +5,14 @@
 #include <cstdint>
 
 #include "Scene/GameScene/Field/IsoGrid.h"
+#include "Scene/GameScene/FieldCore/LockedLandBalloon.h"
 #include "UI/UIGeometry.h"
 
 class RanchOnTileObjectManager;
 class FieldSelection;
 class Scene;
 
-class LockedLandTaps final {
+class LockedLandTaps final : public LockedLandBalloon {
 public:
     // The unlock balloon is the field scene's child; the land it offers is kept in the selection.
     LockedLandTaps(Scene& field, RanchOnTileObjectManager& objects, FieldSelection& selection)
@@ -30,7 +31,7 @@ public:
     // balloon took the touch).
     bool TapsObjectBeforeLand(uint32_t tapped, UIPoint field, bool hitObjectWidget) const;
     // The unlock balloon closes, and its land is no longer chosen.
-    void CloseBalloon();
+    void CloseBalloon() override;
 
 private:
     Scene& field_;

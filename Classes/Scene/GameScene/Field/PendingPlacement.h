@@ -30,4 +30,7 @@ struct PendingPlacement {
     std::array<int32_t, 12> costumeParts{};
     uint8_t hatchling = 0;
     std::string name;
+
+    // The order is given up (its preview, if any, is the caller's to remove).
+    void Drop() { kind = kNothing; }
 };

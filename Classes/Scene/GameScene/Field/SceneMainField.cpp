@@ -1,5 +1,9 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+
 #include "App/Clock.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
@@ -61,24 +65,209 @@ bool SceneMainField::IsHeld() const { return GetSceneMainField() == this; }
 
 const FieldSubPanelSlots* SceneMainField::MenuHud() const { return hud_.get(); }
 
+// What the scene hands each part it builds, one step a part. Each step names only members declared
+// above the part it makes (CheckBuildOrder holds that), so every part handed is already built.
+struct SceneMainField::PartTargets {
+    static FieldBalloons::Targets Balloons(SceneMainField& f) {
+        return {.world = f.WorldParts(),
+                .eventQueue = f.eventQueue_,
+                .batches = *f.batches_,
+                .placementOrder = f.placementOrder_,
+                .menuParent = f};
+    }
+    static QuestMoments::Targets Quests(SceneMainField& f) {
+        return {.scene = f,
+                .eventQueue = f.eventQueue_,
+                .questStrip = *f.questStrip_,
+                .sidePanels = *f.sidePanels_};
+    }
+    static FieldEventRunner::Targets EventRunner(SceneMainField& f) {
+        return {.scene = f,
+                .selection = f.selection_,
+                .eventQueue = f.eventQueue_,
+                .startFlags = f.startFlags_,
+                .objects = f.objects_,
+                .hud = *f.hud_,
+                .quests = f.quests_,
+                .questStrip = *f.questStrip_,
+                .balloons = *f.balloons_};
+    }
+    static FieldPlacement::Targets Placement(SceneMainField& f) {
+        return {.order = f.placementOrder_,
+                .objects = f.objects_,
+                .selection = f.selection_,
+                .dragonSprites = f.dragonSprites_,
+                .scene = f,
+                .balloons = *f.balloons_,
+                .sidePanels = *f.sidePanels_};
+    }
+    static TownEditMode::Targets TownEdit(SceneMainField& f) {
+        return {.scene = f,
+                .selection = f.selection_,
+                .objects = f.objects_,
+                .hud = *f.hud_,
+                .placement = f.placement_,
+                .balloons = *f.balloons_,
+                .marks = f.marks_,
+                .dragonSprites = f.dragonSprites_,
+                .menuParent = f};
+    }
+    static FieldMenuRequests::Targets MenuRequests(SceneMainField& f) {
+        return {.selection = f.selection_, .hud = *f.hud_, .scene = f, .dragonBalloon = *f.balloons_};
+    }
+    static FieldPopupAnswers::Targets PopupAnswers(SceneMainField& f) {
+        return {.scene = f,
+                .selection = f.selection_,
+                .hud = *f.hud_,
+                .menuRequests = *f.menuRequests_,
+                .friendList = *f.friendList_,
+                .questInfo = *f.questInfo_,
+                .sidePanels = *f.sidePanels_};
+    }
+    static FieldDragonMenu::Targets DragonMenu(SceneMainField& f) {
+        return {.scene = f,
+                .panel = f,
+                .objects = f.objects_,
+                .dragonSprites = f.dragonSprites_,
+                .selection = f.selection_,
+                .countdowns = f.countdowns_,
+                .batches = *f.batches_,
+                .hud = *f.hud_};
+    }
+    static FieldEffects::Targets Effects(SceneMainField& f) {
+        return {.panel = f,
+                .objects = f.objects_,
+                .dragonSprites = f.dragonSprites_,
+                .medal = f.medal_,
+                .hud = *f.hud_};
+    }
+    static FieldTapDispatch::Targets Taps(SceneMainField& f) {
+        return {.world = f.WorldParts(),
+                .batches = *f.batches_,
+                .eventRunner = f.eventRunner_,
+                .lockedLand = *f.lockedLand_,
+                .balloons = *f.balloons_,
+                .dragonMenu = *f.dragonMenu_,
+                .effects = *f.effects_,
+                .sidePanels = *f.sidePanels_,
+                .friendList = *f.friendList_};
+    }
+    static FieldTouchInput::Targets Touch(SceneMainField& f) {
+        return {.world = f.WorldParts(),
+                .lockedLand = *f.lockedLand_,
+                .townEdit = *f.townEdit_,
+                .balloons = *f.balloons_,
+                .taps = *f.taps_,
+                .friendList = *f.friendList_};
+    }
+    static FieldMenuButtons::Targets MenuButtons(SceneMainField& f) {
+        return {.scene = f,
+                .selection = f.selection_,
+                .landmarks = f.landmarks_,
+                .hud = *f.hud_,
+                .marks = f.marks_,
+                .objects = f.objects_,
+                .questInfo = *f.questInfo_,
+                .questStrip = *f.questStrip_,
+                .sidePanels = *f.sidePanels_,
+                .popupAnswers = *f.popupAnswers_,
+                .townEdit = *f.townEdit_,
+                .balloons = *f.balloons_};
+    }
+    static FieldDragonButtons::Targets DragonButtons(SceneMainField& f) {
+        return {.scene = f,
+                .selection = f.selection_,
+                .hud = *f.hud_,
+                .objects = f.objects_,
+                .dragonSprites = f.dragonSprites_,
+                .batches = *f.batches_,
+                .effects = *f.effects_,
+                .enemyList = f.enemyList_,
+                .researchList = f.researchList_,
+                .menuRequests = *f.menuRequests_,
+                .taps = *f.taps_,
+                .balloons = *f.balloons_};
+    }
+    static FieldClickDispatch::Targets Clicks(SceneMainField& f) {
+        return {.menus = MenuButtons(f),
+                .dragons = DragonButtons(f),
+                .friendList = *f.friendList_,
+                .visitorList = *f.visitorList_,
+                .lockedLand = *f.lockedLand_};
+    }
+
+    // A member is built before every member declared after it (all of them are private, so later
+    // ones lie at higher offsets): each part must lie after every member it is handed above, in the
+    // constructor or in its default initialiser.
+    static constexpr bool AfterAll(std::size_t part, std::initializer_list<std::size_t> handed) {
+        return std::all_of(handed.begin(), handed.end(),
+                           [part](std::size_t member) { return member < part; });
+    }
+    static void CheckBuildOrder();
+};
+
+// offsetof on a class with virtual members is supported by both compilers the project builds with;
+// only their warning about it is silenced, for the order checks alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#define DT_AT(member) offsetof(SceneMainField, member)
+// What WorldParts hands.
+#define DT_WORLD DT_AT(hud_), DT_AT(objects_), DT_AT(dragonSprites_), DT_AT(selection_), DT_AT(landmarks_)
+void SceneMainField::PartTargets::CheckBuildOrder() {
+    static_assert(AfterAll(DT_AT(countdowns_), {DT_AT(objects_), DT_AT(selection_), DT_AT(hud_)}));
+    static_assert(AfterAll(DT_AT(arrows_), {DT_AT(objects_), DT_AT(dragonSprites_), DT_AT(selection_)}));
+    static_assert(
+        AfterAll(DT_AT(balloons_), {DT_WORLD, DT_AT(eventQueue_), DT_AT(batches_), DT_AT(placementOrder_)}));
+    static_assert(AfterAll(DT_AT(lockedLand_), {DT_AT(objects_), DT_AT(selection_)}));
+    static_assert(AfterAll(DT_AT(researchList_), {DT_AT(hud_)}) &&
+                  AfterAll(DT_AT(enemyList_), {DT_AT(hud_)}));
+    static_assert(AfterAll(DT_AT(visitorList_), {DT_AT(hud_)}) &&
+                  AfterAll(DT_AT(friendList_), {DT_AT(hud_), DT_AT(visitorList_)}));
+    static_assert(AfterAll(DT_AT(questStrip_), {DT_AT(hud_)}) &&
+                  AfterAll(DT_AT(questInfo_), {DT_AT(hud_), DT_AT(questStrip_)}));
+    static_assert(AfterAll(DT_AT(sidePanels_),
+                           {DT_AT(hud_), DT_AT(questStrip_), DT_AT(questInfo_), DT_AT(friendList_)}));
+    static_assert(AfterAll(DT_AT(profileImages_), {DT_AT(hud_), DT_AT(friendList_), DT_AT(visitorList_)}));
+    static_assert(AfterAll(DT_AT(quests_), {DT_AT(eventQueue_), DT_AT(questStrip_), DT_AT(sidePanels_)}));
+    static_assert(AfterAll(DT_AT(eventRunner_),
+                           {DT_AT(selection_), DT_AT(eventQueue_), DT_AT(startFlags_), DT_AT(objects_),
+                            DT_AT(hud_), DT_AT(quests_), DT_AT(questStrip_), DT_AT(balloons_)}));
+    static_assert(AfterAll(DT_AT(placement_), {DT_AT(placementOrder_), DT_AT(objects_), DT_AT(selection_),
+                                               DT_AT(dragonSprites_), DT_AT(balloons_), DT_AT(sidePanels_)}));
+    static_assert(
+        AfterAll(DT_AT(townEdit_), {DT_AT(selection_), DT_AT(objects_), DT_AT(hud_), DT_AT(placement_),
+                                    DT_AT(balloons_), DT_AT(marks_), DT_AT(dragonSprites_)}));
+    static_assert(AfterAll(DT_AT(menuRequests_), {DT_AT(selection_), DT_AT(hud_), DT_AT(balloons_)}));
+    static_assert(
+        AfterAll(DT_AT(popupAnswers_), {DT_AT(selection_), DT_AT(hud_), DT_AT(menuRequests_),
+                                        DT_AT(friendList_), DT_AT(questInfo_), DT_AT(sidePanels_)}));
+    static_assert(AfterAll(DT_AT(dragonMenu_), {DT_AT(objects_), DT_AT(dragonSprites_), DT_AT(selection_),
+                                                DT_AT(countdowns_), DT_AT(batches_), DT_AT(hud_)}));
+    static_assert(
+        AfterAll(DT_AT(effects_), {DT_AT(objects_), DT_AT(dragonSprites_), DT_AT(medal_), DT_AT(hud_)}));
+    static_assert(AfterAll(
+        DT_AT(taps_), {DT_WORLD, DT_AT(batches_), DT_AT(eventRunner_), DT_AT(lockedLand_), DT_AT(balloons_),
+                       DT_AT(dragonMenu_), DT_AT(effects_), DT_AT(sidePanels_), DT_AT(friendList_)}));
+    static_assert(AfterAll(DT_AT(touch_), {DT_WORLD, DT_AT(lockedLand_), DT_AT(townEdit_), DT_AT(balloons_),
+                                           DT_AT(taps_), DT_AT(friendList_)}));
+    static_assert(AfterAll(DT_AT(clicks_), {DT_AT(selection_),    DT_AT(landmarks_),    DT_AT(hud_),
+                                            DT_AT(marks_),        DT_AT(objects_),      DT_AT(dragonSprites_),
+                                            DT_AT(batches_),      DT_AT(questInfo_),    DT_AT(questStrip_),
+                                            DT_AT(sidePanels_),   DT_AT(popupAnswers_), DT_AT(townEdit_),
+                                            DT_AT(balloons_),     DT_AT(effects_),      DT_AT(enemyList_),
+                                            DT_AT(researchList_), DT_AT(menuRequests_), DT_AT(taps_),
+                                            DT_AT(friendList_),   DT_AT(visitorList_),  DT_AT(lockedLand_)}));
+}
+#undef DT_WORLD
+#undef DT_AT
+#pragma GCC diagnostic pop
+
 SceneMainField::SceneMainField()
     : Scene(kSceneName),
       hud_(std::make_unique<FieldHud>(*this, *this)),
+      countdowns_(objects_, selection_, *hud_),
       batches_(std::make_unique<FieldBatchBook>()),
-      balloons_(std::make_unique<FieldBalloons>(FieldBalloons::Targets{.world = WorldParts(),
-                                                                       .eventQueue = eventQueue_,
-                                                                       .batches = *batches_,
-                                                                       .placement = placement_,
-                                                                       .menuParent = *this})),
-      townEdit_(std::make_unique<TownEditMode>(TownEditMode::Targets{.scene = *this,
-                                                                     .selection = selection_,
-                                                                     .objects = objects_,
-                                                                     .hud = *hud_,
-                                                                     .placement = placement_,
-                                                                     .balloons = *balloons_,
-                                                                     .marks = marks_,
-                                                                     .dragonSprites = dragonSprites_,
-                                                                     .menuParent = *this})),
+      balloons_(std::make_unique<FieldBalloons>(PartTargets::Balloons(*this))),
       lockedLand_(std::make_unique<LockedLandTaps>(*this, objects_, selection_)),
       researchList_(*this, *hud_),
       enemyList_(*this, *hud_),
@@ -88,89 +277,17 @@ SceneMainField::SceneMainField()
       questInfo_(std::make_unique<FieldQuestInfo>(*hud_, *questStrip_, &PutQuestConditionPicture)),
       sidePanels_(std::make_unique<FieldSidePanels>(*hud_, *questStrip_, *questInfo_, *friendList_)),
       profileImages_(std::make_unique<FieldProfileImages>(*hud_, *friendList_, *visitorList_)),
-      quests_(QuestMoments::Targets{
-          .scene = *this, .eventQueue = eventQueue_, .questStrip = *questStrip_, .sidePanels = *sidePanels_}),
-      eventRunner_(FieldEventRunner::Targets{.scene = *this,
-                                             .selection = selection_,
-                                             .eventQueue = eventQueue_,
-                                             .startFlags = startFlags_,
-                                             .objects = objects_,
-                                             .hud = *hud_,
-                                             .quests = quests_,
-                                             .questStrip = *questStrip_,
-                                             .balloons = *balloons_}),
-      placement_(FieldPlacement::Targets{.objects = objects_,
-                                         .selection = selection_,
-                                         .dragonSprites = dragonSprites_,
-                                         .scene = *this,
-                                         .townEdit = *townEdit_,
-                                         .balloons = *balloons_,
-                                         .sidePanels = *sidePanels_}),
-      menuRequests_(std::make_unique<FieldMenuRequests>(
-          FieldMenuRequests::Targets{.selection = selection_, .hud = *hud_, .scene = *this})),
-      popupAnswers_(
-          std::make_unique<FieldPopupAnswers>(FieldPopupAnswers::Targets{.scene = *this,
-                                                                         .selection = selection_,
-                                                                         .hud = *hud_,
-                                                                         .menuRequests = *menuRequests_,
-                                                                         .friendList = *friendList_,
-                                                                         .questInfo = *questInfo_,
-                                                                         .sidePanels = *sidePanels_})),
-      dragonMenu_(std::make_unique<FieldDragonMenu>(FieldDragonMenu::Targets{.scene = *this,
-                                                                             .panel = *this,
-                                                                             .objects = objects_,
-                                                                             .dragonSprites = dragonSprites_,
-                                                                             .selection = selection_,
-                                                                             .countdowns = countdowns_,
-                                                                             .batches = *batches_,
-                                                                             .hud = *hud_})),
-      effects_(std::make_unique<FieldEffects>(FieldEffects::Targets{.panel = *this,
-                                                                    .objects = objects_,
-                                                                    .dragonSprites = dragonSprites_,
-                                                                    .medal = medal_,
-                                                                    .hud = *hud_})),
-      taps_(std::make_unique<FieldTapDispatch>(FieldTapDispatch::Targets{.world = WorldParts(),
-                                                                         .batches = *batches_,
-                                                                         .eventRunner = eventRunner_,
-                                                                         .lockedLand = *lockedLand_,
-                                                                         .balloons = *balloons_,
-                                                                         .dragonMenu = *dragonMenu_,
-                                                                         .effects = *effects_,
-                                                                         .sidePanels = *sidePanels_,
-                                                                         .friendList = *friendList_})),
-      touch_(std::make_unique<FieldTouchInput>(FieldTouchInput::Targets{.world = WorldParts(),
-                                                                        .lockedLand = *lockedLand_,
-                                                                        .townEdit = *townEdit_,
-                                                                        .balloons = *balloons_,
-                                                                        .taps = *taps_,
-                                                                        .friendList = *friendList_})),
-      clicks_(std::make_unique<FieldClickDispatch>(
-          FieldClickDispatch::Targets{.menus = {.scene = *this,
-                                                .selection = selection_,
-                                                .landmarks = landmarks_,
-                                                .hud = *hud_,
-                                                .marks = marks_,
-                                                .objects = objects_,
-                                                .questInfo = *questInfo_,
-                                                .questStrip = *questStrip_,
-                                                .sidePanels = *sidePanels_,
-                                                .popupAnswers = *popupAnswers_,
-                                                .townEdit = *townEdit_,
-                                                .balloons = *balloons_},
-                                      .dragons = {.scene = *this,
-                                                  .selection = selection_,
-                                                  .hud = *hud_,
-                                                  .objects = objects_,
-                                                  .dragonSprites = dragonSprites_,
-                                                  .batches = *batches_,
-                                                  .effects = *effects_,
-                                                  .enemyList = enemyList_,
-                                                  .researchList = researchList_,
-                                                  .menuRequests = *menuRequests_,
-                                                  .taps = *taps_,
-                                                  .balloons = *balloons_},
-                                      .friendList = *friendList_,
-                                      .visitorList = *visitorList_})) {
+      quests_(PartTargets::Quests(*this)),
+      eventRunner_(PartTargets::EventRunner(*this)),
+      placement_(PartTargets::Placement(*this)),
+      townEdit_(std::make_unique<TownEditMode>(PartTargets::TownEdit(*this))),
+      menuRequests_(std::make_unique<FieldMenuRequests>(PartTargets::MenuRequests(*this))),
+      popupAnswers_(std::make_unique<FieldPopupAnswers>(PartTargets::PopupAnswers(*this))),
+      dragonMenu_(std::make_unique<FieldDragonMenu>(PartTargets::DragonMenu(*this))),
+      effects_(std::make_unique<FieldEffects>(PartTargets::Effects(*this))),
+      taps_(std::make_unique<FieldTapDispatch>(PartTargets::Taps(*this))),
+      touch_(std::make_unique<FieldTouchInput>(PartTargets::Touch(*this))),
+      clicks_(std::make_unique<FieldClickDispatch>(PartTargets::Clicks(*this))) {
     KeptScene<SceneMainField>::Keep(this);
 }
 
@@ -209,21 +326,15 @@ int32_t SceneMainField::MsgProc(const std::string& name, int32_t event, UIElemen
 
 void SceneMainField::OnPopupResult(const std::string& command) { popupAnswers_->Answer(command); }
 
-void SceneMainField::AnswerPopup(const std::string& command) { OnPopupResult(command); }
-
 bool SceneMainField::IsOwnTownOnShow() const { return IsShown() && !IsFriendFieldMode(); }
-
-RanchOnTileObjectInstance* SceneMainField::FindObject(uint32_t objectId) const {
-    return objects_.GetObjectById(objectId);
-}
 
 FieldObjectData* SceneMainField::ObjectRecord(uint32_t objectId) const {
     const RanchOnTileObjectInstance* object = objects_.GetObjectById(objectId);
     return object != nullptr ? object->record : nullptr;
 }
 
-std::optional<UIPoint> SceneMainField::ObjectImagePosition(uint32_t objectId) const {
-    const RanchOnTileObjectInstance* object = objects_.GetObjectById(objectId);
+std::optional<UIPoint> SceneMainField::DragonImagePosition(int32_t dragonNo) const {
+    const RanchOnTileObjectInstance* object = objects_.GetObjectById(dragonSprites_.IdOf(dragonNo));
     if (object == nullptr || object->mainImage == nullptr) return std::nullopt;
     return object->mainImage->GetPosition();
 }
@@ -284,7 +395,11 @@ void SceneMainField::CloseMenusAfterReply() {
     RefreshObjectBalloons();
 }
 
-void SceneMainField::CloseDragonMenu() { balloons_->CloseDragonMenu(); }
+void SceneMainField::CloseObjectMenus() {
+    RefreshObjectBalloons();
+    balloons_->CloseDragonMenu();
+    lockedLand_->CloseBalloon();
+}
 
 UIElement* SceneMainField::FindWidget(std::string_view name) const {
     return SceneManager::FindChildByName(this, name, true);
@@ -298,8 +413,6 @@ bool SceneMainField::OnAnimationEnd(Drawable* animated) {
     effects_->OnAnimationEnd(animated);
     return true;
 }
-
-uint32_t SceneMainField::GetDragonSpriteId(int32_t dragonNo) const { return dragonSprites_.IdOf(dragonNo); }
 
 void SceneMainField::Reset() {
     ForgetAccount();
@@ -328,8 +441,6 @@ void SceneMainField::ReturnHome() {
     cameraResetPending_ = true;
     SceneManager::Get().ReplaceScene(kSceneName);
 }
-
-void SceneMainField::CloseUnlockTilePanel() { lockedLand_->CloseBalloon(); }
 
 bool SceneMainField::IsFriendFieldMode() const { return GameStateManager::Get().visiting; }
 

@@ -178,8 +178,7 @@ public:
     // placement under way ends as its cancel ends it.
     void RefreshObjectBalloons() override;
     void CloseMenusAfterReply() override;
-    void CloseDragonMenu() override;
-    void CloseUnlockTilePanel() override;
+    void CloseObjectMenus() override;
     // The field's widget of that exact name, searched through all its children; null when missing
     // (the same for the HUD's parts and for other features).
     UIElement* FindWidget(std::string_view name) const override;
@@ -261,9 +260,6 @@ public:
     // The collection building's balloon and the stored count of completable collections.
     void UpdateCollectionNewMark() override;
 
-    // The dragon's sprite object id; kNoObjectId when it has none (0 is a real object's id).
-    uint32_t GetDragonSpriteId(int32_t dragonNo) const override;
-
     // ---- Names of widgets hung on objects -------------------------------------------------------
     static constexpr const char* kEditPanelName = field_widgets::kEditPanelName;
     // The dragon's menu balloon and the locked land's unlock panel, children of what they belong to.
@@ -281,9 +277,8 @@ public:
     // Whether the own town's tournament holds the dragon (never while a friend's town is shown).
     bool IsDragonInTournament(int32_t dragonNo) const override;
     const FieldSubPanelSlots* MenuHud() const override;
-    // Frees the dragon's cells and stands a keeper of the class on its home record's spot.
-    void KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectInstance* sprite,
-                        int32_t keeperClass) override;
+    // Frees the cells of the dragon's object and stands a keeper of the class on its home record's spot.
+    void KeepDragonSpot(const DragonData& dragon, int32_t keeperClass) override;
     // Takes the keeper off a returning dragon's spot and stands the dragon there again; the
     // dragon's object, or null when there was nothing to undo.
     RanchOnTileObjectInstance* BringDragonHome(int32_t dragonNo, bool keeperAtOnce);
@@ -328,16 +323,18 @@ public:
     void UpdateEnergyReadout() override { countdowns_.UpdateEnergyReadout(); }
     // The "BackButton_FriendField" command: home from a friend's town.
     void ReturnHome() override;
-    void AnswerPopup(const std::string& command) override;
     bool IsOwnTownOnShow() const override;
 
     // ---- The field's objects, as the HUD's requests and answers see them -------------------------
-    RanchOnTileObjectInstance* FindObject(uint32_t objectId) const override;
     FieldObjectData* ObjectRecord(uint32_t objectId) const override;
-    std::optional<UIPoint> ObjectImagePosition(uint32_t objectId) const override;
+    std::optional<UIPoint> DragonImagePosition(int32_t dragonNo) const override;
     void RemoveObjectChild(int32_t objectNo, std::string_view child) override;
 
 private:
+    // What the scene hands each part it builds, one step a part (in SceneMainField.cpp), and the
+    // compile-time check that every part is declared after each member it is handed.
+    struct PartTargets;
+
     // The scene's own calls and the parts the tap, touch and balloon parts all act on; made while the
     // scene is built, after every member it names.
     FieldWorldParts WorldParts();
@@ -347,6 +344,8 @@ private:
     void PlayIntro();
     void PlaceDragonRecord(const TownObject& town, FieldObjectData& record);
     void PlaceAwayPlaceholder(const DragonData& dragon, RanchOnTileObjectInstance* sprite);
+    // KeepDragonSpot for the dragon's object given (null: none stands), which may not be bound to it yet.
+    void KeepSpotOfSprite(const DragonData& dragon, RanchOnTileObjectInstance* sprite, int32_t keeperClass);
     // The record's object at its cell, bound to it; strict refuses cells already taken. Null when
     // the object could not be made or placed.
     RanchOnTileObjectInstance* PlaceBuildingRecord(FieldObjectData& record, bool strict = false);
@@ -384,16 +383,16 @@ private:
 
     FieldEventQueue eventQueue_;
     StartOfFieldFlags startFlags_;
+    // The order waiting to be placed: the placement places it, and closing the balloons drops it.
+    PendingPlacement placementOrder_;
+    // From here on, each part is handed only members declared above it, which are built before it:
+    // PartTargets::CheckBuildOrder fails to compile when a part is moved above one it is handed.
     FieldMarks marks_{*this};
     MedalPanel medal_{*this};
-    FieldCountdowns countdowns_{objects_, selection_, *hud_};
+    FieldCountdowns countdowns_;
     FieldArrows arrows_{*this, objects_, dragonSprites_, selection_};
     std::unique_ptr<FieldBatchBook> batches_;
-    // The balloons come before the town edit, which closes them. Both use the placement, which uses
-    // both: it is a plain member made after them, so they are handed it before it is made and use it
-    // only once it is.
     std::unique_ptr<FieldBalloons> balloons_;
-    std::unique_ptr<TownEditMode> townEdit_;
     std::unique_ptr<LockedLandTaps> lockedLand_;
     // The side lists are placed in the HUD's slots, so they come after it.
     ResearchListPanel researchList_;
@@ -408,7 +407,10 @@ private:
     // balloons, so they come after them.
     QuestMoments quests_;
     FieldEventRunner eventRunner_;
+    // The placement closes the balloons and the help panels; the town edit confirms and ends the
+    // placement, so it comes after it.
     FieldPlacement placement_;
+    std::unique_ptr<TownEditMode> townEdit_;
     std::unique_ptr<FieldMenuRequests> menuRequests_;
     std::unique_ptr<FieldPopupAnswers> popupAnswers_;
     std::unique_ptr<FieldDragonMenu> dragonMenu_;

@@ -6,9 +6,11 @@
 #include "App/LocalizedTextTable.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldClickDispatch.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
+#include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
@@ -70,8 +72,8 @@ void SceneMainField::EnterScreenshotMode() {
     hud_->ShowSubPanel(EUGScreenShot, true, true);
     hud_->ShowSubPanel(EUGScreenShotBottom, true, true);
     Hud().ShowDeveloperButtons(false);
-    CloseUnlockTilePanel();
+    lockedLand_->CloseBalloon();
     Hud().SwitchToolTip(FieldHud::kNoToolTip);
-    CloseDragonMenu();
+    balloons_->CloseDragonMenu();
     RefreshObjectBalloons();
 }

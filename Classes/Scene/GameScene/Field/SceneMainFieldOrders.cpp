@@ -75,7 +75,7 @@ void SceneMainField::AddTournamentDragon(int32_t dragonNo) {
     if (dragon == nullptr) return;
     auto* sprite = dynamic_cast<DragonSprite*>(objects_.GetObjectById(dragonSprites_.IdOf(dragonNo)));
     if (own->GetFieldObjectOfDragon(dragonNo) != nullptr)
-        KeepDragonSpot(*dragon, sprite, FieldObjectData::kTournamentKeeperObjectId);
+        KeepSpotOfSprite(*dragon, sprite, FieldObjectData::kTournamentKeeperObjectId);
     if (sprite != nullptr && sprite->GetSprite() != nullptr) sprite->GetSprite()->SetPosition(0, 0);
 }
 

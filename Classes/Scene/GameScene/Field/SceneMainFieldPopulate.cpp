@@ -108,11 +108,15 @@ void SceneMainField::PlaceDragonRecord(const TownObject& town, FieldObjectData& 
 
 void SceneMainField::PlaceAwayPlaceholder(const DragonData& dragon, RanchOnTileObjectInstance* sprite) {
     const int32_t classId = AwayPlaceholderClass(dragon, GameStateManager::Get().GetMyTown());
-    if (classId != 0) KeepDragonSpot(dragon, sprite, classId);
+    if (classId != 0) KeepSpotOfSprite(dragon, sprite, classId);
 }
 
-void SceneMainField::KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectInstance* sprite,
-                                    int32_t classId) {
+void SceneMainField::KeepDragonSpot(const DragonData& dragon, int32_t keeperClass) {
+    KeepSpotOfSprite(dragon, objects_.GetObjectById(dragonSprites_.IdOf(dragon.number)), keeperClass);
+}
+
+void SceneMainField::KeepSpotOfSprite(const DragonData& dragon, RanchOnTileObjectInstance* sprite,
+                                      int32_t classId) {
     GameStateManager& state = GameStateManager::Get();
     TownObject* own = state.GetMyTown();
     // Lifted through the manager, so that standing the dragon there again later takes exactly its

@@ -10,6 +10,7 @@
 #include "App/Sound/SoundManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "State/DragonData.h"
@@ -42,7 +43,7 @@ void SceneMainField::RemoveSoldObject(bool success, int32_t objectNo) {
     if (record != nullptr) {
         // A dragon's home goes with its dragon: it no longer stands, counts or can be chosen.
         if (record->dragonNo != -1 && own->dragons.erase(record->dragonNo) > 0) {
-            const uint32_t sprite = GetDragonSpriteId(record->dragonNo);
+            const uint32_t sprite = dragonSprites_.IdOf(record->dragonNo);
             if (sprite != kNoObjectId &&
                 objects_.GetObjectById(sprite) != objects_.FindObjectByRecordNo(objectNo))
                 objects_.RemoveObject(sprite, true);
@@ -67,8 +68,8 @@ void SceneMainField::RemoveSoldObject(bool success, int32_t objectNo) {
     } else {
         CloseMenusAfterReply();
     }
-    CloseDragonMenu();
-    townEdit_->ForgetEditedObject();
+    balloons_->CloseDragonMenu();
+    selection_.ForgetEditedObject();
     SelectObject(kNoObjectId);
 }
 
@@ -137,7 +138,7 @@ void SceneMainField::ApplyTileGroupUnlock(int32_t groupId, const PropertyTree& d
         // An object that cannot stand on its cells keeps its record without standing.
         PlaceBuildingRecord(placed, true);
     }
-    CloseUnlockTilePanel();
+    lockedLand_->CloseBalloon();
     RefreshResourcePanel();
     // The townsfolk walk the opened land too.
     RemoveNPCs();

@@ -216,7 +216,7 @@ void TownEditMode::HangMoveOnePanel() {
     RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId());
     if (selected == nullptr) return;
     scene_.SelectObject(selected->id);
-    editedObjectId_ = selected->id;
+    selection_.SetEditedObjectId(selected->id);
     if (!selected->HasChildElement(field_widgets::kEditPanelName)) HangEditPanel(*selected, true);
     PlaceEditPanelArrows(*selected);
 }
@@ -248,7 +248,7 @@ bool TownEditMode::OnEditModeButton(const std::string& name) {
     } else if (name == "CancelMoveButton_EditScene") {
         if (editing) CancelEditedMove();
     } else if (name == "RotateButton_EditScene") {
-        if (editedObjectId_ != kNoObjectId) RotateEditedObject();
+        if (selection_.EditedObjectId() != kNoObjectId) RotateEditedObject();
     } else if (name == "ClosePanel_EditScene" || name == "CancelButton_EditScene") {
         CloseEditMode();
     } else if (name == "InvenButton_EditScene") {
@@ -272,7 +272,7 @@ bool TownEditMode::PickUpForEdit(uint32_t objectId) {
         !town->IsInUnlockedTileGroup(object->cell.x, object->cell.y))
         return false;
     scene_.SelectObject(objectId);
-    editedObjectId_ = objectId;
+    selection_.SetEditedObjectId(objectId);
     objects_.LiftObject(objectId);
     HangEditPanel(*object, false);
     return true;
@@ -324,14 +324,14 @@ void TownEditMode::ReleaseInTownEdit(uint32_t tapped, bool moved, bool hitObject
 }
 
 void TownEditMode::DragEditedObjectTo(GridCell cell) {
-    RanchOnTileObjectInstance* object = objects_.GetObjectById(editedObjectId_);
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.EditedObjectId());
     if (object == nullptr) return;
     object->cell = cell;
     object->UpdateImageFromCell();
 }
 
 bool TownEditMode::DropEditedObject() {
-    RanchOnTileObjectInstance* object = objects_.GetObjectById(editedObjectId_);
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.EditedObjectId());
     if (object == nullptr || !MayStand(objects_, *object)) return false;
     if (object->record != nullptr) {
         const FieldObjectData& record = *object->record;
@@ -343,7 +343,7 @@ bool TownEditMode::DropEditedObject() {
 }
 
 void TownEditMode::RecordEditMove() {
-    RanchOnTileObjectInstance* object = objects_.GetObjectById(editedObjectId_);
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.EditedObjectId());
     TownObject* town = GameStateManager::Get().GetCurrentTown();
     if (object == nullptr || object->record == nullptr || town == nullptr) return;
     FieldObjectData& record = *object->record;
@@ -377,17 +377,17 @@ void TownEditMode::RecordEditMove() {
 }
 
 bool TownEditMode::SetDownEditedObject() {
-    RanchOnTileObjectInstance* object = objects_.GetObjectById(editedObjectId_);
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.EditedObjectId());
     if (object == nullptr || !MayStand(objects_, *object)) return false;
     objects_.PlaceObject(object->cell, object);
     RemoveEditChildren(object);
     scene_.SelectObject(kNoObjectId);
-    editedObjectId_ = kNoObjectId;
+    selection_.ForgetEditedObject();
     return true;
 }
 
 void TownEditMode::RotateEditedObject() {
-    RanchOnTileObjectInstance* object = objects_.GetObjectById(editedObjectId_);
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.EditedObjectId());
     if (object == nullptr || object->IsPlacementType3()) return;
     const bool turned = !object->IsMirrored();
     objects_.TurnObject(object->id, turned);
@@ -398,7 +398,7 @@ void TownEditMode::RotateEditedObject() {
 }
 
 void TownEditMode::ConfirmEditedObject() {
-    RanchOnTileObjectInstance* object = objects_.GetObjectById(editedObjectId_);
+    RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.EditedObjectId());
     if (object != nullptr) {
         if (MayStand(objects_, *object)) {
             objects_.PlaceObject(object->cell, object);
@@ -408,7 +408,7 @@ void TownEditMode::ConfirmEditedObject() {
         RemoveEditChildren(object);
     }
     scene_.SelectObject(kNoObjectId);
-    editedObjectId_ = kNoObjectId;
+    selection_.ForgetEditedObject();
 }
 
 void TownEditMode::CancelEditedMove() { ConfirmEditedObject(); }
@@ -474,7 +474,7 @@ void TownEditMode::OnEditBatchResult(bool success, bool leave) {
         selected->DeleteAllChildren();
     }
     if (success) {
-        if (RanchOnTileObjectInstance* edited = objects_.GetObjectById(editedObjectId_))
+        if (RanchOnTileObjectInstance* edited = objects_.GetObjectById(selection_.EditedObjectId()))
             objects_.TryMoveObject(edited->id, edited->cell);
         RemoveEditChildren(selected);
         scene_.SelectObject(kNoObjectId);
@@ -490,7 +490,7 @@ void TownEditMode::OnEditBatchResult(bool success, bool leave) {
     }
     moves_.clear();
     stored_.clear();
-    editedObjectId_ = kNoObjectId;
+    selection_.ForgetEditedObject();
     placement_.DropOrder();
     scene_.PlaceDragonSprites();
     if (leave) scene_.SetEditMode(kFieldNormal);
@@ -506,8 +506,10 @@ void TownEditMode::KeepUnsentMove(FieldObjectData& record) const {
 
 void TownEditMode::HoldInstead(uint32_t replaced, RanchOnTileObjectInstance& upgraded, GridCell at,
                                bool mirrored) {
-    if (replaced == kNoObjectId || editedObjectId_ != replaced || selection_.Mode() != kFieldEditTown) return;
-    editedObjectId_ = upgraded.id;
+    if (replaced == kNoObjectId || selection_.EditedObjectId() != replaced ||
+        selection_.Mode() != kFieldEditTown)
+        return;
+    selection_.SetEditedObjectId(upgraded.id);
     // In hand the object takes no cells, as the one it replaces took none.
     objects_.LiftObject(upgraded.id);
     objects_.TurnObject(upgraded.id, mirrored);
@@ -541,7 +543,7 @@ void TownEditMode::StoreSelectedObject() {
     own->fieldObjects.erase(number);
     if (object->IsPlacementType3()) balloons_.RefreshNeighbourFloors(*object);
     scene_.SelectObject(kNoObjectId);
-    editedObjectId_ = kNoObjectId;
+    selection_.ForgetEditedObject();
     objects_.RemoveObject(object->id, false);
     scene_.RefreshResourcePanel();
     if (!dragon) own->AddInventoryItemData(classId, OBJECT_KIND_FIELD_OBJECT, 0);
@@ -588,5 +590,5 @@ void TownEditMode::SellSelectedObject() {
 void TownEditMode::Clear() {
     moves_.clear();
     stored_.clear();
-    editedObjectId_ = kNoObjectId;
+    selection_.ForgetEditedObject();
 }

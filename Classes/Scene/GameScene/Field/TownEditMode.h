@@ -103,9 +103,6 @@ public:
     // A reply replaced the instance `replaced` by `upgraded`: when the player held the old one in
     // hand, the new one is in hand instead, at the cell and turn it was left at, chosen, with its panel.
     void HoldInstead(uint32_t replaced, RanchOnTileObjectInstance& upgraded, GridCell at, bool mirrored);
-    // The object in hand (kNoObjectId: none).
-    uint32_t EditedObjectId() const { return editedObjectId_; }
-    void ForgetEditedObject() { editedObjectId_ = kNoObjectId; }
     // No edits waiting and nothing in hand (start-up state).
     void Clear();
 
@@ -131,5 +128,4 @@ private:
     UIPanel& menuParent_;
     std::map<int32_t, EditMoveRecord> moves_;  // object number → move not yet sent
     std::vector<int32_t> stored_;              // object numbers stored in this visit of town edit
-    uint32_t editedObjectId_ = kNoObjectId;
 };

@@ -2,20 +2,20 @@
 // What the town field's parts ask of the scene that owns them: its mode, its selection, closing the
 // menus and panels hung on the field, whether it is shown, the HUD's readouts, the way home from a
 // friend's town, an effect played on the field, its update step, when it was entered, its zoom
-// floor, its widgets offered a touch first, its townsfolk, and the dragons' places (the sprite
-// standing for a dragon, whether the own town's tournament holds it, keeping its home spot while it
-// is away, bringing it home, seating the sprites again).
-// The field scene implements it, so a part handed it needs not the scene's header.
+// floor, its widgets offered a touch first, its townsfolk, and the dragons' places (whether the own
+// town's tournament holds one, keeping its home spot while it is away, bringing it home, seating
+// the sprites again, where it is drawn).
+// The field scene implements it, so a part handed it needs not the scene's header. Each call is the
+// scene's own or spans several of its parts: a part that needs what one sibling alone does is handed
+// that sibling's view instead.
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "UI/UIGeometry.h"
 
 class DragonData;
 class FieldObjectData;
-class RanchOnTileObjectInstance;
 class UIElement;
 
 class FieldSceneCalls {
@@ -24,17 +24,15 @@ public:
     virtual void SetEditMode(int32_t mode) = 0;
     // The selected object changes (kNoObjectId: none); only the selected one is tinted.
     virtual void SelectObject(uint32_t objectId) = 0;
-    // The selected object's and dragon's menus close.
+    // The selected object's menus close (a placement under way ends as its cancel ends it).
     virtual void RefreshObjectBalloons() = 0;
-    virtual void CloseDragonMenu() = 0;
-    // The locked land's unlock balloon gives way.
-    virtual void CloseUnlockTilePanel() = 0;
+    // Every menu hung on the field closes: the selected object's, the dragon's and the locked land's
+    // unlock balloon.
+    virtual void CloseObjectMenus() = 0;
     // The HUD's level and resource readouts follow the own town.
     virtual void RefreshResourcePanel() = 0;
     // Home from a friend's town.
     virtual void ReturnHome() = 0;
-    // Answers a command as the popup buttons aimed at the field do (a friend's slot is answered so).
-    virtual void AnswerPopup(const std::string& command) = 0;
     // Whether the field is the scene on show with the player's own town (not a friend's).
     virtual bool IsOwnTownOnShow() const = 0;
     // Whether the field is the scene on show, whichever town it shows; whether that is a friend's.
@@ -53,13 +51,10 @@ public:
     // The camera's zoom floor, set on entering for the screen's scale.
     virtual float MinimumZoom() const = 0;
 
-    // The dragon's sprite object id; kNoObjectId when it has none (0 is a real object's id).
-    virtual uint32_t GetDragonSpriteId(int32_t dragonNo) const = 0;
     // Whether the own town's tournament holds the dragon (never while a friend's town is shown).
     virtual bool IsDragonInTournament(int32_t dragonNo) const = 0;
-    // Frees the dragon's cells and stands a keeper of the class on its home record's spot.
-    virtual void KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectInstance* sprite,
-                                int32_t keeperClass) = 0;
+    // Frees the cells of the dragon's object and stands a keeper of the class on its home record's spot.
+    virtual void KeepDragonSpot(const DragonData& dragon, int32_t keeperClass) = 0;
     // Every dragon of the town on show stands again where its state puts it.
     virtual void PlaceDragonSprites() = 0;
     // The keeper leaves the dragon's home spot and every dragon stands again where its state puts it.
@@ -72,12 +67,10 @@ public:
     // The feed button of the dragon bar for a dragon of that level (heart price, motion, tint).
     virtual void RefreshFeedButton(int32_t dragonLevel) = 0;
 
-    // The object standing with the id, only to be handed back to these calls; null when none stands.
-    virtual RanchOnTileObjectInstance* FindObject(uint32_t objectId) const = 0;
     // The record of the object standing with the id; null when none stands or it has no record.
     virtual FieldObjectData* ObjectRecord(uint32_t objectId) const = 0;
-    // Where the main image of the object standing with the id is; nothing when it has none.
-    virtual std::optional<UIPoint> ObjectImagePosition(uint32_t objectId) const = 0;
+    // Where the main image of the object standing for the dragon is; nothing when it has none.
+    virtual std::optional<UIPoint> DragonImagePosition(int32_t dragonNo) const = 0;
     // The object of the record number loses its child of the name, when it has one.
     virtual void RemoveObjectChild(int32_t objectNo, std::string_view child) = 0;
 

@@ -9,11 +9,14 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
+#include "Scene/GameScene/FieldCore/FieldAnswers.h"
+#include "Scene/GameScene/FieldCore/FieldDragonBalloon.h"
 #include "Scene/GameScene/FieldCore/FieldMarks.h"
 #include "Scene/GameScene/FieldCore/FieldObjectId.h"
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
+#include "Scene/GameScene/FieldCore/LockedLandBalloon.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/GameStateManager.h"
@@ -33,14 +36,14 @@ void OpenVisitLoading(int queued) {
 
 void FieldFriendButtons::OnFriendListOpenClick(const std::string& /*name*/, int32_t /*number*/) {
     if (selection_.DragonNo() != -1) {
-        scene_.CloseDragonMenu();
+        dragonBalloon_.CloseDragonMenu();
     } else if (selection_.ObjectId() != kNoObjectId) {
         scene_.RefreshObjectBalloons();
     }
     hud_.ShowSubPanel(EUGFriendList, true, true);
     hud_.ShowSubPanel(EUGFriendBottom, false, true);
     hud_.ShowSubPanel(EUGMain, false, true);
-    scene_.CloseUnlockTilePanel();
+    unlockBalloon_.CloseBalloon();
     friendList_.SwitchFriendListTab(FieldFriendList::kFriendsTab);
 }
 
@@ -109,5 +112,5 @@ void FieldFriendButtons::OnVisitWorkerClick(const std::string& /*name*/, int32_t
 }
 
 void FieldFriendButtons::OnFriendSlotClick(const std::string& name, int32_t /*number*/) {
-    scene_.AnswerPopup(name);
+    answers_.Answer(name);
 }

@@ -6,19 +6,40 @@
 #include <cstdint>
 #include <string>
 
+class FieldAnswers;
+class FieldDragonBalloon;
 class FieldFriendList;
 class FieldHud;
 class FieldMarks;
 class FieldSceneCalls;
 class FieldSelection;
+class LockedLandBalloon;
 
 class FieldFriendButtons {
 public:
     // The buttons open and close the HUD's sub-panels, act on its friend list, close what the list
-    // replaces on the field and clear the new-ball mark the gift button answers.
-    FieldFriendButtons(FieldHud& hud, FieldFriendList& friendList, FieldSceneCalls& scene,
-                       const FieldSelection& selection, FieldMarks& marks)
-        : hud_(hud), friendList_(friendList), scene_(scene), selection_(selection), marks_(marks) {}
+    // replaces on the field (the selected object's menus, the dragon's balloon menu, the locked
+    // land's unlock balloon), answer a friend's slot as the field's question of that name, go home
+    // through the scene and clear the new-ball mark the gift button answers.
+    struct Targets {
+        FieldHud& hud;
+        FieldFriendList& friendList;
+        FieldSceneCalls& scene;
+        const FieldSelection& selection;
+        FieldMarks& marks;
+        FieldDragonBalloon& dragonBalloon;
+        LockedLandBalloon& unlockBalloon;
+        FieldAnswers& answers;
+    };
+    explicit FieldFriendButtons(const Targets& targets)
+        : hud_(targets.hud),
+          friendList_(targets.friendList),
+          scene_(targets.scene),
+          selection_(targets.selection),
+          marks_(targets.marks),
+          dragonBalloon_(targets.dragonBalloon),
+          unlockBalloon_(targets.unlockBalloon),
+          answers_(targets.answers) {}
 
     // A friend's slot is answered as the popup command of the same name: a visit, or in edit mode
     // the question whether to remove that friend.
@@ -43,4 +64,7 @@ private:
     FieldSceneCalls& scene_;
     const FieldSelection& selection_;
     FieldMarks& marks_;
+    FieldDragonBalloon& dragonBalloon_;
+    LockedLandBalloon& unlockBalloon_;
+    FieldAnswers& answers_;
 };

@@ -470,9 +470,7 @@ void FieldHud::OnSubPanelShown(int32_t index, bool show, bool animate) {
 }
 
 void FieldHud::ShowQuestInfoOverField() {
-    scene_.RefreshObjectBalloons();
-    scene_.CloseDragonMenu();
-    scene_.CloseUnlockTilePanel();
+    scene_.CloseObjectMenus();
     if (IsSubPanelShown(EUGFriendList)) {
         ShowSubPanel(EUGFriendList, false, true);
         ShowSubPanel(EUGFriendBottom, true, true);

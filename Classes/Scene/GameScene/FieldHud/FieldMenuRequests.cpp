@@ -10,6 +10,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/FieldCore/FieldDragonBalloon.h"
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
@@ -121,19 +122,16 @@ int32_t FieldMenuRequests::StartResearch(int32_t buildingNo, int32_t researchId)
     dragon->researchId = researchId;
     ResearchTrailTable& trail = ResearchTrailTable::Get();
     if (trail.AssignDragon(dragon->number, buildingNo, 0) != 0)
-        field_.scene.KeepDragonSpot(*dragon,
-                                    field_.scene.FindObject(field_.scene.GetDragonSpriteId(dragon->number)),
-                                    FieldObjectData::kResearchKeeperObjectId);
+        field_.scene.KeepDragonSpot(*dragon, FieldObjectData::kResearchKeeperObjectId);
     field_.scene.PlaceDragonSprites();
     dragon->researchEndMs =
         GetServerTimeMs() + trail.TakeStartSeconds(dragon->number, researchId) * kMsPerSecond;
     field_.hud.ShowSubPanel(EUGResearchList, false, true);
     // The sprites were seated again: the dragon's object is looked up anew.
-    if (const std::optional<UIPoint> at =
-            field_.scene.ObjectImagePosition(field_.scene.GetDragonSpriteId(dragon->number))) {
+    if (const std::optional<UIPoint> at = field_.scene.DragonImagePosition(dragon->number)) {
         GetFieldCamera().SetPosition({at->x, at->y - kCameraAboveDragon}, true);
         GetFieldCamera().SetZoom(field_.selection.FocusZoom());
     }
-    field_.scene.CloseDragonMenu();
+    field_.dragonBalloon.CloseDragonMenu();
     return queued;
 }

@@ -8,6 +8,7 @@
 // research start changes the town only once its request is queued.
 #include <cstdint>
 
+class FieldDragonBalloon;
 class FieldSceneCalls;
 class FieldHud;
 class FieldObjectData;
@@ -16,12 +17,14 @@ class FieldSelection;
 class FieldMenuRequests final {
 public:
     // What the requests read and change: the field's selections (held by reference, read as a
-    // request is made), the object whose upgrade is asked, the zoom on a dragon, the HUD and the
-    // scene (the field's objects, the dragons' places, the dragon menu that closes).
+    // request is made), the object whose upgrade is asked, the zoom on a dragon, the HUD, the scene
+    // (the field's objects, the dragons' places) and the dragon's balloon menu, which a research
+    // start closes.
     struct Targets {
         FieldSelection& selection;
         FieldHud& hud;
         FieldSceneCalls& scene;
+        FieldDragonBalloon& dragonBalloon;
     };
 
     explicit FieldMenuRequests(const Targets& targets) : field_(targets) {}
