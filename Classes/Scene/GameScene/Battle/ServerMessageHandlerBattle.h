@@ -4,10 +4,11 @@
 // mission/finish (19001) applies the battle's rewards and opens the result screen, and 19002
 // applies a cash cost the server reports. Each returns 0 or the reply's non-zero status (-1 for a
 // reply too damaged to apply).
-// The views of the field the mission replies use.
-using BattleReplyViews = FieldViews<FieldLink::DragonMenu, FieldLink::Events, FieldLink::Selection>;
 class PropertyTree;
 class ServerMessageHandler;
+
+// The views of the field the mission replies use.
+using BattleReplyViews = FieldViews<FieldLink::DragonMenu, FieldLink::Events, FieldLink::Selection>;
 
 int HandleMissionStart(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleMissionFinish(const BattleReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);

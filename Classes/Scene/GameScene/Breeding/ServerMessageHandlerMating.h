@@ -7,9 +7,10 @@
 #include "Scene/GameScene/Field/FieldViews.h"
 
 class PropertyTree;
+class ServerMessageHandler;
+
 // The views of the field the mating replies use.
 using MatingReplyViews = FieldViews<FieldLink::Readouts, FieldLink::Balloons>;
-class ServerMessageHandler;
 
 // More eggs than this from one mating is a damaged reply.
 inline constexpr int32_t kMaxEggsPerMating = 16;

@@ -13,10 +13,11 @@
 #include "UI/Scene.h"
 
 class DragonData;
-// The views of the field the dragon list uses.
-using DragonListViews = FieldViews<FieldLink::Town, FieldLink::Placement>;
 class TownObject;
 class UIScrollablePanel;
+
+// The views of the field the dragon list uses.
+using DragonListViews = FieldViews<FieldLink::Town, FieldLink::Placement>;
 
 class SceneDragonList : public Scene {
 public:

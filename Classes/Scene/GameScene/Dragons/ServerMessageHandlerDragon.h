@@ -6,10 +6,11 @@
 #include "Scene/GameScene/Field/FieldViews.h"
 
 class PropertyTree;
+class ServerMessageHandler;
+
 // The views of the field the dragon replies use.
 using DragonReplyViews =
     FieldViews<FieldLink::Town, FieldLink::Hud, FieldLink::Balloons, FieldLink::Placement>;
-class ServerMessageHandler;
 
 int HandleDragonMaster(const DragonReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);
 int HandleDragonChangeBall(ServerMessageHandler& handler, PropertyTree& reply);

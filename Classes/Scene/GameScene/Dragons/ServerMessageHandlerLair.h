@@ -9,12 +9,14 @@
 
 class FieldObjectData;
 class PropertyTree;
-// The views of the field the lair replies use.
-using LairReplyViews = FieldViews<FieldLink::Town, FieldLink::Hud, FieldLink::Placement>;
-// The views of the field a placed dragon's record is filed with: the placement's cell and facing.
-using PlacedDragonViews = FieldViews<FieldLink::Town, FieldLink::Placement>;
 class ServerMessageHandler;
 class TownObject;
+
+// The views of the field the lair replies use.
+using LairReplyViews = FieldViews<FieldLink::Town, FieldLink::Hud, FieldLink::Placement>;
+
+// The views of the field a placed dragon's record is filed with: the placement's cell and facing.
+using PlacedDragonViews = FieldViews<FieldLink::Town, FieldLink::Placement>;
 
 int HandleLairPlace(const LairReplyViews& field, ServerMessageHandler& handler,
                     PropertyTree& reply);  // lair/place

@@ -7,11 +7,12 @@
 #include "Scene/GameScene/Field/FieldViews.h"
 
 class PropertyTree;
+class ServerMessageHandler;
+
 // The views of the field the friend replies use.
 using FriendReplyViews =
     FieldViews<FieldLink::Held, FieldLink::Town, FieldLink::Menus, FieldLink::HelpPanels, FieldLink::Balloons,
                FieldLink::FriendList, FieldLink::VisitorList, FieldLink::ProfileImages>;
-class ServerMessageHandler;
 
 int HandleFriendList(const FriendReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);
 int HandleFriendAdd(const FriendReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);

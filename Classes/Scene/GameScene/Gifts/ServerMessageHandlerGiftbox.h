@@ -6,9 +6,10 @@
 #include "Scene/GameScene/Field/FieldViews.h"
 
 class PropertyTree;
+class ServerMessageHandler;
+
 // The views of the field the gift box replies use.
 using GiftboxReplyViews = FieldViews<FieldLink::Balloons>;
-class ServerMessageHandler;
 
 // inven/present_list: a page of presents, or the end of the list.
 int HandleInvenPresentList(ServerMessageHandler& handler, PropertyTree& reply);

@@ -3,9 +3,10 @@
 // Reply handlers of the message wall: sending a message (14000), a page of the wall (14001),
 // deleting a message (14002) and changing the wall's greeting (14003).
 class PropertyTree;
+class ServerMessageHandler;
+
 // The views of the field the message wall replies use.
 using MessageWallReplyViews = FieldViews<FieldLink::Town, FieldLink::Readouts>;
-class ServerMessageHandler;
 
 // msgwall/send_msg: the wall opens anew from its first page.
 int HandleMsgWallSendMsg(ServerMessageHandler& handler, PropertyTree& reply);

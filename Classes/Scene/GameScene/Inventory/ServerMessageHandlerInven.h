@@ -7,10 +7,11 @@
 
 // Reply handlers of the item inventory's requests.
 class PropertyTree;
+class ServerMessageHandler;
+
 // The views of the field the bag's replies use.
 using InventoryReplyViews = FieldViews<FieldLink::Town, FieldLink::Readouts, FieldLink::Hud,
                                        FieldLink::Balloons, FieldLink::Placement, FieldLink::Effects>;
-class ServerMessageHandler;
 
 // inven/place: the stored object the town field set down.
 int HandleInvenPlace(const InventoryReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);

@@ -5,9 +5,10 @@
 #include "Scene/GameScene/Field/FieldViews.h"
 
 class PropertyTree;
+class ServerMessageHandler;
+
 // The views of the field the museum replies use.
 using MuseumReplyViews = FieldViews<FieldLink::Town, FieldLink::Readouts>;
-class ServerMessageHandler;
 
 // The most reward elements one museum reply may carry; a longer list is a damaged reply.
 inline constexpr int32_t kMaxMuseumRewards = 256;

@@ -2,10 +2,11 @@
 #include "Scene/GameScene/Field/FieldViews.h"
 // Reply handlers of the developer requests (40000 to 40004). They are registered only while the
 // developer switch is on, so no reply can reach them in an ordinary run.
-// The views of the field the developer replies use.
-using DevReplyViews = FieldViews<FieldLink::Balloons>;
 class PropertyTree;
 class ServerMessageHandler;
+
+// The views of the field the developer replies use.
+using DevReplyViews = FieldViews<FieldLink::Balloons>;
 
 int HandleDevQuestReset(const DevReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);
 int HandleDev40001(ServerMessageHandler& handler, PropertyTree& reply);

@@ -4,10 +4,11 @@
 // quest/unlock (10001) records a quest finished with cash and plays its finish dialogue. Each
 // returns 0 when the reply is handled, otherwise a status for the standard handling.
 class PropertyTree;
+class ServerMessageHandler;
+
 // The views of the field the quest replies use.
 using QuestReplyViews = FieldViews<FieldLink::Held, FieldLink::SubPanels, FieldLink::Balloons,
                                    FieldLink::QuestStrip, FieldLink::QuestInfo>;
-class ServerMessageHandler;
 
 int HandleQuestReward(const QuestReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);
 int HandleQuestUnlock(const QuestReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);

@@ -3,10 +3,11 @@
 // The reply handlers of the research messages: 7000 research/start, 7001 (results the server
 // pushes) and 7002 research/unlock (a running research ended with cash).
 class PropertyTree;
+class ServerMessageHandler;
+
 // The views of the field the research replies use.
 using ResearchReplyViews = FieldViews<FieldLink::Town, FieldLink::Balloons, FieldLink::Effects,
                                       FieldLink::DragonSprites, FieldLink::Selection>;
-class ServerMessageHandler;
 
 int HandleResearchStart(const ResearchReplyViews& field, ServerMessageHandler& context, PropertyTree& reply);
 int HandleResearch7001(const ResearchReplyViews& field, ServerMessageHandler& context, PropertyTree& reply);

@@ -5,10 +5,11 @@
 // Each returns 0 when the reply is handled (also when it showed its own popup for a status it
 // knows), otherwise the server status for the dispatcher's standard handling.
 class PropertyTree;
+class ServerMessageHandler;
+
 // The views of the field the shop replies use.
 using ShopReplyViews = FieldViews<FieldLink::Town, FieldLink::Readouts, FieldLink::Hud, FieldLink::Balloons,
                                   FieldLink::Placement>;
-class ServerMessageHandler;
 
 int HandleShopBuyNPlace(const ShopReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);
 int HandleShopBuyNPlaceDragon(const ShopReplyViews& field, ServerMessageHandler& handler,

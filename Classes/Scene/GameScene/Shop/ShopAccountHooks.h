@@ -3,10 +3,11 @@
 // The shop's share of the login reply: the daily-bonus calendar and the discount offer of
 // "D"."EVENTS", and the field's marks that open them.
 // The hooks last the whole run and look the field up on each call.
-// The views of the field the shop's account hooks use.
-using ShopHookViews = FieldViews<FieldLink::StartFlags>;
 class PropertyTree;
 class StartOfFieldFlags;
+
+// The views of the field the shop's account hooks use.
+using ShopHookViews = FieldViews<FieldLink::StartFlags>;
 
 void RegisterShopAccountHooks(const ShopHookViews& field);
 // Reads the events of "D": the calendar's days and the offer, each marked for the field to open.

@@ -7,10 +7,11 @@
 
 #include "Scene/GameScene/Field/FieldViews.h"
 
-// The views of the field a box's rewards use.
-using TreasureBoxViews = FieldViews<FieldLink::Balloons>;
 class PropertyTree;
 class TownObject;
+
+// The views of the field a box's rewards use.
+using TreasureBoxViews = FieldViews<FieldLink::Balloons>;
 
 namespace treasure_box {
 // The most rewards one box may hold; a longer list is a damaged reply.

@@ -9,9 +9,10 @@
 #include "Scene/GameScene/Field/FieldViews.h"
 
 class PropertyTree;
+class ServerMessageHandler;
+
 // The views of the field the tournament replies use.
 using TournamentReplyViews = FieldViews<FieldLink::Held, FieldLink::Town, FieldLink::Balloons>;
-class ServerMessageHandler;
 
 struct TournamentReward {
     int32_t kind = -1;
