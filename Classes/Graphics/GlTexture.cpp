@@ -2,6 +2,8 @@
 
 #include <GLES/gl.h>
 
+#include <cstring>
+
 #include "App/Log.h"
 #include "Graphics/QuadBatch.h"
 
@@ -33,7 +35,9 @@ bool GlTexture::Upload(const RgbaImage& image) {
     height_ = image.height;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.pixels.data());
-    alphaMask_.reset(static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width_) * height_)));
+    opaque_ = HasOnlyOpaquePixels(image);
+    alphaMask_.reset(opaque_ ? nullptr
+                             : static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width_) * height_)));
     CopyAlpha(image, 0, 0);
     return true;
 }
@@ -49,6 +53,7 @@ bool GlTexture::Allocate(int width, int height) {
     // image would cost as much memory again as the page itself while it is copied.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     // Cleared: what lies between the pictures is transparent to hit tests.
+    opaque_ = false;
     alphaMask_.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(width) * height, 1)));
     return true;
 }
@@ -70,7 +75,21 @@ void GlTexture::UploadPart(const RgbaImage& image, int x, int y) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
                     image.pixels.data());
+    if (opaque_ && !HasOnlyOpaquePixels(image)) {
+        // Transparent texels on an opaque picture: from now on it needs its mask, opaque elsewhere.
+        const size_t bytes = static_cast<size_t>(width_) * height_;
+        alphaMask_.reset(static_cast<uint8_t*>(std::malloc(bytes)));
+        if (alphaMask_) std::memset(alphaMask_.get(), 0xFF, bytes);
+        opaque_ = false;
+    }
     CopyAlpha(image, x, y);
+}
+
+bool GlTexture::HasOnlyOpaquePixels(const RgbaImage& image) {
+    for (size_t at = 3; at < image.pixels.size(); at += 4) {
+        if (image.pixels[at] != 0xFF) return false;
+    }
+    return !image.pixels.empty();
 }
 
 void GlTexture::CopyAlpha(const RgbaImage& image, int x, int y) {
@@ -93,4 +112,5 @@ void GlTexture::Release() {
         glName_ = 0;
     }
     alphaMask_.reset();
+    opaque_ = false;
 }

@@ -19,7 +19,8 @@ public:
     GlTexture& operator=(const GlTexture&) = delete;
 
     // Uploads the pixels into a new GL texture (replacing any earlier one) and keeps the alpha
-    // mask. Needs a current GL context. False when the image is empty or GL refused it.
+    // mask (none for an opaque picture). Needs a current GL context. False when the image is empty or GL
+    // refused it.
     bool Upload(const RgbaImage& image);
     // Replaces a rectangle of an uploaded texture (run-time packing).
     void UploadPart(const RgbaImage& image, int x, int y);
@@ -38,14 +39,19 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     const std::string& SourceName() const { return sourceName_; }
-    // One byte of alpha per pixel, rows top to bottom; empty when not loaded.
+    // One byte of alpha per pixel, rows top to bottom; empty when not loaded, and for an opaque
+    // picture, which keeps no mask.
     std::span<const uint8_t> AlphaMask() const {
         return {alphaMask_.get(), alphaMask_ ? static_cast<size_t>(width_) * height_ : 0};
     }
+    // Whether every texel uploaded is fully opaque (a backdrop): such a texture keeps no mask, and
+    // every texel reads as alpha 255.
+    bool IsOpaque() const { return opaque_; }
 
 private:
     bool CreateName();
     void CopyAlpha(const RgbaImage& image, int x, int y);
+    static bool HasOnlyOpaquePixels(const RgbaImage& image);
 
     struct FreeBytes {
         void operator()(uint8_t* bytes) const { std::free(bytes); }
@@ -59,6 +65,9 @@ private:
     // and writes all of a page's mask (8 MB for a 4096 x 2048 page), where calloc takes fresh
     // pages that are zero already, so a page's mask costs only the rows its pictures fill.
     std::unique_ptr<uint8_t[], FreeBytes> alphaMask_;
+    // A picture with no transparent texel needs no mask to be hit-tested: a screen-sized backdrop's
+    // would be a quarter of its texture again, held for the whole run.
+    bool opaque_ = false;
 };
 
 using GlTexturePtr = std::shared_ptr<GlTexture>;

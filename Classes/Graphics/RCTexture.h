@@ -77,7 +77,8 @@ public:
     static constexpr uint8_t kCoveringAlpha = 128;
     // Whether the piece covers (x, y), in its own unscaled pixels from its top-left corner
     // (mirrored: counted from the right edge): alpha of at least kCoveringAlpha there. A piece whose
-    // pixels are not in memory counts as solid inside its rectangle, so it stays tappable as drawn.
+    // pixels are not in memory counts as solid inside its rectangle, so it stays tappable as drawn,
+    // as does an opaque picture's (which keeps no alpha).
     bool CoversPixel(float x, float y, bool mirrored = false) const;
 
 protected:

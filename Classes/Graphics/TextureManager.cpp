@@ -372,6 +372,9 @@ AlphaMask TextureManager::GetAlphaMask(int glId) {
     }
     for (const auto& [name, entry] : Get().entries_) {
         const GlTexturePtr& texture = entry.piece->GetTexture();
+        if (texture && texture->GlId() == glId && texture->IsOpaque()) {
+            return {nullptr, texture->Width(), texture->Height(), true};
+        }
         if (texture && texture->GlId() == glId && !texture->AlphaMask().empty()) {
             return {texture->AlphaMask().data(), texture->Width(), texture->Height()};
         }

@@ -35,9 +35,10 @@
 #include "Graphics/XmlNodeDeclaration.h"
 
 struct AlphaMask {
-    const uint8_t* alpha = nullptr;  // one byte per pixel, rows top to bottom
+    const uint8_t* alpha = nullptr;  // one byte per pixel, rows top to bottom; null when opaque
     int width = 0;
     int height = 0;
+    bool opaque = false;  // every pixel has alpha 255 (the texture keeps no bytes for it)
 };
 
 class TextureManager {

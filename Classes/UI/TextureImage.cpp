@@ -18,7 +18,8 @@ void TextureImage::SetTexture(const RC_TEXTURE* piece, bool mirrorX, bool mirror
 bool TextureImage::Contains(UIPoint point) const {
     if (texture_ == nullptr || !GetRect().Contains(point)) return false;
     const AlphaMask mask = TextureManager::GetAlphaMask(texture_->GetGlId());
-    if (mask.alpha == nullptr || GetSize().width <= 0 || GetSize().height <= 0) return false;
+    if ((mask.alpha == nullptr && !mask.opaque) || GetSize().width <= 0 || GetSize().height <= 0)
+        return false;
     // The point inside the widget, mapped onto the piece's pixels within the whole texture.
     const TexRect& uv = texture_->GetRect();
     const float fx = static_cast<float>(point.x - GetPosition().x) / static_cast<float>(GetSize().width);
@@ -28,8 +29,9 @@ bool TextureImage::Contains(UIPoint point) const {
     const int px = static_cast<int>(std::floor(u * static_cast<float>(mask.width)));
     const int py = static_cast<int>(std::floor(v * static_cast<float>(mask.height)));
     if (px < 0 || py < 0 || px >= mask.width || py >= mask.height) return false;
-    return mask.alpha[static_cast<size_t>(py) * static_cast<size_t>(mask.width) + static_cast<size_t>(px)] !=
-           0;
+    return mask.opaque ||
+           mask.alpha[static_cast<size_t>(py) * static_cast<size_t>(mask.width) + static_cast<size_t>(px)] !=
+               0;
 }
 
 void TextureImage::Draw(UIPoint offset) {

@@ -18,37 +18,37 @@ bool UITemplateStore::Load() {
     return ok;
 }
 
-bool UITemplateStore::Read(const char* name, ParsedFile& parsed) {
+bool UITemplateStore::Read(const char* name, UITemplateFile& parsed) {
     const FileDataPtr file = LoadResourceFile(name);
-    if (file && parsed.tree && !parsed.bytes.empty() && file->view() == parsed.bytes) return true;
-    parsed.tree = std::make_unique<PropertyTree>();
-    parsed.bytes.clear();
-    if (!file || !parsed.tree->Parse(file->view(), PropertyTree::RangeTexts::kRandom)) return false;
-    parsed.bytes.assign(file->view());
-    return true;
+    if (!file) {
+        parsed.Forget();
+        return false;
+    }
+    return parsed.Read(file->view());
 }
 
 void UITemplateStore::Clear() { loaded_ = false; }
 
-const PropertyTree& UITemplateStore::File(int32_t flag) {
+const PropertyTree* UITemplateStore::Group(int32_t flag, std::string_view group) {
     if (!loaded_) Load();
-    return flag == 0 ? *templates_.tree : *toolTemplates_.tree;
+    return (flag == 0 ? templates_ : toolTemplates_).Group(group);
 }
 
 int32_t UITemplateStore::ElementCount(int32_t flag, std::string_view group) {
-    return File(flag).GetArraySize(group);
+    const PropertyTree* tree = Group(flag, group);
+    return tree != nullptr ? tree->GetArraySize(group) : 0;
 }
 
 const PropertyTree* UITemplateStore::ElementAt(int32_t flag, std::string_view group, int32_t index) {
     if (index < 0 || index >= ElementCount(flag, group)) return nullptr;
-    return File(flag).GetObject(group, index);
+    return Group(flag, group)->GetObject(group, index);
 }
 
 const PropertyTree* UITemplateStore::FindElement(int32_t flag, std::string_view group,
                                                  std::string_view element) {
     const int32_t count = ElementCount(flag, group);
     for (int32_t i = 0; i < count; ++i) {
-        const PropertyTree* entry = File(flag).GetObject(group, i);
+        const PropertyTree* entry = Group(flag, group)->GetObject(group, i);
         if (entry != nullptr && entry->GetString("name") == element) return entry;
     }
     return nullptr;

@@ -5,11 +5,12 @@
 //
 // A file is parsed again only when its bytes changed since it was last parsed (a patch replaced
 // it): the game reads the templates at launch and again after the patch check, and the tests,
-// which clear the store around each test, reread the same bundle.
+// which clear the store around each test, reread the same bundle. A group's elements are parsed
+// when they are first asked for (see UITemplateFile).
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <string_view>
+
+#include "UI/UITemplateFile.h"
 
 class PropertyTree;
 
@@ -35,17 +36,12 @@ public:
     const PropertyTree* FindElement(int32_t flag, std::string_view group, std::string_view element);
 
 private:
-    // One file's tree and the bytes it was parsed from ("" when the file was missing or damaged).
-    struct ParsedFile {
-        std::unique_ptr<PropertyTree> tree;
-        std::string bytes;
-    };
-
-    // Reads the file into `parsed`, keeping the tree when the bytes are those it was parsed from.
-    static bool Read(const char* name, ParsedFile& parsed);
-    const PropertyTree& File(int32_t flag);
+    // Reads the file into `parsed`, keeping the groups parsed so far when the bytes are unchanged.
+    static bool Read(const char* name, UITemplateFile& parsed);
+    // The group of the file of that flag; null when it has none.
+    const PropertyTree* Group(int32_t flag, std::string_view group);
 
     bool loaded_ = false;
-    ParsedFile templates_;
-    ParsedFile toolTemplates_;
+    UITemplateFile templates_;
+    UITemplateFile toolTemplates_;
 };

@@ -2,8 +2,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "Graphics/GlTexture.h"
+#include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "GraphicsTestUtil.h"
+#include "UI/TextureImage.h"
 #include "support/GlTestContext.h"
 #include "support/TempFolders.h"
 
@@ -226,6 +229,71 @@ TEST_F(TextureManagerTest, AlphaMaskFollowsTheImage) {
     EXPECT_EQ(mask.alpha[1 * 4 + 3], 200);
     EXPECT_EQ(mask.alpha[0], 0);
     EXPECT_EQ(TextureManager::GetAlphaMask(-1).alpha, nullptr);
+}
+
+// A picture with no transparent pixel keeps no alpha bytes (a screen-sized backdrop's would be a
+// quarter of its texture again, for the whole run): it is hit everywhere, by a piece's hit test and
+// a widget's alike, and one pixel below full alpha anywhere keeps the mask and its misses.
+TEST_F(TextureManagerTest, AnOpaquePictureKeepsNoMaskAndIsHitEverywhere) {
+    const struct {
+        const char* name;
+        int clearX;  // the bottom row's pixel given the alpha; -1 for none
+        uint8_t alpha;
+        bool opaque;
+    } cases[] = {
+        {"opaque.png", -1, 255, true},
+        {"first254.png", 0, 254, false},
+        {"last127.png", 5, 127, false},
+        {"last0.png", 5, 0, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        RgbaImage image = SolidImage(6, 4, MakeRgba(10, 20, 30, 255));
+        if (each.clearX >= 0) image.Row(3)[each.clearX * 4 + 3] = each.alpha;
+        WritePng(folders_.Bundle(), each.name, image);
+        RC_TEXTURE* piece = TextureManager::LoadImageTexture(each.name);
+        ASSERT_NE(piece, nullptr);
+        ASSERT_NE(piece->GetTexture(), nullptr);
+        EXPECT_EQ(piece->GetTexture()->IsOpaque(), each.opaque);
+        EXPECT_EQ(piece->GetTexture()->AlphaMask().empty(), each.opaque) << "bytes kept only when needed";
+        const AlphaMask mask = TextureManager::GetAlphaMask(piece->GetGlId());
+        EXPECT_EQ(mask.opaque, each.opaque);
+        EXPECT_EQ(mask.alpha != nullptr, !each.opaque);
+        TextureImage widget;
+        widget.SetTexture(piece, false, false, true);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                const uint8_t alpha = y == 3 && x == each.clearX ? each.alpha : 255;
+                EXPECT_EQ(widget.Contains({x, y}), alpha != 0) << x << "," << y;
+                EXPECT_EQ(piece->CoversPixel(x + 0.5f, y + 0.5f), alpha >= RC_TEXTURE::kCoveringAlpha)
+                    << x << "," << y;
+            }
+        }
+    }
+}
+
+// A part with transparent pixels uploaded onto an opaque picture gives it its mask: opaque where
+// the part did not reach, the part's alpha where it did. An opaque part keeps the picture maskless.
+TEST_F(TextureManagerTest, ATransparentPartOnAnOpaquePictureGivesItItsMask) {
+    GlTexture texture("backdrop");
+    ASSERT_TRUE(texture.Upload(SolidImage(4, 3, MakeRgba(1, 2, 3, 255))));
+    ASSERT_TRUE(texture.IsOpaque());
+    texture.UploadPart(SolidImage(2, 2, MakeRgba(9, 9, 9, 255)), 0, 0);
+    EXPECT_TRUE(texture.IsOpaque());
+    EXPECT_TRUE(texture.AlphaMask().empty());
+    RgbaImage part = SolidImage(2, 1, MakeRgba(9, 9, 9, 255));
+    part.pixels[3] = 40;
+    texture.UploadPart(part, 1, 2);
+    EXPECT_FALSE(texture.IsOpaque());
+    const std::span<const uint8_t> alpha = texture.AlphaMask();
+    ASSERT_EQ(alpha.size(), 12u);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(alpha[static_cast<size_t>(y * 4 + x)], y == 2 && x == 1 ? 40 : 255) << x << "," << y;
+        }
+    }
+    texture.Release();
+    EXPECT_FALSE(texture.IsOpaque()) << "a released texture tells nothing of its pixels";
 }
 
 }  // namespace
