@@ -237,9 +237,7 @@ TEST_F(FieldHud, WhatCoversTheFieldClosesTheDragonsMenuAndTheUnlockBalloon) {
         void (*open)(SceneMainField& field);
     } covers[] = {
         {"friend list",
-         [](SceneMainField& field) {
-             field.Clicks().Friends().OnFriendListOpenClick("FriendPanel_MainField", 0);
-         }},
+         [](SceneMainField& field) { field.Clicks().OnWidgetEvent("FriendPanel_MainField", kEventClick); }},
         {"quest information",
          [](SceneMainField& field) { field.Hud().ShowSubPanel(EUGQuestInfo, true, false); }},
     };

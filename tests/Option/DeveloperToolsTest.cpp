@@ -220,7 +220,7 @@ TEST_F(DeveloperTools, DeveloperRepliesPassFailuresOn) {
           Case{WithField(TestFieldLinks(), HandleDevQuestReset), "{}", -1},
           Case{HandleDev40001, R"({"S":9})", 9}, Case{HandleDevTownReset, R"({"S":-1500})", -1500},
           Case{HandleDev40003, R"({"S":2,"D":{"T":[5,1,1,1,1,1,-1,1,0]}})", 2},
-          Case{WithField(TestFieldLinks(), HandleDevCheat), "{}", -1}}) {
+          Case{HandleDevCheat, "{}", -1}}) {
         PropertyTree tree;
         ASSERT_TRUE(tree.Parse(c.reply));
         EXPECT_EQ(c.handle(handler, tree), c.expected) << c.reply;

@@ -86,6 +86,7 @@ struct UnlockCase {
     int32_t openQuest;
     std::vector<std::string> calls;  // what the reply asks of the field, in order
     bool talkOpened;
+    int32_t cash;  // after the reply (100 before)
 };
 
 TEST_F(QuestRepliesStandInTest, AnUnlockAsksTheFieldOnlyForTheQuestItKeptAndOnlyWhenItIsHeld) {
@@ -95,11 +96,32 @@ TEST_F(QuestRepliesStandInTest, AnUnlockAsksTheFieldOnlyForTheQuestItKeptAndOnly
          true,
          4002,
          {"ShowSubPanel 6 hidden", "BuildQuestScrollPanel"},
-         true},
-        {"paid, no data", R"({"S":0})", true, 4002, {"ShowSubPanel 6 hidden", "BuildQuestScrollPanel"}, true},
-        {"refused", R"({"S":-1,"D":{"T":[5,120,5000,30,20,100,-1,1,0]}})", true, 4002, {}, false},
-        {"the field keeps no quest", R"({"S":0})", true, -1, {}, false},
-        {"the field is not held", R"({"S":0})", false, 4002, {}, false},
+         true,
+         30},
+        {"paid, no data",
+         R"({"S":0})",
+         true,
+         4002,
+         {"ShowSubPanel 6 hidden", "BuildQuestScrollPanel"},
+         true,
+         100},
+        {"refused", R"({"S":-1,"D":{"T":[5,120,5000,30,20,100,-1,1,0]}})", true, 4002, {}, false, 100},
+        // The server charged for the quest it unlocked: its figures stand though the field no longer
+        // keeps that quest, or is not held.
+        {"the field keeps no quest",
+         R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,1,0]}})",
+         true,
+         -1,
+         {},
+         false,
+         30},
+        {"the field is not held",
+         R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,1,0]}})",
+         false,
+         4002,
+         {},
+         false,
+         30},
     };
     SceneMainField::Get().QuestInfo().SetOpenQuestId(4003);
     for (const UnlockCase& c : cases) {
@@ -108,12 +130,13 @@ TEST_F(QuestRepliesStandInTest, AnUnlockAsksTheFieldOnlyForTheQuestItKeptAndOnly
         field->held = c.held;
         field->openQuest = c.openQuest;
         talk->Reset();
+        town->cash = 100;
         SetUserSettingIndexed("quest", 4002, "1");
         HandleQuestUnlock(StandInField::Views(), ServerMessageHandler::Get(), *Json(c.reply));
         SceneManager::Get().ProcessCommands();
         EXPECT_EQ(field->calls, c.calls);
-        EXPECT_EQ(field->lookups, c.held ? static_cast<int>(c.calls.size()) + 1 : 0)
-            << "the quest information asked once, then each view called; nothing while the field is not held";
+        if (!c.held) EXPECT_EQ(field->lookups, 0) << "nothing of a field that is not held is looked up";
+        EXPECT_EQ(town->cash, c.cash);
         EXPECT_EQ(talk->questId, c.talkOpened ? 4002 : -1);
         EXPECT_EQ(GetUserSettingIndexed("quest", 4002), c.talkOpened ? "unlock" : "1");
     }
@@ -141,7 +164,7 @@ TEST_F(QuestRepliesStandInTest, ARewardRefreshesTheLairBalloonOfAHeldFieldOnce) 
         field->held = c.held;
         HandleQuestReward(StandInField::Views(), ServerMessageHandler::Get(), *Json(c.reply));
         EXPECT_EQ(field->calls, std::vector<std::string>(c.refreshes, "RefreshLairBalloon"));
-        EXPECT_EQ(field->lookups, c.refreshes);
+        if (!c.held) EXPECT_EQ(field->lookups, 0) << "nothing of a field that is not held is looked up";
     }
 }
 

@@ -89,9 +89,7 @@ TEST(ScreenshotModeScenario, AMenuTheFieldOpenedKeepsTheHud) {
         EXPECT_EQ(field.Selection().Mode(), kFieldNormal) << "12 s reading a menu are not idle time";
         EXPECT_FALSE(field.Hud().IsSubPanelShown(EUGScreenShot)) << "no share buttons in the HUD's place";
         EXPECT_TRUE(c.shown()) << "the menu is still there";
-        field.Balloons().CloseDragonMenu();
-        field.RefreshObjectBalloons();
-        field.LockedLand().CloseBalloon();
+        field.CloseObjectMenus();
         ASSERT_TRUE(game.Drag(480, 300, 470, 300, 4));  // a touch: the idle time starts again
     }
 }

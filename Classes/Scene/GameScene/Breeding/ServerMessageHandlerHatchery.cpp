@@ -92,7 +92,7 @@ int HandleLairDrop(const HatcheryReplyViews& field, ServerMessageHandler&, Prope
     return 0;
 }
 
-int HandleLairUnlock(const HatcheryReplyViews& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
+int HandleLairUnlock(ServerMessageHandler&, PropertyTree& reply) {
     using namespace hatchery_replies;
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
@@ -111,7 +111,7 @@ int HandleLairUnlock(const HatcheryReplyViews& /*field*/, ServerMessageHandler&,
     return 0;
 }
 
-int HandleLairUpgrade(const HatcheryReplyViews& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
+int HandleLairUpgrade(ServerMessageHandler&, PropertyTree& reply) {
     using namespace hatchery_replies;
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
@@ -147,8 +147,8 @@ void RegisterHatcheryReplyHandlers(const HatcheryReplyViews& field) {
     using namespace ProtocolId;
     RegisterReplyHandler(LairList, HandleLairList);
     RegisterReplyHandler(LairDrop, WithField(field, HandleLairDrop));
-    RegisterReplyHandler(LairUnlock, WithField(field, HandleLairUnlock));
-    RegisterReplyHandler(LairUpgrade, WithField(field, HandleLairUpgrade));
+    RegisterReplyHandler(LairUnlock, HandleLairUnlock);
+    RegisterReplyHandler(LairUpgrade, HandleLairUpgrade);
     // The hatchery's pages belong to the account.
     static bool hooked = false;
     if (!hooked) AddAccountStateForgetter([] { SceneMatingResult::Get().Reset(); });

@@ -11,9 +11,9 @@ using HatcheryReplyViews = FieldViews<FieldLink::HelpPanels>;
 int HandleLairList(ServerMessageHandler& handler, PropertyTree& reply);  // lair/list
 int HandleLairDrop(const HatcheryReplyViews& field, ServerMessageHandler& handler,
                    PropertyTree& reply);  // lair/drop
-int HandleLairUnlock(const HatcheryReplyViews& field, ServerMessageHandler& handler,
+int HandleLairUnlock(ServerMessageHandler& handler,
                      PropertyTree& reply);  // lair/unlock
-int HandleLairUpgrade(const HatcheryReplyViews& field, ServerMessageHandler& handler,
+int HandleLairUpgrade(ServerMessageHandler& handler,
                       PropertyTree& reply);  // lair/upgrade
 
 void RegisterHatcheryReplyHandlers(const HatcheryReplyViews& field);

@@ -172,8 +172,7 @@ int HandleDragonGetDragonInven(const DragonReplyViews& field, ServerMessageHandl
     return 0;
 }
 
-int HandleDragonAddDragonInven(const DragonReplyViews& /*field*/, ServerMessageHandler&,
-                               PropertyTree& reply) {
+int HandleDragonAddDragonInven(ServerMessageHandler&, PropertyTree& reply) {
     Net::CloseScene(kReplyLoading);
     const int32_t status = reply.GetInt("S");
     if (status == kReplyNoMoreSlots) {
@@ -212,6 +211,6 @@ void RegisterDragonReplyHandlers(const DragonReplyViews& field) {
     RegisterReplyHandler(ProtocolId::DragonBallList, HandleDragonBallList);
     RegisterReplyHandler(ProtocolId::DragonEditName, HandleDragonEditName);
     RegisterReplyHandler(ProtocolId::DragonGetDragonInven, WithField(field, HandleDragonGetDragonInven));
-    RegisterReplyHandler(ProtocolId::DragonAddDragonInven, WithField(field, HandleDragonAddDragonInven));
+    RegisterReplyHandler(ProtocolId::DragonAddDragonInven, HandleDragonAddDragonInven);
     RegisterReplyHandler(ProtocolId::DragonSellDragonInven, HandleDragonSellDragonInven);
 }

@@ -19,8 +19,7 @@ int HandleDragonBallList(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleDragonEditName(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleDragonGetDragonInven(const DragonReplyViews& field, ServerMessageHandler& handler,
                                PropertyTree& reply);
-int HandleDragonAddDragonInven(const DragonReplyViews& field, ServerMessageHandler& handler,
-                               PropertyTree& reply);
+int HandleDragonAddDragonInven(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleDragonSellDragonInven(ServerMessageHandler& handler, PropertyTree& reply);
 
 void RegisterDragonReplyHandlers(const DragonReplyViews& field);

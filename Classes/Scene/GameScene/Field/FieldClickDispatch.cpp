@@ -166,8 +166,6 @@ FieldClickDispatch::FieldClickDispatch(const Targets& targets)
                                   .scene = targets.menus.scene,
                                   .selection = targets.menus.selection,
                                   .marks = targets.menus.marks,
-                                  .dragonBalloon = targets.menus.balloons,
-                                  .unlockBalloon = targets.lockedLand,
                                   .answers = targets.menus.popupAnswers}),
               FieldDragonButtons(targets.dragons)} {}
 

@@ -5,14 +5,13 @@
 #include <cstdint>
 
 #include "Scene/GameScene/Field/IsoGrid.h"
-#include "Scene/GameScene/FieldCore/LockedLandBalloon.h"
 #include "UI/UIGeometry.h"
 
 class RanchOnTileObjectManager;
 class FieldSelection;
 class Scene;
 
-class LockedLandTaps final : public LockedLandBalloon {
+class LockedLandTaps final {
 public:
     // The unlock balloon is the field scene's child; the land it offers is kept in the selection.
     LockedLandTaps(Scene& field, RanchOnTileObjectManager& objects, FieldSelection& selection)
@@ -31,7 +30,7 @@ public:
     // balloon took the touch).
     bool TapsObjectBeforeLand(uint32_t tapped, UIPoint field, bool hitObjectWidget) const;
     // The unlock balloon closes, and its land is no longer chosen.
-    void CloseBalloon() override;
+    void CloseBalloon();
 
 private:
     Scene& field_;

@@ -72,8 +72,6 @@ void SceneMainField::EnterScreenshotMode() {
     hud_->ShowSubPanel(EUGScreenShot, true, true);
     hud_->ShowSubPanel(EUGScreenShotBottom, true, true);
     Hud().ShowDeveloperButtons(false);
-    lockedLand_->CloseBalloon();
     Hud().SwitchToolTip(FieldHud::kNoToolTip);
-    balloons_->CloseDragonMenu();
-    RefreshObjectBalloons();
+    CloseObjectMenus();
 }

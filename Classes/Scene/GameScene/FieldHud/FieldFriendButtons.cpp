@@ -10,13 +10,11 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldAnswers.h"
-#include "Scene/GameScene/FieldCore/FieldDragonBalloon.h"
 #include "Scene/GameScene/FieldCore/FieldMarks.h"
 #include "Scene/GameScene/FieldCore/FieldObjectId.h"
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
-#include "Scene/GameScene/FieldCore/LockedLandBalloon.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/GameStateManager.h"
@@ -35,15 +33,10 @@ void OpenVisitLoading(int queued) {
 }  // namespace
 
 void FieldFriendButtons::OnFriendListOpenClick(const std::string& /*name*/, int32_t /*number*/) {
-    if (selection_.DragonNo() != -1) {
-        dragonBalloon_.CloseDragonMenu();
-    } else if (selection_.ObjectId() != kNoObjectId) {
-        scene_.RefreshObjectBalloons();
-    }
+    scene_.CloseObjectMenus();
     hud_.ShowSubPanel(EUGFriendList, true, true);
     hud_.ShowSubPanel(EUGFriendBottom, false, true);
     hud_.ShowSubPanel(EUGMain, false, true);
-    unlockBalloon_.CloseBalloon();
     friendList_.SwitchFriendListTab(FieldFriendList::kFriendsTab);
 }
 

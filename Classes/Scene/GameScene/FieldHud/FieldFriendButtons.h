@@ -7,13 +7,11 @@
 #include <string>
 
 class FieldAnswers;
-class FieldDragonBalloon;
 class FieldFriendList;
 class FieldHud;
 class FieldMarks;
 class FieldSceneCalls;
 class FieldSelection;
-class LockedLandBalloon;
 
 class FieldFriendButtons {
 public:
@@ -27,8 +25,6 @@ public:
         FieldSceneCalls& scene;
         const FieldSelection& selection;
         FieldMarks& marks;
-        FieldDragonBalloon& dragonBalloon;
-        LockedLandBalloon& unlockBalloon;
         FieldAnswers& answers;
     };
     explicit FieldFriendButtons(const Targets& targets)
@@ -37,8 +33,6 @@ public:
           scene_(targets.scene),
           selection_(targets.selection),
           marks_(targets.marks),
-          dragonBalloon_(targets.dragonBalloon),
-          unlockBalloon_(targets.unlockBalloon),
           answers_(targets.answers) {}
 
     // A friend's slot is answered as the popup command of the same name: a visit, or in edit mode
@@ -64,7 +58,5 @@ private:
     FieldSceneCalls& scene_;
     const FieldSelection& selection_;
     FieldMarks& marks_;
-    FieldDragonBalloon& dragonBalloon_;
-    LockedLandBalloon& unlockBalloon_;
     FieldAnswers& answers_;
 };

@@ -392,7 +392,7 @@ namespace {
 
 // The sender's rewards for a present, applied and queued as one reward text of those the town
 // took (none taken, no text); false when the list is damaged (then nothing is applied).
-bool ApplyPresentRewards(const FriendReplyViews& /*field*/, const PropertyTree& data) {
+bool ApplyPresentRewards(const PropertyTree& data) {
     const int32_t count = data.GetArraySize("MY_REWARDS");
     if (count <= 0 || data.GetObject("MY_REWARDS", 0) == nullptr) return true;
     if (count > kMaxPresentRewards) return false;
@@ -421,7 +421,7 @@ bool ApplyPresentRewards(const FriendReplyViews& /*field*/, const PropertyTree& 
 
 }  // namespace
 
-int HandleFriendKakaoPresent(const FriendReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleFriendKakaoPresent(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status == -1 || status == -2 || status == -3) {
         ShowFriendMessage(FriendHandlerText(12 - status));
@@ -439,7 +439,7 @@ int HandleFriendKakaoPresent(const FriendReplyViews& field, ServerMessageHandler
         const int64_t seconds = end >= 0.0 && end <= kMaxServerSeconds ? static_cast<int64_t>(end) : 0;
         screen.OnPresentSent(target->GetInt("ACCOUNT_NO"), seconds);
     }
-    if (!ApplyPresentRewards(field, *data)) return -1;
+    if (!ApplyPresentRewards(*data)) return -1;
     if (data->HasKey("REMAIN_KAKAO_PRESENT_CNT")) {
         screen.remainingPresentCount = data->GetInt("REMAIN_KAKAO_PRESENT_CNT");
         screen.UpdateFriendCountText();
@@ -567,7 +567,7 @@ void RegisterFriendReplyHandlers(const FriendReplyViews& field) {
     RegisterReplyHandler(ProtocolId::FriendArbeitBatch, WithField(field, HandleFriendArbeitBatch));
     RegisterReplyHandler(ProtocolId::Friend6007, WithField(field, HandleFriendArbeitBatch));
     RegisterReplyHandler(ProtocolId::FriendKakaoInvite, WithField(field, HandleFriendKakaoInvite));
-    RegisterReplyHandler(ProtocolId::FriendKakaoPresent, WithField(field, HandleFriendKakaoPresent));
+    RegisterReplyHandler(ProtocolId::FriendKakaoPresent, HandleFriendKakaoPresent);
     RegisterReplyHandler(ProtocolId::FriendRecommend, HandleFriendRecommend);
     RegisterReplyHandler(ProtocolId::FriendFind, HandleFriendFind);
     RegisterReplyHandler(ProtocolId::FriendKakaoFriendList, HandleFriendKakaoFriendList);

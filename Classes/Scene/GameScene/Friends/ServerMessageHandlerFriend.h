@@ -26,8 +26,7 @@ int HandleFriendArbeitBatch(const FriendReplyViews& field, ServerMessageHandler&
 // on the friend screen.
 int HandleFriendKakaoInvite(const FriendReplyViews& field, ServerMessageHandler& handler,
                             PropertyTree& reply);
-int HandleFriendKakaoPresent(const FriendReplyViews& field, ServerMessageHandler& handler,
-                             PropertyTree& reply);
+int HandleFriendKakaoPresent(ServerMessageHandler& handler, PropertyTree& reply);
 // friend/recommend (6003), friend/kakao_friend_list (6009), friend/kakao_invite_list (6010) and
 // friend/find (6004): the lists of the friend screens.
 int HandleFriendRecommend(ServerMessageHandler& handler, PropertyTree& reply);

@@ -41,8 +41,7 @@ bool IsBoundedPage(const PropertyTree& data, const char* key) {
 
 // The reward under "OBJECT_KIND" of the object: applied to the own town, reported when it is
 // rubies, and the status array of the data applied. The caller has checked the count.
-void ApplyNestedReward(const GiftboxReplyViews& /*field*/, const PropertyTree& holder,
-                       const PropertyTree& data, const char* reason) {
+void ApplyNestedReward(const PropertyTree& holder, const PropertyTree& data, const char* reason) {
     const PropertyTree* reward = holder.GetObject("OBJECT_KIND");
     if (reward == nullptr) return;
     const int32_t kind = reward->GetInt("OBJECT_KIND");
@@ -140,7 +139,7 @@ int HandleInvenPresentAccept(const GiftboxReplyViews& field, ServerMessageHandle
         const PropertyTree* reward = present->GetObject("OBJECT_KIND");
         if (reward == nullptr || reward->GetInt("CNT") > kMaxRewardCount) return kDamagedGiftReply;
         box.MarkPendingPresentAccepted();
-        ApplyNestedReward(field, *present, *data, kPresentReason);
+        ApplyNestedReward(*present, *data, kPresentReason);
     }
     ApplyPresentLairs(field, *present);
     return 0;
@@ -161,7 +160,7 @@ int HandleInvenPresentRemove(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-int HandleInvenKakaoAccept(const GiftboxReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleInvenKakaoAccept(ServerMessageHandler&, PropertyTree& reply) {
     using namespace giftbox_replies;
     Net::CloseScene("Loading");
     SceneGiftbox& box = SceneGiftbox::Get();
@@ -182,7 +181,7 @@ int HandleInvenKakaoAccept(const GiftboxReplyViews& field, ServerMessageHandler&
     const PropertyTree* nested = reward != nullptr ? reward->GetObject("OBJECT_KIND") : nullptr;
     if (nested != nullptr && nested->GetInt("CNT") > kMaxRewardCount) return kDamagedGiftReply;
     box.RemovePendingFriendGift();
-    if (reward != nullptr) ApplyNestedReward(field, *reward, *data, kFriendGiftReason);
+    if (reward != nullptr) ApplyNestedReward(*reward, *data, kFriendGiftReason);
     return 0;
 }
 
@@ -192,5 +191,5 @@ void RegisterGiftboxReplyHandlers(const GiftboxReplyViews& field) {
     RegisterReplyHandler(InvenPresentAccept, WithField(field, HandleInvenPresentAccept));
     RegisterReplyHandler(InvenPresentRemove, HandleInvenPresentRemove);
     RegisterReplyHandler(InvenKakaoList, HandleInvenKakaoList);
-    RegisterReplyHandler(InvenKakaoAccept, WithField(field, HandleInvenKakaoAccept));
+    RegisterReplyHandler(InvenKakaoAccept, HandleInvenKakaoAccept);
 }

@@ -21,7 +21,6 @@ int HandleInvenPresentRemove(ServerMessageHandler& handler, PropertyTree& reply)
 // inven/kakao_list: a page of friend gifts, or the end of the list.
 int HandleInvenKakaoList(ServerMessageHandler& handler, PropertyTree& reply);
 // inven/kakao_accept: the friend gift leaves the list and its reward reaches the own town.
-int HandleInvenKakaoAccept(const GiftboxReplyViews& field, ServerMessageHandler& handler,
-                           PropertyTree& reply);
+int HandleInvenKakaoAccept(ServerMessageHandler& handler, PropertyTree& reply);
 
 void RegisterGiftboxReplyHandlers(const GiftboxReplyViews& field);

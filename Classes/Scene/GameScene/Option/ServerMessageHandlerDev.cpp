@@ -61,7 +61,7 @@ int HandleDev40003(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-int HandleDevCheat(const DevReplyViews& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
+int HandleDevCheat(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     if (!dev_replies::ApplyStatus(reply)) return 0;
@@ -80,6 +80,6 @@ bool RegisterDevReplyHandlers(const DevReplyViews& field) {
     RegisterReplyHandler(Dev40001, pick(HandleDev40001));
     RegisterReplyHandler(DevTownReset, pick(HandleDevTownReset));
     RegisterReplyHandler(Dev40003, pick(HandleDev40003));
-    RegisterReplyHandler(DevCheat, pick(WithField(field, HandleDevCheat)));
+    RegisterReplyHandler(DevCheat, pick(HandleDevCheat));
     return on;
 }

@@ -13,7 +13,7 @@ int HandleDev40001(ServerMessageHandler& handler, PropertyTree& reply);
 // Removes the own account's settings file and leaves the process through the exit hook.
 int HandleDevTownReset(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleDev40003(ServerMessageHandler& handler, PropertyTree& reply);
-int HandleDevCheat(const DevReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);
+int HandleDevCheat(ServerMessageHandler& handler, PropertyTree& reply);
 
 // Registers the five handlers when the developer switch is on (true), and empties them when it is off.
 bool RegisterDevReplyHandlers(const DevReplyViews& field);

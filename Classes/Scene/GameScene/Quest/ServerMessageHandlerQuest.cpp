@@ -90,13 +90,12 @@ int HandleQuestUnlock(const QuestReplyViews& field, ServerMessageHandler& /*hand
     SceneManager& scenes = SceneManager::Get();
     // The reply names no quest: the request went out for the field's kept quest.
     const int32_t questId = field.held() ? field.questInfo().OpenQuestId() : -1;
+    // What the server charged stands whichever quest the field keeps now.
+    const PropertyTree* data = status == 0 ? reply.GetObject("D") : nullptr;
+    if (TownObject* own = GameStateManager::Get().GetMyTown(); data != nullptr && own != nullptr)
+        own->ApplyStatusArray(*data);
     if (status == 0 && questId != -1) {
-        const PropertyTree* data = reply.GetObject("D");
-        TownObject* own = GameStateManager::Get().GetMyTown();
-        if (data != nullptr && own != nullptr) {
-            own->ApplyStatusArray(*data);
-            ReportCashFinish(*data, questId);
-        }
+        if (data != nullptr) ReportCashFinish(*data, questId);
         field.subPanels().ShowSubPanel(EUGQuestInfo, false, false);
         SceneNPCTalk::OpenQuestTalk(questId, false);
         SetUserSettingIndexed("quest", questId, "unlock");

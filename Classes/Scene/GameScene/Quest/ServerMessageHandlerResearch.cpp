@@ -146,7 +146,7 @@ int HandleResearchStart(const ResearchReplyViews& field, ServerMessageHandler& c
     return 0;
 }
 
-int HandleResearch7001(const ResearchReplyViews& /*field*/, ServerMessageHandler&, PropertyTree& reply) {
+int HandleResearch7001(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
@@ -187,6 +187,6 @@ int HandleResearchUnlock(const ResearchReplyViews& field, ServerMessageHandler&,
 void RegisterResearchReplyHandlers(const ResearchReplyViews& field) {
     using namespace ProtocolId;
     RegisterReplyHandler(ResearchStart, WithField(field, HandleResearchStart));
-    RegisterReplyHandler(Research7001, WithField(field, HandleResearch7001));
+    RegisterReplyHandler(Research7001, HandleResearch7001);
     RegisterReplyHandler(ResearchUnlock, WithField(field, HandleResearchUnlock));
 }

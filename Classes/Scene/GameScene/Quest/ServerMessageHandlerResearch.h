@@ -10,7 +10,7 @@ using ResearchReplyViews = FieldViews<FieldLink::Town, FieldLink::Balloons, Fiel
                                       FieldLink::DragonSprites, FieldLink::Selection>;
 
 int HandleResearchStart(const ResearchReplyViews& field, ServerMessageHandler& context, PropertyTree& reply);
-int HandleResearch7001(const ResearchReplyViews& field, ServerMessageHandler& context, PropertyTree& reply);
+int HandleResearch7001(ServerMessageHandler& context, PropertyTree& reply);
 int HandleResearchUnlock(const ResearchReplyViews& field, ServerMessageHandler& context, PropertyTree& reply);
 
 void RegisterResearchReplyHandlers(const ResearchReplyViews& field);
