@@ -15,9 +15,9 @@ public:
     SystemFontFace(const SystemFontFace&) = delete;
     SystemFontFace& operator=(const SystemFontFace&) = delete;
 
-    // The face set to the pixel size, so that its line skip, height, measures and glyphs are the
-    // size's; null when the size cannot be set. What the pointer measures or renders is at that
-    // size only until the face is asked for another.
+    // The face set to the pixel size, its line skip, height and glyphs those of the size; null when
+    // the size cannot be set. The pointer measures and renders at that size only until the face is
+    // asked for another size.
     _TTF_Font* AtSize(int size);
 
 private:

@@ -1,8 +1,7 @@
 #pragma once
 // Text in the system font (SDL2_ttf). The font file is the configuration value "system_font"; it
-// covers Chinese and Latin, and is opened once, its one face set to each size in turn. Every font
-// size has one glyph sheet: SDL_ttf renders each character once into it, and a text is a row of
-// glyph quads from that sheet. The sheets of all sizes lie on
+// covers Chinese and Latin. Every font size has one glyph sheet: SDL_ttf renders each character
+// once into it, and a text is a row of glyph quads from that sheet. The sheets of all sizes lie on
 // one glyph page, so all texts share one texture and draw with few calls. The laid-out texts are cached by
 // (size, text); the colour is applied when drawing.
 #include <cstdint>
