@@ -8,7 +8,6 @@
 
 #include "Graphics/GlyphPage.h"
 #include "Graphics/SdlSurfacePtr.h"
-#include "Graphics/SystemFontFace.h"
 
 namespace {
 
@@ -36,8 +35,8 @@ RgbaImage RenderWhiteGlyph(TTF_Font* font, uint32_t codepoint) {
 
 }  // namespace
 
-GlyphSheet::GlyphSheet(std::shared_ptr<SystemFontFace> face, int size, std::shared_ptr<GlyphPage> page)
-    : face_(std::move(face)), size_(size), page_(std::move(page)) {}
+GlyphSheet::GlyphSheet(_TTF_Font* font, std::shared_ptr<GlyphPage> page)
+    : font_(font), page_(std::move(page)) {}
 
 int GlyphSheet::GlId() const { return page_ ? page_->GlId() : -1; }
 
@@ -50,12 +49,10 @@ bool GlyphSheet::IsOnPage(const SheetGlyph& glyph) const {
 const SheetGlyph* GlyphSheet::GetGlyph(uint32_t codepoint) {
     const auto found = glyphs_.find(codepoint);
     if (found != glyphs_.end() && IsOnPage(found->second)) return &found->second;
-    if (face_ == nullptr || failed_.contains(codepoint)) return nullptr;
-    TTF_Font* font = face_->AtSize(size_);
-    if (font == nullptr) return nullptr;
+    if (font_ == nullptr || failed_.contains(codepoint)) return nullptr;
     int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-    const RgbaImage image = TTF_GlyphMetrics32(font, codepoint, &minX, &maxX, &minY, &maxY, &advance) == 0
-                                ? RenderWhiteGlyph(font, codepoint)
+    const RgbaImage image = TTF_GlyphMetrics32(font_, codepoint, &minX, &maxX, &minY, &maxY, &advance) == 0
+                                ? RenderWhiteGlyph(font_, codepoint)
                                 : RgbaImage{};
     int x = 0, y = 0;
     if (image.Empty() || page_ == nullptr || !page_->Place(image, x, y)) {

@@ -11,7 +11,8 @@
 #include "Graphics/QuadBatch.h"
 
 class GlyphPage;
-class SystemFontFace;
+
+struct _TTF_Font;
 
 struct SheetGlyph {
     int x = 0;  // texel box in the sheet
@@ -29,9 +30,8 @@ struct SheetGlyph {
 
 class GlyphSheet {
 public:
-    // The face is shared with the sheets of the other sizes: the sheet sets it to its size before
-    // each glyph it renders. The page is shared too.
-    GlyphSheet(std::shared_ptr<SystemFontFace> face, int size, std::shared_ptr<GlyphPage> page);
+    // The font stays owned by the caller and must outlive the sheet; the page is shared.
+    GlyphSheet(_TTF_Font* font, std::shared_ptr<GlyphPage> page);
 
     // The glyph of the character, rendered onto the page on first use and again when the page was
     // emptied since; null when the font cannot render it. The pointer stays the glyph's for the
@@ -47,8 +47,7 @@ public:
     int RenderedCount() const { return static_cast<int>(glyphs_.size()); }
 
 private:
-    std::shared_ptr<SystemFontFace> face_;
-    int size_;
+    _TTF_Font* font_;
     std::shared_ptr<GlyphPage> page_;
     std::unordered_map<uint32_t, SheetGlyph> glyphs_;  // nodes stay put, so pointers stay valid
     std::unordered_set<uint32_t> failed_;              // not asked of the font again

@@ -16,20 +16,23 @@
 #include "App/Utf8.h"
 #include "Graphics/GlyphPage.h"
 #include "Graphics/GlyphSheet.h"
-#include "Graphics/SystemFontFace.h"
 
 namespace {
 
-// The one face set to a size, and that size's sheet of glyphs.
+struct FontDeleter {
+    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+};
+using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
+
+// A font at one size and the sheet of its glyphs; the sheet renders with the font it is given.
 struct SizedFont {
-    TTF_Font* font = nullptr;  // measures at the size until the face is set to another
+    FontPtr font;
     std::shared_ptr<GlyphSheet> sheet;
 };
 
 struct TextCache {
-    std::shared_ptr<SystemFontFace> face;               // every size's sheet shares it
-    std::map<int, std::shared_ptr<GlyphSheet>> sheets;  // by pixel size
-    std::shared_ptr<GlyphPage> page;                    // the sheets of every size place their glyphs here
+    std::map<int, SizedFont> fonts;   // by pixel size
+    std::shared_ptr<GlyphPage> page;  // the sheets of every size place their glyphs here
     std::map<std::string, std::shared_ptr<const TextLayout>> texts;
     std::list<std::string> order;  // oldest first, for eviction
 };
@@ -39,7 +42,11 @@ TextCache& Cache() {
     return cache;
 }
 
-std::shared_ptr<SystemFontFace> OpenFace(int size) {
+SizedFont* FontOfSize(int size) {
+    TextCache& cache = Cache();
+    if (const auto found = cache.fonts.find(size); found != cache.fonts.end()) {
+        return &found->second;
+    }
     if (!TTF_WasInit() && TTF_Init() != 0) {
         LogPrintf("Font error : TTF_Init - %s\n", TTF_GetError());
         return nullptr;
@@ -47,21 +54,16 @@ std::shared_ptr<SystemFontFace> OpenFace(int size) {
     const std::string path = AppConfig::Get().GetString("system_font");
     // Only a regular file of a font's size is opened: a FIFO there would hold the frame for good.
     const bool usable = IsReadableFile(path) && !IsFileLargerThan(path, MaxBytesOfKind(ResourceKind::Font));
-    std::shared_ptr<SystemFontFace> face = usable ? SystemFontFace::Open(path, size) : nullptr;
-    if (!face) LogPrintf("Font error : system font \"%s\" not opened - %s\n", path.c_str(), TTF_GetError());
-    return face;
-}
-
-// The face set to the size; what is measured with it holds until another size is asked for.
-SizedFont FontOfSize(int size) {
-    TextCache& cache = Cache();
-    if (!cache.face) cache.face = OpenFace(size);
-    TTF_Font* font = cache.face ? cache.face->AtSize(size) : nullptr;
-    if (font == nullptr) return {};
+    FontPtr font(usable ? TTF_OpenFontIndex(path.c_str(), size, 0) : nullptr);
+    if (!font) {
+        LogPrintf("Font error : system font \"%s\" not opened - %s\n", path.c_str(), TTF_GetError());
+        return nullptr;
+    }
     if (!cache.page) cache.page = std::make_shared<GlyphPage>();
-    std::shared_ptr<GlyphSheet>& sheet = cache.sheets[size];
-    if (!sheet) sheet = std::make_shared<GlyphSheet>(cache.face, size, cache.page);
-    return {font, sheet};
+    SizedFont& sized = cache.fonts[size];
+    sized.sheet = std::make_shared<GlyphSheet>(font.get(), cache.page);
+    sized.font = std::move(font);
+    return &sized;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -174,7 +176,8 @@ void TextLayout::Draw(int x, int y, uint32_t rgba, int align) const {
 }
 
 std::shared_ptr<GlyphSheet> SystemFontText::GetSheet(int size) {
-    return size >= kMinSize && size <= kMaxSize ? FontOfSize(size).sheet : nullptr;
+    SizedFont* font = size >= kMinSize && size <= kMaxSize ? FontOfSize(size) : nullptr;
+    return font != nullptr ? font->sheet : nullptr;
 }
 
 std::shared_ptr<const TextLayout> SystemFontText::GetText(std::string_view text, int size) {
@@ -187,20 +190,20 @@ std::shared_ptr<const TextLayout> SystemFontText::GetText(std::string_view text,
     if (const auto found = cache.texts.find(key); found != cache.texts.end()) {
         return found->second;
     }
-    const SizedFont font = FontOfSize(size);
-    if (font.font == nullptr) return nullptr;
+    SizedFont* font = FontOfSize(size);
+    if (font == nullptr) return nullptr;
     const std::vector<std::string> lines = SplitLines(std::string(text));
-    if (!FitsInTexture(font.font, lines)) {
+    if (!FitsInTexture(font->font.get(), lines)) {
         LogPrintf("Font error : text of %zu bytes too large to lay out\n", text.size());
         return nullptr;
     }
     auto layout = std::make_shared<TextLayout>();
-    layout->sheet = font.sheet;
-    const int lineSkip = TTF_FontLineSkip(font.font);
+    layout->sheet = font->sheet;
+    const int lineSkip = TTF_FontLineSkip(font->font.get());
     for (size_t line = 0; line < lines.size(); ++line) {
-        LayOutLine(font.font, *font.sheet, lines[line], static_cast<int>(line) * lineSkip, *layout);
+        LayOutLine(font->font.get(), *font->sheet, lines[line], static_cast<int>(line) * lineSkip, *layout);
     }
-    layout->height = static_cast<int>(lines.size() - 1) * lineSkip + TTF_FontHeight(font.font);
+    layout->height = static_cast<int>(lines.size() - 1) * lineSkip + TTF_FontHeight(font->font.get());
     EvictOldest();
     cache.order.push_back(key);
     cache.texts.emplace(key, layout);
@@ -326,21 +329,21 @@ bool BreakParagraph(TTF_Font* font, const std::string& paragraph, int width, siz
 }  // namespace
 
 std::string SystemFontText::FitText(std::string_view text, int size, int width, int maxLines) {
-    const SizedFont font = size >= kMinSize && size <= kMaxSize ? FontOfSize(size) : SizedFont{};
-    if (font.font == nullptr || width <= 0 || maxLines < 1 || text.empty()) return std::string(text);
+    SizedFont* font = size >= kMinSize && size <= kMaxSize ? FontOfSize(size) : nullptr;
+    if (font == nullptr || width <= 0 || maxLines < 1 || text.empty()) return std::string(text);
     const bool keepNewLines = maxLines > 1;
     const std::string flat = FlattenBreaks(text, keepNewLines);
     std::vector<std::string> lines;
     bool whole = true;
     for (const std::string& paragraph : keepNewLines ? SplitLines(flat) : std::vector<std::string>{flat}) {
-        if (!BreakParagraph(font.font, paragraph, width, static_cast<size_t>(maxLines), lines)) {
+        if (!BreakParagraph(font->font.get(), paragraph, width, static_cast<size_t>(maxLines), lines)) {
             whole = false;
             break;
         }
     }
     if (!whole && !lines.empty()) {
         std::string& last = lines.back();
-        while (!last.empty() && LineWidth(font.font, last + std::string(kEllipsis)) > width)
+        while (!last.empty() && LineWidth(font->font.get(), last + std::string(kEllipsis)) > width)
             DropLastCharacter(last);
         last += kEllipsis;
     }
@@ -350,8 +353,8 @@ std::string SystemFontText::FitText(std::string_view text, int size, int width, 
 }
 
 int SystemFontText::LineHeight(int size) {
-    const SizedFont font = size >= kMinSize && size <= kMaxSize ? FontOfSize(size) : SizedFont{};
-    return font.font != nullptr ? TTF_FontLineSkip(font.font) : 0;
+    SizedFont* font = size >= kMinSize && size <= kMaxSize ? FontOfSize(size) : nullptr;
+    return font != nullptr ? TTF_FontLineSkip(font->font.get()) : 0;
 }
 
 IntPoint SystemFontText::DrawText(std::string_view text, int size, int x, int y, int anchor, uint32_t rgba) {
@@ -368,9 +371,8 @@ void SystemFontText::Clear() {
     TextCache& cache = Cache();
     cache.texts.clear();
     cache.order.clear();
-    cache.sheets.clear();
+    cache.fonts.clear();
     cache.page.reset();
-    cache.face.reset();
 }
 
 size_t SystemFontText::CachedCount() { return Cache().texts.size(); }

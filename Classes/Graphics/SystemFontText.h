@@ -69,7 +69,7 @@ public:
                              uint32_t rgba = 0xFFFFFFFFu);
     // The glyph sheet of the size (opened on first use); null when the font cannot be opened.
     static std::shared_ptr<GlyphSheet> GetSheet(int size);
-    // Forgets every laid-out text and glyph sheet and closes the font (once no held text uses it).
+    // Forgets every laid-out text and glyph sheet and closes the fonts.
     static void Clear();
     static size_t CachedCount();
 };

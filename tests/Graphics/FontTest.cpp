@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "App/AppConfig.h"
 #include "App/ResourceFolders.h"
@@ -515,122 +513,6 @@ TEST_F(FontTest, AFullGlyphPageIsEmptiedAndEveryTextStillDraws) {
     EXPECT_EQ(sheet->Side(), GlyphPage::kMaxSide);
     EXPECT_TRUE(hasInk(DrawnFromSheet("龙", 120, 0xFFFFFFFFu)));
     EXPECT_EQ(DrawnFromSheet("一", 120, 0xFFFFFFFFu).pixels, firstBefore.pixels);
-}
-
-// How many of the process's open files are the system font.
-int OpenHandlesOfTheSystemFont() {
-    std::error_code error;
-    const std::filesystem::path font =
-        std::filesystem::canonical(AppConfig::Get().GetString("system_font"), error);
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-        std::error_code linkError;
-        count += std::filesystem::read_symlink(entry.path(), linkError) == font ? 1 : 0;
-    }
-    return count;
-}
-
-// Every size is a size of one face: texts of many sizes open the font file once, not once per size
-// (each opened face holds its own tables and caches for the whole run).
-TEST_F(FontTest, TextsOfEverySizeOpenTheSystemFontOnce) {
-    SystemFontText::Clear();
-    const int before = OpenHandlesOfTheSystemFont();
-    for (const int size : {12, 14, 18, 20, 24, 30}) {
-        ASSERT_NE(SystemFontText::GetText("Dragon Town 龙", size), nullptr) << size;
-        EXPECT_GT(SystemFontText::LineHeight(size), 0) << size;
-    }
-    EXPECT_EQ(OpenHandlesOfTheSystemFont() - before, 1);
-    SystemFontText::Clear();
-    EXPECT_EQ(OpenHandlesOfTheSystemFont(), before) << "the font is closed with the cache";
-}
-
-// What a size measures and draws, with no other size in use.
-struct SizeAtWork {
-    int lineHeight = 0;
-    std::string fitted;
-    int width = 0;
-    int height = 0;
-    std::vector<std::vector<int>> quads;  // per glyph: character, place, box size, advance
-    std::vector<int> glyph;               // a glyph the sheet renders outside any text's layout
-    std::vector<uint8_t> frame;
-};
-
-constexpr const char* kTurnText = "Dragon jig 龙之城\nAV ff";
-constexpr const char* kTurnLongText = "Welcome back to the town; your dragons missed you a lot";
-
-std::vector<int> GlyphFigures(const SheetGlyph* glyph) {
-    if (glyph == nullptr) return {};
-    return {static_cast<int>(glyph->codepoint),
-            glyph->width,
-            glyph->height,
-            glyph->penOffset,
-            glyph->advance,
-            glyph->bearingX};
-}
-
-void LayOutAt(int size, SizeAtWork& work) {
-    work.lineHeight = SystemFontText::LineHeight(size);
-    work.fitted = SystemFontText::FitText(kTurnLongText, size, 160, 3);
-    const auto layout = SystemFontText::GetText(kTurnText, size);
-    if (layout == nullptr) return;
-    work.width = layout->GetWidth();
-    work.height = layout->GetHeight();
-    for (const auto& quad : layout->quads) {
-        std::vector<int> figures = GlyphFigures(quad.glyph);
-        figures.push_back(quad.x);
-        figures.push_back(quad.y);
-        work.quads.push_back(figures);
-    }
-}
-
-// Sizes used by turns (a screen's title, its body, a button) measure, break, lay out and render
-// each as it does alone: the face set to one size never measures or renders for another.
-TEST_F(FontTest, SizesUsedByTurnsMeasureAndDrawAsEachAlone) {
-    const int sizes[] = {14, 30};
-    SizeAtWork alone[2];
-    for (int i = 0; i < 2; ++i) {
-        SystemFontText::Clear();
-        LayOutAt(sizes[i], alone[i]);
-        const auto sheet = SystemFontText::GetSheet(sizes[i]);
-        ASSERT_NE(sheet, nullptr);
-        alone[i].glyph = GlyphFigures(sheet->GetGlyph('Q'));
-        alone[i].frame = DrawnFromSheet(kTurnText, sizes[i], 0xFFFFFFFFu).pixels;
-        ASSERT_FALSE(alone[i].quads.empty());
-        ASSERT_FALSE(alone[i].glyph.empty());
-    }
-    ASSERT_NE(alone[0].lineHeight, alone[1].lineHeight);
-    ASSERT_NE(alone[0].fitted, alone[1].fitted);
-
-    SystemFontText::Clear();
-    const std::shared_ptr<GlyphSheet> sheets[] = {SystemFontText::GetSheet(sizes[0]),
-                                                  SystemFontText::GetSheet(sizes[1])};
-    ASSERT_TRUE(sheets[0] != nullptr && sheets[1] != nullptr);
-    SizeAtWork byTurns[2];
-    for (int i = 0; i < 2; ++i) {
-        // The other size was the last one used: the sheet renders a glyph while the face is set to
-        // it, and the size's measures come straight after.
-        ASSERT_NE(SystemFontText::GetText("x", sizes[1 - i]), nullptr);
-        byTurns[i].glyph = GlyphFigures(sheets[i]->GetGlyph('Q'));
-        ASSERT_NE(SystemFontText::GetText("x", sizes[1 - i]), nullptr);
-        LayOutAt(sizes[i], byTurns[i]);
-    }
-    for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < 2; ++i) {
-            SCOPED_TRACE(testing::Message() << "size " << sizes[i] << ", round " << round);
-            EXPECT_EQ(SystemFontText::LineHeight(sizes[i]), alone[i].lineHeight);
-            EXPECT_EQ(SystemFontText::FitText(kTurnLongText, sizes[i], 160, 3), alone[i].fitted);
-            EXPECT_EQ(DrawnFromSheet(kTurnText, sizes[i], 0xFFFFFFFFu).pixels, alone[i].frame);
-        }
-    }
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(testing::Message() << "size " << sizes[i]);
-        EXPECT_EQ(byTurns[i].glyph, alone[i].glyph);
-        EXPECT_EQ(byTurns[i].lineHeight, alone[i].lineHeight);
-        EXPECT_EQ(byTurns[i].fitted, alone[i].fitted);
-        EXPECT_EQ(byTurns[i].width, alone[i].width);
-        EXPECT_EQ(byTurns[i].height, alone[i].height);
-        EXPECT_EQ(byTurns[i].quads, alone[i].quads);
-    }
 }
 
 }  // namespace
