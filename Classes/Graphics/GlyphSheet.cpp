@@ -35,8 +35,8 @@ RgbaImage RenderWhiteGlyph(TTF_Font* font, uint32_t codepoint) {
 
 }  // namespace
 
-GlyphSheet::GlyphSheet(_TTF_Font* font, std::shared_ptr<GlyphPage> page)
-    : font_(font), page_(std::move(page)) {}
+GlyphSheet::GlyphSheet(std::shared_ptr<_TTF_Font> font, std::shared_ptr<GlyphPage> page)
+    : font_(std::move(font)), page_(std::move(page)) {}
 
 int GlyphSheet::GlId() const { return page_ ? page_->GlId() : -1; }
 
@@ -51,9 +51,10 @@ const SheetGlyph* GlyphSheet::GetGlyph(uint32_t codepoint) {
     if (found != glyphs_.end() && IsOnPage(found->second)) return &found->second;
     if (font_ == nullptr || failed_.contains(codepoint)) return nullptr;
     int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-    const RgbaImage image = TTF_GlyphMetrics32(font_, codepoint, &minX, &maxX, &minY, &maxY, &advance) == 0
-                                ? RenderWhiteGlyph(font_, codepoint)
-                                : RgbaImage{};
+    const RgbaImage image =
+        TTF_GlyphMetrics32(font_.get(), codepoint, &minX, &maxX, &minY, &maxY, &advance) == 0
+            ? RenderWhiteGlyph(font_.get(), codepoint)
+            : RgbaImage{};
     int x = 0, y = 0;
     if (image.Empty() || page_ == nullptr || !page_->Place(image, x, y)) {
         failed_.insert(codepoint);

@@ -30,8 +30,9 @@ struct SheetGlyph {
 
 class GlyphSheet {
 public:
-    // The font stays owned by the caller and must outlive the sheet; the page is shared.
-    GlyphSheet(_TTF_Font* font, std::shared_ptr<GlyphPage> page);
+    // The sheet shares the font, so a text laid out from it can still render a glyph after the font
+    // cache let the font go; the page is shared too.
+    GlyphSheet(std::shared_ptr<_TTF_Font> font, std::shared_ptr<GlyphPage> page);
 
     // The glyph of the character, rendered onto the page on first use and again when the page was
     // emptied since; null when the font cannot render it. The pointer stays the glyph's for the
@@ -47,7 +48,7 @@ public:
     int RenderedCount() const { return static_cast<int>(glyphs_.size()); }
 
 private:
-    _TTF_Font* font_;
+    std::shared_ptr<_TTF_Font> font_;
     std::shared_ptr<GlyphPage> page_;
     std::unordered_map<uint32_t, SheetGlyph> glyphs_;  // nodes stay put, so pointers stay valid
     std::unordered_set<uint32_t> failed_;              // not asked of the font again

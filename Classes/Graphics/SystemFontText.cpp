@@ -19,10 +19,14 @@
 
 namespace {
 
-struct FontDeleter {
-    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
-};
-using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
+// Shared with the size's glyph sheet, which a laid-out text keeps: the font is closed when the last
+// of them lets it go, not when the cache is cleared.
+using FontPtr = std::shared_ptr<TTF_Font>;
+
+FontPtr OpenFont(const std::string& path, int size) {
+    TTF_Font* font = TTF_OpenFontIndex(path.c_str(), size, 0);
+    return font != nullptr ? FontPtr(font, TTF_CloseFont) : nullptr;
+}
 
 // A font at one size and the sheet of its glyphs; the sheet renders with the font it is given.
 struct SizedFont {
@@ -54,14 +58,14 @@ SizedFont* FontOfSize(int size) {
     const std::string path = AppConfig::Get().GetString("system_font");
     // Only a regular file of a font's size is opened: a FIFO there would hold the frame for good.
     const bool usable = IsReadableFile(path) && !IsFileLargerThan(path, MaxBytesOfKind(ResourceKind::Font));
-    FontPtr font(usable ? TTF_OpenFontIndex(path.c_str(), size, 0) : nullptr);
+    FontPtr font = usable ? OpenFont(path, size) : nullptr;
     if (!font) {
         LogPrintf("Font error : system font \"%s\" not opened - %s\n", path.c_str(), TTF_GetError());
         return nullptr;
     }
     if (!cache.page) cache.page = std::make_shared<GlyphPage>();
     SizedFont& sized = cache.fonts[size];
-    sized.sheet = std::make_shared<GlyphSheet>(font.get(), cache.page);
+    sized.sheet = std::make_shared<GlyphSheet>(font, cache.page);
     sized.font = std::move(font);
     return &sized;
 }

@@ -205,6 +205,20 @@ TEST_F(FontTest, SystemTextRefusesBadRequests) {
     EXPECT_EQ(SystemFontText::GetText("abc", 20), nullptr);
 }
 
+// A text a widget still holds when the graphics are released (the font cache cleared) renders a
+// glyph it has not placed yet from its own font, which its sheet keeps open.
+TEST_F(FontTest, ATextHeldPastTheCacheClearStillRendersANewGlyph) {
+    const auto held = SystemFontText::GetText("Dragon", 24);
+    ASSERT_TRUE(held && held->sheet);
+    const int rendered = held->sheet->RenderedCount();
+    SystemFontText::Clear();
+    const SheetGlyph* glyph = held->sheet->GetGlyph(U'Z');
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_GT(glyph->advance, 0);
+    EXPECT_GT(glyph->width, 0);
+    EXPECT_EQ(held->sheet->RenderedCount(), rendered + 1);
+}
+
 // Other players' texts fitted to a box: every line within the width, never more lines than the box
 // holds, a cut text ends with "…", and a text that fits comes back as it was.
 TEST_F(FontTest, FittedTextsStayInsideTheirBox) {
