@@ -2,6 +2,9 @@
 
 #include <cjson/cJSON.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "App/PropertyTree.h"
 
 UITemplateFile::UITemplateFile() = default;
@@ -17,28 +20,12 @@ void UITemplateFile::Forget() {
 bool UITemplateFile::Read(std::string_view text) {
     if (readable_ && text == text_) return true;
     Forget();
-    // The whole text is parsed once, as before, so that a damaged file is refused when it is read
-    // and not when some screen first opens; only the members' names and places are kept.
-    cJSON* root = ParseWholeText(text);
-    if (root == nullptr || !cJSON_IsObject(root)) {
-        cJSON_Delete(root);
-        return false;
-    }
+    // The whole text is checked here, so that a damaged file is refused when it is read and not
+    // when some screen first opens; only the members' names and places are kept.
+    std::optional<std::vector<Member>> members = TopLevelMembers(text);
+    if (!members) return false;
     text_.assign(text);
-    const std::vector<Span> spans = TopLevelMembers(text_);
-    size_t index = 0;
-    const cJSON* member = nullptr;
-    cJSON_ArrayForEach(member, root) {
-        if (index >= spans.size()) break;
-        if (member->string != nullptr) members_.try_emplace(member->string, spans[index]);
-        ++index;
-    }
-    const bool matched = index == spans.size() && member == nullptr;
-    cJSON_Delete(root);
-    if (!matched) {
-        Forget();
-        return false;
-    }
+    for (Member& member : *members) members_.try_emplace(std::move(member.name), member.span);
     readable_ = true;
     return true;
 }
@@ -59,45 +46,76 @@ const PropertyTree* UITemplateFile::Group(std::string_view group) {
     return parsed_.emplace(member->first, std::move(tree)).first->second.get();
 }
 
-std::vector<UITemplateFile::Span> UITemplateFile::TopLevelMembers(std::string_view objectText) {
-    std::vector<Span> members;
-    // Blanks as the JSON reader skips them: every byte up to the space.
-    const auto endOfValue = [&objectText](size_t at) {
-        while (at > 0 && static_cast<unsigned char>(objectText[at - 1]) <= ' ') --at;
-        return at;
-    };
-    const auto close = [&members, &endOfValue](size_t begin, size_t at) {
-        if (begin != std::string_view::npos) members.push_back({begin, endOfValue(at) - begin});
-    };
-    int depth = 0;
-    bool inText = false;
-    bool escaped = false;
-    size_t begin = std::string_view::npos;
-    for (size_t at = 0; at < objectText.size(); ++at) {
-        const char c = objectText[at];
-        if (inText) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inText = false;
-            continue;
-        }
-        if (c == '"') {
-            inText = true;
-            if (depth == 1 && begin == std::string_view::npos) begin = at;
-        } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            if (--depth == 0) {
-                close(begin, at);
-                break;
-            }
-        } else if (c == ',' && depth == 1) {
-            close(begin, at);
-            begin = std::string_view::npos;
-        }
+namespace {
+// The reader skips one at the start of a text, so it may begin the file but nothing inside it.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+struct FreeJson {
+    void operator()(cJSON* tree) const { cJSON_Delete(tree); }
+};
+using JsonPtr = std::unique_ptr<cJSON, FreeJson>;
+
+// Blanks as the JSON reader skips them: every byte up to the space.
+size_t SkipBlanks(std::string_view text, size_t at) {
+    while (at < text.size() && static_cast<unsigned char>(text[at]) <= ' ') ++at;
+    return at;
+}
+
+// How many lists and objects the value holds inside one another, itself included.
+int Nesting(const cJSON* value) {
+    int deepest = 0;
+    for (const cJSON* child = value->child; child != nullptr; child = child->next)
+        deepest = std::max(deepest, Nesting(child));
+    return (cJSON_IsArray(value) || cJSON_IsObject(value)) ? deepest + 1 : 0;
+}
+
+// One JSON value at text[at]: its tree, and in end the byte after its last character.
+JsonPtr ParseValueAt(std::string_view text, size_t at, size_t& end) {
+    if (text.substr(at).starts_with(kByteOrderMark)) return nullptr;
+    const char* stop = nullptr;
+    JsonPtr value(cJSON_ParseWithLengthOpts(text.data() + at, text.size() - at, &stop, false));
+    if (value != nullptr) end = static_cast<size_t>(stop - text.data());
+    return value;
+}
+
+// One member at text[at], its key's opening quote: added to members, and the byte after its value.
+std::optional<size_t> ReadMember(std::string_view text, size_t at,
+                                 std::vector<UITemplateFile::Member>& members) {
+    const size_t begin = at;
+    if (at >= text.size() || text[at] != '"') return std::nullopt;
+    size_t end = 0;
+    const JsonPtr key = ParseValueAt(text, at, end);
+    if (key == nullptr || !cJSON_IsString(key.get())) return std::nullopt;
+    at = SkipBlanks(text, end);
+    if (at >= text.size() || text[at] != ':') return std::nullopt;
+    // A value lies one level deeper in the file than alone, so the reader's limit on nesting is
+    // one less here.
+    const JsonPtr value = ParseValueAt(text, SkipBlanks(text, at + 1), end);
+    if (value == nullptr || Nesting(value.get()) >= CJSON_NESTING_LIMIT) return std::nullopt;
+    members.push_back({key->valuestring, {begin, end - begin}});
+    return end;
+}
+}  // namespace
+
+std::optional<std::vector<UITemplateFile::Member>> UITemplateFile::TopLevelMembers(std::string_view text) {
+    // Member by member, each value's tree freed as soon as it is checked: reading the whole file
+    // holds no more than its largest member's tree.
+    size_t at = SkipBlanks(text, text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0);
+    if (at >= text.size() || text[at] != '{') return std::nullopt;
+    std::vector<Member> members;
+    at = SkipBlanks(text, at + 1);
+    bool more = at >= text.size() || text[at] != '}';
+    while (more) {
+        const std::optional<size_t> end = ReadMember(text, at, members);
+        if (!end) return std::nullopt;
+        at = SkipBlanks(text, *end);
+        more = at < text.size() && text[at] == ',';
+        if (more) at = SkipBlanks(text, at + 1);
     }
+    if (at >= text.size() || text[at] != '}') return std::nullopt;
+    // After the object, as after any whole text: line blanks and zero bytes only.
+    constexpr std::string_view kTrailing(" \t\r\n\0", 5);
+    for (++at; at < text.size(); ++at)
+        if (kTrailing.find(text[at]) == std::string_view::npos) return std::nullopt;
     return members;
 }

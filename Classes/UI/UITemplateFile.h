@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,13 +32,17 @@ public:
     // no such group. The tree lives until the file's text changes.
     const PropertyTree* Group(std::string_view group);
 
-    // Each member of a JSON object's text, in order, from its key's opening quote to the end of its
-    // value (the text must have parsed as an object).
+    // Each member of a JSON object's text, in order: its name, and its text from the key's opening
+    // quote to the end of its value; nothing when the text is not one JSON object.
     struct Span {
         size_t begin = 0;
         size_t length = 0;
     };
-    static std::vector<Span> TopLevelMembers(std::string_view objectText);
+    struct Member {
+        std::string name;
+        Span span;
+    };
+    static std::optional<std::vector<Member>> TopLevelMembers(std::string_view text);
 
 private:
     std::string text_;

@@ -1,6 +1,9 @@
+#include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,10 +16,35 @@ namespace {
 
 std::vector<std::string> MemberTexts(std::string_view text) {
     std::vector<std::string> texts;
-    for (const UITemplateFile::Span& span : UITemplateFile::TopLevelMembers(text))
-        texts.emplace_back(text.substr(span.begin, span.length));
+    const auto members = UITemplateFile::TopLevelMembers(text);
+    EXPECT_TRUE(members.has_value());
+    if (!members) return texts;
+    for (const UITemplateFile::Member& member : *members)
+        texts.emplace_back(text.substr(member.span.begin, member.span.length));
     return texts;
 }
+
+// The bytes the JSON reader holds for its trees: each block's size in a header of its own.
+struct CountedHeap {
+    static inline size_t held = 0;
+    static inline size_t peak = 0;
+    static void* Allocate(size_t size) {
+        auto* block = static_cast<size_t*>(malloc(size + sizeof(max_align_t)));
+        if (block == nullptr) return nullptr;
+        *block = size;
+        held += size;
+        peak = std::max(peak, held);
+        return reinterpret_cast<char*>(block) + sizeof(max_align_t);
+    }
+    static void Free(void* pointer) {
+        if (pointer == nullptr) return;
+        char* block = static_cast<char*>(pointer) - sizeof(max_align_t);
+        held -= *reinterpret_cast<size_t*>(block);
+        free(block);
+    }
+};
+
+std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 // Every group of the whole file's tree, read through the file's own group: the same elements in
 // the same order, each with the same name, type and number of children.
@@ -138,4 +166,105 @@ TEST(UITemplateFile, TheBundlesTemplatesAreHeldInLittleMoreThanTheirText) {
     EXPECT_LT(held, textBytes * 3 / 2) << "bytes held after reading " << textBytes << " bytes of templates";
     ASSERT_NE(file.Group("NormalPopup"), nullptr);
     EXPECT_LT(mallinfo2().uordblks - before, textBytes * 2) << "one group parsed";
+}
+
+// The file is taken exactly when the whole text reads as one JSON object, and each member then
+// carries its own name: blanks of every kind between the parts, a byte-order mark only before the
+// text, zero bytes and line blanks only after it, and lists nested up to the reader's limit
+// counting the file's own object.
+TEST(UITemplateFile, TheFileIsTakenExactlyWhenTheWholeTextReadsAsOneObject) {
+    const std::string cases[] = {
+        R"({"a":1})",
+        "\xEF\xBB\xBF{\"a\":1}",
+        "{\"a\":\xEF\xBB\xBF[1]}",
+        "{\xEF\xBB\xBF\"a\":1}",
+        std::string("{\"a\":1}\0\0", 9),
+        std::string("{\"a\":\0[1]}", 10),
+        "{\"a\":1}\x01",
+        "\x01{\x02\"a\"\x03:\x04[\x05]\x06,\"b\":2\x7f}",
+        "{\"a\":1}\x7f",
+        R"({"a":1,})",
+        R"({,"a":1})",
+        R"({"a":1 "b":2})",
+        R"({"a":1}})",
+        R"({"a"})",
+        R"({"a":})",
+        R"({1:2})",
+        R"({"a\q":1})",
+        R"({"a":"\q"})",
+        R"({"a":[1,]})",
+        R"({"a":tru})",
+        R"({"a":-})",
+        "{\"a\":\"\\u00e9\",\"\\u0041\":1}",
+        "{\"a\":" + Nested(998) + "}",
+        "{\"a\":" + Nested(999) + "}",
+        "{\"a\":" + Nested(1000) + "}",
+        "{\"a\":[{\"b\":" + Nested(997) + "}]}",
+        "{\"a\":[{\"b\":" + Nested(998) + "}]}",
+        "{\"a\":1,\"b\":" + Nested(999) + "}",
+        "{\"a\":1}   \n",
+        "{\"a\":1",
+        "{",
+        "{}",
+        " { } ",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        PropertyTree whole;
+        const bool readable = whole.Parse(text);
+        const auto members = UITemplateFile::TopLevelMembers(text);
+        ASSERT_EQ(members.has_value(), readable);
+        UITemplateFile file;
+        EXPECT_EQ(file.Read(text), readable);
+        if (!readable) continue;
+        std::vector<std::string> keys;
+        whole.GetKeys(keys);
+        std::vector<std::string> names;
+        for (const UITemplateFile::Member& member : *members) names.push_back(member.name);
+        std::sort(names.begin(), names.end());
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(names, keys);
+    }
+}
+
+// The check of the file holds no more than one group's tree at a time: the bundle's whole tree
+// took several times the text while it was checked.
+TEST(UITemplateFile, ReadingTheBundlesTemplatesHoldsOneGroupsTreeAtATime) {
+    const FileDataPtr bundled = LoadFileAtPath(SourceAssetsFolder() + "/UITemplate.json");
+    ASSERT_NE(bundled, nullptr);
+    PropertyTree whole;
+    ASSERT_TRUE(whole.Parse(bundled->view()));
+    std::vector<std::string> groups;
+    whole.GetKeys(groups);
+    ASSERT_GT(groups.size(), 10u);
+    size_t largestGroup = 0;
+    size_t wholeTree = 0;
+    cJSON_Hooks hooks{&CountedHeap::Allocate, &CountedHeap::Free};
+    cJSON_InitHooks(&hooks);
+    {
+        const std::string_view text = bundled->view();
+        const auto members = UITemplateFile::TopLevelMembers(text);
+        for (const UITemplateFile::Member& member : members.value_or(std::vector<UITemplateFile::Member>{})) {
+            CountedHeap::peak = CountedHeap::held = 0;
+            PropertyTree group;
+            EXPECT_TRUE(
+                group.Parse("{" + std::string(text.substr(member.span.begin, member.span.length)) + "}"));
+            largestGroup = std::max(largestGroup, CountedHeap::peak);
+        }
+        CountedHeap::peak = CountedHeap::held = 0;
+        {
+            PropertyTree again;
+            EXPECT_TRUE(again.Parse(text));
+            wholeTree = CountedHeap::peak;
+        }
+        CountedHeap::peak = CountedHeap::held = 0;
+        UITemplateFile file;
+        EXPECT_TRUE(file.Read(text));
+    }
+    const size_t peak = CountedHeap::peak;
+    const size_t held = CountedHeap::held;
+    cJSON_InitHooks(nullptr);
+    EXPECT_EQ(held, 0u) << "every tree of the check is freed";
+    EXPECT_GT(wholeTree, largestGroup * 4) << "the bundle's groups are many and none holds most of it";
+    EXPECT_LE(peak, largestGroup) << "the whole tree took " << wholeTree << " bytes";
 }
