@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "App/Sound/SoundManager.h"
 #include "Graphics/Camera.h"
@@ -399,6 +400,15 @@ bool TapWidgetTwice(ScenarioDriver& game, const char* name, ScenarioDriver::Doub
     const int x = at.x + widget->GetSize().width / 2;
     const int y = at.y + widget->GetSize().height / 2;
     return game.TapTwice(x, y, form);
+}
+
+std::vector<ScenarioDriver::DoubleTap> EveryDoubleTap() {
+    using Form = ScenarioDriver::DoubleTap;
+    return {Form::OneFrame, Form::TwoFingers, Form::ThreeFramesApart, Form::EightFramesApart};
+}
+
+std::string DoubleTapCaseName(const ::testing::TestParamInfo<ScenarioDriver::DoubleTap>& info) {
+    return ScenarioDriver::DoubleTapName(info.param);
 }
 
 void ExpectWhiteTextField(ScenarioDriver& game, const char* name) {

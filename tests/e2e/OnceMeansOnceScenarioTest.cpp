@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceTable.h"
 
 namespace once_means_once {
@@ -59,8 +60,7 @@ std::string Name(const ::testing::TestParamInfo<std::tuple<size_t, DoubleTap>>& 
 #ifdef DT_UNDER_SANITIZERS
 const std::vector<DoubleTap> kForms{DoubleTap::OneFrame};
 #else
-const std::vector<DoubleTap> kForms{DoubleTap::OneFrame, DoubleTap::TwoFingers, DoubleTap::ThreeFramesApart,
-                                    DoubleTap::EightFramesApart};
+const std::vector<DoubleTap> kForms = EveryDoubleTap();
 #endif
 
 INSTANTIATE_TEST_SUITE_P(Table, OnceMeansOnceScenario,
