@@ -106,7 +106,8 @@ void ExpectWhiteTextField(ScenarioDriver& game, const char* name);
 // read in one frame: the second lands on whatever the first put on top.
 bool TapWidgetTwice(ScenarioDriver& game, const char* name,
                     ScenarioDriver::DoubleTap form = ScenarioDriver::DoubleTap::OneFrame);
-// Every form in which a test taps a paid or once-only button twice, for a test run once per form.
+// Every form in which a test taps a paid or once-only button twice, for a test run once per form
+// (the one-frame form alone under the sanitizers).
 std::vector<ScenarioDriver::DoubleTap> EveryDoubleTap();
 // Names a test's case after its tap form ("TwoFingerTap").
 std::string DoubleTapCaseName(const ::testing::TestParamInfo<ScenarioDriver::DoubleTap>& info);
