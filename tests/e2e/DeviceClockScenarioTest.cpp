@@ -270,8 +270,11 @@ int64_t StoredResearchEnd(ScenarioDriver& game, int32_t dragonNo) {
 // event comes): the monotonic clock stands while boot time, the device's date and the server's clock
 // move on. The game clock comes out of it where the server's is, the balloon's cash finish offers
 // what the server charges for the time left, and the finish goes out signed with the server's time
-// and is taken at that price: the store ends the research and keeps the rubies the screen shows.
-TEST(DeviceClockScenario, ATimerOnScreenThroughASleepIsFinishedAtTheServersPrice) {
+// and is taken at that price, once for however it is tapped twice: the store ends the research and
+// keeps the rubies the screen shows.
+class DeviceClockScenarioEveryTap : public ::testing::TestWithParam<ScenarioDriver::DoubleTap> {};
+
+TEST_P(DeviceClockScenarioEveryTap, ATimerOnScreenThroughASleepIsFinishedAtTheServersPrice) {
     using namespace once_means_once;
     constexpr int64_t kSleepSeconds = 45 * 60;  // the sample's longest timer is the research's hour
     ScenarioDriver game;
@@ -318,9 +321,9 @@ TEST(DeviceClockScenario, ATimerOnScreenThroughASleepIsFinishedAtTheServersPrice
     EXPECT_LE(shown, serverPrice(end - serverNow + lead - 3))
         << "offered " << shown << " rubies, the server charges " << serverPrice(end - serverNow);
 
-    // The finish is paid: double-tapped in one frame, its question answered, once.
+    // The finish is paid: double-tapped, its question answered, once.
     const int64_t cash = Own().cash;
-    ASSERT_TRUE(ResearchFinishTappedTwice(game, DoubleTap::OneFrame));
+    ASSERT_TRUE(ResearchFinishTappedTwice(game, GetParam()));
     ASSERT_TRUE(game.WaitUntil([&] { return Idle() && researching() == -1; }, 300))
         << "the server took the finish";
     std::vector<ServerLogEntry> sent;
@@ -337,3 +340,6 @@ TEST(DeviceClockScenario, ATimerOnScreenThroughASleepIsFinishedAtTheServersPrice
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), SceneMainField::kSceneName) << "no refusal shown";
     EXPECT_FALSE(game.SaveShot().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, DeviceClockScenarioEveryTap, ::testing::ValuesIn(EveryDoubleTap()),
+                         DoubleTapCaseName);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "App/Sound/SoundManager.h"
 #include "Graphics/Camera.h"
@@ -399,6 +400,24 @@ bool TapWidgetTwice(ScenarioDriver& game, const char* name, ScenarioDriver::Doub
     const int x = at.x + widget->GetSize().width / 2;
     const int y = at.y + widget->GetSize().height / 2;
     return game.TapTwice(x, y, form);
+}
+
+std::vector<ScenarioDriver::DoubleTap> EveryDoubleTap() {
+    using Form = ScenarioDriver::DoubleTap;
+    // The sanitizer run looks for memory faults rather than for a second request, and the paid
+    // double taps were a third of its end-to-end time: it keeps the double tap read in one frame,
+    // where a screen the first tap closes or replaces meets the second, and leaves the others to the
+    // normal run (the two-finger tap's own touch tracking runs under the sanitizers too, in the
+    // ShellTouch tests, which tap with every form).
+#ifdef DT_UNDER_SANITIZERS
+    return {Form::OneFrame};
+#else
+    return {Form::OneFrame, Form::TwoFingers, Form::ThreeFramesApart, Form::EightFramesApart};
+#endif
+}
+
+std::string DoubleTapCaseName(const ::testing::TestParamInfo<ScenarioDriver::DoubleTap>& info) {
+    return ScenarioDriver::DoubleTapName(info.param);
 }
 
 void ExpectWhiteTextField(ScenarioDriver& game, const char* name) {

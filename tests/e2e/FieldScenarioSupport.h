@@ -2,6 +2,8 @@
 // The town field as a player reaches it in the end-to-end tests: launch, the patch, the nickname
 // asked of a player without an identity, the game login (the sample town), the tap on the title,
 // and the field on top.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -104,6 +106,11 @@ void ExpectWhiteTextField(ScenarioDriver& game, const char* name);
 // read in one frame: the second lands on whatever the first put on top.
 bool TapWidgetTwice(ScenarioDriver& game, const char* name,
                     ScenarioDriver::DoubleTap form = ScenarioDriver::DoubleTap::OneFrame);
+// Every form in which a test taps a paid or once-only button twice, for a test run once per form
+// (the one-frame form alone under the sanitizers).
+std::vector<ScenarioDriver::DoubleTap> EveryDoubleTap();
+// Names a test's case after its tap form ("TwoFingerTap").
+std::string DoubleTapCaseName(const ::testing::TestParamInfo<ScenarioDriver::DoubleTap>& info);
 // The newest logged request of the action ("shop/buynplace"), or null.
 const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const std::string& action);
 // The entry points into the log: a temporary log would leave it dangling.

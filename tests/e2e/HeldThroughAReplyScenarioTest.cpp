@@ -246,8 +246,11 @@ struct PlacementCase {
 // out and confirms its spot, so the placement's request waits behind it. The slow reply comes first:
 // the placement stays on screen until its own reply places the object, which then stands where the
 // store has it, drawn solid; one request is paid for, once. Each route is taken out and cancelled once
-// before, so its screen opens again without asking the server.
-TEST(HeldThroughAReplyScenario, AReplyLandingBehindAConfirmedPlacementLeavesItToItsOwnReply) {
+// before, so its screen opens again without asking the server. The confirmation is tapped twice in each
+// form.
+class HeldThroughAReplyScenarioEveryTap : public ::testing::TestWithParam<ScenarioDriver::DoubleTap> {};
+
+TEST_P(HeldThroughAReplyScenarioEveryTap, AReplyLandingBehindAConfirmedPlacementLeavesItToItsOwnReply) {
     const PlacementRoute bag{"a bag item",
                              OpenBag,
                              OpenBag,
@@ -291,7 +294,7 @@ TEST(HeldThroughAReplyScenario, AReplyLandingBehindAConfirmedPlacementLeavesItTo
         SendSlowly(game, *c.slow, answered);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(TakeOut(game, route, false));
-        ASSERT_TRUE(TapPlacementConfirmTwice(game));
+        ASSERT_TRUE(TapPlacementConfirmTwice(game, GetParam()));
         ASSERT_TRUE(LoneFrames(game, 2));
         ASSERT_FALSE(answered()) << "the slow reply came before the placement was confirmed";
         ASSERT_EQ(CountRequests(game, route.request), 0) << "the placement's request waits behind the reply";
@@ -333,6 +336,9 @@ TEST(HeldThroughAReplyScenario, AReplyLandingBehindAConfirmedPlacementLeavesItTo
         ExpectScreenAgreesWithTheStore(game);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, HeldThroughAReplyScenarioEveryTap, ::testing::ValuesIn(EveryDoubleTap()),
+                         DoubleTapCaseName);
 
 // An upgrade sent on a slow server, and meanwhile the player enters town edit, picks the same mine up
 // and moves it. The upgrade's reply puts the upgraded mine in the player's hand where it was held;

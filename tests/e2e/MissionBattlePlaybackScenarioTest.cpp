@@ -132,9 +132,11 @@ TEST(MissionBattlePlaybackScenario, AShopAnswerLeavesWithBothSlotsEmpty) {
 
 // 体力饮料 (the start items' fourth tile, 1004) bought against 暗影龙: the fourth blow, which fells
 // the dragon without it, brings it back to its full HP on the screen, and the dragon falls only at
-// the eighth turn, where the script is played again. The start is tapped twice; the store takes the
-// fight's price and the potion's 2 energy once.
-TEST(MissionBattlePlaybackScenario, ThePotionBringsTheDragonBackOnceAgainstTheShadowDragon) {
+// the eighth turn, where the script is played again. The start is tapped twice, in each form; the store
+// takes the fight's price and the potion's 2 energy once.
+class MissionBattlePlaybackScenarioEveryTap : public ::testing::TestWithParam<ScenarioDriver::DoubleTap> {};
+
+TEST_P(MissionBattlePlaybackScenarioEveryTap, ThePotionBringsTheDragonBackOnceAgainstTheShadowDragon) {
     constexpr int kStoredEnergy = 4, kStoredCash = 3;  // slots of the status array
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
@@ -146,7 +148,7 @@ TEST(MissionBattlePlaybackScenario, ThePotionBringsTheDragonBackOnceAgainstTheSh
     ASSERT_TRUE(ChooseEnemy(game, 2));
     ASSERT_TRUE(game.Tap("btn_item_3"));
     ASSERT_TRUE(game.StepFrames(2));
-    ASSERT_TRUE(TapWidgetTwice(game, "btn_start"));
+    ASSERT_TRUE(TapWidgetTwice(game, "btn_start", GetParam()));
     SceneMissionBattle& battle = SceneMissionBattle::Get();
     std::map<int32_t, int32_t> hpAtTurn;  // the dragon's HP as each turn starts
     const auto note = [&] {
@@ -185,6 +187,9 @@ TEST(MissionBattlePlaybackScenario, ThePotionBringsTheDragonBackOnceAgainstTheSh
     EXPECT_EQ(after->GetInt("T", kStoredEnergy), before->GetInt("T", kStoredEnergy) - 3 - 2);
     EXPECT_EQ(after->GetInt("T", kStoredCash), before->GetInt("T", kStoredCash) - 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, MissionBattlePlaybackScenarioEveryTap, ::testing::ValuesIn(EveryDoubleTap()),
+                         DoubleTapCaseName);
 
 TEST(MissionBattlePlaybackScenario, FailedAndDamagedStartRepliesEndOnTheField) {
     const char* replies[] = {

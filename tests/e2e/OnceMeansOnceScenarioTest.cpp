@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceTable.h"
 
 namespace once_means_once {
@@ -51,17 +52,7 @@ std::string Name(const ::testing::TestParamInfo<std::tuple<size_t, DoubleTap>>& 
            ScenarioDriver::DoubleTapName(std::get<1>(info.param));
 }
 
-// The tap forms. The sanitizer run looks for memory faults rather than for a second request, and
-// the whole table was a third of its end-to-end time: it keeps the double tap read in one frame,
-// where a screen the first tap closes or replaces meets the second, and leaves the others to the
-// normal run (the two-finger tap's own touch tracking runs under the sanitizers too, in the
-// ShellTouch tests, which tap with every form).
-#ifdef DT_UNDER_SANITIZERS
-const std::vector<DoubleTap> kForms{DoubleTap::OneFrame};
-#else
-const std::vector<DoubleTap> kForms{DoubleTap::OneFrame, DoubleTap::TwoFingers, DoubleTap::ThreeFramesApart,
-                                    DoubleTap::EightFramesApart};
-#endif
+const std::vector<DoubleTap> kForms = EveryDoubleTap();
 
 INSTANTIATE_TEST_SUITE_P(Table, OnceMeansOnceScenario,
                          ::testing::Combine(::testing::Range<size_t>(0, Groups().size()),

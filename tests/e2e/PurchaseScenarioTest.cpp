@@ -227,8 +227,10 @@ TEST(PurchaseScenario, AnOrderQueuedBeforeALogoutNeverGoesOutAfterIt) {
 
 // A file at the record folder's name: rubies bought were paid for and never came, and the shop said
 // nothing. The start moves the file aside and makes the folder, so the purchase is recorded, sent
-// and credited once.
-TEST(PurchaseScenario, RubiesBoughtWithAFileAtTheRecordFoldersNameArrive) {
+// and credited once, however the confirmation is tapped twice.
+class PurchaseScenarioEveryTap : public ::testing::TestWithParam<ScenarioDriver::DoubleTap> {};
+
+TEST_P(PurchaseScenarioEveryTap, RubiesBoughtWithAFileAtTheRecordFoldersNameArrive) {
     std::string documents;
     ScenarioDriver game({.prepareDocuments = [&documents](const std::string& folder) {
         documents = folder;
@@ -240,7 +242,7 @@ TEST(PurchaseScenario, RubiesBoughtWithAFileAtTheRecordFoldersNameArrive) {
     const int32_t cashBefore = GameStateManager::Get().GetMyTown()->cash;
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2012"));
     ASSERT_TRUE(game.WaitForScene("Popup"));
-    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));
+    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0", GetParam()));
     ASSERT_TRUE(
         game.WaitUntil([&] { return GameStateManager::Get().GetMyTown()->cash != cashBefore; }, 1200));
     ASSERT_TRUE(game.StepFrames(10));
@@ -254,5 +256,8 @@ TEST(PurchaseScenario, RubiesBoughtWithAFileAtTheRecordFoldersNameArrive) {
               "not a folder");
     EXPECT_FALSE(game.SaveShot().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, PurchaseScenarioEveryTap, ::testing::ValuesIn(EveryDoubleTap()),
+                         DoubleTapCaseName);
 
 }  // namespace

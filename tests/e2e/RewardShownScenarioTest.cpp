@@ -118,8 +118,11 @@ TEST(RewardShownScenario, ABoxsDragonIsDrawnAsTheEggItLaid) {
 
 // The present list as a damaged server sent it: -500 gold, and more energy packs than the bag
 // keeps. The box offers each present as the town takes it (no box for the gold, the packs up to the
-// bag's cap), the accept popup lists that count, and the bag then holds it.
-TEST(RewardShownScenario, APresentIsOfferedAsTheTownTakesIt) {
+// bag's cap), the accept popup lists that count, and the bag then holds it, once for however its OK
+// is tapped twice.
+class RewardShownScenarioEveryTap : public ::testing::TestWithParam<ScenarioDriver::DoubleTap> {};
+
+TEST_P(RewardShownScenarioEveryTap, APresentIsOfferedAsTheTownTakesIt) {
     ScenarioDriver game;
     ASSERT_NE(game.Server(), nullptr);
     TestServer& server = *game.Server();
@@ -166,7 +169,7 @@ TEST(RewardShownScenario, APresentIsOfferedAsTheTownTakesIt) {
     server.QueueReply(
         "inven", "present_accept",
         R"({"S":0,"D":{"PRESENT":{"NO":72,"OBJECT_KIND":{"OBJECT_KIND":6,"REF_ID":3001,"CNT":9999}}}})");
-    ASSERT_TRUE(TapWidgetTwice(game, "btn_ok"));
+    ASSERT_TRUE(TapWidgetTwice(game, "btn_ok", GetParam()));
     ASSERT_TRUE(
         game.WaitUntil([] { return Idle() && !SceneManager::Get().IsSceneShown(SceneGiftPopup::kName); }));
     EXPECT_EQ(CountRequests(game, "inven/present_accept"), 1) << "two taps, one present";
@@ -183,8 +186,9 @@ TEST(RewardShownScenario, APresentIsOfferedAsTheTownTakesIt) {
 }
 
 // A package bought in the shop whose reply names an item no table has and more packs than the bag
-// keeps: the bag takes the packs up to its cap and never the unknown item.
-TEST(RewardShownScenario, AShopPackageJoinsTheBagAsEveryRewardDoes) {
+// keeps: the bag takes the packs up to its cap and never the unknown item, and the rubies are paid once
+// for however the purchase is confirmed twice.
+TEST_P(RewardShownScenarioEveryTap, AShopPackageJoinsTheBagAsEveryRewardDoes) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     TestServer& server = *game.Server();
@@ -199,18 +203,22 @@ TEST(RewardShownScenario, AShopPackageJoinsTheBagAsEveryRewardDoes) {
         R"({"OBJECT_KIND":6,"OBJECT_ID":3001,"CNT":9999}]}}})");
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2007"));
     ASSERT_TRUE(game.WaitForScene("Popup"));
-    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));
+    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0", GetParam()));
     // The purchase's message stands once the reply is in.
     ASSERT_TRUE(
         game.WaitUntil([&] { return CountRequests(game, "shop/buynuse") == 1 && TopIs("Popup"); }, 600));
     ASSERT_TRUE(game.StepFrames(3));
-    game.SaveShot("RewardShownScenario.shop_package");
+    game.SaveShot(std::string("RewardShownScenario.shop_package.") +
+                  ScenarioDriver::DoubleTapName(GetParam()));
     EXPECT_EQ(CountRequests(game, "shop/buynuse"), 1) << "two taps, one purchase";
     EXPECT_EQ(own.items.count(987654), 0u) << "an item no table names never joins the bag";
     EXPECT_EQ(HeldItem(own, kEnergyPack), 99);
     EXPECT_LE(own.items.size(), kinds + 1);
     EXPECT_EQ(own.cash, 30);
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, RewardShownScenarioEveryTap, ::testing::ValuesIn(EveryDoubleTap()),
+                         DoubleTapCaseName);
 
 // A player 16 rubies short of the cap wins a fight whose chest holds more packs than the bag keeps
 // and whose treasure is 10 rubies, which the reply's status array already counts: the result screen
