@@ -28,12 +28,13 @@ bool IsRegularFile(const fs::path& path) {
     return fs::is_regular_file(fs::symlink_status(path, ec));
 }
 
-// When the record was last queued, in seconds since 1970: a whole number from 0 to a day past the
-// device's date. Anything else (a text, a fraction, 2^53, 1e300) reads as never sent, so the order
-// goes out at the next scan instead of waiting for a date that never comes.
+// When the record was last queued, on the steady clock in seconds: a whole number from 0 to the
+// steady clock now. The steady clock starts each run at the device's date, so a time past it was
+// written before the date was set back and the game started again; it and anything else (a text,
+// a fraction, 2^53, 1e300) reads as never sent, so the order goes out at the next scan instead of
+// waiting for the steady clock to catch up.
 int64_t ReadSendTime(const PropertyTree& tree) {
-    constexpr int64_t kSecondsPerDay = 24 * 60 * 60;
-    return ReadWholeNumber(tree, "recentSendTime", 0, GetTimeSeconds() + kSecondsPerDay)
+    return ReadWholeNumber(tree, "recentSendTime", 0, GetSteadyTimeSeconds())
         .value_or(PendingPurchaseFolder::kNeverSent);
 }
 

@@ -305,20 +305,32 @@ TEST_F(PendingPurchaseTest, HostileFolderContentsAreReadOnlyAsTheirOwnRecordsAnd
     EXPECT_FALSE(fs::exists(bed_->folders.Documents() + "/escape.dat"));
 }
 
-// A record's send time is read only as what the game writes: whole seconds since 1970, no later
-// than a day past now. 2^53 made a paid order wait for good; a fraction or a far date read as
-// another time. Whatever is unusable reads as never sent: the next scan sends it.
+// A record's send time is read only as what the game writes: whole seconds on the steady clock, no
+// later than its now. 2^53 made a paid order wait for good; a fraction or a far date read as another
+// time. The steady clock starts a run at the device's date, so a time ahead of it was written before
+// the date was set back and the game started again (each case is a new run): it waited for hours.
+// Whatever is unusable reads as never sent: the next scan sends it. The device's date moved either
+// way after the record was written changes nothing: the steady clock bounds it, not the date.
 TEST_F(PendingPurchaseTest, ASendTimeTheGameCouldNotHaveWrittenReadsAsNeverSent) {
     const std::string now = std::to_string(NowSeconds());
+    constexpr int64_t kTwoDays = 2 * 86400;
+    // The record is read when the scan finds it.
+    const int64_t scanAt = NowSeconds() + TandrelManager::kScanIntervalSeconds;
     const struct Case {
         const char* label;
         std::string value;
         bool sentAtTheFirstScan;
+        int64_t deviceStepSeconds = 0;
     } cases[] = {
         {"long ago", "1", true},
         {"never", "0", true},
         {"just now", now, false},
-        {"within the day ahead", std::to_string(NowSeconds() + 3600), false},
+        {"at the scan", std::to_string(scanAt), false},
+        {"a second past the scan", std::to_string(scanAt + 1), true},
+        {"an hour ahead", std::to_string(NowSeconds() + 3600), true},
+        {"an hour ahead, the device's date two days on", std::to_string(NowSeconds() + 3600), true, kTwoDays},
+        {"just now, the device's date two days back", now, false, -kTwoDays},
+        {"a minute ago, the device's date two days back", std::to_string(NowSeconds() - 60), true, -kTwoDays},
         {"2^53 + 1", "9007199254740993", true},
         {"past a day ahead", std::to_string(NowSeconds() + 2 * 86400), true},
         {"a fraction", now + ".5", true},
@@ -335,6 +347,7 @@ TEST_F(PendingPurchaseTest, ASendTimeTheGameCouldNotHaveWrittenReadsAsNeverSent)
         std::string record = Record("T", -1, 0);
         record.replace(record.find("\"recentSendTime\":0"), 18, "\"recentSendTime\":" + c.value);
         TempFolders::Write(RecordPath("T"), record);
+        MoveDeviceClock(c.deviceStepSeconds * kMsPerSecond);
         AdvanceSeconds(TandrelManager::kScanIntervalSeconds);
         Step();
         EXPECT_EQ(TakeQueued().size(), c.sentAtTheFirstScan ? 1u : 0u);

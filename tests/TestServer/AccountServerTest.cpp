@@ -3,6 +3,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "App/PropertyTree.h"
 #include "support/AccountExchange.h"
@@ -45,6 +48,48 @@ TEST(AccountServer, CreatesLogsInBindsAndResolvesPlayers) {
     ASSERT_EQ(content->GetArraySize("uids"), 1);
     EXPECT_EQ(content->GetObject("uids", 0)->GetInt("MemberNo"), memberNo);
     EXPECT_EQ(content->GetObject("uids", 0)->GetString("UID"), "gc-1");
+}
+
+// A fault planned for one account endpoint waits for a request to it: a request to any other
+// endpoint first is answered as usual and leaves the fault planned. One planned for no endpoint
+// answers the first request, whichever. Each is used once.
+TEST(AccountServer, AFaultPlannedForOneEndpointWaitsForIt) {
+    constexpr int kFaulted = -7;  // a status no endpoint answers by itself
+    const std::string login = R"({"u":"device-31","t":"r","code":"","v":"6.1"})";
+    const struct Step {
+        const char* endpoint;
+        std::string body;
+        int status;
+    } toLogin[] = {
+        {"auth/exist", R"({"u":"device-31"})", -1},
+        {"auth/create", R"({"u":"device-31","t":"r","n":"Wren"})", 0},
+        {"auth/bind", R"({"oid":"1","u":"gc-31","r":"device-404"})", -1},
+        {"auth/login", login, kFaulted},
+        {"auth/login", login, 0},
+    };
+    const struct Case {
+        const char* plannedFor;
+        std::vector<int> statuses;  // the steps' statuses, where they differ from toLogin's
+    } cases[] = {
+        {"/auth/login", {}},
+        {"", {kFaulted, 0, -1, 0, 0}},
+        {"/auth/exist", {kFaulted, 0, -1, 0, 0}},
+        {"/auth/create", {-1, kFaulted, -1, 0, 0}},
+        {"/auth/bind", {-1, 0, kFaulted, 0, 0}},
+        {"auth/login", {-1, 0, -1, 0, 0}},  // no endpoint's path: never met
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("planned for \"") + c.plannedFor + "\"");
+        TestServer server;
+        ASSERT_TRUE(server.Running());
+        server.SetAccountFault("mode=status&status=" + std::to_string(kFaulted) + "&path=" + c.plannedFor);
+        for (size_t i = 0; i < std::size(toLogin); ++i) {
+            const Step& step = toLogin[i];
+            const int expected = c.statuses.empty() ? step.status : c.statuses[i];
+            EXPECT_EQ(AccountStatus(AccountExchange(server, step.endpoint, step.body)), expected)
+                << "step " << i << ": " << step.endpoint;
+        }
+    }
 }
 
 // A create for a login id that already plays a member answers that member, number and nickname,

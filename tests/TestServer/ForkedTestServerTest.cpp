@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "App/PropertyTree.h"
 #include "support/ForkingTestServer.h"
@@ -94,4 +96,55 @@ TEST(ForkedTestServer, ItsEndIsReportedAsASpawnedServersIs) {
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 2);
+}
+
+// A fork request sets only one test's own ports, log and clock. Anything else (above all the test
+// controls, which only the command line that started the forking server may switch on) ends the
+// forked server at once with a usage error, wherever it stands in the request; the options it may
+// set still start a server.
+TEST(ForkedTestServer, AForkRequestSettingMoreThanItsPortsLogAndClockIsRefused) {
+    const StoreDataFolder folder;
+    const std::string portFile = folder.path + "/port";
+    const struct Case {
+        const char* label;
+        std::vector<std::string> before, after;  // around --port 0 --port-file
+        bool served;
+    } cases[] = {
+        {"its ports, log and clock", {"--clock-offset", "5"}, {"--log", folder.path + "/log"}, true},
+        {"the test controls", {}, {"--test-controls"}, false},
+        {"the test controls first", {"--test-controls"}, {}, false},
+        {"the test controls after the log", {"--log", folder.path + "/log"}, {"--test-controls"}, false},
+        {"help", {}, {"--help"}, false},
+        {"a root", {}, {"--root", ForkingTestServer::DataRoot()}, false},
+        {"a config", {}, {"--config", ForkingTestServer::DataRoot() + "/server_config.json"}, false},
+        {"a data folder", {}, {"--data", folder.path}, false},
+        {"a fork socket", {}, {"--fork-server", "3"}, false},
+        {"an unknown option", {}, {"--verbose"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove(portFile);
+        std::vector<std::string> request = c.before;
+        request.insert(request.end(), {"--port", "0", "--port-file", portFile});
+        request.insert(request.end(), c.after.begin(), c.after.end());
+        const ForkingTestServer::Child child = ForkingTestServer::Get().Fork(request);
+        ASSERT_GT(child.pid, 0);
+        if (c.served) {
+            for (int waited = 0; waited < 60000 && !std::filesystem::exists(portFile); waited += 20)
+                usleep(20000);
+            EXPECT_TRUE(std::filesystem::exists(portFile)) << "the server listens";
+            ForkingTestServer::Signal(child.connection, SIGTERM);
+        }
+        std::optional<int> status = ForkingTestServer::WaitForEnd(child.connection, 20000);
+        if (!status) {
+            ADD_FAILURE() << "the forked server still runs";
+            ForkingTestServer::Signal(child.connection, SIGKILL);
+            status = ForkingTestServer::WaitForEnd(child.connection, 60000);
+        }
+        close(child.connection);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), c.served ? 0 : 2);
+        if (!c.served) EXPECT_FALSE(std::filesystem::exists(portFile)) << "it never listened";
+    }
 }

@@ -69,7 +69,8 @@ public:
     // "&path=field/harvest_batch" waits for that game request, whatever other requests come first.
     void SetFault(const std::string& query) const;
     // The same for the account-server endpoints: "mode=delay&delay_ms=6000", "mode=close", "mode=padpast",
-    // "mode=reply&msg=<percent-escaped JSON>" (that reply, encoded as usual).
+    // "mode=reply&msg=<percent-escaped JSON>" (that reply, encoded as usual); "&path=/auth/login"
+    // waits for that endpoint.
     void SetAccountFault(const std::string& query) const;
     // Plans a fault for the next static-file replies: "mode=close", "mode=http500", "mode=redirect",
     // "mode=delay&delay_ms=300"; "&path=patches/1.1.2/latest.cfg" waits for that file.

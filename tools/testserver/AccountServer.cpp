@@ -192,11 +192,12 @@ void AccountServer::Handle(const HttpRequest& request, HttpResponse& response) {
             reply = FindUsers(body.get());
         if (!transaction.Commit()) reply = AccountReply(kFailed, nullptr);
     }
-    Send(reply, response);
+    Send(request.path, reply, response);
 }
 
-void AccountServer::Send(const std::string& reply, HttpResponse& response) {
-    const std::optional<Fault> fault = faults_.Take();
+void AccountServer::Send(const std::string& path, const std::string& reply, HttpResponse& response) {
+    // A fault planned for one endpoint waits for it: an earlier request to another passes untouched.
+    const std::optional<Fault> fault = faults_.TakeFor(path);
     if (fault && fault->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
     const std::string mode = fault ? fault->mode : "";
     if (mode == "close") {

@@ -49,7 +49,8 @@ private:
     void Remember(const std::string& id, int memberNo);
     // The next member number: past every one the members and the game's accounts use.
     int64_t NextMemberNo();
-    void Send(const std::string& reply, HttpResponse& response);
+    // The reply to a request for the endpoint path ("/auth/login"), with the fault planned for it.
+    void Send(const std::string& path, const std::string& reply, HttpResponse& response);
 
     ServerCodec codec_;
     GameStore& store_;

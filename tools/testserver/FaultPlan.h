@@ -16,7 +16,7 @@ struct Fault {
     int status = 0;
     std::string message;
     // The fault waits for this request ("" for any): a game request's "category/action"
-    // ("field/harvest_batch"), or a static file's path.
+    // ("field/harvest_batch"), an account endpoint's path ("/auth/login"), or a static file's path.
     std::string path;
 };
 
@@ -30,6 +30,8 @@ public:
     std::optional<Fault> TakeFor(const std::string& path);
 
 private:
+    std::optional<Fault> TakeFor(const std::string& path, bool anyPath);
+
     std::mutex mutex_;
     std::optional<Fault> fault_;
 };

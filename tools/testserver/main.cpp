@@ -587,6 +587,24 @@ bool IsSingleThreaded() {
     return false;
 }
 
+// What a fork request may set: one test's own ports, log and clock. The root, the config and the
+// test controls stay as the command line that started the forking server set them, so no fork
+// request switches the controls on in a server started without them.
+bool IsForkRequestOption(const std::string& name) {
+    static const std::set<std::string> kAllowed = {"--port",    "--port-file",   "--tls-cert",
+                                                   "--tls-key", "--tls-port",    "--tls-port-file",
+                                                   "--log",     "--clock-offset"};
+    return kAllowed.count(name) > 0;
+}
+
+// True when every option of the fork request is one it may set. Each takes a value, so the names
+// stand at every second place (a missing value is ParseOptions's to report).
+bool IsAllowedForkRequest(const std::vector<std::string>& request) {
+    for (size_t i = 0; i < request.size(); i += 2)
+        if (!IsForkRequestOption(request[i])) return false;
+    return true;
+}
+
 // In a forked child: its own stop pipe and signals in place of the forking server's (whose pipe
 // would stop the forking server), then the request's options over the forking server's.
 bool BecomeForkedServer(const std::vector<std::string>& request, Options& options) {
@@ -599,7 +617,7 @@ bool BecomeForkedServer(const std::vector<std::string>& request, Options& option
         return false;
     }
     options.forkServer = -1;
-    if (!ParseOptions(request, options).empty() || !options.data.empty() || options.forkServer >= 0) {
+    if (!IsAllowedForkRequest(request) || !ParseOptions(request, options).empty()) {
         std::fprintf(
             stderr,
             "testserver: a forked server takes --port, --port-file, --tls-*, --log, --clock-offset only\n");
