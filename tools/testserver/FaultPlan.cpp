@@ -15,15 +15,11 @@ void FaultPlan::Clear() {
     fault_.reset();
 }
 
-std::optional<Fault> FaultPlan::Take() { return TakeFor({}, true); }
-
-std::optional<Fault> FaultPlan::TakeFor(const std::string& path) { return TakeFor(path, false); }
-
-std::optional<Fault> FaultPlan::TakeFor(const std::string& path, bool anyPath) {
+std::optional<Fault> FaultPlan::TakeFor(const std::string& path) {
     // One locked step: a fault checked against this path is the one counted down, never one set
     // for another path between the check and the count.
     std::lock_guard lock(mutex_);
-    if (!fault_ || (!anyPath && !fault_->path.empty() && fault_->path != path)) return std::nullopt;
+    if (!fault_ || (!fault_->path.empty() && fault_->path != path)) return std::nullopt;
     Fault taken = *fault_;
     if (--fault_->count <= 0) fault_.reset();
     return taken;

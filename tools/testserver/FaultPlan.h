@@ -24,14 +24,10 @@ class FaultPlan {
 public:
     void Set(Fault fault);
     void Clear();
-    // The fault for this reply, if one is planned; counts it down.
-    std::optional<Fault> Take();
-    // As Take, for a fault planned for this path or for any path.
+    // The fault for this reply, if one is planned for its path or for any path; counts it down.
     std::optional<Fault> TakeFor(const std::string& path);
 
 private:
-    std::optional<Fault> TakeFor(const std::string& path, bool anyPath);
-
     std::mutex mutex_;
     std::optional<Fault> fault_;
 };
