@@ -69,7 +69,7 @@ bool ShowOwnFailure(int32_t status, Reward which) {
     return true;
 }
 
-int HandleReward(const MuseumReplyViews& field, PropertyTree& reply, Reward which) {
+int HandleReward(PropertyTree& reply, Reward which) {
     const int32_t status = reply.GetInt("S");
     int result = 0;
     const PropertyTree* data = status == 0 ? reply.GetObject("D") : nullptr;
@@ -90,18 +90,19 @@ int HandleReward(const MuseumReplyViews& field, PropertyTree& reply, Reward whic
                                        element.GetInt("CNT")};
             Report(reward);
             // A spending (the rubies a book's finish cost) is no reward: it floats over the field
-            // as a spending, through its own call.
-            if (reward.kind == OBJECT_KIND_CURRENCY && reward.count < 0)
+            // as a spending, through its own call, and is never offered to the purse as a reward.
+            if (reward.kind == OBJECT_KIND_CURRENCY && reward.count < 0) {
                 own->ApplyCurrencySpent(reward.id, -reward.count, -1);
-            own->TakeReward(reward.kind, reward.id, reward.count, -1, [&](int32_t taken) {
-                if (which == Reward::kEntry) {
-                    SceneMuseumReward::Get().AddReward(reward.kind, reward.id, taken);
-                } else {
-                    RewardItemList::Get().Add(reward.kind, reward.id, taken);
-                }
-            });
+            } else {
+                own->TakeReward(reward.kind, reward.id, reward.count, -1, [&](int32_t taken) {
+                    if (which == Reward::kEntry) {
+                        SceneMuseumReward::Get().AddReward(reward.kind, reward.id, taken);
+                    } else {
+                        RewardItemList::Get().Add(reward.kind, reward.id, taken);
+                    }
+                });
+            }
         }
-        if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
         Net::CloseScene(kLoading);
         Net::OpenScene(which == Reward::kEntry ? SceneMuseumReward::kName : SceneMuseumCompletePopup::kName);
     }
@@ -110,12 +111,12 @@ int HandleReward(const MuseumReplyViews& field, PropertyTree& reply, Reward whic
 }
 }  // namespace museum_replies
 
-int HandleMuseumRewardMuseum(const MuseumReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
-    return museum_replies::HandleReward(field, reply, museum_replies::Reward::kEntry);
+int HandleMuseumRewardMuseum(const MuseumReplyViews&, ServerMessageHandler&, PropertyTree& reply) {
+    return museum_replies::HandleReward(reply, museum_replies::Reward::kEntry);
 }
 
-int HandleMuseumRewardChapter(const MuseumReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
-    return museum_replies::HandleReward(field, reply, museum_replies::Reward::kChapter);
+int HandleMuseumRewardChapter(const MuseumReplyViews&, ServerMessageHandler&, PropertyTree& reply) {
+    return museum_replies::HandleReward(reply, museum_replies::Reward::kChapter);
 }
 
 void RegisterMuseumReplyHandlers(const MuseumReplyViews& field) {

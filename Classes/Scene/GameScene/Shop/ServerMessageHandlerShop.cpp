@@ -85,10 +85,6 @@ void ReportCashPurchase(int32_t currency, int32_t amount, const std::string& nam
     if (currency == CURRENCY_CASH && amount >= 1) TrackVirtualPurchase(name, 1, amount);
 }
 
-void RefreshShownField(const ShopReplyViews& field) {
-    if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
-}
-
 // The purchase counts against the row the reply names (the buy may have started outside the shop).
 void CountLimitedPurchase(const PropertyTree& data) {
     SceneShopCatalog::Get().RefreshLimitedItem(data.GetInt("SHOP_ID"));
@@ -176,14 +172,12 @@ UseOutcome ApplyUseEffect(const ShopReplyViews& field, TownObject& own, const Pr
     return outcome;
 }
 
-void UpdateScreensAfterUse(const ShopReplyViews& field, const UseOutcome& outcome, bool hadEffect) {
-    RefreshShownField(field);
+void UpdateScreensAfterUse(const UseOutcome& outcome, bool hadEffect) {
     SceneShopCatalog& shop = SceneShopCatalog::Get();
     const EffectMessages messages = MessagesOf(hadEffect ? outcome.kind : std::string());
     if (SceneManager::Get().IsSceneShown(kDragonSelectScene)) {
         Net::CloseScene(kDragonSelectScene);
         ShowMessage(ShopText(messages.dragonSelect));
-        shop.RefreshTopPanel();
     } else if (SceneManager::Get().IsSceneShown(kShopScene)) {
         if (outcome.slotBought && shop.startTab == kGoldSlotTab) shop.BuildCatalogTab(kGoldSlotTab);
         shop.SelectTab(shop.startTab);
@@ -192,7 +186,6 @@ void UpdateScreensAfterUse(const ShopReplyViews& field, const UseOutcome& outcom
         } else if (messages.shop >= 0) {
             ShowMessage(ShopText(messages.shop));
         }
-        shop.RefreshTopPanel();
     }
     if (SceneManager::Get().IsSceneShown("DragonList")) {
         Net::CloseScene("DragonList");
@@ -305,7 +298,7 @@ int HandleShopBuyNUse(const ShopReplyViews& field, ServerMessageHandler&, Proper
         outcome.completion = ShopText(7);
         ProcessUseItemPackageStyle(*data, "gift_object");
     }
-    UpdateScreensAfterUse(field, outcome, effect != nullptr);
+    UpdateScreensAfterUse(outcome, effect != nullptr);
     return 0;
 }
 
