@@ -69,7 +69,7 @@ protected:
         links.readouts = CountedReadouts;
         RegisterInventoryReplyHandlers(links);
         RegisterShopReplyHandlers(links);
-        RegisterMuseumReplyHandlers(links);
+        RegisterMuseumReplyHandlers();
         RegisterFieldReplyHandlers(FieldFeatureLinks::Finder());
         kept_ = TownScreenCalls::Install(std::make_unique<CountingScreenCalls>(FieldFeatureLinks::Finder()));
     }

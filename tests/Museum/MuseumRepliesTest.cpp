@@ -34,7 +34,6 @@
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
-#include "support/FieldLinksForTests.h"
 #include "support/TempFolders.h"
 
 namespace {
@@ -47,7 +46,7 @@ protected:
     void SetUp() override {
         MuseumServerTest::SetUp();
         if (HasFatalFailure()) return;
-        RegisterMuseumReplyHandlers(TestFieldLinks());
+        RegisterMuseumReplyHandlers();
         // The sample entry asks for an eye no sample dragon has; with the body alone 赤焰 fits.
         store.museums.at(kReadyEntry).costume_requirements = {{0, {1, 2}}};
         RewardItemList::Get().Clear();

@@ -12,9 +12,6 @@
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldReadouts.h"
-#include "Scene/GameScene/Field/FieldViews.h"
-#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
 #include "Scene/GameScene/Museum/SceneMuseumCompletePopup.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
@@ -111,16 +108,16 @@ int HandleReward(PropertyTree& reply, Reward which) {
 }
 }  // namespace museum_replies
 
-int HandleMuseumRewardMuseum(const MuseumReplyViews&, ServerMessageHandler&, PropertyTree& reply) {
+int HandleMuseumRewardMuseum(ServerMessageHandler&, PropertyTree& reply) {
     return museum_replies::HandleReward(reply, museum_replies::Reward::kEntry);
 }
 
-int HandleMuseumRewardChapter(const MuseumReplyViews&, ServerMessageHandler&, PropertyTree& reply) {
+int HandleMuseumRewardChapter(ServerMessageHandler&, PropertyTree& reply) {
     return museum_replies::HandleReward(reply, museum_replies::Reward::kChapter);
 }
 
-void RegisterMuseumReplyHandlers(const MuseumReplyViews& field) {
+void RegisterMuseumReplyHandlers() {
     using namespace ProtocolId;
-    RegisterReplyHandler(MuseumRewardMuseum, WithField(field, HandleMuseumRewardMuseum));
-    RegisterReplyHandler(MuseumRewardChapter, WithField(field, HandleMuseumRewardChapter));
+    RegisterReplyHandler(MuseumRewardMuseum, HandleMuseumRewardMuseum);
+    RegisterReplyHandler(MuseumRewardChapter, HandleMuseumRewardChapter);
 }

@@ -19,7 +19,6 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldPlacementOrders.h"
-#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
