@@ -8,7 +8,6 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Platform/Analytics.h"
 #include "Platform/TandrelManager.h"
-#include "State/AccountNotices.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 
@@ -47,13 +46,10 @@ int HandleEventShareToWeixin(ServerMessageHandler&, PropertyTree& reply) {
         GrantReward(kind, reward->GetInt("REF_ID"), reward->GetInt("CNT"));
     }
     // The rewards' currencies and XP only float: the town's new amounts come with the status array
-    // the reply carries, and show on the HUD at once rather than at the next reply.
+    // the reply carries, which redraws every purse on screen at once rather than at the next reply.
     TownObject* own = GameStateManager::Get().GetMyTown();
     const PropertyTree* data = reply.GetObject("D");
-    if (own != nullptr && data != nullptr && data->HasKey("T")) {
-        own->ApplyStatusArray(*data);
-        PostAccountNotice(AccountNotice::StatusApplied);
-    }
+    if (own != nullptr && data != nullptr && data->HasKey("T")) own->ApplyStatusArray(*data);
     return 0;
 }
 

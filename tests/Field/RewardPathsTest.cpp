@@ -97,7 +97,7 @@ protected:
         const FieldLinks& links = TestFieldLinks();
         RegisterBattleReplyHandlers(links);
         RegisterTournamentReplyHandlers(links);
-        RegisterMuseumReplyHandlers(links);
+        RegisterMuseumReplyHandlers();
         RegisterInventoryReplyHandlers(links);
         RegisterShopReplyHandlers(links);
         RegisterShareReplyHandler();

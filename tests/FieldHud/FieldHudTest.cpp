@@ -11,9 +11,11 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/FieldClickDispatch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
 #include "Scene/GameScene/FieldCore/FieldSubPanel.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
@@ -22,6 +24,8 @@
 #include "UI/UIGauge.h"
 #include "UI/UIPanel.h"
 
+// The headers that name the HUD's class come before the fixture of the same name: in a unity
+// batch a header read after it would find the name twice.
 namespace {
 
 class FieldHud : public FieldSceneTest {

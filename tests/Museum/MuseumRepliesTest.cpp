@@ -7,10 +7,15 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
+#include "App/LogObserver.h"
 #include "App/PropertyTree.h"
+#include "App/StringUtil.h"
 #include "Museum/MuseumTestSupport.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
@@ -18,7 +23,9 @@
 #include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
 #include "Scene/GameScene/Museum/ServerMessageHandlerMuseum.h"
@@ -26,7 +33,7 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "UI/UIPanel.h"
 #include "support/TempFolders.h"
 
 namespace {
@@ -39,7 +46,7 @@ protected:
     void SetUp() override {
         MuseumServerTest::SetUp();
         if (HasFatalFailure()) return;
-        RegisterMuseumReplyHandlers(TestFieldLinks());
+        RegisterMuseumReplyHandlers();
         // The sample entry asks for an eye no sample dragon has; with the body alone 赤焰 fits.
         store.museums.at(kReadyEntry).costume_requirements = {{0, {1, 2}}};
         RewardItemList::Get().Clear();
@@ -140,6 +147,59 @@ TEST_F(MuseumReplies, HiddenKindsAndSpendings) {
     for (const FieldEvent& event : Field().EventQueue().Events())
         if (event.kind == "reward") floats.push_back(event.Text());
     EXPECT_EQ(floats, (std::vector<std::string>{"reward;5;1;-7;-1"})) << "the spending floats over the field";
+}
+
+// A spending in a reward list floats as a spending and is not offered to the purse as a reward as
+// well: nothing is logged as refused, and the purse, on the town and on the field, holds the status
+// array's figures. Each currency, a spending of 1, and one beside a reward of the same currency.
+TEST_F(MuseumReplies, ASpendingIsNoRefusedReward) {
+    const struct {
+        const char* label;
+        std::string kinds;
+        std::vector<std::string> floats;
+        std::vector<int32_t> won;  // the counts the reward popup shows
+    } rows[] = {
+        {"7 rubies", R"({"OBJECT_KIND":5,"REF_ID":1,"CNT":-7})", {"reward;5;1;-7;-1"}, {}},
+        {"1 ruby", R"({"OBJECT_KIND":5,"REF_ID":1,"CNT":-1})", {"reward;5;1;-1;-1"}, {}},
+        {"300 gold", R"({"OBJECT_KIND":5,"REF_ID":0,"CNT":-300})", {"reward;5;0;-300;-1"}, {}},
+        {"5 energy", R"({"OBJECT_KIND":5,"REF_ID":2,"CNT":-5})", {"reward;5;2;-5;-1"}, {}},
+        {"9 hearts", R"({"OBJECT_KIND":5,"REF_ID":3,"CNT":-9})", {"reward;5;3;-9;-1"}, {}},
+        {"7 rubies beside 30 won",
+         R"({"OBJECT_KIND":5,"REF_ID":1,"CNT":-7},{"OBJECT_KIND":5,"REF_ID":1,"CNT":30})",
+         {"reward;5;1;-7;-1"},
+         {30}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Field().EventQueue().Clear();
+        SceneMuseumReward::Get().ClearRewards();
+        std::string logged;
+        SetLogObserver([&logged](std::string_view text) { logged += text; });
+        TakeEntry(kReadyEntry, R"({"S":0,"D":{"T":[5,120,4700,33,11,91,-1,1,0],"REWARD_OBJECT_KINDS":[)" +
+                                   row.kinds + "]}}");
+        SetLogObserver({});
+        EXPECT_EQ(logged.find("refused"), std::string::npos) << logged;
+        std::vector<std::string> floats;
+        for (const FieldEvent& event : Field().EventQueue().Events())
+            if (event.kind == "reward") floats.push_back(event.Text());
+        EXPECT_EQ(floats, row.floats);
+        std::vector<int32_t> won;
+        for (const auto& item : SceneMuseumReward::Get().Rewards()) won.push_back(item->count);
+        EXPECT_EQ(won, row.won) << "a spending is nothing won";
+        const TownObject& own = OwnTown();
+        EXPECT_EQ(own.gold, 4700);
+        EXPECT_EQ(own.cash, 33);
+        EXPECT_EQ(own.hearts, 91);
+        const UIPanel* bar = Field().Hud().GetSubPanel(EUGTaskbar);
+        const UIElement* panel = bar != nullptr ? bar->GetChild("ResourcePanel_MainField") : nullptr;
+        ASSERT_NE(panel, nullptr);
+        for (const auto& [name, held] :
+             {std::pair{"money", own.gold}, {"cash_count", own.cash}, {"food_count", own.hearts}}) {
+            const UIElement* figure = SceneManager::FindChildByName(panel, name, true);
+            ASSERT_NE(figure, nullptr) << name;
+            EXPECT_EQ(figure->GetText(), FormatNumberWithCommas(held, kNumberPlain)) << name;
+        }
+    }
 }
 
 // Rewards added before the popup is built are shown together, up to the popup's bound.

@@ -58,7 +58,6 @@ void SceneMainField::RemoveSoldObject(bool success, int32_t objectNo) {
             objects_.RemoveObject(standing->id, true);
         }
     }
-    if (success) RefreshResourcePanel();
     // Whatever the answer, the question and the menu that led to it are done with.
     SceneManager::Get().CloseScene(SceneCustomPopup::kName);
     // In town edit the sale is the reply of the object in hand, which it ends; anything else the

@@ -293,7 +293,6 @@ int HandleFieldHarvestBatch(const FieldFinder& /*find*/, ServerMessageHandler&, 
     if (status != 0 || data == nullptr || own == nullptr) return status;
     own->ApplyStatusArray(*data);
     if (const PropertyTree* harvest = data->GetObject("HARVEST")) StoreHarvestTimes(*own, *harvest);
-    own->ApplyStatusArray(*data);
     StoreHappenedTreasures(*own, *data);
     return status;
 }

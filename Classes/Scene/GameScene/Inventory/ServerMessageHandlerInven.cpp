@@ -50,10 +50,6 @@ bool IsShown(const char* scene) { return SceneManager::Get().IsSceneShown(scene)
 
 TownObject* MyTown() { return GameStateManager::Get().GetMyTown(); }
 
-void RefreshShownField(const InventoryReplyViews& field) {
-    if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
-}
-
 // ---- inven/use's effects -----------------------------------------------------------------------
 
 void ApplyPackage(TownObject& own, const PropertyTree& effect) {
@@ -102,9 +98,7 @@ std::string ApplyUseEffect(const InventoryReplyViews& field, TownObject& own, co
 }
 
 // The screens that wait for the use, in the order the player sees them change.
-void UpdateScreensAfterUse(const InventoryReplyViews& field, const std::string& kind,
-                           const std::string& message) {
-    RefreshShownField(field);
+void UpdateScreensAfterUse(const std::string& kind, const std::string& message) {
     if (SceneInventory* inventory = GetSceneInventory(); inventory != nullptr && inventory->IsShown()) {
         inventory->ConsumeUsedItems();
         inventory->BuildItemGrid(0);
@@ -206,7 +200,7 @@ int HandleInvenUse(const InventoryReplyViews& field, ServerMessageHandler&, Prop
         message = FormatTextLimited(kUseMessageLimit, InvenText(5),
                                     ProcessUseItemPackageStyle(*data, "gift_object"));
     }
-    UpdateScreensAfterUse(field, kind, message);
+    UpdateScreensAfterUse(kind, message);
     return 0;
 }
 
@@ -249,7 +243,7 @@ int HandleInvenListEditMode(const InventoryReplyViews& field, ServerMessageHandl
     return status;
 }
 
-int HandleInvenSell(const InventoryReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
+int HandleInvenSell(const InventoryReplyViews&, ServerMessageHandler&, PropertyTree& reply) {
     using namespace inven_replies;
     Net::CloseScene(kLoading);
     const int32_t status = reply.GetInt("S");
@@ -268,7 +262,6 @@ int HandleInvenSell(const InventoryReplyViews& field, ServerMessageHandler&, Pro
         Net::CloseScene("InventoryResellPopup");
         Net::OpenScene("InventoryResellCompletePopup");
     }
-    RefreshShownField(field);
     return status;
 }
 

@@ -35,6 +35,6 @@ void RegisterMuseumFeature(FeatureParts parts, const MuseumFeatureViews& field) 
     SceneMuseumInfo::Register(field);
     SceneCollection::Register(field);
     ScenePartsTransfer::Register(field);
-    RegisterMuseumReplyHandlers(field);
+    RegisterMuseumReplyHandlers();
     RegisterTransferReplyHandlers(field);
 }

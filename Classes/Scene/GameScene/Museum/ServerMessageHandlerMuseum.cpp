@@ -12,9 +12,6 @@
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldReadouts.h"
-#include "Scene/GameScene/Field/FieldViews.h"
-#include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
 #include "Scene/GameScene/Museum/SceneMuseumCompletePopup.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
@@ -69,7 +66,7 @@ bool ShowOwnFailure(int32_t status, Reward which) {
     return true;
 }
 
-int HandleReward(const MuseumReplyViews& field, PropertyTree& reply, Reward which) {
+int HandleReward(PropertyTree& reply, Reward which) {
     const int32_t status = reply.GetInt("S");
     int result = 0;
     const PropertyTree* data = status == 0 ? reply.GetObject("D") : nullptr;
@@ -90,18 +87,19 @@ int HandleReward(const MuseumReplyViews& field, PropertyTree& reply, Reward whic
                                        element.GetInt("CNT")};
             Report(reward);
             // A spending (the rubies a book's finish cost) is no reward: it floats over the field
-            // as a spending, through its own call.
-            if (reward.kind == OBJECT_KIND_CURRENCY && reward.count < 0)
+            // as a spending, through its own call, and is never offered to the purse as a reward.
+            if (reward.kind == OBJECT_KIND_CURRENCY && reward.count < 0) {
                 own->ApplyCurrencySpent(reward.id, -reward.count, -1);
-            own->TakeReward(reward.kind, reward.id, reward.count, -1, [&](int32_t taken) {
-                if (which == Reward::kEntry) {
-                    SceneMuseumReward::Get().AddReward(reward.kind, reward.id, taken);
-                } else {
-                    RewardItemList::Get().Add(reward.kind, reward.id, taken);
-                }
-            });
+            } else {
+                own->TakeReward(reward.kind, reward.id, reward.count, -1, [&](int32_t taken) {
+                    if (which == Reward::kEntry) {
+                        SceneMuseumReward::Get().AddReward(reward.kind, reward.id, taken);
+                    } else {
+                        RewardItemList::Get().Add(reward.kind, reward.id, taken);
+                    }
+                });
+            }
         }
-        if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
         Net::CloseScene(kLoading);
         Net::OpenScene(which == Reward::kEntry ? SceneMuseumReward::kName : SceneMuseumCompletePopup::kName);
     }
@@ -110,16 +108,16 @@ int HandleReward(const MuseumReplyViews& field, PropertyTree& reply, Reward whic
 }
 }  // namespace museum_replies
 
-int HandleMuseumRewardMuseum(const MuseumReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
-    return museum_replies::HandleReward(field, reply, museum_replies::Reward::kEntry);
+int HandleMuseumRewardMuseum(ServerMessageHandler&, PropertyTree& reply) {
+    return museum_replies::HandleReward(reply, museum_replies::Reward::kEntry);
 }
 
-int HandleMuseumRewardChapter(const MuseumReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
-    return museum_replies::HandleReward(field, reply, museum_replies::Reward::kChapter);
+int HandleMuseumRewardChapter(ServerMessageHandler&, PropertyTree& reply) {
+    return museum_replies::HandleReward(reply, museum_replies::Reward::kChapter);
 }
 
-void RegisterMuseumReplyHandlers(const MuseumReplyViews& field) {
+void RegisterMuseumReplyHandlers() {
     using namespace ProtocolId;
-    RegisterReplyHandler(MuseumRewardMuseum, WithField(field, HandleMuseumRewardMuseum));
-    RegisterReplyHandler(MuseumRewardChapter, WithField(field, HandleMuseumRewardChapter));
+    RegisterReplyHandler(MuseumRewardMuseum, HandleMuseumRewardMuseum);
+    RegisterReplyHandler(MuseumRewardChapter, HandleMuseumRewardChapter);
 }

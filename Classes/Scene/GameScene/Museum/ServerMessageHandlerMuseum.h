@@ -2,13 +2,8 @@
 // Reply handlers of the museum's two reward requests.
 #include <cstdint>
 
-#include "Scene/GameScene/Field/FieldViews.h"
-
 class PropertyTree;
 class ServerMessageHandler;
-
-// The views of the field the museum replies use.
-using MuseumReplyViews = FieldViews<FieldLink::Town, FieldLink::Readouts>;
 
 // The most reward elements one museum reply may carry; a longer list is a damaged reply.
 inline constexpr int32_t kMaxMuseumRewards = 256;
@@ -16,10 +11,8 @@ inline constexpr int32_t kMaxMuseumRewards = 256;
 inline constexpr int32_t kMaxMuseumRewardCount = 1'000'000'000;
 
 // museum/reward_museum: the entry's rewards, then "MuseumReward".
-int HandleMuseumRewardMuseum(const MuseumReplyViews& field, ServerMessageHandler& handler,
-                             PropertyTree& reply);
+int HandleMuseumRewardMuseum(ServerMessageHandler& handler, PropertyTree& reply);
 // museum/reward_chapter: the chapter's rewards, then "MuseumCompletePopup".
-int HandleMuseumRewardChapter(const MuseumReplyViews& field, ServerMessageHandler& handler,
-                              PropertyTree& reply);
+int HandleMuseumRewardChapter(ServerMessageHandler& handler, PropertyTree& reply);
 
-void RegisterMuseumReplyHandlers(const MuseumReplyViews& field);
+void RegisterMuseumReplyHandlers();

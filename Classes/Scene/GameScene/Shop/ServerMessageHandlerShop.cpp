@@ -19,7 +19,6 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldPlacementOrders.h"
-#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
@@ -83,10 +82,6 @@ std::string ItemName(int32_t shopId) {
 
 void ReportCashPurchase(int32_t currency, int32_t amount, const std::string& name) {
     if (currency == CURRENCY_CASH && amount >= 1) TrackVirtualPurchase(name, 1, amount);
-}
-
-void RefreshShownField(const ShopReplyViews& field) {
-    if (field.town().IsShown()) field.readouts().RefreshResourcePanel();
 }
 
 // The purchase counts against the row the reply names (the buy may have started outside the shop).
@@ -176,14 +171,12 @@ UseOutcome ApplyUseEffect(const ShopReplyViews& field, TownObject& own, const Pr
     return outcome;
 }
 
-void UpdateScreensAfterUse(const ShopReplyViews& field, const UseOutcome& outcome, bool hadEffect) {
-    RefreshShownField(field);
+void UpdateScreensAfterUse(const UseOutcome& outcome, bool hadEffect) {
     SceneShopCatalog& shop = SceneShopCatalog::Get();
     const EffectMessages messages = MessagesOf(hadEffect ? outcome.kind : std::string());
     if (SceneManager::Get().IsSceneShown(kDragonSelectScene)) {
         Net::CloseScene(kDragonSelectScene);
         ShowMessage(ShopText(messages.dragonSelect));
-        shop.RefreshTopPanel();
     } else if (SceneManager::Get().IsSceneShown(kShopScene)) {
         if (outcome.slotBought && shop.startTab == kGoldSlotTab) shop.BuildCatalogTab(kGoldSlotTab);
         shop.SelectTab(shop.startTab);
@@ -192,7 +185,6 @@ void UpdateScreensAfterUse(const ShopReplyViews& field, const UseOutcome& outcom
         } else if (messages.shop >= 0) {
             ShowMessage(ShopText(messages.shop));
         }
-        shop.RefreshTopPanel();
     }
     if (SceneManager::Get().IsSceneShown("DragonList")) {
         Net::CloseScene("DragonList");
@@ -305,7 +297,7 @@ int HandleShopBuyNUse(const ShopReplyViews& field, ServerMessageHandler&, Proper
         outcome.completion = ShopText(7);
         ProcessUseItemPackageStyle(*data, "gift_object");
     }
-    UpdateScreensAfterUse(field, outcome, effect != nullptr);
+    UpdateScreensAfterUse(outcome, effect != nullptr);
     return 0;
 }
 

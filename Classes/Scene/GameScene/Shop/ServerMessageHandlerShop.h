@@ -8,8 +8,7 @@ class PropertyTree;
 class ServerMessageHandler;
 
 // The views of the field the shop replies use.
-using ShopReplyViews = FieldViews<FieldLink::Town, FieldLink::Readouts, FieldLink::Hud, FieldLink::Balloons,
-                                  FieldLink::Placement>;
+using ShopReplyViews = FieldViews<FieldLink::Hud, FieldLink::Balloons, FieldLink::Placement>;
 
 int HandleShopBuyNPlace(const ShopReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);
 int HandleShopBuyNPlaceDragon(const ShopReplyViews& field, ServerMessageHandler& handler,

@@ -5,7 +5,7 @@
 
 // Every view of the field the shop screens, replies and hooks use; each is handed the
 // smaller set it names.
-using ShopFeatureViews = FieldViews<FieldLink::Town, FieldLink::Readouts, FieldLink::Hud, FieldLink::Balloons,
-                                    FieldLink::Placement, FieldLink::StartFlags>;
+using ShopFeatureViews =
+    FieldViews<FieldLink::Hud, FieldLink::Balloons, FieldLink::Placement, FieldLink::StartFlags>;
 
 void RegisterShopFeature(FeatureParts parts, const ShopFeatureViews& field);
