@@ -135,7 +135,9 @@ TEST_F(QuestRepliesStandInTest, AnUnlockAsksTheFieldOnlyForTheQuestItKeptAndOnly
         HandleQuestUnlock(StandInField::Views(), ServerMessageHandler::Get(), *Json(c.reply));
         SceneManager::Get().ProcessCommands();
         EXPECT_EQ(field->calls, c.calls);
-        if (!c.held) EXPECT_EQ(field->lookups, 0) << "nothing of a field that is not held is looked up";
+        if (!c.held) {
+            EXPECT_EQ(field->lookups, 0) << "nothing of a field that is not held is looked up";
+        }
         EXPECT_EQ(town->cash, c.cash);
         EXPECT_EQ(talk->questId, c.talkOpened ? 4002 : -1);
         EXPECT_EQ(GetUserSettingIndexed("quest", 4002), c.talkOpened ? "unlock" : "1");
@@ -164,7 +166,9 @@ TEST_F(QuestRepliesStandInTest, ARewardRefreshesTheLairBalloonOfAHeldFieldOnce) 
         field->held = c.held;
         HandleQuestReward(StandInField::Views(), ServerMessageHandler::Get(), *Json(c.reply));
         EXPECT_EQ(field->calls, std::vector<std::string>(c.refreshes, "RefreshLairBalloon"));
-        if (!c.held) EXPECT_EQ(field->lookups, 0) << "nothing of a field that is not held is looked up";
+        if (!c.held) {
+            EXPECT_EQ(field->lookups, 0) << "nothing of a field that is not held is looked up";
+        }
     }
 }
 

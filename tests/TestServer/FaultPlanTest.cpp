@@ -42,7 +42,9 @@ TEST(FaultPlan, AFaultIsTakenOnlyByItsPathAndCountedDown) {
         for (int take = 0; take < 2; ++take) {
             const std::optional<server::Fault> fault = plan.TakeFor(c.asked);
             ASSERT_EQ(fault.has_value(), c.taken) << "take " << take;
-            if (fault) EXPECT_EQ(fault->path, c.planned);
+            if (fault) {
+                EXPECT_EQ(fault->path, c.planned);
+            }
         }
         // Asked for its own path after two takes: used up when the others took it, still there if not.
         EXPECT_EQ(plan.TakeFor(c.planned).has_value(), !c.taken);

@@ -145,6 +145,8 @@ TEST(ForkedTestServer, AForkRequestSettingMoreThanItsPortsLogAndClockIsRefused) 
         ASSERT_TRUE(status.has_value());
         EXPECT_TRUE(WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), c.served ? 0 : 2);
-        if (!c.served) EXPECT_FALSE(std::filesystem::exists(portFile)) << "it never listened";
+        if (!c.served) {
+            EXPECT_FALSE(std::filesystem::exists(portFile)) << "it never listened";
+        }
     }
 }
