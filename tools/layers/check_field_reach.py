@@ -25,7 +25,9 @@ Outside the field, the set of every view (FieldLinks) is named only where the fe
 registered (FeatureRegistrations.cpp): a feature's screen, replies and hooks declare in their header
 the views they use (using XViews = FieldViews<FieldLink::Town, ...>), are handed that set and reach
 no other view. Each view a set lists is used by what names the set (called, or handed on to a callee
-whose own set lists it): a view listed and not used is reported where the set is declared.
+whose own set lists it): a view listed and not used is reported where the set is declared. A set
+counts as handed on only where a call hands it to a function declared to take it, not where the
+users merely include a header that declares it.
 
 Usage: check_field_reach.py [--root DIR]
 Prints each finding as an error, then the count of files and of part instances. Exit status 0 when
@@ -79,14 +81,21 @@ def set_users(header, name):
             if source.suffix in (".cpp", ".h") and named.search(read(source))]
 
 
-def handed_on(classes, users, sets_by_header, header):
-    """The links the users hand on: listed by the sets of the other headers they include."""
+def handed_on(classes, users, sets_by_header, header, name):
+    """The links the users hand on: a call of a function that takes another set (one the users'
+    includes or the set's own header declare) hands that set's links on. A set the users merely
+    see, in a header they include for something else, hands on nothing."""
+    text = "\n".join(read(source) for source in users)
     links = set()
-    for source in users:
-        for included in INCLUDE.findall(read(source)):
-            path = classes / included
-            if path != header:
-                links.update(link for _, _, found in sets_by_header.get(path, []) for link in found)
+    headers = {header} | {classes / included for source in users for included in INCLUDE.findall(read(source))}
+    for path in headers:
+        declarations = read(path) if path.is_file() else ""
+        for other, _, found in sets_by_header.get(path, []):
+            if other == name:
+                continue
+            callees = re.findall(rf"\b(\w+)\s*\([^;{{}}()]*\b{other}\b", declarations)
+            if any(re.search(rf"\b{callee}\s*\(", text) for callee in callees if callee not in ("FieldViews",)):
+                links.update(found)
     return links
 
 
@@ -100,7 +109,7 @@ def unused_views(classes, inside):
     for header, name, line, links in sets:
         users = set_users(header, name)
         text = "\n".join(read(source) for source in users)
-        passed = handed_on(classes, users, sets_by_header, header)
+        passed = handed_on(classes, users, sets_by_header, header, name)
         for link in links:
             call = calls.get(link, link)
             if not re.search(rf"(?:\.|->)\s*{call}\s*\(", text) and link not in passed:

@@ -49,6 +49,7 @@
 #include "State/ResearchTrailTable.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/UIElement.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 
 namespace {

@@ -24,7 +24,9 @@
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/Drawable.h"
 #include "UI/SceneManager.h"
+#include "UI/UIElement.h"
 
 namespace {
 

@@ -4,9 +4,10 @@
 // header, so what a feature needs of the field is read there, and they reach nothing else: the set
 // the field hands out whole (FieldLinks) is named only where features are registered. A set hands
 // on any smaller set it holds, so a feature passes a callee the views the callee names. Each link
-// finds its view when called, on the field the scene manager holds then (made on first use, as a
-// screen opened over it expects), so the part that acts is the one that answers; a test hands a
-// feature stand-in views instead.
+// finds its view when called, on the field the scene manager holds then, so the part that acts is
+// the one that answers. Every lookup but one makes the field when none is held yet (as a screen
+// opened over it expects): only FieldLink::Held answers without making it, so a caller that must
+// not make the field asks held() first. A test hands a feature stand-in views instead.
 #include <type_traits>
 
 class FieldAnswers;

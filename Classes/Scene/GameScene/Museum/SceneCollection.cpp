@@ -29,7 +29,6 @@
 namespace collection_book {
 // Required counts come from the master data; they are taken one by one, so they are bounded.
 constexpr int32_t kBookMaxRequired = 9999;
-constexpr int32_t kEventType = 1;
 constexpr const char* kCurrencyIcons[] = {"2_icon\\item_07.png", "2_icon\\item_06.png", "2_icon\\item_05.png",
                                           "2_icon\\item_03.png"};
 constexpr const char* kShortBackground = "2_collection\\button2.png";
