@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,12 +17,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "App/PropertyTree.h"
 #include "HttpListener.h"
+#include "ReplyDeflater.h"
 #include "RequestLog.h"
 #include "support/RunCommandsServer.h"
 #include "support/StoreSession.h"
@@ -410,4 +413,34 @@ TEST(ServerBounds, AtItsBoundTheListenerMakesRoomOrRefuses) {
     SendText(after, "GET / HTTP/1.1\r\n\r\n");
     EXPECT_EQ(Listen(after, milliseconds(3000)).statusLine, "HTTP/1.1 200 OK");
     close(after);
+}
+
+// The deflate streams kept from one reply to the next write each reply as a stream made for it alone
+// would, from many threads at once.
+TEST(ServerBounds, KeptDeflateStreamsWriteEachReplyAsANewOneWould) {
+    std::mt19937 random(5);
+    std::string noise(300 * 1024, ' ');
+    for (char& c : noise) c = static_cast<char>(random());
+    const std::vector<std::string> texts = {"", "{\"S\":0}", std::string(1024 * 1024, 'a'), noise};
+    std::vector<std::vector<uint8_t>> alone;
+    for (const std::string& text : texts) {
+        uLongf size = compressBound(text.size());
+        std::vector<uint8_t> out(size);
+        ASSERT_EQ(compress(out.data(), &size, reinterpret_cast<const Bytef*>(text.data()), text.size()),
+                  Z_OK);
+        out.resize(size);
+        alone.push_back(out);
+    }
+    std::atomic<int> differing{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                const size_t which = static_cast<size_t>(t + round) % texts.size();
+                if (server::ReplyDeflater::Compress(texts[which]) != alone[which]) ++differing;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(differing, 0);
 }
