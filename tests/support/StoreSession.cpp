@@ -52,7 +52,9 @@ std::string StoreSession::Query(const std::string& category, const std::string& 
     return SignedQuery(account, loginKey, loginTime + (*sent)++, category, action, body);
 }
 
-std::string LoginQuery(int32_t member) { return SignedQuery(0, "", 0, "auth", "login", LoginBody(member, "")); }
+std::string LoginQuery(int32_t member) {
+    return SignedQuery(0, "", 0, "auth", "login", LoginBody(member, ""));
+}
 
 std::string StoreSession::Exchange(const std::string& query) const {
     return ExchangeAt(server.HttpBase(), query);
@@ -81,8 +83,7 @@ std::unique_ptr<PropertyTree> StoreSession::Send(const std::string& category, co
 std::unique_ptr<PropertyTree> LogInReply(StoreSession& session, int32_t member,
                                          const std::string& appVersion) {
     session.loginKey.clear();
-    std::unique_ptr<PropertyTree> reply =
-        session.Send("auth", "login", LoginBody(member, appVersion));
+    std::unique_ptr<PropertyTree> reply = session.Send("auth", "login", LoginBody(member, appVersion));
     const PropertyTree* data = reply->GetObject("D");
     if (reply->GetInt("S") != 0 || data == nullptr) return nullptr;
     session.account = data->GetInt("NO");
