@@ -211,6 +211,28 @@ TEST(GameServer, LogKeepsTheRequestsMembersApartFromItsOwn) {
     EXPECT_EQ(log[0].Action(), "friend/list");
 }
 
+// The log keeps a request that decoded and named an action the server answers (from its store or a
+// reply file of its own), signed or not; nothing else.
+TEST(GameServer, LogKeepsOnlyDecodedRequestsOfKnownActions) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    const struct Case {
+        std::string category, action;
+        int32_t signer;
+        bool kept;
+    } cases[] = {
+        {"friend", "list", 0, true},    {"dragon", "editname", 0, true}, {"friend", "list", 4242, true},
+        {"no_such", "thing", 0, false}, {"friend", "no_such", 0, false}, {"..", "list", 0, false},
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        Send(server, c.category, c.action, "", c.signer);
+        if (c.kept) expected.push_back(c.category + "/" + c.action);
+    }
+    EXPECT_EQ(HttpGetText(server.HttpBase() + "?bm90IGEgcmVxdWVzdA=="), "");  // "not a request"
+    EXPECT_EQ(Actions(server.Log()), expected);
+}
+
 TEST(GameServer, ServesRequestURLsAsLongAsTheClientSends) {
     TestServer server;
     ASSERT_TRUE(server.Running());

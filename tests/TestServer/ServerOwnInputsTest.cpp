@@ -23,6 +23,7 @@
 #include "App/PropertyTree.h"
 #include "ServerJson.h"
 #include "SpreadRateBook.h"
+#include "support/RunCommandsServer.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -82,49 +83,6 @@ Ran RunServer(const std::string& arguments) {
     ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return ran;
 }
-
-// The line of scripts/run.sh that starts the server, without its "&".
-std::string RunCommandsServerLine() {
-    std::istringstream script(ReadWholeFile(SourcePath("scripts/run.sh")));
-    for (std::string line; std::getline(script, line);) {
-        if (line.find("\"$server\" --") == std::string::npos) continue;
-        const size_t ampersand = line.rfind('&');
-        return line.substr(0, ampersand);
-    }
-    return {};
-}
-
-// The server the run command starts, started as it starts it (its own line of scripts/run.sh, with
-// the script's variables), kept by a shell that waits for it; stopped with SIGTERM at the end.
-struct RunCommandsServer {
-    StoreDataFolder folder;
-    int pid = -1;
-    int port = 0;
-
-    explicit RunCommandsServer(const std::string& line) {
-        const std::string script = folder.path + "/start.sh";
-        std::ofstream(script) << "cd '" << SourcePath("") << "'\nserver='" << ServerBinary()
-                              << "'\nport_file='" << folder.path << "/port'\nserver_data='" << folder.path
-                              << "/data'\n"
-                              << line << " >'" << folder.path << "/out' 2>'" << folder.path << "/err' &\n"
-                              << "echo $! >'" << folder.path << "/pid'\nwait\n";
-        std::system(("bash '" + script + "' &").c_str());
-        for (int i = 0; i < 400 && (pid <= 0 || port <= 0); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            std::ifstream(folder.path + "/pid") >> pid;
-            std::ifstream(folder.path + "/port") >> port;
-        }
-    }
-    ~RunCommandsServer() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        for (int i = 0; i < 400 && kill(pid, 0) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    std::string Said() const {
-        return ReadWholeFile(folder.path + "/out") + ReadWholeFile(folder.path + "/err");
-    }
-};
 
 // A copy of the server's data (links followed) that a test changes.
 struct DataRootCopy {

@@ -28,25 +28,49 @@ const PropertyTree* NumberedIn(const PropertyTree& data, const char* list, int n
 }
 }  // namespace
 
+namespace {
+// A request as the client signs and encodes it; `account` is named in it when there is a login key.
+std::string SignedQuery(int32_t signer, const std::string& loginKey, int64_t t, const std::string& category,
+                        const std::string& action, const std::string& body) {
+    std::string text = "m=" + category + "&f=" + action + "&t=" + std::to_string(t) + "&k=" + loginKey +
+                       "&e=" + NetworkUnit::Sign(signer, loginKey, category, action, body, t, kStoreSalt);
+    if (!loginKey.empty()) text += "&a=" + std::to_string(signer);
+    if (!body.empty()) text += "&j=" + UrlEscape(body);
+    return EncodedQuery(text);
+}
+
+std::string LoginBody(int32_t member, const std::string& appVersion) {
+    return R"({"u":"","p":"","m":)" + std::to_string(member) + R"(,"s":"","n":"Sample")" +
+           (appVersion.empty() ? std::string() : R"(,"a":")" + appVersion + "\"") + "}";
+}
+}  // namespace
+
 std::string StoreSession::Query(const std::string& category, const std::string& action,
                                 const std::string& body) const {
     // A request without a session (a login) is signed as nobody at time 0, as the client signs it.
-    const int32_t signer = loginKey.empty() ? 0 : account;
-    const int64_t t = loginKey.empty() ? 0 : loginTime + (*sent)++;
-    std::string text = "m=" + category + "&f=" + action + "&t=" + std::to_string(t) + "&k=" + loginKey +
-                       "&e=" + NetworkUnit::Sign(signer, loginKey, category, action, body, t, kStoreSalt);
-    if (!loginKey.empty()) text += "&a=" + std::to_string(account);
-    if (!body.empty()) text += "&j=" + UrlEscape(body);
-    AesKey key{};
-    ParseAesKey(kStoreKey, key);
-    return SocialNetworkDelegate::EncodeQuery(text, key);
+    if (loginKey.empty()) return SignedQuery(0, "", 0, category, action, body);
+    return SignedQuery(account, loginKey, loginTime + (*sent)++, category, action, body);
+}
+
+std::string LoginQuery(int32_t member) {
+    return SignedQuery(0, "", 0, "auth", "login", LoginBody(member, ""));
 }
 
 std::string StoreSession::Exchange(const std::string& query) const {
+    return ExchangeAt(server.HttpBase(), query);
+}
+
+std::string ExchangeAt(const std::string& httpBase, const std::string& query) {
     AesKey key{};
     ParseAesKey(kStoreKey, key);
-    const std::string reply = HttpGetText(server.HttpBase() + "?" + query);
+    const std::string reply = HttpGetText(httpBase + "?" + query);
     return ToText(DecodeResponse(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), key));
+}
+
+std::string EncodedQuery(const std::string& text) {
+    AesKey key{};
+    ParseAesKey(kStoreKey, key);
+    return SocialNetworkDelegate::EncodeQuery(text, key);
 }
 
 std::unique_ptr<PropertyTree> StoreSession::Send(const std::string& category, const std::string& action,
@@ -59,10 +83,7 @@ std::unique_ptr<PropertyTree> StoreSession::Send(const std::string& category, co
 std::unique_ptr<PropertyTree> LogInReply(StoreSession& session, int32_t member,
                                          const std::string& appVersion) {
     session.loginKey.clear();
-    std::unique_ptr<PropertyTree> reply =
-        session.Send("auth", "login",
-                     R"({"u":"","p":"","m":)" + std::to_string(member) + R"(,"s":"","n":"Sample")" +
-                         (appVersion.empty() ? std::string() : R"(,"a":")" + appVersion + "\"") + "}");
+    std::unique_ptr<PropertyTree> reply = session.Send("auth", "login", LoginBody(member, appVersion));
     const PropertyTree* data = reply->GetObject("D");
     if (reply->GetInt("S") != 0 || data == nullptr) return nullptr;
     session.account = data->GetInt("NO");

@@ -44,6 +44,14 @@ struct StoreSession {
     std::string Exchange(const std::string& query) const;
 };
 
+// A request's text ("m=...&f=...") encoded with the sample key as the client encodes a query.
+std::string EncodedQuery(const std::string& text);
+// The decoded reply text to a query sent to the game server at that address ("" when none came).
+std::string ExchangeAt(const std::string& httpBase, const std::string& query);
+
+// The encoded query of the member's login, as the client sends it before it has a session.
+std::string LoginQuery(int32_t member);
+
 // Logs the member in; the session and the login's data ("D"), or null when refused. `appVersion`:
 // the app version the login names ("a"), none when empty.
 std::unique_ptr<PropertyTree> LogIn(StoreSession& session, int32_t member,

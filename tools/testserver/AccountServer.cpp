@@ -167,7 +167,8 @@ void AccountServer::Handle(const HttpRequest& request, HttpResponse& response) {
         marker == std::string::npos ? "" : PercentDecode(request.target.substr(marker + 3));
     const std::optional<std::string> text = codec_.DecodeRequest(payload);
     Json body = text ? ParseJson(*text) : nullptr;
-    LoggedRequest entry{"account", request.path, {}, body != nullptr, body != nullptr};
+    // The listener routes only the account server's own endpoints here.
+    LoggedRequest entry{"account", request.path, {}, body != nullptr, body != nullptr, true};
     if (text) entry.fields["body"] = *text;
     log_.Add(std::move(entry));
     if (!body) {

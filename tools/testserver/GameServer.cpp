@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <random>
 #include <thread>
 #include <utility>
@@ -157,8 +158,21 @@ std::optional<RequestTarget> GameServer::TargetOf(const Fields& fields, int acco
     return target;
 }
 
+bool GameServer::NamesKnownRequest(const Fields& fields) const {
+    const auto category = fields.find("m"), action = fields.find("f");
+    if (category == fields.end() || action == fields.end()) return false;
+    if (!IsFlatName(category->second) || !IsFlatName(action->second)) return false;
+    std::error_code error;
+    return AnswersFromState(category->second, action->second) ||
+           std::filesystem::is_regular_file(FixturePath(category->second, action->second), error);
+}
+
+std::string GameServer::FixturePath(const std::string& category, const std::string& action) const {
+    return settings_.root + "/replies/" + category + "_" + action + ".json";
+}
+
 std::string GameServer::FixtureReply(const std::string& category, const std::string& action) const {
-    const std::string text = ReadFile(settings_.root + "/replies/" + category + "_" + action + ".json");
+    const std::string text = ReadFile(FixturePath(category, action));
     return text.empty() ? "{\"S\":0,\"D\":{}}" : text;
 }
 
@@ -438,6 +452,7 @@ void GameServer::Handle(const HttpRequest& request, HttpResponse& response, cons
         entry.decoded = true;
         entry.fields = SplitQuery(*text);
         entry.signatureOk = SignatureMatches(entry.fields);
+        entry.routeKnown = NamesKnownRequest(entry.fields);
     }
     const Fields fields = entry.fields;
     const bool signatureOk = entry.signatureOk;

@@ -109,6 +109,10 @@ private:
     // A fresh login key filed for the account.
     std::string OpenSession(int account);
     std::string FixtureReply(const std::string& category, const std::string& action) const;
+    std::string FixturePath(const std::string& category, const std::string& action) const;
+    // Whether the request names an action the server answers from its store or a reply file of its
+    // own; only such a request is kept in the log.
+    bool NamesKnownRequest(const Fields& fields) const;
     // A desk's success with the town levels the XP it granted reached: the new level as "U" and
     // the status array anew; any other reply as it stands.
     std::string SettleLevel(int account, const std::string& reply);

@@ -1,6 +1,7 @@
 #include "HttpListener.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/ssl.h>
@@ -21,25 +22,24 @@
 
 namespace server {
 namespace {
+using Clock = std::chrono::steady_clock;
+
 // "GET " and " HTTP/1.1" around the target.
 constexpr size_t kMaxRequestLine = HttpListener::kMaxTarget + 32;
-// Requests are GETs; a body is read past, up to this size.
-// Control requests carry whole patch archives to queue as one-shot files.
-constexpr size_t kMaxBody = 64 * 1024 * 1024;
-// A kept-alive connection nobody uses for this long is closed.
-constexpr int kIdleSeconds = 60;
+// A connection's buffer beyond this is given back once its request is taken, so a kept-alive
+// connection that once carried a long request holds no more than a short one's.
+constexpr size_t kKeptBufferCapacity = 64 * 1024;
 
-// One accepted socket, plain or TLS.
+// One accepted socket, plain or TLS, read and written without blocking: every wait has a deadline.
 class Connection {
 public:
     Connection(int socket, SSL_CTX* tls) : socket_(socket) {
-        timeval idle{kIdleSeconds, 0};
-        setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &idle, sizeof idle);
+        fcntl(socket_, F_SETFL, fcntl(socket_, F_GETFL) | O_NONBLOCK);
         const int on = 1;
         setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         if (tls == nullptr) return;
         ssl_ = SSL_new(tls);
-        ready_ = ssl_ != nullptr && SSL_set_fd(ssl_, socket_) == 1 && SSL_accept(ssl_) == 1;
+        if (ssl_ == nullptr || SSL_set_fd(ssl_, socket_) != 1) ready_ = false;
     }
     ~Connection() {
         if (ssl_ != nullptr) SSL_free(ssl_);
@@ -48,44 +48,108 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    bool Ready() const { return ready_; }
-
-    // Appends what arrives next; false when the peer closed the connection or it failed.
-    bool ReadMore(std::string& into) {
-        char chunk[65536];
-        const long got =
-            ssl_ != nullptr ? SSL_read(ssl_, chunk, sizeof chunk) : recv(socket_, chunk, sizeof chunk, 0);
-        if (got <= 0) return false;
-        into.append(chunk, static_cast<size_t>(got));
-        return true;
+    // The TLS handshake by the deadline (nothing to do for a plain connection).
+    bool Open(Clock::time_point deadline) {
+        if (!ready_ || ssl_ == nullptr) return ready_;
+        while (true) {
+            const int result = SSL_accept(ssl_);
+            if (result == 1) return true;
+            if (!WaitFor(SSL_get_error(ssl_, result), deadline)) return false;
+        }
     }
 
-    bool WriteAll(std::string_view data) {
+    // Appends what arrives next; false when the peer closed the connection, it failed or the
+    // deadline passed first.
+    bool ReadMore(std::string& into, Clock::time_point deadline) {
+        char chunk[65536];
+        while (true) {
+            const long got =
+                ssl_ != nullptr ? SSL_read(ssl_, chunk, sizeof chunk) : recv(socket_, chunk, sizeof chunk, 0);
+            if (got > 0) {
+                into.append(chunk, static_cast<size_t>(got));
+                return true;
+            }
+            if (!WaitFor(Outcome(got, true), deadline)) return false;
+        }
+    }
+
+    bool WriteAll(std::string_view data, Clock::time_point deadline) {
         while (!data.empty()) {
             const size_t part = std::min<size_t>(data.size(), INT_MAX);
             const long sent = ssl_ != nullptr ? SSL_write(ssl_, data.data(), static_cast<int>(part))
                                               : send(socket_, data.data(), part, MSG_NOSIGNAL);
-            if (sent <= 0) return false;
-            data.remove_prefix(static_cast<size_t>(sent));
+            if (sent > 0) {
+                data.remove_prefix(static_cast<size_t>(sent));
+                continue;
+            }
+            if (!WaitFor(Outcome(sent, false), deadline)) return false;
         }
         return true;
     }
 
 private:
+    // What a failed read or write asks for: SSL_ERROR_WANT_READ or _WRITE to try again once the
+    // socket is ready, anything else to give up.
+    int Outcome(long result, bool reading) const {
+        if (ssl_ != nullptr) return SSL_get_error(ssl_, static_cast<int>(result));
+        if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return reading ? SSL_ERROR_WANT_READ : SSL_ERROR_WANT_WRITE;
+        return SSL_ERROR_SYSCALL;
+    }
+
+    // Waits until the socket can do what `wanted` names, by the deadline.
+    bool WaitFor(int wanted, Clock::time_point deadline) const {
+        if (wanted != SSL_ERROR_WANT_READ && wanted != SSL_ERROR_WANT_WRITE) return false;
+        const short events = wanted == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
+        while (true) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return false;
+            pollfd wait{socket_, events, 0};
+            const int ready = poll(&wait, 1, static_cast<int>(std::min<long long>(left, INT_MAX)));
+            if (ready > 0) return true;
+            if (ready < 0 && errno != EINTR) return false;
+        }
+    }
+
     int socket_;
     SSL* ssl_ = nullptr;
     bool ready_ = true;
 };
 
-enum class HeadRead { Complete, Closed, LineTooLong, HeadersTooLong };
+// When the request being read must have arrived whole: its first byte within the idle time, and
+// its last within the request's time from its first. Bytes that trickle in extend neither.
+class RequestDeadline {
+public:
+    explicit RequestDeadline(const HttpListener::Limits& limits)
+        : request_(limits.request), deadline_(Clock::now() + limits.idle) {}
+
+    Clock::time_point Next() const { return deadline_; }
+    bool Passed() const { return Clock::now() >= deadline_; }
+    bool Started() const { return started_; }
+    // The request's first bytes are here: its own time runs from now.
+    void Start() {
+        if (started_) return;
+        started_ = true;
+        deadline_ = Clock::now() + request_;
+    }
+
+private:
+    const std::chrono::milliseconds request_;
+    Clock::time_point deadline_;
+    bool started_ = false;
+};
+
+enum class HeadRead { Complete, Closed, TimedOut, LineTooLong, HeadersTooLong };
 
 // Reads until the buffer holds a whole request head (request line, headers, blank line); its
 // length goes to headLength. Searches only the new bytes, so an 8 MB line costs one pass. The
 // limits are checked before a complete head is taken, so they hold however the head arrived.
-HeadRead ReadHead(Connection& connection, std::string& buffer, size_t& headLength) {
+HeadRead ReadHead(Connection& connection, std::string& buffer, size_t& headLength,
+                  RequestDeadline& deadline) {
     size_t searched = 0;
     size_t lineEnd = std::string::npos;
     while (true) {
+        if (!buffer.empty()) deadline.Start();
         if (lineEnd == std::string::npos) lineEnd = buffer.find("\r\n", searched);
         const size_t end = buffer.find("\r\n\r\n", searched);
         // What belongs to the head so far: the bytes after a complete head are the body.
@@ -100,7 +164,8 @@ HeadRead ReadHead(Connection& connection, std::string& buffer, size_t& headLengt
             return HeadRead::Complete;
         }
         searched = buffer.size() > 3 ? buffer.size() - 3 : 0;
-        if (!connection.ReadMore(buffer)) return HeadRead::Closed;
+        if (!connection.ReadMore(buffer, deadline.Next()))
+            return deadline.Started() && deadline.Passed() ? HeadRead::TimedOut : HeadRead::Closed;
     }
 }
 
@@ -172,6 +237,8 @@ const char* Reason(int status) {
             return "Bad Request";
         case 404:
             return "Not Found";
+        case 408:
+            return "Request Timeout";
         case 413:
             return "Content Too Large";
         case 414:
@@ -180,12 +247,14 @@ const char* Reason(int status) {
             return "Request Header Fields Too Large";
         case 500:
             return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
         default:
             return "Status";
     }
 }
 
-bool Send(Connection& connection, const HttpResponse& response, bool keepAlive) {
+bool Send(Connection& connection, const HttpResponse& response, bool keepAlive, Clock::time_point deadline) {
     const size_t length =
         response.promisedButNotSent > 0 ? response.promisedButNotSent : response.body.size();
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) +
@@ -193,8 +262,8 @@ bool Send(Connection& connection, const HttpResponse& response, bool keepAlive) 
                        "\r\nContent-Length: " + std::to_string(length) + "\r\n" +
                        (response.location.empty() ? "" : "Location: " + response.location + "\r\n") +
                        (keepAlive ? "" : "Connection: close\r\n") + "\r\n";
-    if (response.promisedButNotSent > 0) return connection.WriteAll(head);
-    return connection.WriteAll(head + response.body);
+    if (response.promisedButNotSent > 0) return connection.WriteAll(head, deadline);
+    return connection.WriteAll(head + response.body, deadline);
 }
 
 HttpResponse StatusOnly(int status) {
@@ -221,8 +290,8 @@ bool HttpListener::UseTls(const std::string& certFile, const std::string& keyFil
            SSL_CTX_check_private_key(tls_) == 1;
 }
 
-void HttpListener::Route(PathMatcher matches, Handler handler, std::string method) {
-    routes_.push_back({std::move(method), std::move(matches), std::move(handler)});
+void HttpListener::Route(PathMatcher matches, Handler handler, std::string method, size_t maxBody) {
+    routes_.push_back({std::move(method), std::move(matches), std::move(handler), maxBody});
 }
 
 int HttpListener::Bind(int port) {
@@ -258,18 +327,67 @@ void HttpListener::Serve(int stopFd) {
             if (errno == EBADF || errno == EINVAL) break;
             continue;
         }
-        JoinEndedConversations();
+        if (!MakeRoom()) {
+            // Every conversation is answering: the peer is told so rather than left waiting.
+            if (tls_ == nullptr) {
+                static constexpr std::string_view kBusy =
+                    "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                [[maybe_unused]] const ssize_t sent =
+                    send(client, kBusy.data(), kBusy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
+            close(client);
+            continue;
+        }
         std::lock_guard lock(conversationsMutex_);
-        openSockets_.insert(client);
+        openSockets_[client] = {Clock::now(), false, false};
         std::thread thread([this, client] {
             Converse(client);
             std::lock_guard ended(conversationsMutex_);
             endedConversations_.push_back(std::this_thread::get_id());
+            conversationEnded_.notify_all();
         });
         const std::thread::id id = thread.get_id();
         conversations_.emplace(id, std::move(thread));
     }
     EndConversations();
+}
+
+bool HttpListener::MakeRoom() {
+    // A cut-off conversation ends at once (its wait wakes on the shut socket), but is given up
+    // on after this long rather than holding the listener.
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(2);
+    while (true) {
+        JoinEndedConversations();
+        std::unique_lock lock(conversationsMutex_);
+        if (conversations_.size() < limits_.connections) return true;
+        bool cuttingOff = false;
+        OpenConnection* longest = nullptr;
+        int longestSocket = -1;
+        for (auto& [socket, open] : openSockets_) {
+            cuttingOff = cuttingOff || open.cutOff;
+            if (open.answering || open.cutOff) continue;
+            if (longest == nullptr || open.waitingSince < longest->waitingSince) {
+                longest = &open;
+                longestSocket = socket;
+            }
+        }
+        if (!cuttingOff && longest != nullptr) {
+            longest->cutOff = true;
+            shutdown(longestSocket, SHUT_RDWR);
+        } else if (!cuttingOff && openSockets_.size() >= conversations_.size()) {
+            return false;  // every conversation is answering (none is only finishing)
+        }
+        if (!conversationEnded_.wait_until(lock, giveUp, [this] { return !endedConversations_.empty(); }))
+            return false;
+    }
+}
+
+void HttpListener::SetAnswering(int socket, bool answering) {
+    std::lock_guard lock(conversationsMutex_);
+    const auto found = openSockets_.find(socket);
+    if (found == openSockets_.end()) return;
+    found->second.answering = answering;
+    if (!answering) found->second.waitingSince = Clock::now();
 }
 
 void HttpListener::JoinEndedConversations() {
@@ -293,7 +411,7 @@ void HttpListener::EndConversations() {
     {
         std::lock_guard lock(conversationsMutex_);
         // A kept-alive client would hold its thread in a read for a minute: the peer is cut off instead.
-        for (const int socket : openSockets_) shutdown(socket, SHUT_RDWR);
+        for (const auto& [socket, open] : openSockets_) shutdown(socket, SHUT_RDWR);
         running.swap(conversations_);
         endedConversations_.clear();
     }
@@ -311,41 +429,56 @@ void HttpListener::Converse(int socket) {
             listener.openSockets_.erase(socket);
         }
     } forget{*this, socket};
-    if (!connection.Ready()) return;
+    if (!connection.Open(Clock::now() + limits_.request)) return;
     std::string buffer;
     while (true) {
+        RequestDeadline deadline(limits_);
         size_t headLength = 0;
-        const HeadRead read = ReadHead(connection, buffer, headLength);
+        const HeadRead read = ReadHead(connection, buffer, headLength, deadline);
         if (read == HeadRead::Closed) return;
+        const Clock::time_point replyBy = Clock::now() + limits_.reply;
         if (read != HeadRead::Complete) {
-            Send(connection, StatusOnly(read == HeadRead::LineTooLong ? 414 : 431), false);
+            const int status = read == HeadRead::TimedOut ? 408 : read == HeadRead::LineTooLong ? 414 : 431;
+            Send(connection, StatusOnly(status), false, replyBy);
             return;
         }
         HttpRequest request;
         bool keepAlive = true;
         size_t bodyLength = 0;
-        if (!ParseHead(std::string_view(buffer).substr(0, headLength), request, keepAlive, bodyLength) ||
-            bodyLength > kMaxBody) {
-            Send(connection, StatusOnly(bodyLength > kMaxBody ? 413 : 400), false);
+        if (!ParseHead(std::string_view(buffer).substr(0, headLength), request, keepAlive, bodyLength)) {
+            Send(connection, StatusOnly(400), false, replyBy);
+            return;
+        }
+        // A body is read only for a route that takes one, and only up to its size; anything else
+        // is answered before a byte of it is held.
+        const RouteEntry* route = RouteFor(request);
+        if (bodyLength > (route != nullptr ? route->maxBody : 0)) {
+            Send(connection, StatusOnly(route != nullptr ? 413 : 404), false, replyBy);
             return;
         }
         buffer.erase(0, headLength);
         while (buffer.size() < bodyLength) {
-            if (!connection.ReadMore(buffer)) return;
+            if (!connection.ReadMore(buffer, deadline.Next())) return;
         }
         request.body = buffer.substr(0, bodyLength);
         buffer.erase(0, bodyLength);
+        if (buffer.capacity() > kKeptBufferCapacity) buffer.shrink_to_fit();
         HttpResponse response;
-        Dispatch(request, response);
-        if (!Send(connection, response, keepAlive) || !keepAlive || response.promisedButNotSent > 0) return;
+        SetAnswering(socket, true);
+        if (route != nullptr)
+            route->handler(request, response);
+        else
+            response.status = 404;
+        const bool sent = Send(connection, response, keepAlive, Clock::now() + limits_.reply);
+        SetAnswering(socket, false);
+        if (!sent || !keepAlive || response.promisedButNotSent > 0) return;
     }
 }
 
-void HttpListener::Dispatch(const HttpRequest& request, HttpResponse& response) const {
+const HttpListener::RouteEntry* HttpListener::RouteFor(const HttpRequest& request) const {
     for (const RouteEntry& route : routes_) {
-        if (route.method == request.method && route.matches(request.path))
-            return route.handler(request, response);
+        if (route.method == request.method && route.matches(request.path)) return &route;
     }
-    response.status = 404;
+    return nullptr;
 }
 }  // namespace server

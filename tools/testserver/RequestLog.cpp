@@ -12,8 +12,24 @@ void RequestLog::Add(LoggedRequest request) {
                 m != request.fields.end() ? m->second.c_str() : "-",
                 f != request.fields.end() ? f->second.c_str() : "-", request.signatureOk ? "ok" : "BAD");
     std::fflush(stdout);
+    if (!keep_ || !request.decoded || !request.routeKnown) return;
+    const size_t size = SizeOf(request);
+    if (size > maxBytes_) return;
     std::lock_guard lock(mutex_);
+    while (!entries_.empty() && (entries_.size() >= maxEntries_ || bytes_ + size > maxBytes_)) {
+        bytes_ -= SizeOf(entries_.front());
+        entries_.pop_front();
+    }
+    bytes_ += size;
     entries_.push_back(std::move(request));
+}
+
+size_t RequestLog::SizeOf(const LoggedRequest& request) {
+    // A fixed share for each entry and member, so that many empty ones count too.
+    constexpr size_t kEntry = 128, kMember = 64;
+    size_t size = kEntry + request.channel.size() + request.path.size();
+    for (const auto& [key, value] : request.fields) size += kMember + key.size() + value.size();
+    return size;
 }
 
 std::string RequestLog::ToJson() const {
@@ -38,5 +54,6 @@ std::string RequestLog::ToJson() const {
 void RequestLog::Clear() {
     std::lock_guard lock(mutex_);
     entries_.clear();
+    bytes_ = 0;
 }
 }  // namespace server

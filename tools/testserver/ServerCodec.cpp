@@ -3,6 +3,8 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include "ReplyDeflater.h"
+
 namespace server {
 namespace {
 constexpr size_t kMaxRequestText = 4u * 1024u * 1024u;
@@ -65,13 +67,7 @@ std::optional<std::string> ServerCodec::DecodeRequest(const std::string& base64)
     return text;
 }
 
-Bytes ServerCodec::Zlib(const std::string& text) {
-    uLongf size = compressBound(text.size());
-    Bytes out(size);
-    compress(out.data(), &size, reinterpret_cast<const Bytef*>(text.data()), text.size());
-    out.resize(size);
-    return out;
-}
+Bytes ServerCodec::Zlib(const std::string& text) { return ReplyDeflater::Compress(text); }
 
 Bytes ServerCodec::EncodeReply(const std::string& text, int padOverride, bool truncateStream) const {
     Bytes plain = Zlib(text);

@@ -15,6 +15,7 @@
 // /_control/ path is refused (404), so no local process can choose a player's chances or move the
 // clock of the server the run command starts.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -359,13 +360,15 @@ void InstallControlRoutes(server::HttpListener& http, server::GameServer& game, 
         SetFault(controls.accountFaults, q);
         r.SetContent("{}", "application/json");
     });
+    // The one route that takes a body: a queued reply may be a whole patch archive.
+    constexpr size_t kMaxQueuedReply = 64 * 1024 * 1024;
     http.Route(
         Exactly({"/_control/queue"}),
         [&controls](const HttpRequest& q, HttpResponse& r) {
             QueueReply(controls.replies, q);
             r.SetContent("{}", "application/json");
         },
-        "POST");
+        "POST", kMaxQueuedReply);
 }
 
 bool IsControlPath(const std::string& path) {
@@ -378,18 +381,12 @@ void InstallRoutes(server::HttpListener& http, const std::string& channel, serve
     using server::HttpRequest, server::HttpResponse;
     http.Route(Exactly({"/"}),
                [&game, channel](const HttpRequest& q, HttpResponse& r) { game.Handle(q, r, channel); });
-    if (testControls) {
-        InstallControlRoutes(http, game, log, faults, controls);
-    } else {
-        // A server for players: no local process may plan its chances, move its clock or queue its
-        // replies, whatever the method.
-        for (const char* method : {"GET", "POST"})
-            http.Route(
-                IsControlPath, [](const HttpRequest&, HttpResponse& r) { r.status = 404; }, method);
-    }
+    // A server for players has no control route: no local process may plan its chances, move its
+    // clock or queue its replies, whatever the method (404, as for any path no route takes).
+    if (testControls) InstallControlRoutes(http, game, log, faults, controls);
     http.Route(Exactly({"/auth/exist", "/auth/login", "/auth/create", "/auth/bind", "/user/findUserByUids"}),
                [&accounts](const HttpRequest& q, HttpResponse& r) { accounts.Handle(q, r); });
-    http.Route([](const std::string& path) { return path.size() > 1; },
+    http.Route([](const std::string& path) { return path.size() > 1 && !IsControlPath(path); },
                [&game, &controls, root](const HttpRequest& q, HttpResponse& r) {
                    ServeStatic(game, root, controls, q, r);
                });
@@ -638,6 +635,14 @@ static int Run(int argc, char** argv) {
     }
     // A test that crashes must not leave its server behind (holding the test runner's output pipe).
     prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The heap, as a long-running service on a shared machine keeps it: a buffer of a long request
+    // or a large reply is mapped on its own and goes back to the system when freed (glibc would
+    // otherwise raise that bound after the first such buffer and keep the next ones in the heap of
+    // whichever thread served them), while the few hundred KiB every reply frees stay in the heap
+    // for the next (handed back after each, they were faulted in again by the next reply: most of
+    // an action's CPU early in a run).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
     // Everything the server makes (the data folder, the store and its journal, which hold the
     // members' login ids) is the owner's alone.
     umask(077);
@@ -668,7 +673,8 @@ static int Run(int argc, char** argv) {
     store.SetBusyTimeoutMs(settings.storeBusyTimeoutMs);
     const int64_t seededAt = server::NowSeconds();
     if (!OpenStore(options, folderLock, store, town, seededAt)) return 1;
-    server::RequestLog log;
+    // Only the tests' servers can read the log (/_control/log): the player's keeps none.
+    server::RequestLog log(options.testControls);
     server::FaultPlan faults;
     server::GameServer game(settings, log, faults, store, town);
     TestControls controls(options.root, store, town);
