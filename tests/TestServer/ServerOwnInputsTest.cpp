@@ -327,7 +327,8 @@ TEST(ServerOwnFiles, ABoxTypeWithNoWeighedRowStopsTheStartNamingIt) {
 }
 
 // A number of the server's own files that does not read whole (a quest's, a shop row's or a land's
-// list, a version mark of the schema, a key of the sample town) stops the start, naming the file and the
+// list, a billing event's number, a version mark of the schema, a key of the sample town) stops the
+// start, naming the file and the
 // value, where it was read as 0 (a reward of nothing, a dragon of race 0, a section applied twice).
 TEST(ServerOwnFiles, ADamagedNumberOfATableTheSchemaOrTheSampleStopsTheStartNamingIt) {
     const struct {
@@ -345,6 +346,7 @@ TEST(ServerOwnFiles, ADamagedNumberOfATableTheSchemaOrTheSampleStopsTheStartNami
         {"master_shop.csv", ";3|100;", ";3|1e2;", "shop row 2011's stats \"3|1e2\""},
         {"master_shop.csv", ";3|100;", ";3;", "shop row 2011's stats \"3\""},
         {"master_tile_group.csv", ";南边森林;101", ";南边森林;1O1", "ref_tile_group_ids \"1O1\""},
+        {"billing.json", "\"701\": {", "\"7O1\": {", "the event \"7O1\" is no whole number"},
         {"store_schema.sql", "\n-- version 10\n", "\n-- version 1O\n",
          "\"-- version 1O\" is no version after 9"},
         {"store_schema.sql", "\n-- version 3\n", "\n-- version 2\n",
