@@ -127,6 +127,8 @@ TEST(GameServer, HeadLimitsHoldWhenTheHeadArrivesInOnePiece) {
 TEST(GameServer, CategoryAndActionMustBeFlatNames) {
     TestServer server;
     ASSERT_TRUE(server.Running());
+    const Reply login = Send(server, "auth", "login", "", 0);
+    ASSERT_FALSE(login.loginKey.empty());
     const struct Case {
         std::string category, action;
         int status;
@@ -135,7 +137,7 @@ TEST(GameServer, CategoryAndActionMustBeFlatNames) {
         {"friend", "..\\list", -1},  {"", "list", -1}, {"friend", "list", 0},
     };
     for (const Case& c : cases) {
-        const Reply reply = Send(server, c.category, c.action, "", 0);
+        const Reply reply = Send(server, c.category, c.action, login.loginKey, kAccount, "&a=10001");
         EXPECT_EQ(reply.status, c.status) << c.category << "/" << c.action << " " << reply.json;
         EXPECT_EQ(reply.json.find(kServerKey), std::string::npos) << "the server's key file stays its own";
     }
@@ -160,7 +162,7 @@ TEST(GameServer, OnlyTheLoginKeysAccountSignsItsRequests) {
         {"the key's account", login.loginKey, kAccount, "&a=10001", true, 0},
         {"account 0 with a key", login.loginKey, 0, "", false, -1},
         {"an account named in the request", login.loginKey, 4242, "&a=4242", false, -1},
-        {"account 0 without a key", "", 0, "", true, 0},
+        {"account 0 without a key, which is no login", "", 0, "", true, -1},
         {"an account without a key", "", kAccount, "&a=10001", false, -1},
         {"a key the server never issued", "NoSuchKey", 0, "", false, -9993},
     };

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "App/PropertyTree.h"
+#include "RequestLog.h"
 #include "ServerJson.h"
 #include "SpreadRateBook.h"
 #include "support/RunCommandsServer.h"
@@ -206,24 +208,39 @@ TEST(ServerRequestNumbers, NumbersPastAnIntAreRefusedNotWrapped) {
     EXPECT_EQ(sample.session.Send("tile_group", "unlock", R"({"i":100,"ct":0,"ca":3000})")->GetInt("S"), 0);
 }
 
-// A link at the lock file's name or at one of the store's files is refused at start, and the file it
-// names (outside the folder) keeps its text and its mode.
+// A link at the lock file's name or at one of the store's files, symbolic or a second name of the
+// file (a hard link), is refused at start, and the file it names (outside the folder) keeps its text
+// and its mode.
 TEST(ServerOwnFiles, ALinkAtTheLockOrAStoreFileIsRefusedAndWhatItNamesIsUntouched) {
-    for (const char* name : {"server.lock", "town.sqlite", "town.sqlite-wal", "town.sqlite-shm"}) {
-        SCOPED_TRACE(name);
-        const StoreDataFolder outside;
-        const std::string victim = outside.path + "/notes.txt";
-        std::ofstream(victim) << "notes\n";
-        fs::permissions(victim, static_cast<fs::perms>(0644));
-        const StoreDataFolder data;
-        fs::create_symlink(victim, data.path + "/" + name);
-        TestServer server(false, data.path);
-        EXPECT_FALSE(server.Running());
-        EXPECT_NE(server.ErrorOutput().find(std::string(name) + " is a link"), std::string::npos)
-            << server.ErrorOutput();
-        EXPECT_EQ(ReadWholeFile(victim), "notes\n");
-        EXPECT_EQ(fs::status(victim).permissions() & fs::perms::all, static_cast<fs::perms>(0644));
-        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(data.path + "/" + name))) << "the link stays";
+    const struct {
+        const char* kind;
+        void (*make)(const std::string& target, const std::string& link);
+        const char* said;
+    } kLinks[] = {
+        {"symbolic",
+         [](const std::string& target, const std::string& link) { fs::create_symlink(target, link); },
+         " is a link"},
+        {"hard",
+         [](const std::string& target, const std::string& link) { fs::create_hard_link(target, link); },
+         " is a hard link"},
+    };
+    for (const auto& link : kLinks) {
+        for (const char* name : {"server.lock", "town.sqlite", "town.sqlite-wal", "town.sqlite-shm"}) {
+            SCOPED_TRACE(std::string(link.kind) + " " + name);
+            const StoreDataFolder outside;
+            const std::string victim = outside.path + "/notes.txt";
+            std::ofstream(victim) << "notes\n";
+            fs::permissions(victim, static_cast<fs::perms>(0644));
+            const StoreDataFolder data;
+            link.make(victim, data.path + "/" + name);
+            TestServer server(false, data.path);
+            EXPECT_FALSE(server.Running());
+            EXPECT_NE(server.ErrorOutput().find(std::string(name) + link.said), std::string::npos)
+                << server.ErrorOutput();
+            EXPECT_EQ(ReadWholeFile(victim), "notes\n");
+            EXPECT_EQ(fs::status(victim).permissions() & fs::perms::all, static_cast<fs::perms>(0644));
+            EXPECT_TRUE(fs::exists(fs::symlink_status(data.path + "/" + name))) << "the link stays";
+        }
     }
 }
 
@@ -264,6 +281,126 @@ TEST(ServerOwnFiles, ABoxTypeWithNoWeighedRowStopsTheStartNamingIt) {
         EXPECT_NE(server.ErrorOutput().find("opens box type 1, which has no row with a weight"),
                   std::string::npos)
             << server.ErrorOutput();
+    }
+}
+
+// A number of the server's own files that does not read whole (a quest's, a shop row's or a land's
+// list, a billing event's number, a version mark of the schema, a key of the sample town) stops the
+// start, naming the file and the
+// value, where it was read as 0 (a reward of nothing, a dragon of race 0, a section applied twice).
+TEST(ServerOwnFiles, ADamagedNumberOfATableTheSchemaOrTheSampleStopsTheStartNamingIt) {
+    const struct {
+        const char* file;
+        std::string from, to, said;
+    } kDamaged[] = {
+        {"master_quest.csv", ";1005,1005;", ";1005,1OO5;",
+         "quest 4002's reward_fobject_id_list \"1005,1OO5\""},
+        {"master_quest.csv", ";8002,8003\n", ";8002,,8003\n",
+         "reward_collection_item_id_list \"8002,,8003\""},
+        {"master_shop.csv", ";3|0|0|1,2,3,4,0,0,5,6,7,8;", ";3|0|x|1,2,3,4,0,0,5,6,7,8;",
+         "shop row 2001's stats \"3|0|x|1,2,3,4,0,0,5,6,7,8\""},
+        {"master_shop.csv", ";3|0|0|1,2,3,4,0,0,5,6,7,8;", ";3|0|0|1,2,3,4,0,0,5,6,7,-8;",
+         "shop row 2001's stats"},
+        {"master_shop.csv", ";3|100;", ";3|1e2;", "shop row 2011's stats \"3|1e2\""},
+        {"master_shop.csv", ";3|100;", ";3;", "shop row 2011's stats \"3\""},
+        {"master_tile_group.csv", ";南边森林;101", ";南边森林;1O1", "ref_tile_group_ids \"1O1\""},
+        {"billing.json", "\"701\": {", "\"7O1\": {", "the event \"7O1\" is no whole number"},
+        {"store_schema.sql", "\n-- version 10\n", "\n-- version 1O\n",
+         "\"-- version 1O\" is no version after 9"},
+        {"store_schema.sql", "\n-- version 3\n", "\n-- version 2\n",
+         "\"-- version 2\" is no version after 2"},
+        {"replies/auth_login.json", R"("7003": 1)", R"("7OO3": 1)", "DRAGON_BALL keys a member by \"7OO3\""},
+        {"replies/auth_login.json", R"("4001": [3, 0])", R"(" 4001": [3, 0])",
+         "QUEST keys a member by \" 4001\""},
+    };
+    for (const auto& damaged : kDamaged) {
+        SCOPED_TRACE(damaged.to);
+        const DataRootCopy copy;
+        ASSERT_TRUE(copy.Replace(damaged.file, damaged.from, damaged.to));
+        const StoreDataFolder data;
+        TestServer server(false, data.path, 0, copy.root.path);
+        EXPECT_FALSE(server.Running());
+        const std::string said = server.ErrorOutput();
+        EXPECT_NE(said.find(damaged.said), std::string::npos) << said;
+        EXPECT_NE(said.find(fs::path(damaged.file).filename().string()), std::string::npos) << said;
+    }
+}
+
+// A data folder whose seed of the sample's friends is missing or unreadable stops the start naming
+// the file, where each friend was given the visit sample's town and marked as given its own for
+// good; with the file back, the next start on the same store gives each friend its own town.
+TEST(ServerOwnFiles, AMissingOrUnreadableSeedFileStopsTheStartNamingIt) {
+    const struct {
+        const char* file;
+        void (*damage)(const std::string& path);
+    } kSeeds[] = {
+        {"friend_towns.json", [](const std::string& path) { fs::remove(path); }},
+        {"friend_towns.json",
+         [](const std::string& path) { std::ofstream(path, std::ios::trunc) << "{\"20002\":"; }},
+        {"friend_towns.json",
+         [](const std::string& path) {
+             fs::remove(path);
+             mkfifo(path.c_str(), 0600);
+         }},
+        {"replies/friend_visit.json", [](const std::string& path) { fs::remove(path); }},
+        {"replies/friend_visitlist.json",
+         [](const std::string& path) {
+             fs::remove(path);
+             fs::create_directory(path);
+         }},
+    };
+    for (const auto& seed : kSeeds) {
+        SCOPED_TRACE(seed.file);
+        const DataRootCopy copy;
+        const std::string path = copy.File(seed.file);
+        const std::string whole = ReadWholeFile(path);
+        seed.damage(path);
+        const StoreDataFolder data;
+        {
+            TestServer refused(false, data.path, 0, copy.root.path);
+            EXPECT_FALSE(refused.Running());
+            EXPECT_NE(refused.ErrorOutput().find(path + " is missing or unreadable"), std::string::npos)
+                << refused.ErrorOutput();
+        }
+        fs::remove_all(path);
+        std::ofstream(path) << whole;
+        TestServer server(false, data.path, 0, copy.root.path);
+        ASSERT_TRUE(server.Running()) << server.ErrorOutput();
+        StoreSession session{server};
+        ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+        const std::unique_ptr<PropertyTree> own = session.Send("friend", "visit", R"({"a":20002})");
+        const std::unique_ptr<PropertyTree> sample = session.Send("friend", "visit", R"({"a":20013})");
+        ASSERT_NE(own->GetObject("D"), nullptr);
+        ASSERT_NE(sample->GetObject("D"), nullptr);
+        EXPECT_NE(own->GetObject("D")->GetArraySize("FOBJECT"),
+                  sample->GetObject("D")->GetArraySize("FOBJECT"))
+            << "the friend's own town, not the visit sample's";
+    }
+}
+
+// The console line of a request shows its category and action only as checked names: control
+// characters written as \xHH, a path as "?", a long name cut, so no request writes terminal escapes
+// or a forged line of its own into the terminal the server runs in.
+TEST(ServerConsole, ARequestsNamesArePrintedCheckedAndEscapedOnOneLine) {
+    const struct {
+        std::map<std::string, std::string> fields;
+        std::string shown;
+    } kRequests[] = {
+        {{{"m", "\x1b]0;TITLE\a\x1b[31mRED"},
+          {"f", "x\nFAKE LINE testserver: http / auth/login signature ok"}},
+         "\\x1b]0;TITLE\\x07\\x1b[31mRED/?"},
+        {{{"m", "friend\x7f"}, {"f", "list\r\nFAKE"}}, "friend\\x7f/list\\x0d\\x0aFAKE"},
+        {{{"m", "../server"}, {"f", "config"}}, "?/config"},
+        {{{"m", "friend"}, {"f", std::string(100, 'a')}}, "friend/" + std::string(64, 'a') + "..."},
+        {{{"f", "list"}}, "-/list"},
+        {{{"m", "friend"}, {"f", "list"}}, "friend/list"},
+    };
+    for (const auto& request : kRequests) {
+        server::RequestLog log;
+        testing::internal::CaptureStdout();
+        log.Add({"http", "/", request.fields, true, false});
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed, "testserver: http / " + request.shown + " signature BAD\n");
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -257,6 +258,44 @@ TEST(ServerPromises, OnAFullDiskEveryReplyIsTheStoresTruthAndRefusedOrdersCredit
     }
 }
 
+// Under a file-size limit (`ulimit -f`) a write of the store past it fails as on a full disk: the
+// action is refused and named, the server serves on and ends when asked (the limit's signal does
+// not end it), and every action it answered is kept.
+TEST(ServerPromises, AFileSizeLimitRefusesTheActionAndTheServerServesOn) {
+    constexpr rlim_t kLimit = rlim_t{1} << 20;
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    if (before.rlim_max != RLIM_INFINITY && before.rlim_max < kLimit) GTEST_SKIP() << "a lower hard limit";
+    const StoreDataFolder data;
+    // The server is spawned with the limit; this process has it back at once.
+    const rlimit limited{kLimit, before.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    auto server = std::make_unique<TestServer>(false, data.path);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    ASSERT_TRUE(server->Running()) << server->ErrorOutput();
+    StoreSession session{*server};
+    ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+    std::string kept;
+    int status = 0;
+    for (int i = 0; i < 1000 && status == 0; ++i) {
+        const std::string name = "Limit" + std::to_string(i);
+        const std::unique_ptr<PropertyTree> reply =
+            session.Send("dragon", "editname", R"({"n":11,"m":")" + name + "\"}");
+        status = reply->HasKey("S") ? reply->GetInt("S") : 999;  // 999: no reply came
+        if (status == 0) kept = name;
+    }
+    EXPECT_EQ(status, -1) << "refused once the store's file reached the limit";
+    ASSERT_FALSE(kept.empty()) << server->ErrorOutput();
+    EXPECT_NE(server->ErrorOutput().find("reached the file-size limit"), std::string::npos)
+        << server->ErrorOutput();
+    EXPECT_EQ(server->Stop(), "");
+    server.reset();
+    SampleSession again(data.path);
+    ASSERT_NE(again.login, nullptr);
+    ASSERT_NE(Dragon(*again.login, kMaster), nullptr);
+    EXPECT_EQ(Dragon(*again.login, kMaster)->GetString("NAME"), kept) << "the last name answered is kept";
+}
+
 TEST(ServerPromises, AServerOnAReadOnlyFolderSaysSoAndDoesNotStart) {
     const SmallDisk disk("4m");
     if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
@@ -287,7 +326,8 @@ TEST(ServerPromises, ASecondServerOnTheDataFolderRefusesToStartAndSaysWhy) {
 
 // The rule guards the store itself: a second server on another data folder whose store is a link
 // to the first one's (refused as a link: the server opens no file of its store through one) or a
-// second name of the same file, or on a link to the first one's folder, is refused and says why;
+// second name of the same file (refused as a hard link, for the same reason), or on a link to the
+// first one's folder, is refused and says why;
 // nothing of the store is touched, and the first server serves on.
 TEST(ServerPromises, ASecondServerReachingTheStoreThroughALinkRefusesToStart) {
     const StoreDataFolder data;
@@ -307,7 +347,7 @@ TEST(ServerPromises, ASecondServerReachingTheStoreThroughALinkRefusesToStart) {
         std::string folder;
         const char* said;
     } cases[] = {{"the store linked from another folder", linkedStore, "town.sqlite is a link"},
-                 {"the store's second name in another folder", sameFile, "is already using the store"},
+                 {"the store's second name in another folder", sameFile, "town.sqlite is a hard link"},
                  {"a link to the folder", linkedFolder, "is already using the data folder"}};
     for (const Case& c : cases) {
         TestServer second(false, c.folder);

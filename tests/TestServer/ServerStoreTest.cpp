@@ -658,6 +658,43 @@ bool ResearchesNameItsDragons(const PropertyTree& town) {
     return true;
 }
 
+// The research of a dragon 露米's town lacks (the visit sample's research of dragon 99), as an
+// earlier server seeded it into a store of any version it wrote, is gone once the store is brought
+// up to date: her town's researches are those of a new store, each naming a dragon she holds.
+TEST(ServerStore, AStoreOfEveryEarlierVersionLosesTheSeededResearchOfADragonItsTownLacks) {
+    constexpr int kVisitSampleTown = 20013, kLackedDragon = 99;
+    SampleSession fresh;
+    ASSERT_NE(fresh.login, nullptr);
+    const std::unique_ptr<PropertyTree> made = fresh.session.Send("friend", "visit", R"({"a":20013})");
+    ASSERT_NE(made->GetObject("D"), nullptr);
+    const int researches = made->GetObject("D")->GetArraySize("RESEARCHES");
+    ASSERT_GT(researches, 0);
+    // The newest version an earlier server wrote: a store of it is brought up to date too.
+    constexpr int kEarlierServersNewest = 9;
+    ASSERT_GT(NewestVersion(ReadWholeFile(SourcePath("tools/testserver/data/store_schema.sql"))),
+              kEarlierServersNewest);
+    // Version 1 holds no towns; a store of each version after it, written by a server of that
+    // version, with the research the earlier server seeded.
+    for (int written = 2; written <= kEarlierServersNewest; ++written) {
+        SCOPED_TRACE("a store of version " + std::to_string(written));
+        const std::string town = std::to_string(kVisitSampleTown);
+        const OlderStore older(
+            written + 1,
+            "INSERT OR IGNORE INTO research (account_no, fobject_no, dragon_no, research_id, "
+            "end_date) SELECT account_no, fobject_no, " +
+                std::to_string(kLackedDragon) +
+                ", research_id, end_date FROM research WHERE account_no = " + town + " LIMIT 1;");
+        if (HasFatalFailure()) return;
+        SampleSession upgraded(older.data.path);
+        ASSERT_NE(upgraded.login, nullptr);
+        const std::unique_ptr<PropertyTree> visited =
+            upgraded.session.Send("friend", "visit", R"({"a":20013})");
+        ASSERT_NE(visited->GetObject("D"), nullptr);
+        EXPECT_TRUE(ResearchesNameItsDragons(*visited->GetObject("D"))) << visited->ToJson();
+        EXPECT_EQ(visited->GetObject("D")->GetArraySize("RESEARCHES"), researches) << visited->ToJson();
+    }
+}
+
 // A store whose friends an older server seeded with the visit sample's town (露米's, the same for
 // every friend) gives each friend its own town at the next start, as a new store does; a new
 // store's towns name in their researches only dragons they hold (露米's sample names dragon 99).

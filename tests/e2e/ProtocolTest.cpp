@@ -29,6 +29,23 @@ struct ProtocolE2E : ::testing::Test {
         ReloadTexts();
     }
 
+    void TearDown() override { GameStateManager::Get().ownAccountNo = -1; }
+
+    // Logs the client in as the sample player, as the login handler does (the server answers no
+    // other request without a login key), and clears the server's log of the login.
+    void LogIn(const TestServer& server) {
+        RegisterReplyHandler(ProtocolId::AuthLogin, [](ServerMessageHandler&, PropertyTree& tree) {
+            if (const PropertyTree* data = tree.GetObject("D")) {
+                GameStateManager::Get().ownAccountNo = data->GetInt("NO");
+                NetworkUnit::Get().SetLoginKey(data->GetString("LOGIN_KEY"));
+            }
+            return tree.GetInt("S");
+        });
+        ASSERT_EQ(RequestAuthLogin(10001, "", "Sample"), 1);
+        ASSERT_TRUE(PumpNetworkIdle());
+        server.Clear();
+    }
+
     void Record(int32_t id) {
         RegisterReplyHandler(id, [this, id](ServerMessageHandler&, PropertyTree& tree) {
             handled.emplace_back(id, tree.ToJson());
@@ -42,23 +59,26 @@ TEST_F(ProtocolE2E, OneRequestInFlightInQueueOrder) {
     TestServer server;
     ASSERT_TRUE(server.Running());
     server.ConfigureClient();
+    LogIn(server);
+    if (HasFatalFailure()) return;
     Record(ProtocolId::FriendList);
     Record(ProtocolId::FriendRecommend);
     Record(ProtocolId::AuthResume);
 
+    NetworkUnit& unit = NetworkUnit::Get();
+    const auto first = unit.NextPacketId();
     RequestFriendList(1);
     RequestFriendRecommend();
     RequestAuthResume();
-    NetworkUnit& unit = NetworkUnit::Get();
     ProcessPacketQueue();
     EXPECT_EQ(unit.Queued().size(), 2u);
     ASSERT_TRUE(unit.HasPending());
-    EXPECT_EQ(unit.LowestPendingId(), 0u);
+    EXPECT_EQ(unit.LowestPendingId(), first);
     ProcessPacketQueue();  // nothing leaves while a request is pending
     EXPECT_EQ(unit.Queued().size(), 2u);
 
     ASSERT_TRUE(PumpNetworkIdle());
-    EXPECT_EQ(unit.NextPacketId(), 3u);
+    EXPECT_EQ(unit.NextPacketId(), first + 3);
     const std::vector<ServerLogEntry> log = server.Log();
     EXPECT_EQ(Actions(log), (std::vector<std::string>{"friend/list", "friend/recommend", "auth/resume"}));
     for (const ServerLogEntry& entry : log) {
@@ -71,9 +91,9 @@ TEST_F(ProtocolE2E, OneRequestInFlightInQueueOrder) {
     PropertyTree reply;
     ASSERT_TRUE(reply.Parse(handled[0].second));
     ASSERT_NE(reply.GetObject("D"), nullptr);
-    // The server's answer reached the handler: a request no account signed lists no friends.
-    EXPECT_EQ(reply.GetObject("D")->GetInt("TOTAL_CNT"), 0);
-    EXPECT_TRUE(reply.GetObject("D")->HasKey("FRIEND_LIST"));
+    // The server's answer reached the handler: the sample player's friends.
+    EXPECT_GT(reply.GetObject("D")->GetInt("TOTAL_CNT"), 0);
+    EXPECT_GT(reply.GetObject("D")->GetArraySize("FRIEND_LIST"), 0);
     EXPECT_EQ(handled[2].first, ProtocolId::AuthResume);
 }
 
@@ -237,6 +257,8 @@ TEST_F(ProtocolE2E, PlainAndLargeRepliesAreAccepted) {
     TestServer server;
     ASSERT_TRUE(server.Running());
     server.ConfigureClient();
+    LogIn(server);
+    if (HasFatalFailure()) return;
     Record(ProtocolId::FriendList);
     for (const char* fault : {"plain", "large"}) {
         server.SetFault(std::string("mode=") + fault);

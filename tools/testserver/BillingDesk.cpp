@@ -1,6 +1,9 @@
 #include "BillingDesk.h"
 
+#include <climits>
 #include <ctime>
+#include <optional>
+#include <stdexcept>
 
 #include "ServerClock.h"
 #include "ServerCodec.h"
@@ -32,8 +35,14 @@ BillingDesk::BillingDesk(const std::string& root, AccountLedger& ledger, GameSto
     gifts_ = ProductTable(billing.get(), "gifts");
     const cJSON* events = cJSON_GetObjectItemCaseSensitive(billing.get(), "events");
     for (const cJSON* item = events ? events->child : nullptr; item; item = item->next) {
-        if (item->string)
-            events_[std::atoi(item->string)] = {JsonText(item, "product"), NumberOf(item, "cash", 0)};
+        // An event's number read any other way than whole would sell its product as another
+        // event ("7O1" was event 7): it stops the start, naming it.
+        const std::optional<int64_t> event = WholeNumber(item->string ? item->string : "");
+        if (!event || *event > INT_MAX) {
+            throw std::runtime_error("the billing table " + root + "/billing.json: the event \"" +
+                                     (item->string ? item->string : "") + "\" is no whole number");
+        }
+        events_[static_cast<int>(*event)] = {JsonText(item, "product"), NumberOf(item, "cash", 0)};
     }
 }
 

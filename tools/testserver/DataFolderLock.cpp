@@ -7,11 +7,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace server {
 namespace {
 // What keeps a file the server opened from being its own: a link at its name (open refused it,
-// ELOOP) or something other than a plain file there. "" for a plain file.
+// ELOOP), a second name of a file (a hard link, which may be a file outside the folder), or
+// something other than a plain file there. "" for a plain file of one name.
 std::string NotOwnFile(const std::string& path, int file, int openError) {
     if (file < 0 && openError == ELOOP) {
         return path +
@@ -21,6 +23,11 @@ std::string NotOwnFile(const std::string& path, int file, int openError) {
     struct stat info {};
     if (file >= 0 && (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)))
         return path + " is not a plain file; remove it, or give another --data folder";
+    if (file >= 0 && info.st_nlink > 1) {
+        return path + " is a hard link (the file has " + std::to_string(info.st_nlink) +
+               " names): the server writes only files of its own in the data folder; remove that name, "
+               "or give another --data folder";
+    }
     return {};
 }
 }  // namespace

@@ -1,24 +1,27 @@
 #include "FieldMasterBook.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "ServerCsv.h"
 #include "ServerJson.h"
 
 namespace server {
 namespace {
-// "101,102": the numbers of a list cell.
-std::vector<int> NumberList(const std::string& cell) {
-    std::vector<int> numbers;
-    size_t start = 0;
-    while (start < cell.size()) {
-        size_t end = cell.find(',', start);
-        if (end == std::string::npos) end = cell.size();
-        if (const int number = std::atoi(cell.c_str() + start); number > 0) numbers.push_back(number);
-        start = end + 1;
+// "101,102": the numbers of a list cell, "" none; a zero names nothing. A cell that is no list of
+// numbers stops the start, naming the table, the row and the cell, where it was read as 0.
+std::vector<int> NumberList(const CsvTable& rows, size_t row, const char* column, const std::string& path) {
+    const std::string& cell = rows.Text(row, column);
+    std::optional<std::vector<int>> numbers = WholeNumberList(cell, ',');
+    if (!numbers) {
+        throw std::runtime_error("the master table " + path + ": row " + std::to_string(row + 1) + "'s " +
+                                 column + " \"" + cell + "\" is no list of whole numbers");
     }
-    return numbers;
+    std::erase(*numbers, 0);
+    return *numbers;
 }
 }  // namespace
 
@@ -82,7 +85,7 @@ void FieldMasterBook::LoadTileGroups(const std::string& path) {
         tileGroups_[static_cast<int>(rows.Int(i, "tile_group_id"))] = {
             static_cast<int>(rows.Int(i, "prev_town_level")), static_cast<int>(rows.Int(i, "currency_type")),
             rows.Int(i, "currency_amount"), rows.Int(i, "cash_unlock_amount"),
-            NumberList(rows.Text(i, "ref_tile_group_ids"))};
+            NumberList(rows, i, "ref_tile_group_ids", path)};
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ActionScope.h"
+#include "RequestName.h"
 #include "ServerClock.h"
 #include "ServerJson.h"
 #include "StoreTransaction.h"
@@ -33,13 +34,6 @@ std::string NewLoginKey(std::mt19937& random) {
 
 // The clock sessions are used and expire by, in seconds.
 int64_t SessionClock() { return NowSeconds(); }
-
-// Category and action name a reply file of the data folder: only plain names may, never a path
-// that leads out of it to the server's own files.
-bool IsFlatName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
-}
 
 std::string FaultStatusReply(const Fault& fault) {
     Json reply(cJSON_CreateObject());
@@ -333,6 +327,10 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     const std::string action = fields.count("f") ? fields.at("f") : "";
     if (!IsFlatName(category) || !IsFlatName(action)) return StatusOnlyReply(kGeneralError);
     const bool login = category == "auth" && (action == "login" || action == "relogin");
+    // Only the login is asked without a session: a request without a login key (signed as account
+    // 0, which plays no town) acts on nothing and is answered nothing of a town.
+    const auto key = fields.find("k");
+    if (!login && (key == fields.end() || key->second.empty())) return StatusOnlyReply(kGeneralError);
     const int account = std::atoi(signer->c_str());
     const auto bodyField = fields.find("j");
     const std::string body = bodyField == fields.end() ? "" : bodyField->second;
@@ -355,6 +353,10 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     dailyCounts_.Renew(town_, account);
     std::string reply = ActionReply(account, category, action, body, login);
     if (transaction.Failed()) return StatusOnlyReply(kGeneralError);
+    // A town is changed by a player who has one: a session of no town's account (a login a test
+    // queued without an account) credits, sends and stores nothing.
+    if (!login && store_.TotalChanges() != changesBefore && !town_.Exists(account))
+        return StatusOnlyReply(kGeneralError);
     const Json parsed = ParseJson(reply);
     if (JsonInt(parsed.get(), "S", 0) != 0) return reply;
     // Only an action that changed the store is kept: one that only read answers the same state

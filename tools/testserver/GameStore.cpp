@@ -1,14 +1,19 @@
 #include "GameStore.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
+
+#include "ServerJson.h"
 
 namespace server {
 namespace {
@@ -21,7 +26,18 @@ constexpr int64_t kApplicationId = 0x44546F77;
 // Statements are named in the log up to this many characters.
 constexpr size_t kLoggedSqlLength = 120;
 
-std::string FailureReason(int code) {
+// Whether the process may write files only up to a size (ulimit -f).
+bool FileSizeLimited() {
+    rlimit limit{};
+    return getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
+// `extended`: the failure's extended code, which tells a failed write apart.
+std::string FailureReason(int code, int extended) {
+    // A write past the file-size limit fails as a failed write (EFBIG; SQLite keeps no errno for
+    // it that can be trusted later): under such a limit that is what it most likely was.
+    if ((extended == SQLITE_IOERR_WRITE || extended == SQLITE_IOERR_TRUNCATE) && FileSizeLimited())
+        return "the store's file reached the file-size limit (ulimit -f), or the disk failed to write";
     switch (code & 0xff) {
         case SQLITE_FULL:
             return "the disk is full";
@@ -57,13 +73,22 @@ void GameStore::Close() {
     db_ = nullptr;
 }
 
-std::vector<GameStore::Section> GameStore::Sections(const std::string& schemaText) {
+std::vector<GameStore::Section> GameStore::Sections(const std::string& schemaText, std::string& problem) {
     std::vector<Section> sections;
     std::istringstream in(schemaText);
     std::string line;
     while (std::getline(in, line)) {
         if (line.rfind(kVersionMark, 0) == 0) {
-            sections.push_back({std::atoi(line.c_str() + std::char_traits<char>::length(kVersionMark)), {}});
+            // A version is stored as PRAGMA user_version (a 32-bit number), and each one follows
+            // the one before: a mark read any other way would apply a section twice or never.
+            const std::string mark = line.substr(std::char_traits<char>::length(kVersionMark));
+            const std::optional<int64_t> version = WholeNumber(mark);
+            const int before = sections.empty() ? 0 : sections.back().version;
+            if (!version || *version <= before || *version > INT32_MAX) {
+                problem = "the line \"" + line + "\" is no version after " + std::to_string(before);
+                return {};
+            }
+            sections.push_back({static_cast<int>(*version), {}});
         } else if (!sections.empty()) {
             sections.back().sql += line + "\n";
         }
@@ -72,9 +97,9 @@ std::vector<GameStore::Section> GameStore::Sections(const std::string& schemaTex
 }
 
 int GameStore::NewestVersion(const std::string& schemaText) {
-    int newest = 0;
-    for (const Section& section : Sections(schemaText)) newest = std::max(newest, section.version);
-    return newest;
+    std::string problem;
+    const std::vector<Section> sections = Sections(schemaText, problem);
+    return sections.empty() ? 0 : sections.back().version;
 }
 
 std::string GameStore::StartOverHint() const {
@@ -136,12 +161,23 @@ std::string GameStore::Open(const std::string& location, const std::string& sche
     }
     std::error_code error;
     // A link at the store's name, or at its journal's, would have the server write (and narrow to
-    // its owner) whatever file it names, outside the folder.
+    // its owner) whatever file it names, outside the folder; so would a second name of a file (a
+    // hard link), which may be one outside the folder.
     for (const char* suffix : {"", "-wal", "-shm"}) {
-        if (fs::is_symlink(fs::symlink_status(location + suffix, error))) {
+        const fs::file_status file = fs::symlink_status(location + suffix, error);
+        if (fs::is_symlink(file)) {
             return "the store's file " + location + suffix +
                    " is a link: the server keeps its store as files of the data folder itself; move the "
                    "store's files there in place of the link" +
+                   StartOverHint();
+        }
+        std::error_code counted;
+        const uintmax_t names =
+            fs::is_regular_file(file) ? fs::hard_link_count(location + suffix, counted) : 1;
+        if (!counted && names > 1) {
+            return "the store's file " + location + suffix +
+                   " is a hard link (the file has another name): the server keeps its store as files of "
+                   "the data folder alone; remove the other name, or copy the file in place of the link" +
                    StartOverHint();
         }
     }
@@ -206,8 +242,11 @@ std::string GameStore::Migrate(const std::string& schemaText) {
                    StartOverHint();
         version_ = static_cast<int>(read.Int(0));
     }
-    const std::vector<Section> sections = Sections(schemaText);
-    const int newest = NewestVersion(schemaText);
+    std::string damage;
+    const std::vector<Section> sections = Sections(schemaText, damage);
+    if (!damage.empty())
+        return "the store's schema file " + std::string(kSchemaFileName) + " is damaged: " + damage;
+    const int newest = sections.empty() ? 0 : sections.back().version;
     if (newest == 0) return "the store's schema file has no \"-- version N\" section";
     if (version_ > newest) {
         return "the store is of version " + std::to_string(version_) + ", newer than this server's " +
@@ -256,7 +295,8 @@ void GameStore::NoteFailure(int code, const std::string& sql) {
     failed_ = true;
     const std::string shown = sql.size() > kLoggedSqlLength ? sql.substr(0, kLoggedSqlLength) + "..." : sql;
     std::fprintf(stderr, "testserver: store %s: %s failed: %s (%s) in: %s\n", location_.c_str(),
-                 action_.empty() ? "start-up" : action_.c_str(), FailureReason(code).c_str(),
+                 action_.empty() ? "start-up" : action_.c_str(),
+                 FailureReason(code, db_ ? sqlite3_extended_errcode(db_) : code).c_str(),
                  db_ ? sqlite3_errmsg(db_) : "no store", shown.c_str());
 }
 

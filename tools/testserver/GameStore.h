@@ -22,6 +22,8 @@ class GameStore {
 public:
     // The in-memory location, for a store that ends with the process.
     static constexpr const char* kInMemory = ":memory:";
+    // The schema's file name inside the server's root folder.
+    static constexpr const char* kSchemaFileName = "store_schema.sql";
     // The store's file name inside a data folder.
     static constexpr const char* kFileName = "town.sqlite";
     // How long an action waits for a store another process holds before it is refused, unless
@@ -37,7 +39,7 @@ public:
     // text's versions past the stored one. "" on success, else a message for the person who
     // started the server that names the file and how to start over.
     std::string Open(const std::string& location, const std::string& schemaText);
-    // The version the store is at, and the newest one the schema text has.
+    // The version the store is at, and the newest one the schema text has (0 for a damaged one).
     int Version() const { return version_; }
     static int NewestVersion(const std::string& schemaText);
     // The busy time-out of the stores opened after this (a test that holds the store's lock from
@@ -76,7 +78,9 @@ private:
         int version = 0;
         std::string sql;
     };
-    static std::vector<Section> Sections(const std::string& schemaText);
+    // The schema text's sections in order; none, with `problem` saying why, when a version mark is
+    // no whole number past the one before.
+    static std::vector<Section> Sections(const std::string& schemaText, std::string& problem);
     std::string Migrate(const std::string& schemaText);
     // Makes a new store at the location through a file beside it, renamed into place once its
     // schema is in, so a store file is never left half made.

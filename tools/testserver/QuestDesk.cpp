@@ -1,7 +1,7 @@
 #include "QuestDesk.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <stdexcept>
 
 #include "QuestCounter.h"
 #include "ServerCsv.h"
@@ -14,18 +14,18 @@ constexpr int kQuestRefused = -1;
 constexpr int kCashUnlock = 1;
 constexpr size_t kListedCounts = 2;
 
-// "1005,1005" -> {1005, 1005}; empty pieces and zeros name nothing.
-std::vector<int> IdList(const std::string& text) {
-    std::vector<int> ids;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(',', start);
-        if (end == std::string::npos) end = text.size();
-        const int id = std::atoi(text.substr(start, end - start).c_str());
-        if (id > 0) ids.push_back(id);
-        start = end + 1;
+// The ids of a quest's reward list: "1005,1005" -> {1005, 1005}, "" -> {}; a zero names nothing. A
+// list that is no list of numbers stops the start, naming the quest, where it was read as rewards
+// of 0 and never paid.
+std::vector<int> IdList(const CsvTable& table, size_t row, const char* column) {
+    const std::string& text = table.Text(row, column);
+    std::optional<std::vector<int>> ids = WholeNumberList(text, ',');
+    if (!ids) {
+        throw std::runtime_error("the master table master_quest.csv: quest " + table.Text(row, "quest_id") +
+                                 "'s " + column + " \"" + text + "\" is no list of whole numbers");
     }
-    return ids;
+    std::erase(*ids, 0);
+    return *ids;
 }
 
 int Cell(const CsvTable& table, size_t row, const char* column) {
@@ -65,8 +65,8 @@ void QuestDesk::LoadQuests(const CsvTable& table) {
         quest.cash = Cell(table, i, "reward_cash");
         quest.heart = Cell(table, i, "reward_heart");
         quest.energy = Cell(table, i, "reward_energy");
-        quest.buildings = IdList(table.Text(i, "reward_fobject_id_list"));
-        quest.collectionItems = IdList(table.Text(i, "reward_collection_item_id_list"));
+        quest.buildings = IdList(table, i, "reward_fobject_id_list");
+        quest.collectionItems = IdList(table, i, "reward_collection_item_id_list");
         quest.ball = Cell(table, i, "reward_dragon_ball_id");
         quest.previous = Cell(table, i, "prev_quest1_id");
         quest.levelMin = Cell(table, i, "require_town_level_min");

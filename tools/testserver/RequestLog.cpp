@@ -2,15 +2,18 @@
 
 #include <cstdio>
 
+#include "RequestName.h"
 #include "ServerJson.h"
 
 namespace server {
 void RequestLog::Add(LoggedRequest request) {
-    // The console shows what was asked, not the keys and signatures that came with it.
+    // The console shows what was asked, not the keys and signatures that came with it, and only as
+    // names: whoever sends a request writes nothing else into the terminal.
     const auto m = request.fields.find("m"), f = request.fields.find("f");
+    const bool hasM = m != request.fields.end(), hasF = f != request.fields.end();
     std::printf("testserver: %s %s %s/%s signature %s\n", request.channel.c_str(), request.path.c_str(),
-                m != request.fields.end() ? m->second.c_str() : "-",
-                f != request.fields.end() ? f->second.c_str() : "-", request.signatureOk ? "ok" : "BAD");
+                ConsoleName(hasM ? m->second : "", hasM).c_str(),
+                ConsoleName(hasF ? f->second : "", hasF).c_str(), request.signatureOk ? "ok" : "BAD");
     std::fflush(stdout);
     if (!keep_ || !request.decoded || !request.routeKnown) return;
     const size_t size = SizeOf(request);

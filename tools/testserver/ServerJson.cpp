@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -195,6 +196,20 @@ std::optional<int64_t> WholeNumber(const std::string& text) {
         value = value * 10 + (c - '0');
     }
     return value;
+}
+
+std::optional<std::vector<int>> WholeNumberList(const std::string& text, char separator) {
+    std::vector<int> numbers;
+    if (text.empty()) return numbers;
+    size_t start = 0;
+    while (true) {
+        const size_t end = std::min(text.find(separator, start), text.size());
+        const std::optional<int64_t> number = WholeNumber(text.substr(start, end - start));
+        if (!number || *number > INT_MAX) return std::nullopt;
+        numbers.push_back(static_cast<int>(*number));
+        if (end == text.size()) return numbers;
+        start = end + 1;
+    }
 }
 
 std::string PercentDecode(const std::string& text) {

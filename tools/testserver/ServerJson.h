@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace server {
 struct JsonDelete {
@@ -46,6 +47,9 @@ Json ReadLoginFixture(const std::string& root);
 // A number written whole in decimal digits (1 to 18 of them, no blank, sign or anything after), or
 // none: " 18", "+20" and "10001abc" are not numbers.
 std::optional<int64_t> WholeNumber(const std::string& text);
+// Whole numbers as WholeNumber reads them, each within an int, between separators: "1,2,0" ->
+// {1, 2, 0}, "" -> {}; none when any piece is no such number ("1,,2", "1,x", " 1", "1,").
+std::optional<std::vector<int>> WholeNumberList(const std::string& text, char separator);
 // Percent-decoding of %XX sequences only ("+" stays "+").
 std::string PercentDecode(const std::string& text);
 }  // namespace server

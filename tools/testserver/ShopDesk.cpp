@@ -3,6 +3,7 @@
 #include <ctime>
 #include <iomanip>
 #include <sstream>
+#include <stdexcept>
 
 #include "DragonName.h"
 #include "QuestCounter.h"
@@ -37,12 +38,33 @@ int64_t ParseLocal(const std::string& text) {
     return static_cast<int64_t>(std::mktime(&parts));
 }
 
-std::vector<int> SplitNumbers(const std::string& text, char separator) {
-    std::vector<int> numbers;
-    std::istringstream in(text);
-    std::string part;
-    while (std::getline(in, part, separator)) numbers.push_back(std::atoi(part.c_str()));
-    return numbers;
+// A shop dragon's stats, "level|race|hatchling|c1,...,c10" (the costumes may be left out).
+struct DragonStats {
+    int level = 0;
+    int race = 0;
+    bool hatchling = false;
+    std::vector<int> costumes;
+};
+
+std::optional<DragonStats> ReadDragonStats(const std::string& text) {
+    // The costumes follow the third bar.
+    size_t bar = std::string::npos;
+    for (int seen = 0; seen < 3; ++seen) {
+        bar = text.find('|', bar == std::string::npos ? 0 : bar + 1);
+        if (bar == std::string::npos) break;
+    }
+    const std::optional<std::vector<int>> head = WholeNumberList(text.substr(0, bar), '|');
+    const std::optional<std::vector<int>> costumes =
+        WholeNumberList(bar == std::string::npos ? std::string() : text.substr(bar + 1), ',');
+    if (!head || head->size() != 3 || !costumes) return std::nullopt;
+    return DragonStats{(*head)[0], (*head)[1], (*head)[2] > 0, *costumes};
+}
+
+// A currency row's stats, "currency|amount".
+std::optional<std::vector<int>> ReadPack(const std::string& text) {
+    std::optional<std::vector<int>> pack = WholeNumberList(text, '|');
+    if (!pack || pack->size() != 2) return std::nullopt;
+    return pack;
 }
 
 // The last tag of a row's string_id ("/cash_item//dragon_select//change_dragon_name/" ->
@@ -95,6 +117,16 @@ void ShopDesk::LoadRows(const std::string& path) {
         row.visible = table.Int(i, "visible") != 0;
         row.version = AppVersion::Parse(table.Text(i, "version"));
         row.requiredLevel = static_cast<int>(table.Int(i, "required_town_level"));
+        // A dragon's or a pack's numbers that do not read whole stop the start, naming the row,
+        // where they were read as 0 (a dragon of race 0, a pack of nothing for the price).
+        const bool numbersRead = row.objectKind == kDragonKind ? ReadDragonStats(row.stats).has_value()
+                                 : row.objectKind == RewardGrant::kCurrencyKind
+                                     ? ReadPack(row.stats).has_value()
+                                     : true;
+        if (!numbersRead) {
+            throw std::runtime_error("the master table " + path + ": shop row " + table.Text(i, "shop_id") +
+                                     "'s stats \"" + row.stats + "\" is no list of whole numbers");
+        }
         rows_[static_cast<int>(table.Int(i, "shop_id"))] = row;
     }
 }
@@ -187,23 +219,17 @@ bool ShopDesk::PassesCaps(int account, const Row& row, int64_t price) const {
 }
 
 bool ShopDesk::DeliverDragon(int account, const Row& row, const cJSON* request, cJSON* data) {
-    // "level|race|hatchling|c1,...,c10", the level fitted to the stage as the client reads it.
-    const std::vector<std::string> parts = [&row] {
-        std::vector<std::string> split;
-        std::istringstream in(row.stats);
-        std::string part;
-        while (std::getline(in, part, '|')) split.push_back(part);
-        return split;
-    }();
-    const auto part = [&parts](size_t i) { return i < parts.size() ? parts[i] : std::string(); };
-    int level = std::atoi(part(0).c_str());
-    const int race = std::atoi(part(1).c_str());
-    const bool hatchling = std::atoi(part(2).c_str()) > 0;
+    // The level fitted to the stage as the client reads it (the stats were read whole at start).
+    const std::optional<DragonStats> stats = ReadDragonStats(row.stats);
+    if (!stats) return false;
+    int level = stats->level;
+    const int race = stats->race;
+    const bool hatchling = stats->hatchling;
     if (hatchling && level >= 3) level = 1;
     if (!hatchling && level <= 2) level = 3;
     const int64_t now = NowSeconds();
     Json extra(cJSON_CreateObject());
-    const std::vector<int> costumes = SplitNumbers(part(3), ',');
+    const std::vector<int>& costumes = stats->costumes;
     for (size_t i = 0; i < costumes.size() && i < kShopDragonCostumes; ++i) {
         if (costumes[i] == 0) continue;
         char key[16];
@@ -231,7 +257,7 @@ bool ShopDesk::DeliverDragon(int account, const Row& row, const cJSON* request, 
 bool ShopDesk::DeliverItem(int account, const Row& row, const cJSON* request, cJSON* data) {
     if (row.objectKind == RewardGrant::kCurrencyKind) {
         // "currency|amount": a pack of gold, rubies, energy or hearts.
-        const std::vector<int> pack = SplitNumbers(row.stats, '|');
+        const std::vector<int> pack = ReadPack(row.stats).value_or(std::vector<int>{});
         if (pack.size() >= 2) ledger_.Spend(account, pack[0], -pack[1]);
         return true;
     }

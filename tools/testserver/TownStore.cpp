@@ -1,6 +1,5 @@
 #include "TownStore.h"
 
-#include <cstdlib>
 #include <map>
 
 #include "ServerJson.h"
@@ -133,9 +132,11 @@ void TownStore::SeedTown(int64_t account, const cJSON* sample, int64_t written, 
             .Run();
     }
     cJSON_ArrayForEach(value, cJSON_GetObjectItemCaseSensitive(sample, "DRAGON_BALL")) {
+        const std::optional<int64_t> ball = WholeNumber(value->string ? value->string : "");
+        if (!ball) continue;
         store_.Query("INSERT OR IGNORE INTO dragon_ball (account_no, ball_id, count) VALUES (?1, ?2, ?3)")
             .Bind(1, account)
-            .Bind(2, std::atoll(value->string))
+            .Bind(2, *ball)
             .Bind(3, static_cast<int64_t>(value->valuedouble))
             .Run();
     }
@@ -147,12 +148,26 @@ void TownStore::SeedTown(int64_t account, const cJSON* sample, int64_t written, 
             .Run();
     }
     cJSON_ArrayForEach(value, cJSON_GetObjectItemCaseSensitive(sample, "QUEST")) {
+        const std::optional<int64_t> quest = WholeNumber(value->string ? value->string : "");
+        if (!quest) continue;
         store_.Query("INSERT OR IGNORE INTO quest (account_no, quest_id, state) VALUES (?1, ?2, ?3)")
             .Bind(1, account)
-            .Bind(2, std::atoll(value->string))
+            .Bind(2, *quest)
             .Bind(3, PrintJson(value))
             .Run();
     }
+}
+
+std::string TownStore::SeedProblem(const cJSON* sample) {
+    for (const char* list : {"DRAGON_BALL", "QUEST"}) {
+        const cJSON* member = nullptr;
+        cJSON_ArrayForEach(member, cJSON_GetObjectItemCaseSensitive(sample, list)) {
+            if (!WholeNumber(member->string ? member->string : ""))
+                return std::string(list) + " keys a member by \"" + (member->string ? member->string : "") +
+                       "\", which is no whole number";
+        }
+    }
+    return {};
 }
 
 void TownStore::SeedOwnMembers(int64_t account, const cJSON* town, const cJSON* storedDragons,

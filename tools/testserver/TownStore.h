@@ -30,6 +30,10 @@ public:
     // number and nickname), its cool-downs moved from the fixture's stamp `written` to `now`.
     bool Seed(int64_t account, int64_t memberNo, const std::string& nickname, const cJSON* sample,
               int64_t written, int64_t now);
+    // What keeps a sample town from being seeded as it stands: a ball or a quest it keys by a text
+    // that is no whole number ("" when there is none). Asked at start, so the sample is named
+    // there; seeding skips such a member, never storing it as number 0.
+    static std::string SeedProblem(const cJSON* sample);
     // Makes each friend of the list (entries with ACCOUNT_NO, TOWN_LEVEL and TANDREL_INFO, or their
     // names in `names` by account) an account of its own, when missing, with a copy of `town` whose
     // members the friend's entry of `ownTowns` (by account) names are that entry's. A friend an

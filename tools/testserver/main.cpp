@@ -439,6 +439,16 @@ void WarnIfOpenToOthers(const std::string& folder) {
                  folder.c_str(), static_cast<unsigned>(mode & perms::all));
 }
 
+// Reads a file the sample towns are made from into `json`; false, naming the file, when it is
+// missing, unreadable or no JSON object.
+bool ReadSeedFile(const std::string& path, server::Json& json) {
+    json = server::ParseJson(server::ReadFile(path));
+    if (cJSON_IsObject(json.get())) return true;
+    std::fprintf(stderr, "testserver: the seed file %s is missing or unreadable (or not a JSON object)\n",
+                 path.c_str());
+    return false;
+}
+
 // Opens the store of the data folder (or one in memory) and makes the sample account from the login
 // fixture when the store has none yet.
 // `now`: the time the seeded cool-downs are counted from.
@@ -466,7 +476,7 @@ bool OpenStore(const Options& options, server::DataFolderLock& folderLock, serve
             return false;
         }
     }
-    const std::string schema = server::ReadFile(options.root + "/store_schema.sql");
+    const std::string schema = server::ReadFile(options.root + "/" + server::GameStore::kSchemaFileName);
     std::string problem = store.Open(location, schema);
     if (problem.empty() && !storeLocked) problem = folderLock.TakeStore(location);
     if (!problem.empty()) {
@@ -491,6 +501,11 @@ bool OpenStore(const Options& options, server::DataFolderLock& folderLock, serve
     const cJSON* sample = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
     const int64_t written =
         static_cast<int64_t>(cJSON_GetNumberValue(cJSON_GetObjectItemCaseSensitive(login.get(), "T")));
+    if (const std::string damage = server::TownStore::SeedProblem(sample); !damage.empty()) {
+        std::fprintf(stderr, "testserver: the login sample %s/replies/auth_login.json is damaged: %s\n",
+                     options.root.c_str(), damage.c_str());
+        return false;
+    }
     if (!town.Exists(server::TownStore::kSampleAccount) &&
         !town.Seed(server::TownStore::kSampleAccount, server::TownStore::kSampleAccount,
                    server::JsonText(sample, "NICKNAME"), sample, written, now)) {
@@ -500,13 +515,20 @@ bool OpenStore(const Options& options, server::DataFolderLock& folderLock, serve
     }
     // The sample's friends are accounts of the store too, each with a town of its own: the visited
     // town's, with the buildings, dragons and lands the friend's entry of friend_towns.json names.
-    const server::Json friends =
-        server::ParseJson(server::ReadFile(options.root + "/replies/friend_list.json"));
-    const server::Json visit =
-        server::ParseJson(server::ReadFile(options.root + "/replies/friend_visit.json"));
+    // A seed file that is missing or unreadable stops the start, as a master table does: the towns
+    // it would have made are marked as made, and a later start would not make them again.
+    server::Json friends, visit, ownTowns;
+    if (!ReadSeedFile(options.root + "/replies/friend_list.json", friends) ||
+        !ReadSeedFile(options.root + "/replies/friend_visit.json", visit) ||
+        !ReadSeedFile(options.root + "/friend_towns.json", ownTowns))
+        return false;
     const cJSON* friendTown = cJSON_GetObjectItemCaseSensitive(visit.get(), "D");
+    if (const std::string damage = server::TownStore::SeedProblem(friendTown); !damage.empty()) {
+        std::fprintf(stderr, "testserver: the seed file %s/replies/friend_visit.json is damaged: %s\n",
+                     options.root.c_str(), damage.c_str());
+        return false;
+    }
     const cJSON* names = cJSON_GetObjectItemCaseSensitive(sample, "TANDREL_INFO_LIST");
-    const server::Json ownTowns = server::ParseJson(server::ReadFile(options.root + "/friend_towns.json"));
     for (const cJSON* list : {cJSON_GetObjectItemCaseSensitive(sample, "FRIEND_LIST"),
                               cJSON_GetObjectItemCaseSensitive(sample, "VISIT_LIST"),
                               cJSON_GetObjectItemCaseSensitive(
@@ -517,7 +539,8 @@ bool OpenStore(const Options& options, server::DataFolderLock& folderLock, serve
     for (const auto& [file, key] :
          {std::pair{"friend_find.json", "LIST"}, std::pair{"friend_recommend.json", "LIST"},
           std::pair{"friend_visitlist.json", "VISIT_LIST"}}) {
-        const server::Json listed = server::ParseJson(server::ReadFile(options.root + "/replies/" + file));
+        server::Json listed;
+        if (!ReadSeedFile(options.root + "/replies/" + file, listed)) return false;
         town.SeedFriends(
             cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(listed.get(), "D"), key), names,
             friendTown, ownTowns.get(), written, now);
@@ -633,6 +656,9 @@ static int Run(int argc, char** argv) {
         std::perror("testserver: cannot install the stop signals");
         return 1;
     }
+    // Past a file-size limit (ulimit -f) a write then fails with EFBIG, which the store names and
+    // refuses the action for, as on a full disk; the signal's default would end the server unsaid.
+    std::signal(SIGXFSZ, SIG_IGN);
     // A test that crashes must not leave its server behind (holding the test runner's output pipe).
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     // The heap, as a long-running service on a shared machine keeps it: a buffer of a long request

@@ -353,3 +353,10 @@ UPDATE dragon SET is_master = 1
     WHERE stored = 0
         AND dragon_no = (SELECT MIN(d.dragon_no) FROM dragon d WHERE d.account_no = dragon.account_no AND d.stored = 0)
         AND NOT EXISTS (SELECT 1 FROM dragon m WHERE m.account_no = dragon.account_no AND m.is_master > 0);
+
+-- version 10
+-- A research that names a dragon its town does not hold, whichever server wrote it: an earlier one
+-- seeded the visit sample's town (dragon 99's research beside 71 and 72) after version 9's mend had
+-- run on a store with no towns yet. Such a research ends with nothing paid, as version 9's did.
+DELETE FROM research WHERE NOT EXISTS (
+    SELECT 1 FROM dragon WHERE dragon.account_no = research.account_no AND dragon.dragon_no = research.dragon_no);
