@@ -60,6 +60,8 @@ public:
     // While a reply is dispatched: its number in this run (1, 2, ...); 0 between replies. A reward a
     // reply announces is judged against the purse as that reply found it (see TownObject).
     uint64_t ReplyInHand() const { return replyInHand_; }
+    // How many replies were dispatched in this run.
+    uint64_t RepliesDispatched() const { return repliesDispatched_; }
 
     bool loginCompleted = false;
     size_t StoredCount() const { return received_.size(); }

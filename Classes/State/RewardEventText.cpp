@@ -1,13 +1,19 @@
 #include "State/RewardEventText.h"
 
 #include "App/PropertyTree.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "State/TownScreenCalls.h"
 
 void RewardEventGroup::AddReward(const PropertyTree* reward) {
-    for (const char* key : {"OBJECT_KIND", "REF_ID", "CNT"}) {
-        rewardFields.push_back(std::to_string(reward ? reward->GetInt(key) : -1));
-    }
-    ++count;
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (reward == nullptr || own == nullptr) return;
+    const int32_t kind = reward->GetInt("OBJECT_KIND");
+    const int32_t id = reward->GetInt("REF_ID");
+    own->TakeReward(kind, id, reward->GetInt("CNT"), -1, [&](int32_t taken) {
+        for (const int32_t field : {kind, id, taken}) rewardFields.push_back(std::to_string(field));
+        ++count;
+    });
 }
 
 void QueueRewardEvents(const RewardEventGroups& groups) {

@@ -195,14 +195,20 @@ public:
     bool RemoveLair(int32_t lairNo);
 
 private:
-    // The purse a reply found, before its first status array: a currency reward the reply
-    // announces is judged against it, because that status array already counts the reward.
+    // The purse a reply found, before its first status array or reward: a currency reward the reply
+    // announces is judged against it plus what the reply's earlier rewards took, because the reply's
+    // status array already counts every one of them.
     struct PurseBeforeReply {
-        uint64_t reply = 0;  // ServerMessageHandler::ReplyInHand when it was kept
+        uint64_t reply = 0;    // ServerMessageHandler::ReplyInHand, or the replies dispatched before it
+        bool outside = false;  // kept by a status array applied outside the dispatcher
         std::array<int64_t, 4> held{};
+        std::array<int64_t, 4> taken{};
     };
     void KeepPurseBeforeReply();
-    // What the purse held before the reply in hand changed it; outside a reply, what it holds.
+    bool PurseBeforeReplyIsKept() const;
+    void CountCurrencyTaken(int32_t currency, int32_t taken);
+    // What the purse held before the reply in hand changed it, plus what its earlier rewards took;
+    // outside a reply, what it holds.
     int64_t PurseForReward(int32_t currency) const;
     // How many of `count` the bag keeps of an item reward.
     int64_t ItemRewardRoom(int32_t kind, int32_t rewardId, int32_t count) const;

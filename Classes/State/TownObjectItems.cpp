@@ -287,6 +287,9 @@ int32_t TownObject::ApplyRewardByKind(int32_t kind, int32_t rewardId, int32_t co
             for (int32_t i = 0; i < taken; ++i) AddInventoryItemData(rewardId, kind, 1);
             break;
         case OBJECT_KIND_CURRENCY:
+            // The reply's next reward of this currency finds the purse with this one in it.
+            if (this == GameStateManager::Get().GetMyTown()) CountCurrencyTaken(rewardId, taken);
+            [[fallthrough]];
         case OBJECT_KIND_TOWN_XP:
         case OBJECT_KIND_DRAGON_XP:
             // They reach the town with the status array; here they are only handed to the display.
@@ -298,17 +301,41 @@ int32_t TownObject::ApplyRewardByKind(int32_t kind, int32_t rewardId, int32_t co
     return taken;
 }
 
+// A handler run outside the dispatcher (a reply read on its own) has no reply number: each status
+// array it applies starts its reply, which lasts until the next one or until a reply is dispatched.
 void TownObject::KeepPurseBeforeReply() {
-    const uint64_t reply = ServerMessageHandler::Get().ReplyInHand();
-    if (reply == 0 || purseBeforeReply_.reply == reply) return;
-    purseBeforeReply_ = {reply, {gold, cash, RegeneratedEnergy(), hearts}};
+    const ServerMessageHandler& replies = ServerMessageHandler::Get();
+    const uint64_t reply = replies.ReplyInHand();
+    if (reply != 0 && PurseBeforeReplyIsKept()) return;
+    purseBeforeReply_ = {reply != 0 ? reply : replies.RepliesDispatched(),
+                         reply == 0,
+                         {gold, cash, RegeneratedEnergy(), hearts},
+                         {}};
+}
+
+bool TownObject::PurseBeforeReplyIsKept() const {
+    const ServerMessageHandler& replies = ServerMessageHandler::Get();
+    const uint64_t reply = replies.ReplyInHand();
+    if (reply != 0) return !purseBeforeReply_.outside && purseBeforeReply_.reply == reply;
+    return purseBeforeReply_.outside && purseBeforeReply_.reply == replies.RepliesDispatched();
+}
+
+// A reward taken before its reply's status array (a chest, a present) is counted all the same: the
+// purse is kept at the first reward. Between replies nothing is kept, and the purse is as it is.
+void TownObject::CountCurrencyTaken(int32_t currency, int32_t taken) {
+    if (currency < CURRENCY_GOLD || currency > CURRENCY_HEART) return;
+    if (!PurseBeforeReplyIsKept()) {
+        if (ServerMessageHandler::Get().ReplyInHand() == 0) return;
+        KeepPurseBeforeReply();
+    }
+    purseBeforeReply_.taken[static_cast<size_t>(currency)] += taken;
 }
 
 int64_t TownObject::PurseForReward(int32_t currency) const {
-    const uint64_t reply = ServerMessageHandler::Get().ReplyInHand();
-    const bool kept = reply != 0 && purseBeforeReply_.reply == reply;
-    if (!kept || currency < CURRENCY_GOLD || currency > CURRENCY_HEART) return HeldCurrency(currency);
-    return purseBeforeReply_.held[static_cast<size_t>(currency)];
+    if (!PurseBeforeReplyIsKept() || currency < CURRENCY_GOLD || currency > CURRENCY_HEART)
+        return HeldCurrency(currency);
+    const auto at = static_cast<size_t>(currency);
+    return purseBeforeReply_.held[at] + purseBeforeReply_.taken[at];
 }
 
 bool TownObject::ApplyCurrencyReward(int32_t currency, int32_t amount, int32_t extra) {

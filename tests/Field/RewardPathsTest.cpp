@@ -59,10 +59,17 @@ struct PathReward {
     int32_t kind;
     int32_t id;
     int32_t count;
+    int32_t prizes = 1;  // how many times one reply carries it
 
     std::string Json() const {
         return R"({"OBJECT_KIND":)" + std::to_string(kind) + R"(,"REF_ID":)" + std::to_string(id) +
                R"(,"CNT":)" + std::to_string(count) + "}";
+    }
+    // Every prize of the reply, each wrapped as its list's element is.
+    std::string Jsons(const std::string& before = "", const std::string& after = "") const {
+        std::string out;
+        for (int32_t i = 0; i < prizes; ++i) out += (i ? "," : "") + before + Json() + after;
+        return out;
     }
     // The same as an element of a package's or a gift list's "DATA".
     std::string ListJson() const {
@@ -179,6 +186,10 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
         // boxes, a float on the field, a queued reward text), or nothing where it shows none.
         std::function<std::optional<std::vector<int32_t>>(const PathReward&, const std::string& status)>
             grant;
+        // Whether one reply of the path carries several prizes (PathReward::prizes), and whether it
+        // shows prizes of one kind as one figure (the field's drops at one building add up).
+        bool several = false;
+        bool sums = false;
     };
     const auto counts = [](const auto& list, auto count) {
         std::vector<int32_t> out;
@@ -238,31 +249,46 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
              Dispatch(ProtocolId::MissionFinish,
                       R"({"S":0,"D":{)" + status + R"(,"REWARD":{},"DRAGON_INFO":{"LEVEL":)" +
                           std::to_string(dragon.level) + R"(,"XP":)" + std::to_string(dragon.xp) +
-                          R"(}},"E":{"TREASURE":[{"REWARD":)" + r.Json() + "}]}}");
+                          R"(}},"E":{"TREASURE":[)" + r.Jsons(R"({"REWARD":)", "}") + "]}}");
              BattleCombatantPair::Get().Clear();
              EXPECT_TRUE(SceneMissionBattle::Get().rewardItems.empty());
              return dropsAt(home);
-         }},
+         },
+         true, true},
         {"tournament", true,
          [counts](const PathReward& r, const std::string& status) -> Shown {
              Dispatch(ProtocolId::TournamentFinish,
-                      R"({"S":0,"D":{)" + status + R"(,"REWARDS":[)" + r.Json() + "]}}");
+                      R"({"S":0,"D":{)" + status + R"(,"REWARDS":[)" + r.Jsons() + "]}}");
              return counts(SceneTournamentReward::Get().Rewards(),
                            [](const RewardItem& i) { return i.count; });
-         }},
+         },
+         true},
         {"museum entry", true,
          [counts](const PathReward& r, const std::string& status) -> Shown {
              // A count past the list's bound makes the reply damaged: refused whole, which shows nothing.
              Dispatch(ProtocolId::MuseumRewardMuseum,
-                      R"({"S":0,"D":{)" + status + R"(,"REWARD_OBJECT_KINDS":[)" + r.Json() + "]}}");
+                      R"({"S":0,"D":{)" + status + R"(,"REWARD_OBJECT_KINDS":[)" + r.Jsons() + "]}}");
              return counts(SceneMuseumReward::Get().Rewards(), [](const auto& i) { return i->count; });
-         }},
+         },
+         true},
+        {"museum entry read outside the dispatcher", true,
+         [counts](const PathReward& r, const std::string& status) -> Shown {
+             // The reply's own status array tells what it found, with no reply number to go by.
+             const std::string json =
+                 R"({"S":0,"D":{)" + status + R"(,"REWARD_OBJECT_KINDS":[)" + r.Jsons() + "]}}";
+             PropertyTree reply;
+             EXPECT_TRUE(reply.Parse(json)) << json;
+             HandleMuseumRewardMuseum(ServerMessageHandler::Get(), reply);
+             return counts(SceneMuseumReward::Get().Rewards(), [](const auto& i) { return i->count; });
+         },
+         true},
         {"museum chapter", true,
          [listed](const PathReward& r, const std::string& status) -> Shown {
              Dispatch(ProtocolId::MuseumRewardChapter,
-                      R"({"S":0,"D":{)" + status + R"(,"REWARD_OBJECT_KINDS":[)" + r.Json() + "]}}");
+                      R"({"S":0,"D":{)" + status + R"(,"REWARD_OBJECT_KINDS":[)" + r.Jsons() + "]}}");
              return listed();
-         }},
+         },
+         true},
         {"treasure box from the bag", true,
          [listed](const PathReward& r, const std::string& status) -> Shown {
              // A count past the box's bound makes the reply damaged: refused whole.
@@ -301,12 +327,13 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
          }},
         {"share", true,
          [this](const PathReward& r, const std::string& status) -> Shown {
-             Dispatch(ProtocolId::EventShareToWeixin,
-                      R"({"S":0,"D":{)" + status + R"(},"E":{"WEIXIN":[{"REWARD":)" + r.Json() + "}]}}");
+             Dispatch(ProtocolId::EventShareToWeixin, R"({"S":0,"D":{)" + status + R"(},"E":{"WEIXIN":[)" +
+                                                          r.Jsons(R"({"REWARD":)", "}") + "]}}");
              std::vector<int32_t> shown;
              for (const PathReward& flight : shareFlights_) shown.push_back(flight.count);
              return shown;
-         }},
+         },
+         true},
         {"friend present", true,
          [](const PathReward& r, const std::string& status) -> Shown {
              Dispatch(ProtocolId::FriendKakaoPresent,
@@ -320,11 +347,11 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
              EXPECT_EQ(texts[0].rfind(head, 0), 0u) << texts[0];
              return std::vector<int32_t>{std::stoi(texts[0].substr(head.size()))};
          }},
-        {"invitation", false,
-         [listed](const PathReward& r, const std::string&) -> Shown {
-             SceneKakaoFriend::Get().pendingRewardEvents = {"invite_reward;" + std::to_string(r.kind) + ";" +
-                                                            std::to_string(r.id) + ";" +
-                                                            std::to_string(r.count) + ";"};
+        {"invitation", true,
+         [listed](const PathReward& r, const std::string& status) -> Shown {
+             // The reward is shown at the friend screen's next update, after the reply is over.
+             Dispatch(ProtocolId::FriendKakaoInvite,
+                      R"({"S":0,"D":{)" + status + R"(,"INVITE_REWARD":)" + r.Json() + "}}");
              SceneManager::Get().OpenScene(SceneKakaoFriend::kName);
              SceneManager::Get().ProcessCommands();
              SceneKakaoFriend::Get().OnUpdate();  // a frame with the friend screen on top
@@ -363,16 +390,20 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
              object.ClaimEventReward();
              return dropsAt(home);
          }},
-        {"a field event's reward list", false,
-         [this](const PathReward& r, const std::string&) -> Shown {
+        {"a field event's reward list", true,
+         [this](const PathReward& r, const std::string& status) -> Shown {
+             // A level-up's rewards ride on a reply's notification block and play later as a field
+             // event, after the reply is over.
              Field().EventQueue().Clear();
-             Field().EventQueue().Add(
-                 {"event_reward_no_icon",
-                  {"gift", "1", std::to_string(r.kind), std::to_string(r.id), std::to_string(r.count)}});
+             Dispatch(ProtocolId::EventShareToWeixin,
+                      R"({"S":0,"D":{)" + status +
+                          R"(},"E":{"TOWN_LEVEL_UP":[{"EVENT_ID":1,"NAME":"gift","REWARDS":[)" + r.Jsons() +
+                          "]}]}}");
              Field().EventRunner().Run();
              // The list names what was taken; one name for one reward.
              return std::vector<int32_t>(eventRewardNames_.size(), -1);
-         }},
+         },
+         true},
     };
     constexpr int32_t kNearTheCap = kMaxCash - 15;
     const struct {
@@ -381,6 +412,7 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
         int32_t taken;              // the count the town takes and shows; 0: nothing
         int32_t cashBefore = -1;    // -1: the town's own
         int32_t cashInStatus = -1;  // what the reply's "T" says; -1: cashBefore
+        int32_t secondTaken = 0;    // of a second prize the same reply carries
     } amounts[] = {
         {"1000 gold", {OBJECT_KIND_CURRENCY, CURRENCY_GOLD, 1000}, 1000},
         {"0 gold", {OBJECT_KIND_CURRENCY, CURRENCY_GOLD, 0}, 0},
@@ -398,6 +430,19 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
          kNearTheCap + 9},
         {"15 rubies up to the cap", {OBJECT_KIND_CURRENCY, CURRENCY_CASH, 15}, 15, kNearTheCap, kMaxCash},
         {"16 rubies past the cap", {OBJECT_KIND_CURRENCY, CURRENCY_CASH, 16}, 0, kNearTheCap, kMaxCash},
+        // Each prize is judged against the purse the reply found plus what the prizes before it took.
+        {"two prizes of 10 rubies at 99985: the second passes the cap",
+         {OBJECT_KIND_CURRENCY, CURRENCY_CASH, 10, 2},
+         10,
+         kNearTheCap,
+         kMaxCash,
+         0},
+        {"two prizes of 7 rubies at 99985 both fit",
+         {OBJECT_KIND_CURRENCY, CURRENCY_CASH, 7, 2},
+         7,
+         kNearTheCap,
+         kNearTheCap + 14,
+         7},
         {"one energy pack", {OBJECT_KIND_USABLE_ITEM, kEnergyPack, 1}, 1},
         {"0 energy packs", {OBJECT_KIND_USABLE_ITEM, kEnergyPack, 0}, 0},
         {"100 energy packs: the bag keeps 99", {OBJECT_KIND_USABLE_ITEM, kEnergyPack, 100}, 99},
@@ -414,6 +459,7 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
     };
     for (const Path& path : paths) {
         for (const auto& amount : amounts) {
+            if (amount.reward.prizes > 1 && !path.several) continue;
             SCOPED_TRACE(std::string(path.label) + ": " + amount.label);
             ForgetShown();
             own.items.erase(kEnergyPack);
@@ -428,6 +474,11 @@ TEST_F(RewardPaths, EveryPathShowsOnlyTheRewardsTheTownTook) {
                 const bool named = !shown->empty() && shown->front() == -1;  // a list of names only
                 std::vector<int32_t> expected;
                 if (amount.taken > 0) expected.push_back(named ? -1 : amount.taken);
+                if (amount.secondTaken > 0 && path.sums) {
+                    expected.back() += amount.secondTaken;
+                } else if (amount.secondTaken > 0) {
+                    expected.push_back(named ? -1 : amount.secondTaken);
+                }
                 EXPECT_EQ(*shown, expected) << "shown";
             }
             // The purse moves only with a status array.

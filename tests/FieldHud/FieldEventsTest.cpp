@@ -246,11 +246,13 @@ TEST_F(FieldEvents, RewardFiguresStackAndEndWithTheirFade) {
 }
 
 TEST_F(FieldEvents, EventRewardsReadOnlyTheRewardsTheTextHolds) {
-    // The count claims five rewards; one is present (a field object for the inventory).
+    // The count claims five rewards; one is present (a field object the town took with its reply:
+    // playing the event shows it and takes nothing again).
     Store().fieldObjects[2001].name = "Gate";
+    const size_t kinds = own_->items.size();
     Field().EventQueue().Add({"event_reward_no_icon", {"Spring", "5", "1", "2001", "1"}});
     Field().EventRunner().Run();
-    EXPECT_TRUE(own_->items.contains(2001));
+    EXPECT_EQ(own_->items.size(), kinds);
     EXPECT_EQ(SceneEventRewardNoIcon::Get().title, "Spring");
     EXPECT_EQ(SceneEventRewardNoIcon::Get().rewardNames.size(), 1u);
     EXPECT_TRUE(Field().EventQueue().Empty());

@@ -222,27 +222,28 @@ protected:
     }
 };
 
-// An invitation's reward popup shows what the town took: a count past the bound, an item no table
-// names, an amount past what a purse holds or a currency that does not exist is refused by the town
-// and shows nothing (it showed 2147483647 energy packs, 2147483647 gold while the town's gold stayed
-// as it was, a blank box for currency 99, and an unknown item joined the bag). The friend screen
-// shows a queued reward when it opens.
+// An invitation's reward popup shows what the town took when the reply came: a count past the
+// bound, an item no table names, an amount past what a purse holds or a currency that does not exist
+// is refused by the town and shows nothing (it showed 2147483647 energy packs, 2147483647 gold while
+// the town's gold stayed as it was, a blank box for currency 99, and an unknown item joined the bag).
+// The friend screen shows a queued reward when it opens.
 TEST_F(FriendRewardPopups, AnInvitationRewardTheTownRefusesIsNotShown) {
     struct Case {
         const char* label;
-        const char* event;
-        const char* popup;
+        bool event;  // the invitation event's reward, else the invitation's own
+        int32_t kind, id;
+        int64_t count;
         bool shown;
         size_t itemKinds;  // added to the bag
     };
     const Case cases[] = {
-        {"one energy pack", "invite_reward;6;3001;1;", "TreasureCompletePopup", true, 1},
-        {"a count past the bound", "invite_reward;6;3001;2147483647;", "TreasureCompletePopup", false, 0},
-        {"an item no table names", "invite_reward;6;-5;1;", "TreasureCompletePopup", false, 0},
-        {"an event's unknown building", "event_reward;1;424242;1;", "EventReward", false, 0},
-        {"gold within the purse", "invite_reward;5;0;1000;", "TreasureCompletePopup", true, 0},
-        {"gold past the purse", "invite_reward;5;0;2147483647;", "TreasureCompletePopup", false, 0},
-        {"a currency that does not exist", "invite_reward;5;99;7;", "TreasureCompletePopup", false, 0},
+        {"one energy pack", false, 6, 3001, 1, true, 1},
+        {"a count past the bound", false, 6, 3001, 2147483647, false, 0},
+        {"an item no table names", false, 6, -5, 1, false, 0},
+        {"an event's unknown building", true, 1, 424242, 1, false, 0},
+        {"gold within the purse", false, 5, 0, 1000, true, 0},
+        {"gold past the purse", false, 5, 0, 2147483647, false, 0},
+        {"a currency that does not exist", false, 5, 99, 7, false, 0},
     };
     TownObject& own = *GameStateManager::Get().GetMyTown();
     for (const Case& c : cases) {
@@ -252,13 +253,20 @@ TEST_F(FriendRewardPopups, AnInvitationRewardTheTownRefusesIsNotShown) {
         SceneManager::Get().ProcessCommands();
         own.items.erase(3001);
         const size_t kinds = own.items.size();
-        SceneKakaoFriend::Get().pendingRewardEvents = {c.event};
+        Rewards().clear();
+        const std::string reward = R"({"OBJECT_KIND":)" + std::to_string(c.kind) + R"(,"REF_ID":)" +
+                                   std::to_string(c.id) + R"(,"CNT":)" + std::to_string(c.count) + "}";
+        Answer("kakao_invite",
+               c.event ? R"({"S":0,"D":{"EVENT_REWARD":{"REWARD":)" + reward + "}}}"
+                       : R"({"S":0,"D":{"INVITE_REWARD":)" + reward + "}}",
+               [] { return RequestFriendKakaoInvite("G:5"); });
+        EXPECT_EQ(own.items.size(), kinds + c.itemKinds) << "taken with the reply";
         SceneManager::Get().OpenScene(SceneKakaoFriend::kName);
         SceneManager::Get().ProcessCommands();
         ASSERT_EQ(SceneManager::Get().GetSceneNameFromTop(0), SceneKakaoFriend::kName);
         SceneKakaoFriend::Get().OnUpdate();  // a frame with the friend screen on top
         SceneManager::Get().ProcessCommands();
-        const Scene* popup = SceneManager::Get().FindScene(c.popup);
+        const Scene* popup = SceneManager::Get().FindScene(c.event ? "EventReward" : "TreasureCompletePopup");
         EXPECT_EQ(popup != nullptr && popup->IsShown(), c.shown);
         EXPECT_EQ(own.items.size(), kinds + c.itemKinds);
         EXPECT_EQ(own.items.count(-5), 0u);

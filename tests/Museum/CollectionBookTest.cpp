@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "UI/UIScrollablePanel.h"
 #include "UI/UIStatic.h"
 #include "support/FieldLinksForTests.h"
+#include "support/StoreSession.h"
 
 namespace collection_book_test {
 
@@ -496,6 +498,77 @@ TEST_F(CollectionBook, TheOtherRepliesKeepItemsAndThePopupListsWhatTheTownTook) 
     Dispatch21003(R"({"S":-3})");
     EXPECT_FALSE(Called("open TreasureCompletePopup")) << "a refusal completes nothing";
     EXPECT_TRUE(Called("close Loading"));
+}
+
+// The reward as the local server grants it, read from its store: reward_cnt of an item (the book once
+// took one while the popup showed 3), a "LAIR" as that many field objects, a currency, and nothing
+// for an "NPC" or "DRAGON_XP". The server's own reply completes the set on the client, and the popup
+// lists what the store gained, no more and no less, as the bag does.
+TEST_F(CollectionBook, ThePopupShowsWhatTheServersStoreGained) {
+    constexpr int32_t kFence = 1006;
+    constexpr int32_t kLairClass = 1001;
+    constexpr int32_t kPack = 3001;
+    struct Case {
+        int32_t set;
+        const char* word;
+        int32_t refId;
+        int32_t cnt;
+        int32_t storeKind;  // the store's inventory kind that gains; 0: the purse's rubies; -1: nothing
+    };
+    const Case cases[] = {
+        {9101, "FOBJECT", kFence, 3, 1}, {9102, "LAIR", kLairClass, 2, 1}, {9103, "USABLE_ITEM", kPack, 2, 6},
+        {9104, "CASH", 0, 5, 0},         {9105, "NPC", kFence, 2, -1},     {9106, "DRAGON_XP", 0, 2, -1},
+    };
+    const StoreDataFolder data;
+    const ServerRootWith root("\"session_idle_seconds\": 86400");
+    {
+        std::ofstream sets(root.Path() + "/master_collection.csv", std::ios::app);
+        for (const Case& c : cases)
+            sets << c.set << ";0;Set;" << c.word << ";" << c.refId << ";" << c.cnt << ";1;5;5;0;10;;;;;;\n";
+    }
+    TestServer granting(false, data.path, 0, root.Path());
+    ASSERT_TRUE(granting.Running()) << granting.ErrorOutput();
+    StoreSession session{granting};
+    std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
+    ASSERT_NE(before, nullptr);
+    const auto gained = [](const Case& c, const PropertyTree& from, const PropertyTree& to) {
+        if (c.storeKind == 0) return StatusSlots(to)[3] - StatusSlots(from)[3];
+        const int32_t kind = c.storeKind < 0 ? 1 : c.storeKind;
+        return ::Held(to, kind, c.refId) - ::Held(from, kind, c.refId);
+    };
+    const auto bag = [this](int32_t id) {
+        const auto found = OwnTown().items.find(id);
+        return found == OwnTown().items.end() ? 0 : found->second->count;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        AddSet(c.set, 0, {{5, 0, 10}}, c.word, c.refId, c.cnt);
+        Book().m_iSelectedCollectionId = c.set;  // as the tap on the set leaves it
+        RewardItemList::Get().Clear();
+        recorder.calls.clear();
+        const int32_t held = bag(c.refId);
+        std::unique_ptr<PropertyTree> reply =
+            session.Send("collection", "reward", R"({"i":)" + std::to_string(c.set) + "}");
+        ASSERT_NE(reply, nullptr);
+        ASSERT_EQ(reply->GetInt("S"), 0);
+        ServerMessageHandler::Get().DispatchResponse(ProtocolId::CollectionReward, *reply, "");
+        std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+        ASSERT_NE(after, nullptr);
+        const int32_t given = gained(c, *before, *after);
+        EXPECT_EQ(given, c.storeKind < 0 ? 0 : c.cnt) << "the store";
+        if (given == 0) {
+            EXPECT_EQ(RewardItemList::Get().Size(), 0);
+            EXPECT_FALSE(Called("open TreasureCompletePopup"));
+        } else {
+            ASSERT_EQ(RewardItemList::Get().Size(), 1);
+            EXPECT_EQ(RewardItemList::Get().Get(0)->count, given) << "the popup";
+            EXPECT_TRUE(Called("open TreasureCompletePopup"));
+        }
+        if (c.storeKind > 0) {
+            EXPECT_EQ(bag(c.refId) - held, given) << "the bag";
+        }
+        before = std::move(after);
+    }
 }
 
 }  // namespace collection_book_test

@@ -174,6 +174,13 @@ TEST_F(AuthRepliesTest, FieldEventsArriveInTheDocumentedOrder) {
         return type == "FirstQuestNotComplete";
     };
     SceneCalls::Get().tutorialCurrentId = [] { return 4002; };
+    // The presents' items, which the town takes with the login (within the bag's caps) and the
+    // events then show.
+    Store().usableItems[3001];
+    Store().dragonBalls[7002];
+    Store().collectionItems[8002];
+    State().constants.MAX_ITEM_CNT_USABLE_ITEM_NORMAL = 99;
+    State().constants.MAX_ITEM_CNT_COLLECTION = 99;
     ASSERT_EQ(Dispatch(LoginWithEventsReply()), 0);
     EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{
                                   "questcomplete;4001",
@@ -189,6 +196,7 @@ TEST_F(AuthRepliesTest, FieldEventsArriveInTheDocumentedOrder) {
                               }));
     EXPECT_TRUE(State().prologuePending);
     // A ";" in server text stays inside its field.
+    ASSERT_GT(SceneMainField::Get().EventQueue().Events().size(), 4u);
     const FieldEvent& presents = SceneMainField::Get().EventQueue().Events()[4];
     EXPECT_EQ(presents.fields[0], "春日;集市");
     EXPECT_EQ(presents.fields[1], "2");

@@ -129,11 +129,10 @@ bool ReviewIsDue() {
     return GetServerTimeMs() >= lastSeconds * 1000 + kReviewPauseMs;
 }
 
-// The rewards are applied here, each read only from fields that are present: the count the text
-// claims never reads past its end.
+// The town took the rewards when their reply came (the text carries the counts it took); here they
+// are only shown, each read only from fields that are present: the count the text claims never reads
+// past its end.
 void PlayEventRewards(const FieldEvent& event) {
-    TownObject* own = GameStateManager::Get().GetMyTown();
-    if (own == nullptr) return;
     const DataManager* store = GetDataManager();
     std::vector<std::string> rewardNames;
     int32_t lastKind = -1;
@@ -146,11 +145,10 @@ void PlayEventRewards(const FieldEvent& event) {
         const size_t at = kFirstRewardField + reward * kRewardFields;
         const int32_t kind = FieldNumber(event, at);
         const int32_t id = FieldNumber(event, at + 1);
-        own->TakeReward(kind, id, FieldNumber(event, at + 2), -1, [&](int32_t /*taken*/) {
-            rewardNames.push_back(store ? store->GetObjectName(kind, id) : std::string());
-            lastKind = kind;
-            lastId = id;
-        });
+        if (FieldNumber(event, at + 2) < 1) continue;
+        rewardNames.push_back(store ? store->GetObjectName(kind, id) : std::string());
+        lastKind = kind;
+        lastId = id;
     }
     // Nothing the town took, nothing to show.
     if (rewardNames.empty()) return;

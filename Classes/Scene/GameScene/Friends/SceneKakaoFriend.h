@@ -102,7 +102,8 @@ public:
     // Forgets every list, cache and counter (a login, or the platform friends loaded again).
     void ClearFriendData();
 
-    // Rewards waiting to be shown, oldest first: "invite_reward;kind;id;count;",
+    // Rewards the town took with their replies, waiting to be shown with the count taken, oldest
+    // first: "invite_reward;kind;id;count;",
     // "event_reward;kind;id;count;", "kakao_present_reward;n;" + n times "kind;id;count;",
     // "CheckReward;account".
     std::vector<std::string> pendingRewardEvents;

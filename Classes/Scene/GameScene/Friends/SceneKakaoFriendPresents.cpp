@@ -109,15 +109,11 @@ void SceneKakaoFriend::ShowRewardEvent(const std::vector<std::string>& fields) {
         rewards.Clear();
         const int32_t objectKind = FieldNumber(fields, 1);
         const int32_t id = FieldNumber(fields, 2);
-        const int32_t count = FieldNumber(fields, 3);
-        // The popup shows what the town took: a reward the town refuses (an item no table names,
-        // a count past the bound) is neither kept nor shown.
-        TownObject* own = GameStateManager::Get().GetMyTown();
-        if (own == nullptr || !own->TakeReward(objectKind, id, count, -1,
-                                               [&](int32_t taken) { rewards.Add(objectKind, id, taken); }))
-            return;
-        if (rewards.Size() >= 1)
-            SceneManager::Get().OpenScene(kind == "invite_reward" ? "TreasureCompletePopup" : "EventReward");
+        const int32_t taken = FieldNumber(fields, 3);
+        // The town took the reward when its reply came, and the text carries the count it took.
+        if (taken < 1) return;
+        rewards.Add(objectKind, id, taken);
+        SceneManager::Get().OpenScene(kind == "invite_reward" ? "TreasureCompletePopup" : "EventReward");
     } else if (kind == "kakao_present_reward") {
         const int32_t count = FieldNumber(fields, 1);
         // Every group the event names is read; one that the text does not hold makes it damaged.

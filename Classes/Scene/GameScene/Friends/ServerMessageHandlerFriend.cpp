@@ -89,15 +89,24 @@ std::string FriendHandlerText(int index) { return GetText(TextKey("ServerMessage
 
 void ShowFriendMessage(const std::string& text) { Net::ShowBox(OkNotice(text)); }
 
-// "prefix;kind;id;count;" of a {OBJECT_KIND, REF_ID, CNT} object.
-std::string RewardFields(const PropertyTree& reward) {
-    return std::to_string(reward.GetInt("OBJECT_KIND")) + ";" + std::to_string(reward.GetInt("REF_ID")) +
-           ";" + std::to_string(reward.GetInt("CNT")) + ";";
-}
-
 bool IsShownReward(const PropertyTree& reward) {
     const int32_t kind = reward.GetInt("OBJECT_KIND");
     return kind != OBJECT_KIND_NO_REWARD && kind != OBJECT_KIND_NOT_TAKEN;
+}
+
+// The town takes a reward the friend screen shows later while its reply is in hand (the reply's
+// status array already counts it); the queued text carries the count taken, and a refused reward
+// queues nothing. The text: "prefix;kind;id;count;".
+void QueueTakenReward(const char* kind, const PropertyTree& reward) {
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (own == nullptr || !IsShownReward(reward)) return;
+    const int32_t objectKind = reward.GetInt("OBJECT_KIND");
+    const int32_t id = reward.GetInt("REF_ID");
+    own->TakeReward(objectKind, id, reward.GetInt("CNT"), -1, [&](int32_t taken) {
+        SceneKakaoFriend::Get().pendingRewardEvents.push_back(
+            std::string(kind) + ";" + std::to_string(objectKind) + ";" + std::to_string(id) + ";" +
+            std::to_string(taken) + ";");
+    });
 }
 
 // One more visit of a known friend: "<added ms>_<visits>", or "-1_1" when no record was kept.
@@ -364,13 +373,11 @@ int HandleFriendKakaoInvite(const FriendReplyViews& field, ServerMessageHandler&
     const PropertyTree* data = reply.GetObject("D");
     ApplyOwnStatus(data);
     SceneKakaoFriend& screen = SceneKakaoFriend::Get();
-    const PropertyTree* invite = data ? data->GetObject("INVITE_REWARD") : nullptr;
-    if (invite != nullptr && IsShownReward(*invite))
-        screen.pendingRewardEvents.push_back("invite_reward;" + RewardFields(*invite));
+    if (const PropertyTree* invite = data ? data->GetObject("INVITE_REWARD") : nullptr)
+        QueueTakenReward("invite_reward", *invite);
     const PropertyTree* event = data ? data->GetObject("EVENT_REWARD") : nullptr;
     if (const PropertyTree* reward = event ? event->GetObject("REWARD") : nullptr) {
-        if (IsShownReward(*reward))
-            screen.pendingRewardEvents.push_back("event_reward;" + RewardFields(*reward));
+        QueueTakenReward("event_reward", *reward);
         const PropertyTree* lairs = event->GetObject("DATA");
         TownObject* own = GameStateManager::Get().GetMyTown();
         if (lairs != nullptr && lairs->HasKey("LAIR_LIST") && own != nullptr) {
