@@ -95,19 +95,24 @@ std::string RunCommandsServerLine() {
 }
 
 // The server the run command starts, started as it starts it (its own line of scripts/run.sh, with
-// the script's variables), kept by a shell that waits for it; stopped with SIGTERM at the end.
+// the script's variables), kept by a shell that waits for it, or by one that ends once the server
+// listens; stopped with SIGTERM at the end.
 struct RunCommandsServer {
     StoreDataFolder folder;
     int pid = -1;
     int port = 0;
 
-    explicit RunCommandsServer(const std::string& line) {
+    explicit RunCommandsServer(const std::string& line, bool shellWaits = true) {
         const std::string script = folder.path + "/start.sh";
+        const std::string portFile = folder.path + "/port";
         std::ofstream(script) << "cd '" << SourcePath("") << "'\nserver='" << ServerBinary()
-                              << "'\nport_file='" << folder.path << "/port'\nserver_data='" << folder.path
+                              << "'\nport_file='" << portFile << "'\nserver_data='" << folder.path
                               << "/data'\n"
                               << line << " >'" << folder.path << "/out' 2>'" << folder.path << "/err' &\n"
-                              << "echo $! >'" << folder.path << "/pid'\nwait\n";
+                              << "echo $! >'" << folder.path << "/pid'\n"
+                              << (shellWaits ? "wait\n"
+                                             : "for _ in $(seq 400); do [ -s '" + portFile +
+                                                   "' ] && break; sleep 0.025; done\n");
         std::system(("bash '" + script + "' &").c_str());
         for (int i = 0; i < 400 && (pid <= 0 || port <= 0); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -177,6 +182,34 @@ TEST(TestControls, TheRunCommandsServerRefusesEveryControlAndTheTestsServersKeep
         ASSERT_TRUE(server->Running());
         for (const Control& control : kControls)
             EXPECT_EQ(HttpStatus(server->HttpBase() + control.path, control.post), 200) << control.path;
+    }
+}
+
+// Whether the process runs: one that has ended but is not yet reaped by whoever took it over counts
+// as ended.
+bool Running(int pid) {
+    if (kill(pid, 0) != 0) return false;
+    std::string stat;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), stat);
+    const size_t name = stat.rfind(')');
+    return name == std::string::npos || name + 2 >= stat.size() || stat[name + 2] != 'Z';
+}
+
+// The run command's server ends with the shell that started it: kept while that shell waits, as
+// scripts/run.sh waits for the game, and stopped once a shell that only started it has ended.
+TEST(TestControls, TheRunCommandsServerEndsWithTheShellThatStartedIt) {
+    const std::string line = RunCommandsServerLine();
+    ASSERT_FALSE(line.empty()) << "scripts/run.sh starts the server";
+    for (const bool shellWaits : {true, false}) {
+        SCOPED_TRACE(shellWaits ? "the shell waits" : "the shell has ended");
+        const RunCommandsServer played(line, shellWaits);
+        ASSERT_GT(played.port, 0) << played.Said();
+        bool running = true;
+        for (int i = 0; i < 200 && running; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            running = Running(played.pid);
+        }
+        EXPECT_EQ(running, shellWaits);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "ServerJson.h"
 #include "StartItemFight.h"
+#include "support/TempFolders.h"
 
 namespace {
 using server::Json;
@@ -26,6 +27,26 @@ const cJSON* Turn(const Json& result, const char* key) {
     return cJSON_GetObjectItemCaseSensitive(result.get(), key);
 }
 }  // namespace
+
+// What a start item's description tells is the rule the server plays: the win-rate item names the
+// share it takes off every blow, and the potion is not named by the shop's word for energy (体力),
+// which it does not give. The bundle and the server read one table.
+TEST(StartItemFight, TheItemsDescriptionsTellTheRulesTheServerPlays) {
+    const std::string table = ReadWholeFile(SourcePath("assets/mission_battle_start_item.csv"));
+    EXPECT_EQ(ReadWholeFile(SourcePath("tools/testserver/data/mission_battle_start_item.csv")), table);
+    const auto description = [&table](const std::string& id) {
+        const size_t row = table.find("\n" + id + ";");
+        if (row == std::string::npos) return std::string();
+        const size_t from = row + id.size() + 2;
+        return table.substr(from, table.find(';', from) - from);
+    };
+    const std::string winRate = description("1003");
+    EXPECT_NE(winRate.find(std::to_string(StartItemFight::kWinRateSharePercent) + "%"), std::string::npos)
+        << winRate;
+    const std::string potion = description("1004");
+    ASSERT_FALSE(potion.empty());
+    EXPECT_EQ(potion.find("体力"), std::string::npos) << potion;
+}
 
 TEST(StartItemFight, APotionKeepsTheFightGoingOnTheScriptsTurnsWithoutTheirDrops) {
     const Json script = Script(10);
