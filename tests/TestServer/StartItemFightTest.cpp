@@ -2,6 +2,7 @@
 // the script's turns again without their drops, and one the items leave unending is no fight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ServerJson.h"
@@ -30,7 +31,8 @@ const cJSON* Turn(const Json& result, const char* key) {
 
 // What a start item's description tells is the rule the server plays: the win-rate item names the
 // share it takes off every blow, and the potion is not named by the shop's word for energy (体力),
-// which it does not give. The bundle and the server read one table.
+// which it does not give. No item takes hearts, a price its tile never shows. The bundle and the
+// server read one table.
 TEST(StartItemFight, TheItemsDescriptionsTellTheRulesTheServerPlays) {
     const std::string table = ReadWholeFile(SourcePath("assets/mission_battle_start_item.csv"));
     EXPECT_EQ(ReadWholeFile(SourcePath("tools/testserver/data/mission_battle_start_item.csv")), table);
@@ -46,6 +48,17 @@ TEST(StartItemFight, TheItemsDescriptionsTellTheRulesTheServerPlays) {
     const std::string potion = description("1004");
     ASSERT_FALSE(potion.empty());
     EXPECT_EQ(potion.find("体力"), std::string::npos) << potion;
+    // The last column of every row is its heart price.
+    size_t rows = 0;
+    for (size_t line = table.find('\n'); line != std::string::npos && line + 1 < table.size();
+         line = table.find('\n', line + 1)) {
+        const size_t end = std::min(table.find('\n', line + 1), table.size());
+        const std::string row = table.substr(line + 1, end - line - 1);
+        if (row.empty()) continue;
+        ++rows;
+        EXPECT_EQ(row.substr(row.rfind(';') + 1), "0") << row;
+    }
+    EXPECT_GE(rows, 5u);
 }
 
 TEST(StartItemFight, APotionKeepsTheFightGoingOnTheScriptsTurnsWithoutTheirDrops) {
