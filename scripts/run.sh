@@ -16,6 +16,7 @@ if [ -x "$server" ]; then
   port_file=$(mktemp)
   # The server keeps the towns beside the game's Documents, so the next run resumes them.
   server_data="${XDG_DATA_HOME:-$HOME/.local/share}/dragontown-server"
+  # The server ends with the process that started it: this shell, which waits for the game below.
   "$server" --port 0 --port-file "$port_file" --root tools/testserver/data --data "$server_data" &
   server_pid=$!
   trap 'kill $server_pid 2>/dev/null || true; rm -f "$port_file"' EXIT

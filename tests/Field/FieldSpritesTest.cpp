@@ -305,6 +305,43 @@ TEST_F(NpcWalkTest, ALineStepsAsideFromABalloonBesideTheWalker) {
     }
 }
 
+// Two walkers standing on one cell say their lines at once: the later one's line steps aside from the
+// earlier one's, which stays where it was said, and neither covers the other.
+TEST_F(NpcWalkTest, TwoWalkersLinesSaidSideBySideDoNotOverlap) {
+    SeedGameRandom(5);
+    BuildCorridor();
+    NPCSprite* first = Field().Objects().AddNPCSprite(kNpcClass);
+    NPCSprite* second = Field().Objects().AddNPCSprite(kNpcClass);
+    for (NPCSprite* npc : {first, second}) {
+        npc->actionCode = 4;  // a pause, on the one free cell
+        npc->UpdateBalloons();
+        ASSERT_EQ(npc->GetToCell(), (GridCell{1, 5}));
+    }
+    const auto lineBox = [](const NPCSprite& npc) {
+        const UIElement* tell = npc.GetChildElement("NPCTell");
+        const UIElement* back = tell != nullptr ? tell->GetChild("balloon") : nullptr;
+        if (back == nullptr) return UIRect{};
+        const UIPoint anchor = npc.ChildAnchor(*tell, npc.GetBalloonAnchor());
+        return UIRect{anchor.x + tell->GetPosition().x + back->GetPosition().x,
+                      anchor.y + tell->GetPosition().y + back->GetPosition().y, back->GetSize().width,
+                      back->GetSize().height};
+    };
+    first->OnTapped();
+    first->UpdateBalloons();
+    const UIRect said = lineBox(*first);
+    ASSERT_FALSE(said.IsEmpty());
+    second->OnTapped();
+    for (int step = 0; step < 3; ++step) {
+        first->UpdateBalloons();
+        second->UpdateBalloons();
+    }
+    const UIRect other = lineBox(*second);
+    ASSERT_FALSE(other.IsEmpty());
+    EXPECT_FALSE(MenuPlacement::Overlap(said, other))
+        << said.x << "," << said.y << " and " << other.x << "," << other.y;
+    EXPECT_EQ(lineBox(*first), said) << "the first line stays where it was said";
+}
+
 TEST_F(NpcWalkTest, LevelUpLineNamesTheDragonEveryTime) {
     auto dragon = std::make_unique<DragonData>();
     dragon->name = "Rex";

@@ -51,10 +51,14 @@ TEST(NotificationCenter, ARenameReachesTheOwnTownOnlyAsALoginWouldTakeIt) {
     town->nickname = "米娅";
     TownObject& own = *town;
     state.towns[9401] = std::move(town);
-    // Observers stay for the process: the count outlives the test.
+    // Observers stay for the process: the test's own is added once, and a repeat of the test counts
+    // from zero again.
     static int told = 0;
+    [[maybe_unused]] static const bool observed = [] {
+        ObserveAccountNotice(AccountNotice::TownNameChanged, [](const std::string&) { ++told; });
+        return true;
+    }();
     told = 0;
-    ObserveAccountNotice(AccountNotice::TownNameChanged, [](const std::string&) { ++told; });
     const struct {
         std::any object;
         const char* kept;

@@ -95,6 +95,43 @@ TEST_F(ShopPurchaseTest, RefusalsSayWhyAndSendNothing) {
     }
 }
 
+// A row above the town's level is refused for its level before any other check, where the card's
+// plate says the same; at the row's level the purchase goes on (the lab to its placement), and a gold
+// pack, which no level locks, is offered whatever the level.
+TEST_F(ShopPurchaseTest, ARowAboveTheTownsLevelIsRefusedForItsLevel) {
+    constexpr int32_t kLab = 2023;       // a unique building
+    constexpr int32_t kGoldPack = 2009;  // /cash_item/gold/
+    const std::string refusal = FormatText(::GetText("SceneShopCatalog.0032"), 30);
+    struct Case {
+        int32_t shopId;
+        int32_t townLevel;
+        bool refused;
+    } cases[] = {{kLab, 1, true}, {kLab, 29, true}, {kLab, 30, false}, {kGoldPack, 1, false}};
+    Store().shopItems.at(kLab).required_town_level = 30;
+    Store().shopItems.at(kGoldPack).required_town_level = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shopId) + " at level " + std::to_string(c.townLevel));
+        ClearPopups();
+        AddOwnTown();
+        TownObject& own = *State().GetMyTown();
+        own.level = c.townLevel;
+        own.gold = 100000;
+        own.cash = 1000;
+        own.unlockedTileGroups.insert(GetTileGroupKey(0, 0));
+        SceneMainField::Get().Placement().Clear();
+        shop->TryPurchase(c.shopId);
+        EXPECT_EQ(Shown().first == refusal, c.refused) << Shown().first;
+        EXPECT_TRUE(NetworkUnit::Get().Queued().empty());
+        if (c.shopId == kLab) {
+            EXPECT_EQ(SceneMainField::Get().Placement().Order().kind, c.refused ? -1 : 0)
+                << "the lab goes to its placement only at its level";
+        } else {
+            EXPECT_EQ(Shown().second, "PurchaseConfirm_" + std::to_string(kGoldPack))
+                << "the pack is offered";
+        }
+    }
+}
+
 // A key is used as it is bought, so it is refused before it is paid for while the bag lacks its box,
 // and a keyed box while the bag lacks its key; with the other half held, or for a box that needs no
 // key, the purchase is confirmed as any other item's.

@@ -175,6 +175,7 @@ TEST_F(PatchKillTest, AJournalThatCannotBeFinishedPurgesThePatches) {
         EXPECT_FALSE(fs::exists(folders_.Caches() + "/tmp/files/a.txt")) << c.label;
         EXPECT_FALSE(fs::exists(folders_.Caches() + "/" + PatchInstallJournal::kFileName)) << c.label;
         EXPECT_EQ(DataVersions::Unpack(GetCurrentVersions()).patch, 1) << c.label;
+        EXPECT_EQ(CachesFile("current_version.cfg"), "CSV-Version:1\nPatch-Version:1\n") << c.label;
     }
 }
 

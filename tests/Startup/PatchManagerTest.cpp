@@ -176,6 +176,8 @@ TEST_F(PatchManagerTest, ADamagedInstalledPatchIsDroppedAtStartAndFetchedAgain) 
         InitCurrentVersion();
         EXPECT_EQ(InForce().csv, 1) << damage;
         EXPECT_EQ(InForce().patch, 1) << damage;
+        EXPECT_EQ(CachesFile("current_version.cfg"), "CSV-Version:1\nPatch-Version:1\n")
+            << "the bundle's versions are recorded as the installed ones " << damage;
         EXPECT_FALSE(fs::exists(note)) << damage;
         RunCheck();
         EXPECT_EQ(InForce().patch, 2) << damage;
@@ -797,22 +799,22 @@ TEST_F(PatchManagerTest, HostilePatchesChangeNothing) {
           {"new.txt", "n"},
           {"installed.txt", "1"},
           {"new.txt", "m"}},
-         -1},
+         PATCH_ERROR_ENTRY_TWICE},
         {"one name in both archives",
          {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}},
-         -1,
+         PATCH_ERROR_ENTRY_TWICE,
          {{"csv-files.txt", "U:installed.txt\n"}, {"installed.txt", "csv"}, {"new.txt", "csv"}}},
         {"a damaged JSON file",
          {{"patch-files.txt", "A:new.txt\nU:UITemplate.json\n"},
           {"new.txt", "n"},
           {"UITemplate.json", "{\"a\":"}},
-         -1},
+         PATCH_ERROR_FILE_REFUSED},
         {"a folder where a file goes",
          {{"patch-files.txt", "U:installed.txt\nA:new.txt\nA:dir\n"},
           {"installed.txt", "1"},
           {"new.txt", "n"},
           {"dir", "d"}},
-         -1,
+         PATCH_ERROR_LIST_NAME,
          {},
          "dir"},
     };
@@ -833,6 +835,8 @@ TEST_F(PatchManagerTest, HostilePatchesChangeNothing) {
         server_.QueueStaticFile("patches/1.1.2/patch_9.zip", zip);
         RunCheck();
         EXPECT_EQ(manager_.ErrorCode(), c.code) << c.label;
+        // The report names the check that refused the patch.
+        EXPECT_STRNE(PatchErrorName(manager_.ErrorCode()), "PATCH_ERROR_UNKNOWN") << c.label;
         ExpectCleanFailure(c.label);
         EXPECT_FALSE(fs::exists("/tmp/dt-evil-x")) << c.label;
         EXPECT_FALSE(fs::exists(folders_.Caches() + "/evil.zip")) << c.label;

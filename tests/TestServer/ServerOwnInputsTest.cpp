@@ -140,6 +140,34 @@ TEST(TestControls, TheRunCommandsServerRefusesEveryControlAndTheTestsServersKeep
     }
 }
 
+// Whether the process runs: one that has ended but is not yet reaped by whoever took it over counts
+// as ended.
+bool Running(int pid) {
+    if (kill(pid, 0) != 0) return false;
+    std::string stat;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), stat);
+    const size_t name = stat.rfind(')');
+    return name == std::string::npos || name + 2 >= stat.size() || stat[name + 2] != 'Z';
+}
+
+// The run command's server ends with the shell that started it: kept while that shell waits, as
+// scripts/run.sh waits for the game, and stopped once a shell that only started it has ended.
+TEST(TestControls, TheRunCommandsServerEndsWithTheShellThatStartedIt) {
+    const std::string line = RunCommandsServerLine();
+    ASSERT_FALSE(line.empty()) << "scripts/run.sh starts the server";
+    for (const bool shellWaits : {true, false}) {
+        SCOPED_TRACE(shellWaits ? "the shell waits" : "the shell has ended");
+        const RunCommandsServer played(line, shellWaits);
+        ASSERT_GT(played.port, 0) << played.Said();
+        bool running = true;
+        for (int i = 0; i < 200 && running; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            running = Running(played.pid);
+        }
+        EXPECT_EQ(running, shellWaits);
+    }
+}
+
 TEST(TestControls, TheUsageNamesTheOptionAndHelpPrintsIt) {
     const Ran help = RunServer("--help");
     EXPECT_EQ(help.status, 0);

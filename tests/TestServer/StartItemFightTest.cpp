@@ -2,10 +2,12 @@
 // the script's turns again without their drops, and one the items leave unending is no fight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ServerJson.h"
 #include "StartItemFight.h"
+#include "support/TempFolders.h"
 
 namespace {
 using server::Json;
@@ -26,6 +28,38 @@ const cJSON* Turn(const Json& result, const char* key) {
     return cJSON_GetObjectItemCaseSensitive(result.get(), key);
 }
 }  // namespace
+
+// What a start item's description tells is the rule the server plays: the win-rate item names the
+// share it takes off every blow, and the potion is not named by the shop's word for energy (体力),
+// which it does not give. No item takes hearts, a price its tile never shows. The bundle and the
+// server read one table.
+TEST(StartItemFight, TheItemsDescriptionsTellTheRulesTheServerPlays) {
+    const std::string table = ReadWholeFile(SourcePath("assets/mission_battle_start_item.csv"));
+    EXPECT_EQ(ReadWholeFile(SourcePath("tools/testserver/data/mission_battle_start_item.csv")), table);
+    const auto description = [&table](const std::string& id) {
+        const size_t row = table.find("\n" + id + ";");
+        if (row == std::string::npos) return std::string();
+        const size_t from = row + id.size() + 2;
+        return table.substr(from, table.find(';', from) - from);
+    };
+    const std::string winRate = description("1003");
+    EXPECT_NE(winRate.find(std::to_string(StartItemFight::kWinRateSharePercent) + "%"), std::string::npos)
+        << winRate;
+    const std::string potion = description("1004");
+    ASSERT_FALSE(potion.empty());
+    EXPECT_EQ(potion.find("体力"), std::string::npos) << potion;
+    // The last column of every row is its heart price.
+    size_t rows = 0;
+    for (size_t line = table.find('\n'); line != std::string::npos && line + 1 < table.size();
+         line = table.find('\n', line + 1)) {
+        const size_t end = std::min(table.find('\n', line + 1), table.size());
+        const std::string row = table.substr(line + 1, end - line - 1);
+        if (row.empty()) continue;
+        ++rows;
+        EXPECT_EQ(row.substr(row.rfind(';') + 1), "0") << row;
+    }
+    EXPECT_GE(rows, 5u);
+}
 
 TEST(StartItemFight, APotionKeepsTheFightGoingOnTheScriptsTurnsWithoutTheirDrops) {
     const Json script = Script(10);

@@ -294,6 +294,19 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     ASSERT_TRUE(ShowBalloonButton(game, kWaitingGoldMine, "ObjectBalloon", "HarvestUnlock_UtilityUI"));
     const RanchOnTileObjectInstance* producing = field.Objects().FindObjectByRecordNo(kWaitingGoldMine);
     ASSERT_NE(producing, nullptr);
+    {
+        // The mine is at the end of its upgrade line: the greyed bar says why it offers no upgrade.
+        const UIElement* menu = producing->GetChildElement("ObjectBalloon");
+        ASSERT_NE(menu, nullptr);
+        const UIElement* last = SceneManager::FindChildByName(menu, "HarvestUpgradeDiable_UtilityUI", true);
+        ASSERT_NE(last, nullptr);
+        EXPECT_TRUE(last->IsRender());
+        const UIElement* label = SceneManager::FindChildByName(last, "txt_label", true);
+        ASSERT_NE(label, nullptr) << "a blank bar";
+        EXPECT_EQ(label->GetText(), "已达到最高等级");
+        EXPECT_LE(label->GetTextWidth(), last->GetSize().width);
+        EXPECT_FALSE(game.SaveShot("FieldHudScenario.LastLevelMenu").empty());
+    }
     const FieldObjectData& mineRecord = *own.GetFieldObjectData(kWaitingGoldMine);
     const int64_t startedAt = mineRecord.lastHarvestMs;
     int finishX = 0;

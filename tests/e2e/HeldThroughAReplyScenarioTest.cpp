@@ -5,6 +5,7 @@
 // the field where the store has it, drawn solid, and every purse shown reads the store's figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "App/StringUtil.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
@@ -186,9 +188,8 @@ void SendSlowly(ScenarioDriver& game, const SlowRequest& slow, std::function<boo
         ASSERT_TRUE(game.StepFrames(20));
         // Stepped frames run faster than the wall clock, so the game's clock may run ahead of the
         // server's, and the server refuses a paid finish priced for less time than it has left: the
-        // test lets the server's clock catch up (it takes a clock behind it by a few seconds).
-        const int64_t lead = GetServerTimeMs() / 1000 - game.Server()->AdvanceClock(0);
-        if (lead >= 0) std::this_thread::sleep_for(std::chrono::seconds(lead + 1));
+        // server's clock is moved past the game's (it takes a clock behind it by a few seconds).
+        ASSERT_TRUE(game.Server()->AdvanceClockPast(GetServerTimeSeconds()));
         game.Server()->SetFault(kSlowReply);
         ASSERT_TRUE(game.Tap("Button_Popup_0"));
     } else {
@@ -339,6 +340,40 @@ TEST_P(HeldThroughAReplyScenarioEveryTap, AReplyLandingBehindAConfirmedPlacement
 
 INSTANTIATE_TEST_SUITE_P(Forms, HeldThroughAReplyScenarioEveryTap, ::testing::ValuesIn(EveryDoubleTap()),
                          DoubleTapCaseName);
+
+// The preview being placed is drawn over the town. The placement's cancel is the whole tap: the
+// preview it removes is not tapped as well (its pick sound, the selection left naming it), and the
+// field is back in its normal mode with nothing selected.
+TEST(HeldThroughAReplyScenario, APreviewIsDrawnOverTheTownAndItsCancelTapsNothingUnderIt) {
+    const PlacementRoute bag{"a bag item",
+                             OpenBag,
+                             OpenBag,
+                             [](ScenarioDriver& game) { return game.Tap(InventoryCellName(kBagMine)); },
+                             "inven/place",
+                             [](const PropertyTree& stored) { return BagCount(stored, kBagMine); },
+                             1};
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(TakeOut(game, bag, true));
+    const RanchOnTileObjectInstance* preview =
+        Field().Objects().GetObjectById(Field().Placement().Order().previewObjectId);
+    ASSERT_NE(preview, nullptr);
+    const std::string pick = preview->touchSound.empty() ? "Sound_UI_016" : preview->touchSound;
+    // What the player holds is drawn over the town, whatever stands in front of its cell.
+    const auto& layers = Field().Objects().Layers();
+    const auto lastPicture = std::find_if(layers.rbegin(), layers.rend(), [](const auto& layer) {
+        return layer.layer == RanchOnTileObjectManager::Layer::Picture;
+    });
+    ASSERT_NE(lastPicture, layers.rend());
+    EXPECT_EQ(lastPicture->id, preview->id) << "the preview is drawn behind another picture";
+    const size_t mark = SoundRecordMark();
+    ASSERT_TRUE(TapPreviewButton(game, "CancelButton_EditScene"));
+    ASSERT_TRUE(game.WaitUntil(FieldReady, 120));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_FALSE(SoundPlayedSince(mark, pick)) << "the removed preview was tapped: " << pick;
+    EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
+    EXPECT_EQ(CountRequests(game, bag.request), 0);
+}
 
 // An upgrade sent on a slow server, and meanwhile the player enters town edit, picks the same mine up
 // and moves it. The upgrade's reply puts the upgraded mine in the player's hand where it was held;

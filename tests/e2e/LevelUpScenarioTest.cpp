@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "Graphics/RgbaImage.h"
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -302,8 +304,13 @@ struct PlacementRoute {
     std::function<bool(ScenarioDriver&)> open;
     // The object taken out there: the field takes the order.
     std::function<bool(ScenarioDriver&)> takeOut;
-    // What the store keeps of the object's source: unchanged by a placement that ends unpaid.
+    // What the store keeps of the object's source.
     std::function<int64_t(const PropertyTree&)> source;
+    // The placement's request.
+    const char* request;
+    // Set down with the placement's confirm: what one placement takes from the source (read before
+    // the take); else the player cancels it and nothing is taken.
+    std::function<int64_t()> confirmedCost;
 };
 
 constexpr int32_t kBagMine = 1002;
@@ -321,8 +328,8 @@ bool FieldWaitsToPlay(const char* kind) {
                        [kind](const FieldEvent& event) { return event.kind == kind; });
 }
 
-// After a popup that arrived while an object was being placed: the field is in its normal mode with
-// its HUD, nothing is being placed, and a tap on the producing mine opens its menu.
+// After a popup that waited for a placement to end: the field is in its normal mode with its HUD,
+// nothing is being placed, and a tap on the producing mine opens its menu.
 void ExpectNormalFieldAnsweringTaps(ScenarioDriver& game, const char* after) {
     SCOPED_TRACE(after);
     SceneMainField& field = *GetSceneMainField();
@@ -347,15 +354,54 @@ void ExpectNormalFieldAnsweringTaps(ScenarioDriver& game, const char* after) {
     field.RefreshObjectBalloons();
 }
 
+bool Placing() {
+    const SceneMainField& field = *GetSceneMainField();
+    return field.Selection().Mode() == kFieldMoveOne &&
+           field.Objects().GetObjectById(field.Placement().Order().previewObjectId) != nullptr;
+}
+
+// The named button of the edit panel on the preview being placed, tapped once.
+bool TapPreviewButton(ScenarioDriver& game, const char* button) {
+    SceneMainField& field = *GetSceneMainField();
+    const RanchOnTileObjectInstance* preview =
+        field.Objects().GetObjectById(field.Placement().Order().previewObjectId);
+    return preview != nullptr && TapEditPanelButton(game, *preview, button, 1);
+}
+
+std::set<int32_t> StoredRecords(const PropertyTree& stored) {
+    std::set<int32_t> numbers;
+    for (int i = 0, size = stored.GetArraySize("FOBJECT"); i < size; ++i)
+        numbers.insert(stored.GetObject("FOBJECT", i)->GetInt("NO"));
+    return numbers;
+}
+
+// The store placed one object since `before`, and the field shows it at the store's cell.
+void ExpectOnePlacedWhereTheStoreHasIt(const PropertyTree& before, const PropertyTree& after) {
+    const std::set<int32_t> earlier = StoredRecords(before);
+    std::vector<const PropertyTree*> added;
+    for (int i = 0, size = after.GetArraySize("FOBJECT"); i < size; ++i) {
+        const PropertyTree* row = after.GetObject("FOBJECT", i);
+        if (earlier.count(row->GetInt("NO")) == 0) added.push_back(row);
+    }
+    ASSERT_EQ(added.size(), 1u) << "the store placed one object";
+    const PropertyTree& row = *added.front();
+    const RanchOnTileObjectInstance* standing =
+        GetSceneMainField()->Objects().FindObjectByRecordNo(row.GetInt("NO"));
+    ASSERT_NE(standing, nullptr) << "the store keeps it, the field shows nothing for it";
+    if (dynamic_cast<const DragonSprite*>(standing) != nullptr) return;  // a dragon walks from its spot
+    EXPECT_EQ(standing->cell.x, row.GetInt("POS_X"));
+    EXPECT_EQ(standing->cell.y, row.GetInt("POS_Y"));
+}
+
 }  // namespace
 
-// A level-up that arrives while the player is placing something ends the placement as its cancel
-// does: the popup leaves the field in its normal mode, nothing is paid or taken from where the object
-// came, and the town answers taps again. The harvest that completes the level is tapped, the screen
-// the object comes from is opened before the harvest's reply comes, and the object is taken out once
-// the level-up waits: the popup opens in the step the placement starts. A quest talk opening while a
-// bag item is being placed ends it the same way.
-TEST(LevelUpScenario, APopupArrivingWhileAnObjectIsPlacedEndsThePlacementUnpaid) {
+// A level-up that arrives while the player is placing something waits until the placement has ended,
+// by the player's confirm and its reply or by their cancel: what the player holds is never ended by a
+// popup. The harvest that completes the level is tapped, the screen the object comes from is opened
+// before the harvest's reply comes, and the object is taken out once the level-up waits. A set-down
+// object stands where the store has it, paid once; a cancelled one is taken from nowhere. A quest
+// talk arriving while a bag item is being placed waits the same way.
+TEST(LevelUpScenario, AFieldEventArrivingWhileAnObjectIsPlacedWaitsUntilThePlacementEnds) {
     constexpr int kReadyMine = 4;
     const StoreDataFolder kept;
     ScenarioDriver::Options first;
@@ -365,21 +411,25 @@ TEST(LevelUpScenario, APopupArrivingWhileAnObjectIsPlacedEndsThePlacementUnpaid)
 
     const PlacementRoute routes[] = {
         {"a bag item", OpenBag, TakeOutOfTheBag,
-         [](const PropertyTree& stored) { return StoredItems(stored, kBagMine); }},
+         [](const PropertyTree& stored) { return StoredItems(stored, kBagMine); }, "inven/place",
+         [] { return int64_t{1}; }},
         {"a stored dragon", OpenStorage, [](ScenarioDriver& game) { return game.Tap(StorageSlot()); },
-         [](const PropertyTree& stored) { return int64_t{stored.GetArraySize("DRAGON_IN_INVENTORY")}; }},
+         [](const PropertyTree& stored) { return int64_t{stored.GetArraySize("DRAGON_IN_INVENTORY")}; },
+         "dragon/get_dragoninven", nullptr},
         {"a hatchling", ShowHatchedEgg,
          [](ScenarioDriver& game) {
              return game.Tap("PlaceButton_MatingResult") &&
                     game.WaitForScene(SceneDragonNewName::kSceneName) && game.StepFrames(2) &&
                     game.Tap("DoneButton_DragonNewName");
          },
-         [](const PropertyTree& stored) { return int64_t{stored.GetInt("LAIR_COUNT")}; }},
+         [](const PropertyTree& stored) { return int64_t{stored.GetInt("LAIR_COUNT")}; }, "lair/place",
+         nullptr},
         {"a shop purchase", [](ScenarioDriver& game) { return OpenShopTab(game, 1); },
          [](ScenarioDriver& game) {
              return game.Tap("BuyButton_ShopCatalog_" + std::to_string(kShopBuilding));
          },
-         [](const PropertyTree& stored) { return stored.GetInt64("T", 2); }},
+         [](const PropertyTree& stored) { return stored.GetInt64("T", 2); }, "shop/buynplace",
+         [] { return GameStateManager::Get().GetShopItemPrice(kShopBuilding); }},
     };
     for (const PlacementRoute& route : routes) {
         SCOPED_TRACE(route.name);
@@ -404,36 +454,66 @@ TEST(LevelUpScenario, APopupArrivingWhileAnObjectIsPlacedEndsThePlacementUnpaid)
             << "the harvest's reply brought the level-up while the screen was open";
         const std::unique_ptr<PropertyTree> before = StoredOwnTown(game);
         ASSERT_NE(before, nullptr);
+        const int64_t cost = route.confirmedCost ? route.confirmedCost() : 0;
         ASSERT_TRUE(route.takeOut(game));
-        ASSERT_TRUE(
-            game.WaitUntil([] { return SceneManager::Get().IsSceneShown(SceneLevelUp::kName); }, 120));
+        ASSERT_TRUE(game.WaitUntil(Placing, 120));
+        ASSERT_TRUE(game.StepFrames(60));
+        EXPECT_TRUE(Placing()) << "the placement is still in hand";
+        EXPECT_FALSE(SceneManager::Get().IsSceneShown(SceneLevelUp::kName)) << "the level-up waits";
+        EXPECT_TRUE(FieldWaitsToPlay("levelup"));
+        EXPECT_FALSE(
+            game.SaveShot(std::string("LevelUpScenario.WaitsBehindAPlacement.") + route.name).empty());
+        if (route.confirmedCost) {
+            ASSERT_TRUE(TapPreviewButton(game, "ConfirmButton_EditScene"));
+            ASSERT_TRUE(game.WaitUntil([&] { return CountRequests(game, route.request) == 1; }, 600));
+            ASSERT_TRUE(game.StepFrames(10));
+            // A bag item with more left is offered again once the first is set down: the player
+            // declines the next one.
+            if (Placing()) {
+                EXPECT_FALSE(SceneManager::Get().IsSceneShown(SceneLevelUp::kName))
+                    << "the next one is in hand";
+                ASSERT_TRUE(TapPreviewButton(game, "CancelButton_EditScene"));
+            }
+        } else {
+            ASSERT_TRUE(TapPreviewButton(game, "CancelButton_EditScene"));
+        }
+        ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsSceneShown(SceneLevelUp::kName); }, 120))
+            << "the level-up plays once the placement has ended";
         ASSERT_TRUE(game.StepFrames(2));
         EXPECT_EQ(field.Selection().Mode(), kFieldNormal) << "under the popup";
-        EXPECT_FALSE(game.SaveShot(std::string("LevelUpScenario.OverAPlacement.") + route.name).empty());
+        EXPECT_FALSE(game.SaveShot(std::string("LevelUpScenario.AfterAPlacement.") + route.name).empty());
         ASSERT_TRUE(game.Tap("OKButton_LevelUp"));
         ASSERT_TRUE(game.WaitUntil([] { return TopIs(SceneMainField::kSceneName); }, 120));
         ExpectNormalFieldAnsweringTaps(game, "after the level-up");
-        EXPECT_FALSE(game.SaveShot(std::string("LevelUpScenario.AfterAPlacement.") + route.name).empty());
         const std::unique_ptr<PropertyTree> after = StoredOwnTown(game);
         ASSERT_NE(after, nullptr);
-        EXPECT_EQ(route.source(*after), route.source(*before)) << "nothing paid, nothing taken out";
-        for (const char* placing : {"inven/place", "dragon/get_dragoninven", "lair/place", "shop/buynplace"})
-            EXPECT_EQ(CountRequests(game, placing), 0) << placing;
+        EXPECT_EQ(GameStateManager::Get().GetMyTown()->level, 3);
+        EXPECT_EQ(route.source(*after), route.source(*before) - cost) << "paid once, or nothing taken";
+        EXPECT_EQ(CountRequests(game, route.request), route.confirmedCost ? 1 : 0);
+        if (route.confirmedCost) {
+            ExpectOnePlacedWhereTheStoreHasIt(*before, *after);
+        } else {
+            EXPECT_EQ(StoredRecords(*after), StoredRecords(*before)) << "nothing placed";
+        }
         if (std::string_view(route.name) != "a bag item") continue;
 
-        // The bag item taken out again, and a quest talk opening while it is being placed.
+        // The bag item taken out again, and a quest talk arriving while it is being placed.
         ASSERT_TRUE(OpenBag(game));
         ASSERT_TRUE(TakeOutOfTheBag(game));
-        ASSERT_TRUE(game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; }, 60));
+        ASSERT_TRUE(game.WaitUntil(Placing, 60));
         ASSERT_TRUE(game.StepFrames(40));
         SceneNPCTalk::Get().firstEntry = true;  // as the login leaves it for a player the prologue awaits
         field.EventQueue().Add(FieldEvent{"quest", {"4002"}});
+        ASSERT_TRUE(game.StepFrames(60));
+        EXPECT_TRUE(Placing()) << "the placement is still in hand";
+        EXPECT_FALSE(SceneManager::Get().IsSceneShown(SceneNPCTalk::kSceneName)) << "the talk waits";
+        const int64_t bagBeforeCancel = StoredItems(*StoredOwnTown(game), kBagMine);
+        ASSERT_TRUE(TapPreviewButton(game, "CancelButton_EditScene"));
         ASSERT_TRUE(game.WaitForScene(SceneNPCTalk::kSceneName));
         // A first talk shows its page after a pause.
         ASSERT_TRUE(game.WaitUntil([] { return SceneNPCTalk::Get().widgetsBuilt; }, 120));
         ASSERT_TRUE(game.StepFrames(2));
-        EXPECT_EQ(field.Selection().Mode(), kFieldNormal) << "under the talk";
-        EXPECT_FALSE(game.SaveShot("LevelUpScenario.TalkOverAPlacement").empty());
+        EXPECT_FALSE(game.SaveShot("LevelUpScenario.TalkAfterAPlacement").empty());
         for (int page = 0; page < 12 && TopIs(SceneNPCTalk::kSceneName); ++page) {
             ASSERT_TRUE(game.TapAt(480, 200));
             ASSERT_TRUE(game.StepFrames(10));
@@ -447,7 +527,7 @@ TEST(LevelUpScenario, APopupArrivingWhileAnObjectIsPlacedEndsThePlacementUnpaid)
         ExpectNormalFieldAnsweringTaps(game, "after the quest talk");
         const std::unique_ptr<PropertyTree> talked = StoredOwnTown(game);
         ASSERT_NE(talked, nullptr);
-        EXPECT_EQ(StoredItems(*talked, kBagMine), StoredItems(*before, kBagMine));
-        EXPECT_EQ(CountRequests(game, "inven/place"), 0);
+        EXPECT_EQ(StoredItems(*talked, kBagMine), bagBeforeCancel) << "the cancelled one is still in the bag";
+        EXPECT_EQ(CountRequests(game, "inven/place"), 1) << "the one set down before";
     }
 }

@@ -130,7 +130,7 @@ TEST(MissionBattlePlaybackScenario, AShopAnswerLeavesWithBothSlotsEmpty) {
     EXPECT_EQ(BattleRequests(game, "mission/finish"), 0) << "no finish for a battle left for the shop";
 }
 
-// 体力饮料 (the start items' fourth tile, 1004) bought against 暗影龙: the fourth blow, which fells
+// 生命药水 (the start items' fourth tile, 1004) bought against 暗影龙: the fourth blow, which fells
 // the dragon without it, brings it back to its full HP on the screen, and the dragon falls only at
 // the eighth turn, where the script is played again. The start is tapped twice, in each form; the store
 // takes the fight's price and the potion's 2 energy once.

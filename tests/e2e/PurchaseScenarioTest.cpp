@@ -67,11 +67,11 @@ TEST(PurchaseScenario, ARecordLeftByAnEarlierRunIsSentAtTheFirstScanAndCreditedO
     }});
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.WaitUntil(LoggedIn, 1200));
-    ASSERT_TRUE(game.Tap("pnl_title_message"));
-    ASSERT_TRUE(game.WaitForScene("MainField"));
-    EXPECT_TRUE(fs::exists(RecordPath(documents))) << "nothing is sent before the first scan";
-
     const int64_t startMs = FrameLoop::Main().StartTimeMs();
+    const int64_t loggedInAfterMs = GetTimeMs() - startMs;
+
+    // The player stays on the title: the record goes at the first scan, wherever the player is. A
+    // login that took longer than the scan's interval (a loaded machine) meets that scan at once.
     bool loadingShown = false;
     ASSERT_TRUE(game.WaitUntil(
         [&] {
@@ -81,22 +81,28 @@ TEST(PurchaseScenario, ARecordLeftByAnEarlierRunIsSentAtTheFirstScanAndCreditedO
         2400));
     const int64_t answeredAfterMs = GetTimeMs() - startMs;
     // The rescan clock starts with the platform facade, a little before the frame loop.
-    EXPECT_GE(answeredAfterMs, 28000);
-    EXPECT_LT(answeredAfterMs, 32000) << "sent at the first scan";
+    EXPECT_GE(answeredAfterMs, 28000) << "nothing is sent before the first scan";
+    EXPECT_LT(answeredAfterMs, std::max<int64_t>(loggedInAfterMs, 30000) + 2000) << "sent at the first scan";
     EXPECT_FALSE(loadingShown) << "a record of an earlier run is sent silently";
 
     PropertyTree state;
     ASSERT_TRUE(state.Parse(game.Server()->BillingState()));
     EXPECT_EQ(state.GetObject("orders")->GetInt(kOrderId), 1);
+    EXPECT_EQ(state.GetInt("refused"), 0);
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, 50 + 60) << "the server's status array";
-    const UIElement* cash = GetSceneMainField()->Hud().FindHudWidget("cash_count");
-    ASSERT_NE(cash, nullptr);
-    EXPECT_EQ(cash->GetText(), "110") << "the field's HUD shows the credited cash";
-
     ASSERT_TRUE(game.WaitForScene(ScenePopup::kName, 10));
     ASSERT_TRUE(game.StepFrames(3));
     EXPECT_FALSE(game.SaveShot().empty());
-    EXPECT_EQ(state.GetInt("refused"), 0);
+
+    ASSERT_TRUE(game.Tap("Button_Popup_OK"));
+    ASSERT_TRUE(game.Tap("pnl_title_message"));
+    ASSERT_TRUE(game.WaitForScene("MainField"));
+    const UIElement* cash = GetSceneMainField()->Hud().FindHudWidget("cash_count");
+    ASSERT_NE(cash, nullptr);
+    EXPECT_EQ(cash->GetText(), "110") << "the field's HUD shows the credited cash";
+    PropertyTree after;
+    ASSERT_TRUE(after.Parse(game.Server()->BillingState()));
+    EXPECT_EQ(after.GetObject("orders")->GetInt(kOrderId), 1) << "credited once";
 }
 
 // The login reply of the sample town, for another account.

@@ -103,6 +103,15 @@ TEST(QuestScenario, ANewQuestOfTheStripTellsItsStartPageByPage) {
     EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "1");
     EXPECT_EQ(field.QuestInfo().OpenQuestId(), 4002);
     EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGQuestInfo));
+    // The finish-now button shows one ruby mark: the price font draws its minus as the mark.
+    const UIElement* finish = game.FindWidget("CashFinishPanel_QuestList");
+    ASSERT_NE(finish, nullptr);
+    const UIElement* price = SceneManager::FindChildByName(finish, "unlock_cost", true);
+    ASSERT_NE(price, nullptr);
+    EXPECT_TRUE(price->GetText().starts_with("-")) << price->GetText();
+    const UIElement* icon = SceneManager::FindChildByName(finish, "icon_cash", true);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->IsRender()) << "a second ruby mark before the price";
     game.SaveShot("QuestScenario.StartTold");
 }
 

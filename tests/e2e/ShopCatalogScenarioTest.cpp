@@ -166,6 +166,23 @@ void ExpectLockedCardsInfoOpens(ScenarioDriver& game) {
     EXPECT_EQ(info.GetChild("unit_name")->GetText(), GetDataManager()->shopItems.at(kLab).script);
     ExpectInfoStandsOverItsCardAlone(*panel, info, kLab);
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.LockedCardInfo").empty());
+    // The information keeps the card's requirement where its buy button stands, and sells nothing:
+    // the player taps its own button's place.
+    const UIElement* plate = SceneManager::FindChildByName(&info, "req_plate", true);
+    ASSERT_NE(plate, nullptr) << "the requirement's plate over the information";
+    EXPECT_TRUE(plate->IsRender());
+    const UIElement* level = SceneManager::FindChildByName(plate, "req_level", true);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetText(), "-  30");
+    const UIElement* buy = SceneManager::FindChildByName(&info, "BuyButton_ShopCatalog_2023", true);
+    ASSERT_NE(buy, nullptr);
+    EXPECT_FALSE(buy->IsRender()) << "no purchase offered";
+    const UIRect buyBox = ScreenBox(*buy);
+    ASSERT_TRUE(game.TapAt(buyBox.x + buyBox.width / 2, buyBox.y + buyBox.height / 2));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), SceneShopCatalog::kSceneName)
+        << "no popup, no placement";
+    EXPECT_EQ(GetSceneMainField()->Placement().Order().kind, -1);
     // The information's own "?", over the card's, once the player has seen it.
     const UIRect again = ScreenBox(*info.GetChild("InfoButton_ShopCatalog"));
     ASSERT_TRUE(game.TapAt(again.x + again.width / 2, again.y + again.height / 2));
@@ -455,6 +472,12 @@ TEST(ShopCatalogScenario, AnItemAndRubiesAreBoughtOnceEachThenTheShopIsLeft) {
     // player reads that it opens the gold box, not that it is sold out.
     ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
     ASSERT_EQ(HeldItem(own, 3007), 0);
+    // The card names the key as the warning does.
+    const UIElement* keyCard = game.FindWidget("Slot_ShopCatalog_2021");
+    ASSERT_NE(keyCard, nullptr);
+    const UIElement* keyName = SceneManager::FindChildByName(keyCard, "unit_name", true);
+    ASSERT_NE(keyName, nullptr);
+    EXPECT_EQ(keyName->GetText(), "金钥匙");
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2021"));
     ASSERT_TRUE(game.WaitForScene("Popup"));
     EXPECT_EQ(SceneManager::Get().GetScenePopup()->Current()->message, "金钥匙要和金宝箱一起使用。");

@@ -21,13 +21,17 @@ std::string RunCommandsServerLine() {
     return {};
 }
 
-RunCommandsServer::RunCommandsServer(const std::string& line) {
+RunCommandsServer::RunCommandsServer(const std::string& line, bool shellWaits) {
     const std::string script = folder.path + "/start.sh";
+    const std::string portFile = folder.path + "/port";
     std::ofstream(script) << "cd '" << SourcePath("") << "'\nserver='"
                           << BuildPath("tools/testserver/dragontown_testserver") << "'\nport_file='"
-                          << folder.path << "/port'\nserver_data='" << folder.path << "/data'\n"
+                          << portFile << "'\nserver_data='" << folder.path << "/data'\n"
                           << line << " >'" << folder.path << "/out' 2>'" << folder.path << "/err' &\n"
-                          << "echo $! >'" << folder.path << "/pid'\nwait\n";
+                          << "echo $! >'" << folder.path << "/pid'\n"
+                          << (shellWaits ? "wait\n"
+                                         : "for _ in $(seq 400); do [ -s '" + portFile +
+                                               "' ] && break; sleep 0.025; done\n");
     std::system(("bash '" + script + "' &").c_str());
     for (int i = 0; i < 400 && (pid <= 0 || port <= 0); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));

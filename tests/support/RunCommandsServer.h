@@ -8,9 +8,10 @@
 // The line of scripts/run.sh that starts the server, without its "&"; "" when there is none.
 std::string RunCommandsServerLine();
 
-// Started by a shell that waits for it, with the script's variables; stopped with SIGTERM at the end.
+// Started with the script's variables by a shell that waits for it, or by one that ends once the
+// server listens; stopped with SIGTERM at the end.
 struct RunCommandsServer {
-    explicit RunCommandsServer(const std::string& line = RunCommandsServerLine());
+    explicit RunCommandsServer(const std::string& line = RunCommandsServerLine(), bool shellWaits = true);
     ~RunCommandsServer();
     RunCommandsServer(const RunCommandsServer&) = delete;
     RunCommandsServer& operator=(const RunCommandsServer&) = delete;

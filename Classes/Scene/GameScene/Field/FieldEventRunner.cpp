@@ -163,11 +163,10 @@ void ShowServerMessage(const FieldEvent& event) {
 }  // namespace
 
 void FieldEventRunner::Run() {
-    if (!scene_.IsShown() || selection_.Mode() == kFieldEditTown) return;
+    if (!scene_.IsShown() || HoldsEvents()) return;
     if (startFlags_.OpenNextScreen()) return;
     size_t movedBack = 0;
-    while (!eventQueue_.Empty() && eventQueue_.Size() > movedBack && scene_.IsShown() &&
-           selection_.Mode() != kFieldEditTown) {
+    while (!eventQueue_.Empty() && eventQueue_.Size() > movedBack && scene_.IsShown() && !HoldsEvents()) {
         FieldEvent event = *eventQueue_.TakeFront();
         if (scene_.IsFriendFieldMode() && WaitsWhileVisiting(event)) {
             eventQueue_.PutBack(std::move(event));
@@ -177,6 +176,13 @@ void FieldEventRunner::Run() {
         if (!Play(event)) LogPrintf("field event %s has no effect here\n", event.kind.c_str());
         return;
     }
+}
+
+bool FieldEventRunner::HoldsEvents() const {
+    // What the player holds (the town being edited, an object being placed) ends only by their own
+    // tap or its reply: a popup played over it would end it, so events wait until it has ended.
+    const int32_t mode = selection_.Mode();
+    return mode == kFieldEditTown || mode == kFieldMoveOne;
 }
 
 bool FieldEventRunner::Play(const FieldEvent& event) {

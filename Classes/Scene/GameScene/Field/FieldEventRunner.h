@@ -48,6 +48,8 @@ public:
     bool Play(const FieldEvent& event);
 
 private:
+    // Whether the field holds every event back: while the town is edited or an object is placed.
+    bool HoldsEvents() const;
     void ShowRewardEffect(int32_t kind, int32_t id, int32_t amount, int32_t objectNo);
     void PlayLevelUp(int32_t level);
     void PlayDragonLevelUp(int32_t objectNo);

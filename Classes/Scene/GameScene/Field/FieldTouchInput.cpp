@@ -203,7 +203,11 @@ void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tr
         }
     }
     pressOnSelected_ = false;
+    // A button of the object being placed (its cancel, its confirm) ends the placement as it takes
+    // the release: the release is the button's, not a tap on the preview it removed.
+    const bool wasPlacing = world_.selection.Mode() == kFieldMoveOne;
     const uint32_t tapped = ChooseTappedObject(touchId, ToField(screen), hud, travel);
+    if (wasPlacing) return;
     // The field itself taps (an object, a land, a menu closed) only for a press made once the
     // field had been on top long enough to be seen, as its widgets click only then.
     if (!SceneManager::Get().IsPressAfterReady(touchId)) return;

@@ -106,6 +106,21 @@ void NPCSprite::SeatLine(UIElement& tell, const UIElement& back) const {
             area.controls.push_back({mark.x - kLineMargin, mark.y - kLineMargin, mark.width + 2 * kLineMargin,
                                      mark.height + 2 * kLineMargin});
         }
+        // Two walkers talking side by side: a line steps aside from the lines of the walkers made
+        // before it too, which stay where they are, so no line covers another.
+        for (const auto& [otherId, other] : neighbours->Objects()) {
+            if (otherId >= id || other == nullptr) continue;
+            const UIElement* line = other->GetChildElement(kTell);
+            const UIElement* otherBack = line != nullptr ? line->GetChild("balloon") : nullptr;
+            if (otherBack == nullptr || !line->IsRender()) continue;
+            const UIPoint from = other->ChildAnchor(*line, other->GetBalloonAnchor());
+            const UIPoint lineAt = line->GetPosition();
+            const UIPoint backAt = otherBack->GetPosition();
+            const UISize backSize = otherBack->GetSize();
+            area.controls.push_back({from.x + lineAt.x + backAt.x - kLineMargin,
+                                     from.y + lineAt.y + backAt.y - kLineMargin,
+                                     backSize.width + 2 * kLineMargin, backSize.height + 2 * kLineMargin});
+        }
     }
     const UIPoint move =
         MenuPlacement::ClearOfControls({left + shift, anchor.y + at.y, size.width, size.height}, area);

@@ -474,9 +474,15 @@ void RanchOnTileObjectManager::ArrangeLayers(uint32_t onTopId) {
     layersOnTopId_ = onTopId;
     layers_.clear();
     layers_.reserve(2 * (landDrawList_.size() + objectDrawList_.size()));
-    // The land pass goes under the object pass.
+    // The land pass goes under the object pass. What the player holds (a preview being placed, an
+    // object picked up in town edit) is drawn over the town: behind a house it would be hidden, and
+    // only its buttons would show.
     for (const auto& [key, id] : landDrawList_) layers_.push_back({Layer::Land, id});
-    for (const auto& [key, id] : objectDrawList_) layers_.push_back({Layer::Picture, id});
+    const uint32_t held = HeldObjectId();
+    for (const auto& [key, id] : objectDrawList_) {
+        if (id != held) layers_.push_back({Layer::Picture, id});
+    }
+    if (held != kNoObjectId) layers_.push_back({Layer::Picture, held});
     // Each object's children once. The dragons' cards and balloons come after the buildings': a
     // dragon walks in front of the buildings, and its card (a mating receipt with the partner's
     // picture and name) would otherwise lie under the small balloons of the buildings in front of it.
@@ -540,6 +546,12 @@ bool RanchOnTileObjectManager::SkipsDragonAtResearch(const RanchOnTileObjectInst
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     const DragonData* data = town != nullptr ? town->GetDragonData(dragon->dragonNo) : nullptr;
     return data != nullptr && data->researchId != -1;
+}
+
+uint32_t RanchOnTileObjectManager::HeldObjectId() const {
+    const uint32_t selected = field_ != nullptr ? field_->Selection().ObjectId() : kNoObjectId;
+    const RanchOnTileObjectInstance* object = GetObjectById(selected);
+    return object != nullptr && object->IsSelectedForEditing() ? selected : kNoObjectId;
 }
 
 uint32_t RanchOnTileObjectManager::PickObjectAt(UIPoint world) const {

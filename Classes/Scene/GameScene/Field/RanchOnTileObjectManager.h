@@ -96,6 +96,9 @@ public:
     // Sorts the objects by depth and lays out the layers, with the children of onTopId last.
     void RebuildDrawOrder(uint32_t onTopId = kNoObjectId);
     const std::vector<DrawnLayer>& Layers() const { return layers_; }
+    // The object the player holds (the selected one while placing or editing the town), whose
+    // picture the layers draw over the town; kNoObjectId when nothing is held.
+    uint32_t HeldObjectId() const;
     void DrawObjects();
     // Both passes over the children (balloons and menus, then the rising figures), those of lastId
     // on top.

@@ -71,6 +71,9 @@ void ShowQuestButtons(UIPanel& group, const QuestMasterRecord& quest, int32_t to
     ok->SetPosition(cashX + (cashX + completeX) / 2, ok->GetPosition().y);
     SetTextOf(cash, "unlock_cost",
               std::to_string(-FieldQuestInfo::QuestCashPrice(quest.unlock_currency_amount, total, met)));
+    // The price font draws the price's minus as the ruby mark: the button's own ruby icon would be a
+    // second one.
+    if (UIElement* icon = field_hud::Below(cash, "icon_cash")) icon->SetRender(false);
 }
 
 }  // namespace

@@ -83,6 +83,9 @@ public:
     static int32_t LeadingNumber(std::string_view text);
     // The information panel a card of the tab opens: the size of the tab's cards.
     static const char* InfoTemplate(int32_t tab);
+    // The requirement's plate of the tab's lock overlay, the level written on it, on its own: the
+    // information of a locked card shows it where its buy button would stand.
+    static std::unique_ptr<UIElement> LockPlate(int32_t tab, int32_t level);
 
     // Members that live for the run (the scene is never deleted).
     int32_t startTab = 0;  // the tab shown; openers write it before opening the shop

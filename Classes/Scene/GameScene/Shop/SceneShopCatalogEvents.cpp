@@ -92,7 +92,8 @@ void SceneShopCatalog::ToggleInfo(int32_t shopId) {
     // A card the town's level still locks carries "_d" after its id; its "?" tells what it is all the same.
     const std::string slot = "Slot_ShopCatalog_" + std::to_string(shopId);
     const UIElement* unit = panel ? panel->GetChild(slot) : nullptr;
-    if (unit == nullptr && panel != nullptr) unit = panel->GetChild(slot + "_d");
+    const bool locked = unit == nullptr && panel != nullptr && panel->GetChild(slot + "_d") != nullptr;
+    if (locked) unit = panel->GetChild(slot + "_d");
     // Each tab's cards take information of their own size, known by one name wherever it came from.
     std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kSceneName, InfoTemplate(startTab));
     if (made != nullptr) made->SetName("InfoUnit_ShopCatalog");
@@ -128,6 +129,16 @@ void SceneShopCatalog::ToggleInfo(int32_t shopId) {
         if (UIElement* button = info->GetChild("InfoButton_ShopCatalog")) {
             button->SetTag("InfoButton_ShopCatalog");
             button->SetName("InfoButton_ShopCatalog_" + id);
+        }
+        if (locked) {
+            // The information of a locked card sells nothing: the requirement's plate stands where
+            // its buy button would.
+            if (buy != nullptr) {
+                buy->SetRender(false);
+                buy->SetTouchable(false);
+            }
+            if (std::unique_ptr<UIElement> plate = LockPlate(startTab, row->second.required_town_level))
+                info->AddChild(std::move(plate));
         }
         std::string background;
         if (buy != nullptr && IsTreasureBoxGroupItem(shopId, background)) {

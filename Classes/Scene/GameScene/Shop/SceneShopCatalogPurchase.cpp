@@ -41,6 +41,13 @@ void SceneShopCatalog::TryPurchase(int32_t shopId) {
     const TownObject* town = GameStateManager::Get().GetMyTown();
     if (found == shop.end() || town == nullptr) return;
     const ShopMasterRecord& row = found->second;
+    // A row the town's level still locks is refused for its level, before any other check: the
+    // server refuses it too, and a building would otherwise be set down before the refusal.
+    if (shop_catalog::LockedByTownLevel(row, town->level)) {
+        SceneManager::Get().ShowBox(
+            OkNotice(FormatText(::GetText("SceneShopCatalog.0032"), row.required_town_level)));
+        return;
+    }
     const GameConstants& constants = GameStateManager::Get().constants;
     if (HasTag(row.string_id, "/dragon_slot_up/")) {
         if (town->maxDragon >= constants.MAX_DRAGON_CNT) {

@@ -218,6 +218,15 @@ void ShowPrice(UIPanel& unit, const ShopMasterRecord& row) {
     ShowOrHideIfPresent(unit.GetChild("price_icon_gold"), row.currency_type != CURRENCY_CASH);
 }
 
+// The tab's lock overlay with the level the row requires on its plate.
+std::unique_ptr<UIElement> MakeLockOverlay(const char* lockTemplate, int32_t level) {
+    std::unique_ptr<UIElement> lock = SceneManager::Get().CreateUIElement(kGroup, lockTemplate);
+    if (lock)
+        SetTextOf(SceneManager::FindChildByName(lock.get(), "req_level", true),
+                  "-  " + std::to_string(level));
+    return lock;
+}
+
 // Price, store-product amount and the lock overlay; returns the overlay when the row is locked.
 std::unique_ptr<UIElement> FillPriceAndLock(UIPanel& unit, const ShopMasterRecord& row,
                                             const char* lockTemplate) {
@@ -245,12 +254,8 @@ std::unique_ptr<UIElement> FillPriceAndLock(UIPanel& unit, const ShopMasterRecor
     }
     std::unique_ptr<UIElement> lock;
     const TownObject* town = GameStateManager::Get().GetMyTown();
-    if (town != nullptr && town->level < row.required_town_level) {
-        lock = SceneManager::Get().CreateUIElement(kGroup, lockTemplate);
-        if (lock)
-            SetTextOf(SceneManager::FindChildByName(lock.get(), "req_level", true),
-                      "-  " + std::to_string(row.required_town_level));
-    }
+    if (town != nullptr && shop_catalog::LockedByTownLevel(row, town->level))
+        lock = MakeLockOverlay(lockTemplate, row.required_town_level);
     ShowPrice(unit, row);
     return lock;
 }
@@ -272,6 +277,12 @@ void FillBadge(UIPanel& unit, const ShopMasterRecord& row) {
 
 // The tall information stood over the card above a short card too, and past a narrow card's edge.
 const char* SceneShopCatalog::InfoTemplate(int32_t tab) { return LookOf(tab).info; }
+
+std::unique_ptr<UIElement> SceneShopCatalog::LockPlate(int32_t tab, int32_t level) {
+    std::unique_ptr<UIElement> lock = MakeLockOverlay(LookOf(tab).lock, level);
+    auto* overlay = dynamic_cast<UIPanel*>(lock.get());
+    return overlay != nullptr ? overlay->RemoveChild("req_plate") : nullptr;
+}
 
 std::vector<int32_t> SceneShopCatalog::ListedRows(int32_t tab) const {
     struct Entry {

@@ -148,7 +148,12 @@ bool PatchInstallJournal::FinishInterrupted() {
 void PatchInstallJournal::Purge() {
     ClearDirectory(GetCachesPath(kPatchFolderName), false);
     ClearDirectory(GetCachesPath(PatchManager::kStageFolder), false);
+    // With the patches gone the bundle's data is in force, and its versions are the ones recorded, as
+    // when the start drops patches older than the bundle. The old copy goes first: a write that fails
+    // leaves none, which reads as the bundle's too.
     RemoveCachesFile(kCurrentVersionFileName);
+    const DataVersions bundle = DataVersions::Unpack(ReadBundleVersions());
+    WriteCurrentVersion(bundle.csv, bundle.patch);
     RemoveCachesFile(kFileName);
     RemoveCachesFile(PatchCacheCheck::kManifestName);
 }

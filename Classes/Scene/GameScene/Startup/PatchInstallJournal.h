@@ -42,7 +42,8 @@ public:
     // At start-up (InitCurrentVersion), before any resource is read: finishes an interrupted installation, or
     // purges the installed patches when that is impossible. True when nothing was left to do or it finished.
     static bool FinishInterrupted();
-    // Empties the patch folder and the stage and forgets the installed versions and the journal.
+    // Empties the patch folder and the stage, forgets the journal, and records the bundle's versions
+    // as the installed ones.
     static void Purge();
 };
 

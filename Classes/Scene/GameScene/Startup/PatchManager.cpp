@@ -72,6 +72,10 @@ const char* PatchErrorName(int32_t code) {
             return "PATCH_ERROR_LIST_NAME";
         case 907:
             return "PATCH_ERROR_ENTRY_SIZE";
+        case 908:
+            return "PATCH_ERROR_FILE_REFUSED";
+        case 909:
+            return "PATCH_ERROR_ENTRY_TWICE";
         case 911:
             return "PATCH_ERROR_UNZIP_COUNT";
         case 912:
@@ -258,7 +262,7 @@ void PatchManager::InstallPatches() {
     }
     if (Stopped()) return;
     if (const int32_t error = ProcessFileLists(); error != 0) return Fail(error, 4);
-    if (!InstallStagedFiles()) return Fail(-1, 4);
+    if (const int32_t error = InstallStagedFiles(); error != 0) return Fail(error, 4);
     const auto lines = static_cast<int64_t>(listLines_.size());
     SetPatchState(4, 0, lines, lines);
     ClearTmpFolder();
@@ -295,7 +299,7 @@ int32_t PatchManager::ProcessFileLists() {
 // Everything that can refuse the patch is checked while nothing is installed yet: two entries of
 // one name (in one archive or across them) and a name that is a folder in the patch folder. Then
 // the journal is written and the moves run; an interruption is finished at the next start.
-bool PatchManager::InstallStagedFiles() {
+int32_t PatchManager::InstallStagedFiles() {
     PatchInstallJournal journal;
     std::set<std::string> seen;
     // The staged pictures share the texture lists read for them.
@@ -303,16 +307,16 @@ bool PatchManager::InstallStagedFiles() {
     for (const std::string& name : stagedNames_) {
         if (!seen.insert(name).second) {
             LogPrintf("Error : patch archives hold two entries of one name; the patch is refused\n");
-            return false;
+            return PATCH_ERROR_ENTRY_TWICE;
         }
         if (IsListFile(name)) continue;
         if (IsDirectory(GetCachesPath(PatchPath(name)))) {
             LogPrintf("Error : a patch entry would replace a folder; the patch is refused\n");
-            return false;
+            return PATCH_ERROR_LIST_NAME;
         }
         if (PatchCacheCheck::IsDamagedFile(GetCachesPath(StagedPath(name)))) {
             LogPrintf("Error : the patch file %s is damaged; the patch is refused\n", name.c_str());
-            return false;
+            return PATCH_ERROR_FILE_REFUSED;
         }
         journal.moves.push_back(name);
     }
@@ -321,14 +325,14 @@ bool PatchManager::InstallStagedFiles() {
     const DataVersions local = DataVersions::Unpack(GetCurrentVersions());
     journal.csvVersion = patchList_.latestCsvVersion >= 0 ? patchList_.latestCsvVersion : local.csv;
     journal.patchVersion = patchList_.latestPatchVersion >= 0 ? patchList_.latestPatchVersion : local.patch;
-    if (!journal.Write()) return false;
+    if (!journal.Write()) return PATCH_ERROR_UNKNOWN;
     // The versions are written before the percent reaches 100, so the title reloads the data only
     // once they describe it.
     const bool applied = journal.Apply([this](int64_t line, int64_t lines) {
         if (line < lines) SetPatchState(4, 0, line, lines);
     });
     if (!applied) PatchInstallJournal::Purge();
-    return applied;
+    return applied ? 0 : PATCH_ERROR_UNKNOWN;
 }
 
 // The percent may stand at 100 already from an earlier check of this run, and then setting it

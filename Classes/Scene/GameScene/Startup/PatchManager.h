@@ -88,7 +88,9 @@ private:
     void InstallPatches();
     // True when the worker is to stop: the check ends without a result, and without a report.
     bool Stopped();
-    bool InstallStagedFiles();
+    // Checks and installs the staged files: 0 when installed, else the code of the check that
+    // refused the patch (PATCH_ERROR_UNKNOWN when the installation itself could not be written).
+    int32_t InstallStagedFiles();
     void Fail(int32_t code, int phase);
     void StorePercent(int32_t percent);
 
