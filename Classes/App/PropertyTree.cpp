@@ -106,6 +106,8 @@ std::optional<int64_t> ToInteger(const cJSON* value, int64_t low, int64_t high, 
     }
     double number = 0;
     if (!ToNumber(value, number, ranges) || std::isnan(number)) return std::nullopt;
+    // Cut before the bounds are asked: 999.5 ms is the 999 its place holds.
+    number = std::trunc(number);
     if (number < static_cast<double>(low) || number > static_cast<double>(high)) return std::nullopt;
     return static_cast<int64_t>(number);
 }

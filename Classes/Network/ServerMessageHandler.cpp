@@ -12,6 +12,11 @@
 
 namespace {
 const std::string kLoading = "Loading";
+
+bool IsLogin(int32_t messageId) {
+    return messageId == ProtocolId::AuthLoginAccount || messageId == ProtocolId::AuthLogin ||
+           messageId == ProtocolId::AuthRelogin;
+}
 }  // namespace
 
 Bytes DecodeResponse(const uint8_t* body, size_t length, const AesKey& key, size_t maxOutput,
@@ -98,6 +103,10 @@ void ServerMessageHandler::HandleRequestFailure(int64_t errorCode, uint64_t pack
     if (NetworkUnit::Get().WasDropped(packetId)) return;
     Net::CloseScene(kLoading);
     NetworkUnit::Get().RemovePending(packetId);
+    OfferRetry(errorCode, messageId);
+}
+
+void ServerMessageHandler::OfferRetry(int64_t errorCode, int32_t messageId) {
     const std::string message = FormatTextLimited(127, GetText(TextKey("ServerMessageHandler", 0)),
                                                   static_cast<long long>(errorCode));
     Net::ShowBox({.message = message,
@@ -137,7 +146,13 @@ void ServerMessageHandler::DispatchResponse(int32_t messageId, PropertyTree& tre
             Net::ReportAnalytics("数据请求失败", {{"ErrorNo", std::to_string(status)},
                                                   {"MessageId", std::to_string(messageId)}});
             Net::CloseScene(kLoading);
-            ReactToServerStatus(status, tree);
+            // A login the server answered but the game cannot read leaves the player without a
+            // town: the way on is to ask again, as after an unreadable reply.
+            if (RefusedWhole(status, tree) && IsLogin(messageId)) {
+                OfferRetry(status, messageId);
+            } else {
+                ReactToServerStatus(status, tree);
+            }
         }
         if (RefusedWhole(status, tree)) return;
     }

@@ -74,6 +74,8 @@ private:
     static bool RefusedWhole(int status, const PropertyTree& tree);
     void ApplyNotifications(PropertyTree& tree);
     void HandleUnreadableReply(const ReceivedResponse& reply);
+    // The popup that asks the request again through the title screen.
+    void OfferRetry(int64_t errorCode, int32_t messageId);
 
     bool beingWritten_ = false;
     std::string answeredBody_;

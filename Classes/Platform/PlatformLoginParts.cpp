@@ -6,10 +6,14 @@
 #include "Platform/TandrelManager.h"
 #include "State/AccountNotices.h"
 #include "State/LoginReplyTable.h"
+#include "State/StatusArray.h"
 
 namespace {
+// The level as the town takes it from the status array (the login is refused before this part
+// when the array cannot be read).
 void ReportAnalyticsAccount(const LoginReply& login) {
-    const int32_t level = login.data.GetInt("T", 0);
+    StatusArray status;
+    const int32_t level = StatusArray::Read(login.data, status) ? status[StatusArray::kLevel] : -1;
     LogPrintf("等级：%d\n", level);
     ReportPlayerAccount(level);
 }

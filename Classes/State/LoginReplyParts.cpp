@@ -1,5 +1,7 @@
 #include "State/LoginReplyParts.h"
 
+#include <cjson/cJSON.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -92,15 +94,34 @@ ServerTimeUse UseOfServerTimeMs(int64_t serverMs) {
     return agrees ? ServerTimeUse::ReplacesLatest : ServerTimeUse::Refused;
 }
 
-// "T" whole seconds and "UT" its milliseconds (0 to 999, 0 when absent), both JSON numbers; nothing
-// when either is missing, a text or out of its range.
+// "T" seconds and "UT" its milliseconds (0 to 999, 0 when absent), read as every reply number is
+// read: a number or a text of one, a fraction cut toward zero, never a range "a~b" or a list.
+// Nothing when either is missing, no number or out of its range.
 std::optional<int64_t> ReadServerTimeMs(const PropertyTree& reply) {
     constexpr int64_t kMaxSeconds = int64_t{1} << 40;  // far past any bound the time is held to
-    const std::optional<int64_t> seconds = ReadWholeNumber(reply, "T", 0, kMaxSeconds);
+    const std::optional<int64_t> seconds = reply.ReadInteger("T", 0, kMaxSeconds);
     const std::optional<int64_t> ms =
-        reply.HasKey("UT") ? ReadWholeNumber(reply, "UT", 0, kMsPerSecond - 1) : std::optional<int64_t>{0};
+        reply.HasKey("UT") ? reply.ReadInteger("UT", 0, kMsPerSecond - 1) : std::optional<int64_t>{0};
     if (!seconds || !ms) return std::nullopt;
     return *seconds * kMsPerSecond + *ms;
+}
+
+// The value under the key as the reply wrote it, cut short for a log line ("none" when absent).
+std::string WrittenValue(const PropertyTree& reply, const char* key) {
+    constexpr size_t kMaxShown = 40;
+    const cJSON* value = cJSON_GetObjectItemCaseSensitive(reply.Node(), key);
+    if (value == nullptr) return "none";
+    char* printed = cJSON_PrintUnformatted(value);
+    std::string text = printed != nullptr ? printed : "";
+    cJSON_free(printed);
+    return text.size() > kMaxShown ? text.substr(0, kMaxShown) + "..." : text;
+}
+
+// The server time a refusal names: the milliseconds read, or what "T" and "UT" hold when they are
+// no time at all.
+std::string NamedServerTime(const PropertyTree& reply, const std::optional<int64_t>& serverMs) {
+    if (serverMs) return std::to_string(*serverMs) + " ms";
+    return "T " + WrittenValue(reply, "T") + ", UT " + WrittenValue(reply, "UT") + ",";
 }
 
 }  // namespace
@@ -114,9 +135,8 @@ void SetClockFromReply(const PropertyTree& reply) {
     const ServerTimeUse use = serverMs ? UseOfServerTimeMs(*serverMs) : ServerTimeUse::Refused;
     if (use == ServerTimeUse::Refused) {
         LogPrintf(
-            "Error : a reply's server time %s ms is not a time the server can be at; the game clock "
-            "stays\n",
-            serverMs ? std::to_string(*serverMs).c_str() : "(not a whole number in range)");
+            "Error : a reply's server time %s is not a time the server can be at; the game clock stays\n",
+            NamedServerTime(reply, serverMs).c_str());
         return;
     }
     SetServerTimeMs(*serverMs);

@@ -34,9 +34,10 @@ inline bool ReadSecondsAsMs(const PropertyTree& row, std::string_view key, int64
     return true;
 }
 
-// The reader of the server time and its milliseconds: a JSON number without a fraction within
-// [lo, hi]. Nothing for a missing key, a text (even "5" or "a~b"), a list (even of one number), a
-// fraction or a number outside the range. lo and hi lie within +-2^53, where a double holds every
+// A number the game wrote itself into a file of its own (a reply's numbers are read by
+// PropertyTree::ReadInteger): a JSON number without a fraction within [lo, hi]. Nothing for a
+// missing key, a text (even "5" or "a~b"), a list (even of one number), a fraction or a number
+// outside the range. lo and hi lie within +-2^53, where a double holds every
 // whole number.
 inline std::optional<int64_t> ReadWholeNumber(const PropertyTree& tree, std::string_view key, int64_t lo,
                                               int64_t hi) {

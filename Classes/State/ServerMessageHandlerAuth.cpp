@@ -95,10 +95,13 @@ void ApplyResumeData(const PropertyTree& reply, const PropertyTree& data, TownOb
         own.dragonInventoryCount = ReadTownCounter(data, "DRAGON_INVENTORY_COUNT");
 }
 
-// The own town's lists the login reads whole; one that is no list, or longer than any town
-// holds, makes the reply damaged before anything of it is applied.
-bool LoginListsReadable(const PropertyTree& data) {
-    return data.IsListOfAtMost("INVEN", TownObject::kMaxInventoryRows) &&
+// The own town's status array and the lists the login reads whole; an array no town can be read
+// from (the login makes the town anew, so it would show level 0 with an empty purse), or a list
+// that is no list or longer than any town holds, makes the reply damaged before anything of it is
+// applied.
+bool LoginTownReadable(const PropertyTree& data) {
+    StatusArray status;
+    return StatusArray::Read(data, status) && data.IsListOfAtMost("INVEN", TownObject::kMaxInventoryRows) &&
            data.IsListOfAtMost("COLLECTION_ITEMS", TownObject::kMaxCollectionItemRows) &&
            GameStateManager::TownRowsWithinBounds(data) && GameStateManager::LoginQuestsWithinBounds(data);
 }
@@ -114,7 +117,7 @@ int HandleAuthLogin(ServerMessageHandler& handler, PropertyTree& reply, int32_t 
     // damaged and nothing changes.
     const PropertyTree* data = reply.GetObject("D");
     if (!data || data->GetInt("NO") < 0) return -1;
-    if (!LoginListsReadable(*data)) return -1;
+    if (!LoginTownReadable(*data)) return -1;
     // A relogin renews the session of the player already playing: a reply for another account
     // is not this player's, and taking it would drop the town on show for a stranger's.
     const int32_t ownAccountNo = GameStateManager::Get().ownAccountNo;

@@ -1,5 +1,7 @@
 #include "State/StatusArray.h"
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -53,6 +55,27 @@ Bounds BoundsOf(StatusArray::Index index) {
     }
 }
 
+// The element as its place reads it: a number within the place's bounds, or one past its cap held
+// to the cap (a server that let a purse run past it still sends a town the player can play, and
+// one figure past its cap must not cost every other figure of the array). Nothing for what no
+// number reads, a number below the place's floor, or one without end.
+std::optional<int64_t> ReadFigure(const PropertyTree& tree, StatusArray::Index index) {
+    const Bounds bounds = BoundsOf(index);
+    if (std::optional<int64_t> value = tree.ReadElement("T", index, bounds.low, bounds.high)) return value;
+    // The same conversion as the reader's; a value it cannot convert reads -1, below every cap.
+    const double number = tree.GetDouble("T", index);
+    if (!std::isfinite(number) || number <= static_cast<double>(bounds.high)) return std::nullopt;
+    // Every later reply carries the same figure until the server's store changes: said once.
+    static std::array<bool, StatusArray::kCount> told{};
+    if (!told[index]) {
+        told[index] = true;
+        LogPrintf(
+            "Warning : a status array's element %d (%.0f) is past its place's cap %lld; it is held there\n",
+            static_cast<int>(index), number, static_cast<long long>(bounds.high));
+    }
+    return bounds.high;
+}
+
 }  // namespace
 
 bool StatusArray::IsTownLevel(int32_t level) { return level >= 1 && level <= HighestTownLevel(); }
@@ -61,8 +84,7 @@ bool StatusArray::Read(const PropertyTree& tree, StatusArray& out) {
     if (tree.IsEmpty() || !tree.IsArray("T") || tree.GetArraySize("T") < kCount) return false;
     StatusArray read;
     for (int i = 0; i < kCount; ++i) {
-        const Bounds bounds = BoundsOf(static_cast<Index>(i));
-        const std::optional<int64_t> value = tree.ReadElement("T", i, bounds.low, bounds.high);
+        const std::optional<int64_t> value = ReadFigure(tree, static_cast<Index>(i));
         if (!value) {
             LogPrintf(
                 "Error : a status array's element %d is no number its place can hold; the array is "

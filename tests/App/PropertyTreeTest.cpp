@@ -162,6 +162,7 @@ TEST(PropertyTree, OnlyATableReadsARangeTextAndTheBoundedReadersAreStrict) {
     for (const PropertyTree* tree : {&reply, &table}) {
         EXPECT_EQ(tree->ReadInteger("TXT", 0, 100), 12);
         EXPECT_EQ(tree->ReadInteger("F", 0, 100), 7);
+        EXPECT_EQ(tree->ReadInteger("F", 0, 7), 7) << "the fraction is cut before the bound is asked";
         EXPECT_EQ(tree->ReadInteger("N", -4, 0), -4);
         for (const auto& [key, low, high] :
              {std::tuple{"R", 0, 10}, std::tuple{"HEX", 0, 100}, std::tuple{"N", -3, 0},

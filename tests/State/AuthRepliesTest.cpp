@@ -27,10 +27,12 @@
 #include "State/ResearchTrailTable.h"
 #include "State/SceneCalls.h"
 #include "State/ServerMessageHandlerAuth.h"
+#include "State/StatusArray.h"
 #include "State/TownObject.h"
 #include "StateTestSupport.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 #include "support/EventsLogin.h"
+#include "support/NetworkRecorder.h"
 #include "support/TempFolders.h"
 
 namespace {
@@ -746,10 +748,11 @@ TEST_F(AuthRepliesTest, OnlyAUsableServerTimeMovesTheGameClock) {
 // Every reply that carries a server time, a town counter or a quest id reads it through the same
 // reader with the same bound, whichever of the four kinds it is (login, relogin, resume,
 // notification), through the real dispatch:
-// - a server time far behind the latest one a reply set (a resume from 2019-01-01 moved the clock
-//   back eight years, and every ready harvest and finished research vanished), "UT" outside
-//   0..999 (it moved the clock by up to 24.8 days) or a time written as text ("a~b" was read as a
-//   random time) leaves the clock, and the rest of the reply is taken;
+// - a server time is read as every reply number is: a number or a text of one, a fraction cut
+//   toward zero; one far behind the latest one a reply set (a resume from 2019-01-01 moved the
+//   clock back eight years, and every ready harvest and finished research vanished), "UT" outside
+//   0..999 (it moved the clock by up to 24.8 days), a range text ("a~b" was read as a random time),
+//   a text of no number or a list leaves the clock, and the rest of the reply is taken;
 // - a counter the login refuses (past 100,000, negative, or text) refuses a resume whole as it
 //   refuses the login, and is not taken from a notification;
 // - an id no quest table holds starts no quest and writes no setting (20 resumes of 100 such ids
@@ -791,12 +794,24 @@ TEST_F(AuthRepliesTest, EveryReplyKindReadsTimesCountersAndQuestIdsAlike) {
          kStays, 2, 6, false},
         {"a resume whose time is a range text", ProtocolId::AuthResume,
          R"({"S":0,"T":"1600000000~2000000000"})", kStays, 2, 6, false},
-        {"a resume whose time is a number text", ProtocolId::AuthResume, R"({"S":0,"T":"1700000600"})",
+        {"a resume whose UT is a range text", ProtocolId::AuthResume, R"({"S":0,"T":1700000600,"UT":"1~5"})",
          kStays, 2, 6, false},
+        {"a resume whose time is a text of no number", ProtocolId::AuthResume, R"({"S":0,"T":"soon"})",
+         kStays, 2, 6, false},
+        {"a resume whose time is a number text", ProtocolId::AuthResume, R"({"S":0,"T":"1700000600"})",
+         1700000600000LL, 2, 6, false},
+        {"a resume whose time is a number text with blanks", ProtocolId::AuthResume,
+         R"({"S":0,"T":" 1700000600 "})", 1700000600000LL, 2, 6, false},
         {"a relogin whose UT is a text", ProtocolId::AuthRelogin,
-         R"({"S":0,"T":1700000600,"UT":"40",)" + d + "}", kStays, 2, 6, false},
-        {"a resume whose time has a fraction", ProtocolId::AuthResume, R"({"S":0,"T":1700000600.5})", kStays,
-         2, 6, false},
+         R"({"S":0,"T":1700000600,"UT":"40",)" + d + "}", 1700000600040LL, 2, 6, false},
+        {"a resume whose time has a fraction", ProtocolId::AuthResume, R"({"S":0,"T":1700000600.5})",
+         1700000600000LL, 2, 6, false},
+        {"a login whose time is a text of a fraction", ProtocolId::AuthLogin,
+         R"({"S":0,"T":"1700000600.9","UT":40,)" + d + "}", 1700000600040LL, 2, 6, false},
+        {"a resume whose UT has a fraction", ProtocolId::AuthResume, R"({"S":0,"T":1700000600,"UT":999.9})",
+         1700000600999LL, 2, 6, false},
+        {"a resume whose time is a fraction from before the floor", ProtocolId::AuthResume,
+         R"({"S":0,"T":1546300799.9})", kStays, 2, 6, false},
         {"a resume whose time is a one-element list", ProtocolId::AuthResume, R"({"S":0,"T":[1700000600]})",
          kStays, 2, 6, false},
         {"a resume whose UT is a one-element list", ProtocolId::AuthResume,
@@ -958,6 +973,37 @@ TEST_F(AuthRepliesTest, ARunOfServerTimesEndsTheGameClockWithinTheBuildsBounds) 
     }
 }
 
+// A refused server time is named in the log as the reply wrote it (a phrase stood where the number
+// belongs), cut short when long, or as the milliseconds read when it is a number out of bounds.
+TEST_F(AuthRepliesTest, ARefusedServerTimeIsNamedInTheLog) {
+    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+    RegisterAuthReplyHandlers();  // as the game's start-up does
+    const struct {
+        std::string reply;
+        std::string logged;  // what the refusal line names
+    } cases[] = {
+        {R"({"S":0,"T":"soon"})", R"(server time T "soon", UT none, is not)"},
+        {R"({"S":0,"T":"1600000000~2000000000","UT":4})",
+         R"(server time T "1600000000~2000000000", UT 4, is not)"},
+        {R"({"S":0,"T":1700000600,"UT":[40]})", "server time T 1700000600, UT [40], is not"},
+        {R"({"S":0,"T":1,"UT":5})", "server time 1005 ms is not"},
+        {R"({"S":0,"T":")" + Repeat("x", 100000) + "\"}",
+         R"(server time T ")" + Repeat("x", 39) + "..., UT none, is not"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.substr(0, 60));
+        std::vector<std::string> lines;
+        SetLogObserver([&](std::string_view text) { lines.emplace_back(text); });
+        PropertyTree reply;
+        ASSERT_TRUE(reply.Parse(c.reply));
+        ServerMessageHandler::Get().DispatchResponse(ProtocolId::AuthResume, reply, c.reply);
+        SetLogObserver({});
+        const auto named = std::ranges::find_if(
+            lines, [&c](const std::string& line) { return line.find(c.logged) != std::string::npos; });
+        EXPECT_NE(named, lines.end()) << testing::PrintToString(lines);
+    }
+}
+
 TEST_F(AuthRepliesTest, Withdrawal) {
     ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
     PropertyTree noData;
@@ -986,7 +1032,8 @@ TEST_F(AuthRepliesTest, Withdrawal) {
 // Every number a reply carries is read by one reader: a number, or a text of one, with a fraction
 // cut toward zero; never a range text "a~b" (a status array's "1000~900000" gold became a random
 // amount), a list standing for its element, or anything else; and within what its place holds (a
-// status array past a purse's cap is refused whole, a counter past a town's reads as no number).
+// status array's figure past a purse's cap is held to the cap, a counter past a town's reads as no
+// number).
 TEST_F(AuthRepliesTest, EveryReplyNumberIsReadAlikeAndHeldToItsPlace) {
     RegisterAuthReplyHandlers();  // as the game's start-up does
     constexpr int64_t kResumeMs = 1700000600000LL;
@@ -1011,14 +1058,15 @@ TEST_F(AuthRepliesTest, EveryReplyNumberIsReadAlikeAndHeldToItsPlace) {
         int64_t cap;                            // the most it holds
         std::function<int64_t()> taken;         // what the town then holds; below zero when refused
         int32_t TownObject::*before = nullptr;  // set below zero before the reply, when given
+        bool heldAtCap = false;                 // past the cap: held to it, not refused
     };
     const Place places[] = {
         {"a status array's gold", ProtocolId::AuthResume, status(2), 7000, 999999999, held(&TownObject::gold),
-         &TownObject::gold},
+         &TownObject::gold, true},
         {"a status array's rubies", ProtocolId::AuthResume, status(3), 70, 99999, held(&TownObject::cash),
-         &TownObject::cash},
+         &TownObject::cash, true},
         {"a status array's hearts", ProtocolId::AuthResume, status(5), 70, 9999999, held(&TownObject::hearts),
-         &TownObject::hearts},
+         &TownObject::hearts, true},
         {"a login's MAX_DRAGON", ProtocolId::AuthLogin,
          [](const std::string& v) {
              return R"({"S":0,"T":1700000600,"D":{"NO":10001,"T":[5,120,5000,50,20,100,-1,1,0],"MAX_DRAGON":)" +
@@ -1089,8 +1137,106 @@ TEST_F(AuthRepliesTest, EveryReplyNumberIsReadAlikeAndHeldToItsPlace) {
         }
         SCOPED_TRACE(place.label);
         EXPECT_EQ(run(place, std::to_string(place.cap)), place.cap) << "the most it holds";
-        EXPECT_LT(run(place, std::to_string(place.cap + 1)), 0) << "past it";
-        EXPECT_LT(run(place, "2147483647"), 0) << "the 32-bit end";
+        for (const std::string& past : {std::to_string(place.cap + 1), std::string("2147483647")}) {
+            if (place.heldAtCap) {
+                EXPECT_EQ(run(place, past), place.cap) << past;
+            } else {
+                EXPECT_LT(run(place, past), 0) << past;
+            }
+        }
+    }
+}
+
+// A status array whose figure is past its place's cap, at login or in play, shows the town with
+// that figure held to the cap and every other figure as sent: gold 1,000,000,000 at login left a
+// town of level 0 with an empty purse on every start, and in play froze every figure. A figure no
+// number reads refuses the array: in play the town keeps what it showed; at login the login is
+// refused as a damaged reply, with the popup that asks it again, and no town is made.
+TEST_F(AuthRepliesTest, AStatusArrayPastItsCapsNeverShowsATownAtLevelZero) {
+    constexpr int32_t kLastLevel = 60;
+    struct Place {
+        const char* label;
+        int32_t index;
+        int64_t cap;
+        int32_t TownObject::*field;
+    };
+    const Place places[] = {
+        {"level", StatusArray::kLevel, kLastLevel, &TownObject::level},
+        {"XP", StatusArray::kTownXp, INT32_MAX, &TownObject::townXp},
+        {"gold", StatusArray::kGold, 999999999, &TownObject::gold},
+        {"rubies", StatusArray::kCash, 99999, &TownObject::cash},
+        {"energy", StatusArray::kEnergy, INT32_MAX, &TownObject::energy},
+        {"hearts", StatusArray::kHearts, 9999999, &TownObject::hearts},
+    };
+    const std::string sent[] = {"7", "130", "6000", "60", "25", "110", "-1", "1", "0"};
+    const auto array = [&sent](int32_t at, const std::string& value) {
+        std::string t;
+        for (int32_t i = 0; i < StatusArray::kCount; ++i) t += (i ? "," : "") + (i == at ? value : sent[i]);
+        return "[" + t + "]";
+    };
+    const auto figures = [](const TownObject& town) {
+        return std::vector<int64_t>{town.level, town.townXp, town.gold, town.cash, town.energy, town.hearts};
+    };
+    const std::vector<int64_t> asSent = {7, 130, 6000, 60, 25, 110};
+    const std::vector<int64_t> loginFigures = {5, 120, 5000, 50, 20, 100};
+    for (const Place& place : places) {
+        const struct {
+            std::string value;
+            int64_t read;  // the figure the town shows; -1: the array is refused
+        } values[] = {
+            {std::to_string(place.cap), place.cap},
+            {std::to_string(place.cap + 1), place.cap},
+            {"2147483647", place.cap},
+            {"\"" + std::to_string(place.cap + 1) + "\"", place.cap},
+            {R"("x")", -1},
+            {R"("1000~900000")", -1},
+            {"[" + std::to_string(place.cap) + "]", -1},
+        };
+        for (const auto& v : values) {
+            SCOPED_TRACE(std::string(place.label) + " " + v.value);
+            std::vector<int64_t> expected = asSent;
+            expected[place.index] = v.read;
+            for (const bool login : {true, false}) {
+                SCOPED_TRACE(login ? "at login" : "in play");
+                NetworkRecorder recorder;  // a new start: no town, the protocol as the game starts it
+                PrepareLogin();
+                for (int32_t level = 1; level <= kLastLevel; ++level) Store().townLevels[level];
+                RegisterAuthReplyHandlers();
+                if (!login) {
+                    const std::string sound =
+                        R"({"S":0,"T":1700000000,"D":{"NO":10001,"T":[5,120,5000,50,20,100,-1,1,0]}})";
+                    PropertyTree first;
+                    ASSERT_TRUE(first.Parse(sound));
+                    ServerMessageHandler::Get().DispatchResponse(ProtocolId::AuthLogin, first, sound);
+                    ASSERT_NE(State().GetMyTown(), nullptr);
+                }
+                const std::string text = std::string(R"({"S":0,"T":1700000600,"D":{)") +
+                                         (login ? R"("NO":10001,)" : "") + R"("T":)" +
+                                         array(place.index, v.value) + "}}";
+                PropertyTree reply;
+                ASSERT_TRUE(reply.Parse(text)) << text;
+                ServerMessageHandler::Get().DispatchResponse(
+                    login ? ProtocolId::AuthLogin : ProtocolId::AuthResume, reply, text);
+                const TownObject* own = State().GetMyTown();
+                EXPECT_TRUE(recorder.alerts.empty());
+                if (v.read >= 0) {
+                    ASSERT_NE(own, nullptr);
+                    EXPECT_EQ(figures(*own), expected);
+                    EXPECT_TRUE(recorder.popups.empty());
+                } else if (login) {
+                    EXPECT_EQ(own, nullptr) << "no town made of a reply it could not read";
+                    EXPECT_EQ(State().ownAccountNo, -1);
+                    ASSERT_EQ(recorder.popups.size(), 1u);
+                    ASSERT_EQ(recorder.popups[0].buttons.size(), 1u);
+                    EXPECT_EQ(recorder.popups[0].buttons[0].command,
+                              "NetworkRetry;" + std::to_string(ProtocolId::AuthLogin));
+                } else {
+                    ASSERT_NE(own, nullptr);
+                    EXPECT_EQ(figures(*own), loginFigures) << "the town keeps what it showed";
+                    EXPECT_TRUE(recorder.popups.empty());
+                }
+            }
+        }
     }
 }
 

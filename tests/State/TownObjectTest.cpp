@@ -1,3 +1,4 @@
+#include <array>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -91,20 +92,15 @@ TEST_F(TownObjectTest, StatusArrayOutOfRangeChangesNothing) {
         R"({"T":[5,120,5000,-2147483648,10,30,0,1,0]})",
         R"({"T":[5,120,5000,50,10,-1,0,1,0]})",
         R"({"T":[5,120,5000,50,10,30,0,-2147483648,0]})",
-        R"({"T":[5,120,5000,50,10,30,0,5,0]})",
-        R"({"T":[5,120,5000,50,10,30,0,1,2]})",
         R"({"T":[5,120,5000,50,10,30,0,1,-1]})",
-        R"({"T":[5,120,1e300,50,10,30,0,1,0]})",
-        // Past a purse's cap, a range text, a list for a number, a text of none, in any place.
-        R"({"T":[5,120,1000000000,50,10,30,0,1,0]})",
-        R"({"T":[5,120,5000,100000,10,30,0,1,0]})",
-        R"({"T":[5,120,5000,50,10,10000000,0,1,0]})",
+        R"({"T":[5,120,1e999,50,10,30,0,1,0]})",
+        // A range text, a list for a number, a text of none, in any place.
         R"({"T":[5,120,"1000~900000",50,10,30,0,1,0]})",
         R"({"T":[5,120,[6000],50,10,30,0,1,0]})",
         R"({"T":[5,120,5000,50,10,30,"x",1,0]})",
         R"({"T":[5,120,5000,50,10,30,"1~5",1,0]})",
         R"({"T":[5,"0x10",5000,50,10,30,0,1,0]})",
-        R"({"T":[5,120,3000000000,50,10,30,0,1,0]})",
+        R"({"T":[5,120,5000,"99999~100001",10,30,0,1,0]})",
     };
     for (const char* text : cases) {
         TownObject town;
@@ -128,19 +124,45 @@ TEST_F(TownObjectTest, StatusArrayOutOfRangeChangesNothing) {
     }
 }
 
-// The status array's level is held to the level table as the level notification's is: a level
-// past the table's last row (2147483647 was taken) is no town's, and the array changes nothing.
-TEST_F(TownObjectTest, TheStatusArraysLevelIsOneOfTheLevelTable) {
+// A figure past its place's cap is held to the cap and the rest of the array applies: one gold
+// figure past the purse froze every figure, level and XP included (and at login left a town of
+// level 0). A level past the level table's last row is held to that row (2147483647 was taken
+// before any hold, then refused the array); a grade past the grade table to its last grade.
+TEST_F(TownObjectTest, StatusArrayFiguresPastTheirCapAreHeldThere) {
     for (int32_t level = 1; level <= 30; ++level) Store().townLevels[level];
-    for (const auto& [level, taken] :
-         {std::pair{30, true}, std::pair{31, false}, std::pair{2147483647, false}}) {
-        SCOPED_TRACE(level);
+    Store().dragonGrades.emplace(1, DragonGradeMasterRecord{});
+    Store().dragonGrades.emplace(4, DragonGradeMasterRecord{});
+    State().constants.dragonPartsGradeEnabled = true;
+    using Figures = std::array<int32_t, StatusArray::kCount>;
+    const struct {
+        const char* array;
+        Figures read;  // level, XP, gold, rubies, energy, hearts, next energy, grade, complete
+    } cases[] = {
+        {"30,120,999999999,99999,10,9999999,0,4,1", {30, 120, 999999999, 99999, 10, 9999999, 0, 4, 1}},
+        {"31,120,5000,50,10,30,0,1,0", {30, 120, 5000, 50, 10, 30, 0, 1, 0}},
+        {"2147483647,120,5000,50,10,30,0,1,0", {30, 120, 5000, 50, 10, 30, 0, 1, 0}},
+        {"5,120,1000000000,50,10,30,0,1,0", {5, 120, 999999999, 50, 10, 30, 0, 1, 0}},
+        {"5,120,\"1000000250\",50,10,30,0,1,0", {5, 120, 999999999, 50, 10, 30, 0, 1, 0}},
+        {"5,120,2147483647,50,10,30,0,1,0", {5, 120, 999999999, 50, 10, 30, 0, 1, 0}},
+        {"5,120,3000000000,50,10,30,0,1,0", {5, 120, 999999999, 50, 10, 30, 0, 1, 0}},
+        {"5,120,1e300,50,10,30,0,1,0", {5, 120, 999999999, 50, 10, 30, 0, 1, 0}},
+        {"5,120,5000,100000,10,30,0,1,0", {5, 120, 5000, 99999, 10, 30, 0, 1, 0}},
+        {"5,120,5000,100003.5,10,30,0,1,0", {5, 120, 5000, 99999, 10, 30, 0, 1, 0}},
+        {"5,120,5000,50,10,10000000,0,1,0", {5, 120, 5000, 50, 10, 9999999, 0, 1, 0}},
+        {"5,2147483648,5000,50,4294967296,30,0,1,0", {5, 2147483647, 5000, 50, 2147483647, 30, 0, 1, 0}},
+        {"5,120,5000,50,10,30,0,5,2", {5, 120, 5000, 50, 10, 30, 0, 4, 1}},
+        {"5,120,1000000250,100003,10,10000050,0,1,0", {5, 120, 999999999, 99999, 10, 9999999, 0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.array);
+        const std::string text = std::string(R"({"T":[)") + c.array + "]}";
+        StatusArray status;
+        ASSERT_TRUE(StatusArray::Read(*Json(text), status));
+        EXPECT_EQ(status.values, c.read);
         TownObject town;
-        town.level = 9;
-        town.gold = 700;
-        town.ApplyStatusArray(*Json(R"({"T":[)" + std::to_string(level) + ",120,5000,50,10,30,0,1,0]}"));
-        EXPECT_EQ(town.level, taken ? level : 9);
-        EXPECT_EQ(town.gold, taken ? 5000 : 700);
+        town.ApplyStatusArray(*Json(text));
+        EXPECT_EQ(std::tie(town.level, town.townXp, town.gold, town.cash, town.energy, town.hearts),
+                  std::tie(c.read[0], c.read[1], c.read[2], c.read[3], c.read[4], c.read[5]));
     }
 }
 
