@@ -312,12 +312,47 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+// The table with one more row: its last row again under the id given.
+std::string WithRowOfItsOwn(const std::string& table, const std::string& id) {
+    const size_t last = table.rfind('\n', table.size() - 2) + 1;
+    const std::string row = table.substr(last);
+    return table + id + row.substr(row.find(';'));
+}
+
 // The bundle's templates without one screen, or with it replaced by `json`.
 std::string TemplatesWith(const std::string& screen, const char* json = nullptr) {
     cJSON* root = cJSON_Parse(BundleText(UITemplateStore::kTemplateFile).c_str());
     if (root == nullptr) return {};
     cJSON_DeleteItemFromObjectCaseSensitive(root, screen.c_str());
     if (json != nullptr) cJSON_AddItemToObject(root, screen.c_str(), cJSON_Parse(json));
+    char* printed = cJSON_PrintUnformatted(root);
+    std::string text = printed != nullptr ? printed : "";
+    cJSON_free(printed);
+    cJSON_Delete(root);
+    return text;
+}
+
+// The bundle's templates with one key of a widget of the screen set to `json`.
+cJSON* FindWidget(cJSON* widgets, const std::string& name) {
+    for (cJSON* widget = widgets != nullptr ? widgets->child : nullptr; widget != nullptr;
+         widget = widget->next) {
+        const cJSON* own = cJSON_GetObjectItemCaseSensitive(widget, "name");
+        if (cJSON_IsString(own) && name == own->valuestring) return widget;
+        if (cJSON* found = FindWidget(cJSON_GetObjectItemCaseSensitive(widget, "children"), name))
+            return found;
+    }
+    return nullptr;
+}
+std::string TemplatesWithWidget(const char* screen, const std::string& widget, const char* key,
+                                const char* json) {
+    cJSON* root = cJSON_Parse(BundleText(UITemplateStore::kTemplateFile).c_str());
+    cJSON* found = FindWidget(cJSON_GetObjectItemCaseSensitive(root, screen), widget);
+    if (found == nullptr) {
+        cJSON_Delete(root);
+        return {};
+    }
+    cJSON_DeleteItemFromObjectCaseSensitive(found, key);
+    cJSON_AddItemToObject(found, key, cJSON_Parse(json));
     char* printed = cJSON_PrintUnformatted(root);
     std::string text = printed != nullptr ? printed : "";
     cJSON_free(printed);
@@ -376,6 +411,36 @@ TEST_F(PatchManagerTest, EveryInstalledFileIsCheckedAtStartAndTheRecordIsBounded
          [&] { install("UITemplate.json", TemplatesWith("MainField", R"({"name":"x"})")); }, false},
         {"an unrecorded template whose field's screen lost a widget",
          [&] { install("UITemplate.json", TemplatesWith("MainField", R"([{"name":"pnl_level"}])")); }, false},
+        {"an unrecorded template whose battle result's box has no width",
+         [&] {
+             install("UITemplate.json",
+                     TemplatesWithWidget("MissionBattleResult", "pnl_itembox", "width", "0"));
+         },
+         false},
+        {"an unrecorded template whose battle result's box has a width below 0",
+         [&] {
+             install("UITemplate.json",
+                     TemplatesWithWidget("MissionBattleResult", "pnl_itembox", "width", "-5"));
+         },
+         false},
+        {"an unrecorded template whose battle result's box leaves its height to the widget",
+         [&] {
+             install("UITemplate.json",
+                     TemplatesWithWidget("MissionBattleResult", "pnl_itembox", "height", "null"));
+         },
+         false},
+        {"an unrecorded template whose title's start button is a panel",
+         [&] {
+             install("UITemplate.json",
+                     TemplatesWithWidget("Title", "LoginButton_Title", "type", R"("panel")"));
+         },
+         false},
+        {"an unrecorded template whose battle result's box is wider than the bundle's",
+         [&] {
+             install("UITemplate.json",
+                     TemplatesWithWidget("MissionBattleResult", "pnl_itembox", "width", "160"));
+         },
+         true},
         {"an unrecorded template with a screen of its own besides the bundle's",
          [&] { install("UITemplate.json", TemplatesWith("PatchOnly", R"([{"name":"x"}])")); }, true},
         {"a template without the start-up screens an earlier build recorded",
@@ -398,12 +463,20 @@ TEST_F(PatchManagerTest, EveryInstalledFileIsCheckedAtStartAndTheRecordIsBounded
          },
          false},
         {"the bundle's master table", [&] { install("master_field_object.csv", fieldObjects); }, true},
-        {"a master table that retires rows, keeping one",
+        {"a master table that drops rows of the bundle's, keeping one",
          [&] {
              const size_t second = fieldObjects.find('\n', fieldHeader.size());
              install("master_field_object.csv", fieldObjects.substr(0, second + 1));
          },
-         true},
+         false},
+        {"a level table cut to its first level",
+         [&] {
+             const std::string levels = BundleText("master_town_level.csv");
+             install("master_town_level.csv", levels.substr(0, levels.find('\n', levels.find('\n') + 1) + 1));
+         },
+         false},
+        {"a master table with a row of its own",
+         [&] { install("master_field_object.csv", WithRowOfItsOwn(fieldObjects, "9999")); }, true},
         {"a text table cut to its header", [&] { install("lang.csv", textsHeader); }, false},
         {"a text table without its language's column",
          [&] { install("lang.csv", "key,en\nSceneManager.0001,Settings\n"); }, false},
@@ -419,6 +492,32 @@ TEST_F(PatchManagerTest, EveryInstalledFileIsCheckedAtStartAndTheRecordIsBounded
         {"an atlas of no piece", [&] { install("ui.xml", "<a/>"); }, false},
         {"an atlas without a piece the bundle's names",
          [&] { install("ui.xml", Replaced(BundleText("ui.xml"), "orange36_00", "orange36_xx")); }, false},
+        {"an atlas whose piece lies past its sheet",
+         [&] {
+             install("ui.xml", Replaced(BundleText("ui.xml"), R"(X="25" Y="0" WIDTH="24")",
+                                        R"(X="100025" Y="0" WIDTH="24")"));
+         },
+         false},
+        {"an atlas with a piece of a width below 0",
+         [&] {
+             install("ui.xml", Replaced(BundleText("ui.xml"), R"(X="25" Y="0" WIDTH="24")",
+                                        R"(X="25" Y="0" WIDTH="-2147483648")"));
+         },
+         false},
+        {"a grid atlas whose cells overflow its sheet",
+         [&] {
+             install(
+                 "grid.xml",
+                 R"(<RESOURCE NAME="grid" FILE="ui_sheet.png" XNUM="100000" YNUM="1" WIDTH="100000" HEIGHT="1"/>)");
+         },
+         false},
+        {"a grid atlas inside its sheet",
+         [&] {
+             install(
+                 "grid.xml",
+                 R"(<RESOURCE NAME="grid" FILE="ui_sheet.png" XNUM="4" YNUM="2" WIDTH="16" HEIGHT="16"/>)");
+         },
+         true},
         {"the bundle's atlas", [&] { install("ui.xml", BundleText("ui.xml")); }, true},
         {"a sheet smaller than its atlas addresses", [&] { install("ui_sheet.png", Picture(1, 1)); }, false},
         {"the bundle's sheet", [&] { install("ui_sheet.png", BundleText("ui_sheet.png")); }, true},
