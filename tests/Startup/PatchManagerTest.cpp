@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "App/FileUtil.h"
@@ -21,6 +22,7 @@
 #include "StartupTestSupport.h"
 #include "UI/UITemplateStore.h"
 #include "support/EarlierPatchRecord.h"
+#include "support/SmallDisk.h"
 #include "support/TestServer.h"
 #include "support/WaitingFifo.h"
 
@@ -777,6 +779,61 @@ TEST_F(PatchManagerTest, EachFailureEndsAtHundredWithVersionsUnchanged) {
         ExpectCleanFailure(c.label);
         const std::string stage = folders_.Caches() + "/tmp/files";
         EXPECT_TRUE(!fs::exists(stage) || fs::is_empty(stage)) << c.label;
+    }
+}
+
+// A full Caches is named as a full disk (PATCH_ERROR_DOWNLOAD_NOSPACE, and a log line saying so),
+// apart from a server out of reach (PATCH_ERROR_DOWNLOAD_INFO): the list Caches cannot take, or
+// an archive it cannot take after the list, fails clean, versions and files as they were.
+TEST_F(PatchManagerTest, AFullCachesIsNamedAsAFullDiskNotAnUnreachableServer) {
+    // Caches itself is the small disk (the patch step empties its own folders, a filler there too).
+    const SmallDisk disk("256k", folders_.Caches());
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    TempFolders::Write(folders_.Caches() + "/patch/installed.txt", "old");
+    std::string archive;
+    std::mt19937 random(7);
+    for (int i = 0; i < 200000; ++i) archive += static_cast<char>(random());
+    const std::string zip = MakeZip({{"patch-files.txt", "A:new.txt\n"}, {"new.txt", archive}});
+    const struct {
+        const char* label;
+        uintmax_t room;  // bytes left free on the full disk
+        std::function<void()> serve;
+        int32_t code;
+    } cases[] = {
+        {"no room for the list", 0,
+         [&] { ServePatch("patch:9:csv:1\n" + ListLine("patch_9.zip", zip, 1), {}); },
+         PATCH_ERROR_DOWNLOAD_NOSPACE},
+        {"room for the list, not the archive", 16384,
+         [&] {
+             server_.QueueStaticFile(kList, "patch:9:csv:1\n" + ListLine("patch_9.zip", zip, 1));
+             server_.QueueStaticFile("patches/1.1.2/patch_9.zip", zip);
+         },
+         PATCH_ERROR_DOWNLOAD_NOSPACE},
+        {"room, and the server out of reach", 0,
+         [&] {
+             disk.Free();
+             server_.SetStaticFault("mode=close&path=" + kList);
+         },
+         PATCH_ERROR_DOWNLOAD_INFO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        server_.Clear();
+        {
+            std::lock_guard lock(mutex_);
+            percents_.clear();
+        }
+        disk.Fill();
+        if (c.room > 0) fs::resize_file(disk.Path("filler"), fs::file_size(disk.Path("filler")) - c.room);
+        Announce(1, 9);
+        c.serve();
+        const CapturedLog log;
+        RunCheck();
+        disk.Free();
+        EXPECT_EQ(manager_.ErrorCode(), c.code);
+        EXPECT_EQ(log.Holds("the disk is full"), c.code == PATCH_ERROR_DOWNLOAD_NOSPACE) << log.Text();
+        EXPECT_TRUE(log.Holds(std::string("Patch failed: ") + PatchErrorName(c.code))) << log.Text();
+        ExpectCleanFailure(c.label);
     }
 }
 
