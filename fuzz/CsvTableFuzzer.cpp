@@ -1,5 +1,6 @@
 // The shop table (master_shop.csv) as a patched copy in Caches would bring it: the shared table
-// reader, its quote rule and the shop's own field decoders (dragon stats, buff lists).
+// reader, its quote rule and the shop's own field decoders (dragon stats, buff lists). The same
+// bytes are then checked as an installed level table is, against the sample's own copy.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,8 +16,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    TempFolders::Write(fuzz::UseSampleBundle() + "/master_shop.csv",
-                       std::string(reinterpret_cast<const char*>(data), size));
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string refusal;
+    DataManager::HoldsWhatItsReaderReads("master_town_level.csv", MakeFileData(text), refusal);
+    TempFolders::Write(fuzz::UseSampleBundle() + "/master_shop.csv", text);
     DataManager manager;
     manager.LoadShop();
     for (const auto& [id, shop] : manager.shopItems) {

@@ -15,6 +15,7 @@
 #include "Graphics/OffscreenGlContext.h"
 #include "Graphics/TDXmlUtil.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Startup/InstalledFileReader.h"
 
 namespace {
 constexpr std::string_view kKind = "fuzz";
@@ -50,6 +51,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Checked first as an installed ui.xml is: its pieces against the sample's sheet and atlas.
+    std::string refusal;
+    InstalledFileReader::Reads("/nonexistent/ui.xml",
+                               MakeFileData(std::string_view(reinterpret_cast<const char*>(data), size)),
+                               refusal);
     XmlDocPtr doc = ParseXmlText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz input");
     if (xmlNode* root = XU_GetRoot(doc.get())) {
         // A texture list may be the set itself or hold sets; sprite files and ui.xml hold them.

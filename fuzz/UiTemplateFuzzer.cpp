@@ -1,5 +1,6 @@
 // The UI template file UITemplate.json as a patch could replace it in Caches: read through the
-// template store and every group built into a panel by the widget factory, as the scenes do.
+// template store and every group built into a panel by the widget factory, as the scenes do; first
+// checked as an installed copy is, against the sample's own templates.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "App/PropertyTree.h"
 #include "FuzzSupport.h"
+#include "Scene/GameScene/Startup/InstalledFileReader.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
 #include "UI/UITemplateStore.h"
@@ -20,7 +22,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    TempFolders::Write(fuzz::UseSampleBundle() + "/" + UITemplateStore::kTemplateFile, text);
+    const std::string bundled = fuzz::UseSampleBundle() + "/" + UITemplateStore::kTemplateFile;
+    static const std::string sample = ReadWholeFile(bundled);
+    TempFolders::Write(bundled, sample);
+    std::string refusal;
+    InstalledFileReader::Reads(std::string("/nonexistent/") + UITemplateStore::kTemplateFile,
+                               MakeFileData(text), refusal);
+    TempFolders::Write(bundled, text);
     UITemplateStore& store = UITemplateStore::Get();
     store.Load();
     PropertyTree file;

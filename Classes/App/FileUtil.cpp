@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "App/Log.h"
 #include "App/ResourceFolders.h"
@@ -235,16 +236,32 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 }
 }  // namespace
 
-bool SetFileAside(const std::string& path) {
-    if (path.empty() || !IsTaken(path)) return false;
+namespace {
+// Puts the file at the first free aside name by the step given (a rename or a second name); the
+// aside name, or "" when none was free or the step failed for another reason than the name.
+std::string PutAside(const std::string& path, const std::function<bool(const std::string&)>& step) {
+    if (path.empty() || !IsTaken(path)) return {};
     for (int copy = 1; copy <= kMaxAsideCopies; ++copy) {
         const std::string aside =
             path + kAsideSuffix + (copy == 1 ? std::string() : "." + std::to_string(copy));
         if (IsTaken(aside)) continue;
-        if (RenameNoReplace(path, aside)) return true;
-        if (!IsTaken(aside)) return false;  // refused for another reason than the name
+        if (step(aside)) return aside;
+        if (!IsTaken(aside)) return {};  // refused for another reason than the name
     }
-    return false;
+    return {};
+}
+}  // namespace
+
+bool SetFileAside(const std::string& path) {
+    return !PutAside(path, [&path](const std::string& aside) {
+                return RenameNoReplace(path, aside);
+            }).empty();
+}
+
+std::string LinkFileAside(const std::string& path) {
+    // link() never replaces what lies at the new name.
+    return PutAside(path,
+                    [&path](const std::string& aside) { return link(path.c_str(), aside.c_str()) == 0; });
 }
 
 bool MakeKeptFolder(const std::string& path, int mode) {

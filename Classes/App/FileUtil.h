@@ -86,6 +86,11 @@ inline constexpr int kMaxAsideCopies = 20;
 // aside copy, or anything else at an aside name, is never replaced: what it holds may be the only
 // copy of what was salvaged. True when it was moved.
 bool SetFileAside(const std::string& path);
+// Gives the file at the path a second name, the first free aside name as SetFileAside picks it,
+// and leaves it where it is: a damaged file is kept aside this way before its repaired copy is
+// renamed over it, so that at no moment is nothing at its name. The aside path, or "" when none
+// could be made (a FIFO or a folder cannot be linked).
+std::string LinkFileAside(const std::string& path);
 // Makes a folder the game keeps (mkdir -p with the mode); when something other than a folder lies
 // at its name (a file, a link, a FIFO), that is set aside first and the folder made in its place.
 // True when the folder exists afterwards.

@@ -93,12 +93,13 @@ void UserSettingsStore::Load(int32_t userId) {
     int32_t damaged = 0;
     values_ = ParseRecords(file->view(), &damaged);
     if (damaged == 0) return;
-    // The next save rewrites the file from the sound records only: the damaged text is kept aside
-    // first, so what could not be read is not lost with it.
-    LogPrintf("Error : settings file damaged: %d record(s) skipped, %zu read; the file is kept as %s\n",
-              damaged, values_.size(), DamagedCopyNameOf(userId).c_str());
-    if (!WriteTextToDocuments(DamagedCopyNameOf(userId), std::string(file->view())))
-        LogPrintf("Error : could not keep %s\n", DamagedCopyNameOf(userId).c_str());
+    // The next save rewrites the file from the sound records only: the damaged file is kept aside
+    // first under a second name (the first free one, never an earlier copy's), so what could not be
+    // read is not lost with it, and nothing is written while the disk may be full.
+    const std::string aside = LinkFileAside(GetDocumentsPath(FileNameOf(userId)));
+    LogPrintf("Error : settings file damaged: %d record(s) skipped, %zu read; %s%s\n", damaged,
+              values_.size(), aside.empty() ? "the file could not be kept aside" : "the file is kept as ",
+              std::filesystem::path(aside).filename().c_str());
 }
 
 bool UserSettingsStore::SetAsideIfDamagedWhole(int32_t userId) const {
@@ -108,14 +109,14 @@ bool UserSettingsStore::SetAsideIfDamagedWhole(int32_t userId) const {
     // A folder in the file's place is moved aside too: every save would fail on it for good.
     const bool folder = IsDirectory(path);
     if (!folder && !IsFileLargerThan(path, kMaxFileBytes)) return false;
-    std::error_code ec;
-    std::filesystem::rename(path, GetDocumentsPath(DamagedCopyNameOf(userId)), ec);
+    // Moved to the first free aside name: an earlier aside copy is never replaced.
+    const bool moved = SetFileAside(path);
     if (folder) {
-        LogPrintf("Error : the settings file is a folder, read as damaged; %s%s\n",
-                  ec ? "could not move it to " : "it is moved to ", DamagedCopyNameOf(userId).c_str());
+        LogPrintf("Error : the settings file is a folder, read as damaged; %s\n",
+                  moved ? "it is moved aside" : "it could not be moved aside");
     } else {
-        LogPrintf("Error : settings file larger than %ju bytes, read as damaged; %s%s\n", kMaxFileBytes,
-                  ec ? "could not keep it as " : "it is kept as ", DamagedCopyNameOf(userId).c_str());
+        LogPrintf("Error : settings file larger than %ju bytes, read as damaged; %s\n", kMaxFileBytes,
+                  moved ? "it is kept aside" : "it could not be kept aside");
     }
     return true;
 }

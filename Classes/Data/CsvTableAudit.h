@@ -5,6 +5,7 @@
 // lacks (a reader takes the first field for such a column) and the rows it was given. The patch
 // check reads an installed table this way, with the reader that will read it.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,12 +30,34 @@ public:
 
     void NoteAbsentColumn(std::string_view name) { absentColumns_.emplace_back(name); }
     void NoteRow() { ++rows_; }
+    // A field of a column the reader reads, as the reader is handed it.
+    void NoteField(std::string_view column, std::string_view field);
+    // The id of the row just read (its key column's field), where the reader reads by a key.
+    void NoteRowId(std::string_view id) { ++rowIds_[std::string(id)]; }
 
     bool Read() const { return read_; }
     const std::vector<std::string>& AbsentColumns() const { return absentColumns_; }
     int32_t Rows() const { return rows_; }
 
+    // Whether the audited copy holds what the bundle's copy (audited by the same reader) has: every
+    // row id as often (by the row count where the reader reads by no key), in each column where
+    // every field of the bundle's is a number a number too, within 32 bits and, where none of the
+    // bundle's is below 0 (or 1), none below it either. With `levels`, the row ids run from 1 on
+    // without a gap to at least the bundle's last. `refusal` says what it lacks.
+    bool HoldsWhatTheBundlesHas(const CsvTableAudit& bundle, bool levels, std::string& refusal) const;
+
 private:
+    // What a column's fields were: all numbers (and the first that is none), and the least of them.
+    struct ColumnFacts {
+        bool allNumbers = true;
+        std::string firstNoNumber;
+        double least = 0;
+        bool any = false;
+    };
+    bool HoldsRows(const CsvTableAudit& bundle, bool levels, std::string& refusal) const;
+    std::map<std::string, ColumnFacts, std::less<>> columns_;
+    std::map<std::string, int32_t, std::less<>> rowIds_;
+
     std::string fileName_;
     FileDataPtr bytes_;
     const char* handed_ = nullptr;  // the copy last handed to a reader

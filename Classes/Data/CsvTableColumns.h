@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "App/FileData.h"
+#include "Data/CsvTableAudit.h"
 #include "Data/CsvTableReader.h"
 
 // A map node holding one record, outside any table.
@@ -288,6 +289,13 @@ bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, std::span<const 
     }
     CsvTableReader reader(file->view(), rowRule, std::move(groups));
     const CsvColumn<Record>* const* const byIndex = columns.data();
+    // A table being checked hears each row's id where the reader reads by a key column.
+    CsvTableAudit* const audit = reader.Audit();
+    const auto keyColumn = std::find_if(columns.begin(), columns.end(), [](const CsvColumn<Record>* column) {
+        return column->kind == CsvColumnKind::Key || column->kind == CsvColumnKind::TextKey;
+    });
+    const bool textKey = keyColumn != columns.end() && (*keyColumn)->kind == CsvColumnKind::TextKey;
+    const bool keyed = audit != nullptr && keyColumn != columns.end();
     CsvRecordNode<Record> node;
     if (spare) spare->BeginInPlace();
     while (reader.NextLine()) {
@@ -301,6 +309,8 @@ bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, std::span<const 
             earlier ? CsvRow<Record>(startKey, node, *earlier, *spare) : CsvRow<Record>(startKey, node);
         const int32_t fieldCount = reader.ForEachField(
             [&row, byIndex](int32_t column, std::string_view field) { byIndex[column]->Set(row, field); });
+        if (keyed && reader.Line().find_first_not_of(" \t\r;") != std::string_view::npos)
+            audit->NoteRowId(textKey ? std::string(row.textKey) : std::to_string(row.key));
         store(row, fieldCount);
     }
     if (spare) spare->EndInPlace();

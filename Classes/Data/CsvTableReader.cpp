@@ -12,6 +12,19 @@ CsvTableReader::CsvTableReader(std::string_view text, QuoteRule rowRule, std::ve
     ReadHeader();
     audit_ = CsvTableAudit::Of(text);
     ResolveColumns(groups);
+    if (audit_ != nullptr) {
+        const std::string_view header = text_.substr(0, text_.find('\n'));
+        for (const std::string_view name : SplitFields(header)) auditedNames_.push_back(ApplyNextQuote(name));
+    }
+}
+
+void CsvTableReader::NoteAuditedFields() const {
+    const std::vector<std::string_view> fields = SplitFields(line_);
+    const size_t width = takerBegin_.empty() ? 0 : takerBegin_.size() - 1;
+    for (size_t p = 0; p < fields.size() && p < width && p < auditedNames_.size(); ++p) {
+        if (takerBegin_[p] != takerBegin_[p + 1])
+            audit_->NoteField(auditedNames_[p], ApplyQuoteRule(fields[p], rowRule_));
+    }
 }
 
 CsvTableReader::CsvTableReader(std::string_view text, QuoteRule rowRule,
@@ -33,7 +46,10 @@ bool CsvTableReader::NextLine() {
         line_ = text_.substr(next_, end - next_);
         next_ = end + 1;
     }
-    if (audit_ != nullptr && line_.find_first_not_of(" \t\r;") != std::string_view::npos) audit_->NoteRow();
+    if (audit_ != nullptr && line_.find_first_not_of(" \t\r;") != std::string_view::npos) {
+        audit_->NoteRow();
+        NoteAuditedFields();
+    }
     return true;
 }
 

@@ -40,6 +40,8 @@ public:
 
     // Moves to the next row line; false when the text has ended.
     bool NextLine();
+    // The audit the text is checked for, or null.
+    CsvTableAudit* Audit() const { return audit_; }
     // The raw current line, before splitting (a trailing '\r' stays).
     std::string_view Line() const { return line_; }
 
@@ -103,8 +105,11 @@ private:
     void ResolveColumns(const std::vector<CsvColumnGroup>& groups);
 
     std::string_view text_;
-    // Set when the text is a table being checked (CsvTableAudit): it hears of absent columns and rows.
+    // Set when the text is a table being checked (CsvTableAudit): it hears of absent columns and rows,
+    // and of the fields of every column read (by the header's names, held here only then).
     CsvTableAudit* audit_ = nullptr;
+    std::vector<std::string_view> auditedNames_;
+    void NoteAuditedFields() const;
     size_t next_ = 0;
     std::string_view line_;
     QuoteRule rowRule_;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "App/FileUtil.h"
 #include "App/LocalizedTextTable.h"
 #include "Data/CsvTableAudit.h"
 
@@ -17,10 +18,13 @@ struct TableReader {
     bool (DataManager::*load)();
     // A table the reader reads by (the medal rewards come in one block per enemy of the enemy table).
     bool (DataManager::*loadFirst)() = nullptr;
+    // A level table: its rows are the levels from 1 on, without a gap (a town's level past its last
+    // row has no figures to show).
+    bool levels = false;
 };
 constexpr TableReader kTableReaders[] = {
-    {"master_town_level.csv", &DataManager::LoadTownLevel},
-    {"master_dragon_level_client.csv", &DataManager::LoadDragonLevel},
+    {"master_town_level.csv", &DataManager::LoadTownLevel, nullptr, true},
+    {"master_dragon_level_client.csv", &DataManager::LoadDragonLevel, nullptr, true},
     {"master_field_object.csv", &DataManager::LoadFieldObject},
     {"master_fobject_upgrade.csv", &DataManager::LoadFObjectUpgrade},
     {"master_field_object_layer.csv", &DataManager::LoadFieldObjectLayer},
@@ -135,20 +139,27 @@ bool DataManager::LoadMasterData() {
 
 bool DataManager::ReadsTable(std::string_view fileName) { return FindTableReader(fileName) != nullptr; }
 
-bool DataManager::HoldsWhatItsReaderReads(std::string_view fileName, FileDataPtr file, std::string& refusal) {
-    const TableReader* reader = FindTableReader(fileName);
-    if (reader == nullptr) return true;
-    // A store of its own, linked to nothing: the read reaches no text, sprite or town of the game.
+namespace {
+// Reads the table with its reader into a store of its own, linked to nothing: the read reaches no
+// text, sprite or town of the game. An audit open for the table hands the reader its bytes; the
+// table the reader reads by is the one in force.
+void ReadIntoProbe(const TableReader& reader) {
     DataManager probe;
     probe.SetServices(
         {.getText = [](std::string_view) { return std::string(); },
          .loadSpriteXml = [](const std::string&, const std::string&) {},
          .setTouchArea = [](const std::string&, int32_t, int32_t, int32_t, int32_t) { return false; },
          .myTown = []() -> DataTownView* { return nullptr; }});
-    // The table it reads by is the one in force; only the checked file is read from the bytes.
-    if (reader->loadFirst != nullptr) (probe.*reader->loadFirst)();
+    if (reader.loadFirst != nullptr) (probe.*reader.loadFirst)();
+    (probe.*reader.load)();
+}
+}  // namespace
+
+bool DataManager::HoldsWhatItsReaderReads(std::string_view fileName, FileDataPtr file, std::string& refusal) {
+    const TableReader* reader = FindTableReader(fileName);
+    if (reader == nullptr) return true;
     const CsvTableAudit audit(std::string(fileName), std::move(file));
-    (probe.*reader->load)();
+    ReadIntoProbe(*reader);
     if (!audit.AbsentColumns().empty()) {
         refusal = "it has no column " + audit.AbsentColumns().front();
         return false;
@@ -158,7 +169,12 @@ bool DataManager::HoldsWhatItsReaderReads(std::string_view fileName, FileDataPtr
                   std::to_string(kMinTableRows) + " its reader needs";
         return false;
     }
-    return true;
+    // Held to the bundle's own copy, read by the same reader.
+    FileDataPtr bundleFile = LoadFileFromBundle(fileName);
+    if (!bundleFile) return true;
+    const CsvTableAudit bundle(std::string(fileName), std::move(bundleFile));
+    ReadIntoProbe(*reader);
+    return audit.HoldsWhatTheBundlesHas(bundle, reader->levels, refusal);
 }
 
 namespace {

@@ -234,15 +234,6 @@ std::string FlattenBreaks(std::string_view text, bool keepNewLines) {
     return flat;
 }
 
-// Drops the last UTF-8 character of the text.
-void DropLastCharacter(std::string& text) {
-    while (!text.empty()) {
-        const auto byte = static_cast<unsigned char>(text.back());
-        text.pop_back();
-        if ((byte & 0xC0) != 0x80) return;
-    }
-}
-
 // Where the text's last character starts (0 for an empty text).
 size_t LastCharacterStart(const std::string& text) {
     size_t at = text.size();
@@ -298,31 +289,132 @@ void AvoidAStubLastLine(std::string& above, std::string& last) {
     last = std::move(grown);
 }
 
-// Greedy line breaking of one paragraph into `lines`; false once more than maxLines were needed.
-bool BreakParagraph(TTF_Font* font, const std::string& paragraph, int width, size_t maxLines,
+// A line's width as it grows, one character at a time, from each glyph's advance and ink as
+// SDL_ttf places them: the pen moves by the advance (and the pair's kerning), and the line reaches
+// from the leftmost ink (or its start) to the rightmost ink (or the pen). A character costs the
+// same however long the line already is, so a run of characters without width (U+200B, combining
+// marks) is measured in time linear in its length.
+class GrowingLine {
+public:
+    explicit GrowingLine(TTF_Font* font) : font_(font) {}
+
+    // The width the line would have with the character added.
+    int WidthWith(char32_t codepoint) {
+        const Box box = BoxOf(codepoint);
+        const int pen = pen_ + Kerning(codepoint);
+        return std::max(right_, std::max(pen + box.right, pen + box.advance)) -
+               std::min(left_, pen + box.left);
+    }
+    void Add(char32_t codepoint) {
+        const Box box = BoxOf(codepoint);
+        const int pen = pen_ + Kerning(codepoint);
+        left_ = std::min(left_, pen + box.left);
+        right_ = std::max(right_, std::max(pen + box.right, pen + box.advance));
+        pen_ = pen + box.advance;
+        previous_ = codepoint;
+    }
+    void AddText(std::string_view text) {
+        for (size_t offset = 0; offset < text.size();) Add(NextCodepoint(text, offset));
+    }
+    void Clear() { pen_ = left_ = right_ = 0, previous_ = 0; }
+
+private:
+    struct Box {
+        int left = 0;
+        int right = 0;
+        int advance = 0;
+    };
+    Box BoxOf(char32_t codepoint) {
+        if (const auto found = boxes_.find(codepoint); found != boxes_.end()) return found->second;
+        Box box;
+        if (TTF_GlyphMetrics32(font_, codepoint, &box.left, &box.right, nullptr, nullptr, &box.advance) != 0)
+            box = {};
+        return boxes_.emplace(codepoint, box).first->second;
+    }
+    int Kerning(char32_t codepoint) const {
+        return previous_ == 0 ? 0 : TTF_GetFontKerningSizeGlyphs32(font_, previous_, codepoint);
+    }
+
+    TTF_Font* font_;
+    std::map<char32_t, Box> boxes_;
+    int pen_ = 0;
+    int left_ = 0;
+    int right_ = 0;
+    char32_t previous_ = 0;
+};
+
+// The longest start of the text, cut between characters, that fits the width with `reserve` more
+// pixels after it, measured as it grows; SDL_ttf's own measure then confirms it once, and a start
+// it finds too wide (a shaping the advances do not show) is halved down to one that fits.
+size_t FittingStart(TTF_Font* font, std::string_view text, int width, int reserve) {
+    GrowingLine line(font);
+    size_t fits = 0;
+    for (size_t offset = 0; offset < text.size();) {
+        const char32_t codepoint = NextCodepoint(text, offset);
+        if (line.WidthWith(codepoint) + reserve > width) break;
+        line.Add(codepoint);
+        fits = offset;
+    }
+    const auto measured = [&](size_t end) {
+        return LineWidth(font, std::string(text.substr(0, end))) + reserve;
+    };
+    if (fits == 0 || measured(fits) <= width) return fits;
+    size_t low = 0;
+    size_t high = fits;
+    while (low + 1 < high) {
+        size_t middle = low + (high - low) / 2;
+        while (middle > low && (static_cast<unsigned char>(text[middle]) & 0xC0) == 0x80) --middle;
+        if (middle == low) break;
+        (measured(middle) <= width ? low : high) = middle;
+    }
+    return low;
+}
+
+// Greedy line breaking of one paragraph into `lines`; false once more than maxLines were needed or
+// the lines would hold more than `bytes` bytes (what one laid-out text may hold). Each character is
+// measured once as its line grows, and the paragraph's rest is not looked at once the lines are
+// full: a text of any length costs time linear in what is shown.
+bool BreakParagraph(TTF_Font* font, const std::string& paragraph, int width, size_t maxLines, size_t& bytes,
                     std::vector<std::string>& lines) {
     const size_t first = lines.size();
+    GrowingLine growing(font);
     std::string line;
     size_t offset = 0;
+    // A line after the text's first is paid one byte for its break.
+    const auto pay = [&bytes](size_t count) {
+        if (count > bytes) return false;
+        bytes -= count;
+        return true;
+    };
+    if (!lines.empty() && !pay(1)) return false;
     while (offset < paragraph.size()) {
         const size_t start = offset;
-        NextCodepoint(paragraph, offset);
-        const std::string character = paragraph.substr(start, offset - start);
-        if (line.empty() || LineWidth(font, line + character) <= width) {
+        const char32_t codepoint = NextCodepoint(paragraph, offset);
+        if (!pay(offset - start)) {
+            // The rest is cut: what the line holds so far is shown, with the ellipsis.
+            if (lines.size() < maxLines) lines.push_back(line);
+            return false;
+        }
+        const std::string_view character = std::string_view(paragraph).substr(start, offset - start);
+        if (line.empty() || growing.WidthWith(codepoint) <= width) {
             line += character;
+            growing.Add(codepoint);
             continue;
         }
         if (lines.size() + 1 > maxLines) return false;
         std::string full = line;
-        std::string next = character;
+        std::string next(character);
         const size_t space = line.rfind(' ');
         if (space != std::string::npos && space > 0) {
             full = line.substr(0, space);
-            next = line.substr(space + 1) + character;
+            next = line.substr(space + 1) + next;
         }
         KeepPunctuationWithItsWord(full, next);
         lines.push_back(full);
+        if (!pay(1)) return false;
         line = next;
+        growing.Clear();
+        growing.AddText(line);
     }
     if (lines.size() + 1 > maxLines) return false;
     if (lines.size() > first) AvoidAStubLastLine(lines.back(), line);
@@ -339,16 +431,19 @@ std::string SystemFontText::FitText(std::string_view text, int size, int width, 
     const std::string flat = FlattenBreaks(text, keepNewLines);
     std::vector<std::string> lines;
     bool whole = true;
+    // What GetText lays out, less the ellipsis: the lines and their breaks are paid from this.
+    size_t bytes = kMaxTextBytes - kEllipsis.size();
     for (const std::string& paragraph : keepNewLines ? SplitLines(flat) : std::vector<std::string>{flat}) {
-        if (!BreakParagraph(font->font.get(), paragraph, width, static_cast<size_t>(maxLines), lines)) {
+        if (!BreakParagraph(font->font.get(), paragraph, width, static_cast<size_t>(maxLines), bytes,
+                            lines)) {
             whole = false;
             break;
         }
     }
     if (!whole && !lines.empty()) {
         std::string& last = lines.back();
-        while (!last.empty() && LineWidth(font->font.get(), last + std::string(kEllipsis)) > width)
-            DropLastCharacter(last);
+        const int ellipsis = LineWidth(font->font.get(), std::string(kEllipsis));
+        last.resize(FittingStart(font->font.get(), last, width, ellipsis));
         last += kEllipsis;
     }
     std::string fitted;

@@ -217,15 +217,13 @@ RC_TEXTURE* TextureManager::ReadTexturesElement(xmlNode* node, std::string_view 
                        (place.x + x + width) / pageWidth, (place.y + y + height) / pageHeight};
     };
     for (xmlNode* image = XU_FirstChildElement(node); image != nullptr; image = XU_NextElement(image)) {
-        const std::string name = XU_GetStringAttribute(image, "NAME");
-        int x = 0, y = 0, width = 0, height = 0;
-        if (name.empty() || !XU_GetIntInRange(image, "X", 0, place.width - 1, x) ||
-            !XU_GetIntInRange(image, "Y", 0, place.height - 1, y) ||
-            !XU_GetIntInRange(image, "WIDTH", 1, place.width - x, width) ||
-            !XU_GetIntInRange(image, "HEIGHT", 1, place.height - y, height)) {
-            LogPrintf("Texture error : piece \"%s\" of %s refused\n", name.c_str(), fileName.c_str());
+        SetPiece read;
+        if (!ReadSetPiece(image, place.width, place.height, read)) {
+            LogPrintf("Texture error : piece \"%s\" of %s refused\n", read.name.c_str(), fileName.c_str());
             continue;
         }
+        const std::string& name = read.name;
+        const int x = read.x, y = read.y, width = read.width, height = read.height;
         auto piece = std::make_unique<RC_TEXTURE>(place.texture, rectOf(x, y, width, height), width, height);
         if (XU_HasAttribute(image, "PIVOTX") || XU_HasAttribute(image, "PIVOTY")) {
             float pivotX = width * 0.5f, pivotY = height * 0.5f;
@@ -251,16 +249,31 @@ RC_TEXTURE* TextureManager::ReadTexturesElement(xmlNode* node, std::string_view 
 RC_TEXTURE* TextureManager::ReadAtlasElement(xmlNode* node, std::string_view kind) {
     const std::string fileName = NormaliseResourceName(XU_GetStringAttribute(node, "FILE"));
     GlTexturePtr texture = IsSafeResourceName(fileName) ? LoadSharedTexture(fileName) : nullptr;
-    int xnum = 0, ynum = 0, width = 0, height = 0;
-    if (!texture || !XU_GetIntInRange(node, "XNUM", 1, texture->Width(), xnum) ||
-        !XU_GetIntInRange(node, "YNUM", 1, texture->Height(), ynum) ||
-        !XU_GetIntInRange(node, "WIDTH", 1, texture->Width() / xnum, width) ||
-        !XU_GetIntInRange(node, "HEIGHT", 1, texture->Height() / ynum, height)) {
+    Grid grid;
+    if (!texture || !ReadGrid(node, texture->Width(), texture->Height(), grid)) {
         LogPrintf("Texture error : atlas \"%s\" refused\n", fileName.c_str());
         return nullptr;
     }
     const std::string key = MakeKey(XU_GetStringAttribute(node, "NAME", fileName));
-    return File(key, std::make_unique<RCTextureAtlas>(texture, xnum, ynum, width, height), kind);
+    return File(key,
+                std::make_unique<RCTextureAtlas>(texture, grid.columns, grid.rows, grid.width, grid.height),
+                kind);
+}
+
+bool TextureManager::ReadSetPiece(xmlNode* image, int sheetWidth, int sheetHeight, SetPiece& piece) {
+    piece.name = XU_GetStringAttribute(image, "NAME");
+    return !piece.name.empty() && sheetWidth > 0 && sheetHeight > 0 &&
+           XU_GetIntInRange(image, "X", 0, sheetWidth - 1, piece.x) &&
+           XU_GetIntInRange(image, "Y", 0, sheetHeight - 1, piece.y) &&
+           XU_GetIntInRange(image, "WIDTH", 1, sheetWidth - piece.x, piece.width) &&
+           XU_GetIntInRange(image, "HEIGHT", 1, sheetHeight - piece.y, piece.height);
+}
+
+bool TextureManager::ReadGrid(xmlNode* node, int sheetWidth, int sheetHeight, Grid& grid) {
+    return sheetWidth > 0 && sheetHeight > 0 && XU_GetIntInRange(node, "XNUM", 1, sheetWidth, grid.columns) &&
+           XU_GetIntInRange(node, "YNUM", 1, sheetHeight, grid.rows) &&
+           XU_GetIntInRange(node, "WIDTH", 1, sheetWidth / grid.columns, grid.width) &&
+           XU_GetIntInRange(node, "HEIGHT", 1, sheetHeight / grid.rows, grid.height);
 }
 
 RC_TEXTURE* TextureManager::ReadNode(xmlNode* node, std::string_view kind, int& loaded) {

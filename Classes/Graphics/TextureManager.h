@@ -102,6 +102,26 @@ public:
     int PageWidth() const { return pages_.PageWidth(); }
     int PageHeight() const { return pages_.PageHeight(); }
 
+    // A piece of a texture set (an "image" of "textures") as the game reads it over a sheet of the
+    // size given: named, and lying inside the sheet. False, logged, for a piece the game refuses.
+    struct SetPiece {
+        std::string name;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    static bool ReadSetPiece(xmlNode* image, int sheetWidth, int sheetHeight, SetPiece& piece);
+    // A grid atlas ("RESOURCE") as the game reads it over a sheet of the size given: its columns and
+    // rows of cells, every cell inside the sheet. False, logged, for a grid the game refuses.
+    struct Grid {
+        int columns = 0;
+        int rows = 0;
+        int width = 0;
+        int height = 0;
+    };
+    static bool ReadGrid(xmlNode* node, int sheetWidth, int sheetHeight, Grid& grid);
+
 private:
     // Hashes a name as a std::string_view, so a lookup by view builds no string.
     struct NameHash {

@@ -92,13 +92,17 @@ struct HttpClient::FileSink {
     const Job* job;
     int64_t written = 0;
     int64_t reported = 0;
+    bool notWritten = false;
 };
 
 size_t HttpClient::WriteToFile(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<FileSink*>(user);
     const size_t bytes = size * count;
     if (sink->written + static_cast<int64_t>(bytes) > sink->job->maxBytes) return 0;
-    if (std::fwrite(data, 1, bytes, sink->file) != bytes) return 0;
+    if (std::fwrite(data, 1, bytes, sink->file) != bytes) {
+        sink->notWritten = true;
+        return 0;
+    }
     sink->written += static_cast<int64_t>(bytes);
     // A note per 16 KiB keeps the main thread's queue short on large archives.
     if (sink->job->progress && sink->written - sink->reported >= 16 * 1024) {
@@ -210,6 +214,7 @@ HttpResult HttpClient::Perform(void* handle, const Job& job) {
         if (!file) {
             result.errorCode = CURLE_WRITE_ERROR;
             result.errorText = "cannot create the download file";
+            result.notWritten = true;
             return result;
         }
         sink.file = file.get();
@@ -226,7 +231,8 @@ HttpResult HttpClient::Perform(void* handle, const Job& job) {
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (code != CURLE_OK) {
         result.errorCode = code;
-        result.errorText = curl_easy_strerror(code);
+        result.errorText = sink.notWritten ? "cannot write the download file" : curl_easy_strerror(code);
+        result.notWritten = sink.notWritten;
     } else if (status >= 400 || (!job.path.empty() && (status < 200 || status > 299))) {
         // A download keeps only a 2xx body: a redirect page is not the file.
         result.errorCode = status;
@@ -234,6 +240,7 @@ HttpResult HttpClient::Perform(void* handle, const Job& job) {
     } else if (file && std::fflush(file.get()) != 0) {
         result.errorCode = CURLE_WRITE_ERROR;
         result.errorText = "cannot write the download file";
+        result.notWritten = true;
     } else {
         if (file && job.progress && sink.written != sink.reported) {
             QueueProgress(job, sink.written);

@@ -32,12 +32,22 @@ JsonPtr ParseLeadingObject(std::string_view text) {
     return cJSON_IsObject(root.get()) ? std::move(root) : nullptr;
 }
 
-// The damaged file is kept aside as it was, for whatever it holds beyond the items; an earlier
-// aside copy is never written over.
-bool KeepAside(const std::string& path) {
-    const bool kept = SetFileAside(path);
-    if (!kept) LogPrintf("keychain: the damaged file could not be kept aside\n");
-    return kept;
+// Writes the items over a damaged file, which is kept aside as it was for whatever it holds beyond
+// them (an earlier aside copy is never written over): it gets its aside name as a second name
+// first, then the items are written beside it and renamed over it, so that at no moment is there no
+// keychain at its name. When they cannot be written (a full disk), the aside name goes again and
+// the damaged file stays where it is, still read as it was; when it cannot be kept aside, it is
+// left as it is.
+bool RewriteOverDamaged(const std::string& path, const cJSON& root) {
+    const std::string aside = LinkFileAside(path);
+    if (aside.empty()) {
+        LogPrintf("keychain: the damaged file could not be kept aside\n");
+        return false;
+    }
+    if (WriteItems(path, root)) return true;
+    std::error_code ec;
+    std::filesystem::remove(aside, ec);
+    return false;
 }
 
 // Removes, at every depth, each item whose name an earlier item of the same object holds: the JSON
@@ -81,8 +91,7 @@ JsonPtr ReadItems(const std::string& path) {
     if (!cJSON_IsObject(root.get())) return nullptr;
     const bool repeated = DropRepeatedNames(root.get());
     if (!longer && !followed && !repeated) return root;
-    if ((followed || repeated) && !KeepAside(path)) return root;
-    const bool rewritten = WriteItems(path, *root);
+    const bool rewritten = followed || repeated ? RewriteOverDamaged(path, *root) : WriteItems(path, *root);
     LogPrintf("Error : keychain: the file holds more than its items (%s); %s\n", ExcessOf(followed, repeated),
               rewritten ? "the items are kept and the file rewritten" : "the file could not be rewritten");
     return root;
@@ -103,7 +112,10 @@ FileKeychain::FileKeychain(std::string path, std::string service)
     : path_(std::move(path)), service_(std::move(service)) {}
 
 bool FileKeychain::IsDamaged() const {
-    if (path_.empty() || (!IsReadableFile(path_) && !IsDirectory(path_))) return false;
+    std::error_code ec;
+    if (path_.empty() || !std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) return false;
+    // Something at the name that is no readable file (a FIFO, a folder, a device) is no keychain.
+    if (!IsReadableFile(path_)) return true;
     const JsonPtr root = ReadItems(path_);
     return !cJSON_IsObject(cJSON_GetObjectItemCaseSensitive(root.get(), service_.c_str()));
 }
@@ -118,8 +130,8 @@ std::optional<std::string> FileKeychain::Read(const std::string& item) const {
 
 bool FileKeychain::Store(const std::string& item, const std::string& value) {
     if (path_.empty()) return false;
-    // What a damaged file still holds may be salvaged by hand: it is not written over.
-    if (IsDamaged() && IsReadableFile(path_)) KeepAside(path_);
+    // What a damaged file still holds may be salvaged by hand: it is kept aside as it is written over.
+    const bool overDamaged = IsDamaged() && IsReadableFile(path_);
     JsonPtr root = LoadItems(path_);
     cJSON* items = cJSON_GetObjectItemCaseSensitive(root.get(), service_.c_str());
     if (!cJSON_IsObject(items)) {
@@ -128,7 +140,7 @@ bool FileKeychain::Store(const std::string& item, const std::string& value) {
     }
     cJSON_DeleteItemFromObjectCaseSensitive(items, item.c_str());
     if (!cJSON_AddStringToObject(items, item.c_str(), value.c_str())) return false;
-    const bool written = WriteItems(path_, *root);
+    const bool written = overDamaged ? RewriteOverDamaged(path_, *root) : WriteItems(path_, *root);
     if (!written) LogPrintf("keychain: the item %s could not be stored\n", item.c_str());
     return written;
 }

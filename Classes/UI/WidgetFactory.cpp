@@ -1,6 +1,7 @@
 #include "UI/WidgetFactory.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 
@@ -213,6 +214,16 @@ void WidgetFactory::ApplyProperties(Drawable& target, const PropertyTree& proper
     if (auto* widget = dynamic_cast<UIElement*>(&target)) ApplyWidget(*widget, properties);
     if (auto* panel = dynamic_cast<UIPanel*>(&target)) ApplyPanel(*panel, properties);
     ApplyAnimations(target, properties);
+}
+
+std::string WidgetFactory::KindOf(const PropertyTree& element) { return TypeOf(element); }
+
+std::optional<int32_t> WidgetFactory::GeometryOf(const PropertyTree& element, const char* key) {
+    constexpr int32_t kAbsent = INT32_MIN;
+    const int32_t value = ReadTemplateNumber(element, key, kAbsent);
+    if (value == kAbsent) return std::nullopt;
+    const bool size = std::string_view(key) == "width" || std::string_view(key) == "height";
+    return size ? std::max(0, value) : value;
 }
 
 void WidgetFactory::RegisterKind(const std::string& type, Maker maker) {

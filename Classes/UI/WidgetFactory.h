@@ -10,8 +10,10 @@
 // ("clip" or "wrap": a text fitted to its box), "scale",
 // "offsetX", "offsetY", "loop", "sprite", "motion", "bounds" [left,top,right,bottom] and "animations" (array
 // of events).
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,11 @@ public:
     static std::unique_ptr<UIElement> Build(const PropertyTree& element);
     // Applies the property keys present in the tree; absent keys leave the drawable as it is.
     static void ApplyProperties(Drawable& target, const PropertyTree& properties);
+    // The widget type Build makes of the element ("type", else "panel" holding it, else a panel).
+    static std::string KindOf(const PropertyTree& element);
+    // The geometry number under the key ("x", "y", "width", "height") as Build reads it; none when
+    // the key is absent or out of range, where Build keeps the widget's own. A size below 0 reads 0.
+    static std::optional<int32_t> GeometryOf(const PropertyTree& element, const char* key);
     // Adds or replaces a widget type.
     static void RegisterKind(const std::string& type, Maker maker);
 };

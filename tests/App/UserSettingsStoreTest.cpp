@@ -5,6 +5,7 @@
 
 #include "App/FileUtil.h"
 #include "App/UserSettingsStore.h"
+#include "support/SmallDisk.h"
 #include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
@@ -114,6 +115,40 @@ TEST_F(UserSettings, DamagedRecordsAreSkippedAndTheFileKeptAside) {
         FileDataPtr copy = LoadFileAtPath(aside);
         ASSERT_NE(copy, nullptr) << c.file;
         EXPECT_EQ(std::string(copy->view()), c.file);
+    }
+}
+
+// A damaged settings file is kept aside under the first free aside name, never over an earlier
+// aside copy, and on a full disk too: the copy is a second name of the file, so it takes no room,
+// and the file itself stays whole at its name until a save can be written.
+TEST_F(UserSettings, ADamagedFileIsKeptAsideBesideEarlierCopiesOnAFullDisk) {
+    const SmallDisk disk("256k", folders_.Documents());
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    const std::string file = folders_.Documents() + "/" + UserSettingsStore::FileNameOf(4);
+    const std::string aside = folders_.Documents() + "/" + UserSettingsStore::DamagedCopyNameOf(4);
+    const std::string damaged = "a:1|broken|c:3|";
+    const struct {
+        const char* label;
+        bool earlier;
+        bool full;
+        std::string keptAt;
+    } cases[] = {{"an earlier aside copy", true, false, aside + ".2"},
+                 {"a full disk", false, true, aside},
+                 {"an earlier aside copy on a full disk", true, true, aside + ".2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        UserSettingsStore::Get().Unload();
+        for (const auto& entry : fs::directory_iterator(folders_.Documents())) fs::remove_all(entry.path());
+        if (c.earlier) TempFolders::Write(aside, "EARLIER SALVAGE COPY");
+        TempFolders::Write(file, damaged);
+        if (c.full) disk.Fill();
+        LoadUserSettings(4);
+        EXPECT_EQ(GetUserSetting("c"), "3");
+        EXPECT_EQ(SetUserSetting("z", "9"), !c.full);
+        EXPECT_EQ(ReadWholeFile(c.keptAt), damaged) << "the damaged file, kept aside";
+        if (c.earlier) EXPECT_EQ(ReadWholeFile(aside), "EARLIER SALVAGE COPY");
+        EXPECT_EQ(FileText(4), c.full ? damaged : "a:1|c:3|z:9|");
+        disk.Free();
     }
 }
 

@@ -78,6 +78,26 @@ TEST_F(MissionBattleResultTest, TheRowOfBoxesStartsRightOfTheMiddle) {
     EXPECT_EQ(result->GetChild("pnl_title_lose"), nullptr) << "a win shows the win title only";
 }
 
+// A box model of no width or height (a template's size that passed its check) still places every
+// box of a row of any length, at the place a box of no width stands: a place, never a crash.
+TEST_F(MissionBattleResultTest, BoxesOfNoSizeArePlacedInEveryRow) {
+    const struct {
+        UISize box;
+        int32_t count;
+    } cases[] = {{{0, 120}, 5}, {{0, 120}, 8}, {{0, 0}, 8},          {{-4, 120}, 6},
+                 {{0, 120}, 4}, {{120, 0}, 8}, {{100000, 100000}, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box.width) + "x" + std::to_string(c.box.height) + ", " +
+                     std::to_string(c.count) + " boxes");
+        EXPECT_GT(SceneMissionBattleResult::BoxScale(960, c.count, c.box.width), 0.0f);
+        for (int32_t i = 0; i < c.count; ++i) {
+            const UIPoint place = SceneMissionBattleResult::BoxPlace(i, c.count, c.box, {960, 640});
+            if (c.box.width <= 0) EXPECT_EQ(place.y, 3 * 640 / 4 - c.box.height) << "standing on the floor";
+            EXPECT_LT(place.y, 640) << i;
+        }
+    }
+}
+
 // Every chest the screen can show, one to eight, stands whole on the screen as drawn, with its bubble
 // and its count, clear of the other chests and of the player's dragon beside them.
 TEST_F(MissionBattleResultTest, EveryChestOfAFullRowStandsWholeOnTheScreenBesideTheDragon) {

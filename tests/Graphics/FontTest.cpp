@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -275,6 +276,43 @@ TEST_F(FontTest, FittedTextsStayInsideTheirBox) {
     }
     EXPECT_EQ(SystemFontText::FitText("龙\n龙", kSize, 460, 1), "龙 龙");
     EXPECT_EQ(SystemFontText::FitText("", kSize, 460, 2), "");
+}
+
+// A text of characters without width (a server's popup of zero-width spaces or combining marks)
+// never fills a line: it is laid out in time linear in its length and cut where one laid-out text
+// ends, so it is drawn, starts as it was, and ends with "…". A run of 16,000 once took 46 s.
+TEST_F(FontTest, TextsWithoutWidthAreFittedAtOnceAndCut) {
+    constexpr int kSize = 18;
+    const std::string ellipsis = "…";
+    struct Case {
+        const char* name;
+        std::string character;
+        int count;
+        bool cut;
+    } cases[] = {
+        {"zero-width spaces", "\u200b", 16000, true},
+        {"combining acute accents", "\u0301", 16000, true},
+        {"zero-width joiners past a megabyte", "\u200d", 400000, true},
+        {"a few zero-width spaces fit as they are", "\u200b", 100, false},
+        {"wide characters", "龙", 16000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "hello";
+        for (int i = 0; i < c.count; ++i) text += c.character;
+        const auto start = std::chrono::steady_clock::now();
+        const std::string fitted = SystemFontText::FitText(text, kSize, 460, 2);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_TRUE(fitted.starts_with("hello")) << fitted.substr(0, 40);
+        EXPECT_EQ(fitted.ends_with(ellipsis), c.cut);
+        if (!c.cut) EXPECT_EQ(fitted, text);
+        EXPECT_LE(fitted.size(), SystemFontText::kMaxTextBytes);
+        EXPECT_TRUE(IsValidUtf8(fitted));
+        const auto layout = SystemFontText::GetText(fitted, kSize);
+        ASSERT_NE(layout, nullptr) << "a fitted text is always drawn";
+        EXPECT_LE(layout->GetWidth(), 460);
+        EXPECT_LE(layout->GetHeight(), 2 * SystemFontText::LineHeight(kSize));
+    }
 }
 
 // Chinese is broken as it is set: a closing mark goes down with the character before it rather

@@ -2,6 +2,7 @@
 // file reads as empty.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "App/FileUtil.h"
 #include "Platform/FileKeychain.h"
+#include "support/SmallDisk.h"
 #include "support/TempFolders.h"
 
 namespace {
@@ -150,6 +152,70 @@ TEST(FileKeychain, AMissingFileIsNotDamaged) {
     TempFolders folders;
     FileKeychain keychain(folders.Documents() + "/keychain.json", "org.dragontown.client");
     EXPECT_FALSE(keychain.IsDamaged());
+}
+
+// Something at the keychain's name that is no file (a FIFO, a folder) holds no identity: it is
+// named as damaged, so the nickname box says the account's record is damaged, and a new identity
+// is still stored in its place.
+TEST(FileKeychain, AFifoOrAFolderAtItsNameIsDamaged) {
+    TempFolders folders;
+    const std::string path = folders.Documents() + "/keychain.json";
+    const struct {
+        const char* label;
+        std::function<bool()> make;
+    } cases[] = {{"a FIFO", [&] { return mkfifo(path.c_str(), 0600) == 0; }},
+                 {"a folder", [&] { return std::filesystem::create_directory(path); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const auto& entry : std::filesystem::directory_iterator(folders.Documents()))
+            std::filesystem::remove_all(entry.path());
+        ASSERT_TRUE(c.make());
+        FileKeychain keychain(path, "org.dragontown.client");
+        EXPECT_TRUE(keychain.IsDamaged());
+        EXPECT_EQ(keychain.Read("LoginId"), std::nullopt);
+    }
+    std::filesystem::remove_all(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    FileKeychain keychain(path, "org.dragontown.client");
+    ASSERT_TRUE(keychain.Store("LoginId", "NEW"));
+    EXPECT_EQ(FileKeychain(path, "org.dragontown.client").Read("LoginId"), "NEW");
+    EXPECT_FALSE(keychain.IsDamaged());
+}
+
+// A damaged keychain on a full disk: its repair cannot be written, and the damaged file stays at
+// its name, still read as it was (the player's identity), with no aside copy left behind; once
+// there is room, the repair is written and the damaged file kept aside, beside an earlier aside
+// copy it never replaces. At no moment is there no keychain at its name.
+TEST(FileKeychain, ADamagedFileOnAFullDiskStaysAtItsName) {
+    TempFolders folders;
+    const SmallDisk disk("256k", folders.Documents());
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    const std::string path = folders.Documents() + "/keychain.json";
+    const std::string service = "org.dragontown.client";
+    const std::string repeated =
+        R"({"org.dragontown.client":{"LoginId":"A","LoginId":"B","LoginIdType":"RAND"}})";
+    const struct {
+        const char* label;
+        bool earlierAside;
+    } cases[] = {{"no earlier aside copy", false}, {"an earlier aside copy", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const auto& entry : std::filesystem::directory_iterator(folders.Documents()))
+            std::filesystem::remove_all(entry.path());
+        if (c.earlierAside) TempFolders::Write(path + kAsideSuffix, "EARLIER");
+        TempFolders::Write(path, repeated);
+        disk.Fill();
+        EXPECT_EQ(FileKeychain(path, service).Read("LoginId"), "A");
+        EXPECT_EQ(ReadWholeFile(path), repeated) << "the damaged file stays at its name";
+        EXPECT_FALSE(std::filesystem::exists(path + kAsideSuffix + (c.earlierAside ? ".2" : "")));
+        EXPECT_FALSE(FileKeychain(path, service).Store("LoginId", "C")) << "nothing is written";
+        EXPECT_EQ(FileKeychain(path, service).Read("LoginId"), "A") << "the next start is still the player";
+        disk.Free();
+        EXPECT_EQ(FileKeychain(path, service).Read("LoginId"), "A");
+        EXPECT_EQ(ReadWholeFile(path + kAsideSuffix + (c.earlierAside ? ".2" : "")), repeated);
+        if (c.earlierAside) EXPECT_EQ(ReadWholeFile(path + kAsideSuffix), "EARLIER");
+        EXPECT_EQ(ReadWholeFile(path).find("\"B\""), std::string::npos) << "rewritten with the items alone";
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "App/FileUtil.h"
@@ -21,6 +22,7 @@
 #include "StartupTestSupport.h"
 #include "UI/UITemplateStore.h"
 #include "support/EarlierPatchRecord.h"
+#include "support/SmallDisk.h"
 #include "support/TestServer.h"
 #include "support/WaitingFifo.h"
 
@@ -314,12 +316,47 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+// The table with one more row: its last row again under the id given.
+std::string WithRowOfItsOwn(const std::string& table, const std::string& id) {
+    const size_t last = table.rfind('\n', table.size() - 2) + 1;
+    const std::string row = table.substr(last);
+    return table + id + row.substr(row.find(';'));
+}
+
 // The bundle's templates without one screen, or with it replaced by `json`.
 std::string TemplatesWith(const std::string& screen, const char* json = nullptr) {
     cJSON* root = cJSON_Parse(BundleText(UITemplateStore::kTemplateFile).c_str());
     if (root == nullptr) return {};
     cJSON_DeleteItemFromObjectCaseSensitive(root, screen.c_str());
     if (json != nullptr) cJSON_AddItemToObject(root, screen.c_str(), cJSON_Parse(json));
+    char* printed = cJSON_PrintUnformatted(root);
+    std::string text = printed != nullptr ? printed : "";
+    cJSON_free(printed);
+    cJSON_Delete(root);
+    return text;
+}
+
+// The bundle's templates with one key of a widget of the screen set to `json`.
+cJSON* FindWidget(cJSON* widgets, const std::string& name) {
+    for (cJSON* widget = widgets != nullptr ? widgets->child : nullptr; widget != nullptr;
+         widget = widget->next) {
+        const cJSON* own = cJSON_GetObjectItemCaseSensitive(widget, "name");
+        if (cJSON_IsString(own) && name == own->valuestring) return widget;
+        if (cJSON* found = FindWidget(cJSON_GetObjectItemCaseSensitive(widget, "children"), name))
+            return found;
+    }
+    return nullptr;
+}
+std::string TemplatesWithWidget(const char* screen, const std::string& widget, const char* key,
+                                const char* json) {
+    cJSON* root = cJSON_Parse(BundleText(UITemplateStore::kTemplateFile).c_str());
+    cJSON* found = FindWidget(cJSON_GetObjectItemCaseSensitive(root, screen), widget);
+    if (found == nullptr) {
+        cJSON_Delete(root);
+        return {};
+    }
+    cJSON_DeleteItemFromObjectCaseSensitive(found, key);
+    cJSON_AddItemToObject(found, key, cJSON_Parse(json));
     char* printed = cJSON_PrintUnformatted(root);
     std::string text = printed != nullptr ? printed : "";
     cJSON_free(printed);
@@ -378,6 +415,36 @@ TEST_F(PatchManagerTest, EveryInstalledFileIsCheckedAtStartAndTheRecordIsBounded
          [&] { install("UITemplate.json", TemplatesWith("MainField", R"({"name":"x"})")); }, false},
         {"an unrecorded template whose field's screen lost a widget",
          [&] { install("UITemplate.json", TemplatesWith("MainField", R"([{"name":"pnl_level"}])")); }, false},
+        {"an unrecorded template whose battle result's box has no width",
+         [&] {
+             install("UITemplate.json",
+                     TemplatesWithWidget("MissionBattleResult", "pnl_itembox", "width", "0"));
+         },
+         false},
+        {"an unrecorded template whose battle result's box has a width below 0",
+         [&] {
+             install("UITemplate.json",
+                     TemplatesWithWidget("MissionBattleResult", "pnl_itembox", "width", "-5"));
+         },
+         false},
+        {"an unrecorded template whose battle result's box leaves its height to the widget",
+         [&] {
+             install("UITemplate.json",
+                     TemplatesWithWidget("MissionBattleResult", "pnl_itembox", "height", "null"));
+         },
+         false},
+        {"an unrecorded template whose title's start button is a panel",
+         [&] {
+             install("UITemplate.json",
+                     TemplatesWithWidget("Title", "LoginButton_Title", "type", R"("panel")"));
+         },
+         false},
+        {"an unrecorded template whose battle result's box is wider than the bundle's",
+         [&] {
+             install("UITemplate.json",
+                     TemplatesWithWidget("MissionBattleResult", "pnl_itembox", "width", "160"));
+         },
+         true},
         {"an unrecorded template with a screen of its own besides the bundle's",
          [&] { install("UITemplate.json", TemplatesWith("PatchOnly", R"([{"name":"x"}])")); }, true},
         {"a template without the start-up screens an earlier build recorded",
@@ -400,12 +467,20 @@ TEST_F(PatchManagerTest, EveryInstalledFileIsCheckedAtStartAndTheRecordIsBounded
          },
          false},
         {"the bundle's master table", [&] { install("master_field_object.csv", fieldObjects); }, true},
-        {"a master table that retires rows, keeping one",
+        {"a master table that drops rows of the bundle's, keeping one",
          [&] {
              const size_t second = fieldObjects.find('\n', fieldHeader.size());
              install("master_field_object.csv", fieldObjects.substr(0, second + 1));
          },
-         true},
+         false},
+        {"a level table cut to its first level",
+         [&] {
+             const std::string levels = BundleText("master_town_level.csv");
+             install("master_town_level.csv", levels.substr(0, levels.find('\n', levels.find('\n') + 1) + 1));
+         },
+         false},
+        {"a master table with a row of its own",
+         [&] { install("master_field_object.csv", WithRowOfItsOwn(fieldObjects, "9999")); }, true},
         {"a text table cut to its header", [&] { install("lang.csv", textsHeader); }, false},
         {"a text table without its language's column",
          [&] { install("lang.csv", "key,en\nSceneManager.0001,Settings\n"); }, false},
@@ -421,6 +496,32 @@ TEST_F(PatchManagerTest, EveryInstalledFileIsCheckedAtStartAndTheRecordIsBounded
         {"an atlas of no piece", [&] { install("ui.xml", "<a/>"); }, false},
         {"an atlas without a piece the bundle's names",
          [&] { install("ui.xml", Replaced(BundleText("ui.xml"), "orange36_00", "orange36_xx")); }, false},
+        {"an atlas whose piece lies past its sheet",
+         [&] {
+             install("ui.xml", Replaced(BundleText("ui.xml"), R"(X="25" Y="0" WIDTH="24")",
+                                        R"(X="100025" Y="0" WIDTH="24")"));
+         },
+         false},
+        {"an atlas with a piece of a width below 0",
+         [&] {
+             install("ui.xml", Replaced(BundleText("ui.xml"), R"(X="25" Y="0" WIDTH="24")",
+                                        R"(X="25" Y="0" WIDTH="-2147483648")"));
+         },
+         false},
+        {"a grid atlas whose cells overflow its sheet",
+         [&] {
+             install(
+                 "grid.xml",
+                 R"(<RESOURCE NAME="grid" FILE="ui_sheet.png" XNUM="100000" YNUM="1" WIDTH="100000" HEIGHT="1"/>)");
+         },
+         false},
+        {"a grid atlas inside its sheet",
+         [&] {
+             install(
+                 "grid.xml",
+                 R"(<RESOURCE NAME="grid" FILE="ui_sheet.png" XNUM="4" YNUM="2" WIDTH="16" HEIGHT="16"/>)");
+         },
+         true},
         {"the bundle's atlas", [&] { install("ui.xml", BundleText("ui.xml")); }, true},
         {"a sheet smaller than its atlas addresses", [&] { install("ui_sheet.png", Picture(1, 1)); }, false},
         {"the bundle's sheet", [&] { install("ui_sheet.png", BundleText("ui_sheet.png")); }, true},
@@ -680,6 +781,61 @@ TEST_F(PatchManagerTest, EachFailureEndsAtHundredWithVersionsUnchanged) {
         ExpectCleanFailure(c.label);
         const std::string stage = folders_.Caches() + "/tmp/files";
         EXPECT_TRUE(!fs::exists(stage) || fs::is_empty(stage)) << c.label;
+    }
+}
+
+// A full Caches is named as a full disk (PATCH_ERROR_DOWNLOAD_NOSPACE, and a log line saying so),
+// apart from a server out of reach (PATCH_ERROR_DOWNLOAD_INFO): the list Caches cannot take, or
+// an archive it cannot take after the list, fails clean, versions and files as they were.
+TEST_F(PatchManagerTest, AFullCachesIsNamedAsAFullDiskNotAnUnreachableServer) {
+    // Caches itself is the small disk (the patch step empties its own folders, a filler there too).
+    const SmallDisk disk("256k", folders_.Caches());
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    TempFolders::Write(folders_.Caches() + "/patch/installed.txt", "old");
+    std::string archive;
+    std::mt19937 random(7);
+    for (int i = 0; i < 200000; ++i) archive += static_cast<char>(random());
+    const std::string zip = MakeZip({{"patch-files.txt", "A:new.txt\n"}, {"new.txt", archive}});
+    const struct {
+        const char* label;
+        uintmax_t room;  // bytes left free on the full disk
+        std::function<void()> serve;
+        int32_t code;
+    } cases[] = {
+        {"no room for the list", 0,
+         [&] { ServePatch("patch:9:csv:1\n" + ListLine("patch_9.zip", zip, 1), {}); },
+         PATCH_ERROR_DOWNLOAD_NOSPACE},
+        {"room for the list, not the archive", 16384,
+         [&] {
+             server_.QueueStaticFile(kList, "patch:9:csv:1\n" + ListLine("patch_9.zip", zip, 1));
+             server_.QueueStaticFile("patches/1.1.2/patch_9.zip", zip);
+         },
+         PATCH_ERROR_DOWNLOAD_NOSPACE},
+        {"room, and the server out of reach", 0,
+         [&] {
+             disk.Free();
+             server_.SetStaticFault("mode=close&path=" + kList);
+         },
+         PATCH_ERROR_DOWNLOAD_INFO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        server_.Clear();
+        {
+            std::lock_guard lock(mutex_);
+            percents_.clear();
+        }
+        disk.Fill();
+        if (c.room > 0) fs::resize_file(disk.Path("filler"), fs::file_size(disk.Path("filler")) - c.room);
+        Announce(1, 9);
+        c.serve();
+        const CapturedLog log;
+        RunCheck();
+        disk.Free();
+        EXPECT_EQ(manager_.ErrorCode(), c.code);
+        EXPECT_EQ(log.Holds("the disk is full"), c.code == PATCH_ERROR_DOWNLOAD_NOSPACE) << log.Text();
+        EXPECT_TRUE(log.Holds(std::string("Patch failed: ") + PatchErrorName(c.code))) << log.Text();
+        ExpectCleanFailure(c.label);
     }
 }
 

@@ -5,7 +5,6 @@
 // that cannot be trusted is named and left as it is, and login keys expire.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -31,6 +30,7 @@
 #include "TestServer/ForeignLock.h"
 #include "support/AccountExchange.h"
 #include "support/RestartableStore.h"
+#include "support/SmallDisk.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -73,50 +73,6 @@ struct Credited {
             for (const std::string& name : names) (*into)[name] = object->GetInt(name);
         }
     }
-};
-
-// A small disk of its own (tmpfs), mounted for the test and unmounted after; it needs root.
-class SmallDisk {
-public:
-    explicit SmallDisk(const std::string& size) {
-        if (mount("tmpfs", folder_.path.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0)
-            mounted_ = true;
-        else
-            why_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
-    }
-    ~SmallDisk() {
-        if (mounted_) umount2(folder_.path.c_str(), MNT_DETACH);
-    }
-    bool Mounted() const { return mounted_; }
-    const std::string& Why() const { return why_; }
-    std::string Path(const std::string& name) const { return folder_.path + "/" + name; }
-    // A data folder for a server on the disk.
-    std::string DataFolder() const {
-        fs::create_directories(Path("data"));
-        return Path("data");
-    }
-    // Fills every byte left with a file of its own.
-    void Fill() const {
-        FILE* filler = std::fopen(Path("filler").c_str(), "wb");
-        ASSERT_NE(filler, nullptr);
-        std::setvbuf(filler, nullptr, _IONBF, 0);
-        const std::string chunk(4096, 'x');
-        for (size_t size : {chunk.size(), size_t{512}, size_t{1}}) {
-            while (std::fwrite(chunk.data(), 1, size, filler) == size) {
-            }
-            std::clearerr(filler);
-        }
-        std::fclose(filler);
-    }
-    void Free() const { fs::remove(Path("filler")); }
-    bool MakeReadOnly() const {
-        return mount(nullptr, folder_.path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    StoreDataFolder folder_;
-    bool mounted_ = false;
-    std::string why_;
 };
 
 TEST(ServerPromises, EveryOrderKindIsCreditedOnceAcrossAKilledServer) {

@@ -229,7 +229,10 @@ UIPoint SceneMissionBattleResult::BoxPlace(int32_t index, int32_t count, UISize 
         return {FirstBoxX(screen.width, count, box.width) + index * box.width, floor - box.height};
     const int32_t step = BoxStep(screen.width, count, box.width);
     const int32_t middleX = FirstBoxX(screen.width, kFullRow, box.width) + step * index + step / 2;
-    const int32_t middleY = floor - box.height * step / box.width / 2;
+    // Drawn at BoxScale: a box of no width (a template's) is drawn unscaled, as that says.
+    const int64_t drawnHeight = box.width > 0 ? static_cast<int64_t>(box.height) * step / box.width
+                                              : static_cast<int64_t>(box.height);
+    const int32_t middleY = floor - static_cast<int32_t>(drawnHeight / 2);
     return {middleX - box.width / 2, middleY - box.height / 2};
 }
 

@@ -3,10 +3,13 @@
 #include <cjson/cJSON.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "App/FileUtil.h"
@@ -19,10 +22,12 @@
 #include "Data/DataManager.h"
 #include "Graphics/RgbaImage.h"
 #include "Graphics/TDXmlUtil.h"
+#include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Startup/ScenePatchDownload.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneLoading.h"
 #include "UI/UITemplateStore.h"
+#include "UI/WidgetFactory.h"
 
 namespace fs = std::filesystem;
 
@@ -41,38 +46,92 @@ const StartScreen kStartScreens[] = {
     {"LoginPopup", {"txt_input_LoginPopup", "LoginButton_LoginPopup"}},
 };
 
-// The names of the widget object and of every widget it holds.
-void CollectWidgetNames(const cJSON* widget, std::set<std::string>& names) {
-    const cJSON* own = cJSON_GetObjectItemCaseSensitive(widget, "name");
-    if (cJSON_IsString(own) && own->valuestring != nullptr) names.insert(own->valuestring);
-    const cJSON* children = cJSON_GetObjectItemCaseSensitive(widget, "children");
-    if (!cJSON_IsArray(children)) return;
-    for (const cJSON* child = children->child; child != nullptr; child = child->next) {
-        if (cJSON_IsObject(child)) CollectWidgetNames(child, names);
+// A widget as the game builds it from its template: its kind, and its size where the template
+// gives one (none leaves the widget its own).
+struct WidgetShape {
+    std::string kind;
+    std::optional<int32_t> width;
+    std::optional<int32_t> height;
+};
+using ScreenWidgets = std::multimap<std::string, WidgetShape>;
+
+// The widget object and every widget it holds, by name.
+void CollectWidgets(const PropertyTree& widget, ScreenWidgets& widgets) {
+    const std::string name = widget.GetString("name");
+    if (!name.empty()) {
+        widgets.emplace(name,
+                        WidgetShape{WidgetFactory::KindOf(widget), WidgetFactory::GeometryOf(widget, "width"),
+                                    WidgetFactory::GeometryOf(widget, "height")});
+    }
+    for (int i = 0, count = widget.GetArraySize("children"); i < count; ++i) {
+        if (const PropertyTree* child = widget.GetObject("children", i)) CollectWidgets(*child, widgets);
     }
 }
 
-// The widget names of a screen: false when it is missing or holds an element that is no widget.
-bool ScreenWidgets(const cJSON* screen, std::set<std::string>& names) {
-    if (!cJSON_IsArray(screen) || screen->child == nullptr) return false;
-    for (const cJSON* widget = screen->child; widget != nullptr; widget = widget->next) {
-        if (!cJSON_IsObject(widget)) return false;
-        CollectWidgetNames(widget, names);
+// The widgets of a screen of the templates: false when it is missing or holds an element that is
+// no widget.
+bool ReadScreenWidgets(const PropertyTree& templates, const std::string& screen, ScreenWidgets& widgets) {
+    const int count = templates.GetArraySize(screen);
+    if (!templates.IsArray(screen) || count == 0) return false;
+    for (int i = 0; i < count; ++i) {
+        const PropertyTree* widget = templates.GetObject(screen, i);
+        if (widget == nullptr) return false;
+        CollectWidgets(*widget, widgets);
     }
     return true;
 }
 
-bool HoldsScreen(const cJSON* templates, const char* screen, std::initializer_list<const char*> needed,
+bool HoldsScreen(const PropertyTree& templates, const char* screen, std::initializer_list<const char*> needed,
                  std::string& refusal) {
-    std::set<std::string> names;
-    if (!ScreenWidgets(cJSON_GetObjectItemCaseSensitive(templates, screen), names)) {
+    ScreenWidgets widgets;
+    if (!ReadScreenWidgets(templates, screen, widgets)) {
         refusal = std::string("its screen ") + screen + " is missing or holds an element that is no widget";
         return false;
     }
     for (const char* name : needed) {
-        if (names.count(name) == 0) {
+        if (widgets.count(name) == 0) {
             refusal = std::string("its screen ") + screen + " has no widget " + name;
             return false;
+        }
+    }
+    return true;
+}
+
+// Every widget the bundle's screen names, of a kind the bundle's widget of that name has, and with
+// a width and a height above 0 where every one of the bundle's has: a widget of another kind is
+// not the one the screen's code looks up, and a box of no width is divided by.
+bool HoldsBundleWidgets(const std::string& screen, const ScreenWidgets& bundle, const ScreenWidgets& held,
+                        std::string& refusal) {
+    for (auto at = bundle.begin(); at != bundle.end(); at = bundle.upper_bound(at->first)) {
+        const std::string& name = at->first;
+        const auto theirs = bundle.equal_range(name);
+        const auto from = theirs.first, to = theirs.second;
+        const auto own = held.equal_range(name);
+        const auto heldFrom = own.first, heldTo = own.second;
+        if (heldFrom == heldTo) {
+            refusal = "its screen " + screen + " has no widget " + name;
+            return false;
+        }
+        using Size = std::optional<int32_t> WidgetShape::*;
+        static constexpr std::pair<Size, const char*> kSizes[] = {{&WidgetShape::width, "width"},
+                                                                  {&WidgetShape::height, "height"}};
+        const auto sized = [from, to](Size size) {
+            return std::all_of(from, to, [size](const auto& bundled) { return bundled.second.*size > 0; });
+        };
+        for (auto each = heldFrom; each != heldTo; ++each) {
+            const WidgetShape& shape = each->second;
+            if (std::none_of(from, to,
+                             [&shape](const auto& bundled) { return bundled.second.kind == shape.kind; })) {
+                refusal = "its screen " + screen + " has widget " + name + " as a " + shape.kind +
+                          ", where the bundle's is a " + from->second.kind;
+                return false;
+            }
+            for (const auto& [size, key] : kSizes) {
+                if (sized(size) && !(shape.*size > 0)) {
+                    refusal = "its screen " + screen + " has widget " + name + " of no " + key + " above 0";
+                    return false;
+                }
+            }
         }
     }
     return true;
@@ -83,31 +142,27 @@ bool IsTemplateFile(std::string_view name) {
 }
 
 // Each top-level entry of the bundle's copy, of the same JSON type; a template file's screens
-// hold every widget the bundle's screen names. A file the bundle lacks is held to nothing more.
-bool HoldsBundleEntries(std::string_view name, const cJSON* installed, std::string& refusal) {
+// hold every widget the bundle's screen names, as HoldsBundleWidgets says. A file the bundle lacks
+// is held to nothing more.
+bool HoldsBundleEntries(std::string_view name, const PropertyTree& installed, std::string& refusal) {
     FileDataPtr file = LoadFileFromBundle(name);
     PropertyTree bundle;
     if (!file || !bundle.Parse(file->view()) || !cJSON_IsObject(bundle.Node())) return true;
     for (const cJSON* entry = bundle.Node()->child; entry != nullptr; entry = entry->next) {
         if (entry->string == nullptr) continue;
-        const cJSON* own = cJSON_GetObjectItemCaseSensitive(installed, entry->string);
+        const cJSON* own = cJSON_GetObjectItemCaseSensitive(installed.Node(), entry->string);
         if (own == nullptr || (own->type & 0xFF) != (entry->type & 0xFF)) {
             refusal = std::string("it has no entry ") + entry->string + " of the bundle's kind";
             return false;
         }
-        std::set<std::string> needed;
-        if (!IsTemplateFile(name) || !ScreenWidgets(entry, needed)) continue;
-        std::set<std::string> held;
-        if (!ScreenWidgets(own, held)) {
+        ScreenWidgets needed;
+        if (!IsTemplateFile(name) || !ReadScreenWidgets(bundle, entry->string, needed)) continue;
+        ScreenWidgets held;
+        if (!ReadScreenWidgets(installed, entry->string, held)) {
             refusal = std::string("its screen ") + entry->string + " holds an element that is no widget";
             return false;
         }
-        for (const std::string& widget : needed) {
-            if (held.count(widget) == 0) {
-                refusal = std::string("its screen ") + entry->string + " has no widget " + widget;
-                return false;
-            }
-        }
+        if (!HoldsBundleWidgets(entry->string, needed, held, refusal)) return false;
     }
     return true;
 }
@@ -120,10 +175,10 @@ bool ReadsAsJson(std::string_view name, std::string_view bytes, std::string& ref
     }
     if (name == UITemplateStore::kTemplateFile) {
         for (const StartScreen& screen : kStartScreens) {
-            if (!HoldsScreen(tree.Node(), screen.name, screen.widgets, refusal)) return false;
+            if (!HoldsScreen(tree, screen.name, screen.widgets, refusal)) return false;
         }
     }
-    return HoldsBundleEntries(name, tree.Node(), refusal);
+    return HoldsBundleEntries(name, tree, refusal);
 }
 
 // lang.csv: the game's language column, and a text for every key the bundle's copy gives one (the
@@ -188,12 +243,61 @@ std::set<std::string> PiecesOf(xmlDoc* doc) {
     return names;
 }
 
-bool ReadsAsXml(std::string_view name, std::string_view bytes, std::string& refusal) {
+// The size of the picture where the game finds it as seen from the folder: beside the file, in the
+// patch folder, else in the bundle. False when the first copy found does not read as a picture.
+bool SheetSize(const std::string& folder, const std::string& picture, int& width, int& height) {
+    const std::string folders[] = {folder, GetCachesPath(kPatchFolderName), ResourceFolders::Get().Bundle()};
+    for (const std::string& from : folders) {
+        const std::string path = from + "/" + picture;
+        if (!IsReadableFile(path)) continue;
+        FileDataPtr file = LoadFileAtPath(path, MaxResourceBytes(picture));
+        return file && ReadImageSize(file->view(), width, height);
+    }
+    return false;
+}
+
+// Every piece of the sets and every grid of the atlas, read with the game's own reader over the
+// sheet it is cut from: a piece the game would refuse (past its sheet, of no width) is refused
+// here. A sheet no folder holds is the picture check's to judge.
+bool PiecesLieInsideTheirSheets(xmlNode* node, const std::string& folder, std::string& refusal) {
+    for (xmlNode* child = XU_FirstChildElement(node); child != nullptr; child = XU_NextElement(child)) {
+        const bool set = XU_IsNamed(child, "textures");
+        const bool grid = XU_IsNamed(child, "RESOURCE");
+        const std::string picture = NormaliseResourceName(XU_GetStringAttribute(child, "FILE"));
+        int width = 0, height = 0;
+        if ((set || grid) && IsSafeResourceName(picture) && SheetSize(folder, picture, width, height)) {
+            const std::string sheet =
+                picture + " (" + std::to_string(width) + "x" + std::to_string(height) + ")";
+            TextureManager::Grid cells;
+            if (grid && !TextureManager::ReadGrid(child, width, height, cells)) {
+                refusal = "its grid over " + sheet + " does not lie inside it";
+                return false;
+            }
+            for (xmlNode* image = XU_FirstChildElement(child); set && image != nullptr;
+                 image = XU_NextElement(image)) {
+                TextureManager::SetPiece piece;
+                if (!TextureManager::ReadSetPiece(image, width, height, piece)) {
+                    refusal = "its piece \"" + piece.name + "\" does not lie inside " + sheet;
+                    return false;
+                }
+            }
+        }
+        if (!PiecesLieInsideTheirSheets(child, folder, refusal)) return false;
+    }
+    return true;
+}
+
+bool ReadsAsXml(const std::string& path, std::string_view name, std::string_view bytes,
+                std::string& refusal) {
     XmlDocPtr doc = ParseXmlText(bytes, name);
     if (!doc) {
         refusal = "it does not parse";
         return false;
     }
+    xmlNode holder{};
+    holder.type = XML_ELEMENT_NODE;
+    holder.children = XU_GetRoot(doc.get());
+    if (!PiecesLieInsideTheirSheets(&holder, fs::path(path).parent_path().string(), refusal)) return false;
     FileDataPtr file = LoadFileFromBundle(name);
     XmlDocPtr bundle = file ? ParseXmlText(file->view(), name) : nullptr;
     if (!bundle) return true;
@@ -225,27 +329,29 @@ void ReadAtlases(const std::string& folder, std::map<std::string, std::string>& 
     }
 }
 
-// The extent one set or grid atlas addresses in its picture.
-void AddExtent(xmlNode* node, const std::string& picture, int& width, int& height) {
+// An atlas's number as a count of pixels: a value past int (or no number) is taken at the bound,
+// so that no product of two of them overflows and a huge one still asks for a huge picture.
+int64_t PixelCount(xmlNode* node, const char* key) {
+    const double number = XU_GetNumberAttribute(node, key, 0);
+    if (!(number > 0)) return 0;
+    return number < static_cast<double>(INT32_MAX) ? static_cast<int64_t>(number) : INT32_MAX;
+}
+
+// The extent one set or grid atlas addresses in its picture, in 64 bits.
+void AddExtent(xmlNode* node, const std::string& picture, int64_t& width, int64_t& height) {
     for (xmlNode* child = XU_FirstChildElement(node); child != nullptr; child = XU_NextElement(child)) {
         const bool set = XU_IsNamed(child, "textures");
         const bool grid = XU_IsNamed(child, "RESOURCE");
         if ((set || grid) && NormaliseResourceName(XU_GetStringAttribute(child, "FILE")) == picture) {
             if (grid) {
-                const auto number = [child](const char* key) {
-                    return static_cast<int>(XU_GetNumberAttribute(child, key, 0));
-                };
-                width = std::max(width, number("XNUM") * number("WIDTH"));
-                height = std::max(height, number("YNUM") * number("HEIGHT"));
+                width = std::max(width, PixelCount(child, "XNUM") * PixelCount(child, "WIDTH"));
+                height = std::max(height, PixelCount(child, "YNUM") * PixelCount(child, "HEIGHT"));
             }
             for (xmlNode* image = XU_FirstChildElement(child); set && image != nullptr;
                  image = XU_NextElement(image)) {
                 if (!XU_IsNamed(image, "image")) continue;
-                const auto number = [image](const char* key) {
-                    return static_cast<int>(XU_GetNumberAttribute(image, key, 0));
-                };
-                width = std::max(width, number("X") + number("WIDTH"));
-                height = std::max(height, number("Y") + number("HEIGHT"));
+                width = std::max(width, PixelCount(image, "X") + PixelCount(image, "WIDTH"));
+                height = std::max(height, PixelCount(image, "Y") + PixelCount(image, "HEIGHT"));
             }
         }
         AddExtent(child, picture, width, height);
@@ -253,7 +359,7 @@ void AddExtent(xmlNode* node, const std::string& picture, int& width, int& heigh
 }
 
 // The size the texture lists in force address in the picture (0 by 0 when none names it).
-void AddressedSize(const std::string& folder, const std::string& picture, int& width, int& height) {
+void AddressedSize(const std::string& folder, const std::string& picture, int64_t& width, int64_t& height) {
     std::map<std::string, std::string> own;
     std::map<std::string, std::string>& atlases = t_batch ? t_batch->AtlasesSeenFrom(folder) : own;
     if (t_batch == nullptr) ReadAtlases(folder, own);
@@ -284,7 +390,7 @@ bool ReadsAsPicture(const std::string& path, std::string_view bytes, std::string
         width = image.width;
         height = image.height;
     }
-    int neededWidth = 0, neededHeight = 0;
+    int64_t neededWidth = 0, neededHeight = 0;
     AddressedSize(at.parent_path().string(), name, neededWidth, neededHeight);
     if (width < neededWidth || height < neededHeight) {
         refusal = "it is " + std::to_string(width) + "x" + std::to_string(height) +
@@ -327,7 +433,7 @@ bool InstalledFileReader::Reads(const std::string& path, FileDataPtr file, std::
         case ResourceKind::Json:
             return ReadsAsJson(name, bytes, refusal);
         case ResourceKind::Xml:
-            return ReadsAsXml(name, bytes, refusal);
+            return ReadsAsXml(path, name, bytes, refusal);
         case ResourceKind::Image:
             return ReadsAsPicture(path, bytes, refusal);
         case ResourceKind::Sound:

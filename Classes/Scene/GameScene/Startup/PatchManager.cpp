@@ -155,7 +155,7 @@ int PatchManager::CheckPatch() {
     const std::string url = downloadAddress_ + "/" + GetAppVersion() + "/latest.cfg";
     HttpClient::Get().Download(url, tmpFolder_ + "/latest.cfg", kDownloadLowSpeed, kMaxListBytes, nullptr,
                                [this](const HttpResult& result) {
-                                   if (!result.ok) return Fail(PATCH_ERROR_DOWNLOAD_INFO, 1);
+                                   if (!result.ok) return FailDownload(result, PATCH_ERROR_DOWNLOAD_INFO, 1);
                                    SetPatchState(1, 0, 0, 0);
                                    BuildTasks();
                                });
@@ -207,7 +207,7 @@ void PatchManager::DownloadTask() {
         url, tmpFolder_ + "/" + task.fileName, kDownloadLowSpeed, kMaxArchiveBytes,
         [this](int64_t received) { SetPatchState(2, 1, bytesDone_ + received, totalBytes_); },
         [this](const HttpResult& result) {
-            if (!result.ok) return Fail(PATCH_ERROR_DOWNLOAD_FILES, 2);
+            if (!result.ok) return FailDownload(result, PATCH_ERROR_DOWNLOAD_FILES, 2);
             ApplyPatches();
         });
 }
@@ -342,6 +342,16 @@ void PatchManager::EndWithoutArchives() {
     finishPending_ = true;
     running_ = false;
     Poll();
+}
+
+void PatchManager::FailDownload(const HttpResult& result, int32_t code, int phase) {
+    // A download Caches could not take is a full disk, not a server out of reach: named as such.
+    if (result.notWritten) {
+        LogPrintf("Error : the patch download cannot be written to Caches (%s): the disk is full\n",
+                  result.errorText.c_str());
+        code = PATCH_ERROR_DOWNLOAD_NOSPACE;
+    }
+    Fail(code, phase);
 }
 
 void PatchManager::Fail(int32_t code, int phase) {

@@ -22,6 +22,8 @@
 #include "Scene/GameScene/Startup/PatchListReader.h"
 #include "Scene/GameScene/Startup/ZipArchive.h"
 
+struct HttpResult;
+
 class PatchManager : public UnzipObserver {
 public:
     static constexpr const char* kTmpFolder = "tmp";
@@ -92,6 +94,8 @@ private:
     // refused the patch (PATCH_ERROR_UNKNOWN when the installation itself could not be written).
     int32_t InstallStagedFiles();
     void Fail(int32_t code, int phase);
+    // A failed download: PATCH_ERROR_DOWNLOAD_NOSPACE when Caches could not take it, else the code.
+    void FailDownload(const HttpResult& result, int32_t code, int phase);
     void StorePercent(int32_t percent);
 
     std::atomic<int32_t> percent_{0};
