@@ -17,13 +17,13 @@
 #include "FieldMasterBook.h"
 #include "GameStore.h"
 #include "GiftDesk.h"
+#include "HoldingCaps.h"
 #include "LairDesk.h"
 #include "MissionDesk.h"
 #include "ServerJson.h"
 #include "ShopDesk.h"
 #include "StoreTransaction.h"
 #include "TownEditDesk.h"
-#include "TownLevelBook.h"
 #include "TownStore.h"
 #include "support/TempFolders.h"
 
@@ -36,8 +36,8 @@ struct BenchTown {
     server::GameStore store;
     server::TownStore town{store};
     std::string root = SourcePath("tools/testserver/data");
-    const server::TownLevelBook levels{root};
-    server::AccountLedger ledger{town, levels};
+    const server::HoldingCaps caps{root};
+    server::AccountLedger ledger{town, caps};
     server::LairDesk lairs{root, ledger, town};
     server::DrawPlan draws;
     const server::TreasureBoxBook boxes{root};

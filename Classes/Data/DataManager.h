@@ -61,17 +61,6 @@ constexpr int32_t kMaxGold = 999999999;
 constexpr int32_t kMaxCash = 99999;
 constexpr int32_t kMaxHeart = 9999999;
 
-// Which maximum holds energy, the one currency whose cap moves with the town's level.
-enum class EnergyCap {
-    // The town level's own maximum: what the purse takes now. A purchase or a package that would
-    // carry the energy (after regeneration) past it is refused; a level the table lacks holds none.
-    kTownLevel,
-    // The highest level's maximum: the most one energy reward can bring. Packs and rewards carry
-    // energy past the town level's maximum, so a reward is held to what the highest level holds
-    // (unbounded while no level table is read).
-    kHighestLevel,
-};
-
 // A range item of an index list ("a-b") longer than this is refused: it can only be damage.
 constexpr int32_t kMaxIndexRange = 10000;
 // The most values one index list may expand to. Real lists name a few dozen costume values; a
@@ -161,9 +150,11 @@ public:
     bool IsShopItemUnlocked(int32_t shopId);
     bool CheckShopItemCurrencyType(int32_t currencyCode, int32_t amount);
     bool CheckShopItemRewardOverflow(int32_t usableItemId, std::string& names);
-    // The most of a currency (a CURRENCY_TYPE code) a purse holds, energy's by the rule asked for at
-    // the town level given; nothing for a code that names no currency.
-    std::optional<int64_t> CurrencyCap(int32_t currencyCode, EnergyCap energy, int32_t townLevel) const;
+    // The most of a currency (a CURRENCY_TYPE code) a purse holds, energy's the maximum of the town
+    // level given (a level the table lacks holds none): a purchase, a package or a reward that would
+    // carry the purse past it is refused or not taken, as the server books it; only an energy pack
+    // carries energy past it. Nothing for a code that names no currency.
+    std::optional<int64_t> CurrencyCap(int32_t currencyCode, int32_t townLevel) const;
 
     // --- Store products ------------------------------------------------------------------------
     BillingItemMasterRecord FindBillingItemByProductId(std::string_view productId) const;

@@ -1,5 +1,4 @@
 // Shop lookups, currency caps, reward overflow texts and store product lookups.
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -31,12 +30,6 @@ using TownLevels = std::map<int32_t, TownLevelMasterRecord>;
 int64_t TownLevelMaxEnergy(const TownLevels& levels, int32_t townLevel) {
     const auto row = levels.find(townLevel);
     return row == levels.end() ? 0 : row->second.max_energy;
-}
-
-int64_t HighestMaxEnergy(const TownLevels& levels) {
-    int64_t most = 0;
-    for (const auto& [level, row] : levels) most = std::max<int64_t>(most, row.max_energy);
-    return most > 0 ? most : INT32_MAX;
 }
 
 }  // namespace
@@ -73,8 +66,7 @@ bool DataManager::IsShopItemUnlocked(int32_t shopId) {
     return false;
 }
 
-std::optional<int64_t> DataManager::CurrencyCap(int32_t currencyCode, EnergyCap energy,
-                                                int32_t townLevel) const {
+std::optional<int64_t> DataManager::CurrencyCap(int32_t currencyCode, int32_t townLevel) const {
     switch (currencyCode) {
         case CURRENCY_GOLD:
             return kMaxGold;
@@ -83,8 +75,7 @@ std::optional<int64_t> DataManager::CurrencyCap(int32_t currencyCode, EnergyCap 
         case CURRENCY_HEART:
             return kMaxHeart;
         case CURRENCY_ENERGY:
-            return energy == EnergyCap::kTownLevel ? TownLevelMaxEnergy(townLevels, townLevel)
-                                                   : HighestMaxEnergy(townLevels);
+            return TownLevelMaxEnergy(townLevels, townLevel);
         default:
             return std::nullopt;
     }
@@ -94,7 +85,7 @@ bool DataManager::CheckShopItemCurrencyType(int32_t currencyCode, int32_t amount
     if (amount < 1) return true;
     DataTownView* town = MyTown();
     if (!town) return false;
-    const std::optional<int64_t> cap = CurrencyCap(currencyCode, EnergyCap::kTownLevel, town->Level());
+    const std::optional<int64_t> cap = CurrencyCap(currencyCode, town->Level());
     if (!cap) {
         LogPrintf("Error : %s - %d\n", "CheckShopItemCurrencyType", 3719);
         return true;
@@ -123,8 +114,7 @@ bool DataManager::CheckShopItemRewardOverflow(int32_t usableItemId, std::string&
                 }
                 break;
             case 5: {
-                const std::optional<int64_t> cap =
-                    CurrencyCap(entry.ref_id, EnergyCap::kTownLevel, town->Level());
+                const std::optional<int64_t> cap = CurrencyCap(entry.ref_id, town->Level());
                 if (cap && (town->HeldCurrency(entry.ref_id) + entry.count > *cap || entry.count > *cap)) {
                     AppendName(found, kCurrencyWords[entry.ref_id]);
                 }
@@ -161,7 +151,7 @@ bool DataManager::CheckQuestRewardOverflow(int32_t questId, std::string& names) 
     const std::pair<int32_t, int32_t> currencies[] = {
         {CURRENCY_GOLD, q.reward_gold}, {CURRENCY_CASH, q.reward_cash}, {CURRENCY_HEART, q.reward_heart}};
     for (const auto& [currency, amount] : currencies) {
-        const std::optional<int64_t> cap = CurrencyCap(currency, EnergyCap::kTownLevel, town->Level());
+        const std::optional<int64_t> cap = CurrencyCap(currency, town->Level());
         if (amount >= 1 && town->HeldCurrency(currency) + amount > *cap)
             AppendName(found, kCurrencyWords[currency]);
     }

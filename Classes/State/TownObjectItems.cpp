@@ -22,16 +22,16 @@ constexpr const char* kTreasureBoxEffectPrefix = "open_treasure_box_by_";
 
 // A currency reward is shown and counted only for a currency that exists and an amount its purse
 // has room for beside what it holds: a damaged reply's 2147483647 gold was shown as won, and so was
-// 999,999,999 gold beside a purse of 5,000 that cannot pass 999,999,999. Energy, which packs take
-// past its maximum, is held to the highest level's maximum alone. (A negative count is refused
-// before.)
+// 999,999,999 gold beside a purse of 5,000 that cannot pass 999,999,999. Energy is held to the town
+// level's maximum, as the server books it: "+5" was shown at level 5's 50 while the server gave
+// none. (A negative count is refused before.)
 bool CurrencyRewardFitsThePurse(int32_t currency, int32_t count, int64_t held, int32_t townLevel) {
-    // Before the tables are read the caps of gold, rubies and hearts still hold; energy has none.
+    // Before the tables are read the caps of gold, rubies and hearts still hold, and no level holds
+    // energy.
     static const DataManager kNoTables;
     const DataManager* store = GetDataManager();
-    const std::optional<int64_t> cap =
-        (store ? *store : kNoTables).CurrencyCap(currency, EnergyCap::kHighestLevel, townLevel);
-    const int64_t kept = currency == CURRENCY_ENERGY ? 0 : std::max<int64_t>(held, 0);
+    const std::optional<int64_t> cap = (store ? *store : kNoTables).CurrencyCap(currency, townLevel);
+    const int64_t kept = std::max<int64_t>(held, 0);
     if (cap && count <= *cap - kept) return true;
     LogPrintf("TownObject::ApplyRewardByKind -> %d of currency %d refused\n", count, currency);
     return false;

@@ -65,41 +65,24 @@ TEST_F(RuleQueryTest, CurrencyCaps) {
     }
 }
 
-// Each currency's cap, energy's by the question asked: the town level's own maximum is what the
-// purse takes now (a level the table lacks holds none), the highest level's is the most one reward
-// can bring (unbounded while no level table is read).
-TEST_F(RuleQueryTest, EachCurrencyHasOneCapAndEnergysFollowsTheQuestionAsked) {
+// Each currency's cap: energy's is the town level's own maximum (a level the table lacks holds
+// none, as does every level while no level table is read).
+TEST_F(RuleQueryTest, EachCurrencyHasOneCapAndEnergysIsTheTownLevels) {
     struct Case {
         int32_t code;
-        EnergyCap energy;
         int32_t townLevel;
         std::optional<int64_t> cap;
     };
     const Case cases[] = {
-        {CURRENCY_GOLD, EnergyCap::kTownLevel, 2, 999999999},
-        {CURRENCY_GOLD, EnergyCap::kHighestLevel, 2, 999999999},
-        {CURRENCY_CASH, EnergyCap::kTownLevel, 2, 99999},
-        {CURRENCY_CASH, EnergyCap::kHighestLevel, 2, 99999},
-        {CURRENCY_HEART, EnergyCap::kTownLevel, 2, 9999999},
-        {CURRENCY_HEART, EnergyCap::kHighestLevel, 2, 9999999},
-        {CURRENCY_ENERGY, EnergyCap::kTownLevel, 1, 30},
-        {CURRENCY_ENERGY, EnergyCap::kTownLevel, 2, 35},
-        {CURRENCY_ENERGY, EnergyCap::kTownLevel, 10, 75},
-        {CURRENCY_ENERGY, EnergyCap::kTownLevel, 11, 0},
-        {CURRENCY_ENERGY, EnergyCap::kHighestLevel, 1, 75},
-        {CURRENCY_ENERGY, EnergyCap::kHighestLevel, 11, 75},
-        {-1, EnergyCap::kTownLevel, 2, std::nullopt},
-        {4, EnergyCap::kHighestLevel, 2, std::nullopt},
+        {CURRENCY_GOLD, 2, 999999999}, {CURRENCY_CASH, 2, 99999}, {CURRENCY_HEART, 2, 9999999},
+        {CURRENCY_ENERGY, 1, 30},      {CURRENCY_ENERGY, 2, 35},  {CURRENCY_ENERGY, 10, 75},
+        {CURRENCY_ENERGY, 11, 0},      {-1, 2, std::nullopt},     {4, 2, std::nullopt},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(store_.CurrencyCap(c.code, c.energy, c.townLevel), c.cap)
-            << c.code << " at level " << c.townLevel
-            << (c.energy == EnergyCap::kTownLevel ? " (own)" : " (highest)");
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(store_.CurrencyCap(c.code, c.townLevel), c.cap) << c.code << " at level " << c.townLevel;
     EXPECT_FALSE(store_.townLevels.contains(11)) << "asking adds no level to the table";
     store_.townLevels.clear();
-    EXPECT_EQ(store_.CurrencyCap(CURRENCY_ENERGY, EnergyCap::kHighestLevel, 1), INT32_MAX);
-    EXPECT_EQ(store_.CurrencyCap(CURRENCY_ENERGY, EnergyCap::kTownLevel, 1), 0);
+    EXPECT_EQ(store_.CurrencyCap(CURRENCY_ENERGY, 1), 0);
 }
 
 TEST_F(RuleQueryTest, PackageOverflowNamesWhatWouldNotFit) {

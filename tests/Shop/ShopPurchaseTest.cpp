@@ -70,6 +70,12 @@ TEST_F(ShopPurchaseTest, RefusalsSayWhyAndSendNothing) {
          "SceneShopCatalog.0021"},
         {"cash past its cap", 2012, [](TownObject& t, GameStateManager&) { t.cash = 99999 - 60 + 1; },
          "SceneShopCatalog.0017"},
+        {"hearts bought past their cap", 2011,
+         [](TownObject& t, GameStateManager&) {
+             t.cash = 1000;
+             t.hearts = 9999999 - 100 + 1;
+         },
+         "SceneShopCatalog.0017"},
         {"a unique object owned", 2024,
          [](TownObject& t, GameStateManager&) {
              auto record = std::make_unique<FieldObjectData>();

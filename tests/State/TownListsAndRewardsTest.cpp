@@ -222,14 +222,18 @@ TEST_F(RewardsTest, AnItemNoTableNamesIsRefused) {
 // A currency reward is held to the currencies that exist and to the room its purse has: an
 // invitation showed 2147483647 gold as won, a blank box for a currency 99, and 999,999,999 gold
 // beside a purse of 5,000. A reward takes nothing away: -500 gold was shown as won. The caller hears
-// of the refusal and shows nothing; spending is shown through its own call.
+// of the refusal and shows nothing; spending is shown through its own call. Energy is held to the
+// town level's maximum, as the server books it ("+5" was shown at the level's cap).
 TEST_F(RewardsTest, ACurrencyRewardIsHeldToThePurse) {
     Store().townLevels[1].max_energy = 30;
     Store().townLevels[2].max_energy = 35;
+    Store().townLevels[3].max_energy = 40;
+    town_->level = 2;
     town_->gold = 0;
     town_->cash = 0;
     town_->hearts = 0;
-    town_->energy = 1000;  // packs take energy past its maximum, which stays the bound
+    town_->energy = 0;
+    town_->nextEnergyTimeMs = -1;  // no point regenerates while the rows are judged
     struct Case {
         int32_t currency;
         int32_t count;
@@ -262,6 +266,17 @@ TEST_F(RewardsTest, ACurrencyRewardIsHeldToThePurse) {
     EXPECT_FALSE(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, CURRENCY_GOLD, kMaxGold, -1));
     EXPECT_TRUE(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, CURRENCY_GOLD, kMaxGold - 5000, -1));
     EXPECT_FALSE(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, CURRENCY_GOLD, kMaxGold - 4999, -1));
+    const struct {
+        int32_t held;
+        int32_t count;
+        bool taken;
+    } energy[] = {{30, 5, true}, {30, 6, false}, {35, 1, false}, {1000, 1, false}};
+    for (const auto& e : energy) {
+        town_->energy = e.held;  // past the cap after a pack
+        EXPECT_EQ(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, CURRENCY_ENERGY, e.count, -1),
+                  e.taken ? e.count : 0)
+            << e.count << " energy beside " << e.held;
+    }
     EXPECT_TRUE(QueuedEvents().empty()) << "a reward floats nothing of its own";
     EXPECT_TRUE(town_->ApplyCurrencySpent(CURRENCY_GOLD, 20, -1));
     EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"reward;5;0;-20;-1"})) << "spending still shows";

@@ -52,10 +52,11 @@ TEST(MissionDesk, TheStartScriptHasPaddedTurnsAndTheOutcomeTheRequestAsksFor) {
         int32_t turns;
         int32_t cashCostWin;  // -1: absent
     };
-    const Case cases[] = {{"a plain fight", DeskStartBody(""), "DRAGON", 10, -1},
-                          {"the sure-win item among others", DeskStartBody("1001,1002"), "DRAGON", 1, 5},
-                          {"the strongest enemy", DeskStartBody("", 6003), "ENEMY", 4, -1},
-                          {"the strongest enemy, weakened", DeskStartBody("1003", 6003), "ENEMY", 7, -1}};
+    const Case cases[] = {
+        {"a plain fight", DeskStartBody(""), "DRAGON", 10, -1},
+        {"the sure-win item among others", DeskStartBody("1001,1002"), "DRAGON", 1, 5},
+        {"the strongest enemy", DeskStartBody("", 6003, kJade), "ENEMY", 4, -1},
+        {"the strongest enemy, weakened", DeskStartBody("1003", 6003, kJade), "ENEMY", 7, -1}};
     for (const Case& c : cases) {
         const auto reply = session.Send("mission", "start", c.body);
         EXPECT_EQ(reply->GetInt("S"), 0) << c.name;
@@ -116,7 +117,8 @@ TEST(MissionDesk, TheWinRateItemAndThePotionChangeTheFightAsTheirRulesSay) {
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
         ASSERT_NE(before, nullptr);
-        const auto reply = session.Send("mission", "start", DeskStartBody(c.items, c.enemy));
+        // 翠玉 (level 5) meets 暗影龙's level lock (4), which 小不点 does not.
+        const auto reply = session.Send("mission", "start", DeskStartBody(c.items, c.enemy, kJade));
         ASSERT_EQ(reply->GetInt("S"), 0) << c.name;
         const PropertyTree* result = reply->GetObject("D")->GetObject("RESULT");
         ASSERT_NE(result, nullptr) << c.name;
@@ -147,7 +149,7 @@ TEST(MissionDesk, TheWinRateItemAndThePotionChangeTheFightAsTheirRulesSay) {
         const int32_t enemyEnergy = c.enemy == 6003 ? 3 : 1;
         EXPECT_EQ(after->GetInt("T", 4), before->GetInt("T", 4) - enemyEnergy - (potion ? 2 : 0)) << c.name;
         EXPECT_EQ(after->GetInt("T", 2), before->GetInt("T", 2) - (winRate ? 300 : 0)) << c.name;
-        const std::string finish = R"({"n":13,"m":0,"e":)" + std::to_string(c.enemy) + R"(,"s":0,"h":""})";
+        const std::string finish = R"({"n":15,"m":0,"e":)" + std::to_string(c.enemy) + R"(,"s":0,"h":""})";
         EXPECT_EQ(session.Send("mission", "finish", finish)->GetInt("S"), 0) << c.name;
     }
 }
@@ -234,8 +236,8 @@ TEST(MissionDesk, AStartChargesTheFightAndAFinishDeliversItsPrizesOnceAcrossARes
         EXPECT_EQ(session.Send("mission", "start", DeskStartBody("", 6999))->GetInt("S"), -1)
             << "no such enemy";
         EXPECT_EQ(session.Send("mission", "start", DeskStartBody("1999"))->GetInt("S"), -1) << "no such item";
-        // The goblin (100 gold, 2 energy) with the bonus box (300 gold).
-        ASSERT_EQ(session.Send("mission", "start", R"({"n":13,"m":1,"e":6002,"p":"1001"})")->GetInt("S"), 0);
+        // The golem (50 gold, 1 energy) with the bonus box (300 gold).
+        ASSERT_EQ(session.Send("mission", "start", R"({"n":13,"m":1,"e":6004,"p":"1001"})")->GetInt("S"), 0);
         EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("3"))->GetInt("S"), -1) << "another enemy";
     }
     TestServer& server = store.Start();
@@ -243,18 +245,18 @@ TEST(MissionDesk, AStartChargesTheFightAndAFinishDeliversItsPrizesOnceAcrossARes
     StoreSession session{server};
     const std::unique_ptr<PropertyTree> started = LogIn(session, kSampleMember);
     ASSERT_NE(started, nullptr);
-    EXPECT_EQ(started->GetInt("T", 2), before->GetInt("T", 2) - 400) << "the fight and the item, in gold";
-    EXPECT_EQ(started->GetInt("T", 4), before->GetInt("T", 4) - 2) << "and in energy";
+    EXPECT_EQ(started->GetInt("T", 2), before->GetInt("T", 2) - 350) << "the fight and the item, in gold";
+    EXPECT_EQ(started->GetInt("T", 4), before->GetInt("T", 4) - 1) << "and in energy";
     // The battle opened before the restart is the one finished after it: drops at turns 3 and 5.
-    const auto finish = session.Send("mission", "finish", R"({"n":13,"m":1,"e":6002,"s":0,"h":"3,5"})");
+    const auto finish = session.Send("mission", "finish", R"({"n":13,"m":1,"e":6004,"s":0,"h":"3,5"})");
     ASSERT_EQ(finish->GetInt("S"), 0);
-    EXPECT_EQ(session.Send("mission", "finish", R"({"n":13,"m":1,"e":6002,"s":0,"h":""})")->GetInt("S"), -1)
+    EXPECT_EQ(session.Send("mission", "finish", R"({"n":13,"m":1,"e":6004,"s":0,"h":""})")->GetInt("S"), -1)
         << "a finish counts once";
     const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
     ASSERT_NE(after, nullptr);
     // Drops: 25 gold and 2 rubies; prizes: 150 gold, the bonus box's 400 gold chest, 2 treasure
-    // rubies, 20 + 30 XP, and the first win's bronze medal against the goblin: 300 gold.
-    EXPECT_EQ(after->GetInt("T", 2), started->GetInt("T", 2) + 25 + 150 + 400 + 300);
+    // rubies, 20 + 30 XP, and the first win's bronze medal against the golem: 200 gold.
+    EXPECT_EQ(after->GetInt("T", 2), started->GetInt("T", 2) + 25 + 150 + 400 + 200);
     EXPECT_EQ(after->GetInt("T", 3), started->GetInt("T", 3) + 2 + 2);
     EXPECT_EQ(after->GetInt("T", 1), started->GetInt("T", 1) + 20 + 30);
     const auto held = [](const PropertyTree& town, const char* list, const char* idKey, const char* countKey,
@@ -346,8 +348,8 @@ TEST(MissionDesk, AFinishTellsTheQuestCountsItMovedAsTheStoreKeepsThem) {
     EXPECT_EQ(moved->GetInt("COND2"), quests->GetInt("4002", 1));
     EXPECT_EQ(moved->GetInt("COND2"), 2) << "one slime beaten before, one now";
 
-    ASSERT_EQ(session.Send("mission", "start", DeskStartBody("", 6003))->GetInt("S"), 0);
-    const auto lost = session.Send("mission", "finish", R"({"n":13,"m":0,"e":6003,"s":0,"h":""})");
+    ASSERT_EQ(session.Send("mission", "start", DeskStartBody("", 6003, kJade))->GetInt("S"), 0);
+    const auto lost = session.Send("mission", "finish", R"({"n":15,"m":0,"e":6003,"s":0,"h":""})");
     ASSERT_EQ(lost->GetInt("S"), 0);
     EXPECT_FALSE(lost->HasKey("Q")) << lost->ToJson();
 }
@@ -377,7 +379,7 @@ TEST(MissionDesk, AWinThatEarnsAMedalPaysTheMedalTablesRewardForItsEnemy) {
         {"the goblin's first win: 300 gold", 13, 6002, 1, 0, 300, -100 + 150 + 300, 2},
         {"the golem's first win: 200 gold", 13, 6004, 1, 0, 200, -50 + 150 + 200, 2},
         {"a third slime win of a dragon that had two", 11, 6001, 3, -1, 0, 150, 2},
-        {"a lost fight counts and pays no medal", 13, 6003, 0, -1, 0, 0, -1},
+        {"a lost fight counts and pays no medal", 11, 6003, 0, -1, 0, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -407,5 +409,37 @@ TEST(MissionDesk, AWinThatEarnsAMedalPaysTheMedalTablesRewardForItsEnemy) {
             if (dragon->GetInt("NO") == c.dragon) wins = against ? against->GetInt("WIN") : 0;
         }
         EXPECT_EQ(wins, c.winsAfter);
+    }
+}
+
+// The enemy list locks an enemy above the dragon's level, and so does the desk: a start below the
+// enemy's min_level is refused with nothing taken and no battle opened (小不点, level 1, against
+// 毒史莱姆, min 9, was charged a ruby, 5 energy and a heart); at the level and above it starts.
+TEST(MissionDesk, AStartBelowTheEnemysLevelLockIsRefusedWithNothingTaken) {
+    StoreDataFolder folder;
+    SampleSession sample(folder.path);
+    ASSERT_NE(sample.login, nullptr);
+    struct Case {
+        int32_t enemy;
+        int level;
+        int32_t status;
+    };
+    const Case cases[] = {{6008, 8, -1}, {6008, 9, 0}, {6008, 10, 0},
+                          {6002, 1, -1}, {6002, 2, 0}, {6002, 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.enemy) + " at level " + std::to_string(c.level));
+        SetDragonGrowth(folder.path, kSampleMember, kMissionDragon, c.level, 0);
+        const std::unique_ptr<PropertyTree> before = LogIn(sample.session, kSampleMember);
+        ASSERT_NE(before, nullptr);
+        EXPECT_EQ(sample.session.Send("mission", "start", DeskStartBody("", c.enemy))->GetInt("S"), c.status);
+        const std::unique_ptr<PropertyTree> after = LogIn(sample.session, kSampleMember);
+        ASSERT_NE(after, nullptr);
+        if (c.status == 0) {
+            EXPECT_NE(StatusSlots(*after), StatusSlots(*before)) << "the fight's price";
+            continue;
+        }
+        EXPECT_EQ(StatusSlots(*after), StatusSlots(*before)) << "nothing taken";
+        const std::string finish = R"({"n":13,"m":0,"e":)" + std::to_string(c.enemy) + R"(,"s":0,"h":""})";
+        EXPECT_EQ(sample.session.Send("mission", "finish", finish)->GetInt("S"), -1) << "no battle opened";
     }
 }

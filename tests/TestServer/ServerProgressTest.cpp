@@ -635,8 +635,9 @@ TEST(ServerProgress, RefusedMuseumRewardsAnswerTheirStatusAndChangeNothing) {
 }
 
 // A mission battle of the standing dragon against the enemy, started and finished without drops.
+// 翠玉 (level 5) fights: 小不点 (level 1) is below the goblin's level lock.
 bool FightMission(const StoreSession& session, int enemy) {
-    const std::string battle = R"({"n":13,"m":0,"e":)" + std::to_string(enemy);
+    const std::string battle = R"({"n":15,"m":0,"e":)" + std::to_string(enemy);
     return session.Send("mission", "start", battle + R"(,"p":""})")->GetInt("S") == 0 &&
            session.Send("mission", "finish", battle + R"(,"s":0,"h":""})")->GetInt("S") == 0;
 }

@@ -397,8 +397,8 @@ TEST(ServerRules, EveryReplyWithEventsSaysTheBuffsTheLoginAnnounced) {
         {"a second share", nullptr, "event", "share_to_weixin", "{}", "WEIXIN"},
         {"a won fight", R"({"n":13,"m":0,"e":6001,"p":""})", "mission", "finish",
          R"({"n":13,"m":0,"e":6001,"s":0,"h":"3,5,8"})", "TREASURE"},
-        {"a lost fight", R"({"n":13,"m":0,"e":6003,"p":""})", "mission", "finish",
-         R"({"n":13,"m":0,"e":6003,"s":0,"h":""})", "TREASURE"},
+        {"a lost fight", R"({"n":15,"m":0,"e":6003,"p":""})", "mission", "finish",
+         R"({"n":15,"m":0,"e":6003,"s":0,"h":""})", "TREASURE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

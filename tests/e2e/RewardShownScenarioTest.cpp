@@ -11,11 +11,16 @@
 
 #include "App/FileUtil.h"
 #include "App/PropertyTree.h"
+#include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
 #include "Scene/GameScene/Common/RewardItem.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Field/TownRewardObject.h"
 #include "Scene/GameScene/Gifts/SceneGiftPopup.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
@@ -29,6 +34,7 @@
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/MissionBattleScenarioSupport.h"
+#include "e2e/StoredTownSupport.h"
 #include "support/GiftsLogin.h"
 #include "support/InventoryCells.h"
 #include "support/ScenarioDriver.h"
@@ -40,6 +46,7 @@ namespace reward_shown_scenario {
 
 constexpr int32_t kWoodenBox = 3003;
 constexpr int32_t kEnergyPack = 3001;
+constexpr int32_t kFireBall = 7001;
 
 // The store's hatchery as a fresh login of the member the game logged in with lists it.
 std::unique_ptr<PropertyTree> StoredLairs(ScenarioDriver& game) {
@@ -220,6 +227,20 @@ TEST_P(RewardShownScenarioEveryTap, AShopPackageJoinsTheBagAsEveryRewardDoes) {
 INSTANTIATE_TEST_SUITE_P(Forms, RewardShownScenarioEveryTap, ::testing::ValuesIn(EveryDoubleTap()),
                          DoubleTapCaseName);
 
+// Starts the first enemy's fight from the field and plays it to the result's boxes, their drop
+// tapped through, and keeps the frame as `shot`; false when a step does not come.
+bool FightToTheResultBoxes(ScenarioDriver& game, const char* shot) {
+    if (!OpenStartItems(game) || !game.Tap("btn_start") ||
+        !game.WaitForScene(SceneMissionBattleResult::kSceneName, 2400))
+        return false;
+    SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();
+    if (!game.WaitUntil([&] { return result.step == ResultStep::BoxDrop; }, 120) || !game.TapAt(100, 100) ||
+        !game.StepFrames(30))
+        return false;
+    game.SaveShot(shot);
+    return true;
+}
+
 // A player 16 rubies short of the cap wins a fight whose chest holds more packs than the bag keeps
 // and whose treasure is 10 rubies, which the reply's status array already counts: the result screen
 // shows the packs the bag kept, and the rubies drop over the dragon, where the treasure vanished as
@@ -239,14 +260,7 @@ TEST(RewardShownScenario, ABattlesTreasureNearTheRubyCapIsShown) {
         R"({"S":0,"D":{"HITDROP":{},"REWARD":{"1":{"OBJECT_KIND":6,"REF_ID":3001,"CNT":9999}},"REWARD_TOWN_XP":0,)"
         R"("DRAGON_INFO":{"LEVEL":2,"XP":10,"IS_LEVEL_UP":0},"T":[5,120,5000,99993,49,100,-1,2,0]},)"
         R"("E":{"TREASURE":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":1,"CNT":10}}]}})");
-    ASSERT_TRUE(OpenStartItems(game));
-    ASSERT_TRUE(game.Tap("btn_start"));
-    ASSERT_TRUE(game.WaitForScene(SceneMissionBattleResult::kSceneName, 2400));
-    SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();
-    ASSERT_TRUE(game.WaitUntil([&] { return result.step == ResultStep::BoxDrop; }, 120));
-    ASSERT_TRUE(game.TapAt(100, 100));
-    ASSERT_TRUE(game.StepFrames(30));
-    game.SaveShot("RewardShownScenario.battle_result");
+    ASSERT_TRUE(FightToTheResultBoxes(game, "RewardShownScenario.battle_result"));
     std::vector<std::string> boxes;
     for (const RewardItem& item : SceneMissionBattle::Get().rewardItems)
         boxes.push_back(std::to_string(item.kind) + "/" + std::to_string(item.id) + "/" +
@@ -259,6 +273,71 @@ TEST(RewardShownScenario, ABattlesTreasureNearTheRubyCapIsShown) {
         if (drop.kind == 5 && drop.id == 1) rubies.push_back(drop.count);
     EXPECT_EQ(rubies, std::vector<int32_t>{10}) << "the treasure drops over the dragon";
     ASSERT_TRUE(BackOnTheField(game));
+}
+
+// A player at the gold and ruby caps, with as many fire balls as the bag keeps, wins a fight the
+// server plays and harvests the ready mine: the treasure's rubies, the prize ball and the mine's
+// gold are not shown, the store keeps the purse and the bag at their caps, and the next start shows
+// the town as the store has it. The store kept 100,001 rubies, 10 balls and 1,000,000,240 gold,
+// the mine floated "+241", and the next start showed a town at level 0 with an empty purse.
+TEST(RewardShownScenario, AFightWonAtTheCapsIsShownAndStoredAsTaken) {
+    const StoreDataFolder kept;
+    ScenarioDriver::Options options;
+    options.keptFolder = kept.path;
+    int64_t account = 0;
+    {
+        ScenarioDriver first(options);
+        ASSERT_TRUE(ReachFieldReadyForTouches(first));
+        account = GameStateManager::Get().GetMyTown()->accountNo;
+    }
+    SetStatusSlots(kept.path + "/server", account, {{2, kMaxGold}, {3, kMaxCash}});
+    SetBagCount(kept.path + "/server", account, OBJECT_KIND_DRAGON_BALL, kFireBall, 9);
+    const auto balls = [](const TownObject& town) {
+        const auto found = town.dragonBalls.find(kFireBall);
+        return found == town.dragonBalls.end() ? 0 : found->second->count;
+    };
+    {
+        ScenarioDriver game(options);
+        ASSERT_TRUE(ReachFieldReadyForTouches(game));
+        TownObject& own = *GameStateManager::Get().GetMyTown();
+        ASSERT_EQ(own.cash, kMaxCash);
+        ASSERT_EQ(balls(own), 9);
+        constexpr int32_t kReadyMine = 4;
+        const RanchOnTileObjectInstance* mine =
+            GetSceneMainField()->Objects().FindObjectByRecordNo(kReadyMine);
+        ASSERT_NE(mine, nullptr);
+        UIPoint at;
+        ASSERT_TRUE(TapPointOn(*mine, at));
+        ASSERT_TRUE(game.TapAt(at.x, at.y));
+        // The tap pays the yield at once; the field's next frames float it.
+        ASSERT_TRUE(game.StepFrames(2));
+        std::vector<int32_t> floated;
+        for (const TownRewardManager::Drop& drop : TownRewardManager::Get().Drops())
+            floated.push_back(drop.kind);
+        for (const auto& [name, object] : TownRewardManager::Get().Objects())
+            floated.push_back(object->Kind() == RewardItemList::kCurrency ? object->Id() : object->Kind());
+        EXPECT_EQ(floated, std::vector<int32_t>{RewardItemList::kTownXp}) << "the XP, not the gold";
+        ASSERT_TRUE(game.WaitUntil([&] { return CountRequests(game, "field/harvest_batch") == 1; }, 300));
+        EXPECT_EQ(own.gold, kMaxGold);
+
+        ASSERT_TRUE(FightToTheResultBoxes(game, "RewardShownScenario.won_at_the_caps"));
+        for (const RewardItem& item : SceneMissionBattle::Get().rewardItems)
+            EXPECT_FALSE(item.kind == OBJECT_KIND_DRAGON_BALL && item.id == kFireBall)
+                << "a ball the bag has no room for";
+        for (const TownRewardManager::Drop& drop : TownRewardManager::Get().Drops())
+            EXPECT_FALSE(drop.kind == OBJECT_KIND_CURRENCY && drop.id == CURRENCY_CASH)
+                << "rubies past the cap";
+        EXPECT_EQ(own.cash, kMaxCash);
+        EXPECT_EQ(balls(own), 9);
+        ASSERT_TRUE(BackOnTheField(game));
+    }
+    ScenarioDriver next(options);
+    ASSERT_TRUE(ReachFieldReadyForTouches(next));
+    const TownObject& town = *GameStateManager::Get().GetMyTown();
+    EXPECT_EQ(town.level, 5) << "the town the store keeps";
+    EXPECT_EQ(town.gold, kMaxGold);
+    EXPECT_EQ(town.cash, kMaxCash);
+    EXPECT_EQ(balls(town), 9);
 }
 
 }  // namespace reward_shown_scenario

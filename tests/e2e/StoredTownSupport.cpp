@@ -40,6 +40,21 @@ void SetAccountValue(const std::string& folder, int64_t account, const std::stri
     ASSERT_TRUE(transaction.Commit());
 }
 
+void SetBagCount(const std::string& folder, int64_t account, int kind, int id, int64_t count) {
+    server::GameStore store;
+    if (!OpenFolderStore(folder, store)) return;
+    server::TownStore town{store};
+    server::StoreTransaction transaction(store);
+    constexpr int kDragonBallKind = 3;
+    if (kind == kDragonBallKind) {
+        ASSERT_TRUE(town.AddBalls(account, id, count - town.BallCount(account, id))) << id;
+    } else {
+        ASSERT_TRUE(town.AddInventory(account, kind, id, count - town.InventoryCount(account, kind, id)))
+            << id;
+    }
+    ASSERT_TRUE(transaction.Commit());
+}
+
 void SetDragonGrowth(const std::string& folder, int64_t account, int64_t dragonNo, int level, int64_t xp) {
     server::GameStore store;
     if (!OpenFolderStore(folder, store)) return;

@@ -15,6 +15,9 @@ void SetStatusSlots(const std::string& folder, int64_t account,
 // Sets one of the account's stored counters (a number the store keeps by name); a failure fails the
 // test.
 void SetAccountValue(const std::string& folder, int64_t account, const std::string& name, int64_t value);
+// Sets how many of a bag entry the account holds: an inventory item (kind 1 or 6) or a dragon ball
+// (kind 3); a failure fails the test.
+void SetBagCount(const std::string& folder, int64_t account, int kind, int id, int64_t count);
 // Sets the level and XP of one of the account's dragons; a failure fails the test.
 void SetDragonGrowth(const std::string& folder, int64_t account, int64_t dragonNo, int level, int64_t xp);
 // Unlocks the tile groups (x / 9 + (y / 9) * 100) of the account; a failure fails the test.

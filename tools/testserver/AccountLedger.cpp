@@ -1,31 +1,61 @@
 #include "AccountLedger.h"
 
+#include <climits>
+
 #include "ServerJson.h"
 
 namespace server {
+namespace {
+constexpr int kLastCurrency = 3;  // gold, cash, energy, heart
+}  // namespace
+
+size_t AccountLedger::SlotOf(int currency) {
+    return static_cast<size_t>(kFirstCurrencyIndex) + static_cast<size_t>(currency);
+}
+
 std::vector<int> AccountLedger::StatusOf(int account) const { return town_.Status(account); }
 
 bool AccountLedger::Holds(int account, int currency, int64_t amount) const {
     const std::vector<int> status = StatusOf(account);
     if (currency < 0) return false;
-    const size_t index = static_cast<size_t>(kFirstCurrencyIndex) + static_cast<size_t>(currency);
+    const size_t index = SlotOf(currency);
     return index < status.size() && status[index] >= amount;
 }
 
 void AccountLedger::Spend(int account, int currency, int64_t amount) {
-    if (currency < 0) return;
+    if (currency < 0 || currency > kLastCurrency || amount <= 0) return;
     const std::vector<int> status = StatusOf(account);
-    const size_t index = static_cast<size_t>(kFirstCurrencyIndex) + static_cast<size_t>(currency);
+    const size_t index = SlotOf(currency);
     // An account whose status array stops short of the currency (a sample friend's town) holds none of it
     // yet.
     const int64_t held = index < status.size() ? status[index] : 0;
     town_.SetStatusSlot(account, index, held - amount);
 }
 
-void AccountLedger::Grant(int account, int currency, int64_t amount) {
-    if (amount <= 0) return;
-    if (currency == kEnergy) return levels_.GrantEnergy(town_, account, amount);
-    Spend(account, currency, -amount);
+int64_t AccountLedger::Room(int account, int currency, int64_t amount) const {
+    if (currency < 0 || currency > kLastCurrency) return 0;
+    const std::vector<int> status = StatusOf(account);
+    const size_t index = SlotOf(currency);
+    const int64_t held = index < status.size() ? status[index] : 0;
+    const int level = kLevelIndex < status.size() ? status[kLevelIndex] : 0;
+    return HoldingCaps::PurseRoom(held, amount, caps_.Currency(currency, level));
+}
+
+int64_t AccountLedger::Grant(int account, int currency, int64_t amount) {
+    const int64_t room = Room(account, currency, amount);
+    if (room <= 0) return 0;
+    const std::vector<int> status = StatusOf(account);
+    const size_t index = SlotOf(currency);
+    town_.SetStatusSlot(account, index, (index < status.size() ? status[index] : 0) + room);
+    return room;
+}
+
+void AccountLedger::GrantPackEnergy(int account, int64_t amount) {
+    const std::vector<int> status = StatusOf(account);
+    const size_t index = SlotOf(kEnergy);
+    const int64_t held = index < status.size() ? status[index] : 0;
+    const int64_t room = HoldingCaps::PurseRoom(held, amount, INT_MAX);
+    if (room > 0) town_.SetStatusSlot(account, index, held + room);
 }
 
 void AccountLedger::PutStatus(int account, cJSON* data) const {

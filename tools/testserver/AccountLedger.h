@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TownLevelBook.h"
+#include "HoldingCaps.h"
 #include "TownStore.h"
 
 struct cJSON;
@@ -23,16 +23,25 @@ public:
     static constexpr int kEnergy = 2;
     static constexpr int kHeartCurrency = 3;
 
-    AccountLedger(TownStore& town, const TownLevelBook& levels) : town_(town), levels_(levels) {}
+    AccountLedger(TownStore& town, const HoldingCaps& caps) : town_(town), caps_(caps) {}
+
+    // The caps every grant of currency and of the bag is held to.
+    const HoldingCaps& Caps() const { return caps_; }
 
     std::vector<int> StatusOf(int account) const;
     // Whether the account holds at least the amount of the currency (0 gold, 1 cash, 2 energy, 3 heart).
     bool Holds(int account, int currency, int64_t amount) const;
-    // Books a charge; a negative amount is a grant, booked whole (an energy pack may pass the cap).
+    // Books a charge; nothing for an amount below 1 (what the account receives goes through Grant).
     void Spend(int account, int currency, int64_t amount);
-    // Books what a reward, a harvest or a help pays: energy stops at the cap of the town's level,
-    // as the client adds it; nothing for an amount below 1.
-    void Grant(int account, int currency, int64_t amount);
+    // Books what a reward, a harvest, a help, a sale or a purchase pays, within the currency's cap
+    // for the town's level (HoldingCaps): the part past the cap is not given, as the client's
+    // popups say. Nothing for an amount below 1. The amount booked.
+    int64_t Grant(int account, int currency, int64_t amount);
+    // What of `amount` the account's purse has room for (Grant's rule), booking nothing.
+    int64_t Room(int account, int currency, int64_t amount) const;
+    // Books an energy pack's energy, which the shop and the bag sell past the level's cap; it is
+    // held only to what the purse's energy can count.
+    void GrantPackEnergy(int account, int64_t amount);
     // Puts the account's status array as "T" into a reply's data.
     void PutStatus(int account, cJSON* data) const;
     // The fixture's success with the status array and the given numbers put into its "D"; the
@@ -41,7 +50,10 @@ public:
                            const std::map<std::string, int>& put = {}) const;
 
 private:
+    // The currency's place in the status array, or the array's size when there is none.
+    static size_t SlotOf(int currency);
+
     TownStore& town_;
-    const TownLevelBook& levels_;
+    const HoldingCaps& caps_;
 };
 }  // namespace server

@@ -79,7 +79,7 @@ std::string BillingDesk::Settle(int buyer, const std::string& orderId, const std
             .Bind(5, credit.cash)
             .Bind(6, NowSeconds())
             .Run();
-        ledger_.Spend(credit.account, AccountLedger::kCashCurrency, -credit.cash);
+        ledger_.Grant(credit.account, AccountLedger::kCashCurrency, credit.cash);
     }
     // An order credited before is answered -12 with the buyer's status, as a credit whose reply
     // was lost would be seen.

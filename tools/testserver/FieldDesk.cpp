@@ -93,7 +93,10 @@ std::string FieldDesk::Answer(int account, cJSON* data, cJSON* events) const {
 
 void FieldDesk::Grant(int account, int currency, int64_t amount) {
     if (amount <= 0) return;
-    if (currency != FieldMasterBook::kTownXp) return ledger_.Grant(account, currency, amount);
+    if (currency != FieldMasterBook::kTownXp) {
+        ledger_.Grant(account, currency, amount);
+        return;
+    }
     const std::vector<int> status = town_.Status(account);
     if (status.size() > TownLevelBook::kXpSlot)
         town_.SetStatusSlot(account, TownLevelBook::kXpSlot, status[TownLevelBook::kXpSlot] + amount);

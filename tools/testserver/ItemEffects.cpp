@@ -69,7 +69,7 @@ bool ItemEffects::ApplyPackage(int account, int itemId, cJSON* effect) {
     for (const ShopPriceBook::PackageEntry& entry : book_.Package(itemId)) {
         // Currencies came with the item's grants; objects and items go to the inventory.
         if (entry.kind != RewardGrant::kCurrencyKind &&
-            !town_.AddInventory(account, entry.kind, entry.id, entry.count))
+            !grant_.AddToBag(account, entry.kind, entry.id, entry.count))
             return false;
         cJSON* item = cJSON_CreateObject();
         cJSON_AddNumberToObject(item, "OBJECT_KIND", entry.kind);
@@ -97,7 +97,16 @@ bool ItemEffects::ApplyToDragon(int account, const std::string& type, const cJSO
 bool ItemEffects::Apply(int account, int itemId, std::string type, const cJSON* request, bool goldSlot,
                         cJSON* data) {
     if (type.empty()) type = book_.EffectType(itemId);
-    for (const auto& [currency, amount] : book_.Grants(itemId)) ledger_.Spend(account, currency, -amount);
+    // An energy pack may carry energy past the level's cap, as the shop and the bag sell it there;
+    // everything else is held to its cap.
+    const bool energyPack = book_.IsEnergyPack(itemId);
+    for (const auto& [currency, amount] : book_.Grants(itemId)) {
+        if (energyPack && currency == AccountLedger::kEnergy) {
+            ledger_.GrantPackEnergy(account, amount);
+        } else {
+            ledger_.Grant(account, currency, amount);
+        }
+    }
     cJSON* effect = cJSON_AddObjectToObject(data, "USE_EFFECT");
     cJSON_AddStringToObject(effect, "EFFECT_TYPE_STRING", type.c_str());
     if (type == "package") return ApplyPackage(account, itemId, effect);

@@ -51,6 +51,7 @@ void MissionDesk::LoadTables(const std::string& root) {
     for (size_t i = 0; i < enemies.Rows(); ++i) {
         const int enemy = static_cast<int>(enemies.Int(i, "enemy_id"));
         enemyPrices_[enemy] = price(enemies, i);
+        enemyMinLevels_[enemy] = enemies.Int(i, "min_level");
         skipPrices_[enemy] = {static_cast<int>(enemies.Int(i, "skip_currency_type")),
                               enemies.Int(i, "skip_currency_amount")};
     }
@@ -72,9 +73,12 @@ std::string MissionDesk::StartReply(int account, const std::string& body) {
     const Json request = ParseJson(body);
     const int enemy = JsonInt(request.get(), "e");
     const auto enemyPrice = enemyPrices_.find(enemy);
-    if (enemyPrice == enemyPrices_.end() ||
-        !town_.HoldsDragonAtHome(account, JsonInt(request.get(), "n"), false))
+    const int64_t dragonNo = JsonInt64(request.get(), "n", -1);
+    if (enemyPrice == enemyPrices_.end() || !town_.HoldsDragonAtHome(account, dragonNo, false))
         return StatusOnlyReply(kMissionRefused);
+    // The enemy list locks an enemy above the dragon's level; so does the desk, before any charge.
+    const Json dragon(town_.DragonRecord(account, dragonNo));
+    if (JsonInt64(dragon.get(), "LEVEL", 0) < enemyMinLevels_[enemy]) return StatusOnlyReply(kMissionRefused);
     Price price = enemyPrice->second;
     std::string fixture = "mission_start";
     StartItemFight::Items fightItems;

@@ -1,6 +1,7 @@
 #pragma once
 // The game server's mission battles, kept in the store. mission/start {"n","m","e","p"} sends a
-// standing dragon of the town against an enemy of mission_battle_enemy_client.csv with the start
+// standing dragon of the town, at home and of at least the enemy's min_level (as the enemy list
+// offers it), against an enemy of mission_battle_enemy_client.csv with the start
 // items of mission_battle_start_item.csv: the fight's price (the enemy's try_* and each item's)
 // is charged, and the battle script is chosen by the request (a sure win with the sure-win item,
 // a loss against the strongest enemy, else a won fight with drops) and played as the win-rate item
@@ -80,6 +81,7 @@ private:
     RewardGrant grant_;
     BattleMedalBook medals_;
     std::map<int, Price> enemyPrices_;                   // enemy id -> what a fight against it costs
+    std::map<int, int64_t> enemyMinLevels_;              // enemy id -> the lowest dragon level it fights
     std::map<std::string, Price> itemPrices_;            // start item id -> its price
     std::map<int, std::pair<int, int64_t>> skipPrices_;  // enemy id -> skip currency and amount
     const DragonLevelBook dragonLevels_;

@@ -53,7 +53,7 @@ std::string MoneyTreeDesk::Hang(int account, const cJSON* request) {
         return StatusOnlyReply(kTreeRefused);
     if (!ledger_.Holds(account, kCash, amount)) return StatusOnlyReply(kPriceNotHeld);
     ledger_.Spend(account, kCash, amount);
-    ledger_.Spend(owner, kCash, -amount);
+    ledger_.Grant(owner, kCash, amount);
     cJSON* members = tree->extra.get();
     const int64_t count = JsonInt64(members, "MONEYTREE_ACCOUNT_NO", 0) == account
                               ? JsonInt64(members, "MONEYTREE_COUNT", 0) + 1

@@ -42,17 +42,32 @@ int64_t RewardGrant::Held(int account, int kind, int id) {
     }
 }
 
+bool RewardGrant::AddToBag(int account, int kind, int id, int64_t count) {
+    if (count < 0) return false;
+    const int64_t kept = HoldingCaps::BagRoom(Held(account, kind, id), count, ledger_.Caps().Bag(kind, id));
+    switch (kind) {
+        case kFieldObjectKind:
+        case kUsableItemKind:
+            return kept == 0 || town_.AddInventory(account, kind, id, kept);
+        case kDragonBallKind:
+            return kept == 0 || town_.AddBalls(account, id, kept);
+        case kCollectionItemKind:
+            return kept == 0 || AddCollection(account, id, kept);
+        default:
+            return false;
+    }
+}
+
 bool RewardGrant::Grant(int account, int kind, int id, int64_t count) {
     if (count < 0) return false;
     switch (kind) {
         case kFieldObjectKind:
         case kUsableItemKind:
             QuestCounter(store_).Count(account, "HaveItem", id, count);
-            return count == 0 || town_.AddInventory(account, kind, id, count);
+            return AddToBag(account, kind, id, count);
         case kDragonBallKind:
-            return count == 0 || town_.AddBalls(account, id, count);
         case kCollectionItemKind:
-            return count == 0 || AddCollection(account, id, count);
+            return AddToBag(account, kind, id, count);
         case kCurrencyKind:
             if (id < 0 || id > kLastCurrency) return false;
             ledger_.Grant(account, id, count);

@@ -1,8 +1,9 @@
 #pragma once
 // Delivers a reward into the account's town in the store, by the object kind the replies name it
 // with (1 building into the inventory, 3 dragon ball, 4 collection item, 5 currency, 6 usable item,
-// 11 town XP), and takes the items a completed set uses. The
-// caller holds the action's transaction.
+// 11 town XP), each within the cap the client's bag and purse keep (HoldingCaps: the part past it
+// is not given), and takes the items a completed set uses. The caller holds the action's
+// transaction.
 #include <cstdint>
 
 #include "AccountLedger.h"
@@ -24,8 +25,12 @@ public:
     RewardGrant(GameStore& store, TownStore& town, AccountLedger& ledger)
         : store_(store), town_(town), ledger_(ledger) {}
 
-    // Adds `count` of the reward; false for a kind the store does not keep or a negative count.
+    // Adds `count` of the reward, what its cap has room for; false for a kind the store does not
+    // keep or a negative count.
     bool Grant(int account, int kind, int id, int64_t count);
+    // Adds `count` of a bag entry (kind 1, 3, 4 or 6), what its cap has room for; false for another
+    // kind or a negative count.
+    bool AddToBag(int account, int kind, int id, int64_t count);
     // How many of the item of that kind (1, 3, 4 or 6) the account holds.
     int64_t Held(int account, int kind, int id);
     // Takes `count` of the item; false (and nothing taken) when the account holds fewer.

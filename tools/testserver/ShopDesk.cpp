@@ -203,17 +203,30 @@ bool ShopDesk::Fits(int account, const std::string& action, const Row& row, cons
 }
 
 bool ShopDesk::PassesCaps(int account, const Row& row, int64_t price) const {
-    if (row.objectKind != RewardGrant::kUsableItemKind || book_.IsEnergyPack(row.objectId)) return true;
+    std::map<int, long long> grants;
+    if (row.objectKind == RewardGrant::kCurrencyKind) {
+        const std::vector<int> pack = ReadPack(row.stats).value_or(std::vector<int>{});
+        if (pack.size() >= 2) grants[pack[0]] += pack[1];
+    } else if (!book_.IsEnergyPack(row.objectId)) {
+        grants = book_.Grants(row.objectId);
+    }
     const std::vector<int> status = ledger_.StatusOf(account);
-    const size_t levelIndex = AccountLedger::kLevelIndex;
-    const int level = levelIndex < status.size() ? status[levelIndex] : 0;
-    for (const auto& [currency, amount] : book_.Grants(row.objectId)) {
+    const int level = AccountLedger::kLevelIndex < status.size() ? status[AccountLedger::kLevelIndex] : 0;
+    const HoldingCaps& caps = ledger_.Caps();
+    for (const auto& [currency, amount] : grants) {
         const size_t index =
             static_cast<size_t>(AccountLedger::kFirstCurrencyIndex) + static_cast<size_t>(currency);
-        const long long cap = book_.Cap(currency, level);
+        const int64_t cap = caps.Currency(currency, level);
         if (cap < 0 || index >= status.size()) continue;
         const int64_t after = status[index] - (currency == row.currencyType ? price : 0) + amount;
         if (after > cap) return false;
+    }
+    if (row.objectKind != RewardGrant::kUsableItemKind) return true;
+    // A package's objects and items, as the client's shop judges them before it sends.
+    RewardGrant bag(town_.Store(), town_, ledger_);
+    for (const ShopPriceBook::PackageEntry& entry : book_.Package(row.objectId)) {
+        const int64_t cap = caps.Bag(entry.kind, entry.id);
+        if (cap >= 0 && bag.Held(account, entry.kind, entry.id) + entry.count > cap) return false;
     }
     return true;
 }
@@ -258,7 +271,7 @@ bool ShopDesk::DeliverItem(int account, const Row& row, const cJSON* request, cJ
     if (row.objectKind == RewardGrant::kCurrencyKind) {
         // "currency|amount": a pack of gold, rubies, energy or hearts.
         const std::vector<int> pack = ReadPack(row.stats).value_or(std::vector<int>{});
-        if (pack.size() >= 2) ledger_.Spend(account, pack[0], -pack[1]);
+        if (pack.size() >= 2) ledger_.Grant(account, pack[0], pack[1]);
         return true;
     }
     // A row without an item of its own does what its last tag says.
@@ -310,7 +323,7 @@ std::string ShopDesk::ResaleReply(int account, const std::string& body) {
         amount != price->second * count ||
         !town_.AddInventory(account, RewardGrant::kFieldObjectKind, item, -count))
         return StatusOnlyReply(kResaleRefused);
-    ledger_.Spend(account, AccountLedger::kGoldCurrency, -amount);
+    ledger_.Grant(account, AccountLedger::kGoldCurrency, amount);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");

@@ -3,17 +3,18 @@
 // from its own copy of master_shop (the data folder's master_shop.csv) and the account's town in
 // the store: the row must exist and be on sale now, its purchase limit not reached for the account,
 // the account must hold its price (which grows with the objects of its class the town holds,
-// standing or stored, and for gold dragon slots comes from their price table), and what an item
-// used at once grants must not take a currency past its cap. A purchase is charged, recorded and
-// delivered to the store: the building, or the dragon and the spot it stands on, with new numbers,
-// the item's effect, the currency or the slot. A dragon beyond the town's slots is refused (-9),
-// and a building or dragon that does not fit where it is asked (FieldOccupancy: a taken cell,
-// locked land, off the grid, a direction other than 0 or 1) is refused (-2), before anything is
-// charged. A row the client's shop does not sell the account (hidden, for a newer app version than
-// the one its login named, or locked below its required_town_level) is refused (-1) with nothing
-// taken, as the client judges it from the same columns. shop/limit_list answers with the account's purchases
-// of limited rows. inven/sell is paid from the field objects' resale prices (master_field_object.csv): the
-// request's amount "a" must be that price times the count "c" of the stored objects.
+// standing or stored, and for gold dragon slots comes from their price table), and what a row used
+// at once delivers (a currency, an item's grants, a package's contents) must not take a currency or
+// a bag entry past its cap (HoldingCaps; an energy pack alone may carry energy past the level's). A purchase
+// is charged, recorded and delivered to the store: the building, or the dragon and the spot it stands on,
+// with new numbers, the item's effect, the currency or the slot. A dragon beyond the town's slots is refused
+// (-9), and a building or dragon that does not fit where it is asked (FieldOccupancy: a taken cell, locked
+// land, off the grid, a direction other than 0 or 1) is refused (-2), before anything is charged. A row the
+// client's shop does not sell the account (hidden, for a newer app version than the one its login named, or
+// locked below its required_town_level) is refused (-1) with nothing taken, as the client judges it from the
+// same columns. shop/limit_list answers with the account's purchases of limited rows. inven/sell is paid from
+// the field objects' resale prices (master_field_object.csv): the request's amount "a" must be that price
+// times the count "c" of the stored objects.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -71,6 +72,7 @@ private:
     int64_t Price(int account, const Row& row) const;
     // Whether what a placing buy sets down fits where it asks on the account's field.
     bool Fits(int account, const std::string& action, const Row& row, const cJSON* request) const;
+    // Whether what a buynuse row delivers, after its price, stays within every cap it reaches.
     bool PassesCaps(int account, const Row& row, int64_t price) const;
     // Stores what the row delivers and puts it into the reply's data; false when it cannot be.
     bool Deliver(int account, const std::string& action, const Row& row, const cJSON* request, cJSON* data);

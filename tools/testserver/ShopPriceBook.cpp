@@ -33,9 +33,6 @@ ShopPriceBook::ShopPriceBook(const std::string& root) {
     for (size_t i = 0; i < slots.Rows(); ++i)
         goldSlotPrices_[static_cast<int>(slots.Int(i, "dragon_gold_slot_cnt"))] =
             static_cast<int>(slots.Int(i, "price"));
-    const CsvTable levels = CsvTable::Read(root + "/master_town_level.csv");
-    for (size_t i = 0; i < levels.Rows(); ++i)
-        maxEnergy_[static_cast<int>(levels.Int(i, "town_level"))] = levels.Int(i, "max_energy");
     LoadUsableItems(root + "/master_usable_item.csv");
 }
 
@@ -93,22 +90,5 @@ std::string ShopPriceBook::Stats(int usableItemId) const {
 std::vector<ShopPriceBook::PackageEntry> ShopPriceBook::Package(int usableItemId) const {
     const auto found = packages_.find(usableItemId);
     return found == packages_.end() ? std::vector<PackageEntry>{} : found->second;
-}
-
-long long ShopPriceBook::Cap(int currencyType, int townLevel) const {
-    switch (currencyType) {
-        case 0:
-            return 999999999;
-        case 1:
-            return 99999;
-        case 2: {
-            const auto found = maxEnergy_.find(townLevel);
-            return found == maxEnergy_.end() ? -1 : found->second;
-        }
-        case 3:
-            return 9999999;
-        default:
-            return -1;
-    }
 }
 }  // namespace server

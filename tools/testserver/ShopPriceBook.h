@@ -1,7 +1,7 @@
 #pragma once
 // What the server's shop needs to know besides master_shop to price and cap a purchase: the gold
-// dragon slot price table, what usable items are and grant at once, and the town level's energy
-// cap, read from the data folder's master tables.
+// dragon slot price table and what usable items are and grant at once, read from the data folder's
+// master tables.
 #include <map>
 #include <string>
 #include <vector>
@@ -29,8 +29,6 @@ public:
     std::vector<PackageEntry> Package(int usableItemId) const;
     // The lowest usable item id of that effect type and stats text; -1 when none.
     int ItemWith(const std::string& effectType, const std::string& stats) const;
-    // The most of a currency a town of the level may hold; -1 for a type without a cap.
-    long long Cap(int currencyType, int townLevel) const;
 
 private:
     void LoadUsableItems(const std::string& path);
@@ -38,7 +36,6 @@ private:
     std::map<int, int> goldSlotPrices_;
     std::map<int, std::map<int, long long>> grants_;
     std::map<int, bool> energyPacks_;
-    std::map<int, long long> maxEnergy_;
     std::map<int, std::pair<std::string, std::string>> effects_;  // item -> effect type, stats
     std::map<int, std::vector<PackageEntry>> packages_;
 };

@@ -42,11 +42,6 @@ TownEditDesk::TownEditDesk(const std::string& root, const FieldMasterBook& book,
             table.Text(i, "stringid"), static_cast<int>(table.Int(i, "sell_currency_type")),
             static_cast<int>(table.Int(i, "sell_currency_amount")), table.Int(i, "is_goto_inventory") == 1};
     }
-    const CsvTable constants = CsvTable::Read(root + "/master_constants_client.csv");
-    for (size_t i = 0; i < constants.Rows(); ++i) {
-        if (constants.Text(i, "key") == "MAX_ITEM_CNT_FIELD_OBJECT")
-            maxStoredObjects_ = static_cast<int>(constants.Int(i, "value"));
-    }
 }
 
 bool TownEditDesk::Handles(const std::string& category, const std::string& action) const {
@@ -98,7 +93,7 @@ std::string TownEditDesk::Sell(int account, int objectNo) {
     } else if (const ObjectClass* objectClass = ClassOf(JsonInt(object.get(), "MASTER_FOBJECT_ID", 0))) {
         if (objectClass->sellCurrency == AccountLedger::kGoldCurrency ||
             objectClass->sellCurrency == AccountLedger::kCashCurrency)
-            ledger_.Spend(account, objectClass->sellCurrency, -objectClass->sellAmount);
+            ledger_.Grant(account, objectClass->sellCurrency, objectClass->sellAmount);
     }
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
@@ -158,7 +153,8 @@ int TownEditDesk::StoreOne(int account, int64_t objectNo, int64_t& newMaster) {
     const int masterId = JsonInt(object.get(), "MASTER_FOBJECT_ID", 0);
     if (!MayStore(account, masterId)) return kOutOfStep;
     if (masterId != TownStore::kDragonSpotObject) {
-        if (town_.InventoryCount(account, RewardGrant::kFieldObjectKind, masterId) >= maxStoredObjects_)
+        if (town_.InventoryCount(account, RewardGrant::kFieldObjectKind, masterId) >=
+            ledger_.Caps().Bag(RewardGrant::kFieldObjectKind, masterId))
             return kInventoryFull;
         return edits_.RemoveFieldObject(account, objectNo) &&
                        town_.AddInventory(account, RewardGrant::kFieldObjectKind, masterId, 1)

@@ -66,6 +66,5 @@ private:
     TownEditStore edits_;
     const FieldOccupancy occupancy_;
     std::map<int, ObjectClass> classes_;  // master_fobject_id -> its row
-    int maxStoredObjects_ = 99;           // MAX_ITEM_CNT_FIELD_OBJECT
 };
 }  // namespace server

@@ -1,8 +1,8 @@
 #include "TownLevelBook.h"
 
-#include <algorithm>
 #include <vector>
 
+#include "HoldingCaps.h"
 #include "ServerCsv.h"
 
 namespace server {
@@ -10,14 +10,8 @@ TownLevelBook::TownLevelBook(const std::string& root) {
     const CsvTable rows = CsvTable::Read(root + "/master_town_level.csv");
     for (size_t i = 0; i < rows.Rows(); ++i) {
         levels_[static_cast<int>(rows.Int(i, "town_level"))] = {
-            rows.Int(i, "required_xp"), rows.Int(i, "max_energy"), rows.Int(i, "bonus_cash"),
-            rows.Int(i, "bonus_gold")};
+            rows.Int(i, "required_xp"), rows.Int(i, "bonus_cash"), rows.Int(i, "bonus_gold")};
     }
-}
-
-int64_t TownLevelBook::MaxEnergy(int level) const {
-    const auto found = levels_.find(level);
-    return found == levels_.end() ? -1 : found->second.maxEnergy;
 }
 
 int TownLevelBook::Settle(TownStore& town, int64_t account) const {
@@ -30,8 +24,8 @@ int TownLevelBook::Settle(TownStore& town, int64_t account) const {
     int64_t gold = status[kGoldSlot];
     int64_t cash = status[kCashSlot];
     for (int reached = before + 1; reached <= level; ++reached) {
-        gold += levels_.at(reached).bonusGold;
-        cash += levels_.at(reached).bonusCash;
+        gold += HoldingCaps::PurseRoom(gold, levels_.at(reached).bonusGold, HoldingCaps::kMostGold);
+        cash += HoldingCaps::PurseRoom(cash, levels_.at(reached).bonusCash, HoldingCaps::kMostCash);
     }
     town.SetStatusSlot(account, kLevelSlot, level);
     town.SetStatusSlot(account, kXpSlot, xp);
@@ -50,14 +44,5 @@ int TownLevelBook::Climb(int level, int64_t& xp) const {
         ++level;
     }
     return level;
-}
-
-void TownLevelBook::GrantEnergy(TownStore& town, int64_t account, int64_t amount) const {
-    const std::vector<int> status = town.Status(account);
-    if (amount <= 0 || status.size() <= kEnergySlot) return;
-    const int64_t held = status[kEnergySlot];
-    const int64_t cap = MaxEnergy(status[kLevelSlot]);
-    const int64_t after = cap < 0 ? held + amount : std::max(held, std::min(held + amount, cap));
-    town.SetStatusSlot(account, kEnergySlot, after);
 }
 }  // namespace server

@@ -193,7 +193,8 @@ bool IsSafeStaticPath(const std::string& path) {
 struct TestControls {
     TestControls(const std::string& root, server::GameStore& store, server::TownStore& town)
         : levels(root),
-          ledger(town, levels),
+          caps(root),
+          ledger(town, caps),
           billing(root, ledger, store, town),
           boxes(root),
           shop(root, ledger, town, {boxes, draws, lairs}),
@@ -218,6 +219,7 @@ struct TestControls {
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
     const server::TownLevelBook levels;
+    const server::HoldingCaps caps;  // what every grant and every cap check holds to
     server::AccountLedger ledger;
     server::BillingDesk billing;
     server::DrawPlan draws;  // every chance the desks draw

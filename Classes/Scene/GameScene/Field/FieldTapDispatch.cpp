@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "App/Clock.h"
@@ -89,7 +90,15 @@ void FieldTapDispatch::TapObject(uint32_t tapped) {
 }
 
 void FieldTapDispatch::PayCurrency(TownObject& own, int32_t objectNo, int32_t currency, int64_t amount) {
-    const int32_t value = ClampToInt32(amount);
+    int32_t value = ClampToInt32(amount);
+    // The purse takes what its cap has room for, as the server books it: a harvest at the gold cap
+    // floated "+241" that never arrived.
+    const DataManager* data = GetDataManager();
+    const std::optional<int64_t> cap = data ? data->CurrencyCap(currency, own.level) : std::nullopt;
+    if (cap && value > 0) {
+        value = static_cast<int32_t>(std::clamp<int64_t>(*cap - own.HeldCurrency(currency), 0, value));
+        if (value == 0) return;
+    }
     switch (currency) {
         case CURRENCY_GOLD:
             own.SetGold(ClampToInt32(int64_t{own.gold} + value));

@@ -33,6 +33,14 @@ constexpr size_t kStoreConfirmBytes = 299;
 
 void Refuse(const char* key) { SceneManager::Get().ShowBox(OkNotice(::GetText(key))); }
 
+// Whether a currency row's "currency|amount" fits beside what the purse holds.
+bool CurrencyRowFits(DataManager& data, const std::string& stats) {
+    const std::vector<std::string_view> pieces = SplitText(stats, '|');
+    const int32_t currency = pieces.size() > 0 ? SceneShopCatalog::LeadingNumber(pieces[0]) : 0;
+    const int32_t amount = pieces.size() > 1 ? SceneShopCatalog::LeadingNumber(pieces[1]) : 0;
+    return data.CheckShopItemCurrencyType(currency, amount);
+}
+
 }  // namespace
 
 void SceneShopCatalog::TryPurchase(int32_t shopId) {
@@ -122,6 +130,12 @@ void SceneShopCatalog::BuyItem(int32_t shopId) {
             }
             boxItem = row.object_id;
         }
+        // A currency row past its cap is refused as the store's are: the server takes nothing for
+        // it, where the hearts bought beside 9,999,950 were asked for and refused.
+        if (row.object_kind == OBJECT_KIND_CURRENCY && !CurrencyRowFits(*data, row.stats)) {
+            Refuse("SceneShopCatalog.0017");
+            return;
+        }
         // A box bought from its contents list opens in the treasure popup, which waits for the
         // reply in place of the overlay; both wait only when a request was asked for.
         const bool fromGroupList = boxItem != -1 && SceneManager::Get().IsSceneShown("LottoBoxGroupItems");
@@ -172,11 +186,7 @@ void SceneShopCatalog::ConfirmStorePurchase(int32_t shopId) {
     DataManager* data = GetDataManager();
     const auto found = data->shopItems.find(shopId);
     if (found == data->shopItems.end()) return;
-    const std::string stats = found->second.stats;
-    const std::vector<std::string_view> pieces = SplitText(stats, '|');
-    const int32_t currency = pieces.size() > 0 ? LeadingNumber(pieces[0]) : 0;
-    const int32_t amount = pieces.size() > 1 ? LeadingNumber(pieces[1]) : 0;
-    if (!data->CheckShopItemCurrencyType(currency, amount)) {
+    if (!CurrencyRowFits(*data, found->second.stats)) {
         Refuse("SceneShopCatalog.0017");
         return;
     }
