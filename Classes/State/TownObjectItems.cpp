@@ -20,21 +20,30 @@ constexpr int32_t kMaxRewardRepeat = 9999;
 
 constexpr const char* kTreasureBoxEffectPrefix = "open_treasure_box_by_";
 
-// A currency reward is shown and counted only for a currency that exists and an amount its purse
-// has room for beside what it holds: a damaged reply's 2147483647 gold was shown as won, and so was
-// 999,999,999 gold beside a purse of 5,000 that cannot pass 999,999,999. Energy is held to the town
-// level's maximum, as the server books it: "+5" was shown at level 5's 50 while the server gave
-// none. (A negative count is refused before.)
-bool CurrencyRewardFitsThePurse(int32_t currency, int32_t count, int64_t held, int32_t townLevel) {
+// A currency reward is shown and counted only for a currency that exists, and only for the part
+// its purse has room for beside what it holds: the server books a reward within the same cap and
+// lets the part past it go (as the quest's warning tells the player), so 10 rubies at 99,995 are
+// shown as the 4 the purse gains; a reward larger than the whole purse (a damaged reply's
+// 2147483647 gold) is refused. Energy is held to the town level's maximum, as the server books it: "+5" was
+// shown at level 5's 50 while the server gave none. (A negative count is refused before.)
+int32_t CurrencyRewardRoom(int32_t currency, int32_t count, int64_t held, int32_t townLevel) {
     // Before the tables are read the caps of gold, rubies and hearts still hold, and no level holds
     // energy.
     static const DataManager kNoTables;
     const DataManager* store = GetDataManager();
     const std::optional<int64_t> cap = (store ? *store : kNoTables).CurrencyCap(currency, townLevel);
-    const int64_t kept = std::max<int64_t>(held, 0);
-    if (cap && count <= *cap - kept) return true;
-    LogPrintf("TownObject::ApplyRewardByKind -> %d of currency %d refused\n", count, currency);
-    return false;
+    // More than a whole purse can hold is no reward a server books: a damaged reply, shown as nothing.
+    if (!cap || count > *cap) {
+        LogPrintf("TownObject::ApplyRewardByKind -> %d of currency %d refused\n", count, currency);
+        return 0;
+    }
+    const int64_t room = *cap - std::max<int64_t>(held, 0);
+    const auto taken = static_cast<int32_t>(std::clamp<int64_t>(room, 0, count));
+    if (taken < count) {
+        LogPrintf("TownObject::ApplyRewardByKind -> %d of %d of currency %d past its cap\n", count - taken,
+                  count, currency);
+    }
+    return taken;
 }
 
 // No reward is worth more XP than takes a town (or a dragon) from the first level of its table past
@@ -257,7 +266,7 @@ int32_t TownObject::RewardCountToTake(int32_t kind, int32_t rewardId, int32_t co
             // The bag's caps stop a count part way: the reward is what the bag keeps, not what was asked.
             return static_cast<int32_t>(ItemRewardRoom(kind, rewardId, count));
         case OBJECT_KIND_CURRENCY:
-            return CurrencyRewardFitsThePurse(rewardId, count, PurseForReward(rewardId), level) ? count : 0;
+            return CurrencyRewardRoom(rewardId, count, PurseForReward(rewardId), level);
         case OBJECT_KIND_TOWN_XP:
         case OBJECT_KIND_DRAGON_XP:
             if (count <= XpRewardBound(kind)) return count;

@@ -221,8 +221,10 @@ TEST_F(RewardsTest, AnItemNoTableNamesIsRefused) {
 
 // A currency reward is held to the currencies that exist and to the room its purse has: an
 // invitation showed 2147483647 gold as won, a blank box for a currency 99, and 999,999,999 gold
-// beside a purse of 5,000. A reward takes nothing away: -500 gold was shown as won. The caller hears
-// of the refusal and shows nothing; spending is shown through its own call. Energy is held to the
+// beside a purse of 5,000. The purse takes the part it has room for, as the server books it, and
+// the reward is shown with that part; the part past the cap is not given. A reward larger than a
+// whole purse is a damaged reply and takes nothing. A reward takes nothing
+// away: -500 gold was shown as won. Spending is shown through its own call. Energy is held to the
 // town level's maximum, as the server books it ("+5" was shown at the level's cap).
 TEST_F(RewardsTest, ACurrencyRewardIsHeldToThePurse) {
     Store().townLevels[1].max_energy = 30;
@@ -237,45 +239,54 @@ TEST_F(RewardsTest, ACurrencyRewardIsHeldToThePurse) {
     struct Case {
         int32_t currency;
         int32_t count;
-        bool taken;
+        int32_t taken;
     } cases[] = {
-        {CURRENCY_GOLD, kMaxGold, true},
-        {CURRENCY_GOLD, kMaxGold + 1, false},
-        {CURRENCY_GOLD, 2147483647, false},
-        {CURRENCY_GOLD, -2147483647 - 1, false},
-        {CURRENCY_CASH, kMaxCash, true},
-        {CURRENCY_CASH, kMaxCash + 1, false},
-        {CURRENCY_HEART, kMaxHeart + 1, false},
-        {CURRENCY_ENERGY, 35, true},
-        {CURRENCY_ENERGY, 36, false},
-        {CURRENCY_GOLD, -20, false},
-        {CURRENCY_GOLD, -500, false},
-        {CURRENCY_GOLD, -999999999, false},
-        {CURRENCY_ENERGY, -1, false},
-        {7, 100, false},
-        {99, 7, false},
-        {-1, 1, false},
+        {CURRENCY_GOLD, kMaxGold, kMaxGold},
+        {CURRENCY_GOLD, kMaxGold + 1, 0},
+        {CURRENCY_GOLD, 2147483647, 0},
+        {CURRENCY_GOLD, -2147483647 - 1, 0},
+        {CURRENCY_CASH, kMaxCash, kMaxCash},
+        {CURRENCY_CASH, kMaxCash + 1, 0},
+        {CURRENCY_HEART, kMaxHeart + 1, 0},
+        {CURRENCY_ENERGY, 35, 35},
+        {CURRENCY_ENERGY, 36, 0},
+        {CURRENCY_GOLD, -20, 0},
+        {CURRENCY_GOLD, -500, 0},
+        {CURRENCY_GOLD, -999999999, 0},
+        {CURRENCY_ENERGY, -1, 0},
+        {7, 100, 0},
+        {99, 7, 0},
+        {-1, 1, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, c.currency, c.count, -1),
-                  c.taken ? c.count : 0)
+        EXPECT_EQ(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, c.currency, c.count, -1), c.taken)
             << c.currency << " x " << c.count;
     }
-    // The room left beside what the purse holds.
-    town_->gold = 5000;
-    EXPECT_FALSE(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, CURRENCY_GOLD, kMaxGold, -1));
-    EXPECT_TRUE(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, CURRENCY_GOLD, kMaxGold - 5000, -1));
-    EXPECT_FALSE(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, CURRENCY_GOLD, kMaxGold - 4999, -1));
+    // The room left beside what the purse holds: the part that fits, down to none at the cap.
     const struct {
+        int32_t currency;
         int32_t held;
         int32_t count;
-        bool taken;
-    } energy[] = {{30, 5, true}, {30, 6, false}, {35, 1, false}, {1000, 1, false}};
-    for (const auto& e : energy) {
-        town_->energy = e.held;  // past the cap after a pack
-        EXPECT_EQ(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, CURRENCY_ENERGY, e.count, -1),
-                  e.taken ? e.count : 0)
-            << e.count << " energy beside " << e.held;
+        int32_t taken;
+    } beside[] = {
+        {CURRENCY_GOLD, 5000, kMaxGold, kMaxGold - 5000},
+        {CURRENCY_GOLD, 5000, kMaxGold - 5000, kMaxGold - 5000},
+        {CURRENCY_GOLD, 5000, kMaxGold - 5001, kMaxGold - 5001},
+        {CURRENCY_CASH, kMaxCash - 4, 10, 4},
+        {CURRENCY_CASH, kMaxCash, 10, 0},
+        {CURRENCY_HEART, kMaxHeart - 1, 2, 1},
+        {CURRENCY_ENERGY, 30, 5, 5},
+        {CURRENCY_ENERGY, 30, 6, 5},
+        {CURRENCY_ENERGY, 35, 1, 0},
+        {CURRENCY_ENERGY, 1000, 1, 0},  // past the cap after a pack
+    };
+    for (const auto& b : beside) {
+        town_->gold = b.currency == CURRENCY_GOLD ? b.held : 0;
+        town_->cash = b.currency == CURRENCY_CASH ? b.held : 0;
+        town_->hearts = b.currency == CURRENCY_HEART ? b.held : 0;
+        town_->energy = b.currency == CURRENCY_ENERGY ? b.held : 0;
+        EXPECT_EQ(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, b.currency, b.count, -1), b.taken)
+            << b.count << " of currency " << b.currency << " beside " << b.held;
     }
     EXPECT_TRUE(QueuedEvents().empty()) << "a reward floats nothing of its own";
     EXPECT_TRUE(town_->ApplyCurrencySpent(CURRENCY_GOLD, 20, -1));
