@@ -215,6 +215,10 @@ int32_t TownObject::GetTournamentState() const {
     return tournament->endDate >= nowSec ? kTournamentRunning : kTournamentEnded;
 }
 
+bool TownObject::IsDragonInTournament(int32_t dragonNo) const {
+    return GetTournamentState() != kTournamentNone && tournament->enteredDragonNo == dragonNo;
+}
+
 int32_t TownObject::AddClientFieldObject(std::unique_ptr<FieldObjectData> object) {
     int32_t number = -2;
     if (!fieldObjects.empty() && fieldObjects.begin()->first < -1) number = fieldObjects.begin()->first - 1;

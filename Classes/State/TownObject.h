@@ -175,6 +175,9 @@ public:
         kTournamentEnded = 3,
     };
     int32_t GetTournamentState() const;
+    // Whether the dragon is the one entered in the town's tournament (away from home until its
+    // result is collected).
+    bool IsDragonInTournament(int32_t dragonNo) const;
 
     // The number (under "NO") of a record a reply files anew in this town: 1 and above and not held
     // yet, on a row whose position lies on the grid, else -1, a damaged reply. Filing over a held number

@@ -21,6 +21,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneCommonAlert.h"
 #include "UI/SceneCustomPopup.h"
@@ -45,10 +46,14 @@ protected:
         StoreSession collector{server};
         ASSERT_NE(LogIn(collector, kSampleMember), nullptr);
         ASSERT_TRUE(CollectSampleTournamentUnpaid(collector)) << "the partner comes home";
+        // The game learns it as the collection's reply would tell it.
+        if (OwnTown().tournament) OwnTown().tournament->enteredDragonNo = 0;
         server.Clear();
         AnswerEntryRequests();
         RegisterMatingReplyHandlers(TestFieldLinks());
-        SetServerTimeMs(now);
+        // The game's clock reads the server's, as a login sets it: the rests the replies name are
+        // the server's stamps.
+        SetServerTimeMs(server.AdvanceClock(0) * 1000);
         AnalyticsLog::Get().Clear();
         recorder.calls.clear();
         recorder.popups.clear();
@@ -90,10 +95,17 @@ TEST_F(MatingServerReplies, AMatingSendsItsBodyStartsBothCooldownsAndShowsTheEgg
     Mate(PartnerParts());
     EXPECT_EQ(LastBody(), R"({"n":15,"ta":)" + std::to_string(OwnTown().accountNo) + R"(,"tn":)" +
                               std::to_string(kPartnerDragon) + R"(,"tc":")" + PartnerParts() + R"("})");
-    // The hatchery's one free lair of three takes one egg, hatching in 600 s.
-    const int64_t end = GetServerTimeMs() + 600000;
+    // The hatchery's one free lair of three takes one egg, hatching in 600 s; both rest until the
+    // end the server stored, the partner at home in its own record.
+    StoreSession reader{server};
+    const std::unique_ptr<PropertyTree> stored = LogIn(reader, kSampleMember);
+    ASSERT_NE(stored, nullptr);
+    const PropertyTree* row = ::Dragon(*stored, kOwnMatingDragon);
+    ASSERT_NE(row, nullptr);
+    const int64_t end = row->GetInt64("COOLTIME_MATING") * 1000;
+    EXPECT_NEAR(end, GetServerTimeMs() + 600000, 2000);
     EXPECT_EQ(Dragon(kOwnMatingDragon).matingCooldownEndMs, end);
-    EXPECT_EQ(Dragon(kPartnerDragon).visitedMatingCooldownEndMs, end);
+    EXPECT_EQ(Dragon(kPartnerDragon).matingCooldownEndMs, end);
     EXPECT_EQ(OwnTown().lairCount, lairs + 1);
     EXPECT_EQ(SceneManager::Get().GetSceneCustomPopup()->argument, "600");
     EXPECT_TRUE(recorder.alerts.empty());
@@ -183,7 +195,7 @@ TEST_F(MatingServerReplies, EveryAnswerToTheRequestButtonClosesLoadingAndLeavesA
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         Dragon(kOwnMatingDragon).matingCooldownEndMs = 0;
-        Dragon(kPartnerDragon).visitedMatingCooldownEndMs = -1;
+        Dragon(kPartnerDragon).matingCooldownEndMs = 0;
         OwnTown().lairCount = 0;
         screen.SetTargetDragonNo(kPartnerDragon);
         Show(SceneMatingRequest::kSceneName);
@@ -243,7 +255,7 @@ TEST_F(MatingServerReplies, TheUnlockPaysThePriceTheServerWorksOutAndEndsBothCoo
     ASSERT_EQ(RequestMatingUnlock(kOwnMatingDragon, OwnTown().accountNo, kPartnerDragon, price), 1);
     SendQueued();
     EXPECT_EQ(Dragon(kOwnMatingDragon).matingCooldownEndMs, GetServerTimeMs());
-    EXPECT_EQ(Dragon(kPartnerDragon).visitedMatingCooldownEndMs, GetServerTimeMs());
+    EXPECT_EQ(Dragon(kPartnerDragon).matingCooldownEndMs, GetServerTimeMs());
     EXPECT_EQ(OwnTown().cash, cash - price);
     bool reported = false;
     for (const std::string& line : AnalyticsLog::Get().Lines())
@@ -261,15 +273,15 @@ TEST_F(MatingServerReplies, AFriendsPartnerCoolsDownInTheVisitedTown) {
     friendTown.dragons[kFriendsDragon] = std::move(partner);
     friendTown.remainMatingCount = 2;
     Mate(breeding::PartnerCostumeText(visited.costume), false, kFriendsDragon);
-    EXPECT_EQ(visited.visitedMatingCooldownEndMs, GetServerTimeMs() + 600000);
-    EXPECT_EQ(Dragon(kOwnMatingDragon).matingCooldownEndMs, GetServerTimeMs() + 600000);
+    EXPECT_NEAR(visited.visitedMatingCooldownEndMs, GetServerTimeMs() + 600000, 2000);
+    EXPECT_EQ(Dragon(kOwnMatingDragon).matingCooldownEndMs, visited.visitedMatingCooldownEndMs);
     EXPECT_EQ(Dragon(kPartnerDragon).visitedMatingCooldownEndMs, -1) << "no own dragon is the partner";
     EXPECT_EQ(friendTown.remainMatingCount, 1);
 }
 
 // The sample login with the first own dragon cooling down until a given second and wearing two
-// buff parts, prices on the first two dragons, and a mating gold buff: the stock fixture stays as other tests
-// know it.
+// buff parts, nobody in the tournament, prices on it and on Jade, and a mating gold buff: the stock fixture
+// stays as other tests know it.
 std::string CoolingLoginReply(int64_t cooldownEndSeconds) {
     std::string text = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
     const std::string first = R"("COOLTIME_MATING": 0)";
@@ -282,10 +294,15 @@ std::string CoolingLoginReply(int64_t cooldownEndSeconds) {
     const size_t priced = text.find(price);
     if (priced == std::string::npos) return "";
     text.replace(priced, price.size(), R"("PRICE_PARTS": 12345)");
-    const std::string partner = R"("NAME": "疾风",)";
+    const std::string partner = R"("NAME": "翠玉",)";
     const size_t named = text.find(partner);
     if (named == std::string::npos) return "";
     text.insert(named + partner.size(), R"( "PRICE_PARTS": 6789,)");
+    // Nobody is entered in the tournament: the own dragon on show is at home, as a pair must be.
+    const std::string entered = R"("DRAGON_NO": 11, "DRAGON_RANK")";
+    const size_t entry = text.find(entered);
+    if (entry == std::string::npos) return "";
+    text.replace(entry, entered.size(), R"("DRAGON_NO": 0, "DRAGON_RANK")");
     const size_t open = text.find('{');
     text.insert(open + 1,
                 R"("E": {"BUFF": [{"NAME": "mating_gold_rate_down", "EFFECTS": [{"EFFECT_TYPE_STRING":
@@ -296,8 +313,10 @@ std::string CoolingLoginReply(int64_t cooldownEndSeconds) {
 
 TEST_F(MatingServerReplies, ALoginWithACoolingDragonAndBuffsShowsTimerUnlockPriceAndBuffUnits) {
     constexpr int32_t kCooling = 11;        // the login's first dragon, first on the request screen
-    constexpr int32_t kPricedPartner = 12;  // 疾风, priced 6789 by the login (the screen mates nothing here)
-    // Written 7,200 s after the fixture's own "T"; the server moves it with the stamp it puts on.
+    constexpr int32_t kPricedPartner = 15;  // 翠玉, priced 6789 by the login (the screen mates nothing here)
+    // Written 7,200 s after the fixture's own "T" (the game's clock as that login sets it); the server
+    // moves it with the stamp it puts on.
+    SetServerTimeMs(now);
     const std::string login = CoolingLoginReply(GetServerTimeSeconds() + 7200);
     ASSERT_FALSE(login.empty());
     server.QueueReply("auth", "login", login);

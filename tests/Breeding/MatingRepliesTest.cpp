@@ -3,6 +3,8 @@
 // list, and the unlock with its analytics report.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "App/LocalizedTextTable.h"
 #include "App/UserSettingsStore.h"
 #include "Breeding/BreedingTestSupport.h"
@@ -10,6 +12,7 @@
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Breeding/ServerMessageHandlerMating.h"
+#include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"
@@ -89,13 +92,53 @@ TEST_F(MatingRepliesTest, RefusalsShowTheirOwnPopupOthersGoToTheDispatcher) {
     EXPECT_EQ(town->lairCount, 0);
 }
 
+// A refusal of the own dragon (-1) or of the partner at home (-2) names what the town knows keeps
+// that dragon from mating; knowing nothing, it keeps the plain words.
+TEST_F(MatingRepliesTest, ARefusalNamesWhatKeepsThatDragonFromMating) {
+    struct Case {
+        const char* what;
+        const char* reply;
+        std::function<void(DragonData& own, DragonData& partner)> state;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"own at research", R"({"S":-1})", [](DragonData& own, DragonData&) { own.researchId = 2; },
+         "SceneMatingRequest.0023"},
+        {"own resting", R"({"S":-1})",
+         [](DragonData& own, DragonData&) { own.matingCooldownEndMs = kNowMs + 60000; },
+         "SceneMatingRequest.0025"},
+        {"partner resting", R"({"S":-2})",
+         [](DragonData&, DragonData& partner) { partner.matingCooldownEndMs = kNowMs + 60000; },
+         "SceneMatingRequest.0028"},
+        {"partner at research", R"({"S":-2})",
+         [](DragonData&, DragonData& partner) { partner.researchId = 2; }, "SceneMatingRequest.0026"},
+        {"nothing known", R"({"S":-2})", [](DragonData&, DragonData&) {}, "ServerMessageHandlerMating.0001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DismissPopups();
+        DragonData& own = *town->dragons[11];
+        DragonData& partner = *town->dragons[14];
+        for (DragonData* dragon : {&own, &partner}) {
+            dragon->researchId = -1;
+            dragon->matingCooldownEndMs = 0;
+        }
+        c.state(own, partner);
+        const size_t before = PopupCount();
+        EXPECT_EQ(Request(c.reply), 0);
+        ASSERT_EQ(PopupCount(), before + 1);
+        EXPECT_EQ(Popup()->message, GetText(c.message));
+    }
+}
+
 TEST_F(MatingRepliesTest, TwoEggsStartBothCooldownsAtTheLongestAndShowTheEggPopup) {
     OpenRequest(14);
     request->sentDragonNo = 11;  // as the request button left it
     town->lairCount = 1;
     ASSERT_EQ(Request(R"({"S":0,"D":{"COOLTIME_MATINGS":[3600,7200]}})"), 0);
     EXPECT_EQ(town->dragons[11]->matingCooldownEndMs, kNowMs + 7200000);
-    EXPECT_EQ(town->dragons[14]->visitedMatingCooldownEndMs, kNowMs + 7200000);
+    EXPECT_EQ(town->dragons[14]->matingCooldownEndMs, kNowMs + 7200000)
+        << "a partner at home rests in its own record";
     EXPECT_EQ(town->lairCount, 3);
     EXPECT_EQ(town->remainMatingCount, 2);
     EXPECT_EQ(GetUserSetting("lair"), "n");
@@ -174,10 +217,10 @@ TEST_F(MatingRepliesTest, AFriendsPartnerCoolsDownInTheVisitedTownAndItsCountDro
 
 TEST_F(MatingRepliesTest, TheUnlockEndsBothCooldownsAndReportsItsCost) {
     town->dragons[11]->matingCooldownEndMs = kNowMs + 600000;
-    town->dragons[14]->visitedMatingCooldownEndMs = kNowMs + 600000;
+    town->dragons[14]->matingCooldownEndMs = kNowMs + 600000;
     EXPECT_EQ(Unlock(R"({"S":0,"D":{"COST_CASH":30}})"), 0);
     EXPECT_EQ(town->dragons[11]->matingCooldownEndMs, kNowMs);
-    EXPECT_EQ(town->dragons[14]->visitedMatingCooldownEndMs, kNowMs);
+    EXPECT_EQ(town->dragons[14]->matingCooldownEndMs, kNowMs);
     EXPECT_TRUE(UnlockReported("30"));
     EXPECT_FALSE(LoadingOpen());
     AnalyticsLog::Get().Clear();

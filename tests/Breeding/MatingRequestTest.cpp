@@ -59,7 +59,7 @@ TEST_F(MatingRequestTest, PagingWrapsAroundAndThePageTextFollowsIt) {
 TEST_F(MatingRequestTest, CooldownsShowTheirTimersAndPriceTheUnlock) {
     struct Case {
         int64_t ownLeftMs;      // 0: no cool-down
-        int64_t partnerLeftMs;  // -1: never received
+        int64_t partnerLeftMs;  // -1: no cool-down (the partner is a dragon of the own town)
         const char* ownTimer;   // null: hidden
         int32_t price;          // 0: the request button instead
     };
@@ -72,7 +72,7 @@ TEST_F(MatingRequestTest, CooldownsShowTheirTimersAndPriceTheUnlock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ownLeftMs);
         town->dragons[11]->matingCooldownEndMs = c.ownLeftMs ? kNowMs + c.ownLeftMs : 0;
-        town->dragons[14]->visitedMatingCooldownEndMs = c.partnerLeftMs < 0 ? -1 : kNowMs + c.partnerLeftMs;
+        town->dragons[14]->matingCooldownEndMs = c.partnerLeftMs < 0 ? 0 : kNowMs + c.partnerLeftMs;
         OpenRequest(14);
         request->OnUpdate();
         EXPECT_EQ(request->unlockPrice, c.price);

@@ -179,6 +179,29 @@ TEST_F(ResearchReplies, AStartReplyLeavesDragonsItsRequestDidNotName) {
     }
 }
 
+// The end the server stored is the research's end, whichever dragon is selected when the reply comes:
+// a start that waited behind a slow request, or whose reply came late, would otherwise end early or
+// late, and its paid finish be priced apart from the server's.
+TEST_F(ResearchReplies, AStartReplyGivesTheNamedDragonTheEndTheServerStored) {
+    struct Case {
+        const char* what;
+        int32_t selected;
+        int64_t endSeconds;
+    };
+    const Case cases[] = {{"its menu open again", kLabDragon, 1700009999},
+                          {"another dragon selected", kHomeDragon, 1700001234},
+                          {"no dragon selected", -1, 1700005678}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OwnTown().GetDragonData(kHomeDragon)->researchEndMs = 1234;
+        Researcher().researchEndMs = 5678;
+        SetFieldSelection(Field(), {.dragon = c.selected});
+        Start(kLabDragon, R"({"S":0,"D":{"END_DATE":)" + std::to_string(c.endSeconds) + "}}");
+        EXPECT_EQ(Researcher().researchEndMs, c.endSeconds * 1000);
+        EXPECT_EQ(OwnTown().GetDragonData(kHomeDragon)->researchEndMs, 1234);
+    }
+}
+
 // Buffed amounts are counted in 64 bits and dropped whole, up to the largest count a drop holds.
 TEST_F(ResearchReplies, AnUnlockDropsTheBuffedGoldAtHome) {
     struct Case {

@@ -37,6 +37,7 @@
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "support/FieldLinksForTests.h"
+#include "support/StoreSession.h"
 #include "support/TownNumbers.h"
 
 namespace {
@@ -122,23 +123,27 @@ std::string UseReply(int32_t shopId, const std::string& effect) {
            R"(,"CURRENCY_TYPE":1,"CURRENCY_AMOUNT":5)" + (effect.empty() ? "" : "," + effect) + "}}";
 }
 
-TEST_F(ShopReplies, APlacedBuildingStandsWithItsHarvestTimerFromTheReplyAndTheGoldSpent) {
+TEST_F(ShopReplies, APlacedBuildingStandsWithItsHarvestTimerFromTheStoreAndTheGoldSpent) {
     // The price grows with the mines the town owns, standing and stored; the server charges the same.
     const int32_t price = GameStateManager::Get().GetShopItemPrice(2004);
     EXPECT_GT(price, 800);
     OrderBuilding(2004, 1002);
     const std::set<int32_t> held = FieldObjectNumbers();
     ASSERT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
-    const int64_t asked = GetServerTimeMs();
     const std::vector<ServerLogEntry> log = SendQueued();
     ASSERT_FALSE(log.empty());
     const int32_t bought = NewNumber(held, FieldObjectNumbers());
     const FieldObjectData* mine = OwnTown().GetFieldObjectData(bought);
     ASSERT_NE(mine, nullptr) << "one new building, numbered by the server";
     EXPECT_EQ(mine->masterObjectId, 1002);
-    // The timer starts at the reply, whatever LAST_HARVEST the server sent.
-    EXPECT_GE(mine->lastHarvestMs, asked);
-    EXPECT_LE(mine->lastHarvestMs, GetServerTimeMs());
+    // The timer starts where the server started it (the LAST_HARVEST it stored), not when the reply
+    // came: a late reply would start it late and price its paid finish above the server's.
+    StoreSession reader{server};
+    const std::unique_ptr<PropertyTree> stored = LogIn(reader, kAccount);
+    ASSERT_NE(stored, nullptr);
+    const PropertyTree* row = FieldObject(*stored, bought);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(mine->lastHarvestMs, row->GetInt64("LAST_HARVEST") * 1000);
     EXPECT_EQ(OwnTown().gold, 5000 - price);
     EXPECT_NE(Field().Objects().FindObjectByRecordNo(bought), nullptr) << "the preview became the mine";
     EXPECT_TRUE(Called("close Loading"));

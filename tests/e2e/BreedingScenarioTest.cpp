@@ -1,7 +1,7 @@
 // Breeding as a player meets it, from the town field of the sample town reached through the real
 // launch and login against the local test server: a dragon's menu opens the mating request screen,
-// the player pages to an own dragon and asks for a mating (tapped twice, sent once) with a partner
-// that still rests, which the server refuses; the lair building opens the hatchery, one egg hatches at once
+// the player pages to an own dragon, and the partner that still rests shows its rest and offers no
+// mating; the lair building opens the hatchery, one egg hatches at once
 // for its recomputed price, another is dropped, and the ready hatchling is named and set down on the field.
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ bool ConfirmPopup(ScenarioDriver& game) {
     return game.WaitForScene("Popup", 60) && game.Tap("Button_Popup_0");
 }
 
-TEST(BreedingScenario, AMatingWithARestingPartnerIsRefusedAndTheHatcherysEggsHatchDropAndPlace) {
+TEST(BreedingScenario, ARestingPartnersRestIsShownAndTheHatcherysEggsHatchDropAndPlace) {
     ScenarioDriver game;
     ASSERT_TRUE(game.Started());
     const std::string login = LoginWithThePlayersNamesTaken();
@@ -102,7 +102,6 @@ TEST(BreedingScenario, AMatingWithARestingPartnerIsRefusedAndTheHatcherysEggsHat
         << "left from the first dragon goes to the last";
     const int32_t own = screen.myDragonNos.back();
     ASSERT_NE(own, partner);
-    EXPECT_NE(game.FindWidget("RequestButton_MatingRequest"), nullptr);
     EXPECT_FALSE(game.SaveShot("BreedingScenario.MatingRequest").empty());
     {
         // The help button stands inside the window, clear of the tip bars (the second one shows with
@@ -121,36 +120,17 @@ TEST(BreedingScenario, AMatingWithARestingPartnerIsRefusedAndTheHatcherysEggsHat
         }
     }
 
-    // The partner rests for two hours yet (the sample's stamp moved to the login): the server
-    // refuses the mating, and nothing of it happens.
+    // The partner rests for two hours yet (the sample's stamp moved to the login): the screen shows
+    // its rest from the town's records, as it shows the own dragon's, and offers to end the rests
+    // instead of a mating the server would refuse.
     ASSERT_GT(BreedingTown().GetDragonData(partner)->matingCooldownEndMs, GetServerTimeMs() + 3600000);
-    const int32_t lairs = BreedingTown().lairCount;
-    const int32_t matingsLeft = BreedingTown().remainMatingCount;
-    const int32_t gold = BreedingTown().gold;
-    ASSERT_TRUE(TapWidgetTwice(game, "RequestButton_MatingRequest"));
-    ASSERT_TRUE(game.WaitForScene(ScenePopup::kName, 300))
-        << ::testing::PrintToString(Actions(game.Server()->Log()));
-    ASSERT_TRUE(game.StepFrames(10));
-    EXPECT_EQ(CountRequests(game, "mating/request"), 1) << "tapped twice, sent once";
-    PropertyTree asked;
-    ASSERT_TRUE(LoggedBody(game, "mating/request", asked));
-    EXPECT_EQ(asked.GetInt("n"), own);
-    EXPECT_EQ(asked.GetInt("ta"), BreedingTown().accountNo);
-    EXPECT_EQ(asked.GetInt("tn"), partner);
-    EXPECT_EQ(asked.GetString("tc"),
-              breeding::PartnerCostumeText(BreedingTown().GetDragonData(partner)->costume));
-    EXPECT_FALSE(asked.HasKey("h"));
-    const ScenePopup* popup = SceneManager::Get().GetScenePopup();
-    ASSERT_NE(popup->Current(), nullptr);
-    EXPECT_EQ(popup->Current()->message, GetText("ServerMessageHandlerMating", 1))
-        << "the partner cannot mate now";
-    EXPECT_FALSE(SceneManager::Get().IsOnStack("Loading"));
-    EXPECT_EQ(BreedingTown().lairCount, lairs);
-    EXPECT_EQ(BreedingTown().remainMatingCount, matingsLeft);
-    EXPECT_EQ(BreedingTown().gold, gold);
+    EXPECT_EQ(game.FindWidget("RequestButton_MatingRequest"), nullptr);
+    EXPECT_NE(game.FindWidget("UnlockButton_MatingRequest"), nullptr);
+    const UIElement* partnerRest = SceneManager::FindChildByName(
+        screen.GetChild("FriendDragonPanel_MatingRequest"), "remain_time", true);
+    ASSERT_NE(partnerRest, nullptr);
+    EXPECT_TRUE(partnerRest->IsRender());
     EXPECT_FALSE(game.SaveShot("BreedingScenario.PartnerRests").empty());
-    ASSERT_TRUE(game.Tap("Button_Popup_OK"));
-    ASSERT_TRUE(game.WaitForScene(SceneMatingRequest::kSceneName));
     ASSERT_TRUE(game.Tap("CloseButton_MatingRequest"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
 

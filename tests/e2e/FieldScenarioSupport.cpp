@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Clock.h"
 #include "App/Sound/SoundManager.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
@@ -503,6 +504,22 @@ void ExpectStoreHoldsWhatTheScreenShows(ScenarioDriver& game, const std::vector<
 bool ShopTabBuilt(int32_t tab) {
     const SceneShopCatalog& shop = SceneShopCatalog::Get();
     return shop.IsShown() && shop.startTab == tab && shop.GetTabPanel(tab) != nullptr;
+}
+
+bool MatchServerClock(ScenarioDriver& game) {
+    constexpr int kFramesPerSecond = 1000 / 16;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int64_t server = game.Server() != nullptr ? game.Server()->AdvanceClock(0) : -1;
+        if (server < 0) return false;
+        const int64_t lead = GetServerTimeSeconds() - server;
+        if (lead == 0) return true;
+        if (lead > 0) {
+            game.Server()->AdvanceClock(lead);
+        } else if (!game.StepFrames(static_cast<int>(std::min<int64_t>(-lead, 60)) * kFramesPerSecond)) {
+            return false;
+        }
+    }
+    return false;
 }
 
 bool Idle() {

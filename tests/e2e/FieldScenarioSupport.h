@@ -111,6 +111,10 @@ bool TapWidgetTwice(ScenarioDriver& game, const char* name,
 std::vector<ScenarioDriver::DoubleTap> EveryDoubleTap();
 // Names a test's case after its tap form ("TwoFingerTap").
 std::string DoubleTapCaseName(const ::testing::TestParamInfo<ScenarioDriver::DoubleTap>& info);
+// The game's clock and the run's server's set level to the second, as in a game that runs in real
+// time (stepped frames run faster or slower than the wall clock the server counts by): the server's
+// clock moves on when it is behind, the game steps frames when it is. False when they never meet.
+bool MatchServerClock(ScenarioDriver& game);
 // The newest logged request of the action ("shop/buynplace"), or null.
 const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const std::string& action);
 // The entry points into the log: a temporary log would leave it dangling.

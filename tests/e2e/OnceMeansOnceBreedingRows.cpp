@@ -247,13 +247,17 @@ std::vector<Row> BreedingRows() {
 
 namespace {
 // The field of the player's login (a copy of the sample town) with the partner, the master, home from the
-// sample's tournament: a dragon away cannot mate. It is collected beside the game, so the town on screen
-// still shows the master entered, parked off the field.
+// sample's tournament: a dragon away cannot mate, and the mating screen says so. It is collected beside
+// the game, so the field still shows the master parked off it; the town's record learns it as the
+// collection's reply tells it.
 bool ReachFieldWithTheMasterHome(ScenarioDriver& game) {
     if (!ReachFieldReadyForTouches(game)) return false;
     StoreSession collector{*game.Server()};
-    return LogIn(collector, TandrelManager::Get().memberNo) != nullptr &&
-           CollectSampleTournamentUnpaid(collector);
+    if (LogIn(collector, TandrelManager::Get().memberNo) == nullptr ||
+        !CollectSampleTournamentUnpaid(collector))
+        return false;
+    if (Own().tournament) Own().tournament->enteredDragonNo = 0;
+    return true;
 }
 }  // namespace
 

@@ -238,6 +238,9 @@ std::string FieldDesk::HarvestUnlock(int account, const cJSON* request) {
     Json data(cJSON_CreateObject());
     cJSON_AddNumberToObject(data.get(), "FOBJECT_NO", static_cast<double>(objectNo));
     cJSON_AddNumberToObject(data.get(), "COST_CASH", static_cast<double>(declared));
+    // The production starts again when the request was handled, not when its reply arrives: the
+    // client keeps this stamp, so its timer and its next price follow the store's.
+    cJSON_AddNumberToObject(data.get(), "LAST_HARVEST", static_cast<double>(now));
     return Answer(account, data.release());
 }
 

@@ -2,7 +2,8 @@
 // - research/start {dn, fn, ri}: a standing dragon not away (at research or in the tournament), a research
 // building of the
 //   town with a free trail point, a research the town's level allows; its try gold and energy are
-//   charged and it ends after its time (the login's forced time for its next start, when given).
+//   charged and it ends after its time (the login's forced time for its next start, when given);
+//   the reply names that end (END_DATE, seconds).
 // - research/unlock {dn, c}: ends a running research for one cash per started unit of the time
 //   left (RESEARCH_UNLOCK_WEIGHT_MINUTE minutes) and pays its rewards, as collecting it would.
 #include "ActionScope.h"
@@ -62,7 +63,10 @@ std::string FieldDesk::StartResearch(int account, const cJSON* request) {
     const int64_t end = Now() + ResearchSeconds(account, researchId, *research);
     if (!work_.StartResearch(account, dragonNo, buildingNo, researchId, end))
         return StatusOnlyReply(kRefused);
-    return Answer(account, cJSON_CreateObject());
+    // The end as stored: the client's own count began when it sent the request.
+    Json data(cJSON_CreateObject());
+    cJSON_AddNumberToObject(data.get(), "END_DATE", static_cast<double>(end));
+    return Answer(account, data.release());
 }
 
 std::string FieldDesk::UnlockResearch(int account, const cJSON* request) {

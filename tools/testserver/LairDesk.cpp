@@ -336,6 +336,8 @@ std::string LairDesk::Mate(int account, const cJSON* request) {
         return StatusOnlyReply(kRefused);
     town_.SetValue(partnerAccount, "REMAIN_MATING_CNT", matingsLeft - 1);
     CountLairs(account);
+    // The rest's end as stored: a reply that came late must not start the client's count late.
+    cJSON_AddNumberToObject(data, "COOLTIME_MATING", static_cast<double>(rested));
     ledger_.PutStatus(account, data);
     return PrintJson(reply.get());
 }

@@ -11,7 +11,8 @@
 // - mating/request: the account's standing dragon with a standing dragon of the partner's town
 //   (the costume text must be the partner's first ten parts) lays an egg in each free lair, two at
 //   most, for the gold and energy the client shows (lowered by the login's mating buffs); both
-//   dragons cool down until the last egg hatches and the partner's town has one mating less today.
+//   dragons cool down until the last egg hatches (the reply's COOLTIME_MATING, seconds) and the
+//   partner's town has one mating less today.
 //   The parts-grade support ("h") is refused with nothing taken: the eggs are fixed combinations
 //   of the parents' parts, which the support would not change, and no desk raises a town's parts
 //   grade, so the request screen never offers it.

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <limits>
 
+#include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "State/TownObject.h"
 
 namespace breeding {
 
 namespace {
 constexpr int kPartnerCostumeParts = 10;
+// The request screen's texts of a bar: research, tournament, rest; the own dragon's, then the partner's.
+constexpr int kOwnBarTexts = 23;
+constexpr int kPartnerBarTexts = 26;
 }  // namespace
 
 int32_t SecondsLeft(int64_t endMs, int64_t nowMs) {
@@ -33,6 +38,25 @@ std::string PartnerCostumeText(const CostumeParts& parts) {
         text += std::to_string(parts[static_cast<size_t>(i)]);
     }
     return text;
+}
+
+int64_t MatingRestEnd(const DragonData& dragon, bool ownTown) {
+    return ownTown ? dragon.matingCooldownEndMs : dragon.visitedMatingCooldownEndMs;
+}
+
+MatingBar MatingBarOf(const DragonData& dragon, const TownObject& town, bool ownTown, int64_t nowMs) {
+    if (ownTown && dragon.researchId != -1) return MatingBar::kResearch;
+    if (ownTown && town.IsDragonInTournament(dragon.number)) return MatingBar::kTournament;
+    const int64_t rest = MatingRestEnd(dragon, ownTown);
+    return rest != -1 && nowMs < rest ? MatingBar::kResting : MatingBar::kNone;
+}
+
+std::string MatingBarText(MatingBar bar, bool partner) {
+    if (bar == MatingBar::kNone) return {};
+    // The own dragon's three texts, then the partner's.
+    const int first = partner ? kPartnerBarTexts : kOwnBarTexts;
+    return ::GetText("SceneMatingRequest",
+                     first + static_cast<int>(bar) - static_cast<int>(MatingBar::kResearch));
 }
 
 bool OpenShopFor(const std::string& command) {

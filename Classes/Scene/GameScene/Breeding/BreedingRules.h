@@ -6,6 +6,8 @@
 
 #include "State/DragonData.h"
 
+class TownObject;
+
 namespace breeding {
 
 // Whole seconds left until the end, cut to the 32-bit range (an end far away stays far away).
@@ -16,6 +18,16 @@ int32_t CashForWait(int32_t seconds, int32_t weightSeconds);
 std::string WaitText(int32_t seconds);
 // The first ten costume parts in decimal, joined by ",".
 std::string PartnerCostumeText(const CostumeParts& parts);
+// What keeps a dragon from mating now: away at research or in the tournament (the player's own
+// town knows it of its dragons; a visit tells neither), or resting from its last mating.
+enum class MatingBar { kNone, kResearch, kTournament, kResting };
+// The end of the dragon's rest as the town on show knows it: the own town's record, or for a
+// visited town's dragon the end its visit gave (-1 while none).
+int64_t MatingRestEnd(const DragonData& dragon, bool ownTown);
+// The first bar of the dragon, away before resting; kNone when it may mate now.
+MatingBar MatingBarOf(const DragonData& dragon, const TownObject& town, bool ownTown, int64_t nowMs);
+// The text that names the bar, for the own dragon or the partner; "" for kNone.
+std::string MatingBarText(MatingBar bar, bool partner);
 // The shop redirects of the breeding popups ("GotoShopGold", "GotoShopEnergy", "GotoShopRuby",
 // "GotoShopLair"): the path word and tab go to the shop, which replaces the scene stack. False for
 // any other command.

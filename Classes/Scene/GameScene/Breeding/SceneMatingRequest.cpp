@@ -1,7 +1,9 @@
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
@@ -81,6 +83,7 @@ void SceneMatingRequest::OnInit() {
     }
     myDragonIndex = 0;
     buffUnitX = -1;
+    tipShowsBar_ = false;
     BuildUI();
     // Opening is not over yet: the close is queued behind it.
     if (ShownOwnDragon() == nullptr) SceneManager::Get().CloseScene(kSceneName);
@@ -110,6 +113,11 @@ DragonData* SceneMatingRequest::ShownOwnDragon() const {
     if (own == nullptr || myDragonIndex < 0 || static_cast<size_t>(myDragonIndex) >= myDragonNos.size())
         return nullptr;
     return own->GetDragonData(myDragonNos[static_cast<size_t>(myDragonIndex)]);
+}
+
+bool SceneMatingRequest::OwnTownOnShow() const {
+    const GameStateManager& state = GameStateManager::Get();
+    return !state.visiting && state.GetCurrentTown() == state.GetMyTown();
 }
 
 DragonData* SceneMatingRequest::Partner() const {
@@ -219,16 +227,59 @@ bool SceneMatingRequest::ShowCooldown(const char* panelName, int64_t endMs, int6
     return true;
 }
 
+std::string SceneMatingRequest::PairBarText() const {
+    const DragonData* own = ShownOwnDragon();
+    const DragonData* partner = Partner();
+    const TownObject* town = RequestOwnTown();
+    if (own == nullptr || partner == nullptr || town == nullptr) return {};
+    const bool ownTown = OwnTownOnShow();
+    if (ownTown && own == partner) return ::GetText("ServerMessageHandlerMating", 6);
+    const int64_t now = GetServerTimeMs();
+    for (const auto& [dragon, isPartner] : {std::pair{own, false}, std::pair{partner, true}}) {
+        // The own dragon is always of my town; the partner's town is mine only at home.
+        const breeding::MatingBar bar = breeding::MatingBarOf(*dragon, *town, ownTown || !isPartner, now);
+        if (bar == breeding::MatingBar::kResearch || bar == breeding::MatingBar::kTournament)
+            return breeding::MatingBarText(bar, isPartner);
+    }
+    return {};
+}
+
 void SceneMatingRequest::RefreshMatingState() {
     const DragonData* own = ShownOwnDragon();
     const DragonData* partner = Partner();
-    if (own == nullptr || partner == nullptr) return;
+    const TownObject* town = RequestOwnTown();
+    if (own == nullptr || partner == nullptr || town == nullptr) return;
     unlockPrice = 0;
     const int64_t now = GetServerTimeMs();
+    const bool ownTown = OwnTownOnShow();
+    // At home the partner is a dragon of the player's own town, resting as the town's records say
+    // (and priced as the server prices both rests); a dragon paired with itself rests once.
     ShowCooldown(kMatingOwnPanel, own->matingCooldownEndMs, now);
-    ShowCooldown(kMatingPartnerPanel, partner->visitedMatingCooldownEndMs, now);
+    if (own != partner)
+        ShowCooldown(kMatingPartnerPanel, breeding::MatingRestEnd(*partner, ownTown), now);
+    else
+        ShowCooldown(kMatingPartnerPanel, -1, now);
+    // A dragon away is marked as one that cannot mate.
+    for (const auto& [dragon, panel] :
+         {std::pair{own, kMatingOwnPanel}, std::pair{partner, kMatingPartnerPanel}}) {
+        const breeding::MatingBar bar = breeding::MatingBarOf(*dragon, *town, ownTown || dragon == own, now);
+        if (bar == breeding::MatingBar::kResearch || bar == breeding::MatingBar::kTournament)
+            ShowOrHideIfPresent(ChildNamed(GetChild(panel), "mate_disable_icon"), true);
+    }
     const bool extended = ShowPartsGradeHint(*own, *partner);
     UIElement* background = GetChild(kRequestBackground);
+    if (const std::string barred = PairBarText(); !barred.empty()) {
+        ShowPairBarred(barred, extended);
+        tipShowsBar_ = true;
+        return;
+    }
+    // A reason shown for the dragon paged away from goes with it (the hint may leave the tip as is).
+    if (tipShowsBar_) {
+        ShowOrHideIfPresent(ChildNamed(background, "img_bg_tip_1"), false);
+        ShowOrHideIfPresent(ChildNamed(background, "txt_tip_1"), false);
+        tipShowsBar_ = false;
+        ShowPartsGradeHint(*own, *partner);
+    }
     bool due = false;
     const bool free = unlockPrice < 1;
     UIElement* available = ChildNamed(background, extended ? "mate_available_ex" : "mate_available");
@@ -250,6 +301,20 @@ void SceneMatingRequest::RefreshMatingState() {
         price->SetNumber(unlockPrice);
     }
     ShowOrHideIfPresent(GetChild("btn_parts_grade"), due);
+}
+
+void SceneMatingRequest::ShowPairBarred(const std::string& reason, bool extended) {
+    UIElement* background = GetChild(kRequestBackground);
+    ShowOrHideIfPresent(ChildNamed(background, extended ? "mate_available_ex" : "mate_available"), false);
+    ShowOrHideIfPresent(ChildNamed(background, extended ? "mate_unavailable_ex" : "mate_unavailable"), true);
+    ShowOrHideIfPresent(GetChild("RequestButton_MatingRequest"), false);
+    ShowOrHideIfPresent(GetChild("UnlockButton_MatingRequest"), false);
+    ShowOrHideIfPresent(GetChild("btn_parts_grade"), false);
+    ShowCostWidgets(false);
+    UIElement* tip = ChildNamed(background, "txt_tip_1");
+    ShowOrHideIfPresent(ChildNamed(background, "img_bg_tip_1"), true);
+    ShowOrHideIfPresent(tip, true);
+    if (tip != nullptr) tip->SetText(reason);
 }
 
 bool SceneMatingRequest::ShowPartsGradeHint(const DragonData& own, const DragonData& partner) {

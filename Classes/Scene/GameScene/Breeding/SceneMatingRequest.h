@@ -44,8 +44,13 @@ public:
     DragonData* ShownOwnDragon() const;
     // The partner in the town on show; null when it is not there.
     DragonData* Partner() const;
+    // Whether the town on show is the player's own (the partner is one of its dragons).
+    bool OwnTownOnShow() const;
     // Whether the parts-grade button is due for the dragons on show (no cool-down assumed).
     bool PartsGradeDue() const;
+    // Why the pair on show cannot mate now whatever is paid (a dragon paired with itself, or one
+    // away at research or in the tournament); "" when no such thing keeps them apart.
+    std::string PairBarText() const;
 
     std::vector<int32_t> myDragonNos;
     int32_t myDragonIndex = 0;
@@ -60,6 +65,8 @@ public:
     int32_t targetPartsGrade = 2;
 
 private:
+    bool tipShowsBar_ = false;  // the hint's tip names why the pair cannot mate
+
     void BuildUI();
     void RefreshFriendDragonPanel();
     void ShowMatingBuffs(const DragonData& dragon);
@@ -69,6 +76,8 @@ private:
     // does not cool down.
     bool ShowCooldown(const char* panel, int64_t endMs, int64_t nowMs);
     void ShowCostWidgets(bool visible);
+    // The pair cannot mate now: the reason takes the hint's place, and nothing is offered.
+    void ShowPairBarred(const std::string& reason, bool extended);
     // Nothing of the screen can be shown without an own dragon: it goes.
     bool CloseWithoutOwnDragon();
     void Page(int32_t step);

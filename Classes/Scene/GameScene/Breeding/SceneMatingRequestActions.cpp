@@ -110,6 +110,11 @@ bool SceneMatingRequest::MatingChecksPass() {
 }
 
 void SceneMatingRequest::AskForMating(bool partsGrade) {
+    // A pair the screen shows barred (a dragon away, or one with itself) offers nothing to tap.
+    if (const std::string barred = PairBarText(); !barred.empty()) {
+        SceneManager::Get().ShowBox(OkNotice(barred));
+        return;
+    }
     if (!MatingChecksPass()) return;
     const DragonData* own = ShownOwnDragon();
     const DragonData* partner = Partner();
@@ -133,6 +138,10 @@ void SceneMatingRequest::AskForMating(bool partsGrade) {
 }
 
 void SceneMatingRequest::AskForUnlock() {
+    if (const std::string barred = PairBarText(); !barred.empty()) {
+        SceneManager::Get().ShowBox(OkNotice(barred));
+        return;
+    }
     const TownObject* own = ActionsOwnTown();
     if (own != nullptr && own->cash >= unlockPrice) {
         AskTwoButtons(14, 15, "UnlockMating");
@@ -144,7 +153,7 @@ void SceneMatingRequest::AskForUnlock() {
 void SceneMatingRequest::SendUnlock() {
     const DragonData* own = ShownOwnDragon();
     // Both cool-downs ended while the question was open: there is nothing left to pay for.
-    if (own == nullptr || unlockPrice < 1) return;
+    if (own == nullptr || unlockPrice < 1 || !PairBarText().empty()) return;
     sentDragonNo = own->number;
     OpenLoadingWhenQueued(RequestMatingUnlock(sentDragonNo, ShownTownAccount(), targetDragonNo, unlockPrice));
 }

@@ -25,6 +25,7 @@
 #include "Scene/GameScene/Field/FieldViews.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
+#include "State/ReplyReading.h"
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
@@ -35,6 +36,9 @@ constexpr const char* kMatingPopupKind = "MatingCompletePopup";
 // The refusals of a mating that the handler words itself.
 constexpr int32_t kFirstOwnRefusal = -7;
 constexpr int32_t kLastOwnRefusal = -1;
+// The own dragon cannot mate now; the partner cannot.
+constexpr int32_t kOwnRefused = -1;
+constexpr int32_t kPartnerRefused = -2;
 // The eggs the popup has a panel for.
 constexpr size_t kEggUnits = 2;
 
@@ -45,6 +49,9 @@ int32_t AnsweredDragonNo(ServerMessageHandler& handler, const char* key, int32_t
     return asked >= 1 && asked <= INT32_MAX ? static_cast<int32_t>(asked) : screenValue;
 }
 
+// Whether the partner is one of the player's own dragons (the mating is asked at home).
+bool PartnerAtHome() { return SceneMatingRequest::Get().OwnTownOnShow(); }
+
 // Sets both cool-down ends: the own dragon's in my town, the partner's in the town on show.
 void SetMatingCooldowns(ServerMessageHandler& handler, int64_t ownEndMs, int64_t partnerEndMs) {
     const GameStateManager& state = GameStateManager::Get();
@@ -54,10 +61,32 @@ void SetMatingCooldowns(ServerMessageHandler& handler, int64_t ownEndMs, int64_t
             dragon->matingCooldownEndMs = ownEndMs;
     }
     if (const TownObject* shown = state.GetCurrentTown()) {
+        // At home the partner is one of the player's own dragons: its own rest is what changes.
         if (DragonData* partner =
                 shown->GetDragonData(AnsweredDragonNo(handler, "tn", screen.targetDragonNo)))
-            partner->visitedMatingCooldownEndMs = partnerEndMs;
+            (PartnerAtHome() ? partner->matingCooldownEndMs : partner->visitedMatingCooldownEndMs) =
+                partnerEndMs;
     }
+}
+
+// The refusal of the own dragon (-1) or of the partner (-2) names what keeps that dragon from
+// mating, as the town knows it; the plain refusal when it knows nothing of it.
+std::string RefusalText(ServerMessageHandler& handler, int32_t status) {
+    const GameStateManager& state = GameStateManager::Get();
+    const SceneMatingRequest& screen = SceneMatingRequest::Get();
+    const bool partner = status == kPartnerRefused;
+    const bool ownTown = !partner || PartnerAtHome();
+    const TownObject* town = partner ? state.GetCurrentTown() : state.GetMyTown();
+    const TownObject* mine = state.GetMyTown();
+    const DragonData* dragon =
+        town == nullptr ? nullptr
+                        : town->GetDragonData(partner ? AnsweredDragonNo(handler, "tn", screen.targetDragonNo)
+                                                      : AnsweredDragonNo(handler, "n", screen.sentDragonNo));
+    std::string text;
+    if (dragon != nullptr && mine != nullptr)
+        text = breeding::MatingBarText(breeding::MatingBarOf(*dragon, *mine, ownTown, GetServerTimeMs()),
+                                       partner);
+    return text.empty() ? ::GetText("ServerMessageHandlerMating", -status - 1) : text;
 }
 
 std::vector<std::string> SplitEggTimes(const std::string& text) {
@@ -102,7 +131,9 @@ void FillMatingCompletePopup(SceneCustomPopup& popup) {
 int HandleMatingRequest(const MatingReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status >= kFirstOwnRefusal && status <= kLastOwnRefusal) {
-        Net::ShowBox(OkNotice(::GetText("ServerMessageHandlerMating", -status - 1)));
+        Net::ShowBox(OkNotice(status == kOwnRefused || status == kPartnerRefused
+                                  ? RefusalText(handler, status)
+                                  : ::GetText("ServerMessageHandlerMating", -status - 1)));
         Net::CloseScene("Loading");
         return 0;
     }
@@ -124,7 +155,10 @@ int HandleMatingRequest(const MatingReplyViews& field, ServerMessageHandler& han
         if (i > 0) argument += ';';
         argument += std::to_string(seconds);
     }
-    const int64_t end = now + int64_t{longest} * 1000;
+    // Both rest until the end the server stored; a reply that names none counts from now (one that
+    // came late would end the rest late, and price ending it above the server's figure).
+    int64_t end = now + int64_t{longest} * 1000;
+    ReadSecondsAsMs(*data, "COOLTIME_MATING", end);
     SetMatingCooldowns(handler, end, end);
     own->lairCount += eggs;
     if (TownObject* shown = GameStateManager::Get().GetCurrentTown()) --shown->remainMatingCount;

@@ -3,6 +3,7 @@
 // implements it; each feature is handed it at registration. The menus and panels one part opens or
 // closes alone are that part's views (FieldObjectBalloons, FieldDragonMenuOpener,
 // FieldHudSubPanels, FieldAnswers).
+#include <cstdint>
 #include <string_view>
 
 class UIElement;
@@ -16,6 +17,9 @@ public:
     // player holds stays as it is: a placement (its request may be out already, and its own reply
     // ends it) and the object in hand in town edit keep their panel, their selection and their order.
     virtual void CloseMenusAfterReply() = 0;
+    // The same for a reply that changed one field object (its record number): only that object's
+    // menus close; a menu the player opened on another object while the reply was out stays open.
+    virtual void CloseMenusOfChangedObject(int32_t recordNo) = 0;
     // The field's widget of that exact name, searched through all its children; null when missing.
     virtual UIElement* FindWidget(std::string_view name) const = 0;
 

@@ -17,6 +17,7 @@
 #include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/MailBalloon.h"
 #include "Scene/GameScene/Field/QuestConditionPicture.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
@@ -31,6 +32,7 @@
 #include "Scene/GameScene/FieldPanels/FieldQuestStrip.h"
 #include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
+#include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/Drawable.h"
@@ -393,6 +395,12 @@ void SceneMainField::CloseMenusAfterReply() {
     // or moves: the hold ends by its own reply or the player's own tap instead.
     if (selection_.Mode() == kFieldMoveOne || selection_.Mode() == kFieldEditTown) return;
     RefreshObjectBalloons();
+}
+
+void SceneMainField::CloseMenusOfChangedObject(int32_t recordNo) {
+    const RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId());
+    if (selected == nullptr || selected->record == nullptr || selected->record->number != recordNo) return;
+    CloseMenusAfterReply();
 }
 
 void SceneMainField::CloseObjectMenus() {

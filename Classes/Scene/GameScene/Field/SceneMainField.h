@@ -178,6 +178,7 @@ public:
     // placement under way ends as its cancel ends it.
     void RefreshObjectBalloons() override;
     void CloseMenusAfterReply() override;
+    void CloseMenusOfChangedObject(int32_t recordNo) override;
     void CloseObjectMenus() override;
     // The field's widget of that exact name, searched through all its children; null when missing
     // (the same for the HUD's parts and for other features).

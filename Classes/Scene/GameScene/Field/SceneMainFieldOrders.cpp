@@ -64,9 +64,7 @@ void SceneMainField::UpdateCollectionNewMark() {
 bool SceneMainField::IsDragonInTournament(int32_t dragonNo) const {
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* own = state.GetMyTown();
-    if (state.visiting || own == nullptr || own->tournament == nullptr) return false;
-    return own->tournament->enteredDragonNo == dragonNo &&
-           own->GetTournamentState() != TownObject::kTournamentNone;
+    return !state.visiting && own != nullptr && own->IsDragonInTournament(dragonNo);
 }
 
 void SceneMainField::AddTournamentDragon(int32_t dragonNo) {

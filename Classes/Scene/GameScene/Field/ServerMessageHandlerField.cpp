@@ -215,7 +215,8 @@ int HandleField3003(ServerMessageHandler&, PropertyTree& reply) {
     TownObject* own = MyTown();
     if (status != 0 || data == nullptr || own == nullptr) return status;
     own->ApplyStatusArray(*data);
-    if (FieldObjectData* record = own->GetFieldObjectData(ReadServerObjectNumber(*data, "FOBJECT_NO"))) {
+    const int32_t finished = ReadServerObjectNumber(*data, "FOBJECT_NO");
+    if (FieldObjectData* record = own->GetFieldObjectData(finished)) {
         ReadSecondsAsMs(*data, "LAST_HARVEST", record->lastHarvestMs);
     }
     return status;
@@ -273,16 +274,21 @@ int HandleFieldHarvestUnlock(const FieldFinder& find, ServerMessageHandler&, Pro
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = MyTown();
     if (status != 0 || data == nullptr || own == nullptr) return status;
-    if (FieldObjectData* record = own->GetFieldObjectData(ReadServerObjectNumber(*data, "FOBJECT_NO"))) {
-        record->lastHarvestMs = GetServerTimeMs();
+    const int32_t finished = ReadServerObjectNumber(*data, "FOBJECT_NO");
+    if (FieldObjectData* record = own->GetFieldObjectData(finished)) {
+        // The production started again when the server handled the request: a reply that came
+        // late would otherwise start the timer late and price the next finish above the server's.
+        if (!ReadSecondsAsMs(*data, "LAST_HARVEST", record->lastHarvestMs))
+            record->lastHarvestMs = GetServerTimeMs();
         const int32_t cost = data->GetInt("COST_CASH");
         if (cost > 0) TrackVirtualPurchase("立即完成道具生产金币", 1, cost);
         DropHarvestYield(*own, *record);
         record->ClaimEventReward();
     }
     own->ApplyStatusArray(*data);
-    // The menu that offered the paid finish closes: the building now shows its harvest balloon.
-    if (SceneMainField* field = find.held()) field->CloseMenusAfterReply();
+    // The menu that offered the paid finish closes: the building now shows its harvest balloon. A
+    // menu the player opened on another building while the reply was out stays.
+    if (SceneMainField* field = find.held()) field->CloseMenusOfChangedObject(finished);
     return status;
 }
 

@@ -164,10 +164,11 @@ int HandleSpreadUnlock(const TransferReplyViews& field, ServerMessageHandler&, P
     if (data == nullptr) return 0;
     ReportRubies(*data, "龙图册转移解锁");
     TownObject* own = GameStateManager::Get().GetMyTown();
-    if (FieldObjectData* lab = own != nullptr ? own->GetFieldObjectData(data->GetInt("FOBJECT_NO")) : nullptr)
+    const int32_t labNo = data->GetInt("FOBJECT_NO");
+    if (FieldObjectData* lab = own != nullptr ? own->GetFieldObjectData(labNo) : nullptr)
         lab->labCooldownEndSec = -1;
     ApplyStatus(*data);
-    if (field.town().IsShown()) field.menus().CloseMenusAfterReply();
+    if (field.town().IsShown()) field.menus().CloseMenusOfChangedObject(labNo);
     return 0;
 }
 

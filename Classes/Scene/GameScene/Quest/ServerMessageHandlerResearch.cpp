@@ -31,6 +31,7 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "State/ReplyReading.h"
 #include "State/ResearchTrailTable.h"
 #include "State/TownObject.h"
 #include "UI/Drawable.h"
@@ -125,7 +126,9 @@ void DropTakenExtra(TownObject& own, int32_t dragonNo, const TreasureReward& ext
 }  // namespace
 
 // The field set the research's end as it sent the request. A reply finds the dragon the request
-// named; only when that dragon's menu is open again is its end counted anew from now.
+// named and gives it the end the server stored (a request that waited behind another, or a reply
+// that came late, would leave the field's end early or late). A reply that names no end counts it
+// anew from now, and only when that dragon's menu is open again.
 int HandleResearchStart(const ResearchReplyViews& field, ServerMessageHandler& context, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
@@ -137,7 +140,11 @@ int HandleResearchStart(const ResearchReplyViews& field, ServerMessageHandler& c
     DragonData* dragon = asked >= 0 && asked <= std::numeric_limits<int32_t>::max()
                              ? own->GetDragonData(static_cast<int32_t>(asked))
                              : nullptr;
-    if (dragon != nullptr && dragon->number == field.selection().DragonNo()) {
+    int64_t storedEndMs = 0;
+    if (dragon != nullptr && ReadSecondsAsMs(*data, "END_DATE", storedEndMs)) {
+        ResearchTrailTable::Get().TakeAnsweredStartSeconds(dragon->number, dragon->researchId);
+        dragon->researchEndMs = storedEndMs;
+    } else if (dragon != nullptr && dragon->number == field.selection().DragonNo()) {
         const int64_t seconds =
             ResearchTrailTable::Get().TakeAnsweredStartSeconds(dragon->number, dragon->researchId);
         dragon->researchEndMs = GetServerTimeMs() + seconds * kMsPerSecond;

@@ -34,6 +34,7 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "State/ReplyReading.h"
 #include "State/ResearchTrailTable.h"
 #include "State/SceneCalls.h"
 #include "State/TownObject.h"
@@ -211,7 +212,9 @@ int HandleShopBuyNPlace(const ShopReplyViews& field, ServerMessageHandler&, Prop
     const int32_t number = info && own ? own->ReadNewFieldObjectNumber(*info) : -1;
     if (number < 1) return AbandonPlacement(field);
     std::unique_ptr<FieldObjectData> record = LoadFieldObject(*info);
-    if (FindMasterRow(&DataManager::harvests, record->masterObjectId) != nullptr)
+    // A new building produces from the start the server stored; a row without one from now.
+    if (FindMasterRow(&DataManager::harvests, record->masterObjectId) != nullptr &&
+        !ReadSecondsAsMs(*info, "LAST_HARVEST", record->lastHarvestMs))
         record->lastHarvestMs = GetServerTimeMs();
     if (record->HasMasterTag("/research/")) ResearchTrailTable::Get().AddBuilding(number, 0);
     own->fieldObjects[number] = std::move(record);
