@@ -439,8 +439,9 @@ TEST_F(CollectionBook, ASuccessTakesTheItemsRebuildsAtTheSameOffsetAndShowsTheRe
 // Reply 21003 grants the selected set again without taking its items. The popup lists what the town
 // took, as every reward path does: a "LAIR" adds reward_cnt field objects, packs past the bag's cap
 // are listed as the bag kept them, and a reward the client cannot add ("NPC", "DRAGON_XP"), a
-// negative count or a currency past its purse is logged and neither kept nor listed (a patched
-// table's -5 gold and 9999 packs were listed as won).
+// negative count or more of a currency than a whole purse holds is logged and neither kept nor
+// listed (a patched table's -5 gold and 9999 packs were listed as won); a currency reward past the
+// room its purse has is listed as the part that fits, as the server books it.
 TEST_F(CollectionBook, TheOtherRepliesKeepItemsAndThePopupListsWhatTheTownTook) {
     Hold(kItemSeven, 2);
     const int32_t fieldObject = store.fieldObjects.begin()->first;
@@ -463,7 +464,8 @@ TEST_F(CollectionBook, TheOtherRepliesKeepItemsAndThePopupListsWhatTheTownTook) 
         {"LAIR", fieldObject, 2, RewardItemList::kFieldObject, 2, fieldObject},
         {"GOLD", 0, 2, RewardItemList::kCurrency, 2, 0},
         {"GOLD", 0, -5, RewardItemList::kCurrency, 0, 0},
-        {"CASH", 0, 99999, RewardItemList::kCurrency, 0, 0},
+        {"CASH", 0, 99999, RewardItemList::kCurrency, 99999 - 50, 0},
+        {"CASH", 0, 100000, RewardItemList::kCurrency, 0, 0},
         {"USABLE_ITEM", kPack, 9999, RewardItemList::kUsableItem, 99 - heldItem(kPack), kPack}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.cnt));

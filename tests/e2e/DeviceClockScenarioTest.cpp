@@ -129,8 +129,8 @@ TEST(DeviceClockScenario, TheTownStaysDrawnAndAnimatingWhenTheDeviceClockMoves) 
 namespace {
 
 constexpr int64_t kHourMs = int64_t{3600} * 1000;
-constexpr int32_t kReadyMine = 4;    // a gold mine of the sample town whose production is done
-constexpr int32_t kWaitingMine = 5;  // one still producing for ten minutes after the login
+constexpr int32_t kClockReadyMine = 4;  // a gold mine of the sample town whose production is done
+constexpr int32_t kWaitingMine = 5;     // one still producing for ten minutes after the login
 constexpr int64_t kMineSeconds = 600;
 
 // The server's now and when it holds the mine's production started.
@@ -211,11 +211,11 @@ TEST(DeviceClockScenario, TimersStayWithTheServerWhenTheDeviceClockMoves) {
 
         ServerMine ready;
         ServerMine waiting;
-        ASSERT_TRUE(ReadServerMine(game, kReadyMine, ready));
+        ASSERT_TRUE(ReadServerMine(game, kClockReadyMine, ready));
         ASSERT_TRUE(ReadServerMine(game, kWaitingMine, waiting));
         ASSERT_TRUE(ready.Ready());
         ASSERT_FALSE(waiting.Ready());
-        EXPECT_TRUE(ShowsHarvest(kReadyMine)) << "the ready mine keeps its balloon";
+        EXPECT_TRUE(ShowsHarvest(kClockReadyMine)) << "the ready mine keeps its balloon";
         EXPECT_FALSE(ShowsHarvest(kWaitingMine)) << "the producing mine offers no harvest";
         const int64_t price = ShownFinishPrice(game, field);
         ServerMine charged;
@@ -237,18 +237,18 @@ TEST(DeviceClockScenario, TimersStayWithTheServerWhenTheDeviceClockMoves) {
 
     // The harvest the screen offers is one the server takes: the store's mine starts again.
     ServerMine before;
-    ASSERT_TRUE(ReadServerMine(game, kReadyMine, before));
+    ASSERT_TRUE(ReadServerMine(game, kClockReadyMine, before));
     const int goldBefore = Gold(*StoredOwnTown(game));
-    ASSERT_TRUE(TapFieldRecord(game, kReadyMine));
+    ASSERT_TRUE(TapFieldRecord(game, kClockReadyMine));
     ASSERT_TRUE(
         game.WaitUntil([&] { return CountRequests(game, "field/harvest_batch") > 0 && Idle(); }, 300));
     ASSERT_TRUE(game.StepFrames(5));
     ServerMine after;
-    ASSERT_TRUE(ReadServerMine(game, kReadyMine, after));
+    ASSERT_TRUE(ReadServerMine(game, kClockReadyMine, after));
     EXPECT_GE(after.startedSeconds, before.nowSeconds - 5) << "the server took the harvest";
     EXPECT_GT(Gold(*StoredOwnTown(game)), goldBefore);
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), SceneMainField::kSceneName) << "no refusal shown";
-    EXPECT_FALSE(ShowsHarvest(kReadyMine));
+    EXPECT_FALSE(ShowsHarvest(kClockReadyMine));
 }
 
 namespace {
