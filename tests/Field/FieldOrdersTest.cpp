@@ -177,6 +177,41 @@ TEST_F(FieldOrders, ABuildingsPaidRequestGoesOutOnceWhileUnansweredAndAnotherBui
     EXPECT_EQ(Field().MenuRequests().SendHarvestUnlock(kGoldMineNo), 1);
 }
 
+// While the upgrade's request waits, the open menu's upgrade is greyed and takes no tap; any reply,
+// a refusal as much as the upgrade, makes it live again.
+TEST_F(FieldOrders, TheUpgradeButtonWaitsForItsReply) {
+    store.fieldObjects[kGoldMineClass].stringid += "/upgrade/";
+    OwnTown().gold = 100000;
+    // The mine's menu as a tap opens it, its upgrade button after the field's next step.
+    const auto shownButton = [&]() -> const UIElement* {
+        SelectRecord(kGoldMineNo);
+        RanchOnTileObjectInstance* mine = Field().Objects().FindObjectByRecordNo(kGoldMineNo);
+        if (mine == nullptr || mine->record == nullptr) return nullptr;
+        mine->record->harvestState = FieldObjectData::kHarvestContinuous;
+        UIElement* balloon = mine->GetChildElement("ObjectBalloon");
+        if (balloon == nullptr) balloon = Field().Balloons().AddUpgradeBalloon(*mine, *mine->record);
+        Step();
+        balloon = mine->GetChildElement("ObjectBalloon");
+        return balloon ? SceneManager::FindChildByName(balloon, "HarvestUpgrade_UtilityUI", true) : nullptr;
+    };
+    const auto live = [](const UIElement& button) {
+        return button.IsTouchable() && button.GetColor() == UIColor{};
+    };
+    const UIElement* button = shownButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(live(*button));
+    ASSERT_EQ(Field().MenuRequests().RequestUpgradeOfSelected(), 1);
+    button = shownButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->IsTouchable()) << "the upgrade waits for its reply";
+    EXPECT_NE(button->GetColor(), UIColor{});
+    server.SetFault("mode=status&status=-1&path=field/upgrade");
+    SendQueued();
+    button = shownButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(live(*button)) << "the refused upgrade may be tried again";
+}
+
 // The research slot starts the selected dragon's research; the menu closes with it, so a quick
 // second tap finds no dragon, and the same dragon is never sent twice. Another dragon may start.
 TEST_F(FieldOrders, AResearchSlotStartsEachDragonOnceAndNeverANobody) {

@@ -11,6 +11,8 @@
 #include "App/TextFormat.h"
 #include "Data/HarvestMasterRecord.h"
 #include "Data/ResearchMasterRecord.h"
+#include "Network/NetworkUnit.h"
+#include "Network/ProtocolId.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/FieldCore/FieldBuffs.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
@@ -37,6 +39,18 @@ void PutWidgetText(UIElement* widget, std::string_view text) {
 
 void PutNumber(UIElement* widget, int64_t number) {
     if (widget != nullptr) widget->SetNumber(number);
+}
+
+constexpr UIColor kWaitingGrey{120, 120, 120, 255};
+
+// The store has charged for the building's upgrade once its request is out: until the reply (a
+// refusal too) the button is greyed and takes no tap, so the menu no longer offers to pay again.
+void ShowUpgradeWaiting(UIElement* button, int32_t objectNo) {
+    if (button == nullptr) return;
+    const bool waiting = NetworkUnit::Get().IsUnansweredLike(
+        ProtocolId::FieldUpgrade, "{\"f\":" + std::to_string(objectNo) + "}", {"f"});
+    button->SetTouchable(!waiting);
+    button->SetColor(waiting ? kWaitingGrey : UIColor{});
 }
 
 int32_t ClampToCount(int64_t value) {
@@ -139,6 +153,7 @@ void FieldCountdowns::UpdateObjectCountdown() {
 }
 
 void FieldCountdowns::UpdateHarvestBalloon(const FieldObjectData& record, const UIElement& balloon) {
+    ShowUpgradeWaiting(Child(&balloon, "HarvestUpgrade_UtilityUI"), record.number);
     const HarvestMasterRecord* harvest = FindMasterRow(&DataManager::harvests, record.masterObjectId);
     const int32_t maxCash = harvest ? harvest->max_cash : 0;
     const bool cash = maxCash >= 1;
