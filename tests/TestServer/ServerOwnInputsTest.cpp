@@ -424,7 +424,7 @@ TEST(ServerConsole, ARequestsNamesArePrintedCheckedAndEscapedOnOneLine) {
         {{{"m", "friend"}, {"f", "list"}}, "friend/list"},
     };
     for (const auto& request : kRequests) {
-        server::RequestLog log;
+        server::RequestLog log(false);
         testing::internal::CaptureStdout();
         log.Add({"http", "/", request.fields, true, false});
         const std::string printed = testing::internal::GetCapturedStdout();
