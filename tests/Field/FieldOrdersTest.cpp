@@ -1,12 +1,14 @@
 // Orders and updates the field takes from menus, replies and other screens: cash unlocks and
 // upgrades against the local test server, research starts, the spots of dragons away, the
 // balloons of locked lands, and placement confirmations and commits.
+#include <deque>
 #include <memory>
 #include <string>
 
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
 #include "App/ScreenMetrics.h"
+#include "Data/ResearchMasterRecord.h"
 #include "Field/FieldTestSupport.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
@@ -29,6 +31,7 @@
 #include "State/ResearchTrailTable.h"
 #include "State/TournamentRecord.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/Sprite.h"
 #include "UI/UIElement.h"
 
@@ -210,6 +213,41 @@ TEST_F(FieldOrders, TheUpgradeButtonWaitsForItsReply) {
     button = shownButton();
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(live(*button)) << "the refused upgrade may be tried again";
+}
+
+// A research takes gold and energy: short of either, the slot asks to go to that shop and sends
+// nothing; with both held, it starts.
+TEST_F(FieldOrders, AResearchShortOfGoldOrEnergyIsRefusedBeforeItIsSent) {
+    DragonData& dragon = *OwnTown().dragons.begin()->second;
+    OwnTown().tournament.reset();
+    ResearchTrailTable::Get().AddBuilding(kGoldMineNo, 0);
+    PropertyTree trail;
+    ASSERT_TRUE(trail.Parse(R"({"ResearchTrail":[{"idFClass":1002,"index":[{"id":1}]}]})"));
+    ResearchTrailTable::Get().ReadTrailPoints(trail);
+    const ResearchMasterRecord& research = store.researches.at(1);  // 100 gold, 1 energy
+    ASSERT_GE(research.try_energy, 1);
+    const struct {
+        int32_t gold, energy;
+        const char* shop;  // empty: the research starts
+    } cases[] = {{research.try_gold - 1, research.try_energy, "GotoGoldShop"},
+                 {research.try_gold, research.try_energy - 1, "GotoEnergyShop"},
+                 {research.try_gold, research.try_energy, ""}};
+    const std::deque<PopupRequest>& asked = SceneManager::Get().GetScenePopup()->Pending();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shop);
+        dragon.researchId = -1;
+        OwnTown().gold = c.gold;
+        OwnTown().SetEnergy(c.energy, false);
+        const size_t before = asked.size();
+        SetFieldSelection(Field(), {.dragon = dragon.number});
+        Click("Slot_Research_1");
+        const bool starts = std::string(c.shop).empty();
+        EXPECT_EQ(QueuedOf(ProtocolId::ResearchStart), starts ? 1 : 0);
+        ASSERT_EQ(asked.size(), before + (starts ? 0 : 1));
+        if (starts) continue;
+        EXPECT_EQ(asked.back().buttons[0].command, c.shop);
+        SceneManager::Get().GetScenePopup()->DropQuestionsAnswering(c.shop);  // the player says no
+    }
 }
 
 // The research slot starts the selected dragon's research; the menu closes with it, so a quick
