@@ -43,16 +43,6 @@ void PutNumber(UIElement* widget, int64_t number) {
 
 constexpr UIColor kWaitingGrey{120, 120, 120, 255};
 
-// The store has charged for the building's upgrade once its request is out: until the reply (a
-// refusal too) the button is greyed and takes no tap, so the menu no longer offers to pay again.
-void ShowUpgradeWaiting(UIElement* button, int32_t objectNo) {
-    if (button == nullptr) return;
-    const bool waiting = NetworkUnit::Get().IsUnansweredLike(
-        ProtocolId::FieldUpgrade, "{\"f\":" + std::to_string(objectNo) + "}", {"f"});
-    button->SetTouchable(!waiting);
-    button->SetColor(waiting ? kWaitingGrey : UIColor{});
-}
-
 int32_t ClampToCount(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
 }
@@ -133,6 +123,14 @@ void FieldCountdowns::UpdateResearchCountdown() {
                              ClampToCount(seconds % 3600 / 60), ClampToCount(seconds % 60)));
     if (const std::optional<int32_t> price = CashUnlockPrices::Research(*dragon))
         PutNumber(Child(unlock, "txt_amount"), *price);
+}
+
+void FieldCountdowns::ShowUpgradeWaiting(UIElement* button, int32_t objectNo) {
+    if (button == nullptr) return;
+    const bool waiting = NetworkUnit::Get().IsUnansweredLike(
+        ProtocolId::FieldUpgrade, "{\"f\":" + std::to_string(objectNo) + "}", {"f"});
+    button->SetTouchable(!waiting);
+    button->SetColor(waiting ? kWaitingGrey : UIColor{});
 }
 
 void FieldCountdowns::UpdateObjectCountdown() {
