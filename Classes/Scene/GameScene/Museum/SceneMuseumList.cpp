@@ -205,7 +205,7 @@ void SceneMuseum::BuildChapterRewardPanel(int32_t chapterId) {
     const int32_t next = store->GetFirstUnclaimedChapterClearCount(chapterId);
     if (next < 1) {
         // "All claimed" only where there was something to claim: a chapter without rewards
-        // (an event chapter) shows no panel.
+        // (an event chapter may have none) shows no panel.
         const auto chapter = store->museumChapters.find(chapterId);
         const bool anyReward = chapter != store->museumChapters.end() && !chapter->second.rewards.empty();
         ShowIfPresent(GetChild("btn_chapter_reward_clear"), anyReward);
