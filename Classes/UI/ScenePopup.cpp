@@ -50,22 +50,35 @@ void ScenePopup::Enqueue(PopupRequest request) {
     if (pending_.size() == 1) SceneManager::Get().OpenScene(kName);
 }
 
-void ScenePopup::DropQuestions() {
-    const auto asks = [](const PopupRequest& request) {
-        return std::any_of(request.buttons.begin(), request.buttons.end(),
-                           [](const PopupButton& button) { return !button.command.empty(); });
-    };
-    if (pending_.empty()) return;
-    const bool shownAsks = IsShown() && !answered_ && asks(pending_.front());
-    if (shownAsks) {
+template <typename Picks>
+bool ScenePopup::DropRequests(const Picks& picks) {
+    if (pending_.empty()) return false;
+    const bool shownGoes = IsShown() && !answered_ && picks(pending_.front());
+    if (shownGoes) {
         answered_ = true;
         pending_.pop_front();
         SceneManager::Get().CloseScene(kName);
     }
     const size_t before = pending_.size();
-    std::erase_if(pending_, asks);
-    if (shownAsks || before != pending_.size()) LogPrintf("Popup: questions of an ended session dropped\n");
-    if (shownAsks && !pending_.empty()) SceneManager::Get().OpenScene(kName);
+    std::erase_if(pending_, picks);
+    if (shownGoes && !pending_.empty()) SceneManager::Get().OpenScene(kName);
+    return shownGoes || before != pending_.size();
+}
+
+void ScenePopup::DropQuestions() {
+    const auto asks = [](const PopupRequest& request) {
+        return std::any_of(request.buttons.begin(), request.buttons.end(),
+                           [](const PopupButton& button) { return !button.command.empty(); });
+    };
+    if (DropRequests(asks)) LogPrintf("Popup: questions of an ended session dropped\n");
+}
+
+void ScenePopup::DropQuestionsAnswering(std::string_view command) {
+    const auto sends = [command](const PopupRequest& request) {
+        return std::any_of(request.buttons.begin(), request.buttons.end(),
+                           [command](const PopupButton& button) { return button.command == command; });
+    };
+    if (DropRequests(sends)) LogPrintf("Popup: a question on what changed under it dropped\n");
 }
 
 void ScenePopup::OnInit() {

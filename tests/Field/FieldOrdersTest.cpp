@@ -1,12 +1,14 @@
 // Orders and updates the field takes from menus, replies and other screens: cash unlocks and
 // upgrades against the local test server, research starts, the spots of dragons away, the
 // balloons of locked lands, and placement confirmations and commits.
+#include <deque>
 #include <memory>
 #include <string>
 
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
 #include "App/ScreenMetrics.h"
+#include "Data/ResearchMasterRecord.h"
 #include "Field/FieldTestSupport.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
@@ -29,6 +31,7 @@
 #include "State/ResearchTrailTable.h"
 #include "State/TournamentRecord.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/Sprite.h"
 #include "UI/UIElement.h"
 
@@ -175,6 +178,76 @@ TEST_F(FieldOrders, ABuildingsPaidRequestGoesOutOnceWhileUnansweredAndAnotherBui
     OwnTown().GetFieldObjectData(kGoldMineNo)->lastHarvestMs = now;
     SelectRecord(kGoldMineNo);
     EXPECT_EQ(Field().MenuRequests().SendHarvestUnlock(kGoldMineNo), 1);
+}
+
+// While the upgrade's request waits, the open menu's upgrade is greyed and takes no tap; any reply,
+// a refusal as much as the upgrade, makes it live again.
+TEST_F(FieldOrders, TheUpgradeButtonWaitsForItsReply) {
+    store.fieldObjects[kGoldMineClass].stringid += "/upgrade/";
+    OwnTown().gold = 100000;
+    // The mine's menu as a tap opens it, its upgrade button after the field's next step.
+    const auto shownButton = [&]() -> const UIElement* {
+        SelectRecord(kGoldMineNo);
+        RanchOnTileObjectInstance* mine = Field().Objects().FindObjectByRecordNo(kGoldMineNo);
+        if (mine == nullptr || mine->record == nullptr) return nullptr;
+        mine->record->harvestState = FieldObjectData::kHarvestContinuous;
+        UIElement* balloon = mine->GetChildElement("ObjectBalloon");
+        if (balloon == nullptr) balloon = Field().Balloons().AddUpgradeBalloon(*mine, *mine->record);
+        Step();
+        balloon = mine->GetChildElement("ObjectBalloon");
+        return balloon ? SceneManager::FindChildByName(balloon, "HarvestUpgrade_UtilityUI", true) : nullptr;
+    };
+    const auto live = [](const UIElement& button) {
+        return button.IsTouchable() && button.GetColor() == UIColor{};
+    };
+    const UIElement* button = shownButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(live(*button));
+    ASSERT_EQ(Field().MenuRequests().RequestUpgradeOfSelected(), 1);
+    button = shownButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->IsTouchable()) << "the upgrade waits for its reply";
+    EXPECT_NE(button->GetColor(), UIColor{});
+    server.SetFault("mode=status&status=-1&path=field/upgrade");
+    SendQueued();
+    button = shownButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(live(*button)) << "the refused upgrade may be tried again";
+}
+
+// A research takes gold and energy: short of either, the slot asks to go to that shop and sends
+// nothing; with both held, it starts.
+TEST_F(FieldOrders, AResearchShortOfGoldOrEnergyIsRefusedBeforeItIsSent) {
+    DragonData& dragon = *OwnTown().dragons.begin()->second;
+    OwnTown().tournament.reset();
+    ResearchTrailTable::Get().AddBuilding(kGoldMineNo, 0);
+    PropertyTree trail;
+    ASSERT_TRUE(trail.Parse(R"({"ResearchTrail":[{"idFClass":1002,"index":[{"id":1}]}]})"));
+    ResearchTrailTable::Get().ReadTrailPoints(trail);
+    const ResearchMasterRecord& research = store.researches.at(1);  // 100 gold, 1 energy
+    ASSERT_GE(research.try_energy, 1);
+    const struct {
+        int32_t gold, energy;
+        const char* shop;  // empty: the research starts
+    } cases[] = {{research.try_gold - 1, research.try_energy, "GotoGoldShop"},
+                 {research.try_gold, research.try_energy - 1, "GotoEnergyShop"},
+                 {research.try_gold, research.try_energy, ""}};
+    const std::deque<PopupRequest>& asked = SceneManager::Get().GetScenePopup()->Pending();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shop);
+        dragon.researchId = -1;
+        OwnTown().gold = c.gold;
+        OwnTown().SetEnergy(c.energy, false);
+        const size_t before = asked.size();
+        SetFieldSelection(Field(), {.dragon = dragon.number});
+        Click("Slot_Research_1");
+        const bool starts = std::string(c.shop).empty();
+        EXPECT_EQ(QueuedOf(ProtocolId::ResearchStart), starts ? 1 : 0);
+        ASSERT_EQ(asked.size(), before + (starts ? 0 : 1));
+        if (starts) continue;
+        EXPECT_EQ(asked.back().buttons[0].command, c.shop);
+        SceneManager::Get().GetScenePopup()->DropQuestionsAnswering(c.shop);  // the player says no
+    }
 }
 
 // The research slot starts the selected dragon's research; the menu closes with it, so a quick

@@ -15,6 +15,7 @@
 #include "Scene/GameScene/Field/FieldFeatureLinks.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
+#include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
@@ -22,6 +23,7 @@
 #include "State/GameStateManager.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIPanel.h"
 
 namespace {
@@ -429,6 +431,43 @@ TEST_F(FieldReplies, UpgradeReplacesTheObjectPlaysItsEffectAndForgetsTheSelectio
     EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
     // The spent gold plays at the upgraded object.
     EXPECT_GT(Field().EventQueue().Size(), eventsBefore);
+    CloseFieldScene();
+}
+
+// A sale question asked before its object's upgrade lands showed the old row's price: the upgrade
+// takes it away; a sale question on another object stays.
+TEST_F(FieldReplies, AnUpgradeTakesTheSaleQuestionOfItsObjectOnly) {
+    OpenFieldScene();
+    const std::deque<PopupRequest>& asked = SceneManager::Get().GetScenePopup()->Pending();
+    const auto asksToSell = [&](int32_t number) {
+        const std::string command = "SellFieldObject_" + std::to_string(number);
+        return std::ranges::any_of(asked, [&](const PopupRequest& request) {
+            return std::ranges::any_of(request.buttons,
+                                       [&](const PopupButton& b) { return b.command == command; });
+        });
+    };
+    const auto askToSell = [&](int32_t number) {
+        const RanchOnTileObjectInstance* object = Field().Objects().FindObjectByRecordNo(number);
+        if (object == nullptr) return false;
+        Field().SelectObject(object->id);
+        Field().TownEdit().SellSelectedObject();
+        return asksToSell(number);
+    };
+    ASSERT_TRUE(askToSell(4));
+    int32_t other = -1;
+    for (const auto& [number, record] : OwnTown().fieldObjects) {
+        if (number != 4 && askToSell(number)) {
+            other = number;
+            break;
+        }
+    }
+    ASSERT_NE(other, -1) << "another object of the town asks before its sale";
+    QueueSampleReply("field", "upgrade");
+    ASSERT_EQ(RequestFieldUpgrade(4, 1012, 0, 500), 1);
+    SendQueued();
+    ASSERT_EQ(OwnTown().GetFieldObjectData(4)->masterObjectId, 1012);
+    EXPECT_FALSE(asksToSell(4)) << "the question on the old price is gone";
+    EXPECT_TRUE(asksToSell(other));
     CloseFieldScene();
 }
 

@@ -185,6 +185,41 @@ TEST_F(MuseumScreens, BestPartCountOfTheEntrysKind) {
     EXPECT_NE(SceneManager::FindChildByName(unit, "btn_check_0", true), nullptr);
 }
 
+// "All claimed" stands only under a chapter whose rewards were all claimed; a chapter without
+// rewards shows no panel. An entry's empty reward slot shows no bare "0".
+TEST_F(MuseumScreens, TheChapterPanelAndEntryRewardsShowOnlyWhatIsThere) {
+    const struct {
+        int rows;
+        bool claimed;
+        const char* shown;
+    } cases[] = {
+        {0, false, nullptr}, {1, true, "btn_chapter_reward_clear"}, {1, false, "btn_chapter_reward"}};
+    for (const auto& c : cases) {
+        OnlyChapters();
+        AddChapter(1, 1, 0, 1);
+        MuseumMasterRecord& entry = store.museums.begin()->second;
+        entry.rewards[0] = {5, 0, 800};
+        entry.rewards[1] = {};
+        for (int r = 0; r < c.rows; ++r) {
+            MuseumChapterRewardMasterRecord row;
+            row.clear_count = 1;
+            row.rewarded = c.claimed;
+            row.rewards[0] = {5, 0, 100};
+            store.museumChapters[1].rewards[1] = row;
+        }
+        Open(SceneMuseum::kName);
+        Museum().Refresh();
+        for (const char* button :
+             {"btn_chapter_reward", "btn_chapter_reward_complete", "btn_chapter_reward_clear"}) {
+            const bool expected = c.shown != nullptr && std::string(button) == c.shown;
+            EXPECT_EQ(Child(button)->IsRender(), expected) << button << " with " << c.rows << " rows";
+        }
+        const UIElement* unit = Museum().m_pScrollPanel->GetChild("Unit_MuseumList_0");
+        EXPECT_TRUE(SceneManager::FindChildByName(unit, "txt_reward_0", true)->IsRender());
+        EXPECT_FALSE(SceneManager::FindChildByName(unit, "txt_reward_1", true)->IsRender());
+    }
+}
+
 // Indices from widget names outside the list ask for nothing; "btn_check_" opens the detail
 // also in a town without dragons.
 TEST_F(MuseumScreens, EntryButtonsCheckTheirIndex) {

@@ -559,8 +559,7 @@ TEST(ServerProgress, AMuseumEntryAndItsChapterArePaidOnceForADragonThatCompletes
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> first = LogInReply(session, kSampleMember);
         ASSERT_NE(first, nullptr);
-        EXPECT_EQ(MuseumOf(*first), "| 9:1,")
-            << "the sample's progress: the event chapter's first reward taken";
+        EXPECT_EQ(MuseumOf(*first), "|") << "the sample's progress: nothing taken";
         EXPECT_EQ(session.Send("museum", "reward_museum", R"({"m":101})")->GetInt("S"), -1)
             << "no sample dragon has the red dragon's eye";
         // The shop's red dragon wears every part the sample chapter's first entry asks for.
@@ -573,7 +572,7 @@ TEST(ServerProgress, AMuseumEntryAndItsChapterArePaidOnceForADragonThatCompletes
         const std::unique_ptr<PropertyTree> entry = session.Send("museum", "reward_museum", R"({"m":101})");
         ASSERT_EQ(entry->GetInt("S"), 0);
         EXPECT_EQ(MuseumRewardsOf(*entry), "5/0/500 11/0/20 ") << "the entry's gold and town experience";
-        EXPECT_EQ(MuseumOf(*entry), "101 | 9:1,");
+        EXPECT_EQ(MuseumOf(*entry), "101 |");
         EXPECT_EQ(SlotOf(*entry->GetObject("D"), kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 500);
         EXPECT_EQ(session.Send("museum", "reward_museum", R"({"m":101})")->GetInt("S"), -2)
             << "rewarded once";
@@ -584,7 +583,7 @@ TEST(ServerProgress, AMuseumEntryAndItsChapterArePaidOnceForADragonThatCompletes
             session.Send("museum", "reward_chapter", R"({"c":1,"n":1})");
         ASSERT_EQ(chapter->GetInt("S"), 0);
         EXPECT_EQ(MuseumRewardsOf(*chapter), "5/0/1000 ");
-        EXPECT_EQ(MuseumOf(*chapter), "101 | 1:1, 9:1,");
+        EXPECT_EQ(MuseumOf(*chapter), "101 | 1:1,");
         gold = SlotOf(*chapter->GetObject("D"), kGoldSlotNo);
         EXPECT_EQ(gold, SlotOf(*before, kGoldSlotNo) + 1500);
         EXPECT_EQ(session.Send("museum", "reward_chapter", R"({"c":1,"n":1})")->GetInt("S"), -2)
@@ -595,7 +594,7 @@ TEST(ServerProgress, AMuseumEntryAndItsChapterArePaidOnceForADragonThatCompletes
     StoreSession session{server};
     const std::unique_ptr<PropertyTree> after = LogInReply(session, kSampleMember);
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ(MuseumOf(*after), "101 | 1:1, 9:1,");
+    EXPECT_EQ(MuseumOf(*after), "101 | 1:1,");
     EXPECT_EQ(SlotOf(*after->GetObject("D"), kGoldSlotNo), gold);
     EXPECT_EQ(session.Send("museum", "reward_museum", R"({"m":101})")->GetInt("S"), -2);
     EXPECT_EQ(session.Send("museum", "reward_chapter", R"({"c":1,"n":1})")->GetInt("S"), -2);
@@ -620,7 +619,8 @@ TEST(ServerProgress, RefusedMuseumRewardsAnswerTheirStatusAndChangeNothing) {
         {"the event chapter's entry, no dragon fits", "reward_museum", R"({"m":901})", -1},
         {"no such entry", "reward_museum", R"({"m":999})", -3},
         {"no entry of the chapter rewarded", "reward_chapter", R"({"c":1,"n":1})", -1},
-        {"the event chapter's reward the sample took", "reward_chapter", R"({"c":9,"n":1})", -2},
+        {"the event chapter's reward, none of its entries rewarded", "reward_chapter", R"({"c":9,"n":1})",
+         -1},
         {"no reward at that count", "reward_chapter", R"({"c":1,"n":2})", -3},
         {"no such chapter", "reward_chapter", R"({"c":7,"n":1})", -3},
     };

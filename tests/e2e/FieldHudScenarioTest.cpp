@@ -14,6 +14,8 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/RgbaImage.h"
+#include "Network/NetworkUnit.h"
+#include "Network/ProtocolId.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
@@ -243,6 +245,15 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     }
     ASSERT_TRUE(game.WaitUntil(
         [&] { return field.Selection().ObjectId() == mine->id && UpgradeButtonCentre(*mine, button); }, 30));
+    ASSERT_TRUE(game.StepFrames(1));  // the menu's next frame
+    if (NetworkUnit::Get().IsUnanswered(ProtocolId::FieldUpgrade)) {
+        // Paid and not yet answered: the upgrade shows greyed and takes no tap.
+        EXPECT_FALSE(game.SaveShot("FieldHudScenario.UpgradeWaiting").empty());
+        const UIElement* waiting = SceneManager::FindChildByName(mine->GetChildElement("ObjectBalloon"),
+                                                                 "HarvestUpgrade_UtilityUI", true);
+        ASSERT_NE(waiting, nullptr);
+        EXPECT_FALSE(waiting->IsTouchable());
+    }
     ASSERT_TRUE(game.TapAt(button.x, button.y));
     ASSERT_TRUE(game.WaitUntil([&] { return Received(game, "field/upgrade") > 0; }));
     ASSERT_TRUE(game.WaitUntil([] {

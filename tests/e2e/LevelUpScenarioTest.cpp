@@ -191,7 +191,7 @@ int32_t StoreTownFiveXpShortOfLevel3(const ScenarioDriver::Options& options) {
 // gold. The player's town is stored at level 2 with 245 XP between two runs; the ready gold mine
 // pays 5 XP and 241 gold (its 20 % buff and one), so its harvest is the level-up.
 TEST(LevelUpScenario, AHarvestReachingTheLevelsNeedRaisesTheLevelTheServerKeepsAndTheHudShows) {
-    constexpr int kReadyMine = 4;
+    constexpr int kHarvestedMine = 4;
     const StoreDataFolder kept;
     ScenarioDriver::Options options;
     options.keptFolder = kept.path;
@@ -208,7 +208,8 @@ TEST(LevelUpScenario, AHarvestReachingTheLevelsNeedRaisesTheLevelTheServerKeepsA
     EXPECT_EQ(town.GetMaxEnergy(), 35);
     const int64_t gold = town.gold, cash = town.cash;
 
-    const RanchOnTileObjectInstance* mine = GetSceneMainField()->Objects().FindObjectByRecordNo(kReadyMine);
+    const RanchOnTileObjectInstance* mine =
+        GetSceneMainField()->Objects().FindObjectByRecordNo(kHarvestedMine);
     ASSERT_NE(mine, nullptr);
     UIPoint at;
     ASSERT_TRUE(TapPointOn(*mine, at));
@@ -402,7 +403,7 @@ void ExpectOnePlacedWhereTheStoreHasIt(const PropertyTree& before, const Propert
 // object stands where the store has it, paid once; a cancelled one is taken from nowhere. A quest
 // talk arriving while a bag item is being placed waits the same way.
 TEST(LevelUpScenario, AFieldEventArrivingWhileAnObjectIsPlacedWaitsUntilThePlacementEnds) {
-    constexpr int kReadyMine = 4;
+    constexpr int kHarvestedMine = 4;
     const StoreDataFolder kept;
     ScenarioDriver::Options first;
     first.keptFolder = kept.path;
@@ -444,7 +445,7 @@ TEST(LevelUpScenario, AFieldEventArrivingWhileAnObjectIsPlacedWaitsUntilThePlace
         ASSERT_TRUE(ReachFieldReadyForTouches(game));
         SceneMainField& field = *GetSceneMainField();
         ASSERT_EQ(GameStateManager::Get().GetMyTown()->level, 2);
-        const RanchOnTileObjectInstance* ready = field.Objects().FindObjectByRecordNo(kReadyMine);
+        const RanchOnTileObjectInstance* ready = field.Objects().FindObjectByRecordNo(kHarvestedMine);
         ASSERT_NE(ready, nullptr);
         UIPoint at;
         ASSERT_TRUE(TapPointOn(*ready, at));

@@ -79,6 +79,22 @@ TEST(MuseumScenario, TheMuseumOpensAnEntrysDetailAndPaysAReadyEntryOnce) {
     EXPECT_TRUE(lock == nullptr || !lock->IsRender()) << "a second padlock over the level's";
     EXPECT_EQ(level->GetText(), "- 15");
     GetDataManager()->museumChapters.at(2).min_level = openAt;
+
+    // The sample's event chapter: none of its one entry claimed, so its chapter reward waits at 0 / 1
+    // and nothing says all were claimed.
+    for (const auto& [id, chapter] : GetDataManager()->museumChapters) {
+        if (chapter.is_event < 1 || !SceneMuseum::IsChapterOpen(id)) continue;
+        ASSERT_TRUE(game.Tap("Tab_Layer_MuseumList_" + std::to_string(id)));
+        ASSERT_TRUE(game.StepFrames(3));
+        EXPECT_FALSE(game.SaveShot("MuseumScenario.EventChapter").empty());
+        const UIElement* allClaimed = game.FindWidget("btn_chapter_reward_clear");
+        EXPECT_TRUE(allClaimed == nullptr || !allClaimed->IsRender());
+        const UIElement* waiting = game.FindWidget("btn_chapter_reward");
+        ASSERT_TRUE(waiting != nullptr && waiting->IsRender());
+        const UIElement* count = SceneManager::FindChildByName(waiting, "txt_count", true);
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->GetText(), "0 / 1");
+    }
     ASSERT_TRUE(game.Tap("Tab_Layer_MuseumList_1"));
     ASSERT_TRUE(game.StepFrames(3));
     ASSERT_EQ(museum.m_iChapterId, 1);

@@ -14,6 +14,7 @@
 #include "Data/OBJECT_KIND.h"
 #include "Graphics/Camera.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldCountdowns.h"
 #include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FieldWidgetNames.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
@@ -336,6 +337,7 @@ UIElement* FieldBalloons::AddUpgradeBalloon(RanchOnTileObjectInstance& object,
     if (upgrade == nullptr) return balloon;
     if (UIElement* amount = SceneManager::FindChildByName(button, "txt_amount", true))
         amount->SetNumber(upgrade->currency_amount);
+    FieldCountdowns::ShowUpgradeWaiting(button, record.number);
     for (const auto& [icon, currency] :
          {std::pair{"icon_gold", CURRENCY_GOLD}, std::pair{"icon_cash", CURRENCY_CASH}}) {
         if (UIElement* child = SceneManager::FindChildByName(button, icon, true))

@@ -11,6 +11,8 @@
 #include "App/TextFormat.h"
 #include "Data/HarvestMasterRecord.h"
 #include "Data/ResearchMasterRecord.h"
+#include "Network/NetworkUnit.h"
+#include "Network/ProtocolId.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/FieldCore/FieldBuffs.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
@@ -38,6 +40,8 @@ void PutWidgetText(UIElement* widget, std::string_view text) {
 void PutNumber(UIElement* widget, int64_t number) {
     if (widget != nullptr) widget->SetNumber(number);
 }
+
+constexpr UIColor kWaitingGrey{120, 120, 120, 255};
 
 int32_t ClampToCount(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
@@ -121,6 +125,14 @@ void FieldCountdowns::UpdateResearchCountdown() {
         PutNumber(Child(unlock, "txt_amount"), *price);
 }
 
+void FieldCountdowns::ShowUpgradeWaiting(UIElement* button, int32_t objectNo) {
+    if (button == nullptr) return;
+    const bool waiting = NetworkUnit::Get().IsUnansweredLike(
+        ProtocolId::FieldUpgrade, "{\"f\":" + std::to_string(objectNo) + "}", {"f"});
+    button->SetTouchable(!waiting);
+    button->SetColor(waiting ? kWaitingGrey : UIColor{});
+}
+
 void FieldCountdowns::UpdateObjectCountdown() {
     RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId());
     if (selection_.ObjectId() == kNoObjectId || selected == nullptr || selected->record == nullptr) return;
@@ -139,6 +151,7 @@ void FieldCountdowns::UpdateObjectCountdown() {
 }
 
 void FieldCountdowns::UpdateHarvestBalloon(const FieldObjectData& record, const UIElement& balloon) {
+    ShowUpgradeWaiting(Child(&balloon, "HarvestUpgrade_UtilityUI"), record.number);
     const HarvestMasterRecord* harvest = FindMasterRow(&DataManager::harvests, record.masterObjectId);
     const int32_t maxCash = harvest ? harvest->max_cash : 0;
     const bool cash = maxCash >= 1;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 // The texts the field keeps current while the player looks at them, each update step: the energy
 // readout, the research countdown of an open dragon balloon, and the harvest and transfer
 // countdowns of an open object balloon with their prices to finish at once.
@@ -18,6 +20,9 @@ public:
     void UpdateEnergyReadout();
     void UpdateResearchCountdown();
     void UpdateObjectCountdown();
+    // The store has charged for the building's upgrade once its request is out: until the reply (a
+    // refusal too) its button is greyed and takes no tap, from the menu's first frame on.
+    static void ShowUpgradeWaiting(UIElement* button, int32_t objectNo);
 
 private:
     void UpdateHarvestBalloon(const FieldObjectData& record, const UIElement& balloon);

@@ -270,10 +270,13 @@ void FieldDragonButtons::OnResearchSlotClick(const std::string& /*name*/, int32_
     const ResearchMasterRecord* research = FindMasterRow(&DataManager::researches, researchId);
     const TownObject* own = state.GetMyTown();
     if (research == nullptr || own == nullptr) return;
-    if (own->gold < research->try_gold) {
-        AskFieldByKeys("SceneMainField.0024", "SceneMainField.0025", "GotoGoldShop");
-        return;
-    }
+    // The server takes the energy too: a start it would refuse is not sent.
+    const CurrencyCheck costs[] = {
+        {own->gold, research->try_gold, "SceneMainField.0024", "SceneMainField.0025", "GotoGoldShop"},
+        {own->RegeneratedEnergy(), research->try_energy, "ScenePartsTransfer.0009", "SceneMainField.0025",
+         "GotoEnergyShop"},
+    };
+    if (!AllCovered(costs)) return;
     menuRequests_.StartResearch(building, researchId);
 }
 

@@ -167,6 +167,7 @@ void SceneMainField::ReplaceUpgradedObject(bool success, const PropertyTree& row
         // The dragon's old sprite went with its object; the new one is made for the new record.
         if (record->masterObjectId == FieldObjectData::kDragonMasterObjectId)
             dragonSprites_.Forget(record->dragonNo);
+        TownEditMode::DropSaleQuestion(record->number);
         record->Load(row);
         townEdit_->KeepUnsentMove(*record);
         if (record->HasMasterTag("/research/")) ResearchTrailTable::Get().AddBuilding(record->number, 0);

@@ -34,6 +34,7 @@
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIPanel.h"
@@ -111,6 +112,8 @@ std::string FieldText(int32_t index) { return ::GetText("SceneMainField", index)
 std::string Cancel() { return ::GetText("SceneManager", 1); }
 
 void ShowOk(int32_t index) { SceneManager::Get().ShowBox(OkNotice(FieldText(index))); }
+
+std::string SaleCommand(int32_t number) { return "SellFieldObject_" + std::to_string(number); }
 
 // Asks with the field as the answer's target; the second button only closes.
 void Ask(const std::string& message, int32_t button, const std::string& command) {
@@ -575,7 +578,7 @@ void TownEditMode::SellSelectedObject() {
         SceneManager::Get().OpenScene(SceneCustomPopup::kName);
         return;
     }
-    const std::string command = "SellFieldObject_" + std::to_string(number);
+    const std::string command = SaleCommand(number);
     const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, record->masterObjectId);
     const DataManager* store = GetDataManager();
     if (row != nullptr && store != nullptr) {
@@ -585,6 +588,11 @@ void TownEditMode::SellSelectedObject() {
     } else {
         Ask(FieldText(50), 51, command);
     }
+}
+
+void TownEditMode::DropSaleQuestion(int32_t number) {
+    if (ScenePopup* popup = SceneManager::Get().GetScenePopup())
+        popup->DropQuestionsAnswering(SaleCommand(number));
 }
 
 void TownEditMode::Clear() {

@@ -88,6 +88,9 @@ public:
     void StoreSelectedObject();
     // The three sell buttons: a floor piece is sold at once, anything else is confirmed first.
     void SellSelectedObject();
+    // The object's row changed under a sale question (an upgrade landed): the question showed the
+    // old row's price, so it goes; the player asks again and sees what the server would pay.
+    static void DropSaleQuestion(int32_t number);
 
     // The texts of the pending edits as the edit requests carry them.
     std::string EditMoveText() const;

@@ -90,8 +90,9 @@ void ShowUnitState(UIElement& unit, int32_t index, int32_t museumId, const Museu
             widget->SetTag(name);
         }
     }
-    ShowIfPresent(FindIn(&unit, "txt_reward_0"), !completed);
-    ShowIfPresent(FindIn(&unit, "txt_reward_1"), !completed);
+    // An empty slot (an event entry gives one reward) would read a bare "0".
+    ShowIfPresent(FindIn(&unit, "txt_reward_0"), !completed && entry.rewards[0].amount > 0);
+    ShowIfPresent(FindIn(&unit, "txt_reward_1"), !completed && entry.rewards[1].amount > 0);
     ShowIfPresent(FindIn(&unit, "img_bg_none"), progress);
     ShowIfPresent(FindIn(&unit, "img_bg_clear"), !progress);
     ShowIfPresent(FindIn(&unit, "img_bg_shadow"), ready);
@@ -203,7 +204,11 @@ void SceneMuseum::BuildChapterRewardPanel(int32_t chapterId) {
     }
     const int32_t next = store->GetFirstUnclaimedChapterClearCount(chapterId);
     if (next < 1) {
-        ShowIfPresent(GetChild("btn_chapter_reward_clear"), true);
+        // "All claimed" only where there was something to claim: a chapter without rewards
+        // (an event chapter may have none) shows no panel.
+        const auto chapter = store->museumChapters.find(chapterId);
+        const bool anyReward = chapter != store->museumChapters.end() && !chapter->second.rewards.empty();
+        ShowIfPresent(GetChild("btn_chapter_reward_clear"), anyReward);
         PlaceRewardBoxes(false);
         return;
     }
