@@ -12,7 +12,7 @@
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ BenchScreen<SceneDragonList>& ListBench() {
     static BenchScreen<SceneDragonList> bench;
     if (!bench.Start(kDragonBenchWidth, kDragonBenchHeight)) return bench;
     OpenBenchScene(
-        TownOf200Dragons(), [] { RegisterDragonScenes(TestFieldLinks()); }, SceneDragonList::kSceneName);
+        TownOf200Dragons(), [] { RegisterDragonScenes(TestAllFieldViews()); }, SceneDragonList::kSceneName);
     bench.scene = SceneDragonList::Find();
     if (bench.scene == nullptr) return bench;
     bench.ready = bench.scene->TownListPanel() != nullptr;

@@ -13,7 +13,7 @@
 #include "State/InventoryItem.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace inventory_bench {
 
@@ -42,7 +42,7 @@ BenchScreen<SceneInventory>& TheInventoryBench() {
     town->accountNo = kOwnAccount;
     StoreItems(bench.store, *town);
     OpenBenchScene(
-        std::move(town), [] { SceneInventory::Register(TestFieldLinks()); }, SceneInventory::kName);
+        std::move(town), [] { SceneInventory::Register(TestAllFieldViews()); }, SceneInventory::kName);
     bench.scene = GetSceneInventory();
     bench.ready = bench.scene != nullptr && bench.scene->GetChild("spnl_item") != nullptr;
     return bench;

@@ -17,7 +17,7 @@
 #include "Graphics/SpriteResourceManager.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ BenchScreen<SceneMissionBattle>& TheBattleBench() {
     bench.scene = &OpenBenchBattle(kBattleAccount, kDragonNo, [] {
         SceneManager::RegisterScene("MissionBattleSetItem",
                                     [] { return std::make_unique<Scene>("MissionBattleSetItem"); });
-        SceneMissionBattle::Register(TestFieldLinks());
+        SceneMissionBattle::Register(TestAllFieldViews());
     });
     bench.scene->SetScript(LongScript());
     bench.scene->StartBattle();

@@ -17,7 +17,7 @@
 #include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
@@ -39,9 +39,9 @@ BenchScreen<SceneMissionBattleResult>& BattleResultBench() {
     RewardItemList::Create();
     SceneMissionBattle& battle = OpenBenchBattle(kResultAccount, kResultDragon, [] {
         SceneManager::RegisterScene("ShopCatalog", [] { return std::make_unique<Scene>("ShopCatalog"); });
-        SceneMissionBattle::Register(TestFieldLinks());
+        SceneMissionBattle::Register(TestAllFieldViews());
         SceneMissionBattleSetItem::Register();
-        SceneMissionBattleResult::Register(TestFieldLinks());
+        SceneMissionBattleResult::Register(TestAllFieldViews());
     });
     const int32_t rewards[][3] = {{1, 1004, 1}, {3, 7001, 1}, {4, 8001, 2}, {5, 0, 150}, {6, 3001, 1}};
     for (const auto& r : rewards) battle.AppendRewardItem(r[0], r[1], r[2]);

@@ -15,7 +15,7 @@
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ BenchScreen<SceneMuseum>& TheMuseumBench() {
     if (!bench.Start(kMuseumBenchWidth, kMuseumBenchHeight)) return bench;
     AddChapterOf100Entries(bench.store);
     OpenBenchScene(
-        MuseumTownOf60Dragons(), [] { SceneMuseum::Register(TestFieldLinks()); }, SceneMuseum::kName);
+        MuseumTownOf60Dragons(), [] { SceneMuseum::Register(TestAllFieldViews()); }, SceneMuseum::kName);
     bench.scene = SceneManager::Get().GetScene<SceneMuseum>(SceneMuseum::kName);
     if (bench.scene == nullptr) return bench;
     bench.scene->MsgProc("Tab_Layer_MuseumList_" + std::to_string(kMuseumBenchChapter), kEventClick, nullptr);

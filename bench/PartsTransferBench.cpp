@@ -10,7 +10,7 @@
 #include "BenchScreen.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/TownObject.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ BenchScreen<ScenePartsTransfer>& TheLabBench() {
     static BenchScreen<ScenePartsTransfer> bench;
     if (!bench.Start(kLabBenchWidth, kLabBenchHeight)) return bench;
     OpenBenchScene(
-        TownOf60Dragons(), [] { ScenePartsTransfer::Register(TestFieldLinks()); }, ScenePartsTransfer::kName);
+        TownOf60Dragons(), [] { ScenePartsTransfer::Register(TestAllFieldViews()); },
+        ScenePartsTransfer::kName);
     bench.scene = &ScenePartsTransfer::Get();
     bench.scene->MsgProc("SelectPart_00", kEventClick, nullptr);
     bench.ready = bench.scene->IsShown() && bench.scene->dragonNos.size() == kLabBenchDragons;

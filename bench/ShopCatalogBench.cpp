@@ -16,7 +16,7 @@
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ BenchScreen<SceneShopCatalog>& TheShopBench() {
     OpenBenchScene(
         std::move(town),
         [] {
-            SceneShopCatalog::Register(TestFieldLinks());
+            SceneShopCatalog::Register(TestAllFieldViews());
             SceneShopCatalog& shop = SceneShopCatalog::Get();
             shop.limitListReceived = true;
             shop.buildDelay.fill(3);

@@ -11,7 +11,7 @@
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 void BattleScreensTest::SetUp() {
     BattleSceneTest::SetUp();
@@ -27,7 +27,7 @@ void BattleScreensTest::RegisterNeighbourScreens() {
     for (const char* name : {"MainField", "ShopCatalog"})
         SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
     SceneMissionBattleSetItem::Register();
-    SceneMissionBattleResult::Register(TestFieldLinks());
+    SceneMissionBattleResult::Register(TestAllFieldViews());
 }
 
 void BattleScreensTest::OpenPopup(int32_t enemyId) {

@@ -16,7 +16,7 @@
 #include "State/TownObject.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 #include "support/GlTestContext.h"
 
 std::string MotionSpriteXml(const std::vector<std::pair<std::string, int>>& motions) {
@@ -44,8 +44,8 @@ void BattleSceneTest::SetUp() {
         ASSERT_GT(LoadSpriteAnimations(), 0);
     }
     RegisterNeighbourScreens();
-    SceneMissionBattle::Register(TestFieldLinks());
-    RegisterBattleReplyHandlers(TestFieldLinks());
+    SceneMissionBattle::Register(TestAllFieldViews());
+    RegisterBattleReplyHandlers(TestAllFieldViews());
     SceneManager::Get().Init();
     town = &AddOwnTown();
     town->gold = 1000;

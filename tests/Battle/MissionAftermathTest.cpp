@@ -13,14 +13,14 @@
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Battle/ServerMessageHandlerBattle.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/AllFieldViews.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/FieldEvent.h"
 #include "State/FieldObjectData.h"
 #include "State/SceneCalls.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ TEST_F(MissionAftermathTest, AFinishHandsOverItsMedalTreasuresAndLevelUpOnlyWhen
         const int32_t packs = Held(kEnergyPack);
         town->dragons[kDragonNo]->level = 1;  // the finish's record replaces what the town held
         town->dragons[kDragonNo]->xp = 7;
-        ASSERT_EQ(Reply(WithField(TestFieldLinks(), HandleMissionFinish),
+        ASSERT_EQ(Reply(WithField(TestAllFieldViews(), HandleMissionFinish),
                         std::string(R"({"S":0,"D":{)") + c.data + "}" + c.extra + "}"),
                   0);
         EXPECT_EQ(SceneMainField::Get().Medal().DragonNo(), c.medal ? kDragonNo : -1);

@@ -14,7 +14,7 @@
 #include "State/SceneCalls.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ protected:
     int Finish(const std::string& json) {
         PropertyTree reply;
         EXPECT_TRUE(reply.Parse(json)) << json;
-        return HandleMissionFinish(TestFieldLinks(), ServerMessageHandler::Get(), reply);
+        return HandleMissionFinish(TestAllFieldViews(), ServerMessageHandler::Get(), reply);
     }
     void ExpectBackOnTheField(const char* what) {
         EXPECT_EQ(BattleCombatantPair::Get().Player(), nullptr) << what;
@@ -189,7 +189,7 @@ TEST_F(MissionRepliesTest, The19002CashCostAppliesTheStatusOnlyOnSuccess) {
         town->cash = 100;
         PropertyTree reply;
         ASSERT_TRUE(reply.Parse(c.reply));
-        EXPECT_EQ(HandleMission19002(TestFieldLinks(), ServerMessageHandler::Get(), reply), c.status)
+        EXPECT_EQ(HandleMission19002(TestAllFieldViews(), ServerMessageHandler::Get(), reply), c.status)
             << c.reply;
         EXPECT_EQ(town->cash, c.cash) << c.reply;
     }

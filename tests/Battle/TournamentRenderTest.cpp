@@ -19,7 +19,7 @@
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "UI/UISpriteBox.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 #include "support/WidgetBoxes.h"
@@ -64,7 +64,7 @@ protected:
         for (const char* name : {"MainField", "ShopCatalog", "Base"})
             SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
         SceneTournamentList::Register();
-        SceneTournamentReward::Register(TestFieldLinks());
+        SceneTournamentReward::Register(TestAllFieldViews());
     }
 
     DragonData& AddDragon(int32_t number, const char* name, int32_t race, int32_t level, int32_t ball) {

@@ -13,14 +13,14 @@
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 void BreedingScreensTest::SetUp() {
     StateTest::SetUp();
     ASSERT_TRUE(LoadSampleScreens({"MainField", "ShopCatalog", "DragonNewName"}));
     SceneMatingRequest::Register();
-    SceneMatingResult::Register(TestFieldLinks());
-    RegisterMatingReplyHandlers(TestFieldLinks());
+    SceneMatingResult::Register(TestAllFieldViews());
+    RegisterMatingReplyHandlers(TestAllFieldViews());
     SceneManager::Get().Init();
     request = SceneManager::Get().GetScene<SceneMatingRequest>(SceneMatingRequest::kSceneName);
     hatchery = SceneManager::Get().GetScene<SceneMatingResult>(SceneMatingResult::kSceneName);

@@ -27,7 +27,7 @@
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
 
@@ -50,7 +50,7 @@ protected:
         if (OwnTown().tournament) OwnTown().tournament->enteredDragonNo = 0;
         server.Clear();
         AnswerEntryRequests();
-        RegisterMatingReplyHandlers(TestFieldLinks());
+        RegisterMatingReplyHandlers(TestAllFieldViews());
         // The game's clock reads the server's, as a login sets it: the rests the replies name are
         // the server's stamps.
         SetServerTimeMs(server.AdvanceClock(0) * 1000);

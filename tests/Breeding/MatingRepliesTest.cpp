@@ -18,7 +18,7 @@
 #include "UI/PopupRequest.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 #include "support/PopupDismissal.h"
 
 namespace {
@@ -37,7 +37,7 @@ protected:
         OpenScene("Loading");
     }
     int Request(const std::string& json) {
-        return HandleMatingRequest(TestFieldLinks(), ServerMessageHandler::Get(), *Json(json));
+        return HandleMatingRequest(TestAllFieldViews(), ServerMessageHandler::Get(), *Json(json));
     }
     int Unlock(const std::string& json) {
         return HandleMatingUnlock(ServerMessageHandler::Get(), *Json(json));

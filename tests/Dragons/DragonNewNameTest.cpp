@@ -24,7 +24,7 @@
 #include "State/LairData.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ protected:
             const std::string scene = name;
             SceneManager::RegisterScene(scene, [scene] { return std::make_unique<Scene>(scene); });
         }
-        SceneDragonNewName::Register(TestFieldLinks());
+        SceneDragonNewName::Register(TestAllFieldViews());
         SceneManager::Get().Init();
         SceneManager::Get().OpenScene(SceneMainField::kSceneName);
         SceneManager::Get().ProcessCommands();

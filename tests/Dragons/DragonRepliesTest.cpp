@@ -30,7 +30,7 @@
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 #include "support/StoreSession.h"
 #include "support/TownNumbers.h"
 
@@ -42,13 +42,13 @@ protected:
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
         SceneManager::Get().Shutdown();
-        RegisterDragonScenes(TestFieldLinks());
+        RegisterDragonScenes(TestAllFieldViews());
         SceneManager::Get().Init();
         SceneManager::Get().OpenScene(SceneMainField::kSceneName);
         SceneManager::Get().ProcessCommands();
         ASSERT_EQ(SceneManager::Get().GetTopScene(), &Field());
         AnswerEntryRequests();
-        RegisterDragonReplyHandlers(TestFieldLinks());
+        RegisterDragonReplyHandlers(TestAllFieldViews());
         list = SceneDragonList::Find();
         info = SceneDragonInfo::Find();
         ASSERT_NE(list, nullptr);

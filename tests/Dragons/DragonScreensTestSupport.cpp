@@ -11,12 +11,12 @@
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIScrollablePanel.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 void DragonScreensTest::SetUp() {
     StateTest::SetUp();
     ASSERT_TRUE(LoadSampleScreens({"MainField", "MatingRequest", "ShopCatalog", "DragonGrow"}));
-    RegisterDragonScenes(TestFieldLinks());
+    RegisterDragonScenes(TestAllFieldViews());
     SceneManager::Get().Init();
     town = &AddOwnTown();
     town->nickname = "Ava";

@@ -34,7 +34,7 @@
 #include "State/GameStateManager.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 #include "support/TempFolders.h"
 #include "support/TownNumbers.h"
 
@@ -50,10 +50,10 @@ protected:
         if (HasFatalFailure()) return;
         AnswerEntryRequests();
         Field().Objects().RebuildDrawOrder();
-        RegisterLairReplyHandlers(TestFieldLinks());
-        RegisterHatcheryReplyHandlers(TestFieldLinks());
+        RegisterLairReplyHandlers(TestAllFieldViews());
+        RegisterHatcheryReplyHandlers(TestAllFieldViews());
         // The hatchery is handed the field as the game's registration hands it.
-        SceneMatingResult::Register(TestFieldLinks());
+        SceneMatingResult::Register(TestAllFieldViews());
         SetServerTimeMs(now);
         SceneMatingResult::Get().Reset();
         AnalyticsLog::Get().Clear();
@@ -174,7 +174,7 @@ TEST_F(LairReplies, AListLongerThanAnyHatcheryIsADamagedReply) {
 
 TEST_F(LairReplies, ListsOfSeveralPagesTitleTheHatcheryAndAnEmptyOneClosesIt) {
     // The hatchery opened through the scene manager, so its template holds the title.
-    ReopenFieldWith([] { SceneMatingResult::Register(TestFieldLinks()); });
+    ReopenFieldWith([] { SceneMatingResult::Register(TestAllFieldViews()); });
     struct Case {
         int32_t total;
         std::vector<int32_t> lairs;
@@ -236,7 +236,7 @@ TEST_F(LairReplies, ListsOfSeveralPagesTitleTheHatcheryAndAnEmptyOneClosesIt) {
 // its close button's included: it gives way as for an empty list. Once a page shows, a failed
 // reload leaves it open.
 TEST_F(LairReplies, AFailedFirstListClosesTheHatcheryThatCouldNotBeClosedOtherwise) {
-    ReopenFieldWith([] { SceneMatingResult::Register(TestFieldLinks()); });
+    ReopenFieldWith([] { SceneMatingResult::Register(TestAllFieldViews()); });
     struct Case {
         const char* label;
         std::string reply;

@@ -39,7 +39,7 @@
 #include "UI/UIPanel.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIStatic.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 #include "support/GlTestContext.h"
 #include "support/PopupDismissal.h"
 
@@ -810,7 +810,7 @@ TEST_F(FieldEditBatches, ARefusedBatchPutsTheHeldObjectBackOnItsCells) {
 }
 
 TEST_F(FieldEditBatches, TheEditButtonFetchesTheInventoryFirstWhenStorageIsOn) {
-    RegisterInventoryReplyHandlers(TestFieldLinks());
+    RegisterInventoryReplyHandlers(TestAllFieldViews());
     GameStateManager::Get().constants.ENABLE_INVENTORY_STORAGE = 1;
     GameStateManager::Get().inventoryLoaded = false;
     SetFieldSelection(Field(), {.mode = kFieldNormal});

@@ -65,7 +65,7 @@ protected:
     void SetUp() override {
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
-        FieldLinks links = FieldFeatureLinks::Links();
+        AllFieldViews links = FieldFeatureLinks::Links();
         links.readouts = CountedReadouts;
         RegisterInventoryReplyHandlers(links);
         RegisterShopReplyHandlers(links);

@@ -17,13 +17,13 @@
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
 void RegisterOverlayScenes() {
-    SceneLevelUp::Register(TestFieldLinks());
-    SceneNPCTalk::Register(TestFieldLinks());
+    SceneLevelUp::Register(TestAllFieldViews());
+    SceneNPCTalk::Register(TestAllFieldViews());
 }
 
 class OverlayBalloons : public FieldShownOnServerTest {

@@ -51,7 +51,7 @@
 #include "State/TownObject.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ class RewardPaths : public FieldShownOnServerTest {
 protected:
     // The friend screen beside the field, and the reward popups it opens (stand-ins).
     void RegisterSceneNeighbours() override {
-        SceneKakaoFriend::Register(TestFieldLinks());
+        SceneKakaoFriend::Register(TestAllFieldViews());
         for (const char* name : {"TreasureCompletePopup", "EventReward"})
             SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
     }
@@ -101,7 +101,7 @@ protected:
         if (HasFatalFailure()) return;
         SceneKakaoFriend::Get().ClearFriendData();
         // The replies of every path, as the game registers them.
-        const FieldLinks& links = TestFieldLinks();
+        const AllFieldViews& links = TestAllFieldViews();
         RegisterBattleReplyHandlers(links);
         RegisterTournamentReplyHandlers(links);
         RegisterMuseumReplyHandlers();

@@ -11,10 +11,10 @@
 #include "App/Clock.h"
 #include "Field/FieldTestSupport.h"
 #include "Graphics/GraphicFont.h"
+#include "Scene/GameScene/Field/AllFieldViews.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -36,7 +36,7 @@
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIPanel.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 #include "support/GlTestContext.h"
 #include "support/TextLayoutCheck.h"
 
@@ -513,7 +513,7 @@ TEST_F(TownRewardDrops, AHandedOverCountLiesUnderTheHud) {
     EXPECT_EQ(popup->GetChild(reward.Name() + "_count"), reward.CountWidget());
 
     // As the popup's screen hands them on, through the view the field handed its feature.
-    TestFieldLinks().town().MoveRewardsToField();
+    TestAllFieldViews().town().MoveRewardsToField();
     scenes.CloseScene(kPopup, true);
     const UIElement* counts = Field().GetChild(TownRewardManager::kCountLayerName);
     const UIElement* icons = Field().GetChild(TownRewardManager::kLayerName);
@@ -534,7 +534,7 @@ TEST_F(TownRewardDrops, AHandedOverCountLiesUnderTheHud) {
 // on them. Once it holds none, the links say so, also while a field made before start-up waits to
 // be taken over.
 TEST_F(TownRewardDrops, TheLinksAreTheHeldFieldAndSayWhenNoneIsHeld) {
-    const FieldLinks& links = TestFieldLinks();
+    const AllFieldViews& links = TestAllFieldViews();
     EXPECT_TRUE(links.held());
     EXPECT_EQ(&links.town(), static_cast<TownOnShow*>(&Field())) << "the view is the held scene itself";
     // The other views are the held field's parts that act on them.

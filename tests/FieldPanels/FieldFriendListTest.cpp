@@ -35,7 +35,7 @@
 #include "UI/ScenePopup.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
@@ -384,7 +384,7 @@ namespace {
 // Once the game-service friends are loaded, the shown field asks for the portraits again; the own
 // portrait now has the signed-in player's key.
 TEST_F(FieldFriendListTest, LoadedGameServiceFriendsRefreshTheShownFieldsPortraits) {
-    TandrelViewController::SetFriendsLoadedSteps(ScreenStepsAfterFriendsLoaded(TestFieldLinks()));
+    TandrelViewController::SetFriendsLoadedSteps(ScreenStepsAfterFriendsLoaded(TestAllFieldViews()));
     const std::string key = MakeProfileImageKey("G:77");
     for (const bool shown : {false, true}) {
         SCOPED_TRACE(shown);

@@ -34,7 +34,7 @@
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/TutorialManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
@@ -45,9 +45,9 @@ protected:
     void SetUp() override {
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
-        RegisterFriendReplyHandlers(TestFieldLinks());
+        RegisterFriendReplyHandlers(TestAllFieldViews());
         // The friend screen is handed the field as the game's registration hands it.
-        SceneKakaoFriend::Register(TestFieldLinks());
+        SceneKakaoFriend::Register(TestAllFieldViews());
         SceneKakaoFriend::Get().ClearFriendData();
         // What the player state tells the screens reaches the field as in the game.
         keptCalls_ =
@@ -216,7 +216,7 @@ TEST_F(FriendReplies, AnInvitationQueuesItsShownRewardsAndCountsTheEvent) {
 class FriendRewardPopups : public FriendReplies {
 protected:
     void RegisterSceneNeighbours() override {
-        SceneKakaoFriend::Register(TestFieldLinks());
+        SceneKakaoFriend::Register(TestAllFieldViews());
         for (const char* name : {"TreasureCompletePopup", "EventReward"})
             SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
     }

@@ -26,7 +26,7 @@
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIScrollablePanel.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace friend_search_test {
 
@@ -56,7 +56,7 @@ protected:
         if (HasFatalFailure()) return;
         PassSceneCommandsThrough();
         AnswerEntryRequests();
-        RegisterFriendReplyHandlers(TestFieldLinks());
+        RegisterFriendReplyHandlers(TestAllFieldViews());
         Search().ClearSearchData();
         SceneKakaoFriend::Get().ClearFriendData();
         recorder.popups.clear();

@@ -19,7 +19,7 @@
 #include "State/ResearchTrailTable.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
-        RegisterFriendReplyHandlers(TestFieldLinks());
+        RegisterFriendReplyHandlers(TestAllFieldViews());
         ResearchTrailTable::Get().Reset();
         ResearchTrailTable::Get().Init();
         ProfileImageManager::Get().Reset();

@@ -40,7 +40,7 @@
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
 #include "Utility/FeatureManager/FeatureManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 #include "support/GameServiceDouble.h"
 #include "support/GlTestContext.h"
 #include "support/PopupDismissal.h"
@@ -62,12 +62,12 @@ protected:
             // The present popup's own behaviour is not the point here: a plain scene stands in.
             SceneManager::RegisterScene("KakaoGiftPopup",
                                         [] { return std::make_unique<Scene>("KakaoGiftPopup"); });
-            SceneKakaoFriend::Register(TestFieldLinks());
+            SceneKakaoFriend::Register(TestAllFieldViews());
         });
         ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneMainField::kSceneName));
         server.Clear();
-        RegisterFriendReplyHandlers(TestFieldLinks());
-        RegisterInventoryReplyHandlers(TestFieldLinks());
+        RegisterFriendReplyHandlers(TestAllFieldViews());
+        RegisterInventoryReplyHandlers(TestAllFieldViews());
         SetServerTimeMs(now);
         Screen().ClearFriendData();
         Screen().currentTab = SceneKakaoFriend::kSearchTab;
@@ -683,7 +683,8 @@ TEST_F(KakaoFriendScreen, TheFriendTabWaitsForTheFriendListAndAFriendsRefreshReb
     SceneKakaoFriend& screen = Screen();
     ASSERT_NE(Unit(screen.friendPanel, "Slot_FriendAdd_20002"), nullptr);
     // The platform layer loaded the friends again: the screen forgets and asks anew.
-    const TandrelViewController::FriendsLoadedSteps steps = ScreenStepsAfterFriendsLoaded(TestFieldLinks());
+    const TandrelViewController::FriendsLoadedSteps steps =
+        ScreenStepsAfterFriendsLoaded(TestAllFieldViews());
     steps.clearFriendScreen();
     steps.refreshFriendScreen();
     EXPECT_EQ(screen.friendPanel, nullptr);

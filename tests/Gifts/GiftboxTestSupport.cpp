@@ -18,7 +18,7 @@
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
 #include "Utility/FeatureManager/FeatureManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 void GiftboxServerTest::SetUp() {
     FieldShownOnServerTest::SetUp();
@@ -34,13 +34,13 @@ void GiftboxServerTest::SetUp() {
     SceneGiftbox::Register();
     SceneMoneyTreeList::Register();
     SceneMoneyTreeBoard::Register();
-    SceneMessageWall::Register(TestFieldLinks());
+    SceneMessageWall::Register(TestAllFieldViews());
     SceneManager::Get().Init();
     Show(SceneMainField::kSceneName);
     AnswerEntryRequests();
-    RegisterGiftboxReplyHandlers(TestFieldLinks());
+    RegisterGiftboxReplyHandlers(TestAllFieldViews());
     RegisterMoneyTreeReplyHandlers();
-    RegisterMessageWallReplyHandlers(TestFieldLinks());
+    RegisterMessageWallReplyHandlers(TestAllFieldViews());
     SetServerTimeMs(now);
     Box().ResetGiftLists();
     Box().currentTab = SceneGiftbox::kPresentTab;

@@ -29,7 +29,7 @@
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIScrollablePanel.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace message_wall_test {
 
@@ -416,7 +416,7 @@ TEST_F(MessageWallScreen, AgesShowTheirLargestWholeUnit) {
 }
 
 TEST_F(MessageWallScreen, TheGreetingPanelHandsTheTextToTheNamingScreenAndItsReplyReopensTheWall) {
-    SceneDragonNewName::Register(TestFieldLinks());
+    SceneDragonNewName::Register(TestAllFieldViews());
     OpenWith(WallPage(2, 2, 2));
     EXPECT_FALSE(Wall().GetChild("ChangeGreetingsPanel_MessageWall")->IsRender()) << "hidden on every build";
     Click(Wall(), "ChangeGreetingsPanel_MessageWall");

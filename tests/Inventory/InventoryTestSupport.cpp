@@ -15,7 +15,7 @@
 #include "State/TownObject.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 void InventoryServerTest::SetUp() {
     FieldShownOnServerTest::SetUp();
@@ -25,12 +25,12 @@ void InventoryServerTest::SetUp() {
         const std::string scene = name;
         SceneManager::RegisterScene(scene, [scene] { return std::make_unique<Scene>(scene); });
     }
-    SceneInventory::Register(TestFieldLinks());
+    SceneInventory::Register(TestAllFieldViews());
     SceneManager::Get().Init();
     Show(SceneMainField::kSceneName);
     AnswerEntryRequests();
     Field().Objects().RebuildDrawOrder();
-    RegisterInventoryReplyHandlers(TestFieldLinks());
+    RegisterInventoryReplyHandlers(TestAllFieldViews());
     SetServerTimeMs(now);
     RewardItemList::Get().Clear();
     AnalyticsLog::Get().Clear();

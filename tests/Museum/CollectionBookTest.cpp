@@ -31,7 +31,7 @@
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
 #include "UI/UIStatic.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 #include "support/StoreSession.h"
 
 namespace collection_book_test {
@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         MuseumServerTest::SetUp();
         if (HasFatalFailure()) return;
-        RegisterInventoryReplyHandlers(TestFieldLinks());
+        RegisterInventoryReplyHandlers(TestAllFieldViews());
         store.collections.clear();
         store.collectionIds.clear();
         store.collectionItems[kItemSeven].image = "collection/petal";

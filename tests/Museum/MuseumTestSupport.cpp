@@ -6,7 +6,7 @@
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "State/DragonData.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 void MuseumServerTest::SetUp() {
     FieldShownOnServerTest::SetUp();
@@ -15,9 +15,9 @@ void MuseumServerTest::SetUp() {
 }
 
 void MuseumServerTest::RegisterSceneNeighbours() {
-    SceneMuseum::Register(TestFieldLinks());
-    SceneMuseumInfo::Register(TestFieldLinks());
-    SceneCollection::Register(TestFieldLinks());
+    SceneMuseum::Register(TestAllFieldViews());
+    SceneMuseumInfo::Register(TestAllFieldViews());
+    SceneCollection::Register(TestAllFieldViews());
 }
 
 void MuseumServerTest::Open(const char* scene) {

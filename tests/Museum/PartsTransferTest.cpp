@@ -36,7 +36,7 @@
 #include "UI/ScenePopup.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 #include "support/GlTestContext.h"
 #include "support/SampleLogins.h"
 #include "support/TempFolders.h"
@@ -61,14 +61,14 @@ protected:
         MuseumServerTest::SetUp();
         if (HasFatalFailure()) return;
         SceneManager::Get().Shutdown();
-        SceneMuseum::Register(TestFieldLinks());
-        SceneMuseumInfo::Register(TestFieldLinks());
-        SceneCollection::Register(TestFieldLinks());
-        ScenePartsTransfer::Register(TestFieldLinks());
-        SceneShopCatalog::Register(TestFieldLinks());
+        SceneMuseum::Register(TestAllFieldViews());
+        SceneMuseumInfo::Register(TestAllFieldViews());
+        SceneCollection::Register(TestAllFieldViews());
+        ScenePartsTransfer::Register(TestAllFieldViews());
+        SceneShopCatalog::Register(TestAllFieldViews());
         SceneManager::Get().Init();
         Open(SceneMainField::kSceneName);
-        RegisterTransferReplyHandlers(TestFieldLinks());
+        RegisterTransferReplyHandlers(TestAllFieldViews());
         ScenePartsTransfer::Get().Reset();
         ScenePartsTransferConfirm::Get().effectStep = 0;
         auto lab = std::make_unique<FieldObjectData>();

@@ -27,7 +27,7 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/AllFieldViews.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Option/DeveloperScenes.h"
 #include "Scene/GameScene/Option/SceneConsoleCommand.h"
@@ -40,7 +40,7 @@
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/Sprite.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 #include "support/TempFolders.h"
@@ -66,7 +66,7 @@ protected:
         NetworkUnit::Get().Clear();
         DeveloperSwitch::SetLaunchOption(false);
         RegisterDeveloperScenes();
-        RegisterDevReplyHandlers(TestFieldLinks());
+        RegisterDevReplyHandlers(TestAllFieldViews());
         FieldSceneTest::TearDown();
     }
 
@@ -75,7 +75,7 @@ protected:
         SceneManager::Get().Shutdown();
         DeveloperSwitch::SetLaunchOption(on);
         RegisterDeveloperScenes();
-        RegisterDevReplyHandlers(TestFieldLinks());
+        RegisterDevReplyHandlers(TestAllFieldViews());
         SceneManager::Get().Init();
     }
     static bool Show(const char* scene) {
@@ -216,8 +216,8 @@ TEST_F(DeveloperTools, DeveloperRepliesPassFailuresOn) {
         int expected;
     };
     for (const Case& c :
-         {Case{WithField(TestFieldLinks(), HandleDevQuestReset), R"({"S":-3})", -3},
-          Case{WithField(TestFieldLinks(), HandleDevQuestReset), "{}", -1},
+         {Case{WithField(TestAllFieldViews(), HandleDevQuestReset), R"({"S":-3})", -3},
+          Case{WithField(TestAllFieldViews(), HandleDevQuestReset), "{}", -1},
           Case{HandleDev40001, R"({"S":9})", 9}, Case{HandleDevTownReset, R"({"S":-1500})", -1500},
           Case{HandleDev40003, R"({"S":2,"D":{"T":[5,1,1,1,1,1,-1,1,0]}})", 2},
           Case{HandleDevCheat, "{}", -1}}) {
@@ -229,7 +229,7 @@ TEST_F(DeveloperTools, DeveloperRepliesPassFailuresOn) {
     EXPECT_NE(GameStateManager::Get().GetMyTown()->gold, 1);
     PropertyTree ok;
     ASSERT_TRUE(ok.Parse(R"({"S":0})"));
-    EXPECT_EQ(HandleDevQuestReset(TestFieldLinks(), handler, ok), 0);
+    EXPECT_EQ(HandleDevQuestReset(TestAllFieldViews(), handler, ok), 0);
     EXPECT_TRUE(GameStateManager::Get().questProgress.empty());
 }
 

@@ -31,7 +31,7 @@
 #include "UI/ScenePopup.h"
 #include "UI/ScrollBarIndicator.h"
 #include "UI/UIScrollablePanel.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace option_screens_test {
 
@@ -41,8 +41,8 @@ protected:
         FieldSceneTest::SetUp();
         if (HasFatalFailure()) return;
         SceneManager::Get().Shutdown();
-        SceneOption::Register(TestFieldLinks());
-        SceneReview::Register(TestFieldLinks());
+        SceneOption::Register(TestAllFieldViews());
+        SceneReview::Register(TestAllFieldViews());
         SceneManager::Get().Init();
         SetTimeSource([this] { return now; });
         SetServerTimeMs(now);
@@ -310,7 +310,7 @@ TEST_F(OptionScreens, DeveloperRepliesAreRegisteredOnlyWithTheSwitchOn) {
     const int32_t ids[] = {DevQuestReset, Dev40001, DevTownReset, Dev40003, DevCheat};
     for (const int32_t id : ids) RegisterReplyHandler(id, nullptr);
     DeveloperSwitch::SetLaunchOption(false);
-    EXPECT_FALSE(RegisterDevReplyHandlers(TestFieldLinks()));
+    EXPECT_FALSE(RegisterDevReplyHandlers(TestAllFieldViews()));
     const auto installed = [](int32_t id) {
         const ReplyHandler* handler = ReplyDispatchTable::Get().Find(id);
         return handler != nullptr && static_cast<bool>(*handler);
@@ -318,7 +318,7 @@ TEST_F(OptionScreens, DeveloperRepliesAreRegisteredOnlyWithTheSwitchOn) {
     for (const int32_t id : ids) EXPECT_FALSE(installed(id)) << id;
 
     DeveloperSwitch::SetLaunchOption(true);
-    EXPECT_TRUE(RegisterDevReplyHandlers(TestFieldLinks()));
+    EXPECT_TRUE(RegisterDevReplyHandlers(TestAllFieldViews()));
     for (const int32_t id : ids) EXPECT_TRUE(installed(id)) << id;
     const auto dispatch = [](int32_t id, const std::string& json) {
         PropertyTree tree;

@@ -10,7 +10,7 @@
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
-        ReopenFieldWith([] { SceneLevelUp::Register(TestFieldLinks()); });
+        ReopenFieldWith([] { SceneLevelUp::Register(TestAllFieldViews()); });
     }
     void TearDown() override {
         RewardItemList::Get().Clear();

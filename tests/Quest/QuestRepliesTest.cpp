@@ -15,17 +15,17 @@
 #include "State/ItemCount.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
 class QuestRepliesTest : public QuestSceneTest {
 protected:
     int Reward(const std::string& json) {
-        return HandleQuestReward(TestFieldLinks(), ServerMessageHandler::Get(), *Json(json));
+        return HandleQuestReward(TestAllFieldViews(), ServerMessageHandler::Get(), *Json(json));
     }
     int Unlock(const std::string& json) {
-        return HandleQuestUnlock(TestFieldLinks(), ServerMessageHandler::Get(), *Json(json));
+        return HandleQuestUnlock(TestAllFieldViews(), ServerMessageHandler::Get(), *Json(json));
     }
 
     int32_t ItemCount(int32_t id) const {

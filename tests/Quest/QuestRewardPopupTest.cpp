@@ -20,7 +20,7 @@
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
-        ReopenFieldWith([] { SceneQuestReward::Register(TestFieldLinks()); });
+        ReopenFieldWith([] { SceneQuestReward::Register(TestAllFieldViews()); });
     }
     void TearDown() override {
         RewardItemList::Get().Clear();

@@ -8,15 +8,15 @@
 #include "State/TownObject.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 void QuestSceneTest::SetUp() {
     StateTest::SetUp();
     ASSERT_TRUE(LoadSampleScreens({kBase, "Loading", "QuestReward", "DragonNewName"}));
     SceneMainField::Register();
-    SceneQuestList::Register(TestFieldLinks());
-    SceneNPCTalk::Register(TestFieldLinks());
-    RegisterQuestReplyHandlers(TestFieldLinks());
+    SceneQuestList::Register(TestAllFieldViews());
+    SceneNPCTalk::Register(TestAllFieldViews());
+    RegisterQuestReplyHandlers(TestAllFieldViews());
     SceneManager::Get().Init();
     town = &AddOwnTown();
     town->level = 5;

@@ -31,7 +31,7 @@
 #include "State/ResearchTrailTable.h"
 #include "State/TournamentRecord.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ protected:
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
         SetServerTimeMs(now);
-        RegisterResearchReplyHandlers(TestFieldLinks());
+        RegisterResearchReplyHandlers(TestAllFieldViews());
         ResearchTrailTable& trail = ResearchTrailTable::Get();
         trail.Reset();
         trail.Init();  // the sample bundle's trail, as the start-up reads it

@@ -10,7 +10,7 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerMessageHandler.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/AllFieldViews.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
@@ -23,7 +23,7 @@
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ protected:
     static void Login(const std::string& events) {
         PropertyTree data;
         ASSERT_TRUE(data.Parse(R"({"EVENTS":[)" + events + "]}"));
-        LoadLoginEvents(TestFieldLinks().startFlags(), data);
+        LoadLoginEvents(TestAllFieldViews().startFlags(), data);
     }
 };
 

@@ -11,7 +11,7 @@
 #include "State/InventoryItem.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 #include "support/GoldenImage.h"
 
 namespace inventory_render_test {
@@ -22,7 +22,7 @@ protected:
         ShopRenderTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         SceneManager::Get().Shutdown();
-        SceneInventory::Register(TestFieldLinks());
+        SceneInventory::Register(TestAllFieldViews());
         SceneManager::Get().Init();
         State().constants.inventoryResaleEnabled = true;
         const std::pair<int32_t, int32_t> stored[] = {{1002, 3}, {1004, 2}, {1012, 1}, {3001, 4},

@@ -16,7 +16,7 @@
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UITemplateStore.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 void RewardScreensTest::SetUp() {
     StateTest::SetUp();
@@ -33,7 +33,7 @@ void RewardScreensTest::SetUp() {
     SceneManager::ClearRegisteredScenes();
     SceneManager::RegisterScene("Inventory", [] { return std::make_unique<Scene>("Inventory"); });
     RegisterRewardScenes();
-    RegisterShopReplyHandlers(TestFieldLinks());
+    RegisterShopReplyHandlers(TestAllFieldViews());
     SceneManager::Get().Init();
     town = &AddOwnTown();
     RewardItemList::Get().Clear();

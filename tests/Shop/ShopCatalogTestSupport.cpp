@@ -10,7 +10,7 @@
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIScrollablePanel.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 std::string LocalDate(int64_t seconds) {
     const std::time_t t = static_cast<std::time_t>(seconds);
@@ -26,8 +26,8 @@ void ShopCatalogTest::SetUp() {
     SetTimeSource([this] { return now; });
     SetServerTimeMs(now);
     ASSERT_TRUE(LoadSampleScreens({"MainField", "DragonNewName", "ShopDragonSelect"}));
-    SceneShopCatalog::Register(TestFieldLinks());
-    RegisterShopReplyHandlers(TestFieldLinks());  // they also forget the account's limits with it
+    SceneShopCatalog::Register(TestAllFieldViews());
+    RegisterShopReplyHandlers(TestAllFieldViews());  // they also forget the account's limits with it
     SceneManager::Get().Init();
     town = &AddOwnTown();
     town->level = 5;

@@ -36,7 +36,7 @@
 #include "State/ResearchTrailTable.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 #include "support/StoreSession.h"
 #include "support/TownNumbers.h"
 
@@ -62,7 +62,7 @@ protected:
         ASSERT_EQ(SceneManager::Get().GetTopScene(), &Field());
         AnswerEntryRequests();
         Field().Objects().RebuildDrawOrder();
-        RegisterShopReplyHandlers(TestFieldLinks());
+        RegisterShopReplyHandlers(TestAllFieldViews());
         SetServerTimeMs(now);
         ResearchTrailTable::Get().Reset();
         RewardItemList::Get().Clear();
@@ -455,7 +455,7 @@ TEST_F(ShopReplies, ADamagedPackageOrGiftListSpendsNothingCountsNoLimitAndPromis
         {"an entry without its kind", R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"package","DATA":[{"CNT":1}]})"},
         {"300 gifts", R"("GIFT_OBJECT":[)" + gifts + "]"},
     };
-    RegisterInventoryReplyHandlers(TestFieldLinks());
+    RegisterInventoryReplyHandlers(TestAllFieldViews());
     TownObject& own = OwnTown();
     const int32_t cash = own.cash;
     const auto potions = [&own] {

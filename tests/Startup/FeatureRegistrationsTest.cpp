@@ -19,7 +19,7 @@
 #include "Scene/GameScene/FeatureRegistrations.h"
 #include "UI/SceneManager.h"
 #include "UI/SceneRegistry.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 #include "support/TempFolders.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
+#include "Scene/GameScene/Field/AllFieldViews.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -33,7 +33,7 @@
 #include "State/TownObject.h"
 #include "UI/SceneCommonAlert.h"
 #include "UI/SceneManager.h"
-#include "support/FieldLinksForTests.h"
+#include "support/AllFieldViewsForTests.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ constexpr int32_t kTourResearcher = 12;  // at research in the login fixture
 
 void RegisterTourScenes() {
     SceneTournamentList::Register();
-    SceneTournamentReward::Register(TestFieldLinks());
+    SceneTournamentReward::Register(TestAllFieldViews());
 }
 
 class Tournament : public FieldShownOnServerTest {
@@ -54,7 +54,7 @@ protected:
         if (HasFatalFailure()) return;
         SetServerTimeMs(now);
         ReopenFieldWith(RegisterTourScenes);
-        RegisterTournamentReplyHandlers(TestFieldLinks());
+        RegisterTournamentReplyHandlers(TestAllFieldViews());
         ASSERT_NE(OwnTown().tournament, nullptr);
     }
     void TearDown() override {
@@ -207,7 +207,7 @@ TEST_F(Tournament, EntryRepliesThatEnterNothingGiveTheListBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EntryUnderWay(kTourHomeDragon);
-        EXPECT_EQ(Handle(WithField(TestFieldLinks(), HandleTournamentStart), c.reply), c.status);
+        EXPECT_EQ(Handle(WithField(TestAllFieldViews(), HandleTournamentStart), c.reply), c.status);
         AnswerQueuedRequests();
         EXPECT_EQ(Record().enteredDragonNo, 0);
         EXPECT_EQ(OwnTown().GetTournamentState(), 1);
@@ -226,7 +226,7 @@ TEST_F(Tournament, EntryRepliesThatEnterNothingGiveTheListBack) {
 TEST_F(Tournament, AnEntryReplyTakesTheDragonAwayAndClosesTheList) {
     EntryUnderWay(kTourHomeDragon);
     const int64_t end = NowSec() + 600;
-    EXPECT_EQ(Handle(WithField(TestFieldLinks(), HandleTournamentStart),
+    EXPECT_EQ(Handle(WithField(TestAllFieldViews(), HandleTournamentStart),
                      R"({"S":0,"D":{"T":[5,120,4500,50,20,100,-1,1,0],"TOURNAMENT":)" +
                          TourEntry(std::to_string(end), kTourHomeDragon) + "}}"),
               0);
@@ -260,7 +260,7 @@ TEST_F(Tournament, AFinishPaysShowsAndReportsItsRewards) {
                               R"(},
         "E":{"TREASURE":[{"REWARD":{"OBJECT_KIND":4,"REF_ID":8002,"CNT":1}},{"REWARD":{"OBJECT_KIND":98,"REF_ID":8002,"CNT":5}},
                          {"REWARD":{"OBJECT_KIND":99,"REF_ID":1,"CNT":4}},{"REWARD":{"OBJECT_KIND":5,"REF_ID":1,"CNT":3}}]}})";
-    EXPECT_EQ(Handle(WithField(TestFieldLinks(), HandleTournamentFinish), reply), 0);
+    EXPECT_EQ(Handle(WithField(TestAllFieldViews(), HandleTournamentFinish), reply), 0);
     const SceneTournamentReward& popup = SceneTournamentReward::Get();
     std::vector<int32_t> kinds;
     for (const RewardItem& item : popup.Rewards()) kinds.push_back(item.kind);
@@ -279,7 +279,7 @@ TEST_F(Tournament, AFinishPaysShowsAndReportsItsRewards) {
 
 TEST_F(Tournament, AFinishWithoutTheNextTournamentStillBringsTheDragonBack) {
     FinishDue();
-    EXPECT_EQ(Handle(WithField(TestFieldLinks(), HandleTournamentFinish), R"({"S":0,"D":{"REWARDS":[]}})"),
+    EXPECT_EQ(Handle(WithField(TestAllFieldViews(), HandleTournamentFinish), R"({"S":0,"D":{"REWARDS":[]}})"),
               0);
     EXPECT_EQ(Record().buildingNo, -1);
     EXPECT_EQ(OwnTown().GetTournamentState(), 0) << "the finish is never asked again";
@@ -319,7 +319,7 @@ TEST_F(Tournament, AFailedOrDamagedFinishChangesNothing) {
         FinishDue();
         const int32_t collected =
             OwnTown().collectionItems.count(8002) ? OwnTown().collectionItems.at(8002)->count : 0;
-        EXPECT_EQ(Handle(WithField(TestFieldLinks(), HandleTournamentFinish), c.reply), c.status);
+        EXPECT_EQ(Handle(WithField(TestAllFieldViews(), HandleTournamentFinish), c.reply), c.status);
         EXPECT_EQ(OwnTown().GetTournamentState(), 3) << "the arena offers the finish again";
         EXPECT_NE(KeeperOf(kTourAwayDragon), nullptr);
         EXPECT_EQ(OwnTown().collectionItems.count(8002) ? OwnTown().collectionItems.at(8002)->count : 0,

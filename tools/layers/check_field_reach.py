@@ -3,7 +3,7 @@
 every part instance the field's folders hand out, and fails on any.
 
 The field's folders are Scene/GameScene/Field, FieldCore, FieldPanels and FieldHud. Another feature
-reaches the field through the views the field hands it at registration (FieldLinks) and through
+reaches the field through the views the field hands it at registration (AllFieldViews) and through
 nothing else: not the field's free functions (TownField::), not the scene's instance
 (SceneMainField::Get(), GetSceneMainField(), KeptScene<SceneMainField>), not the scene's header
 (which hands out all of the above), and not a part's own instance. A part's instance is a Get()
@@ -21,7 +21,7 @@ held): any other is reported at each line that names it. Nor does a field file t
 (include its header, or hold, take or return a SceneMainField reference or pointer), but for those
 listed in field_scene_files.txt: the scene's own files and the few that act on it whole.
 
-Outside the field, the set of every view (FieldLinks) is named only where the features are
+Outside the field, the set of every view (AllFieldViews) is named only where the features are
 registered (FeatureRegistrations.cpp): a feature's screen, replies and hooks declare in their header
 the views they use (using XViews = FieldViews<FieldLink::Town, ...>), are handed that set and reach
 no other view. Each view a set lists is used by what names the set (called, or handed on to a callee

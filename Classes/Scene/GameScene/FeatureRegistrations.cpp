@@ -7,8 +7,8 @@
 #include "Scene/GameScene/Battle/BattleRegistration.h"
 #include "Scene/GameScene/Breeding/BreedingRegistration.h"
 #include "Scene/GameScene/Dragons/DragonsRegistration.h"
+#include "Scene/GameScene/Field/AllFieldViews.h"
 #include "Scene/GameScene/Field/FieldFeatureLinks.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 #include "Scene/GameScene/Field/FieldRegistration.h"
 #include "Scene/GameScene/Friends/FriendsRegistration.h"
 #include "Scene/GameScene/Gifts/GiftsRegistration.h"
@@ -26,8 +26,8 @@ namespace {
 
 // The field's views are found on whichever field the scene manager holds, so one set serves every
 // start-up.
-const FieldLinks& Links() {
-    static const FieldLinks links = FieldFeatureLinks::Links();
+const AllFieldViews& Links() {
+    static const AllFieldViews links = FieldFeatureLinks::Links();
     return links;
 }
 

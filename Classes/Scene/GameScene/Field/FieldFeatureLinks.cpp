@@ -14,7 +14,7 @@
 #include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
 #include "Scene/GameScene/FieldPanels/FieldVisitorList.h"
 
-FieldLinks FieldFeatureLinks::Links() {
+AllFieldViews FieldFeatureLinks::Links() {
     return {
         {.held = [] { return GetSceneMainField() != nullptr; }},
         {.town = []() -> TownOnShow& { return SceneMainField::Get(); }},

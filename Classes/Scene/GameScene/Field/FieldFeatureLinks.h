@@ -6,11 +6,11 @@
 // answered without making it. The feature registration hands out Links(); the field's own
 // registration hands Finder(), the held and the made field themselves, to its reply handlers, the
 // tutorial's arrow hider and the town screen calls.
+#include "Scene/GameScene/Field/AllFieldViews.h"
 #include "Scene/GameScene/Field/FieldFinder.h"
-#include "Scene/GameScene/Field/FieldLinks.h"
 
 class FieldFeatureLinks final {
 public:
-    static FieldLinks Links();
+    static AllFieldViews Links();
     static FieldFinder Finder();
 };

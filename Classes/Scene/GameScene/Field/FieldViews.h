@@ -2,7 +2,7 @@
 // The town field's views, one link each, and the sets of them the other features name. A feature's
 // screen or reply handlers declare the set they use (FieldViews<FieldLink::Town, ...>) in their
 // header, so what a feature needs of the field is read there, and they reach nothing else: the set
-// the field hands out whole (FieldLinks) is named only where features are registered. A set hands
+// the field hands out whole (AllFieldViews) is named only where features are registered. A set hands
 // on any smaller set it holds, so a feature passes a callee the views the callee names. Each link
 // finds its view when called, on the field the scene manager holds then, so the part that acts is
 // the one that answers. Every lookup but one makes the field when none is held yet (as a screen

@@ -3,7 +3,7 @@
 // field's own folders) name it; each feature is handed the smaller set its header names.
 #include "Scene/GameScene/Field/FieldViews.h"
 
-using FieldLinks =
+using AllFieldViews =
     FieldViews<FieldLink::Held, FieldLink::Town, FieldLink::Readouts, FieldLink::Menus, FieldLink::Hud,
                FieldLink::SubPanels, FieldLink::HelpPanels, FieldLink::Balloons, FieldLink::Medal,
                FieldLink::DragonMenu, FieldLink::Answers, FieldLink::Placement, FieldLink::FriendList,
