@@ -243,6 +243,17 @@ struct PlacementCase {
     const SlowRequest* slow;
 };
 
+// The bag's mine, set down from the bag.
+PlacementRoute BagMineRoute() {
+    return {"a bag item",
+            OpenBag,
+            OpenBag,
+            [](ScenarioDriver& game) { return game.Tap(InventoryCellName(kBagMine)); },
+            "inven/place",
+            [](const PropertyTree& stored) { return BagCount(stored, kBagMine); },
+            1};
+}
+
 // The real order: a request without "Loading" is sent on a slow server, the player takes an object
 // out and confirms its spot, so the placement's request waits behind it. The slow reply comes first:
 // the placement stays on screen until its own reply places the object, which then stands where the
@@ -252,13 +263,7 @@ struct PlacementCase {
 class HeldThroughAReplyScenarioEveryTap : public ::testing::TestWithParam<ScenarioDriver::DoubleTap> {};
 
 TEST_P(HeldThroughAReplyScenarioEveryTap, AReplyLandingBehindAConfirmedPlacementLeavesItToItsOwnReply) {
-    const PlacementRoute bag{"a bag item",
-                             OpenBag,
-                             OpenBag,
-                             [](ScenarioDriver& game) { return game.Tap(InventoryCellName(kBagMine)); },
-                             "inven/place",
-                             [](const PropertyTree& stored) { return BagCount(stored, kBagMine); },
-                             1};
+    const PlacementRoute bag = BagMineRoute();
     const PlacementRoute shop{"a shop building",
                               [](ScenarioDriver& game) { return OpenShopTab(game, 1); },
                               OpenShop,
@@ -345,13 +350,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, HeldThroughAReplyScenarioEveryTap, ::testing::Va
 // preview it removes is not tapped as well (its pick sound, the selection left naming it), and the
 // field is back in its normal mode with nothing selected.
 TEST(HeldThroughAReplyScenario, APreviewIsDrawnOverTheTownAndItsCancelTapsNothingUnderIt) {
-    const PlacementRoute bag{"a bag item",
-                             OpenBag,
-                             OpenBag,
-                             [](ScenarioDriver& game) { return game.Tap(InventoryCellName(kBagMine)); },
-                             "inven/place",
-                             [](const PropertyTree& stored) { return BagCount(stored, kBagMine); },
-                             1};
+    const PlacementRoute bag = BagMineRoute();
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     ASSERT_TRUE(TakeOut(game, bag, true));
