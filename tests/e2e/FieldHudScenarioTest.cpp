@@ -318,8 +318,9 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
         EXPECT_LE(label->GetTextWidth(), last->GetSize().width);
         EXPECT_FALSE(game.SaveShot("FieldHudScenario.LastLevelMenu").empty());
     }
-    const FieldObjectData& mineRecord = *own.GetFieldObjectData(kWaitingGoldMine);
-    const int64_t startedAt = mineRecord.lastHarvestMs;
+    // The paid finish's answer is seen by the rubies it takes: the production's new start is the
+    // server's own second, which can be the upgrade's.
+    const int32_t cashBefore = own.cash;
     int finishX = 0;
     int finishY = 0;
     ASSERT_TRUE(
@@ -336,8 +337,8 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
         },
         30))
         << "the menu opens again while the answer is out";
-    ASSERT_EQ(mineRecord.lastHarvestMs, startedAt) << "the answer came before the menu opened again";
-    ASSERT_TRUE(game.WaitUntil([&] { return mineRecord.lastHarvestMs != startedAt; }, 300)) << "no answer";
+    ASSERT_EQ(own.cash, cashBefore) << "the answer came before the menu opened again";
+    ASSERT_TRUE(game.WaitUntil([&] { return own.cash < cashBefore; }, 1200)) << "no answer";
     EXPECT_EQ(Received(game, "field/harvest_unlock"), 1);
     ASSERT_TRUE(game.StepFrames(30));
     EXPECT_EQ(field.Selection().ObjectId(), kNoObjectId);
