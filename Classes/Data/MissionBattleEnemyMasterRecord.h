@@ -38,4 +38,10 @@ struct MissionBattleEnemyMasterRecord {
     std::string bg_image;
     float bg_scale = 0.0f;
     std::string sprite_spectator;
+
+    // What a try takes in one currency (0 gold, 1 rubies, 2 energy, 3 hearts); 0 for any other.
+    int32_t TryCost(int32_t currency) const {
+        const int32_t costs[] = {try_gold, try_cash, try_energy, try_heart};
+        return currency >= 0 && currency < 4 ? costs[currency] : 0;
+    }
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,16 @@ bool ReachPlayback(ScenarioDriver& game) {
 bool ReachItemChoice(ScenarioDriver& game) {
     return ReachFieldReadyForTouches(game) && OpenStartItems(game) &&
            SceneMissionBattle::Get().phase == ItemChoice;
+}
+
+// An enemy card's costs by their marks: "! 3 c 1" -> {"!": 3, "c": 1}.
+std::map<std::string, int> CardCosts(const std::string& text) {
+    std::map<std::string, int> costs;
+    std::istringstream in(text);
+    std::string mark;
+    int amount = 0;
+    while (in >> mark >> amount) costs[mark] = amount;
+    return costs;
 }
 
 bool BothSlotsEmpty() {
@@ -133,7 +144,8 @@ TEST(MissionBattlePlaybackScenario, AShopAnswerLeavesWithBothSlotsEmpty) {
 // 生命药水 (the start items' fourth tile, 1004) bought against 暗影龙: the fourth blow, which fells
 // the dragon without it, brings it back to its full HP on the screen, and the dragon falls only at
 // the eighth turn, where the script is played again. The start is tapped twice, in each form; the store
-// takes the fight's price and the potion's 2 energy once.
+// takes the fight's price and the potion's 2 energy once, and the fight's price is every cost its card
+// showed before the tap (the ruby too, not only the energy).
 class MissionBattlePlaybackScenarioEveryTap : public ::testing::TestWithParam<ScenarioDriver::DoubleTap> {};
 
 TEST_P(MissionBattlePlaybackScenarioEveryTap, ThePotionBringsTheDragonBackOnceAgainstTheShadowDragon) {
@@ -145,6 +157,12 @@ TEST_P(MissionBattlePlaybackScenarioEveryTap, ThePotionBringsTheDragonBackOnceAg
     ASSERT_TRUE(OpenADragonMenu(game, 15));  // 翠玉, level 5: 暗影龙 asks for 4
     ASSERT_TRUE(game.Tap("MissionPanel_MainField"));
     ASSERT_TRUE(game.WaitUntil([&] { return game.FindWidget("slot_enemylist_2") != nullptr; }, 60));
+    const UIElement* card = game.FindWidget("slot_enemylist_2");
+    const UIElement* cardCosts = SceneManager::FindChildByName(card, "txt_currency", true);
+    ASSERT_NE(cardCosts, nullptr);
+    const std::map<std::string, int> shown = CardCosts(cardCosts->GetText());
+    EXPECT_EQ(shown, (std::map<std::string, int>{{"!", 3}, {"c", 1}})) << cardCosts->GetText();
+    EXPECT_FALSE(game.SaveShot("MissionBattlePlaybackScenario.ShadowDragonCard").empty());
     ASSERT_TRUE(ChooseEnemy(game, 2));
     ASSERT_TRUE(game.Tap("btn_item_3"));
     ASSERT_TRUE(game.StepFrames(2));
@@ -184,8 +202,12 @@ TEST_P(MissionBattlePlaybackScenarioEveryTap, ThePotionBringsTheDragonBackOnceAg
     ASSERT_TRUE(BackOnTheField(game));
     const std::unique_ptr<PropertyTree> after = StoredOwnTown(game);
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ(after->GetInt("T", kStoredEnergy), before->GetInt("T", kStoredEnergy) - 3 - 2);
-    EXPECT_EQ(after->GetInt("T", kStoredCash), before->GetInt("T", kStoredCash) - 1);
+    const auto cost = [&](const char* mark) {
+        const auto found = shown.find(mark);
+        return found != shown.end() ? found->second : 0;
+    };
+    EXPECT_EQ(after->GetInt("T", kStoredEnergy), before->GetInt("T", kStoredEnergy) - cost("!") - 2);
+    EXPECT_EQ(after->GetInt("T", kStoredCash), before->GetInt("T", kStoredCash) - cost("c"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, MissionBattlePlaybackScenarioEveryTap, ::testing::ValuesIn(EveryDoubleTap()),

@@ -29,11 +29,6 @@ constexpr SkipShopAnswer kSkipShopAnswers[kSkipCurrencyCount] = {
 
 constexpr const char* kSkipPricePrefixes[kSkipCurrencyCount] = {"g ", "c ", "e ", ""};
 
-int32_t EnemyTryCost(const MissionBattleEnemyMasterRecord& row, int32_t currency) {
-    const int32_t costs[kSkipCurrencyCount] = {row.try_gold, row.try_cash, row.try_energy, row.try_heart};
-    return currency >= 0 && currency < kSkipCurrencyCount ? costs[currency] : 0;
-}
-
 const MissionBattleEnemyMasterRecord& SkipEnemyRow(const BattleCombatant* enemy) {
     static const MissionBattleEnemyMasterRecord empty;
     const MissionBattleEnemyMasterRecord* row =
@@ -48,8 +43,7 @@ std::string SceneMissionBattle::SkipButtonText() const {
     const int32_t currency = row.skip_currency_type;
     const TownObject* town = GameStateManager::Get().GetMyTown();
     if (town == nullptr || currency < 0 || currency >= kSkipCurrencyCount) return {};
-    const int64_t left =
-        town->HeldCurrency(currency) - GetChosenItemCost(currency) - EnemyTryCost(row, currency);
+    const int64_t left = town->HeldCurrency(currency) - GetChosenItemCost(currency) - row.TryCost(currency);
     if (left < row.skip_currency_amount) return {};
     return kSkipPricePrefixes[currency] + std::to_string(row.skip_currency_amount);
 }

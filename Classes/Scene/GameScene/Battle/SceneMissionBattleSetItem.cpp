@@ -105,12 +105,11 @@ int32_t SceneMissionBattleSetItem::ShortageOf(const MissionBattleStartItemMaster
                                               const MissionBattleEnemyMasterRecord& enemy,
                                               const TownObject& town) {
     const int32_t prices[] = {item.try_gold, item.try_cash, item.try_energy, item.try_heart};
-    const int32_t tryCosts[] = {enemy.try_gold, enemy.try_cash, enemy.try_energy, enemy.try_heart};
     for (int32_t currency = 0; currency < 4; ++currency) {
         if (prices[currency] < 1) continue;
         const int64_t held = town.HeldCurrency(currency);
         // Each item is tested alone at its tick, against what the fight itself will cost.
-        return held - tryCosts[currency] >= prices[currency] ? -1 : currency;
+        return held - enemy.TryCost(currency) >= prices[currency] ? -1 : currency;
     }
     return 4;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Data/DataManager.h"
+#include "Data/MissionBattleEnemyMasterRecord.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
@@ -76,13 +77,27 @@ std::unique_ptr<UIElement> EnemyUnit(const MissionBattleEnemyMasterRecord& enemy
     field_hud::SetChildTextOf(*unit, "txt_level", "+ " + std::to_string(enemy.level));
     // The card names what it shows: the picture alone does not tell a goblin from its king.
     field_hud::SetChildTextOf(*unit, "txt_enemy_name", enemy.name);
-    field_hud::SetChildTextOf(*unit, "txt_currency", "! " + std::to_string(enemy.try_energy));
+    field_hud::SetChildTextOf(*unit, "txt_currency", EnemyListPanel::TryCostText(enemy));
     ShowMedal(*unit, dragon, enemyId);
     if (auto* box = dynamic_cast<UISpriteBox*>(unit->GetChild("ani_enemy"))) StandEnemy(*box, enemy);
     return unit;
 }
 
 }  // namespace
+
+std::string EnemyListPanel::TryCostText(const MissionBattleEnemyMasterRecord& enemy) {
+    // The card font's marks by currency (0 gold, 1 rubies, 2 energy, 3 hearts); energy leads, as
+    // every fight takes it.
+    constexpr const char* kMarks[] = {"g ", "c ", "! ", "m "};
+    std::string text;
+    for (const int32_t currency : {2, 0, 1, 3}) {
+        const int32_t cost = enemy.TryCost(currency);
+        if (cost < 1) continue;
+        if (!text.empty()) text += ' ';
+        text += kMarks[currency] + std::to_string(cost);
+    }
+    return text;
+}
 
 std::string EnemyListPanel::EnemyMedalImage(int32_t medals) {
     if (medals < 1 || medals > 3) return {};

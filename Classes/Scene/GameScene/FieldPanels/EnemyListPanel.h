@@ -1,11 +1,12 @@
 #pragma once
 // The enemy list of the field's HUD: one unit per mission-battle enemy for the dragon about to
-// fight, locked below the enemy's minimum level, else with its kind, level, energy cost, best
-// medal and idle sprite. Each dragon's list opens where the player last left it scrolled.
+// fight, locked below the enemy's minimum level, else with its kind, level, every cost of a try,
+// best medal and idle sprite. Each dragon's list opens where the player last left it scrolled.
 #include <cstdint>
 #include <map>
 #include <string>
 
+struct MissionBattleEnemyMasterRecord;
 class FieldSubPanelSlots;
 class Scene;
 class UIScrollablePanel;
@@ -29,6 +30,8 @@ public:
     // Back to the start (the field's reset).
     void ForgetScrolls() { scrolls_.clear(); }
 
+    // Every currency a try at the enemy takes, each with its mark, as the server charges the row.
+    static std::string TryCostText(const MissionBattleEnemyMasterRecord& enemy);
     // The medal picture of a medal count (1 bronze … 3 gold); empty for none.
     static std::string EnemyMedalImage(int32_t medals);
 
