@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "App/Clock.h"
@@ -145,6 +146,12 @@ TEST(ResearchScenario, TheResearchListIsTitledClosesByItsButtonAndHidesAHeartles
         EXPECT_EQ(hearts->IsRender(), row.reward_heart > 0) << "research " << id << ": " << hearts->GetText();
         EXPECT_EQ(icon->IsRender(), row.reward_heart > 0) << "research " << id;
         heartless += row.reward_heart > 0 ? 0 : 1;
+        // Both costs of the start stand on the card, the energy beside the gold.
+        const UIElement* energy = SceneManager::FindChildByName(unit, "cost_energy", true);
+        const UIElement* energyIcon = SceneManager::FindChildByName(unit, "icon_energy", true);
+        ASSERT_TRUE(energy != nullptr && energyIcon != nullptr) << "research " << id;
+        EXPECT_TRUE(energy->IsRender() && energyIcon->IsRender()) << "research " << id;
+        EXPECT_EQ(energy->GetText(), std::to_string(row.try_energy)) << "research " << id;
     }
     EXPECT_GE(heartless, 1) << "the bundle's list holds a research without hearts";
     // The cards stand across the middle of their frame, taking most of its width, not at one end.
@@ -216,8 +223,26 @@ TEST(ResearchScenario, APressOnAResearchRowTooEarlyIsSilentAndSendsNothing) {
     EXPECT_TRUE(field.Hud().IsSubPanelShown(EUGResearchList)) << "the list took the press, not the field";
     EXPECT_EQ(field.Selection().DragonNo(), kIdleDragon);
 
+    // The tap in time starts the research; the store takes the gold and the energy its card showed.
+    const std::unique_ptr<PropertyTree> before = StoredOwnTown(game);
+    ASSERT_NE(before, nullptr);
+    const UIElement* card = FirstResearchRow(game);
+    const UIElement* gold = SceneManager::FindChildByName(card, "cost_gold", true);
+    const UIElement* energy = SceneManager::FindChildByName(card, "cost_energy", true);
+    ASSERT_TRUE(gold != nullptr && energy != nullptr);
+    const int shownGold = std::stoi(gold->GetText()), shownEnergy = std::stoi(energy->GetText());
+    ASSERT_GE(shownEnergy, 1) << "a research that takes energy";
     sounds = SoundRecordMark();
-    ASSERT_TRUE(game.Tap(FirstResearchRow(game)->GetName()));
+    ASSERT_TRUE(game.Tap(card->GetName()));
     ASSERT_TRUE(game.WaitUntil([&] { return CountRequests(game, "research/start") == started + 1; }, 120));
     EXPECT_EQ(SoundPlayedSince(sounds, "Sound_UI_005"), BundleHasSound("Sound_UI_005"));
+    std::unique_ptr<PropertyTree> after;
+    ASSERT_TRUE(game.WaitUntil(
+        [&] {
+            after = StoredOwnTown(game);
+            return after != nullptr && after->GetInt("T", 2) != before->GetInt("T", 2);
+        },
+        120));
+    EXPECT_EQ(after->GetInt("T", 2), before->GetInt("T", 2) - shownGold);
+    EXPECT_EQ(after->GetInt("T", 4), before->GetInt("T", 4) - shownEnergy);
 }

@@ -26,7 +26,9 @@ std::unique_ptr<UIElement> OpenUnit(int32_t id, const ResearchMasterRecord& row)
     std::unique_ptr<UIElement> unit =
         SceneManager::Get().CreateUIElement(kResearchListGroup, "Unit_ResearchList");
     if (unit == nullptr) return nullptr;
+    // Both costs the server takes at the start stand on the card before the tap.
     field_hud::SetChildTextOf(*unit, "cost_gold", std::to_string(row.try_gold));
+    field_hud::SetChildTextOf(*unit, "cost_energy", std::to_string(row.try_energy));
     // A research that brings no hearts shows no heart line rather than "+ 0".
     const int64_t hearts = Buffed(row.reward_heart, "research_acquire_heart_rate_up");
     if (hearts > 0) {
