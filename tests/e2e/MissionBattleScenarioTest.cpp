@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,8 +130,14 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     ASSERT_FALSE(popupShot.empty());
     EXPECT_TRUE(MatchesGoldenImage(Crop(DecodeImage(ReadWholeFile(popupShot), popupShot), 180, 125, 600, 390),
                                    "battle/start_items.png"));
-    // Each tile names its item and shows what it costs, as the start-item table has them, but never
-    // a price in hearts; no text runs out of its box or over another.
+    // Each tile names its item, shows a picture of what it does and what it costs, as the start-item
+    // table has them, but never a price in hearts; no text runs out of its box or over another. (The
+    // damage cut is no key: a key opens chests.)
+    const std::map<std::string, std::string> pictures = {{"bonus_box", "2_battle\\drop_item_bag.png"},
+                                                         {"win_force", "2_battle\\start_item_0.png"},
+                                                         {"win_rate", "2_battle\\bubble.png"},
+                                                         {"hp_potion", "2_battle\\start_item_1.png"},
+                                                         {"cheer", "hud_heart"}};
     const auto& startItems = GetDataManager()->battleStartItems;
     ASSERT_FALSE(startItems.empty());
     int32_t tile = 0;
@@ -139,6 +146,11 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
         const UIElement* button = game.FindWidget("btn_item_" + std::to_string(tile++));
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->IsRender());
+        const auto* picture =
+            dynamic_cast<const UIPanelImage*>(SceneManager::FindChildByName(button, "img_icon", true));
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(pictures.count(row.name), 1u) << row.name;
+        EXPECT_EQ(picture->GetImageName(), pictures.at(row.name)) << row.name;
         const UIElement* title = SceneManager::FindChildByName(button, "txt_name", true);
         const UIElement* price = SceneManager::FindChildByName(button, "txt_currency_amount", true);
         ASSERT_TRUE(title != nullptr && price != nullptr);
