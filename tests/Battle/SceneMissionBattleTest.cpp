@@ -102,7 +102,7 @@ TEST_F(MissionBattleTest, TheLayoutLeavesPanelsAboveAndFightersOutside) {
     }
     for (const char* hidden : {"btn_skip", "pnl_start_item_win", "pnl_start_item_posion", "pnl_effect_init"})
         EXPECT_FALSE(Find(hidden)->IsRender()) << hidden;
-    for (const char* model : {"pnl_drop_item", "pnl_damage_normal", "pnl_damage_critical"})
+    for (const char* model : {"pnl_drop_item", "pnl_damage_normal", "pnl_damage_critical", "pnl_damage_heal"})
         EXPECT_EQ(battle->GetChild(model), nullptr) << model;
     EXPECT_EQ(Dragon()->spriteBox->spriteOffset.x, 0);
     EXPECT_EQ(Enemy()->spriteBox->spriteOffset.x, 960 + 100);

@@ -22,6 +22,7 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/UIStatic.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/MissionBattleScenarioSupport.h"
 #include "support/TestServer.h"
@@ -183,6 +184,29 @@ TEST_P(MissionBattlePlaybackScenarioEveryTap, ThePotionBringsTheDragonBackOnceAg
         3000));
     ASSERT_TRUE(game.StepFrames(6));
     EXPECT_FALSE(game.SaveShot("MissionBattlePlaybackScenario.PotionBringsTheDragonBack").empty());
+    // The gain reads as a heal, apart from every blow (this turn is a breath): no breath's star, and a
+    // colour no blow's number has.
+    const UIElement* gainPanel = nullptr;
+    const UIStatic* gain = nullptr;
+    for (const auto& [name, text] : battle.damageTexts) {
+        const auto* number = dynamic_cast<const UIStatic*>(
+            SceneManager::FindChildByName(text->GetPanel(), "txt_damage", true));
+        if (number != nullptr && number->GetText().starts_with("+")) {
+            gainPanel = text->GetPanel();
+            gain = number;
+        }
+    }
+    ASSERT_NE(gain, nullptr) << "the potion's gain stands over the dragon";
+    EXPECT_EQ(gain->GetText(), "+70");
+    EXPECT_EQ(SceneManager::FindChildByName(gainPanel, "img_critical", true), nullptr);
+    for (const char* blow : {"pnl_damage_normal", "pnl_damage_critical"}) {
+        const std::unique_ptr<UIElement> made =
+            SceneManager::Get().CreateUIElement(BattleDamageText::kTemplate, blow);
+        const auto* blowNumber =
+            dynamic_cast<const UIStatic*>(SceneManager::FindChildByName(made.get(), "txt_damage", true));
+        ASSERT_NE(blowNumber, nullptr) << blow;
+        EXPECT_NE(gain->GetFontName(), blowNumber->GetFontName()) << blow;
+    }
     ASSERT_TRUE(game.WaitUntil(
         [&] {
             note();

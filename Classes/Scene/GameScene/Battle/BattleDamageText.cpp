@@ -22,13 +22,19 @@ std::string DamageNumberText(int32_t damage) {
     return "+" + std::to_string(-int64_t{damage});
 }
 
+// A heal (the potion's gain) is told apart from any blow, a breath's too: its own colour, no star.
+const char* DamageTemplate(int32_t damage, bool critical) {
+    if (damage < 0) return "pnl_damage_heal";
+    return critical ? "pnl_damage_critical" : "pnl_damage_normal";
+}
+
 }  // namespace
 
 BattleDamageText::BattleDamageText(int32_t serial, UIPanel& scene, UIPoint point, int32_t damage,
                                    bool critical)
-    : name_(kNamePrefix + std::to_string(serial)), scene_(scene), critical_(critical) {
-    std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(
-        kTemplate, critical ? "pnl_damage_critical" : "pnl_damage_normal");
+    : name_(kNamePrefix + std::to_string(serial)), scene_(scene), critical_(critical && damage >= 0) {
+    std::unique_ptr<UIElement> made =
+        SceneManager::Get().CreateUIElement(kTemplate, DamageTemplate(damage, critical));
     auto* panel = dynamic_cast<UIPanel*>(made.get());
     if (panel == nullptr) return;
     std::unique_ptr<UIPanel> owned(static_cast<UIPanel*>(made.release()));

@@ -1,8 +1,9 @@
 #pragma once
 // The damage number that rises over the defender at an impact: it grows and brightens for 35 ms,
 // holds for 400 ms and fades for 150 ms (585 ms in all). A critical number (a breath turn) also
-// grows its star picture by 80 px and shrinks it back. It owns one panel (a copy of
-// "pnl_damage_normal" or "pnl_damage_critical" of "MissionBattle") added to the battle scene.
+// grows its star picture by 80 px and shrinks it back; a heal (a negative attack) has its own colour
+// and no star. It owns one panel (a copy of "pnl_damage_normal", "pnl_damage_critical" or
+// "pnl_damage_heal" of "MissionBattle") added to the battle scene.
 #include <cstdint>
 #include <string>
 

@@ -271,6 +271,6 @@ void SceneMissionBattle::BuildUI() {
         black->spriteOffset = {ScreenWidth() / 2, ScreenHeight() / 2};
     }
     if (UIElement* init = Find("pnl_effect_init")) init->Hide();
-    for (const char* model : {"pnl_drop_item", "pnl_damage_normal", "pnl_damage_critical"})
+    for (const char* model : {"pnl_drop_item", "pnl_damage_normal", "pnl_damage_critical", "pnl_damage_heal"})
         RemoveChild(model);
 }
