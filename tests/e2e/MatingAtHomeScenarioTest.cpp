@@ -26,6 +26,8 @@
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/MissionBattleScenarioSupport.h"
+#include "e2e/OnceMeansOnceFieldLogins.h"
+#include "e2e/OnceMeansOnceTable.h"
 #include "support/ScenarioDriver.h"
 #include "support/StoreSession.h"
 
@@ -77,11 +79,23 @@ bool JadeAndTheMasterRest(ScenarioDriver& game) {
            BackToField(game);
 }
 
+// The resting dragon goes to an hour's research from its menu's bar, as a player sends it (the dragon
+// back from the login's research collected first, which frees its point beside the lab).
+bool SendTheRestingDragonToResearch(ScenarioDriver& game) {
+    return once_means_once::OpenIdleDragonsResearchList(game) && game.Tap(once_means_once::kResearchSlot) &&
+           game.WaitUntil([] { return Own().GetDragonData(kCooling)->researchId != -1 && Idle(); }, 300) &&
+           BackToField(game);
+}
+
 const HomePair kPairs[] = {
     {"OwnDragonAtResearch", kJade, kResearching, [] { return RequestText(23); },
      "MyDragonPanel_MatingRequest"},
     {"OwnDragonInTheTournament", kJade, kMaster, [] { return RequestText(24); },
      "MyDragonPanel_MatingRequest"},
+    {"PartnerAtResearch", kCooling, kJade, [] { return RequestText(26); }, "FriendDragonPanel_MatingRequest",
+     SendTheRestingDragonToResearch},
+    {"PartnerInTheTournament", kMaster, kJade, [] { return RequestText(27); },
+     "FriendDragonPanel_MatingRequest"},
     {"ADragonWithItself", kCooling, kCooling, [] { return GetText("ServerMessageHandlerMating", 6); },
      nullptr},
     {"OwnDragonRests", kJade, kCooling, [] { return std::string(); }, "MyDragonPanel_MatingRequest",
@@ -93,6 +107,15 @@ const HomePair kPairs[] = {
 };
 
 class MatingAtHomeScenario : public ::testing::TestWithParam<HomePair> {};
+
+// The partner's menu opened with a tap on it where it stands: at home, away in the tournament, or on
+// its trail beside the lab while its research runs.
+bool OpenPartnerMenu(ScenarioDriver& game, int32_t dragonNo) {
+    const DragonData* dragon = Own().GetDragonData(dragonNo);
+    if (dragon != nullptr && (dragon->researchId != -1 || Own().IsDragonInTournament(dragonNo)))
+        return TapDragon(game, dragonNo);
+    return OpenADragonMenu(game, dragonNo);
+}
 
 bool Shown(const SceneMatingRequest& screen, const char* panel, const char* name) {
     const UIElement* widget = SceneManager::FindChildByName(screen.GetChild(panel), name, true);
@@ -112,7 +135,7 @@ TEST_P(MatingAtHomeScenario, ThePairsStateIsShownBeforeATapAndPricedAsTheServerP
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     if (pair.prepare) ASSERT_TRUE(pair.prepare(game));
     ASSERT_TRUE(MatchServerClock(game));
-    ASSERT_TRUE(OpenADragonMenu(game, pair.partner));
+    ASSERT_TRUE(OpenPartnerMenu(game, pair.partner));
     SceneMainField& field = *GetSceneMainField();
     const RanchOnTileObjectInstance* sprite =
         field.Objects().GetObjectById(field.DragonSprites().IdOf(pair.partner));
@@ -145,6 +168,13 @@ TEST_P(MatingAtHomeScenario, ThePairsStateIsShownBeforeATapAndPricedAsTheServerP
         ASSERT_TRUE(game.Tap("CloseButton_MatingRequest"));
         ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
         EXPECT_EQ(CountRequests(game, "mating/request") + CountRequests(game, "mating/unlock"), 0);
+        // Nothing is paid, and the store keeps both dragons as they were: rests, research, mates.
+        const std::unique_ptr<PropertyTree> after = StoredOwnTown(game);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->GetInt("T", 3), rubies);
+        EXPECT_EQ(after->GetArraySize("RESEARCHES"), before->GetArraySize("RESEARCHES"));
+        for (const int32_t dragonNo : {pair.own, pair.partner})
+            EXPECT_EQ(StoredRest(*after, dragonNo), StoredRest(*before, dragonNo)) << dragonNo;
         return;
     }
 
