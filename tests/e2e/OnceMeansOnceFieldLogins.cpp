@@ -1,5 +1,7 @@
 #include "e2e/OnceMeansOnceFieldLogins.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldCore/FieldMode.h"
+#include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -119,9 +123,26 @@ bool ShowBalloonButton(ScenarioDriver& game, int32_t recordNo, const char* ballo
     GetFieldCamera().SetPosition({spot.x, spot.y}, true);
     int x = 0;
     int y = 0;
-    return game.StepFrames(2) && TapFieldRecord(game, recordNo) &&
-           game.WaitUntil([&] { return ObjectPanelButtonPoint(*object, balloon, button, x, y); }, 30) &&
-           game.StepFrames(10);
+    const auto shown = [&] { return ObjectPanelButtonPoint(*object, balloon, button, x, y); };
+    if (!game.StepFrames(2)) return false;
+    // A field left alone long enough hides its HUD for a picture; the tap that brings it back may be
+    // all that tap does, and the player taps the object again once the HUD is back.
+    if (GetSceneMainField()->Selection().Mode() == kFieldScreenshot) {
+        if (!TapFieldRecord(game, recordNo) ||
+            !game.WaitUntil([] { return GetSceneMainField()->Selection().Mode() == kFieldNormal; }, 30) ||
+            !game.StepFrames(10))
+            return false;
+        if (shown()) return game.StepFrames(10);
+    }
+    if (!TapFieldRecord(game, recordNo)) return false;
+    if (!game.WaitUntil(shown, 30)) {
+        ADD_FAILURE() << "no " << button << " after a tap on record " << recordNo << ": field mode "
+                      << GetSceneMainField()->Selection().Mode() << ", chosen object "
+                      << GetSceneMainField()->Selection().ObjectId() << ", top scene "
+                      << SceneManager::Get().GetSceneNameFromTop(0);
+        return false;
+    }
+    return game.StepFrames(10);
 }
 
 bool TapBalloonButtonTwice(ScenarioDriver& game, int32_t recordNo, const char* balloon, const char* button,
