@@ -1,7 +1,5 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 
-#include <algorithm>
-
 #include "App/Clock.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"

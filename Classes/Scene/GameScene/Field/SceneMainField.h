@@ -383,8 +383,9 @@ private:
     MedalPanel medal_{*this};
     std::unique_ptr<FieldBatchBook> batches_;
 
-    // Everything above is made from the scene alone; a stage is handed these and the scene's calls,
-    // never the scene itself, so it reaches no part but those of the stages it is handed.
+    // Everything above is made from the scene alone. A stage is handed these, with the scene's calls
+    // and its panel, never the scene itself, so it reaches no part but those of the stages it is
+    // handed.
     struct Own {
         FieldSceneCalls& scene;
         Scene& panel;
@@ -399,7 +400,7 @@ private:
         FieldBatchBook& batches;
         FieldMarks& marks;
         MedalPanel& medal;
-        // What the tap, touch and balloon parts all act on.
+        // What the tap, touch and balloon parts and the button groups all act on.
         FieldWorldParts World() const;
     };
     Own OwnMembers();
