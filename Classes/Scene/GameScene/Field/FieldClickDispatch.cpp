@@ -156,15 +156,15 @@ FieldClickDispatch::Handler FieldClickDispatch::FindHandler(std::string_view nam
 }
 
 FieldClickDispatch::FieldClickDispatch(const Targets& targets)
-    : hud_(targets.menus.hud),
+    : hud_(targets.menus.world.hud),
       friendList_(targets.friendList),
       visitorList_(targets.visitorList),
       researchList_(targets.dragons.researchList),
       groups_{FieldMenuButtons(targets.menus),
-              FieldFriendButtons({.hud = targets.menus.hud,
+              FieldFriendButtons({.hud = targets.menus.world.hud,
                                   .friendList = targets.friendList,
-                                  .scene = targets.menus.scene,
-                                  .selection = targets.menus.selection,
+                                  .scene = targets.menus.world.scene,
+                                  .selection = targets.menus.world.selection,
                                   .marks = targets.menus.marks,
                                   .answers = targets.menus.popupAnswers}),
               FieldDragonButtons(targets.dragons)} {}

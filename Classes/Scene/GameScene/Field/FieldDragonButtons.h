@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "Scene/GameScene/Field/FieldWorldParts.h"
+
 class DragonData;
 class EnemyListPanel;
 class FieldBalloons;
@@ -30,11 +32,7 @@ public:
     // the field and the sprites standing for the dragons, the heart batch, the growth effect, the
     // side lists, the menus' requests, the taps on objects and the field's balloons.
     struct Targets {
-        FieldSceneCalls& scene;
-        FieldSelection& selection;
-        FieldHud& hud;
-        RanchOnTileObjectManager& objects;
-        const FieldDragonSprites& dragonSprites;
+        FieldWorldParts world;
         FieldBatchBook& batches;
         FieldEffects& effects;
         EnemyListPanel& enemyList;
@@ -44,11 +42,11 @@ public:
         FieldBalloons& balloons;
     };
     explicit FieldDragonButtons(const Targets& targets)
-        : scene_(targets.scene),
-          selection_(targets.selection),
-          hud_(targets.hud),
-          objects_(targets.objects),
-          dragonSprites_(targets.dragonSprites),
+        : scene_(targets.world.scene),
+          selection_(targets.world.selection),
+          hud_(targets.world.hud),
+          objects_(targets.world.objects),
+          dragonSprites_(targets.world.dragonSprites),
           batches_(targets.batches),
           effects_(targets.effects),
           enemyList_(targets.enemyList),

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Scene/GameScene/Field/FieldWorldParts.h"
+
 class FieldBalloons;
 class FieldHud;
 class FieldMarks;
@@ -26,12 +28,8 @@ public:
     // on the field, the quest and help panels, the answers to the field's questions (a button that
     // leads to a shop answers as the question would), town edit and the field's balloons.
     struct Targets {
-        FieldSceneCalls& scene;
-        FieldSelection& selection;
-        const FieldLandmarks& landmarks;
-        FieldHud& hud;
+        FieldWorldParts world;
         FieldMarks& marks;
-        RanchOnTileObjectManager& objects;
         FieldQuestInfo& questInfo;
         FieldQuestStrip& questStrip;
         FieldSidePanels& sidePanels;
@@ -40,12 +38,12 @@ public:
         FieldBalloons& balloons;
     };
     explicit FieldMenuButtons(const Targets& targets)
-        : scene_(targets.scene),
-          selection_(targets.selection),
-          landmarks_(targets.landmarks),
-          hud_(targets.hud),
+        : scene_(targets.world.scene),
+          selection_(targets.world.selection),
+          landmarks_(targets.world.landmarks),
+          hud_(targets.world.hud),
           marks_(targets.marks),
-          objects_(targets.objects),
+          objects_(targets.world.objects),
           questInfo_(targets.questInfo),
           questStrip_(targets.questStrip),
           sidePanels_(targets.sidePanels),

@@ -1,8 +1,8 @@
 #pragma once
-// What the town field's tap, touch and balloon parts all act on besides their own siblings: the
-// scene's own calls, the objects standing on the field and which of them stand for the dragons, the
-// pick and the mode, the town's one-of-a-kind buildings, and the HUD. The scene hands each of them
-// the one set.
+// What the town field's tap, touch and balloon parts and its button groups all act on besides their
+// own siblings: the scene's own calls, the objects standing on the field and which of them stand for
+// the dragons, the pick and the mode, the town's one-of-a-kind buildings, and the HUD. The scene
+// hands each of them the one set.
 class FieldDragonSprites;
 class FieldHud;
 class FieldSceneCalls;

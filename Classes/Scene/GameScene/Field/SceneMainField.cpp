@@ -1,9 +1,5 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 
-#include <algorithm>
-#include <cstddef>
-#include <initializer_list>
-
 #include "App/Clock.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
@@ -67,239 +63,177 @@ bool SceneMainField::IsHeld() const { return GetSceneMainField() == this; }
 
 const FieldSubPanelSlots* SceneMainField::MenuHud() const { return hud_.get(); }
 
-// What the scene hands each part it builds, one step a part. Each step names only members declared
-// above the part it makes (CheckBuildOrder holds that), so every part handed is already built.
-struct SceneMainField::PartTargets {
-    static FieldBalloons::Targets Balloons(SceneMainField& f) {
-        return {.world = f.WorldParts(),
-                .eventQueue = f.eventQueue_,
-                .batches = *f.batches_,
-                .placementOrder = f.placementOrder_,
-                .menuParent = f};
-    }
-    static QuestMoments::Targets Quests(SceneMainField& f) {
-        return {.scene = f,
-                .eventQueue = f.eventQueue_,
-                .questStrip = *f.questStrip_,
-                .sidePanels = *f.sidePanels_};
-    }
-    static FieldEventRunner::Targets EventRunner(SceneMainField& f) {
-        return {.scene = f,
-                .selection = f.selection_,
-                .eventQueue = f.eventQueue_,
-                .startFlags = f.startFlags_,
-                .objects = f.objects_,
-                .hud = *f.hud_,
-                .quests = f.quests_,
-                .questStrip = *f.questStrip_,
-                .balloons = *f.balloons_};
-    }
-    static FieldPlacement::Targets Placement(SceneMainField& f) {
-        return {.order = f.placementOrder_,
-                .objects = f.objects_,
-                .selection = f.selection_,
-                .dragonSprites = f.dragonSprites_,
-                .scene = f,
-                .balloons = *f.balloons_,
-                .sidePanels = *f.sidePanels_};
-    }
-    static TownEditMode::Targets TownEdit(SceneMainField& f) {
-        return {.scene = f,
-                .selection = f.selection_,
-                .objects = f.objects_,
-                .hud = *f.hud_,
-                .placement = f.placement_,
-                .balloons = *f.balloons_,
-                .marks = f.marks_,
-                .dragonSprites = f.dragonSprites_,
-                .menuParent = f};
-    }
-    static FieldMenuRequests::Targets MenuRequests(SceneMainField& f) {
-        return {.selection = f.selection_, .hud = *f.hud_, .scene = f, .dragonBalloon = *f.balloons_};
-    }
-    static FieldPopupAnswers::Targets PopupAnswers(SceneMainField& f) {
-        return {.scene = f,
-                .selection = f.selection_,
-                .hud = *f.hud_,
-                .menuRequests = *f.menuRequests_,
-                .friendList = *f.friendList_,
-                .questInfo = *f.questInfo_,
-                .sidePanels = *f.sidePanels_};
-    }
-    static FieldDragonMenu::Targets DragonMenu(SceneMainField& f) {
-        return {.scene = f,
-                .panel = f,
-                .objects = f.objects_,
-                .dragonSprites = f.dragonSprites_,
-                .selection = f.selection_,
-                .countdowns = f.countdowns_,
-                .batches = *f.batches_,
-                .hud = *f.hud_};
-    }
-    static FieldEffects::Targets Effects(SceneMainField& f) {
-        return {.panel = f,
-                .objects = f.objects_,
-                .dragonSprites = f.dragonSprites_,
-                .medal = f.medal_,
-                .hud = *f.hud_};
-    }
-    static FieldTapDispatch::Targets Taps(SceneMainField& f) {
-        return {.world = f.WorldParts(),
-                .batches = *f.batches_,
-                .eventRunner = f.eventRunner_,
-                .lockedLand = *f.lockedLand_,
-                .balloons = *f.balloons_,
-                .dragonMenu = *f.dragonMenu_,
-                .effects = *f.effects_,
-                .sidePanels = *f.sidePanels_,
-                .friendList = *f.friendList_};
-    }
-    static FieldTouchInput::Targets Touch(SceneMainField& f) {
-        return {.world = f.WorldParts(),
-                .lockedLand = *f.lockedLand_,
-                .townEdit = *f.townEdit_,
-                .balloons = *f.balloons_,
-                .taps = *f.taps_,
-                .friendList = *f.friendList_};
-    }
-    static FieldMenuButtons::Targets MenuButtons(SceneMainField& f) {
-        return {.scene = f,
-                .selection = f.selection_,
-                .landmarks = f.landmarks_,
-                .hud = *f.hud_,
-                .marks = f.marks_,
-                .objects = f.objects_,
-                .questInfo = *f.questInfo_,
-                .questStrip = *f.questStrip_,
-                .sidePanels = *f.sidePanels_,
-                .popupAnswers = *f.popupAnswers_,
-                .townEdit = *f.townEdit_,
-                .balloons = *f.balloons_};
-    }
-    static FieldDragonButtons::Targets DragonButtons(SceneMainField& f) {
-        return {.scene = f,
-                .selection = f.selection_,
-                .hud = *f.hud_,
-                .objects = f.objects_,
-                .dragonSprites = f.dragonSprites_,
-                .batches = *f.batches_,
-                .effects = *f.effects_,
-                .enemyList = f.enemyList_,
-                .researchList = f.researchList_,
-                .menuRequests = *f.menuRequests_,
-                .taps = *f.taps_,
-                .balloons = *f.balloons_};
-    }
-    static FieldClickDispatch::Targets Clicks(SceneMainField& f) {
-        return {.menus = MenuButtons(f),
-                .dragons = DragonButtons(f),
-                .friendList = *f.friendList_,
-                .visitorList = *f.visitorList_,
-                .lockedLand = *f.lockedLand_};
-    }
-
-    // A member is built before every member declared after it (all of them are private, so later
-    // ones lie at higher offsets): each part must lie after every member it is handed above, in the
-    // constructor or in its default initialiser.
-    static constexpr bool AfterAll(std::size_t part, std::initializer_list<std::size_t> handed) {
-        return std::all_of(handed.begin(), handed.end(),
-                           [part](std::size_t member) { return member < part; });
-    }
-    static void CheckBuildOrder();
-};
-
-// offsetof on a class with virtual members is supported by both compilers the project builds with;
-// only their warning about it is silenced, for the order checks alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-#define DT_AT(member) offsetof(SceneMainField, member)
-// What WorldParts hands.
-#define DT_WORLD DT_AT(hud_), DT_AT(objects_), DT_AT(dragonSprites_), DT_AT(selection_), DT_AT(landmarks_)
-void SceneMainField::PartTargets::CheckBuildOrder() {
-    static_assert(AfterAll(DT_AT(countdowns_), {DT_AT(objects_), DT_AT(selection_), DT_AT(hud_)}));
-    static_assert(AfterAll(DT_AT(arrows_), {DT_AT(objects_), DT_AT(dragonSprites_), DT_AT(selection_)}));
-    static_assert(
-        AfterAll(DT_AT(balloons_), {DT_WORLD, DT_AT(eventQueue_), DT_AT(batches_), DT_AT(placementOrder_)}));
-    static_assert(AfterAll(DT_AT(lockedLand_), {DT_AT(objects_), DT_AT(selection_)}));
-    static_assert(AfterAll(DT_AT(researchList_), {DT_AT(hud_)}) &&
-                  AfterAll(DT_AT(enemyList_), {DT_AT(hud_)}));
-    static_assert(AfterAll(DT_AT(visitorList_), {DT_AT(hud_)}) &&
-                  AfterAll(DT_AT(friendList_), {DT_AT(hud_), DT_AT(visitorList_)}));
-    static_assert(AfterAll(DT_AT(questStrip_), {DT_AT(hud_)}) &&
-                  AfterAll(DT_AT(questInfo_), {DT_AT(hud_), DT_AT(questStrip_)}));
-    static_assert(AfterAll(DT_AT(sidePanels_),
-                           {DT_AT(hud_), DT_AT(questStrip_), DT_AT(questInfo_), DT_AT(friendList_)}));
-    static_assert(AfterAll(DT_AT(profileImages_), {DT_AT(hud_), DT_AT(friendList_), DT_AT(visitorList_)}));
-    static_assert(AfterAll(DT_AT(quests_), {DT_AT(eventQueue_), DT_AT(questStrip_), DT_AT(sidePanels_)}));
-    static_assert(AfterAll(DT_AT(eventRunner_),
-                           {DT_AT(selection_), DT_AT(eventQueue_), DT_AT(startFlags_), DT_AT(objects_),
-                            DT_AT(hud_), DT_AT(quests_), DT_AT(questStrip_), DT_AT(balloons_)}));
-    static_assert(AfterAll(DT_AT(placement_), {DT_AT(placementOrder_), DT_AT(objects_), DT_AT(selection_),
-                                               DT_AT(dragonSprites_), DT_AT(balloons_), DT_AT(sidePanels_)}));
-    static_assert(
-        AfterAll(DT_AT(townEdit_), {DT_AT(selection_), DT_AT(objects_), DT_AT(hud_), DT_AT(placement_),
-                                    DT_AT(balloons_), DT_AT(marks_), DT_AT(dragonSprites_)}));
-    static_assert(AfterAll(DT_AT(menuRequests_), {DT_AT(selection_), DT_AT(hud_), DT_AT(balloons_)}));
-    static_assert(
-        AfterAll(DT_AT(popupAnswers_), {DT_AT(selection_), DT_AT(hud_), DT_AT(menuRequests_),
-                                        DT_AT(friendList_), DT_AT(questInfo_), DT_AT(sidePanels_)}));
-    static_assert(AfterAll(DT_AT(dragonMenu_), {DT_AT(objects_), DT_AT(dragonSprites_), DT_AT(selection_),
-                                                DT_AT(countdowns_), DT_AT(batches_), DT_AT(hud_)}));
-    static_assert(
-        AfterAll(DT_AT(effects_), {DT_AT(objects_), DT_AT(dragonSprites_), DT_AT(medal_), DT_AT(hud_)}));
-    static_assert(AfterAll(
-        DT_AT(taps_), {DT_WORLD, DT_AT(batches_), DT_AT(eventRunner_), DT_AT(lockedLand_), DT_AT(balloons_),
-                       DT_AT(dragonMenu_), DT_AT(effects_), DT_AT(sidePanels_), DT_AT(friendList_)}));
-    static_assert(AfterAll(DT_AT(touch_), {DT_WORLD, DT_AT(lockedLand_), DT_AT(townEdit_), DT_AT(balloons_),
-                                           DT_AT(taps_), DT_AT(friendList_)}));
-    static_assert(AfterAll(DT_AT(clicks_), {DT_AT(selection_),    DT_AT(landmarks_),    DT_AT(hud_),
-                                            DT_AT(marks_),        DT_AT(objects_),      DT_AT(dragonSprites_),
-                                            DT_AT(batches_),      DT_AT(questInfo_),    DT_AT(questStrip_),
-                                            DT_AT(sidePanels_),   DT_AT(popupAnswers_), DT_AT(townEdit_),
-                                            DT_AT(balloons_),     DT_AT(effects_),      DT_AT(enemyList_),
-                                            DT_AT(researchList_), DT_AT(menuRequests_), DT_AT(taps_),
-                                            DT_AT(friendList_),   DT_AT(visitorList_),  DT_AT(lockedLand_)}));
-}
-#undef DT_WORLD
-#undef DT_AT
-#pragma GCC diagnostic pop
-
 SceneMainField::SceneMainField()
     : Scene(kSceneName),
       hud_(std::make_unique<FieldHud>(*this, *this)),
-      countdowns_(objects_, selection_, *hud_),
       batches_(std::make_unique<FieldBatchBook>()),
-      balloons_(std::make_unique<FieldBalloons>(PartTargets::Balloons(*this))),
-      lockedLand_(std::make_unique<LockedLandTaps>(*this, objects_, selection_)),
-      researchList_(*this, *hud_),
-      enemyList_(*this, *hud_),
-      visitorList_(std::make_unique<FieldVisitorList>(*hud_)),
-      friendList_(std::make_unique<FieldFriendList>(*hud_, *visitorList_)),
-      questStrip_(std::make_unique<FieldQuestStrip>(*this, *hud_)),
-      questInfo_(std::make_unique<FieldQuestInfo>(*hud_, *questStrip_, &PutQuestConditionPicture)),
-      sidePanels_(std::make_unique<FieldSidePanels>(*hud_, *questStrip_, *questInfo_, *friendList_)),
-      profileImages_(std::make_unique<FieldProfileImages>(*hud_, *friendList_, *visitorList_)),
-      quests_(PartTargets::Quests(*this)),
-      eventRunner_(PartTargets::EventRunner(*this)),
-      placement_(PartTargets::Placement(*this)),
-      townEdit_(std::make_unique<TownEditMode>(PartTargets::TownEdit(*this))),
-      menuRequests_(std::make_unique<FieldMenuRequests>(PartTargets::MenuRequests(*this))),
-      popupAnswers_(std::make_unique<FieldPopupAnswers>(PartTargets::PopupAnswers(*this))),
-      dragonMenu_(std::make_unique<FieldDragonMenu>(PartTargets::DragonMenu(*this))),
-      effects_(std::make_unique<FieldEffects>(PartTargets::Effects(*this))),
-      taps_(std::make_unique<FieldTapDispatch>(PartTargets::Taps(*this))),
-      touch_(std::make_unique<FieldTouchInput>(PartTargets::Touch(*this))),
-      clicks_(std::make_unique<FieldClickDispatch>(PartTargets::Clicks(*this))) {
+      stage1_(Stage1::Make(OwnMembers())),
+      stage2_(Stage2::Make(OwnMembers(), stage1_)),
+      stage3_(Stage3::Make(OwnMembers(), stage1_, stage2_)),
+      stage4_(Stage4::Make(OwnMembers(), stage1_, stage2_, stage3_)),
+      stage5_(Stage5::Make(OwnMembers(), stage1_, stage4_)),
+      stage6_(Stage6::Make(OwnMembers(), stage1_, stage2_, stage3_, stage5_)),
+      stage7_(Stage7::Make(OwnMembers(), stage1_, stage2_, stage3_, stage4_, stage5_, stage6_)) {
     KeptScene<SceneMainField>::Keep(this);
 }
 
-FieldWorldParts SceneMainField::WorldParts() {
+SceneMainField::Stage1 SceneMainField::Stage1::Make(const Own& own) {
+    return {
+        .countdowns{own.objects, own.selection, own.hud},
+        .arrows{own.panel, own.objects, own.dragonSprites, own.selection},
+        .balloons =
+            std::make_unique<FieldBalloons>(FieldBalloons::Targets{.world = own.World(),
+                                                                   .eventQueue = own.eventQueue,
+                                                                   .batches = own.batches,
+                                                                   .placementOrder = own.placementOrder,
+                                                                   .menuParent = own.panel}),
+        .lockedLand = std::make_unique<LockedLandTaps>(own.panel, own.objects, own.selection),
+        .researchList{own.panel, own.hud},
+        .enemyList{own.panel, own.hud},
+        .visitorList = std::make_unique<FieldVisitorList>(own.hud),
+        .questStrip = std::make_unique<FieldQuestStrip>(own.panel, own.hud),
+        .effects = std::make_unique<FieldEffects>(FieldEffects::Targets{.panel = own.panel,
+                                                                        .objects = own.objects,
+                                                                        .dragonSprites = own.dragonSprites,
+                                                                        .medal = own.medal,
+                                                                        .hud = own.hud})};
+}
+
+SceneMainField::Stage2 SceneMainField::Stage2::Make(const Own& own, Stage1& s1) {
+    return {
+        .friendList = std::make_unique<FieldFriendList>(own.hud, *s1.visitorList),
+        .questInfo = std::make_unique<FieldQuestInfo>(own.hud, *s1.questStrip, &PutQuestConditionPicture),
+        .menuRequests = std::make_unique<FieldMenuRequests>(FieldMenuRequests::Targets{
+            .selection = own.selection, .hud = own.hud, .scene = own.scene, .dragonBalloon = *s1.balloons}),
+        .dragonMenu =
+            std::make_unique<FieldDragonMenu>(FieldDragonMenu::Targets{.scene = own.scene,
+                                                                       .panel = own.panel,
+                                                                       .objects = own.objects,
+                                                                       .dragonSprites = own.dragonSprites,
+                                                                       .selection = own.selection,
+                                                                       .countdowns = s1.countdowns,
+                                                                       .batches = own.batches,
+                                                                       .hud = own.hud})};
+}
+
+SceneMainField::Stage3 SceneMainField::Stage3::Make(const Own& own, Stage1& s1, Stage2& s2) {
+    return {.sidePanels =
+                std::make_unique<FieldSidePanels>(own.hud, *s1.questStrip, *s2.questInfo, *s2.friendList),
+            .profileImages = std::make_unique<FieldProfileImages>(own.hud, *s2.friendList, *s1.visitorList)};
+}
+
+SceneMainField::Stage4 SceneMainField::Stage4::Make(const Own& own, Stage1& s1, Stage2& s2, Stage3& s3) {
+    return {.quests{{.scene = own.scene,
+                     .eventQueue = own.eventQueue,
+                     .questStrip = *s1.questStrip,
+                     .sidePanels = *s3.sidePanels}},
+            .placement{{.order = own.placementOrder,
+                        .objects = own.objects,
+                        .selection = own.selection,
+                        .dragonSprites = own.dragonSprites,
+                        .scene = own.scene,
+                        .balloons = *s1.balloons,
+                        .sidePanels = *s3.sidePanels}},
+            .popupAnswers = std::make_unique<FieldPopupAnswers>(
+                FieldPopupAnswers::Targets{.scene = own.scene,
+                                           .selection = own.selection,
+                                           .hud = own.hud,
+                                           .menuRequests = *s2.menuRequests,
+                                           .friendList = *s2.friendList,
+                                           .questInfo = *s2.questInfo,
+                                           .sidePanels = *s3.sidePanels})};
+}
+
+SceneMainField::Stage5 SceneMainField::Stage5::Make(const Own& own, Stage1& s1, Stage4& s4) {
+    return {
+        .eventRunner{{.scene = own.scene,
+                      .selection = own.selection,
+                      .eventQueue = own.eventQueue,
+                      .startFlags = own.startFlags,
+                      .objects = own.objects,
+                      .hud = own.hud,
+                      .quests = s4.quests,
+                      .questStrip = *s1.questStrip,
+                      .balloons = *s1.balloons}},
+        .townEdit = std::make_unique<TownEditMode>(TownEditMode::Targets{.scene = own.scene,
+                                                                         .selection = own.selection,
+                                                                         .objects = own.objects,
+                                                                         .hud = own.hud,
+                                                                         .placement = s4.placement,
+                                                                         .balloons = *s1.balloons,
+                                                                         .marks = own.marks,
+                                                                         .dragonSprites = own.dragonSprites,
+                                                                         .menuParent = own.panel})};
+}
+
+SceneMainField::Stage6 SceneMainField::Stage6::Make(const Own& own, Stage1& s1, Stage2& s2, Stage3& s3,
+                                                    Stage5& s5) {
+    return {.taps =
+                std::make_unique<FieldTapDispatch>(FieldTapDispatch::Targets{.world = own.World(),
+                                                                             .batches = own.batches,
+                                                                             .eventRunner = s5.eventRunner,
+                                                                             .lockedLand = *s1.lockedLand,
+                                                                             .balloons = *s1.balloons,
+                                                                             .dragonMenu = *s2.dragonMenu,
+                                                                             .effects = *s1.effects,
+                                                                             .sidePanels = *s3.sidePanels,
+                                                                             .friendList = *s2.friendList})};
+}
+
+SceneMainField::Stage7 SceneMainField::Stage7::Make(const Own& own, Stage1& s1, Stage2& s2, Stage3& s3,
+                                                    Stage4& s4, Stage5& s5, Stage6& s6) {
+    return {
+        .touch = std::make_unique<FieldTouchInput>(FieldTouchInput::Targets{.world = own.World(),
+                                                                            .lockedLand = *s1.lockedLand,
+                                                                            .townEdit = *s5.townEdit,
+                                                                            .balloons = *s1.balloons,
+                                                                            .taps = *s6.taps,
+                                                                            .friendList = *s2.friendList}),
+        .clicks = std::make_unique<FieldClickDispatch>(
+            FieldClickDispatch::Targets{.menus = {.world = own.World(),
+                                                  .marks = own.marks,
+                                                  .questInfo = *s2.questInfo,
+                                                  .questStrip = *s1.questStrip,
+                                                  .sidePanels = *s3.sidePanels,
+                                                  .popupAnswers = *s4.popupAnswers,
+                                                  .townEdit = *s5.townEdit,
+                                                  .balloons = *s1.balloons},
+                                        .dragons = {.world = own.World(),
+                                                    .batches = own.batches,
+                                                    .effects = *s1.effects,
+                                                    .enemyList = s1.enemyList,
+                                                    .researchList = s1.researchList,
+                                                    .menuRequests = *s2.menuRequests,
+                                                    .taps = *s6.taps,
+                                                    .balloons = *s1.balloons},
+                                        .friendList = *s2.friendList,
+                                        .visitorList = *s1.visitorList,
+                                        .lockedLand = *s1.lockedLand})};
+}
+
+SceneMainField::Own SceneMainField::OwnMembers() {
     return {.scene = *this,
+            .panel = *this,
+            .hud = *hud_,
             .objects = objects_,
             .dragonSprites = dragonSprites_,
             .selection = selection_,
             .landmarks = landmarks_,
-            .hud = *hud_};
+            .eventQueue = eventQueue_,
+            .startFlags = startFlags_,
+            .placementOrder = placementOrder_,
+            .batches = *batches_,
+            .marks = marks_,
+            .medal = medal_};
+}
+
+FieldWorldParts SceneMainField::Own::World() const {
+    return {.scene = scene,
+            .objects = objects,
+            .dragonSprites = dragonSprites,
+            .selection = selection,
+            .landmarks = landmarks,
+            .hud = hud};
 }
 
 SceneMainField::~SceneMainField() {
@@ -308,25 +242,25 @@ SceneMainField::~SceneMainField() {
 }
 
 void SceneMainField::OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel) {
-    touch_->OnTouchPress(touchId, screen, travel);
+    TouchInput().OnTouchPress(touchId, screen, travel);
 }
 
 void SceneMainField::OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel) {
-    touch_->OnTouchMove(touchId, screen, travel);
+    TouchInput().OnTouchMove(touchId, screen, travel);
 }
 
 void SceneMainField::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel) {
-    touch_->OnTouchRelease(touchId, screen, travel);
+    TouchInput().OnTouchRelease(touchId, screen, travel);
 }
 
 int32_t SceneMainField::OfferTouchToWidgets(int32_t touchId, UIPoint hud, int32_t phase, int32_t travel) {
     return OfferTouchToChildren(touchId, hud, phase, travel);
 }
 int32_t SceneMainField::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {
-    return clicks_->OnWidgetEvent(name, event);
+    return Clicks().OnWidgetEvent(name, event);
 }
 
-void SceneMainField::OnPopupResult(const std::string& command) { popupAnswers_->Answer(command); }
+void SceneMainField::OnPopupResult(const std::string& command) { PopupAnswers().Answer(command); }
 
 bool SceneMainField::IsOwnTownOnShow() const { return IsShown() && !IsFriendFieldMode(); }
 
@@ -375,17 +309,17 @@ void SceneMainField::RefreshFeedButton(int32_t dragonLevel) {
 }
 
 void SceneMainField::OnImageLoaded(int64_t account, const std::string& image, int32_t tag) {
-    if (IsShown()) profileImages_->OnImageLoaded(account, image, tag);
+    if (IsShown()) ProfileImages().OnImageLoaded(account, image, tag);
 }
 
 void SceneMainField::RefreshObjectBalloons() {
     // Closing the menus drops the placement order, and a field left placing would then have nothing
     // to place, no edit buttons and no way back: a placement under way ends as its cancel ends it.
     if (selection_.Mode() == kFieldMoveOne) {
-        townEdit_->CancelPlacement();
+        TownEdit().CancelPlacement();
         return;
     }
-    balloons_->RefreshObjectBalloons();
+    Balloons().RefreshObjectBalloons();
 }
 
 void SceneMainField::CloseMenusAfterReply() {
@@ -405,8 +339,8 @@ void SceneMainField::CloseMenusOfChangedObject(int32_t recordNo) {
 
 void SceneMainField::CloseObjectMenus() {
     RefreshObjectBalloons();
-    balloons_->CloseDragonMenu();
-    lockedLand_->CloseBalloon();
+    Balloons().CloseDragonMenu();
+    LockedLand().CloseBalloon();
 }
 
 UIElement* SceneMainField::FindWidget(std::string_view name) const {
@@ -418,7 +352,7 @@ void SceneMainField::MoveRewardsToField() { TownRewardManager::Get().MoveRewards
 void SceneMainField::EnterTownEdit() { SetEditMode(kFieldEditTown); }
 
 bool SceneMainField::OnAnimationEnd(Drawable* animated) {
-    effects_->OnAnimationEnd(animated);
+    Effects().OnAnimationEnd(animated);
     return true;
 }
 
@@ -428,12 +362,12 @@ void SceneMainField::Reset() {
     savedCameraX_ = kHomeCameraX;
     savedCameraY_ = kHomeCameraY;
     savedZoom_ = 1.0f;
-    friendList_->ForgetScroll();
-    visitorList_->ForgetScroll();
-    researchList_.ForgetScroll();
-    enemyList_.ForgetScrolls();
+    FriendList().ForgetScroll();
+    VisitorList().ForgetScroll();
+    ResearchList().ForgetScroll();
+    EnemyList().ForgetScrolls();
     batches_->Clear();
-    placement_.Clear();
+    Placement().Clear();
 }
 
 void SceneMainField::ForgetAccount() {

@@ -95,16 +95,16 @@ public:
     // Each part is handed to the parts that use it; the account hooks reach them here.
     FieldEventQueue& EventQueue() { return eventQueue_; }
     const FieldEventQueue& EventQueue() const { return eventQueue_; }
-    FieldEventRunner& EventRunner() { return eventRunner_; }
+    FieldEventRunner& EventRunner() { return stage5_.eventRunner; }
     StartOfFieldFlags& StartFlags() { return startFlags_; }
     const StartOfFieldFlags& StartFlags() const { return startFlags_; }
-    QuestMoments& Quests() { return quests_; }
+    QuestMoments& Quests() { return stage4_.quests; }
     FieldMarks& Marks() override { return marks_; }
     // The research and enemy lists the dragon menu opens before a research or a battle.
-    ResearchListPanel& ResearchList() override { return researchList_; }
-    EnemyListPanel& EnemyList() override { return enemyList_; }
+    ResearchListPanel& ResearchList() override { return stage1_.researchList; }
+    EnemyListPanel& EnemyList() override { return stage1_.enemyList; }
     // The readouts and countdowns kept current each update step.
-    FieldCountdowns& Countdowns() { return countdowns_; }
+    FieldCountdowns& Countdowns() { return stage1_.countdowns; }
     // The medal a battle won, played over the field.
     MedalPanel& Medal() override { return medal_; }
     // Forgets the player's queued events and start-of-field marks (logout, withdrawal, another
@@ -131,23 +131,23 @@ public:
     FieldBatchBook& Batches() { return *batches_; }
     const FieldBatchBook& Batches() const { return *batches_; }
     // The order waiting to be placed: its preview, its request and the reply's binding.
-    FieldPlacement& Placement() { return placement_; }
-    const FieldPlacement& Placement() const { return placement_; }
+    FieldPlacement& Placement() { return stage4_.placement; }
+    const FieldPlacement& Placement() const { return stage4_.placement; }
     // Town edit: the object in hand, the edits not yet sent and the edit panel.
-    TownEditMode& TownEdit() { return *townEdit_; }
-    const TownEditMode& TownEdit() const { return *townEdit_; }
+    TownEditMode& TownEdit() { return *stage5_.townEdit; }
+    const TownEditMode& TownEdit() const { return *stage5_.townEdit; }
     // The touches: panning, pinching, dragging in the edit modes, and the choice of the tapped object.
-    FieldTouchInput& TouchInput() { return *touch_; }
-    const FieldTouchInput& TouchInput() const { return *touch_; }
+    FieldTouchInput& TouchInput() { return *stage7_.touch; }
+    const FieldTouchInput& TouchInput() const { return *stage7_.touch; }
     // What a tap on an object of the field does.
-    FieldTapDispatch& Taps() { return *taps_; }
-    const FieldTapDispatch& Taps() const { return *taps_; }
+    FieldTapDispatch& Taps() { return *stage6_.taps; }
+    const FieldTapDispatch& Taps() const { return *stage6_.taps; }
     // What a tap on a locked land of the own town does.
-    LockedLandTaps& LockedLand() { return *lockedLand_; }
-    const LockedLandTaps& LockedLand() const { return *lockedLand_; }
+    LockedLandTaps& LockedLand() { return *stage1_.lockedLand; }
+    const LockedLandTaps& LockedLand() const { return *stage1_.lockedLand; }
     // The requests of the building and dragon menus (upgrades, cash unlocks, research starts).
-    FieldMenuRequests& MenuRequests() { return *menuRequests_; }
-    const FieldMenuRequests& MenuRequests() const { return *menuRequests_; }
+    FieldMenuRequests& MenuRequests() { return *stage2_.menuRequests; }
+    const FieldMenuRequests& MenuRequests() const { return *stage2_.menuRequests; }
 
     // ---- Scene hooks -----------------------------------------------------------------------------
     void OnInit() override;     // entering
@@ -173,7 +173,7 @@ public:
                          bool flip, float scale) override;
 
     // ---- Balloons and menus ----------------------------------------------------------------------
-    FieldBalloons& Balloons() { return *balloons_; }
+    FieldBalloons& Balloons() { return *stage1_.balloons; }
     // The selected object's and dragon's menus close (many screens and replies close them); a
     // placement under way ends as its cancel ends it.
     void RefreshObjectBalloons() override;
@@ -187,7 +187,7 @@ public:
     // ---- Update steps ----------------------------------------------------------------------------
     bool IsIdleForScreenshot() const;
     // The tutorial's arrows on the field's dragons and objects.
-    FieldArrows& Arrows() { return arrows_; }
+    FieldArrows& Arrows() { return stage1_.arrows; }
 
     // ---- HUD: sub-panels, readouts, tooltips and marks --------------------------------------------
     FieldHud& Hud() { return *hud_; }
@@ -202,9 +202,9 @@ public:
 
     // ---- Side panels -----------------------------------------------------------------------------
     // The quest and help panels as the quest and help state changes.
-    FieldSidePanels& SidePanels() { return *sidePanels_; }
+    FieldSidePanels& SidePanels() { return *stage3_.sidePanels; }
     // Which profile pictures the field asks for and where they go.
-    FieldProfileImages& ProfileImages() { return *profileImages_; }
+    FieldProfileImages& ProfileImages() { return *stage3_.profileImages; }
 
     // ---- Touches -----------------------------------------------------------------------------------
     // The scene manager's touch hooks, handed to the touch input.
@@ -290,29 +290,29 @@ public:
     void RefreshFeedButton(int32_t dragonLevel) override;
 
     // ---- Widget events: the click dispatch and its button groups --------------------------------
-    FieldClickDispatch& Clicks() { return *clicks_; }
+    FieldClickDispatch& Clicks() { return *stage7_.clicks; }
     // The answers to the field's questions, which OnPopupResult hands on.
-    FieldPopupAnswers& PopupAnswers() { return *popupAnswers_; }
+    FieldPopupAnswers& PopupAnswers() { return *stage4_.popupAnswers; }
 
     // ---- Dragon menu and field effects -----------------------------------------------------------
-    FieldDragonMenu& DragonMenu() { return *dragonMenu_; }
-    FieldEffects& Effects() { return *effects_; }
+    FieldDragonMenu& DragonMenu() { return *stage2_.dragonMenu; }
+    FieldEffects& Effects() { return *stage1_.effects; }
 
     // ---- Quest strip, quest information and help panels -----------------------------------------
     // The quest strip of the own town.
-    FieldQuestStrip& QuestStrip() override { return *questStrip_; }
-    const FieldQuestStrip& QuestStrip() const { return *questStrip_; }
+    FieldQuestStrip& QuestStrip() override { return *stage1_.questStrip; }
+    const FieldQuestStrip& QuestStrip() const { return *stage1_.questStrip; }
     // The quest information group and the selected quest.
-    FieldQuestInfo& QuestInfo() override { return *questInfo_; }
-    const FieldQuestInfo& QuestInfo() const { return *questInfo_; }
+    FieldQuestInfo& QuestInfo() override { return *stage2_.questInfo; }
+    const FieldQuestInfo& QuestInfo() const { return *stage2_.questInfo; }
 
     // ---- Friend and visitor lists, profile pictures ---------------------------------------------
     // The friend list sub-panel: its friend tab, edit mode, removals and tabs.
-    FieldFriendList& FriendList() override { return *friendList_; }
-    const FieldFriendList& FriendList() const { return *friendList_; }
+    FieldFriendList& FriendList() override { return *stage2_.friendList; }
+    const FieldFriendList& FriendList() const { return *stage2_.friendList; }
     // The visitor tab of the friend list sub-panel.
-    FieldVisitorList& VisitorList() override { return *visitorList_; }
-    const FieldVisitorList& VisitorList() const { return *visitorList_; }
+    FieldVisitorList& VisitorList() override { return *stage1_.visitorList; }
+    const FieldVisitorList& VisitorList() const { return *stage1_.visitorList; }
     void OnImageLoaded(int64_t account, const std::string& image, int32_t tag) override;
 
     // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------
@@ -321,7 +321,7 @@ public:
     void ShowHudGroups();
     // The HUD's groups are children of the scene itself.
     UIPanel& HudParent() override { return *this; }
-    void UpdateEnergyReadout() override { countdowns_.UpdateEnergyReadout(); }
+    void UpdateEnergyReadout() override { stage1_.countdowns.UpdateEnergyReadout(); }
     // The "BackButton_FriendField" command: home from a friend's town.
     void ReturnHome() override;
     bool IsOwnTownOnShow() const override;
@@ -332,13 +332,6 @@ public:
     void RemoveObjectChild(int32_t objectNo, std::string_view child) override;
 
 private:
-    // What the scene hands each part it builds, one step a part (in SceneMainField.cpp), and the
-    // compile-time check that every part is declared after each member it is handed.
-    struct PartTargets;
-
-    // The scene's own calls and the parts the tap, touch and balloon parts all act on; made while the
-    // scene is built, after every member it names.
-    FieldWorldParts WorldParts();
     void PlaceFieldCamera();
     void ResetVisitState();
     void RefreshHudAndBalloons();
@@ -386,43 +379,96 @@ private:
     StartOfFieldFlags startFlags_;
     // The order waiting to be placed: the placement places it, and closing the balloons drops it.
     PendingPlacement placementOrder_;
-    // From here on, each part is handed only members declared above it, which are built before it:
-    // PartTargets::CheckBuildOrder fails to compile when a part is moved above one it is handed.
     FieldMarks marks_{*this};
     MedalPanel medal_{*this};
-    FieldCountdowns countdowns_;
-    FieldArrows arrows_{*this, objects_, dragonSprites_, selection_};
     std::unique_ptr<FieldBatchBook> batches_;
-    std::unique_ptr<FieldBalloons> balloons_;
-    std::unique_ptr<LockedLandTaps> lockedLand_;
-    // The side lists are placed in the HUD's slots, so they come after it.
-    ResearchListPanel researchList_;
-    EnemyListPanel enemyList_;
-    std::unique_ptr<FieldVisitorList> visitorList_;
-    std::unique_ptr<FieldFriendList> friendList_;
-    std::unique_ptr<FieldQuestStrip> questStrip_;
-    std::unique_ptr<FieldQuestInfo> questInfo_;
-    std::unique_ptr<FieldSidePanels> sidePanels_;
-    std::unique_ptr<FieldProfileImages> profileImages_;
-    // The quest moments and the event runner play onto the quest strip, the help panels and the
-    // balloons, so they come after them.
-    QuestMoments quests_;
-    FieldEventRunner eventRunner_;
-    // The placement closes the balloons and the help panels; the town edit confirms and ends the
-    // placement, so it comes after it.
-    FieldPlacement placement_;
-    std::unique_ptr<TownEditMode> townEdit_;
-    std::unique_ptr<FieldMenuRequests> menuRequests_;
-    std::unique_ptr<FieldPopupAnswers> popupAnswers_;
-    std::unique_ptr<FieldDragonMenu> dragonMenu_;
-    std::unique_ptr<FieldEffects> effects_;
-    // A tap acts through the balloons, the dragon menu, the effects and the side panels, and the
-    // touches end in a tap: both come after every part they are handed.
-    std::unique_ptr<FieldTapDispatch> taps_;
-    std::unique_ptr<FieldTouchInput> touch_;
-    // The button groups are handed most of the parts above (the popup answers, the effects and the
-    // tap dispatch among them), so the click dispatch comes last.
-    std::unique_ptr<FieldClickDispatch> clicks_;
+
+    // Everything above is made from the scene alone. A stage is handed these, with the scene's calls
+    // and its panel, never the scene itself, so it reaches no part but those of the stages it is
+    // handed.
+    struct Own {
+        FieldSceneCalls& scene;
+        Scene& panel;
+        FieldHud& hud;
+        RanchOnTileObjectManager& objects;
+        FieldDragonSprites& dragonSprites;
+        FieldSelection& selection;
+        FieldLandmarks& landmarks;
+        FieldEventQueue& eventQueue;
+        StartOfFieldFlags& startFlags;
+        PendingPlacement& placementOrder;
+        FieldBatchBook& batches;
+        FieldMarks& marks;
+        MedalPanel& medal;
+        // What the tap, touch and balloon parts and the button groups all act on.
+        FieldWorldParts World() const;
+    };
+    Own OwnMembers();
+
+    // Each part handed other members is made in a stage: a stage's Make is handed the scene's own
+    // members and the stages before it, and builds the stage's parts in one designated initialiser,
+    // where no part can name another of its own stage. A stage cannot name the type of a later one,
+    // and the members below are made, and unmade, in the stages' order (their initialisers list them
+    // in it), so a part is only ever handed a member already built, and it goes before what it holds.
+    struct Stage1 {
+        // Made from the scene's own members alone.
+        FieldCountdowns countdowns;
+        FieldArrows arrows;
+        std::unique_ptr<FieldBalloons> balloons;
+        std::unique_ptr<LockedLandTaps> lockedLand;
+        // The side lists are placed in the HUD's slots.
+        ResearchListPanel researchList;
+        EnemyListPanel enemyList;
+        std::unique_ptr<FieldVisitorList> visitorList;
+        std::unique_ptr<FieldQuestStrip> questStrip;
+        std::unique_ptr<FieldEffects> effects;
+        static Stage1 Make(const Own& own);
+    };
+    struct Stage2 {
+        std::unique_ptr<FieldFriendList> friendList;
+        std::unique_ptr<FieldQuestInfo> questInfo;
+        std::unique_ptr<FieldMenuRequests> menuRequests;
+        std::unique_ptr<FieldDragonMenu> dragonMenu;
+        static Stage2 Make(const Own& own, Stage1& s1);
+    };
+    struct Stage3 {
+        std::unique_ptr<FieldSidePanels> sidePanels;
+        std::unique_ptr<FieldProfileImages> profileImages;
+        static Stage3 Make(const Own& own, Stage1& s1, Stage2& s2);
+    };
+    struct Stage4 {
+        // The quest moments play onto the quest strip and the help panels; the placement closes the
+        // balloons and the help panels.
+        QuestMoments quests;
+        FieldPlacement placement;
+        std::unique_ptr<FieldPopupAnswers> popupAnswers;
+        static Stage4 Make(const Own& own, Stage1& s1, Stage2& s2, Stage3& s3);
+    };
+    struct Stage5 {
+        // The event runner plays the quest moments; the town edit confirms and ends the placement.
+        FieldEventRunner eventRunner;
+        std::unique_ptr<TownEditMode> townEdit;
+        static Stage5 Make(const Own& own, Stage1& s1, Stage4& s4);
+    };
+    struct Stage6 {
+        // A tap acts through the balloons, the dragon menu, the effects and the side panels.
+        std::unique_ptr<FieldTapDispatch> taps;
+        static Stage6 Make(const Own& own, Stage1& s1, Stage2& s2, Stage3& s3, Stage5& s5);
+    };
+    struct Stage7 {
+        // The touches end in a tap; the button groups are handed most of the parts above.
+        std::unique_ptr<FieldTouchInput> touch;
+        std::unique_ptr<FieldClickDispatch> clicks;
+        static Stage7 Make(const Own& own, Stage1& s1, Stage2& s2, Stage3& s3, Stage4& s4, Stage5& s5,
+                           Stage6& s6);
+    };
+    Stage1 stage1_;
+    Stage2 stage2_;
+    Stage3 stage3_;
+    Stage4 stage4_;
+    Stage5 stage5_;
+    Stage6 stage6_;
+    Stage7 stage7_;
 };
 
 // The town field as the scene manager holds it; null before the scene manager's start-up.

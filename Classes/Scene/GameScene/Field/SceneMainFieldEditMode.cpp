@@ -35,14 +35,14 @@ void SceneMainField::SetEditMode(int32_t mode) {
     if (mode == kFieldNormal) {
         EnterNormalMode(previous);
     } else if (mode == kFieldMoveOne) {
-        townEdit_->EnterMoveOneMode();
+        TownEdit().EnterMoveOneMode();
     } else if (mode == kFieldEditTown) {
-        townEdit_->EnterTownEditMode();
+        TownEdit().EnterTownEditMode();
     } else if (mode == kFieldScreenshot) {
         EnterScreenshotMode();
     }
     RefreshResourcePanel();
-    touch_->SetLastTouchTimeMs(-1);
+    TouchInput().SetLastTouchTimeMs(-1);
 }
 
 void SceneMainField::EnterNormalMode(int32_t previous) {

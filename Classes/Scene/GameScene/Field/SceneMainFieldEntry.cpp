@@ -86,7 +86,7 @@ void SceneMainField::OnInit() {
     AddEffectSprite("map_skyland", "skyland_00", 2010, 570, true, false, 1.0f);
     vesk::SoundManager::Get().PlayMusic("main_bgm_01");
     if (startFlags_.IntroPending()) PlayIntro();
-    touch_->SetLastTouchTimeMs(-1);
+    TouchInput().SetLastTouchTimeMs(-1);
     entryTimeMs_ = GetSteadyTimeMs();
     cameraResetPending_ = false;
 }
@@ -108,9 +108,9 @@ void SceneMainField::PlaceFieldCamera() {
 void SceneMainField::ResetVisitState() {
     selection_.Forget();
     landmarks_ = FieldLandmarks{};
-    questInfo_->SetOpenQuestId(-1);
-    touch_->ForgetPress();
-    friendList_->ForgetEditMode();
+    QuestInfo().SetOpenQuestId(-1);
+    TouchInput().ForgetPress();
+    FriendList().ForgetEditMode();
     batches_->ForgetOpenings();
     Hud().ForgetSubPanels();
 }
@@ -128,14 +128,14 @@ void SceneMainField::ShowHudGroups() {
 
 void SceneMainField::RefreshHudAndBalloons() {
     RefreshResourcePanel();
-    sidePanels_->RefreshHelpPanels();
+    SidePanels().RefreshHelpPanels();
     Balloons().RefreshLairBalloon();
     Balloons().CreateCollectionBalloon();
     Hud().AnimateCollectionPopup(1, false);
     Balloons().ParkTournamentDragonSprite();
     Balloons().RefreshTournamentBalloon();
     Hud().RefreshMuseumIndicator();
-    eventRunner_.Run();
+    EventRunner().Run();
 }
 
 // A new player's first look: a white cover fading out while the camera sweeps in from the side.
@@ -160,15 +160,15 @@ void SceneMainField::PlayIntro() {
 
 void SceneMainField::OnShow() {
     RequestFriendList(1);
-    profileImages_->LoadFriendProfileImages();
+    ProfileImages().LoadFriendProfileImages();
 }
 
 void SceneMainField::OnSuspend() { vesk::SoundManager::Get().StopMusic(); }
 
 void SceneMainField::OnResume() {
     vesk::SoundManager::Get().PlayMusic("main_bgm_01");
-    touch_->SetLastTouchTimeMs(-1);
-    profileImages_->LoadFriendProfileImages();
+    TouchInput().SetLastTouchTimeMs(-1);
+    ProfileImages().LoadFriendProfileImages();
 }
 
 void SceneMainField::OnHide() {
@@ -178,11 +178,11 @@ void SceneMainField::OnHide() {
     batches_->FlushOpenBatches();
     vesk::SoundManager::Get().StopMusic();
     SceneManager::Get().EndAllTouches();
-    friendList_->Drop();
-    visitorList_->Drop();
-    questStrip_->Drop();
-    researchList_.Drop();
-    enemyList_.Drop();
+    FriendList().Drop();
+    VisitorList().Drop();
+    QuestStrip().Drop();
+    ResearchList().Drop();
+    EnemyList().Drop();
     // Reward objects go with the field; drops filed meanwhile are made at its next draw.
     TownRewardManager::Get().Clear();
     // The effects themselves stay with the object manager until the release.

@@ -67,7 +67,7 @@ void SceneMainField::RemoveSoldObject(bool success, int32_t objectNo) {
     } else {
         CloseMenusAfterReply();
     }
-    balloons_->CloseDragonMenu();
+    Balloons().CloseDragonMenu();
     selection_.ForgetEditedObject();
     SelectObject(kNoObjectId);
 }
@@ -137,7 +137,7 @@ void SceneMainField::ApplyTileGroupUnlock(int32_t groupId, const PropertyTree& d
         // An object that cannot stand on its cells keeps its record without standing.
         PlaceBuildingRecord(placed, true);
     }
-    lockedLand_->CloseBalloon();
+    LockedLand().CloseBalloon();
     RefreshResourcePanel();
     // The townsfolk walk the opened land too.
     RemoveNPCs();
@@ -169,7 +169,7 @@ void SceneMainField::ReplaceUpgradedObject(bool success, const PropertyTree& row
             dragonSprites_.Forget(record->dragonNo);
         TownEditMode::DropSaleQuestion(record->number);
         record->Load(row);
-        townEdit_->KeepUnsentMove(*record);
+        TownEdit().KeepUnsentMove(*record);
         if (record->HasMasterTag("/research/")) ResearchTrailTable::Get().AddBuilding(record->number, 0);
         if (record->masterObjectId == FieldObjectData::kDragonMasterObjectId) {
             PlaceDragonRecord(*own, *record);
@@ -179,7 +179,7 @@ void SceneMainField::ReplaceUpgradedObject(bool success, const PropertyTree& row
                             false, 1.0f);
         }
         if (RanchOnTileObjectInstance* upgraded = objects_.FindObjectByRecordNo(record->number))
-            townEdit_->HoldInstead(replaced, *upgraded, heldAt, heldTurned);
+            TownEdit().HoldInstead(replaced, *upgraded, heldAt, heldTurned);
         selection_.SetUpgradingObjectId(kNoObjectId);
     }
     // The choice of the replaced instance is forgotten (its tint went with it); whatever else the

@@ -58,13 +58,13 @@ void UpdateScreenshotMode(SceneMainField& field) {
 void SceneMainField::OnUpdate() {
     batches_->FlushDueBatches(GetSteadyTimeMs());
     StartPendingPlacement(*this);
-    if (!IsVisiting()) countdowns_.UpdateEnergyReadout();
+    if (!IsVisiting()) Countdowns().UpdateEnergyReadout();
     // Deferred events wait while anything is stacked over the field.
-    if (SceneManager::Get().GetSceneNameFromTop(0) == kSceneName) eventRunner_.Run();
-    if (!IsVisiting() && selection_.DragonNo() != -1) countdowns_.UpdateResearchCountdown();
-    if (selection_.ObjectId() != kNoObjectId) countdowns_.UpdateObjectCountdown();
-    arrows_.UpdateDragonArrows();
-    arrows_.UpdateObjectArrows();
+    if (SceneManager::Get().GetSceneNameFromTop(0) == kSceneName) EventRunner().Run();
+    if (!IsVisiting() && selection_.DragonNo() != -1) Countdowns().UpdateResearchCountdown();
+    if (selection_.ObjectId() != kNoObjectId) Countdowns().UpdateObjectCountdown();
+    Arrows().UpdateDragonArrows();
+    Arrows().UpdateObjectArrows();
     objects_.UpdateObjects();
     Hud().ReopenCollectionPopup();
     Balloons().RefreshTournamentBalloon();
@@ -75,11 +75,11 @@ void SceneMainField::OnUpdate() {
 }
 
 bool SceneMainField::IsIdleForScreenshot() const {
-    const int64_t lastTouch = touch_->LastTouchTimeMs();
+    const int64_t lastTouch = TouchInput().LastTouchTimeMs();
     if (lastTouch == -1 || GetSteadyTimeMs() < lastTouch + kScreenshotIdleMs) return false;
     if (IsVisiting() || SceneManager::Get().StackSize() != 1 || selection_.Mode() != kFieldNormal)
         return false;
-    if (friendList_->IsEditMode() || hud_->IsSubPanelShown(EUGFriendList) ||
+    if (FriendList().IsEditMode() || hud_->IsSubPanelShown(EUGFriendList) ||
         hud_->IsSubPanelShown(EUGQuestInfo))
         return false;
     // A player reading a menu or panel the field opened (a dragon's, a building's, a locked land's
