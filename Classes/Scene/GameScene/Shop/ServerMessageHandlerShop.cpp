@@ -53,12 +53,14 @@ constexpr const char* kCompleteScene = "TreasureCompletePopup";
 constexpr StatusPopup kPlacePopups[] = {{-1, "ServerMessageHandlerShop.0000"},
                                         {-2, "ServerMessageHandlerShop.0001"},
                                         {-4, "ServerMessageHandlerShop.0002"}};
+// The town has no free dragon slot: the bought dragon is not placed, and the preview ends.
+constexpr int32_t kDragonSlotsFull = -9;
 // -2: the spot is not free for a dragon (the server judges it as the field does, so only a town out
 // of step meets it); the preview stays for another spot, as for a building.
 constexpr StatusPopup kDragonPopups[] = {{-1, "ServerMessageHandlerShop.0003"},
                                          {-2, "ServerMessageHandlerDragon.0000"},
                                          {-4, "ServerMessageHandlerShop.0004"},
-                                         {-9, "ServerMessageHandlerShop.0005"}};
+                                         {kDragonSlotsFull, "ServerMessageHandlerShop.0005"}};
 constexpr StatusPopup kUsePopups[] = {{-1, "ServerMessageHandlerShop.0016"},
                                       {-5, "ServerMessageHandlerShop.0017"},
                                       {-9, "ServerMessageHandlerShop.0018"}};
@@ -234,7 +236,7 @@ int HandleShopBuyNPlaceDragon(const ShopReplyViews& field, ServerMessageHandler&
     const int32_t status = reply.GetInt("S");
     if (status != 0) {
         if (!ShowPopupForStatus(kDragonPopups, status)) return status;
-        if (status == -9) field.placement().EndPlacement();
+        if (status == kDragonSlotsFull) field.placement().EndPlacement();
         return 0;
     }
     const PropertyTree* data = reply.GetObject("D");
