@@ -29,7 +29,6 @@
 #include "Scene/GameScene/Shop/TreasureBoxRewards.h"
 #include "Scene/GameScene/Shop/UseReplyContents.h"
 #include "State/AccountNotices.h"
-#include "State/AccountReset.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -331,9 +330,6 @@ void RegisterShopReplyHandlers(const ShopReplyViews& field) {
     RegisterReplyHandler(ShopBuyNUse, WithField(field, HandleShopBuyNUse));
     RegisterReplyHandler(ShopLimitList, HandleShopLimitList);
     RegisterEventReplyHandlers();
-    static bool hooked = false;
-    if (!hooked) AddAccountStateForgetter([] { SceneShopCatalog::Get().ForgetAccount(); });
-    hooked = true;
     TandrelManager::Get().refreshShopTopPanel = [] {
         if (SceneManager::Get().IsSceneShown(kShopScene)) SceneShopCatalog::Get().RefreshTopPanel();
     };
