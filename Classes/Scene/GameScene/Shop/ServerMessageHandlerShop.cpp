@@ -16,7 +16,6 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/StatusPopupTable.h"
 #include "Platform/Analytics.h"
-#include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldPlacementOrders.h"
 #include "Scene/GameScene/Field/FieldViews.h"
@@ -330,7 +329,4 @@ void RegisterShopReplyHandlers(const ShopReplyViews& field) {
     RegisterReplyHandler(ShopBuyNUse, WithField(field, HandleShopBuyNUse));
     RegisterReplyHandler(ShopLimitList, HandleShopLimitList);
     RegisterEventReplyHandlers();
-    TandrelManager::Get().refreshShopTopPanel = [] {
-        if (SceneManager::Get().IsSceneShown(kShopScene)) SceneShopCatalog::Get().RefreshTopPanel();
-    };
 }
