@@ -13,9 +13,6 @@ constexpr const char* kSource = "PushManager";
 void Schedule(int actionIndex, int bodyIndex, int64_t delaySeconds) {
     SetLocalNotification(GetText(kSource, bodyIndex), GetText(kSource, actionIndex), delaySeconds);
 }
-
-// Whole seconds from now to a game-clock moment in ms, truncated toward zero.
-int64_t SecondsUntil(int64_t endMs, int64_t nowMs) { return (endMs - nowMs) / 1000; }
 }  // namespace
 
 PushManager& PushManager::Get() {

@@ -13,7 +13,6 @@
 #include "Network/ScreenRoles.h"
 #include "Platform/Analytics.h"
 #include "Platform/TandrelManager.h"
-#include "State/AccountNotices.h"
 #include "State/GameStateManager.h"
 
 namespace {
@@ -55,6 +54,7 @@ void SettleOrder(const BillingReplyRules& rules, const std::string& orderId) {
 }
 
 // The status array belongs to the logged-in player's own town; without one it waits for the login.
+// Applied, it redraws every purse on screen, the field's and a shown shop's, with the credited cash.
 bool ApplySentStatus(const PropertyTree* data) {
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (!data || !own || !data->HasKey("T")) return false;
@@ -62,17 +62,10 @@ bool ApplySentStatus(const PropertyTree* data) {
     return true;
 }
 
-// The cash just credited shows at once on the field's HUD and on a shown shop's top panel.
-void RefreshHud() {
-    PostAccountNotice(AccountNotice::CashCredited);
-    if (const auto& refreshShop = TandrelManager::Get().refreshShopTopPanel) refreshShop();
-}
-
 void ApplySuccess(const BillingReplyRules& rules, const PropertyTree* data, const std::string& orderId) {
     Net::ShowBox(OkNotice(GetText(rules.successKey)));
     ApplySentStatus(data);
     SettleOrder(rules, orderId);
-    RefreshHud();
 }
 
 int HandleBillingReply(const BillingReplyRules& rules, PropertyTree& reply) {
@@ -89,7 +82,7 @@ int HandleBillingReply(const BillingReplyRules& rules, PropertyTree& reply) {
     }
     if (status == kStatusAlreadyDone || (status == kStatusNotFound && rules.notFoundDeletes)) {
         // Credited before, its reply lost: the status the server sends along holds that credit.
-        if (status == kStatusAlreadyDone && ApplySentStatus(data)) RefreshHud();
+        if (status == kStatusAlreadyDone) ApplySentStatus(data);
         if (!replyOrder.empty()) TandrelManager::Get().DeletePendingPurchase(replyOrder);
         return 0;
     }

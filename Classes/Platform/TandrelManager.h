@@ -120,8 +120,6 @@ public:
     std::string TakeAnsweredOrder(int32_t messageId, const std::string& replyOrderId);
     size_t QueuedPurchaseCount() const { return sendQueue_.size(); }
 
-    // Redraws the shop's top panel while the shop is shown (filled by the shop at start-up).
-    std::function<void()> refreshShopTopPanel;
     // Drops a share reward on the town field at a screen point; the town field fills it.
     std::function<void(int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x, int32_t y)>
         dropFieldReward;

@@ -13,7 +13,6 @@ enum class AccountNotice {
     TownResumed,           // a resume refreshed the own town
     Withdrawn,             // the account was given up
     LoggedOut,             // the player logged out
-    CashCredited,          // a purchase's cash was credited to the own town
     TownDragonAdded,       // a dragon came to the own town (hatched, bought, given)
     TownDragonRemoved,     // a dragon left the own town (sold)
     TownNameChanged,       // the own town's nickname changed (renamed on the platform)

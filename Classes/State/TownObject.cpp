@@ -57,8 +57,7 @@ void TownObject::ApplyStatusArray(const StatusArray& status) {
     gold = status[StatusArray::kGold];
     cash = status[StatusArray::kCash];
     energy = status[StatusArray::kEnergy];
-    const int32_t nextEnergySec = status[StatusArray::kNextEnergyTime];
-    nextEnergyTimeMs = nextEnergySec >= 1 ? static_cast<int64_t>(nextEnergySec) * 1000 : -1;
+    nextEnergyTimeMs = PositiveSecondsToMs(status[StatusArray::kNextEnergyTime]);
     GetCurrentEnergy();
     hearts = status[StatusArray::kHearts];
     ApplyPartsGrade(status);

@@ -32,13 +32,11 @@ int32_t CurrencyRewardRoom(int32_t currency, int32_t count, int64_t held, int32_
     static const DataManager kNoTables;
     const DataManager* store = GetDataManager();
     const std::optional<int64_t> cap = (store ? *store : kNoTables).CurrencyCap(currency, townLevel);
-    // More than a whole purse can hold is no reward a server books: a damaged reply, shown as nothing.
-    if (!cap || count > *cap) {
+    if (!cap) {
         LogPrintf("TownObject::ApplyRewardByKind -> %d of currency %d refused\n", count, currency);
         return 0;
     }
-    const int64_t room = *cap - std::max<int64_t>(held, 0);
-    const auto taken = static_cast<int32_t>(std::clamp<int64_t>(room, 0, count));
+    const int32_t taken = TownObject::CountWithinCap(count, held, *cap);
     if (taken < count) {
         LogPrintf("TownObject::ApplyRewardByKind -> %d of %d of currency %d past its cap\n", count - taken,
                   count, currency);
@@ -238,6 +236,11 @@ int64_t TownObject::ItemRewardRoom(int32_t kind, int32_t rewardId, int32_t count
     // A new entry starts at 1 whatever the cap; an entry grows up to its cap and no further.
     if (held < 1) return std::max<int64_t>(1, std::min<int64_t>(count, cap));
     return std::clamp<int64_t>(cap - held, 0, count);
+}
+
+int32_t TownObject::CountWithinCap(int64_t count, int64_t held, int64_t cap) {
+    if (count < 1 || count > cap) return 0;
+    return static_cast<int32_t>(std::clamp<int64_t>(cap - std::max<int64_t>(held, 0), 0, count));
 }
 
 int32_t TownObject::RewardCountToTake(int32_t kind, int32_t rewardId, int32_t count) const {

@@ -65,7 +65,7 @@ int64_t TownObject::HeldCurrency(int32_t currency) const {
 int32_t TownObject::GetSecondsToNextEnergy() {
     GetCurrentEnergy();
     if (nextEnergyTimeMs < 1) return -1;
-    return static_cast<int32_t>((nextEnergyTimeMs - GetServerTimeMs()) / 1000);
+    return static_cast<int32_t>(SecondsUntil(nextEnergyTimeMs, GetServerTimeMs()));
 }
 
 void TownObject::SetEnergy(int32_t value, bool allowOverMax) {

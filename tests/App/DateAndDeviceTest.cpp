@@ -163,6 +163,27 @@ TEST(Clocks, ASleepMovesTheGameAndSteadyClocksByItsLength) {
     SetServerTimeMs(GetTimeMs());
 }
 
+// Every countdown counts whole seconds left: a part of a second counts as none, and an end that has
+// come or passed leaves 0, never a negative count.
+TEST(Clocks, SecondsUntilCountsWholeSecondsLeftAndNeverBelowNone) {
+    constexpr int64_t kNowMs = int64_t{1700000000} * 1000 + 250;
+    const struct {
+        const char* label;
+        int64_t endMs;
+        int64_t seconds;
+    } cases[] = {
+        {"an end long past", kNowMs - int64_t{3600} * 1000, 0},
+        {"an end a part of a second past", kNowMs - 1, 0},
+        {"an end exactly now", kNowMs, 0},
+        {"a part of a second left", kNowMs + 999, 0},
+        {"exactly one second left", kNowMs + 1000, 1},
+        {"a second and a part left", kNowMs + 1999, 1},
+        {"a large end", kNowMs + int64_t{INT32_MAX} * 1000 + 999, INT32_MAX},
+        {"a far end", INT64_MAX, (INT64_MAX - kNowMs) / 1000},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SecondsUntil(c.endMs, kNowMs), c.seconds) << c.label;
+}
+
 // The build's date, the floor of every server time the game takes, is a day the system's clock has
 // passed and lies after the installed data's earliest date.
 TEST(Clocks, TheBuildsDateIsADayTheWorldHasPassed) {

@@ -1,24 +1,27 @@
-// A reply's status array redraws the field's purse itself, once: the handlers that carry one add no
-// redraw of their own on top of it, and a reply applies its array once. Each row dispatches one
-// reply with the field on show and counts the purse's redraws, whether through the status array or
-// through the field's readouts the reply's handler is handed; the purse then reads the array's
+// A reply's status array redraws the purses itself, once: the handlers that carry one add no redraw
+// of their own on top of it, and a reply applies its array once. Each row dispatches one reply with
+// the field on show and counts every redraw of the field's purse (each writing of its cash figure,
+// by whatever path) and of the shop's (its one redraw hook); the purse then reads the array's
 // figures.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "App/PropertyTree.h"
 #include "App/StringUtil.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/ProtocolId.h"
 #include "Network/ServerMessageHandler.h"
+#include "Platform/ServerMessageHandlerBilling.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldFeatureLinks.h"
-#include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/FieldTownScreenCalls.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
@@ -28,27 +31,23 @@
 #include "State/TownScreenCalls.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
+#include "UI/UIStatic.h"
 
 namespace {
 
-int fieldReadoutRedraws = 0;
+int fieldPurseRedraws = 0;
+int shopPurseRedraws = 0;
 int statusRedraws = 0;
 
-// The field's readouts as a handler is handed them, counting each redraw of the purse they make.
-class CountingReadouts : public FieldReadouts {
+// The field purse's cash figure, counting each time it is written.
+class CountingFigure : public UIStatic {
 public:
-    virtual ~CountingReadouts() = default;
-    void RefreshResourcePanel() override {
-        ++fieldReadoutRedraws;
-        SceneMainField::Get().RefreshResourcePanel();
+    using UIStatic::UIStatic;
+    void SetText(std::string_view text) override {
+        ++fieldPurseRedraws;
+        UIStatic::SetText(text);
     }
-    void UpdateCollectionNewMark() override { SceneMainField::Get().UpdateCollectionNewMark(); }
 };
-
-FieldReadouts& CountedReadouts() {
-    static CountingReadouts readouts;
-    return readouts;
-}
 
 // The field's own calls, counting the redraws a status array asks for.
 class CountingScreenCalls : public FieldTownScreenCalls {
@@ -65,15 +64,33 @@ protected:
     void SetUp() override {
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
-        AllFieldViews links = FieldFeatureLinks::Links();
-        links.readouts = CountedReadouts;
+        const AllFieldViews links = FieldFeatureLinks::Links();
         RegisterInventoryReplyHandlers(links);
         RegisterShopReplyHandlers(links);
         RegisterMuseumReplyHandlers();
         RegisterFieldReplyHandlers(FieldFeatureLinks::Finder());
+        RegisterBillingReplyHandlers();
         kept_ = TownScreenCalls::Install(std::make_unique<CountingScreenCalls>(FieldFeatureLinks::Finder()));
+        std::function<void()>& redrawShopPurse = FeatureScreenHandoffs::Get().shop.redrawPurse;
+        keptShopPurse_ = redrawShopPurse;
+        redrawShopPurse = [this] {
+            ++shopPurseRedraws;
+            keptShopPurse_();
+        };
+        UIElement* figure = CashFigure();
+        ASSERT_NE(figure, nullptr);
+        figureHolder_ = figure->GetParent();
+        ASSERT_NE(figureHolder_, nullptr);
+        keptFigure_ = figureHolder_->RemoveChild("cash_count");
+        ASSERT_NE(keptFigure_, nullptr);
+        figureHolder_->AddChild(std::make_unique<CountingFigure>("cash_count"));
     }
     void TearDown() override {
+        if (keptFigure_) {
+            figureHolder_->RemoveChild("cash_count");
+            figureHolder_->AddChild(std::move(keptFigure_));
+        }
+        if (keptShopPurse_) FeatureScreenHandoffs::Get().shop.redrawPurse = keptShopPurse_;
         TownScreenCalls::Install(std::move(kept_));
         RewardItemList::Get().Clear();
         SceneMuseumReward::Get().ClearRewards();
@@ -87,19 +104,24 @@ protected:
                std::to_string(town.gold) + "," + std::to_string(cash) + "," + std::to_string(town.energy) +
                "," + std::to_string(town.hearts) + ",-1," + std::to_string(town.partsGrade) + ",0]";
     }
-    std::string PurseCash() {
+    UIElement* CashFigure() {
         const UIPanel* bar = Field().Hud().GetSubPanel(EUGTaskbar);
         const UIElement* panel = bar != nullptr ? bar->GetChild("ResourcePanel_MainField") : nullptr;
-        const UIElement* figure =
-            panel != nullptr ? SceneManager::FindChildByName(panel, "cash_count", true) : nullptr;
+        return panel != nullptr ? SceneManager::FindChildByName(panel, "cash_count", true) : nullptr;
+    }
+    std::string PurseCash() {
+        const UIElement* figure = CashFigure();
         return figure != nullptr ? figure->GetText() : "(none)";
     }
 
 private:
     std::unique_ptr<TownScreenCalls> kept_;
+    std::function<void()> keptShopPurse_;
+    UIPanel* figureHolder_ = nullptr;
+    std::unique_ptr<UIElement> keptFigure_;
 };
 
-TEST_F(OneRedrawPerStatus, EachReplyWithAStatusArrayRedrawsTheFieldsPurseOnce) {
+TEST_F(OneRedrawPerStatus, EachReplyWithAStatusArrayRedrawsTheFieldsAndTheShopsPurseOnce) {
     const std::string gold = R"({"OBJECT_KIND":5,"OBJECT_ID":0,"CNT":100})";
     const std::string goldReward = R"({"OBJECT_KIND":5,"REF_ID":0,"CNT":100})";
     const struct {
@@ -121,6 +143,7 @@ TEST_F(OneRedrawPerStatus, EachReplyWithAStatusArrayRedrawsTheFieldsPurseOnce) {
         {"a museum chapter's reward", ProtocolId::MuseumRewardChapter,
          R"(,"REWARD_OBJECT_KINDS":[)" + goldReward + "]"},
         {"a harvest of the whole field", ProtocolId::FieldHarvestBatch, R"(,"HARVEST":{})"},
+        {"a purchase of rubies", ProtocolId::BillingOrder, ""},
     };
     ASSERT_TRUE(Field().IsShown());
     int32_t cash = OwnTown().cash;
@@ -130,12 +153,14 @@ TEST_F(OneRedrawPerStatus, EachReplyWithAStatusArrayRedrawsTheFieldsPurseOnce) {
         const std::string json = R"({"S":0,"D":{)" + Status(cash) + row.rest + "}}";
         PropertyTree reply;
         ASSERT_TRUE(reply.Parse(json)) << json;
-        fieldReadoutRedraws = 0;
+        fieldPurseRedraws = 0;
+        shopPurseRedraws = 0;
         statusRedraws = 0;
         ServerMessageHandler::Get().DispatchResponse(row.messageId, reply, json);
         SceneManager::Get().ProcessCommands();
         EXPECT_EQ(statusRedraws, 1) << "the status array is applied once";
-        EXPECT_EQ(fieldReadoutRedraws, 0) << "no second redraw after the status array's";
+        EXPECT_EQ(fieldPurseRedraws, 1) << "the field's purse is redrawn once";
+        EXPECT_EQ(shopPurseRedraws, 1) << "the shop's purse is redrawn once";
         EXPECT_EQ(OwnTown().cash, cash);
         EXPECT_EQ(PurseCash(), FormatNumberWithCommas(cash, kNumberPlain)) << "the purse reads the array";
         RewardItemList::Get().Clear();

@@ -17,11 +17,11 @@
 #include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
 #include "Platform/ServerMessageHandlerBilling.h"
-#include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
@@ -587,11 +587,12 @@ TEST_F(ShopReplies, TheServerPricesGoldSlotsByItsTableAndKeepsGrantsUnderTheCaps
     EXPECT_EQ(OwnTown().cash, 35);
 }
 
-TEST_F(ShopReplies, ABillingSuccessRedrawsTheShopsTopPanel) {
-    ASSERT_TRUE(TandrelManager::Get().refreshShopTopPanel) << "the shop fills the billing hook";
+TEST_F(ShopReplies, ABillingSuccessRedrawsTheShopsPurseOnce) {
     RegisterBillingReplyHandlers();
+    std::function<void()>& redrawPurse = FeatureScreenHandoffs::Get().shop.redrawPurse;
+    const std::function<void()> kept = redrawPurse;
     int redrawn = 0;
-    TandrelManager::Get().refreshShopTopPanel = [&redrawn] { ++redrawn; };
+    redrawPurse = [&redrawn] { ++redrawn; };
     const ReplyHandler* order = ReplyDispatchTable::Get().Find(ProtocolId::BillingOrder);
     ASSERT_NE(order, nullptr);
     PropertyTree reply;
@@ -602,7 +603,7 @@ TEST_F(ShopReplies, ABillingSuccessRedrawsTheShopsTopPanel) {
     ASSERT_TRUE(reply.Parse(R"({"S":-3})"));
     (*order)(ServerMessageHandler::Get(), reply);
     EXPECT_EQ(redrawn, 1) << "a refused order changes no amount";
-    TandrelManager::Get().refreshShopTopPanel = nullptr;
+    redrawPurse = kept;
 }
 
 }  // namespace

@@ -293,6 +293,32 @@ TEST_F(RewardsTest, ACurrencyRewardIsHeldToThePurse) {
     EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"reward;5;0;-20;-1"})) << "spending still shows";
 }
 
+// One rule holds a currency count to its purse's cap, for a reward as for a tap's yield: the part
+// that fits beside what the purse holds, none at the cap, and nothing of a count larger than the
+// whole cap (a damaged reply's).
+TEST(PurseCap, ACountIsTakenUpToTheRoomAndRefusedPastTheWholeCap) {
+    // Each row: what is asked, what the purse holds, and what it takes under a cap of 1,000.
+    const struct {
+        const char* label;
+        int64_t count;
+        int64_t held;
+        int32_t taken;
+    } cases[] = {
+        {"a count below the room", 100, 800, 100},
+        {"a count equal to the room", 200, 800, 200},
+        {"a count above the room", 300, 800, 200},
+        {"a count above the whole cap", 1001, 0, 0},
+        {"the whole cap into an empty purse", 1000, 0, 1000},
+        {"a purse at its cap, room 0", 1, 1000, 0},
+        {"a purse past its cap", 1, 1050, 0},
+        {"a purse holding less than nothing", 1000, -5, 1000},
+        {"a count of 0", 0, 0, 0},
+        {"a negative count", -20, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TownObject::CountWithinCap(c.count, c.held, 1000), c.taken) << c.label;
+}
+
 // A reward is shown with the count the town took: 100 or 9999 packs were shown while the bag kept
 // 99, 2147483647 town XP was shown and taken, and 0 gold floated as "+0". What an offer names
 // (RewardCountToTake) is what the reward then takes, and asking changes nothing.

@@ -278,8 +278,9 @@ TEST(RewardShownScenario, ABattlesTreasureNearTheRubyCapIsShown) {
 // A player at the gold and ruby caps, with as many fire balls as the bag keeps, wins a fight the
 // server plays and harvests the ready mine: the treasure's rubies, the prize ball and the mine's
 // gold are not shown, the store keeps the purse and the bag at their caps, and the next start shows
-// the town as the store has it. The store kept 100,001 rubies, 10 balls and 1,000,000,240 gold,
-// the mine floated "+241", and the next start showed a town at level 0 with an empty purse.
+// the town as the store has it; there a stone path sold in town edit floats none of its gold. The
+// store kept 100,001 rubies, 10 balls and 1,000,000,240 gold, the mine floated "+241", the next
+// start showed a town at level 0 with an empty purse, and the sale floated "+1".
 TEST(RewardShownScenario, AFightWonAtTheCapsIsShownAndStoredAsTaken) {
     const StoreDataFolder kept;
     ScenarioDriver::Options options;
@@ -332,12 +333,31 @@ TEST(RewardShownScenario, AFightWonAtTheCapsIsShownAndStoredAsTaken) {
         ASSERT_TRUE(BackOnTheField(game));
     }
     ScenarioDriver next(options);
-    ASSERT_TRUE(ReachFieldReadyForTouches(next));
+    ASSERT_TRUE(ReachTownEdit(next));
     const TownObject& town = *GameStateManager::Get().GetMyTown();
     EXPECT_EQ(town.level, 5) << "the town the store keeps";
     EXPECT_EQ(town.gold, kMaxGold);
     EXPECT_EQ(town.cash, kMaxCash);
     EXPECT_EQ(balls(town), 9);
+
+    constexpr int32_t kStonePath = 9;  // sold for 1 gold
+    const RanchOnTileObjectInstance* path = GetSceneMainField()->Objects().FindObjectByRecordNo(kStonePath);
+    ASSERT_NE(path, nullptr);
+    UIPoint at;
+    ASSERT_TRUE(TapPointOn(*path, at));
+    ASSERT_TRUE(next.TapAt(at.x, at.y));
+    ASSERT_TRUE(next.WaitUntil([&] { return path->HasChildElement(SceneMainField::kEditPanelName); }, 10));
+    ASSERT_TRUE(TapEditPanelButton(next, *path, "SellButton_EditScene", 1));
+    // A path is sold without a question.
+    ASSERT_TRUE(next.WaitUntil([&] { return town.GetFieldObjectData(kStonePath) == nullptr; }, 300));
+    EXPECT_EQ(CountRequests(next, "shop/sell"), 1);
+    ASSERT_TRUE(next.StepFrames(2));
+    for (const TownRewardManager::Drop& drop : TownRewardManager::Get().Drops())
+        EXPECT_FALSE(drop.kind == OBJECT_KIND_CURRENCY && drop.id == CURRENCY_GOLD) << "gold past the cap";
+    for (const auto& [name, object] : TownRewardManager::Get().Objects())
+        EXPECT_FALSE(object->Kind() == RewardItemList::kCurrency && object->Id() == CURRENCY_GOLD)
+            << "gold past the cap";
+    EXPECT_EQ(town.gold, kMaxGold);
 }
 
 }  // namespace reward_shown_scenario

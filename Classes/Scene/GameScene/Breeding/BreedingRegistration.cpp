@@ -1,5 +1,6 @@
 #include "Scene/GameScene/Breeding/BreedingRegistration.h"
 
+#include "Scene/GameScene/Breeding/BreedingAccountHooks.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Breeding/ServerMessageHandlerHatchery.h"
@@ -29,6 +30,7 @@ void RegisterBreedingHandoffs() {
 }  // namespace
 
 void RegisterBreedingFeature(FeatureParts parts, const BreedingFeatureViews& field) {
+    if (parts.accountHooks) RegisterBreedingAccountHooks();
     RegisterBreedingHandoffs();
     if (!parts.screens) return;
     SceneMatingRequest::Register();

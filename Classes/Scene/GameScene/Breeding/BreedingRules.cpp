@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
@@ -18,8 +19,8 @@ constexpr int kPartnerBarTexts = 26;
 }  // namespace
 
 int32_t SecondsLeft(int64_t endMs, int64_t nowMs) {
-    const int64_t seconds = (endMs - nowMs) / 1000;
-    return static_cast<int32_t>(std::clamp<int64_t>(seconds, 0, std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::min<int64_t>(SecondsUntil(endMs, nowMs), std::numeric_limits<int32_t>::max()));
 }
 
 int32_t CashForWait(int32_t seconds, int32_t weightSeconds) {

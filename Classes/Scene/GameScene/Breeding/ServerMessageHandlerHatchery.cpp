@@ -20,7 +20,6 @@
 #include "Scene/GameScene/Field/FieldReadouts.h"
 #include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/FieldCore/FieldHelpPanels.h"
-#include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -149,8 +148,4 @@ void RegisterHatcheryReplyHandlers(const HatcheryReplyViews& field) {
     RegisterReplyHandler(LairDrop, WithField(field, HandleLairDrop));
     RegisterReplyHandler(LairUnlock, HandleLairUnlock);
     RegisterReplyHandler(LairUpgrade, HandleLairUpgrade);
-    // The hatchery's pages belong to the account.
-    static bool hooked = false;
-    if (!hooked) AddAccountStateForgetter([] { SceneMatingResult::Get().Reset(); });
-    hooked = true;
 }

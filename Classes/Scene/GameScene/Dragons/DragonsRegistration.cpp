@@ -1,6 +1,7 @@
 #include "Scene/GameScene/Dragons/DragonsRegistration.h"
 
 #include "Scene/GameScene/Dragons/DragonScenes.h"
+#include "Scene/GameScene/Dragons/DragonsAccountHooks.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerDragon.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
@@ -22,6 +23,7 @@ void RegisterDragonsHandoffs() {
 }  // namespace
 
 void RegisterDragonsFeature(FeatureParts parts, const DragonsFeatureViews& field) {
+    if (parts.accountHooks) RegisterDragonsAccountHooks();
     RegisterDragonsHandoffs();
     if (!parts.screens) return;
     RegisterDragonScenes(field);

@@ -11,15 +11,12 @@
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
-#include "Scene/GameScene/Dragons/DragonRename.h"
-#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldPlacementOrders.h"
 #include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
 #include "State/AccountNotices.h"
-#include "State/AccountReset.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -131,13 +128,4 @@ int HandleLairPlace(const LairReplyViews& field, ServerMessageHandler&, Property
 void RegisterLairReplyHandlers(const LairReplyViews& field) {
     using namespace ProtocolId;
     RegisterReplyHandler(LairPlace, WithField(field, HandleLairPlace));
-    // A name waiting for the server's answer belongs to the account.
-    static bool hooked = false;
-    if (!hooked) {
-        AddAccountStateForgetter([] {
-            SceneDragonNewName::Get().Reset();
-            TakeDragonRename();
-        });
-    }
-    hooked = true;
 }

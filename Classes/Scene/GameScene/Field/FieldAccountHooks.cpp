@@ -56,7 +56,6 @@ void ObserveAccountNotices() {
         if (SceneMainField* field = ShownField()) field->ProfileImages().LoadFriendProfileImages();
     });
     ObserveAccountNotice(AccountNotice::TownResumed, [](const std::string&) { RefreshShownFieldHud(); });
-    ObserveAccountNotice(AccountNotice::CashCredited, [](const std::string&) { RefreshShownFieldHud(); });
     // The HUD's town plate shows the new name at once (a hidden field writes it when next built).
     ObserveAccountNotice(AccountNotice::TownNameChanged, [](const std::string&) {
         if (SceneMainField* field = GetSceneMainField()) field->Hud().RefreshTownName();

@@ -99,7 +99,8 @@ void FieldCountdowns::UpdateResearchCountdown() {
     UIElement* info = Child(balloon, "Research_Info_Panel");
     UIElement* unlock = Child(balloon, "Research_Unlock_Panel");
     UIElement* finished = Child(balloon, "ResearchFinishPanel_DragonPanel");
-    const int64_t remaining = dragon->researchEndMs - GetServerTimeMs();
+    const int64_t now = GetServerTimeMs();
+    const int64_t remaining = dragon->researchEndMs - now;
     if (remaining <= 0) {
         ShowIfPresent(Child(balloon, "MissionPanel_DragonPanel"), false);
         ShowIfPresent(Child(balloon, "ResearchPanel_DragonPanel"), false);
@@ -117,7 +118,7 @@ void FieldCountdowns::UpdateResearchCountdown() {
     ShowIfPresent(info, true);
     ShowIfPresent(unlock, true);
     ShowIfPresent(finished, false);
-    const int64_t seconds = remaining / kMsPerSecond;
+    const int64_t seconds = SecondsUntil(dragon->researchEndMs, now);
     PutWidgetText(Child(info, "txt_time"),
                   FormatText("%02d:%02d:%02d", ClampToCount(remaining / kMsPerHour),
                              ClampToCount(seconds % 3600 / 60), ClampToCount(seconds % 60)));
@@ -161,7 +162,9 @@ void FieldCountdowns::UpdateHarvestBalloon(const FieldObjectData& record, const 
         ShowIfPresent(Child(holder, "icon_gold"), !cash);
     }
     const int64_t cooldownMs = static_cast<int64_t>(harvest ? harvest->cooltime : 0) * kMsPerSecond;
-    const int64_t remaining = record.lastHarvestMs + cooldownMs - GetServerTimeMs();
+    const int64_t endMs = record.lastHarvestMs + cooldownMs;
+    const int64_t now = GetServerTimeMs();
+    const int64_t remaining = endMs - now;
     if (cash) {
         PutNumber(Child(&balloon, "harvest_gold"), maxCash);
     } else {
@@ -185,7 +188,7 @@ void FieldCountdowns::UpdateHarvestBalloon(const FieldObjectData& record, const 
     }
     ShowIfPresent(unlock, true);
     ShowIfPresent(button, false);
-    const int64_t seconds = remaining / kMsPerSecond;
+    const int64_t seconds = SecondsUntil(endMs, now);
     PutWidgetText(timeText, TimeText(seconds, "SceneMainField.0006", "SceneMainField.0007"));
     const bool payable = !record.HasMasterTag("/harvest_unlock_disable/");
     for (const char* part : {"icon_cash", "txt_amount", "unlock_text"})

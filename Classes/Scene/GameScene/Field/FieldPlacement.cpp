@@ -113,61 +113,61 @@ bool ShopOrderContinues(const ShopMasterRecord* shop, int32_t classId) {
 }  // namespace
 
 void FieldPlacement::SetPendingPlacement(const PendingPlacement& order) {
-    order_.kind = order.kind;
-    order_.shopId = order.shopId;
-    order_.masterObjectId = order.masterObjectId;
-    order_.extraValue = order.extraValue;
-    order_.width = order.width;
-    order_.height = order.height;
-    order_.dragonNo = order.dragonNo;
-    order_.lairNo = order.lairNo;
-    order_.name = order.name;
+    field_.order.kind = order.kind;
+    field_.order.shopId = order.shopId;
+    field_.order.masterObjectId = order.masterObjectId;
+    field_.order.extraValue = order.extraValue;
+    field_.order.width = order.width;
+    field_.order.height = order.height;
+    field_.order.dragonNo = order.dragonNo;
+    field_.order.lairNo = order.lairNo;
+    field_.order.name = order.name;
     const bool dragonOrder = order.kind == PendingPlacement::kHatchedDragon ||
                              order.kind == PendingPlacement::kBoughtDragon ||
                              order.kind == PendingPlacement::kFromDragonList;
     if (dragonOrder) {
-        order_.race = order.race;
-        order_.costumeParts = order.costumeParts;
-        order_.hatchling = order.hatchling;
+        field_.order.race = order.race;
+        field_.order.costumeParts = order.costumeParts;
+        field_.order.hatchling = order.hatchling;
     }
-    order_.flipped = 0;
+    field_.order.flipped = 0;
 }
 
 void FieldPlacement::PlacePendingObject(GridCell start, int32_t direction) {
     const GridCell origin = start.x == -1 ? ScreenCentreCell() : start;
-    const GridSize footprint =
-        order_.flipped != 0 ? GridSize{order_.height, order_.width} : GridSize{order_.width, order_.height};
+    const GridSize footprint = field_.order.flipped != 0 ? GridSize{field_.order.height, field_.order.width}
+                                                         : GridSize{field_.order.width, field_.order.height};
     const std::optional<GridCell> spot = FindFreeSpot(
         origin, direction, field_.objects.GetGridSize(),
         [&](GridCell cell) { return field_.objects.CanPlaceFootprint(cell, footprint, true, true); });
     if (!spot) {
         field_.scene.SelectObject(kNoObjectId);
-        order_.kind = PendingPlacement::kNothing;
+        field_.order.kind = PendingPlacement::kNothing;
         field_.scene.SetEditMode(kFieldNormal);
         SceneManager::Get().ShowBox(OkNotice(::GetText("SceneMainField", 108)));
         return;
     }
-    order_.targetX = spot->x;
-    order_.targetY = spot->y;
+    field_.order.targetX = spot->x;
+    field_.order.targetY = spot->y;
     const bool dragon =
-        order_.lairNo != -1 || order_.masterObjectId == FieldObjectData::kDragonMasterObjectId;
+        field_.order.lairNo != -1 || field_.order.masterObjectId == FieldObjectData::kDragonMasterObjectId;
     RanchOnTileObjectInstance* preview = nullptr;
     if (dragon) {
         // A dragon that hatched in a lair is always a hatchling.
-        const bool hatchling = order_.lairNo != -1 || order_.hatchling != 0;
-        preview = AddDragonPreview(field_.objects, order_, *spot, hatchling);
+        const bool hatchling = field_.order.lairNo != -1 || field_.order.hatchling != 0;
+        preview = AddDragonPreview(field_.objects, field_.order, *spot, hatchling);
     } else {
         preview = field_.objects.GetObjectById(
-            field_.objects.AddObject(order_.masterObjectId, *spot, false, true, true));
+            field_.objects.AddObject(field_.order.masterObjectId, *spot, false, true, true));
     }
     // A class that cannot be made: the order stays, and the next step tries again.
     if (preview == nullptr) return;
-    order_.previewObjectId = preview->id;
+    field_.order.previewObjectId = preview->id;
     const GridSize taken = preview->GetFootprint();
-    order_.width = taken.width;
-    order_.height = taken.height;
+    field_.order.width = taken.width;
+    field_.order.height = taken.height;
     if (!dragon) {
-        if (preview->mainImage) preview->mainImage->SetFlipX(order_.flipped != 0);
+        if (preview->mainImage) preview->mainImage->SetFlipX(field_.order.flipped != 0);
         preview->UpdateImageFromCell();
         if (preview->IsPlacementType3()) ConnectFloorPreview(preview, *spot);
     }
@@ -179,18 +179,18 @@ void FieldPlacement::EnterMoveMode(uint32_t previewId) {
     // would take that object for the one being placed. Closing a menu ends an earlier move, which
     // would take the order and remove its preview, so it runs with no preview id it could remove
     // (a stale id may by now name a committed building) and the order is put back afterwards.
-    PendingPlacement order = order_;
-    order_.previewObjectId = kNoObjectId;
+    PendingPlacement order = field_.order;
+    field_.order.previewObjectId = kNoObjectId;
     field_.balloons.RefreshObjectBalloons();
     field_.balloons.CloseDragonMenu();
-    order_ = std::move(order);
+    field_.order = std::move(order);
     // The preview is selected first, so the switch hangs the edit panel on it.
     field_.scene.SelectObject(previewId);
     field_.scene.SetEditMode(kFieldMoveOne);
 }
 
 void FieldPlacement::ConnectFloorPreview(RanchOnTileObjectInstance* preview, GridCell cell) {
-    const int32_t classId = order_.masterObjectId;
+    const int32_t classId = field_.order.masterObjectId;
     field_.balloons.ApplyFloorImage(preview, classId, cell, nullptr);
     for (const FloorNeighbour& neighbour : FloorNeighbours(classId, cell)) {
         if (RanchOnTileObjectInstance* piece = field_.objects.FindObjectByRecordNo(neighbour.recordNo))
@@ -213,37 +213,39 @@ void FieldPlacement::ContinuePlacement(const RanchOnTileObjectInstance& placed) 
 }
 
 int32_t FieldPlacement::ConfirmPendingPlacement() {
-    RanchOnTileObjectInstance* preview = field_.objects.GetObjectById(order_.previewObjectId);
+    RanchOnTileObjectInstance* preview = field_.objects.GetObjectById(field_.order.previewObjectId);
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (field_.selection.Mode() != kFieldMoveOne || preview == nullptr || own == nullptr) return 0;
     const GridCell at = preview->cell;
-    const int32_t direction = order_.flipped;
-    switch (order_.kind) {
+    const int32_t direction = field_.order.flipped;
+    switch (field_.order.kind) {
         case PendingPlacement::kBoughtBuilding: {
-            const ShopMasterRecord* shop = FindMasterRow(&DataManager::shopItems, order_.shopId);
+            const ShopMasterRecord* shop = FindMasterRow(&DataManager::shopItems, field_.order.shopId);
             const int64_t owned = shop ? FieldMenuRequests::OwnAmountOf(shop->currency_type) : -1;
             if (owned < 0) return 0;
-            if (owned < GameStateManager::Get().GetShopItemPrice(order_.shopId)) {
+            if (owned < GameStateManager::Get().GetShopItemPrice(field_.order.shopId)) {
                 FieldMenuRequests::ShowCurrencyShortPopup(shop->currency_type, 36);
                 return 0;
             }
             if (!field_.objects.CanPlaceObject(preview->id, at, direction != 0, true)) return 0;
-            return WithLoading(RequestShopBuyNPlace(order_.shopId, at.x, at.y, direction));
+            return WithLoading(RequestShopBuyNPlace(field_.order.shopId, at.x, at.y, direction));
         }
         case PendingPlacement::kHatchedDragon:
-            return WithLoading(RequestLairPlace(order_.lairNo, order_.name, at.x, at.y, direction));
+            return WithLoading(
+                RequestLairPlace(field_.order.lairNo, field_.order.name, at.x, at.y, direction));
         case PendingPlacement::kBoughtDragon:
-            return WithLoading(RequestShopBuyNPlaceDragon(order_.shopId, at.x, at.y, direction, order_.name));
+            return WithLoading(
+                RequestShopBuyNPlaceDragon(field_.order.shopId, at.x, at.y, direction, field_.order.name));
         case PendingPlacement::kFromInventory:
-            if (!HoldsItem(*own, order_.masterObjectId)) {
+            if (!HoldsItem(*own, field_.order.masterObjectId)) {
                 EndPlacement();
                 SceneManager::Get().ShowBox(OkNotice(::GetText("SceneMainField", 44)));
                 return 0;
             }
-            return WithLoading(RequestInvenPlace(order_.masterObjectId, at.x, at.y, direction));
+            return WithLoading(RequestInvenPlace(field_.order.masterObjectId, at.x, at.y, direction));
         case PendingPlacement::kFromDragonList:
             if (own->GetDragonCount() < own->maxDragon) {
-                return WithLoading(RequestDragonGetDragonInven(order_.dragonNo, at.x, at.y, direction));
+                return WithLoading(RequestDragonGetDragonInven(field_.order.dragonNo, at.x, at.y, direction));
             }
             EndPlacement();
             SceneManager::Get().ShowBox({.message = ::GetText("SceneMainField", 45),
@@ -265,7 +267,7 @@ void FieldPlacement::EndPlacement() {
 }
 
 RanchOnTileObjectInstance* FieldPlacement::BindPreview(FieldObjectData& record, int32_t dragonNo) {
-    RanchOnTileObjectInstance* preview = field_.objects.GetObjectById(order_.previewObjectId);
+    RanchOnTileObjectInstance* preview = field_.objects.GetObjectById(field_.order.previewObjectId);
     if (preview == nullptr) return nullptr;
     preview->record = &record;
     if (auto* dragon = dynamic_cast<DragonSprite*>(preview)) {
@@ -277,7 +279,7 @@ RanchOnTileObjectInstance* FieldPlacement::BindPreview(FieldObjectData& record, 
     if (preview->HasChildElement(field_widgets::kEditPanelName))
         preview->RemoveChildElement(field_widgets::kEditPanelName);
     // Ending the order must not take the object that now stands for the record.
-    order_.previewObjectId = kNoObjectId;
+    field_.order.previewObjectId = kNoObjectId;
     return preview;
 }
 
@@ -298,12 +300,12 @@ void FieldPlacement::CommitPlacedDragon(FieldObjectData* record, bool success, i
 void FieldPlacement::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     FieldObjectData* record = shown ? shown->GetFieldObjectData(recordNo) : nullptr;
-    const ShopMasterRecord* shop = FindMasterRow(&DataManager::shopItems, order_.shopId);
+    const ShopMasterRecord* shop = FindMasterRow(&DataManager::shopItems, field_.order.shopId);
     RanchOnTileObjectInstance* placed = record ? BindPreview(*record, dragonNo) : nullptr;
     const bool dragon = dynamic_cast<DragonSprite*>(placed) != nullptr ||
-                        order_.masterObjectId == FieldObjectData::kDragonMasterObjectId;
+                        field_.order.masterObjectId == FieldObjectData::kDragonMasterObjectId;
     if (placed != nullptr) {
-        const bool building = !dragon && order_.kind == PendingPlacement::kBoughtBuilding &&
+        const bool building = !dragon && field_.order.kind == PendingPlacement::kBoughtBuilding &&
                               shop != nullptr && shop->category == ShopMasterRecord::kBuildingCategory;
         vesk::SoundManager::Get().PlaySound(building ? "Sound_UI_028" : "Sound_UI_028_1", false);
         if (building) {
@@ -317,10 +319,10 @@ void FieldPlacement::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {
     field_.scene.RefreshResourcePanel();
     const TownObject* own = GameStateManager::Get().GetMyTown();
     bool again = placed != nullptr && !dragon;
-    if (order_.kind == PendingPlacement::kFromInventory)
-        again = again && own != nullptr && HoldsItem(*own, order_.masterObjectId);
-    else if (order_.kind == PendingPlacement::kBoughtBuilding)
-        again = again && ShopOrderContinues(shop, order_.masterObjectId);
+    if (field_.order.kind == PendingPlacement::kFromInventory)
+        again = again && own != nullptr && HoldsItem(*own, field_.order.masterObjectId);
+    else if (field_.order.kind == PendingPlacement::kBoughtBuilding)
+        again = again && ShopOrderContinues(shop, field_.order.masterObjectId);
     else
         again = false;
     if (!again) {

@@ -34,10 +34,10 @@ public:
         FieldSidePanels& sidePanels;
     };
 
-    explicit FieldPlacement(const Targets& targets) : field_(targets), order_(targets.order) {}
+    explicit FieldPlacement(const Targets& targets) : field_(targets) {}
 
     // The order waiting to be placed, or the move of an object (kind -1: none).
-    const PendingPlacement& Order() const override { return order_; }
+    const PendingPlacement& Order() const override { return field_.order; }
     void SetPendingPlacement(const PendingPlacement& order) override;
     // Start (-1, y): the cell under the middle of the screen. Direction: the side tried first.
     void PlacePendingObject(GridCell start, int32_t direction);
@@ -46,11 +46,11 @@ public:
     // A floor piece's preview and its same-class neighbours get their connected images.
     void ConnectFloorPreview(RanchOnTileObjectInstance* preview, GridCell cell);
     // The preview turned (or not) as the player left it.
-    void SetFlipped(bool flipped) { order_.flipped = flipped ? 1 : 0; }
+    void SetFlipped(bool flipped) { field_.order.flipped = flipped ? 1 : 0; }
     // The order is given up (its preview, if any, is the caller's to remove).
-    void DropOrder() { order_.Drop(); }
+    void DropOrder() { field_.order.Drop(); }
     // Nothing to place any more, and no preview (start-up state).
-    void Clear() { order_ = {}; }
+    void Clear() { field_.order = {}; }
 
     // "ConfirmButton_EditScene" while placing: the order kind's request; non-zero when queued.
     int32_t ConfirmPendingPlacement();
@@ -69,5 +69,4 @@ private:
     void ContinuePlacement(const RanchOnTileObjectInstance& placed);
 
     Targets field_;
-    PendingPlacement& order_;
 };

@@ -96,7 +96,7 @@ void FieldTapDispatch::PayCurrency(TownObject& own, int32_t objectNo, int32_t cu
     const DataManager* data = GetDataManager();
     const std::optional<int64_t> cap = data ? data->CurrencyCap(currency, own.level) : std::nullopt;
     if (cap && value > 0) {
-        value = static_cast<int32_t>(std::clamp<int64_t>(*cap - own.HeldCurrency(currency), 0, value));
+        value = TownObject::CountWithinCap(value, own.HeldCurrency(currency), *cap);
         if (value == 0) return;
     }
     switch (currency) {

@@ -60,13 +60,19 @@ constexpr StatusPopup kEditPopups[] = {{-4, "ServerMessageHandlerField.0008"},
 constexpr StatusPopup kFlushPopups[] = {{-4, "ServerMessageHandlerField.0010"},
                                         {-7, "ServerMessageHandlerField.0011"}};
 
-void DropSaleProceeds(const FieldFinder& find, const FieldObjectData& record) {
+// The proceeds float as the part of them the purse had room for: the server books a sale within the
+// purse's cap, so a purse at its cap gains nothing and floats nothing. The room is judged against
+// the purse the reply found, which the status array applied before keeps.
+void DropSaleProceeds(const FieldFinder& find, const TownObject& own, const FieldObjectData& record) {
     const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, record.masterObjectId);
     if (row == nullptr ||
         (row->sell_currency_type != CURRENCY_GOLD && row->sell_currency_type != CURRENCY_CASH))
         return;
+    const int32_t proceeds =
+        own.RewardCountToTake(OBJECT_KIND_CURRENCY, row->sell_currency_type, row->sell_currency_amount);
+    if (proceeds < 1) return;
     TownRewardManager::Get().AddRewardForObject(record.number, RewardItemList::kCurrency,
-                                                row->sell_currency_type, row->sell_currency_amount, 1);
+                                                row->sell_currency_type, proceeds, 1);
     // The drop is made now, while the sold object still stands where it rises from.
     if (SceneMainField* field = find.held())
         TownRewardManager::Get().UpdateTownRewardObject(*field, field->Hud());
@@ -87,7 +93,7 @@ Sale ApplySale(const FieldFinder& find, const PropertyTree& data) {
     if (sale.dragon) {
         own->SetMasterDragon(data.GetInt("NEW_MASTER_DRAGON_NO"));
     } else {
-        DropSaleProceeds(find, *record);
+        DropSaleProceeds(find, *own, *record);
     }
     find.field().TownEdit().ForgetMove(sale.objectNo);
     return sale;

@@ -12,7 +12,6 @@
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
-#include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
@@ -56,11 +55,6 @@ SceneMessageWall& SceneMessageWall::Get() { return KeptScene<SceneMessageWall>::
 void SceneMessageWall::Register(const MessageWallViews& field) {
     field_.Keep(field);
     KeptScene<SceneMessageWall>::Register(kName);
-    static const bool forgetterAdded = [] {
-        AddAccountStateForgetter([] { SceneMessageWall::Get().ClearEntries(); });
-        return true;
-    }();
-    (void)forgetterAdded;
 }
 
 SceneMessageWall::SceneMessageWall() : Scene(kName) { KeptScene<SceneMessageWall>::Keep(this); }

@@ -5,7 +5,6 @@
 #include "App/PropertyTree.h"
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
-#include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
@@ -27,14 +26,7 @@ const char* PictureOf(int32_t accountNo) {
 
 SceneMoneyTreeBoard& SceneMoneyTreeBoard::Get() { return KeptScene<SceneMoneyTreeBoard>::Get(); }
 
-void SceneMoneyTreeBoard::Register() {
-    KeptScene<SceneMoneyTreeBoard>::Register(kName);
-    static const bool forgetterAdded = [] {
-        AddAccountStateForgetter([] { SceneMoneyTreeBoard::Get().ForgetRows(); });
-        return true;
-    }();
-    (void)forgetterAdded;
-}
+void SceneMoneyTreeBoard::Register() { KeptScene<SceneMoneyTreeBoard>::Register(kName); }
 
 SceneMoneyTreeBoard::SceneMoneyTreeBoard() : Scene(kName) { KeptScene<SceneMoneyTreeBoard>::Keep(this); }
 

@@ -194,7 +194,7 @@ void ScenePartsTransfer::RefreshTimeInfo(UIElement* panel, const DragonData* dra
         countdown = CountdownText(left, ::GetText("ScenePartsTransfer", 30));
     } else if (dragon != nullptr && dragon->researchId != -1) {
         title = ::GetText("ScenePartsTransfer", 31);
-        const int64_t left = (dragon->researchEndMs - GetServerTimeMs()) / 1000;
+        const int64_t left = SecondsUntil(dragon->researchEndMs, GetServerTimeMs());
         countdown = CountdownText(left, ::GetText("ScenePartsTransfer", 32));
     } else {
         panel->Hide();

@@ -1,3 +1,4 @@
 #pragma once
-// The quests' share of the login reply: the first dialogue is the prologue's when it comes first.
+// The quests' share of an account: the first dialogue is the prologue's when the login reply says it
+// comes first; the quest list's page and the dialogue are forgotten with the account.
 void RegisterQuestAccountHooks();

@@ -22,8 +22,6 @@
 #include "Scene/GameScene/FieldCore/QuestInfoView.h"
 #include "Scene/GameScene/FieldCore/QuestStripView.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
-#include "Scene/GameScene/Quest/SceneQuestList.h"
-#include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
@@ -108,13 +106,4 @@ int HandleQuestUnlock(const QuestReplyViews& field, ServerMessageHandler& /*hand
 void RegisterQuestReplyHandlers(const QuestReplyViews& field) {
     RegisterReplyHandler(ProtocolId::QuestReward, WithField(field, HandleQuestReward));
     RegisterReplyHandler(ProtocolId::QuestUnlock, WithField(field, HandleQuestUnlock));
-    // The page on show and the dialogue's quest are the player's: the next player starts afresh.
-    static bool hooked = false;
-    if (!hooked) {
-        AddAccountStateForgetter([] {
-            SceneQuestList::Get().Reset();
-            SceneNPCTalk::Get().ForgetAccount();
-        });
-    }
-    hooked = true;
 }

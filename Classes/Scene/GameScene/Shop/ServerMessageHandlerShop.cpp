@@ -16,7 +16,6 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/StatusPopupTable.h"
 #include "Platform/Analytics.h"
-#include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/FieldPlacementOrders.h"
 #include "Scene/GameScene/Field/FieldViews.h"
@@ -29,7 +28,6 @@
 #include "Scene/GameScene/Shop/TreasureBoxRewards.h"
 #include "Scene/GameScene/Shop/UseReplyContents.h"
 #include "State/AccountNotices.h"
-#include "State/AccountReset.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -53,12 +51,14 @@ constexpr const char* kCompleteScene = "TreasureCompletePopup";
 constexpr StatusPopup kPlacePopups[] = {{-1, "ServerMessageHandlerShop.0000"},
                                         {-2, "ServerMessageHandlerShop.0001"},
                                         {-4, "ServerMessageHandlerShop.0002"}};
+// The town has no free dragon slot: the bought dragon is not placed, and the preview ends.
+constexpr int32_t kDragonSlotsFull = -9;
 // -2: the spot is not free for a dragon (the server judges it as the field does, so only a town out
 // of step meets it); the preview stays for another spot, as for a building.
 constexpr StatusPopup kDragonPopups[] = {{-1, "ServerMessageHandlerShop.0003"},
                                          {-2, "ServerMessageHandlerDragon.0000"},
                                          {-4, "ServerMessageHandlerShop.0004"},
-                                         {-9, "ServerMessageHandlerShop.0005"}};
+                                         {kDragonSlotsFull, "ServerMessageHandlerShop.0005"}};
 constexpr StatusPopup kUsePopups[] = {{-1, "ServerMessageHandlerShop.0016"},
                                       {-5, "ServerMessageHandlerShop.0017"},
                                       {-9, "ServerMessageHandlerShop.0018"}};
@@ -234,7 +234,7 @@ int HandleShopBuyNPlaceDragon(const ShopReplyViews& field, ServerMessageHandler&
     const int32_t status = reply.GetInt("S");
     if (status != 0) {
         if (!ShowPopupForStatus(kDragonPopups, status)) return status;
-        if (status == -9) field.placement().EndPlacement();
+        if (status == kDragonSlotsFull) field.placement().EndPlacement();
         return 0;
     }
     const PropertyTree* data = reply.GetObject("D");
@@ -329,10 +329,4 @@ void RegisterShopReplyHandlers(const ShopReplyViews& field) {
     RegisterReplyHandler(ShopBuyNUse, WithField(field, HandleShopBuyNUse));
     RegisterReplyHandler(ShopLimitList, HandleShopLimitList);
     RegisterEventReplyHandlers();
-    static bool hooked = false;
-    if (!hooked) AddAccountStateForgetter([] { SceneShopCatalog::Get().ForgetAccount(); });
-    hooked = true;
-    TandrelManager::Get().refreshShopTopPanel = [] {
-        if (SceneManager::Get().IsSceneShown(kShopScene)) SceneShopCatalog::Get().RefreshTopPanel();
-    };
 }

@@ -10,7 +10,9 @@
 #include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
+#include "State/AccountReset.h"
 #include "State/LoginReplyTable.h"
 
 namespace {
@@ -97,4 +99,6 @@ void RegisterShopAccountHooks(const ShopHookViews& field) {
         LoadLoginEvents(field.startFlags(), login.data);
     });
     SetScreenOfRole(ScreenRole::SpotDiscount, SceneSpotDiscount::kName);
+    // The limited purchases counted belong to the account.
+    AddAccountStateForgetter([] { SceneShopCatalog::Get().ForgetAccount(); });
 }

@@ -1,7 +1,8 @@
 #pragma once
 #include "Scene/GameScene/Field/FieldViews.h"
 // The shop's share of the login reply: the daily-bonus calendar and the discount offer of
-// "D"."EVENTS", and the field's marks that open them.
+// "D"."EVENTS", and the field's marks that open them; the limited purchases the shop counted are
+// forgotten with the account.
 // The hooks last the whole run and look the field up on each call.
 class PropertyTree;
 class StartOfFieldFlags;

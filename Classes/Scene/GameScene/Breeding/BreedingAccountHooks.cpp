@@ -1,0 +1,8 @@
+#include "Scene/GameScene/Breeding/BreedingAccountHooks.h"
+
+#include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "State/AccountReset.h"
+
+void RegisterBreedingAccountHooks() {
+    AddAccountStateForgetter([] { SceneMatingResult::Get().Reset(); });
+}
