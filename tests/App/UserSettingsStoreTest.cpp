@@ -146,7 +146,9 @@ TEST_F(UserSettings, ADamagedFileIsKeptAsideBesideEarlierCopiesOnAFullDisk) {
         EXPECT_EQ(GetUserSetting("c"), "3");
         EXPECT_EQ(SetUserSetting("z", "9"), !c.full);
         EXPECT_EQ(ReadWholeFile(c.keptAt), damaged) << "the damaged file, kept aside";
-        if (c.earlier) EXPECT_EQ(ReadWholeFile(aside), "EARLIER SALVAGE COPY");
+        if (c.earlier) {
+            EXPECT_EQ(ReadWholeFile(aside), "EARLIER SALVAGE COPY");
+        }
         EXPECT_EQ(FileText(4), c.full ? damaged : "a:1|c:3|z:9|");
         disk.Free();
     }

@@ -92,7 +92,9 @@ TEST_F(MissionBattleResultTest, BoxesOfNoSizeArePlacedInEveryRow) {
         EXPECT_GT(SceneMissionBattleResult::BoxScale(960, c.count, c.box.width), 0.0f);
         for (int32_t i = 0; i < c.count; ++i) {
             const UIPoint place = SceneMissionBattleResult::BoxPlace(i, c.count, c.box, {960, 640});
-            if (c.box.width <= 0) EXPECT_EQ(place.y, 3 * 640 / 4 - c.box.height) << "standing on the floor";
+            if (c.box.width <= 0) {
+                EXPECT_EQ(place.y, 3 * 640 / 4 - c.box.height) << "standing on the floor";
+            }
             EXPECT_LT(place.y, 640) << i;
         }
     }

@@ -305,7 +305,9 @@ TEST_F(FontTest, TextsWithoutWidthAreFittedAtOnceAndCut) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
         EXPECT_TRUE(fitted.starts_with("hello")) << fitted.substr(0, 40);
         EXPECT_EQ(fitted.ends_with(ellipsis), c.cut);
-        if (!c.cut) EXPECT_EQ(fitted, text);
+        if (!c.cut) {
+            EXPECT_EQ(fitted, text);
+        }
         EXPECT_LE(fitted.size(), SystemFontText::kMaxTextBytes);
         EXPECT_TRUE(IsValidUtf8(fitted));
         const auto layout = SystemFontText::GetText(fitted, kSize);

@@ -213,7 +213,9 @@ TEST(FileKeychain, ADamagedFileOnAFullDiskStaysAtItsName) {
         disk.Free();
         EXPECT_EQ(FileKeychain(path, service).Read("LoginId"), "A");
         EXPECT_EQ(ReadWholeFile(path + kAsideSuffix + (c.earlierAside ? ".2" : "")), repeated);
-        if (c.earlierAside) EXPECT_EQ(ReadWholeFile(path + kAsideSuffix), "EARLIER");
+        if (c.earlierAside) {
+            EXPECT_EQ(ReadWholeFile(path + kAsideSuffix), "EARLIER");
+        }
         EXPECT_EQ(ReadWholeFile(path).find("\"B\""), std::string::npos) << "rewritten with the items alone";
     }
 }

@@ -171,7 +171,9 @@ TEST(ServerBounds, ThePlayersServerKeepsNoRequestLog) {
     for (int i = 0; i < kRequests; ++i) EXPECT_FALSE(ExchangeAt(server.HttpBase(), query).empty()) << i;
     EXPECT_EQ(LoginStatus(server.HttpBase()), 0);
     const ProcessFigures after = FiguresOf(server.pid);
-    if (kMeasuresMemory) EXPECT_LT(after.rssKiB - before.rssKiB, 24 * 1024) << before.rssKiB << " KiB before";
+    if (kMeasuresMemory) {
+        EXPECT_LT(after.rssKiB - before.rssKiB, 24 * 1024) << before.rssKiB << " KiB before";
+    }
 }
 
 // The tests' server keeps its log within its bounds, the oldest entries going first, and only
@@ -288,7 +290,9 @@ TEST(ServerBounds, OpenConnectionsAreBoundedAndAPlayerIsAnsweredMeanwhile) {
         EXPECT_LT(Clock::now() - asked, std::chrono::seconds(3)) << c.what;
         const ProcessFigures held = FiguresOf(server.pid);
         EXPECT_LE(held.threads, kConnections + kOtherThreads) << c.what;
-        if (kMeasuresMemory) EXPECT_LT(held.rssKiB - before.rssKiB, 32 * 1024) << c.what;
+        if (kMeasuresMemory) {
+            EXPECT_LT(held.rssKiB - before.rssKiB, 32 * 1024) << c.what;
+        }
     }
 }
 

@@ -144,7 +144,9 @@ TEST(ServerGrantCaps, EveryRewardPathLeavesAPurseOrABagAtItsCap) {
         const std::unique_ptr<PropertyTree> before = LogIn(sample.session, kSampleMember);
         ASSERT_NE(before, nullptr);
         StoreSession visitor{sample.server};
-        if (row.visitor) ASSERT_NE(LogIn(visitor, kVisitorMember), nullptr);
+        if (row.visitor) {
+            ASSERT_NE(LogIn(visitor, kVisitorMember), nullptr);
+        }
         if (row.draws != nullptr) sample.server.PlanDraws(row.draws);
         for (size_t i = 0; i < row.requests.size(); ++i) {
             const Request& request = row.requests[i];
@@ -161,8 +163,12 @@ TEST(ServerGrantCaps, EveryRewardPathLeavesAPurseOrABagAtItsCap) {
             for (const auto& [slot, value] : changes)
                 EXPECT_EQ(StatusSlots(*after)[slot], expected[slot]) << "slot " << slot;
         }
-        if (row.bag.kind != 0) EXPECT_EQ(BagCount(*after, row.bag.kind, row.bag.id), row.bag.count);
-        if (row.status != 0) EXPECT_EQ(StatusSlots(*after), StatusSlots(*before)) << "nothing taken";
+        if (row.bag.kind != 0) {
+            EXPECT_EQ(BagCount(*after, row.bag.kind, row.bag.id), row.bag.count);
+        }
+        if (row.status != 0) {
+            EXPECT_EQ(StatusSlots(*after), StatusSlots(*before)) << "nothing taken";
+        }
         ExpectReadable(*after);
     }
 }

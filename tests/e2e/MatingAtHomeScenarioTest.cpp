@@ -133,7 +133,9 @@ TEST_P(MatingAtHomeScenario, ThePairsStateIsShownBeforeATapAndPricedAsTheServerP
     ScenarioDriver game;
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
-    if (pair.prepare) ASSERT_TRUE(pair.prepare(game));
+    if (pair.prepare) {
+        ASSERT_TRUE(pair.prepare(game));
+    }
     ASSERT_TRUE(MatchServerClock(game));
     ASSERT_TRUE(OpenPartnerMenu(game, pair.partner));
     SceneMainField& field = *GetSceneMainField();
@@ -210,6 +212,8 @@ TEST_P(MatingAtHomeScenario, ThePairsStateIsShownBeforeATapAndPricedAsTheServerP
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOwnTownPair, MatingAtHomeScenario, ::testing::ValuesIn(kPairs),
-                         [](const ::testing::TestParamInfo<HomePair>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<HomePair>& pairInfo) {
+                             return pairInfo.param.name;
+                         });
 
 }  // namespace mating_at_home
