@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "App/PropertyTree.h"
+#include "HoldingCaps.h"
 #include "Network/ByteCodecs.h"
 #include "Platform/LinuxPaymentStore.h"
 #include "TestServer/ForeignLock.h"
@@ -40,6 +41,8 @@ namespace fs = std::filesystem;
 
 constexpr int kFixtureCash = 50;  // the sample's cash before any credit
 constexpr int kRubyPack = 60;     // what town.ruby.60 credits
+// The campaign's distinct orders all fit under the cap.
+constexpr size_t kOrdersWithinCap = (server::HoldingCaps::kMostCash - kFixtureCash) / kRubyPack;
 constexpr int kStatusAlreadyCredited = -12;
 constexpr int kFriend = 20002;  // the account of the sample's friend 米娅
 
@@ -437,12 +440,15 @@ TEST(ServerPromises, AKillCampaignWhoseLostRepliesAreSentAgainCreditsEveryOrderO
     int next = 0;
     // One order: a lost reply's order is sent again, taken out of the lost ones while it is under
     // way; now and then an order credited before (perhaps before a kill) is sent once more.
+    // New orders stop short of the purse's cap: past it a credit taken twice would not show in the
+    // rubies. A slow machine sends more orders within the campaign's kills.
     const auto pick = [&] {
         std::lock_guard lock(mutex);
+        const bool full = sent.size() >= kOrdersWithinCap;
         std::string order = "CAMPAIGN-" + std::to_string(next);
-        if (!unanswered.empty() && next % 3 == 0)
+        if (!unanswered.empty() && (next % 3 == 0 || full))
             order = unanswered.extract(unanswered.begin()).value();
-        else if (!acceptedInOrder.empty() && next % 5 == 1)
+        else if (!acceptedInOrder.empty() && (next % 5 == 1 || full))
             order = acceptedInOrder[next % acceptedInOrder.size()];
         ++next;
         sent.insert(order);
