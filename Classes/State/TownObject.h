@@ -111,9 +111,8 @@ public:
     // The count ApplyRewardByKind would take now, without taking it (an offer's count).
     int32_t RewardCountToTake(int32_t kind, int32_t rewardId, int32_t count) const;
     // How much of a currency count a purse holding `held` takes under its cap, as the server books
-    // it: a count larger than the whole cap is no count a server books (a damaged reply) and is
-    // refused; any other is taken up to the room beside what the purse holds, none at the cap (a
-    // purse holding less than nothing has the whole cap for room). A count below 1 takes nothing.
+    // it: up to the room beside what the purse holds, none at the cap (a purse holding less than
+    // nothing has the whole cap for room). A count below 1 takes nothing.
     static int32_t CountWithinCap(int64_t count, int64_t held, int64_t cap);
     // Every reward a reply, a calendar, a package, a collection or a field object announces comes
     // through here: it is applied to the town first, and `show` (a popup's list, a float on the

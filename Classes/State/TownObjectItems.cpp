@@ -32,7 +32,7 @@ int32_t CurrencyRewardRoom(int32_t currency, int32_t count, int64_t held, int32_
     static const DataManager kNoTables;
     const DataManager* store = GetDataManager();
     const std::optional<int64_t> cap = (store ? *store : kNoTables).CurrencyCap(currency, townLevel);
-    if (!cap) {
+    if (!cap || count > *cap) {
         LogPrintf("TownObject::ApplyRewardByKind -> %d of currency %d refused\n", count, currency);
         return 0;
     }
@@ -239,7 +239,7 @@ int64_t TownObject::ItemRewardRoom(int32_t kind, int32_t rewardId, int32_t count
 }
 
 int32_t TownObject::CountWithinCap(int64_t count, int64_t held, int64_t cap) {
-    if (count < 1 || count > cap) return 0;
+    if (count < 1) return 0;
     return static_cast<int32_t>(std::clamp<int64_t>(cap - std::max<int64_t>(held, 0), 0, count));
 }
 

@@ -293,10 +293,10 @@ TEST_F(RewardsTest, ACurrencyRewardIsHeldToThePurse) {
     EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"reward;5;0;-20;-1"})) << "spending still shows";
 }
 
-// One rule holds a currency count to its purse's cap, for a reward as for a tap's yield: the part
-// that fits beside what the purse holds, none at the cap, and nothing of a count larger than the
-// whole cap (a damaged reply's).
-TEST(PurseCap, ACountIsTakenUpToTheRoomAndRefusedPastTheWholeCap) {
+// One rule holds a currency count to its purse's cap, for a reward as for a tap's yield, as the
+// server books it: the part that fits beside what the purse holds, and none at the cap. (A reward
+// larger than a whole purse is refused before, as a damaged reply.)
+TEST(PurseCap, ACountIsTakenUpToTheRoomBesideWhatThePurseHolds) {
     // Each row: what is asked, what the purse holds, and what it takes under a cap of 1,000.
     const struct {
         const char* label;
@@ -307,7 +307,7 @@ TEST(PurseCap, ACountIsTakenUpToTheRoomAndRefusedPastTheWholeCap) {
         {"a count below the room", 100, 800, 100},
         {"a count equal to the room", 200, 800, 200},
         {"a count above the room", 300, 800, 200},
-        {"a count above the whole cap", 1001, 0, 0},
+        {"a count above the whole cap", 1001, 0, 1000},
         {"the whole cap into an empty purse", 1000, 0, 1000},
         {"a purse at its cap, room 0", 1, 1000, 0},
         {"a purse past its cap", 1, 1050, 0},
