@@ -161,6 +161,15 @@ void AnimationEvent::Begin(Drawable& target) {
     if (kind_ == AnimationKind::Untouchable) target.SetTouchable(false);
 }
 
+bool AnimationEvent::SwingSpan(UIPoint now, UIPoint& low, UIPoint& high) const {
+    if (kind_ != AnimationKind::PingPong || finished_) return false;
+    const UIPoint base = begun_ ? basePosition_ : now;
+    const UIPoint end{base.x + a_.x, base.y + a_.y};
+    low = {std::min(base.x, end.x), std::min(base.y, end.y)};
+    high = {std::max(base.x, end.x), std::max(base.y, end.y)};
+    return true;
+}
+
 void AnimationEvent::Advance(Drawable& target, int64_t nowMs) {
     if (finished_) return;
     if (!started_) {

@@ -50,6 +50,9 @@ public:
 
     AnimationKind Kind() const { return kind_; }
     bool IsFinished() const { return finished_; }
+    // A swing (PingPong) not yet finished: the lowest and the highest positions it takes its
+    // drawable to, from where it began (from `now`, the drawable's position, before it begins).
+    bool SwingSpan(UIPoint now, UIPoint& low, UIPoint& high) const;
 
     // Applies the state at that time of the steady clock; the first call sets the start.
     void Advance(Drawable& target, int64_t nowMs);

@@ -70,6 +70,20 @@ void Drawable::FinishAnimations() {
     DropFinishedAnimations();
 }
 
+Drawable::Reach Drawable::SwingReach() const {
+    Reach reach;
+    for (const auto& event : animations_) {
+        UIPoint low;
+        UIPoint high;
+        if (!event->SwingSpan(position_, low, high)) continue;
+        reach.left = std::max(reach.left, position_.x - low.x);
+        reach.up = std::max(reach.up, position_.y - low.y);
+        reach.right = std::max(reach.right, high.x - position_.x);
+        reach.down = std::max(reach.down, high.y - position_.y);
+    }
+    return reach;
+}
+
 void Drawable::DropFinishedAnimations() {
     std::erase_if(animations_, [](const std::unique_ptr<AnimationEvent>& e) { return e->IsFinished(); });
     if (animations_.empty()) OnAnimationsFinished();

@@ -87,6 +87,12 @@ public:
     void UpdateAnimations();
     // Jumps every event to its end state at once.
     void FinishAnimations();
+    // How far the swings running now (PingPong) take the drawable from where it stands, on each
+    // side; all 0 without one. Its box widened by them holds it at every point of its swing.
+    struct Reach {
+        int32_t left = 0, up = 0, right = 0, down = 0;
+    };
+    Reach SwingReach() const;
 
 protected:
     // Called once whenever the last running animation event has ended.

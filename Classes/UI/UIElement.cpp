@@ -105,18 +105,26 @@ bool UIElement::ShowsAt(UIPoint point) const {
                        [&](const UIElement* child) { return child->ShowsAt(local); });
 }
 
-UIRect UIElement::ShownBounds() const {
+UIRect UIElement::ShownBounds() const { return Bounds(false); }
+
+UIRect UIElement::ReachBounds() const { return Bounds(true); }
+
+UIRect UIElement::Bounds(bool overSwings) const {
     if (!IsRender()) return {};
     UIRect bounds = UIRect{}.JoinedWith(GetRect());
     std::vector<UIElement*> children;
     GetChildren(children);
     const UIPoint origin = GetChildOrigin();
     for (const UIElement* child : children) {
-        const UIRect part = child->ShownBounds();
+        const UIRect part = child->Bounds(overSwings);
         bounds = bounds.JoinedWith({part.x + GetPosition().x + origin.x, part.y + GetPosition().y + origin.y,
                                     part.width, part.height});
     }
-    return bounds;
+    if (!overSwings || bounds.IsEmpty()) return bounds;
+    // The children swing with it.
+    const Reach reach = SwingReach();
+    return {bounds.x - reach.left, bounds.y - reach.up, bounds.width + reach.left + reach.right,
+            bounds.height + reach.up + reach.down};
 }
 
 const std::string& UIElement::GetText() const {

@@ -61,6 +61,9 @@ public:
     // The box around every shown part of the widget and its children, in the parent's space; empty
     // (0 x 0) when nothing of it shows.
     UIRect ShownBounds() const;
+    // The same box over every place the swings running now (its own and its children's) take
+    // what shows: it stays put while a balloon bobs.
+    UIRect ReachBounds() const;
 
     // Text widgets show these; other widgets ignore them.
     virtual void SetText(std::string_view /*text*/) {}
@@ -105,6 +108,8 @@ protected:
     void OnBecameVisible() override { MarkShownNow(); }
 
 private:
+    UIRect Bounds(bool overSwings) const;
+
     std::string name_;
     std::string tag_;
     std::string sound_;

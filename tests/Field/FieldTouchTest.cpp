@@ -11,13 +11,17 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Network/ProtocolId.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
+#include "Scene/GameScene/Field/MenuPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "UI/AnimationEvent.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
 
@@ -237,5 +241,74 @@ TEST_F(FieldTouch, AFingerThatWanderedOffABalloonButtonAndCameBackClicksNothing)
         TouchInput::Main().End(1, at.x, at.y);
         Frame();
         EXPECT_EQ(shown->clicks.size(), c.clicks);
+    }
+}
+
+// A dragon's menu opened beside a balloon that bobs up into its place: the menu stays where it
+// opened, frame after frame, as the balloon comes and goes under it (its buttons never move from
+// under the player's finger). Opened again, it is placed clear of that balloon's whole bob, and
+// stays there too.
+TEST_F(FieldTouch, AnOpenMenuStaysPutBesideABobbingBalloonAndOpensAgainClearOfTheWholeBob) {
+    WaitOutEntryGuard();
+    SceneMainField& field = Field();
+    ASSERT_FALSE(field.DragonSprites().All().empty());
+    const int32_t dragonNo = field.DragonSprites().All().begin()->first;
+    RanchOnTileObjectInstance* dragon = field.Objects().GetObjectById(field.DragonSprites().IdOf(dragonNo));
+    ASSERT_NE(dragon, nullptr);
+    const auto openMenu = [&] {
+        field.SelectObject(dragon->id);
+        field.DragonMenu().Show(dragonNo);
+        return dragon->GetChildElement(SceneMainField::kDragonBalloonName);
+    };
+    UIElement* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    const auto drawn = [&](const RanchOnTileObjectInstance& object, const UIElement& child) {
+        const UIPoint at = object.ChildAnchor(child, object.GetBalloonAnchor());
+        const UIRect extent = child.ShownBounds();
+        return UIRect{at.x + extent.x, at.y + extent.y, extent.width, extent.height};
+    };
+    const UIRect opened = drawn(*dragon, *menu);
+    ASSERT_FALSE(opened.IsEmpty());
+
+    // The mine's balloon hangs 4 points below the menu's frame and bobs 12 points up into it.
+    RanchOnTileObjectInstance* mine = Field().Objects().FindObjectByRecordNo(4);
+    ASSERT_NE(mine, nullptr);
+    std::unique_ptr<UIElement> probe = std::make_unique<UIPanel>("ProbeBalloon");
+    UIElement* balloon = probe.get();
+    ASSERT_TRUE(mine->AddChildElement(probe));
+    balloon->SetSize(64, 64);
+    const UIPoint anchor = mine->GetBalloonAnchor();
+    balloon->SetPosition(opened.x + opened.width / 2 - 32 - anchor.x,
+                         opened.y + opened.height + 4 - anchor.y);
+    auto bob = std::make_unique<AnimationEvent>(AnimationKind::PingPong, 0, 320);
+    bob->SetDelta(0, -12);
+    bob->SetRepeat(-1);
+    balloon->AddAnimation(std::move(bob));
+    Field().Objects().RebuildDrawOrder(Field().Selection().ObjectId());  // as the frame draws the field
+    const UIRect atRest = drawn(*mine, *balloon);
+    ASSERT_FALSE(MenuPlacement::Overlap(atRest, opened)) << "the balloon starts clear of it";
+
+    bool bobbedUnder = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frame();
+        ASSERT_EQ(dragon->GetChildElement(SceneMainField::kDragonBalloonName), menu) << "the menu stays open";
+        EXPECT_EQ(drawn(*dragon, *menu), opened) << "frame " << frame;
+        bobbedUnder = bobbedUnder || MenuPlacement::Overlap(drawn(*mine, *balloon), opened);
+    }
+    EXPECT_TRUE(bobbedUnder) << "the balloon's bob reaches under the open menu";
+
+    // Opened again while the balloon rests at the foot of its bob, clear of the place it had.
+    field.Balloons().CloseDragonMenu();
+    for (int frame = 0; frame < 60 && drawn(*mine, *balloon) != atRest; ++frame) Frame();
+    ASSERT_EQ(drawn(*mine, *balloon), atRest);
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    const UIRect reopened = drawn(*dragon, *menu);
+    for (int frame = 0; frame < 60; ++frame) {
+        Frame();
+        ASSERT_EQ(dragon->GetChildElement(SceneMainField::kDragonBalloonName), menu) << "the menu stays open";
+        const UIRect now = drawn(*dragon, *menu);
+        EXPECT_EQ(now, reopened) << "frame " << frame;
+        EXPECT_FALSE(MenuPlacement::Overlap(now, drawn(*mine, *balloon))) << "frame " << frame;
     }
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "App/PropertyTree.h"
 #include "UI/AnimationEvent.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
+#include "UI/UIPanel.h"
 #include "UITestSupport.h"
 
 namespace {
@@ -119,4 +123,51 @@ TEST_F(AnimationTest, BadEventsAndNamesAreRefused) {
     AnimationLibrary::ApplyNamedAnimation(widget_, "Broken");
     widget_->FinishAnimations();
     EXPECT_EQ(widget_->GetSize(), (UISize{50, 40})) << "the good event of a partly broken entry still runs";
+}
+
+// A bobbing widget's reach is one box over its whole bob, whichever point of the bob it is at and
+// whether it or a child of it bobs; its shown box moves with the bob. Without a bob, or once the bob
+// ends, the two are the same; a hidden widget reaches nowhere.
+TEST_F(AnimationTest, ABobsReachIsOneBoxOverTheWholeBob) {
+    widget_->SetPosition(100, 50);
+    widget_->SetSize(64, 64);
+    auto child = std::make_unique<UIPanel>("tail");
+    child->SetPosition(20, 64);
+    child->SetSize(24, 10);
+    UIPanel* tail = child.get();
+    widget_->AddChild(std::move(child));
+    const UIRect still{100, 50, 64, 74};
+    ASSERT_EQ(widget_->ShownBounds(), still);
+    EXPECT_EQ(widget_->ReachBounds(), still) << "no bob";
+
+    struct Case {
+        const char* name;
+        UIPanel* bobbing;
+        UIPoint delta;
+        UIRect reach;
+    } cases[] = {
+        {"the widget bobs up", widget_, {0, -8}, {100, 42, 64, 82}},
+        {"the widget bobs down and right", widget_, {6, 8}, {100, 50, 70, 82}},
+        {"its child bobs down", tail, {0, 8}, {100, 50, 64, 82}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bob = std::make_unique<AnimationEvent>(AnimationKind::PingPong, 0, 160);
+        bob->SetDelta(c.delta.x, c.delta.y);
+        bob->SetRepeat(3);
+        c.bobbing->AddAnimation(std::move(bob));
+        EXPECT_EQ(widget_->ReachBounds(), c.reach) << "before it starts";
+        std::vector<UIRect> shown;
+        for (int step = 0; step < 20; ++step) {
+            Run(16);
+            EXPECT_EQ(widget_->ReachBounds(), c.reach) << "at " << step * 16 << " ms";
+            shown.push_back(widget_->ShownBounds());
+        }
+        EXPECT_NE(shown.front(), shown[9]) << "the shown box moves with the bob";
+        Run(1000);
+        EXPECT_EQ(widget_->ShownBounds(), still) << "back where it stood";
+        EXPECT_EQ(widget_->ReachBounds(), still) << "the bob is over";
+    }
+    widget_->SetRender(false);
+    EXPECT_EQ(widget_->ReachBounds(), UIRect{});
 }

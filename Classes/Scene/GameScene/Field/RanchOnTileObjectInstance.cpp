@@ -206,13 +206,41 @@ bool RanchOnTileObjectInstance::IsMark(const UIElement& child) {
 }
 
 bool RanchOnTileObjectInstance::MenuClearOfPicture(const UIElement& menu) const {
-    return MenuPlacement::Place(menu, GetBalloonAnchor(), PictureOnScreen(), MenuAreaWithMarks())
-        .clearOfPicture;
+    return PlaceMenu(menu, GetBalloonAnchor()).clearOfPicture;
+}
+
+MenuPlacement::Placed RanchOnTileObjectInstance::PlaceMenu(const UIElement& menu, UIPoint anchor) const {
+    const UIRect picture = PictureOnScreen();
+    MenuPlacement::Area area = MenuArea();
+    const UIRect menuBox = menu.ShownBounds();
+    const auto kept = std::find_if(menuSpots_.begin(), menuSpots_.end(),
+                                   [&](const MenuSpot& spot) { return spot.menu == &menu; });
+    const bool same = kept != menuSpots_.end() && kept->anchor == anchor && kept->picture == picture &&
+                      kept->menuBox == menuBox && kept->screen == area.screen &&
+                      kept->controls == area.controls;
+    if (same && menu.IsRender()) return kept->placed;
+    if (neighbours != nullptr) area.marks = neighbours->ShownMarks(id, area);
+    const MenuPlacement::Placed placed = MenuPlacement::Place(menu, anchor, picture, area);
+    // A hidden menu is placed afresh when it shows again.
+    if (!menu.IsRender()) {
+        if (kept != menuSpots_.end()) menuSpots_.erase(kept);
+        return placed;
+    }
+    MenuSpot spot{&menu, anchor, picture, menuBox, area.screen, std::move(area.controls), placed};
+    if (kept != menuSpots_.end()) {
+        *kept = std::move(spot);
+    } else {
+        menuSpots_.push_back(std::move(spot));
+    }
+    return placed;
+}
+
+void RanchOnTileObjectInstance::ForgetMenuSpot(const UIElement* menu) {
+    std::erase_if(menuSpots_, [&](const MenuSpot& spot) { return spot.menu == menu; });
 }
 
 UIPoint RanchOnTileObjectInstance::ChildAnchor(const UIElement& child, UIPoint anchor) const {
-    if (IsTapMenu(child.GetName()))
-        return MenuPlacement::Place(child, anchor, PictureOnScreen(), MenuAreaWithMarks()).anchor;
+    if (IsTapMenu(child.GetName())) return PlaceMenu(child, anchor).anchor;
     // A gain rising from an object that carries a card (the friend who helped) rises from the
     // card's top, not across the friend's portrait.
     if (IsRisingFigure(child)) return {anchor.x, anchor.y + std::min(0, ShownCardTop())};
@@ -423,6 +451,7 @@ void RanchOnTileObjectInstance::DeleteChildElement(std::string_view name) {
     if (found == children_.end()) return;
     std::unique_ptr<UIElement> child = std::move(found->second);
     children_.erase(found);
+    ForgetMenuSpot(child.get());
     child->Unload();
 }
 
@@ -446,6 +475,7 @@ UIElement* RanchOnTileObjectInstance::GetChildElement(std::string_view name) con
 void RanchOnTileObjectInstance::DeleteAllChildren() {
     for (auto& [name, child] : children_) child->Unload();
     children_.clear();
+    menuSpots_.clear();
 }
 
 void RanchOnTileObjectInstance::UpdateChildWidgets() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/MenuPlacement.h"
@@ -195,6 +196,24 @@ protected:
 
     std::map<std::string, std::unique_ptr<UIElement>, std::less<>> children_;
     std::map<std::string, std::unique_ptr<UIElement>, std::less<>> pendingChildren_;
+
+private:
+    // Where a shown tap menu was placed, and what for. It stays there while the object's place on
+    // the screen, the menu and the HUD stay as they were, whatever the marks around it do: a balloon
+    // that appears, goes or bobs beside an open menu never moves it from under the player's finger.
+    struct MenuSpot {
+        const UIElement* menu = nullptr;
+        UIPoint anchor;
+        UIRect picture;
+        UIRect menuBox;
+        UIRect screen;
+        std::vector<UIRect> controls;
+        MenuPlacement::Placed placed;
+    };
+    MenuPlacement::Placed PlaceMenu(const UIElement& menu, UIPoint anchor) const;
+    void ForgetMenuSpot(const UIElement* menu);
+
+    mutable std::vector<MenuSpot> menuSpots_;
 };
 
 // A new object of the class, not placed: null when the class has no master row. Plain objects

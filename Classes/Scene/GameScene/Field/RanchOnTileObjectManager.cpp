@@ -593,7 +593,7 @@ std::vector<UIRect> RanchOnTileObjectManager::ShownMarks(uint32_t exceptId,
                                                          const MenuPlacement::Area& area) const {
     std::vector<UIRect> boxes;
     for (const PlacedMark& placed : PlacedMarks(area)) {
-        if (placed.owner != exceptId) boxes.push_back(placed.box);
+        if (placed.owner != exceptId) boxes.push_back(placed.reach);
     }
     return boxes;
 }
@@ -613,24 +613,29 @@ std::vector<RanchOnTileObjectManager::PlacedMark> RanchOnTileObjectManager::Plac
             const UIRect extent = child->ShownBounds();
             if (extent.IsEmpty()) continue;
             auto& list = RanchOnTileObjectInstance::IsCard(name) ? cards : balloons;
+            const UIRect reach = child->ReachBounds();
             list.push_back({id,
                             child.get(),
                             anchor,
-                            {anchor.x + extent.x, anchor.y + extent.y, extent.width, extent.height}});
+                            {anchor.x + extent.x, anchor.y + extent.y, extent.width, extent.height},
+                            {anchor.x + reach.x, anchor.y + reach.y, reach.width, reach.height}});
         }
     }
-    // A card stands where it hangs, over the marks around it; the balloons step aside.
+    // A card stands where it hangs, over the marks around it; the balloons step aside. Each step is
+    // worked out over the balloons' whole bobs, so that no balloon jumps as one beside it bobs.
     MenuPlacement::Area placing = area;
-    for (const PlacedMark& card : cards) placing.controls.push_back(card.box);
+    for (const PlacedMark& card : cards) placing.controls.push_back(card.reach);
     for (PlacedMark& balloon : balloons) {
-        UIPoint move = MenuPlacement::ClearOfControls(balloon.box, placing);
-        const UIRect moved{balloon.box.x + move.x, balloon.box.y + move.y, balloon.box.width,
-                           balloon.box.height};
+        UIPoint move = MenuPlacement::ClearOfControls(balloon.reach, placing);
+        const UIRect moved{balloon.reach.x + move.x, balloon.reach.y + move.y, balloon.reach.width,
+                           balloon.reach.height};
         if (!MenuPlacement::ClearOfAll(moved, area.controls))
-            move = MenuPlacement::ClearOfControls(balloon.box, area);
+            move = MenuPlacement::ClearOfControls(balloon.reach, area);
         balloon.anchor = {balloon.anchor.x + move.x, balloon.anchor.y + move.y};
         balloon.box = {balloon.box.x + move.x, balloon.box.y + move.y, balloon.box.width, balloon.box.height};
-        placing.controls.push_back(balloon.box);
+        balloon.reach = {balloon.reach.x + move.x, balloon.reach.y + move.y, balloon.reach.width,
+                         balloon.reach.height};
+        placing.controls.push_back(balloon.reach);
     }
     cards.insert(cards.end(), balloons.begin(), balloons.end());
     return cards;

@@ -118,7 +118,8 @@ public:
     // The ids of the main pictures in the order they were last drawn, back to front.
     std::vector<uint32_t> GetDrawOrder() const;
     // The screen boxes of the marks (balloons, cards) the objects other than exceptId show now, where
-    // they are drawn with the HUD's controls of the area; a menu or a walker's line keeps clear of them.
+    // they are drawn with the HUD's controls of the area, each over its whole bob; a menu or a
+    // walker's line keeps clear of them, and so stays put while a balloon bobs beside it.
     std::vector<UIRect> ShownMarks(uint32_t exceptId, const MenuPlacement::Area& area) const;
     // A mark (a balloon or a card) an object shows, where it is drawn.
     struct PlacedMark {
@@ -126,6 +127,8 @@ public:
         const UIElement* mark = nullptr;
         UIPoint anchor;
         UIRect box;
+        // The box over every place the mark's bob takes it.
+        UIRect reach;
     };
     // Where every object's marks are drawn: the cards where they hang; each balloon, in the objects'
     // order, moved clear of the area's controls, of the cards and of the balloons placed before it,
