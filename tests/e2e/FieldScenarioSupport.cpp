@@ -452,7 +452,9 @@ bool TapObjectPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance&
                           std::string_view panelName, const char* button, int times) {
     int x = 0;
     int y = 0;
-    if (!ObjectPanelButtonPoint(object, panelName, button, x, y)) return false;
+    // The button is found where it shows once the screen has settled, as a player looks before
+    // tapping.
+    if (!game.WaitUntilSettled() || !ObjectPanelButtonPoint(object, panelName, button, x, y)) return false;
     for (int i = 0; i < times; ++i) {
         if (!game.TapAt(x, y)) return false;
     }

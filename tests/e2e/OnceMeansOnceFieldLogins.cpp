@@ -150,8 +150,8 @@ bool TapBalloonButtonTwice(ScenarioDriver& game, int32_t recordNo, const char* b
     const RanchOnTileObjectInstance* object = GetSceneMainField()->Objects().FindObjectByRecordNo(recordNo);
     int x = 0;
     int y = 0;
-    return object != nullptr && ObjectPanelButtonPoint(*object, balloon, button, x, y) &&
-           game.TapTwice(x, y, form);
+    return object != nullptr && game.WaitUntilSettled() &&
+           ObjectPanelButtonPoint(*object, balloon, button, x, y) && game.TapTwice(x, y, form);
 }
 
 bool OpenHatchery(ScenarioDriver& game) {
