@@ -307,8 +307,8 @@ TEST_F(FieldTouch, AnOpenMenuStaysPutBesideABobbingBalloonAndOpensAgainClearOfTh
     for (int frame = 0; frame < 60; ++frame) {
         Frame();
         ASSERT_EQ(dragon->GetChildElement(SceneMainField::kDragonBalloonName), menu) << "the menu stays open";
-        const UIRect now = drawn(*dragon, *menu);
-        EXPECT_EQ(now, reopened) << "frame " << frame;
-        EXPECT_FALSE(MenuPlacement::Overlap(now, drawn(*mine, *balloon))) << "frame " << frame;
+        const UIRect shown = drawn(*dragon, *menu);
+        EXPECT_EQ(shown, reopened) << "frame " << frame;
+        EXPECT_FALSE(MenuPlacement::Overlap(shown, drawn(*mine, *balloon))) << "frame " << frame;
     }
 }

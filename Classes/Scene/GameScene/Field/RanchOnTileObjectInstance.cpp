@@ -212,7 +212,8 @@ bool RanchOnTileObjectInstance::MenuClearOfPicture(const UIElement& menu) const 
 MenuPlacement::Placed RanchOnTileObjectInstance::PlaceMenu(const UIElement& menu, UIPoint anchor) const {
     const UIRect picture = PictureOnScreen();
     MenuPlacement::Area area = MenuArea();
-    const UIRect menuBox = menu.ShownBounds();
+    // Over the menu's own bobs too, so that a bobbing part of it does not move it either.
+    const UIRect menuBox = menu.ReachBounds();
     const auto kept = std::find_if(menuSpots_.begin(), menuSpots_.end(),
                                    [&](const MenuSpot& spot) { return spot.menu == &menu; });
     const bool same = kept != menuSpots_.end() && kept->anchor == anchor && kept->picture == picture &&
