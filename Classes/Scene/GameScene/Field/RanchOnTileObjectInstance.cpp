@@ -193,12 +193,6 @@ MenuPlacement::Area RanchOnTileObjectInstance::MenuArea() const {
     return MenuPlacement::ScreenArea(field != nullptr ? field->MenuHud() : nullptr);
 }
 
-MenuPlacement::Area RanchOnTileObjectInstance::MenuAreaWithMarks() const {
-    MenuPlacement::Area area = MenuArea();
-    if (neighbours != nullptr) area.marks = neighbours->ShownMarks(id, area);
-    return area;
-}
-
 bool RanchOnTileObjectInstance::IsMark(const UIElement& child) {
     const std::string& name = child.GetName();
     return !IsTapMenu(name) && !IsRisingFigure(child) && name != field_widgets::kEditPanelName &&
@@ -220,6 +214,7 @@ MenuPlacement::Placed RanchOnTileObjectInstance::PlaceMenu(const UIElement& menu
                       kept->menuBox == menuBox && kept->screen == area.screen &&
                       kept->controls == area.controls;
     if (same && menu.IsRender()) return kept->placed;
+    // The balloons the other objects show now: the menu keeps clear of them where it can.
     if (neighbours != nullptr) area.marks = neighbours->ShownMarks(id, area);
     const MenuPlacement::Placed placed = MenuPlacement::Place(menu, anchor, picture, area);
     // A hidden menu is placed afresh when it shows again.

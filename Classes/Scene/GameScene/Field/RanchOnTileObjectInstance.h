@@ -85,9 +85,6 @@ public:
     // Where its tap menus may lie: below the top bar of its field's HUD, clear of the HUD's shown
     // controls (MenuPlacement).
     MenuPlacement::Area MenuArea() const;
-    // The same, with the balloons the other objects of its field show now as the marks a menu keeps
-    // clear of where it can.
-    MenuPlacement::Area MenuAreaWithMarks() const;
     // Where the balloon hung at the anchor is drawn on the screen: its shown box, moved clear of the
     // area's controls (the HUD's) as drawing moves it.
     UIRect BalloonBoxOnScreen(const UIElement& balloon, UIPoint anchor,
