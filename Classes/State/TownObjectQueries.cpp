@@ -1,5 +1,6 @@
 // Energy regeneration, tile groups and the counting look-ups of a town.
 #include <algorithm>
+#include <optional>
 
 #include "App/Clock.h"
 #include "App/Log.h"
@@ -8,9 +9,13 @@
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
 
+// The level's energy cap is the one the shop and the rewards judge with (DataManager::CurrencyCap),
+// a level the table lacks holding none: a second home with a fallback of its own set the energy of
+// such a town to -1.
 int32_t TownObject::GetMaxEnergy() const {
-    const TownLevelMasterRecord* row = FindMasterRow(&DataManager::townLevels, level);
-    return row ? row->max_energy : -1;
+    const DataManager* store = GetDataManager();
+    const std::optional<int64_t> cap = store ? store->CurrencyCap(CURRENCY_ENERGY, level) : std::nullopt;
+    return static_cast<int32_t>(cap.value_or(0));
 }
 
 namespace {

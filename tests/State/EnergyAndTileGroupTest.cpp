@@ -93,13 +93,20 @@ TEST_F(EnergyTest, StatusArrayRunsTheCatchUp) {
     EXPECT_EQ(town_.GetSecondsToNextEnergy(), 179);
 }
 
-TEST_F(EnergyTest, LevelWithoutRowHasNoMaximum) {
+// A level the table lacks holds no energy, as the shop and the rewards judge it: energy does not
+// regenerate there, and energy set there is 0, never a negative figure.
+TEST_F(EnergyTest, LevelWithoutRowHoldsNoEnergy) {
     town_.level = 6;
     town_.energy = 3;
     town_.nextEnergyTimeMs = kNowMs - 1;
-    EXPECT_EQ(town_.GetMaxEnergy(), -1);
+    EXPECT_EQ(town_.GetMaxEnergy(), 0);
+    EXPECT_EQ(Store().CurrencyCap(CURRENCY_ENERGY, 6), 0);
     EXPECT_EQ(town_.GetCurrentEnergy(), 3);
     EXPECT_EQ(town_.nextEnergyTimeMs, -1);
+    town_.SetEnergy(5, false);
+    EXPECT_EQ(town_.energy, 0);
+    town_.level = 5;
+    EXPECT_EQ(town_.GetMaxEnergy(), 30);
 }
 
 TEST_F(EnergyTest, SetEnergyAtMaximum) {

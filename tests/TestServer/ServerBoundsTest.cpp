@@ -150,6 +150,14 @@ struct ServedListener {
     bool Serving() const { return serving.joinable(); }
 };
 
+// "/" answered "ok".
+void RouteOk(server::HttpListener& listener) {
+    listener.Route([](const std::string& path) { return path == "/"; },
+                   [](const server::HttpRequest&, server::HttpResponse& response) {
+                       response.SetContent("ok", "text/plain");
+                   });
+}
+
 struct OpenSockets {
     std::vector<int> sockets;
     ~OpenSockets() {
@@ -303,10 +311,7 @@ TEST(ServerBounds, DeadlinesHoldHoweverSlowlyARequestArrives) {
     limits.idle = milliseconds(600);
     limits.request = milliseconds(1000);
     server::HttpListener listener(limits);
-    listener.Route([](const std::string& path) { return path == "/"; },
-                   [](const server::HttpRequest&, server::HttpResponse& response) {
-                       response.SetContent("ok", "text/plain");
-                   });
+    RouteOk(listener);
     listener.Route([](const std::string& path) { return path == "/in"; },
                    [](const server::HttpRequest&, server::HttpResponse& response) {
                        response.SetContent("in", "text/plain");
@@ -371,10 +376,7 @@ TEST(ServerBounds, AtItsBoundTheListenerMakesRoomOrRefuses) {
                        changed.wait(lock, [&] { return release; });
                        response.SetContent("held", "text/plain");
                    });
-    listener.Route([](const std::string& path) { return path == "/"; },
-                   [](const server::HttpRequest&, server::HttpResponse& response) {
-                       response.SetContent("ok", "text/plain");
-                   });
+    RouteOk(listener);
     const ServedListener served(listener);
     ASSERT_TRUE(served.Serving());
     const int port = served.port;
@@ -417,6 +419,37 @@ TEST(ServerBounds, AtItsBoundTheListenerMakesRoomOrRefuses) {
     SendText(after, "GET / HTTP/1.1\r\n\r\n");
     EXPECT_EQ(Listen(after, milliseconds(3000)).statusLine, "HTTP/1.1 200 OK");
     close(after);
+}
+
+// A connection whose request is still arriving is not waiting for one: at the bound the room is made
+// by ending the connection idle longest between requests, even one younger than it, and the request
+// mid-way is answered once it is whole (a slow player's request got nothing back).
+TEST(ServerBounds, AtItsBoundARequestMidWayIsNeverCutOff) {
+    server::HttpListener::Limits limits;
+    limits.connections = 3;
+    server::HttpListener listener(limits);
+    RouteOk(listener);
+    const ServedListener served(listener);
+    ASSERT_TRUE(served.Serving());
+    const int port = served.port;
+
+    OpenSockets open;
+    const int midway = Connect(port);
+    open.sockets.push_back(midway);
+    SendText(midway, "GET / HTTP/1.1\r\n");
+    std::this_thread::sleep_for(milliseconds(50));
+    for (int i = 0; i < 2; ++i) {
+        open.sockets.push_back(Connect(port));
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    const int fourth = Connect(port);
+    SendText(fourth, "GET / HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(Listen(fourth, milliseconds(3000)).statusLine, "HTTP/1.1 200 OK");
+    close(fourth);
+    EXPECT_TRUE(EndsWithin(open.sockets[1], milliseconds(3000))) << "the one idle longest ends";
+    EXPECT_FALSE(EndsWithin(open.sockets[2], milliseconds(100))) << "the younger idle one stays";
+    SendText(midway, "\r\n");
+    EXPECT_EQ(Listen(midway, milliseconds(3000)).statusLine, "HTTP/1.1 200 OK") << "the request mid-way";
 }
 
 // The deflate streams kept from one reply to the next write each reply as a stream made for it alone

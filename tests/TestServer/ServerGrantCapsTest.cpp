@@ -4,6 +4,7 @@
 // carries only figures the client can hold.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "App/PropertyTree.h"
 #include "Data/DataManager.h"
+#include "State/StatusArray.h"
 #include "e2e/StoredTownSupport.h"
 #include "support/StoreSession.h"
 #include "support/TestServer.h"
@@ -171,5 +173,49 @@ TEST(ServerGrantCaps, EveryRewardPathLeavesAPurseOrABagAtItsCap) {
         }
         ExpectReadable(*after);
     }
+}
+
+// Town XP has no cap of its own, but the status array carries no more than a 32-bit number: XP a
+// harvest or a quest grants at that bound stays at it in the store, and an older store's figures
+// past their places are read at their caps. The client takes every array the server then sends.
+TEST(ServerGrantCaps, NoStoredFigurePassesWhatTheStatusArrayCarries) {
+    constexpr int64_t kMostXp = INT32_MAX;
+    const Request rows[] = {{"field", "harvest_batch", R"({"f":"4,0","t":0})"},
+                            {"quest", "reward", R"({"n":4001})"}};
+    for (const Request& request : rows) {
+        SCOPED_TRACE(request.action);
+        StoreDataFolder folder;
+        SampleSession sample(folder.path);
+        ASSERT_NE(sample.login, nullptr);
+        SetStatusSlots(folder.path, kSampleMember, {{kLevelSlot, 10}, {kXpSlot, kMostXp - 2}});
+        ASSERT_NE(LogIn(sample.session, kSampleMember), nullptr);
+        const std::unique_ptr<PropertyTree> reply =
+            sample.session.Send(request.category, request.action, request.body);
+        ASSERT_EQ(reply->GetInt("S"), 0) << reply->ToJson();
+        EXPECT_EQ(StoredFigure(folder.path, kSampleMember, kXpSlot), kMostXp);
+        const std::unique_ptr<PropertyTree> after = LogIn(sample.session, kSampleMember);
+        ASSERT_NE(after, nullptr);
+        StatusArray read;
+        EXPECT_TRUE(StatusArray::Read(*after, read)) << "the client takes the array";
+        EXPECT_EQ(read[StatusArray::kTownXp], kMostXp);
+    }
+
+    StoreDataFolder folder;
+    SampleSession sample(folder.path);
+    ASSERT_NE(sample.login, nullptr);
+    SetStatusSlots(folder.path, kSampleMember, {{kLevelSlot, 10}});  // the last level keeps its XP
+    const std::pair<size_t, int64_t> older[] = {
+        {kXpSlot, kMostXp + 3}, {kGoldSlot, kMaxGold + 500}, {kEnergySlot, int64_t{1} << 32}};
+    for (const auto& [slot, value] : older) SetStoredFigure(folder.path, kSampleMember, slot, value);
+    const std::unique_ptr<PropertyTree> login = LogIn(sample.session, kSampleMember);
+    ASSERT_NE(login, nullptr);
+    StatusArray read;
+    ASSERT_TRUE(StatusArray::Read(*login, read)) << "the client takes the array";
+    EXPECT_EQ(read[StatusArray::kTownXp], kMostXp);
+    EXPECT_EQ(read[StatusArray::kGold], kMaxGold);
+    EXPECT_EQ(read[StatusArray::kEnergy], kMostXp);
+    // XP granted on such a figure adds to what was read: the store then holds it within its place.
+    ASSERT_EQ(sample.session.Send("field", "harvest_batch", R"({"f":"4,0","t":0})")->GetInt("S"), 0);
+    EXPECT_EQ(StoredFigure(folder.path, kSampleMember, kXpSlot), kMostXp);
 }
 }  // namespace server_grant_caps

@@ -129,6 +129,19 @@ TEST_F(ServerLoginRule, EveryRequestButTheLoginIsRefusedWithoutALoginKeyAndStore
     EXPECT_EQ(RecipientCash(), cashBefore_ + 60);
 }
 
+// An action no part of the server answers and no reply file names (a made-up name sent from a signed
+// session) is refused, and nothing is stored.
+TEST_F(ServerLoginRule, AMadeUpActionIsRefusedAndStoresNothing) {
+    StoreSession player{server_};
+    ASSERT_NE(LogIn(player, kSampleMember), nullptr);
+    const std::map<std::string, std::vector<std::string>> stored = StoreRows(data_.path);
+    ExpectRefused(player, {{"lair", "expand", R"({"c":-20})", -1, "no such action"},
+                           {"lair", "hatch_now", R"({"n":1})", -1, "no such action"},
+                           {"shop", "buynuse_free", R"({"s":2009})", -1, "no such action"}});
+    EXPECT_EQ(StoreRows(data_.path), stored);
+    EXPECT_EQ(player.Send("inven", "list", "{}")->GetInt("S"), 0) << "an action the game sends is answered";
+}
+
 // A session whose account has no town (a login a test queued without an account) is answered, but
 // what it would change in the store (a present to another town) is refused whole.
 TEST_F(ServerLoginRule, ASessionOfNoTownChangesNoTown) {

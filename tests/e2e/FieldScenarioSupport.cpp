@@ -176,6 +176,13 @@ bool ReachFieldReadyForTouches(ScenarioDriver& game) {
     return ArrivalGreetingsDone();
 }
 
+int64_t FirstRunAccount(const ScenarioDriver::Options& options) {
+    ScenarioDriver first(options);
+    EXPECT_TRUE(ReachFieldReadyForTouches(first));
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    return own != nullptr ? own->accountNo : 0;
+}
+
 bool AnswerPartsGradePopupIfShown(ScenarioDriver& game) {
     if (SceneManager::Get().GetSceneNameFromTop(0) != "DragonPartsGradeInfoPopup") return true;
     return game.Tap("btn_ok") && game.WaitForScene(SceneMainField::kSceneName);

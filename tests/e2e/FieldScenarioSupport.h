@@ -47,6 +47,10 @@ bool AnswerPartsGradePopupIfShown(ScenarioDriver& game);
 // ReachField, then past the half second in which the field ignores touches, with the login's
 // level-up, server message and every other greeting answered.
 bool ReachFieldReadyForTouches(ScenarioDriver& game);
+// A player's first run on the options' kept folder, up to the town field and no further: the account
+// the server made for it, whose store a test then sets up for the next run (0 when the field was
+// never reached, and the test has failed).
+int64_t FirstRunAccount(const ScenarioDriver::Options& options);
 // ReachFieldReadyForTouches, then the HUD's edit button ("EditPanel_MainField"): with storage on
 // the inventory is fetched first and its reply switches the field into town edit.
 bool ReachTownEdit(ScenarioDriver& game);

@@ -285,12 +285,8 @@ TEST(RewardShownScenario, AFightWonAtTheCapsIsShownAndStoredAsTaken) {
     const StoreDataFolder kept;
     ScenarioDriver::Options options;
     options.keptFolder = kept.path;
-    int64_t account = 0;
-    {
-        ScenarioDriver first(options);
-        ASSERT_TRUE(ReachFieldReadyForTouches(first));
-        account = GameStateManager::Get().GetMyTown()->accountNo;
-    }
+    const int64_t account = FirstRunAccount(options);
+    ASSERT_GT(account, 0);
     SetStatusSlots(kept.path + "/server", account, {{2, kMaxGold}, {3, kMaxCash}});
     SetBagCount(kept.path + "/server", account, OBJECT_KIND_DRAGON_BALL, kFireBall, 9);
     const auto balls = [](const TownObject& town) {

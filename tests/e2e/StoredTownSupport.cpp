@@ -31,6 +31,28 @@ void SetStatusSlots(const std::string& folder, int64_t account,
     ASSERT_TRUE(transaction.Commit());
 }
 
+void SetStoredFigure(const std::string& folder, int64_t account, size_t slot, int64_t value) {
+    server::GameStore store;
+    if (!OpenFolderStore(folder, store)) return;
+    server::StoreTransaction transaction(store);
+    ASSERT_TRUE(store.Query("UPDATE status_slot SET value = ?3 WHERE account_no = ?1 AND slot = ?2")
+                    .Bind(1, account)
+                    .Bind(2, static_cast<int64_t>(slot))
+                    .Bind(3, value)
+                    .Run());
+    ASSERT_TRUE(transaction.Commit());
+}
+
+int64_t StoredFigure(const std::string& folder, int64_t account, size_t slot) {
+    server::GameStore store;
+    if (!OpenFolderStore(folder, store)) return 0;
+    server::StoreStatement read =
+        store.Query("SELECT value FROM status_slot WHERE account_no = ?1 AND slot = ?2");
+    read.Bind(1, account).Bind(2, static_cast<int64_t>(slot));
+    EXPECT_TRUE(read.Step());
+    return read.Int(0);
+}
+
 void SetAccountValue(const std::string& folder, int64_t account, const std::string& name, int64_t value) {
     server::GameStore store;
     if (!OpenFolderStore(folder, store)) return;

@@ -12,6 +12,10 @@
 // Writes the status array values (slot, value) of the account; a failure fails the test.
 void SetStatusSlots(const std::string& folder, int64_t account,
                     const std::vector<std::pair<size_t, int64_t>>& slots);
+// Writes a status array value as an older server stored it (past what its place carries, which the
+// server's own writing never keeps), and reads one as the store holds it; a failure fails the test.
+void SetStoredFigure(const std::string& folder, int64_t account, size_t slot, int64_t value);
+int64_t StoredFigure(const std::string& folder, int64_t account, size_t slot);
 // Sets one of the account's stored counters (a number the store keeps by name); a failure fails the
 // test.
 void SetAccountValue(const std::string& folder, int64_t account, const std::string& name, int64_t value);

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "EnergyClock.h"
+#include "ServerClock.h"
 #include "ServerJson.h"
 
 namespace server {
@@ -13,11 +15,42 @@ size_t AccountLedger::SlotOf(int currency) {
     return static_cast<size_t>(kFirstCurrencyIndex) + static_cast<size_t>(currency);
 }
 
-std::vector<int> AccountLedger::StatusOf(int account) const { return town_.Status(account); }
+int64_t AccountLedger::EnergyCap(const std::vector<int>& status) const {
+    int level = kLevelIndex < status.size() ? status[kLevelIndex] : 0;
+    if (levels_ != nullptr && TownLevelBook::kXpSlot < status.size()) {
+        int64_t xp = status[TownLevelBook::kXpSlot];
+        level = levels_->Climb(level, xp);
+    }
+    return caps_.Currency(kEnergy, level);
+}
+
+std::vector<int> AccountLedger::StatusOf(int account) const {
+    std::vector<int> status = town_.Status(account);
+    // A town whose array stops short of the timer (a sample friend's) has no energy to count.
+    if (status.size() <= kNextEnergyIndex) return status;
+    const size_t energySlot = SlotOf(kEnergy);
+    const EnergyClock::Energy held{status[energySlot], status[kNextEnergyIndex]};
+    const EnergyClock::Energy now = EnergyClock::Settle(held, EnergyCap(status), NowSeconds());
+    if (now == held) return status;
+    town_.SetStatusSlot(account, energySlot, now.energy);
+    town_.SetStatusSlot(account, kNextEnergyIndex, now.next);
+    return town_.Status(account);
+}
+
+void AccountLedger::Book(int account, int currency, const std::vector<int>& status, int64_t value) const {
+    const size_t index = SlotOf(currency);
+    town_.SetStatusSlot(account, index, value);
+    if (currency != kEnergy || status.size() <= kNextEnergyIndex) return;
+    // The status was caught up at this very clock: settling only starts the timer of a purse that
+    // fell below its cap, or stops it at the cap.
+    const EnergyClock::Energy settled =
+        EnergyClock::Settle({value, status[kNextEnergyIndex]}, EnergyCap(status), NowSeconds());
+    town_.SetStatusSlot(account, kNextEnergyIndex, settled.next);
+}
 
 bool AccountLedger::Holds(int account, int currency, int64_t amount) const {
-    const std::vector<int> status = StatusOf(account);
     if (currency < 0) return false;
+    const std::vector<int> status = StatusOf(account);
     const size_t index = SlotOf(currency);
     return index < status.size() && status[index] >= amount;
 }
@@ -29,7 +62,7 @@ void AccountLedger::Spend(int account, int currency, int64_t amount) {
     // An account whose status array stops short of the currency (a sample friend's town) holds none of it
     // yet.
     const int64_t held = index < status.size() ? status[index] : 0;
-    town_.SetStatusSlot(account, index, held - amount);
+    Book(account, currency, status, held - amount);
 }
 
 int64_t AccountLedger::Room(int account, int currency, int64_t amount) const {
@@ -38,7 +71,8 @@ int64_t AccountLedger::Room(int account, int currency, int64_t amount) const {
     const size_t index = SlotOf(currency);
     const int64_t held = index < status.size() ? status[index] : 0;
     const int level = kLevelIndex < status.size() ? status[kLevelIndex] : 0;
-    return HoldingCaps::PurseRoom(held, amount, caps_.Currency(currency, level));
+    const int64_t cap = currency == kEnergy ? EnergyCap(status) : caps_.Currency(currency, level);
+    return HoldingCaps::PurseRoom(held, amount, cap);
 }
 
 int64_t AccountLedger::Grant(int account, int currency, int64_t amount) {
@@ -46,8 +80,15 @@ int64_t AccountLedger::Grant(int account, int currency, int64_t amount) {
     if (room <= 0) return 0;
     const std::vector<int> status = StatusOf(account);
     const size_t index = SlotOf(currency);
-    town_.SetStatusSlot(account, index, (index < status.size() ? status[index] : 0) + room);
+    Book(account, currency, status, (index < status.size() ? status[index] : 0) + room);
     return room;
+}
+
+bool AccountLedger::GrantTownXp(int account, int64_t amount) {
+    const std::vector<int> status = town_.Status(account);
+    if (status.size() <= TownLevelBook::kXpSlot || amount < 0) return false;
+    town_.SetStatusSlot(account, TownLevelBook::kXpSlot, int64_t{status[TownLevelBook::kXpSlot]} + amount);
+    return true;
 }
 
 void AccountLedger::GrantPackEnergy(int account, int64_t amount) {
@@ -55,7 +96,7 @@ void AccountLedger::GrantPackEnergy(int account, int64_t amount) {
     const size_t index = SlotOf(kEnergy);
     const int64_t held = index < status.size() ? status[index] : 0;
     const int64_t room = HoldingCaps::PurseRoom(held, amount, INT_MAX);
-    if (room > 0) town_.SetStatusSlot(account, index, held + room);
+    if (room > 0) Book(account, kEnergy, status, held + room);
 }
 
 void AccountLedger::PutStatus(int account, cJSON* data) const {

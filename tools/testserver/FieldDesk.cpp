@@ -97,9 +97,7 @@ void FieldDesk::Grant(int account, int currency, int64_t amount) {
         ledger_.Grant(account, currency, amount);
         return;
     }
-    const std::vector<int> status = town_.Status(account);
-    if (status.size() > TownLevelBook::kXpSlot)
-        town_.SetStatusSlot(account, TownLevelBook::kXpSlot, status[TownLevelBook::kXpSlot] + amount);
+    ledger_.GrantTownXp(account, amount);
 }
 
 // Only gold has a buff in a building's harvest, and the client pays one more with it.

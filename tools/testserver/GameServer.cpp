@@ -156,9 +156,12 @@ bool GameServer::NamesKnownRequest(const Fields& fields) const {
     const auto category = fields.find("m"), action = fields.find("f");
     if (category == fields.end() || action == fields.end()) return false;
     if (!IsFlatName(category->second) || !IsFlatName(action->second)) return false;
+    return AnswersFromState(category->second, action->second) || HasFixture(category->second, action->second);
+}
+
+bool GameServer::HasFixture(const std::string& category, const std::string& action) const {
     std::error_code error;
-    return AnswersFromState(category->second, action->second) ||
-           std::filesystem::is_regular_file(FixturePath(category->second, action->second), error);
+    return std::filesystem::is_regular_file(FixturePath(category, action), error);
 }
 
 std::string GameServer::FixturePath(const std::string& category, const std::string& action) const {
@@ -349,6 +352,9 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     const std::optional<std::string> answered = target ? answered_.Find(*target) : std::nullopt;
     if (transaction.Failed()) return StatusOnlyReply(kGeneralError);
     if (answered) return *answered;
+    // Time's work on the town is done before the action, so that only what the action changes
+    // counts as its own.
+    if (ledger_) ledger_->CatchUp(account);
     const int64_t changesBefore = store_.TotalChanges();
     dailyCounts_.Renew(town_, account);
     std::string reply = ActionReply(account, category, action, body, login);
@@ -411,6 +417,9 @@ std::string GameServer::AnswerFromState(int account, const std::string& category
                                 SettleLevel(account, desk->Reply(account, category, action, body,
                                                                  FixtureReply(category, action))));
     }
+    // An action no desk handles and no reply file answers is none the game sends (a made-up name
+    // from a signed session): refused, and nothing changes.
+    if (!HasFixture(category, action)) return StatusOnlyReply(kGeneralError);
     return FixtureReply(category, action);
 }
 

@@ -110,6 +110,8 @@ private:
     std::string OpenSession(int account);
     std::string FixtureReply(const std::string& category, const std::string& action) const;
     std::string FixturePath(const std::string& category, const std::string& action) const;
+    // Whether the action has a reply file of its own.
+    bool HasFixture(const std::string& category, const std::string& action) const;
     // Whether the request names an action the server answers from its store or a reply file of its
     // own; only such a request is kept in the log.
     bool NamesKnownRequest(const Fields& fields) const;

@@ -1,6 +1,7 @@
 #include "HoldingCaps.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "RewardGrant.h"
 #include "ServerCsv.h"
@@ -14,6 +15,7 @@ HoldingCaps::HoldingCaps(const std::string& root) {
     const CsvTable levels = CsvTable::Read(root + "/master_town_level.csv");
     for (size_t i = 0; i < levels.Rows(); ++i)
         maxEnergy_[static_cast<int>(levels.Int(i, "town_level"))] = levels.Int(i, "max_energy");
+    if (!maxEnergy_.empty()) lastLevel_ = maxEnergy_.rbegin()->first;
     const CsvTable constants = CsvTable::Read(root + "/master_constants_client.csv");
     // A constant the table lacks is 0 on the client too: a new entry still takes one.
     fieldObjects_ = constants.Constant("MAX_ITEM_CNT_FIELD_OBJECT", 0);
@@ -57,6 +59,23 @@ int64_t HoldingCaps::Bag(int kind, int id) const {
             return treasureItems_.count(id) > 0 ? usableTreasure_ : usableNormal_;
         default:
             return kNoCap;
+    }
+}
+
+int64_t HoldingCaps::Slot(size_t slot) const {
+    switch (slot) {
+        case 0:
+            return lastLevel_;
+        case 2:
+            return kMostGold;
+        case 3:
+            return kMostCash;
+        case 5:
+            return kMostHearts;
+        case 8:
+            return 1;
+        default:
+            return INT32_MAX;
     }
 }
 

@@ -3,7 +3,9 @@
 // with: gold, rubies and hearts by the purse's fixed caps, energy by the max_energy of the town's
 // level (master_town_level.csv; a level the table lacks holds none), and the bag's counts by the
 // MAX_ITEM_CNT_* constants of master_constants_client.csv, a usable item that opens a treasure box
-// by the treasure cap (master_usable_item.csv). Every grant and every check of a cap asks here.
+// by the treasure cap (master_usable_item.csv); and the most each place of the status array holds
+// as the client reads it. Every grant and every check of a cap asks here.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -31,9 +33,16 @@ public:
     // What of `count` a bag entry holding `held` takes under `cap`, as the client's bag adds it: a
     // new entry starts at 1 whatever the cap, an entry grows up to its cap and no further.
     static int64_t BagRoom(int64_t held, int64_t count, int64_t cap);
+    // The most the status array's place `slot` (0 level, 1 town XP, 2 gold, 3 cash, 4 energy,
+    // 5 hearts, 6 next-energy time, 7 parts grade, 8 complete flag) carries as the client reads it:
+    // the level table's last level, the purses' caps, the complete flag 1, and for the figures
+    // without a cap of their own (XP grows on at the last level, packs carry energy past the
+    // level's maximum) what a 32-bit number holds. The store keeps no figure past it.
+    int64_t Slot(size_t slot) const;
 
 private:
     std::map<int, int64_t> maxEnergy_;  // town level -> max_energy
+    int64_t lastLevel_ = INT32_MAX;     // the level table's last level
     std::set<int> treasureItems_;       // usable items that open a treasure box
     int64_t fieldObjects_ = 0;
     int64_t dragonBalls_ = 0;

@@ -15,8 +15,10 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "ServerJson.h"
 
@@ -120,8 +122,9 @@ private:
 // its last within the request's time from its first. Bytes that trickle in extend neither.
 class RequestDeadline {
 public:
-    explicit RequestDeadline(const HttpListener::Limits& limits)
-        : request_(limits.request), deadline_(Clock::now() + limits.idle) {}
+    // `arriving` is told when the request's first bytes are here.
+    RequestDeadline(const HttpListener::Limits& limits, std::function<void()> arriving)
+        : request_(limits.request), deadline_(Clock::now() + limits.idle), arriving_(std::move(arriving)) {}
 
     Clock::time_point Next() const { return deadline_; }
     bool Passed() const { return Clock::now() >= deadline_; }
@@ -131,11 +134,13 @@ public:
         if (started_) return;
         started_ = true;
         deadline_ = Clock::now() + request_;
+        if (arriving_) arriving_();
     }
 
 private:
     const std::chrono::milliseconds request_;
     Clock::time_point deadline_;
+    std::function<void()> arriving_;
     bool started_ = false;
 };
 
@@ -432,7 +437,9 @@ void HttpListener::Converse(int socket) {
     if (!connection.Open(Clock::now() + limits_.request)) return;
     std::string buffer;
     while (true) {
-        RequestDeadline deadline(limits_);
+        // From its first byte a request is under way: only a connection between requests is idle
+        // and may be cut off to make room (a request mid-way would get nothing back).
+        RequestDeadline deadline(limits_, [this, socket] { SetAnswering(socket, true); });
         size_t headLength = 0;
         const HeadRead read = ReadHead(connection, buffer, headLength, deadline);
         if (read == HeadRead::Closed) return;
@@ -464,7 +471,6 @@ void HttpListener::Converse(int socket) {
         buffer.erase(0, bodyLength);
         if (buffer.capacity() > kKeptBufferCapacity) buffer.shrink_to_fit();
         HttpResponse response;
-        SetAnswering(socket, true);
         if (route != nullptr)
             route->handler(request, response);
         else

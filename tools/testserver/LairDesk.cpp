@@ -251,10 +251,7 @@ std::string LairDesk::Place(int account, const cJSON* request) {
                              JsonInt(request, "y"), JsonInt(request, "d"));
     if (spot < 0) return StatusOnlyReply(kRefused);
     CountLairs(account);
-    const std::vector<int> status = town_.Status(account);
-    town_.SetStatusSlot(
-        account, TownLevelBook::kXpSlot,
-        (TownLevelBook::kXpSlot < status.size() ? status[TownLevelBook::kXpSlot] : 0) + kHatchTownXp);
+    ledger_.GrantTownXp(account, kHatchTownXp);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");

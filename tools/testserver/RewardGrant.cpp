@@ -1,7 +1,5 @@
 #include "RewardGrant.h"
 
-#include <vector>
-
 #include "QuestCounter.h"
 
 namespace server {
@@ -72,12 +70,8 @@ bool RewardGrant::Grant(int account, int kind, int id, int64_t count) {
             if (id < 0 || id > kLastCurrency) return false;
             ledger_.Grant(account, id, count);
             return true;
-        case kTownXpKind: {
-            const std::vector<int> status = town_.Status(account);
-            if (status.size() <= kTownXpSlot) return false;
-            town_.SetStatusSlot(account, kTownXpSlot, status[kTownXpSlot] + count);
-            return true;
-        }
+        case kTownXpKind:
+            return ledger_.GrantTownXp(account, count);
         default:
             return false;
     }

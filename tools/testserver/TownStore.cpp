@@ -1,7 +1,10 @@
 #include "TownStore.h"
 
+#include <algorithm>
+#include <climits>
 #include <map>
 
+#include "HoldingCaps.h"
 #include "ServerJson.h"
 
 namespace server {
@@ -351,9 +354,14 @@ std::vector<int> TownStore::Status(int64_t account) {
     while (read.Step()) {
         const size_t slot = static_cast<size_t>(read.Int(0));
         if (slot >= status.size()) status.resize(slot + 1, 0);
-        status[slot] = static_cast<int>(read.Int(1));
+        status[slot] = static_cast<int>(HeldInSlot(slot, read.Int(1)));
     }
     return status;
+}
+
+int64_t TownStore::HeldInSlot(size_t slot, int64_t value) const {
+    const int64_t cap = caps_ ? std::clamp<int64_t>(caps_->Slot(slot), INT32_MIN, INT32_MAX) : INT32_MAX;
+    return std::clamp<int64_t>(value, INT32_MIN, cap);
 }
 
 void TownStore::SetStatusSlot(int64_t account, size_t slot, int64_t value) {
@@ -363,7 +371,7 @@ void TownStore::SetStatusSlot(int64_t account, size_t slot, int64_t value) {
             "ON CONFLICT (account_no, slot) DO UPDATE SET value = excluded.value")
         .Bind(1, account)
         .Bind(2, static_cast<int64_t>(slot))
-        .Bind(3, value)
+        .Bind(3, HeldInSlot(slot, value))
         .Run();
 }
 

@@ -14,6 +14,8 @@
 struct cJSON;
 
 namespace server {
+class HoldingCaps;
+
 class TownStore {
 public:
     // The sample account every member-less login plays, and the least number a new account gets.
@@ -59,8 +61,14 @@ public:
     void PutResumedTown(int64_t account, cJSON* data);
     // The inventory list ("INVEN") of the account put into a reply's data.
     void PutInventory(int64_t account, cJSON* data);
+    // The status array, each place held within what it carries (a store an older server wrote
+    // past it is read at the cap).
     std::vector<int> Status(int64_t account);
+    // Stores the place's value held within what the place carries: the caps' (HoldingCaps::Slot)
+    // once given, else what a 32-bit number holds.
     void SetStatusSlot(int64_t account, size_t slot, int64_t value);
+    // The caps every place of the status array is held to, from now on; they outlive the store.
+    void HoldSlotsWithin(const HoldingCaps& caps) { caps_ = &caps; }
 
     // A new field object; its number (from the account's sequence) or -1.
     int64_t AddFieldObject(int64_t account, int masterId, int64_t dragonNo, int x, int y, int dir,
@@ -136,6 +144,10 @@ private:
     void PutDragons(int64_t account, cJSON* data);
     void PutSmallLists(int64_t account, cJSON* data);
 
+    // The value the place keeps: within its cap, and no lower than a 32-bit number reaches.
+    int64_t HeldInSlot(size_t slot, int64_t value) const;
+
     GameStore& store_;
+    const HoldingCaps* caps_ = nullptr;
 };
 }  // namespace server

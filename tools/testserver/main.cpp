@@ -214,7 +214,10 @@ struct TestControls {
           collections(root, store, town, ledger),
           tournaments(root, store, town, ledger),
           townEdit(root, fieldBook, ledger, town),
-          museum(root, store, town, ledger) {}
+          museum(root, store, town, ledger) {
+        town.HoldSlotsWithin(caps);
+        ledger.SetLevelBook(&levels);
+    }
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
