@@ -746,6 +746,15 @@ TEST(ServerStore, AFriendAnOlderServerSeededGetsItsOwnTownAndEveryResearchNamesA
     EXPECT_EQ(town.GetArraySize("FOBJECT"), own->GetObject("D")->GetArraySize("FOBJECT"));
     EXPECT_EQ(town.GetArraySize("TILE_GROUP_IDS"), own->GetObject("D")->GetArraySize("TILE_GROUP_IDS"));
     EXPECT_TRUE(ResearchesNameItsDragons(town)) << town.ToJson();
-    EXPECT_EQ(StatusSlots(*upgraded.login), StatusSlots(*fresh.login)) << "the player's own town as it was";
+    // The player's own town as it was, its next energy point each one period after its own login.
+    const auto asLoggedIn = [](const SampleSession& played) {
+        std::vector<int> status = StatusSlots(*played.login);
+        constexpr size_t kNextEnergySlot = 6;
+        const int64_t timer = status.at(kNextEnergySlot) - played.session.loginTime;
+        EXPECT_TRUE(timer == 180 || timer == 181) << timer << " s after the login";
+        status[kNextEnergySlot] = 0;
+        return status;
+    };
+    EXPECT_EQ(asLoggedIn(upgraded), asLoggedIn(fresh)) << "the player's own town as it was";
 }
 }  // namespace

@@ -78,7 +78,8 @@ TEST_P(EnergyWaitScenario, APointAWaitBringsIsShownStoredAndPaysForAResearch) {
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->GetInt("T", kEnergySlot), 0) << "the point paid for the research";
     EXPECT_EQ(after->GetInt("T", kGoldSlot), waited->GetInt("T", kGoldSlot) - kResearchGold);
-    EXPECT_EQ(ShownEnergy(game), "0");
+    // A second tap that finds the row again is told there is no energy left (the shop's question).
+    EXPECT_EQ(own.GetCurrentEnergy(), 0);
     EXPECT_FALSE(game.SaveShot().empty());
 }
 

@@ -15,7 +15,6 @@ HoldingCaps::HoldingCaps(const std::string& root) {
     const CsvTable levels = CsvTable::Read(root + "/master_town_level.csv");
     for (size_t i = 0; i < levels.Rows(); ++i)
         maxEnergy_[static_cast<int>(levels.Int(i, "town_level"))] = levels.Int(i, "max_energy");
-    if (!maxEnergy_.empty()) lastLevel_ = maxEnergy_.rbegin()->first;
     const CsvTable constants = CsvTable::Read(root + "/master_constants_client.csv");
     // A constant the table lacks is 0 on the client too: a new entry still takes one.
     fieldObjects_ = constants.Constant("MAX_ITEM_CNT_FIELD_OBJECT", 0);
@@ -64,8 +63,6 @@ int64_t HoldingCaps::Bag(int kind, int id) const {
 
 int64_t HoldingCaps::Slot(size_t slot) const {
     switch (slot) {
-        case 0:
-            return lastLevel_;
         case 2:
             return kMostGold;
         case 3:

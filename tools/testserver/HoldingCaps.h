@@ -35,14 +35,15 @@ public:
     static int64_t BagRoom(int64_t held, int64_t count, int64_t cap);
     // The most the status array's place `slot` (0 level, 1 town XP, 2 gold, 3 cash, 4 energy,
     // 5 hearts, 6 next-energy time, 7 parts grade, 8 complete flag) carries as the client reads it:
-    // the level table's last level, the purses' caps, the complete flag 1, and for the figures
-    // without a cap of their own (XP grows on at the last level, packs carry energy past the
-    // level's maximum) what a 32-bit number holds. The store keeps no figure past it.
+    // the purses' caps, the complete flag 1, and for the figures without a cap of their own (XP
+    // grows on at the last level, packs carry energy past the level's maximum) what a 32-bit number
+    // holds. The level is held there too: the server never climbs past the table's last level, the
+    // client holds an array's level past it at that row, and a visit shows a sample friend's town
+    // at the level its list names. The store keeps no figure past it.
     int64_t Slot(size_t slot) const;
 
 private:
     std::map<int, int64_t> maxEnergy_;  // town level -> max_energy
-    int64_t lastLevel_ = INT32_MAX;     // the level table's last level
     std::set<int> treasureItems_;       // usable items that open a treasure box
     int64_t fieldObjects_ = 0;
     int64_t dragonBalls_ = 0;

@@ -344,7 +344,7 @@ void HttpListener::Serve(int stopFd) {
             continue;
         }
         std::lock_guard lock(conversationsMutex_);
-        openSockets_[client] = {Clock::now(), false, false};
+        openSockets_[client] = {Clock::now(), false, false, false};
         std::thread thread([this, client] {
             Converse(client);
             std::lock_guard ended(conversationsMutex_);
@@ -371,7 +371,13 @@ bool HttpListener::MakeRoom() {
         for (auto& [socket, open] : openSockets_) {
             cuttingOff = cuttingOff || open.cutOff;
             if (open.answering || open.cutOff) continue;
-            if (longest == nullptr || open.waitingSince < longest->waitingSince) {
+            // A connection between requests goes before one whose request is arriving (a slow
+            // player's request cut mid-way gets nothing back); a request that has stalled is ended
+            // only when every connection has one, or a few stalled heads would lock players out.
+            const bool sooner =
+                longest == nullptr || open.arriving < longest->arriving ||
+                (open.arriving == longest->arriving && open.waitingSince < longest->waitingSince);
+            if (sooner) {
                 longest = &open;
                 longestSocket = socket;
             }
@@ -392,7 +398,16 @@ void HttpListener::SetAnswering(int socket, bool answering) {
     const auto found = openSockets_.find(socket);
     if (found == openSockets_.end()) return;
     found->second.answering = answering;
+    found->second.arriving = false;
     if (!answering) found->second.waitingSince = Clock::now();
+}
+
+void HttpListener::SetArriving(int socket) {
+    std::lock_guard lock(conversationsMutex_);
+    const auto found = openSockets_.find(socket);
+    if (found == openSockets_.end()) return;
+    found->second.arriving = true;
+    found->second.waitingSince = Clock::now();
 }
 
 void HttpListener::JoinEndedConversations() {
@@ -437,9 +452,9 @@ void HttpListener::Converse(int socket) {
     if (!connection.Open(Clock::now() + limits_.request)) return;
     std::string buffer;
     while (true) {
-        // From its first byte a request is under way: only a connection between requests is idle
-        // and may be cut off to make room (a request mid-way would get nothing back).
-        RequestDeadline deadline(limits_, [this, socket] { SetAnswering(socket, true); });
+        // From its first byte a request is arriving: a connection between requests is cut off to
+        // make room before it.
+        RequestDeadline deadline(limits_, [this, socket] { SetArriving(socket); });
         size_t headLength = 0;
         const HeadRead read = ReadHead(connection, buffer, headLength, deadline);
         if (read == HeadRead::Closed) return;
@@ -471,6 +486,7 @@ void HttpListener::Converse(int socket) {
         buffer.erase(0, bodyLength);
         if (buffer.capacity() > kKeptBufferCapacity) buffer.shrink_to_fit();
         HttpResponse response;
+        SetAnswering(socket, true);
         if (route != nullptr)
             route->handler(request, response);
         else

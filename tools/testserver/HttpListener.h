@@ -96,19 +96,23 @@ private:
     };
     // A connection whose conversation has not closed its socket yet.
     struct OpenConnection {
-        std::chrono::steady_clock::time_point waitingSince;  // for its next request
-        bool answering = false;  // a request is under way: from its first byte until its reply is sent
+        // Since when it waits for its next request, or (arriving) since its request's first byte.
+        std::chrono::steady_clock::time_point waitingSince;
+        bool answering = false;  // a whole request is being answered
+        bool arriving = false;   // a request's first bytes are here, the rest not yet
         bool cutOff = false;     // ended to make room
     };
 
     // One connection's exchanges, on its own thread.
     void Converse(int socket);
     const RouteEntry* RouteFor(const HttpRequest& request) const;
-    // Marks the connection as busy with a request (from its first byte), or as waiting for its
-    // next one from now.
+    // Marks the connection as answering a request, or as waiting for its next one from now.
     void SetAnswering(int socket, bool answering);
+    // Marks the connection's request as arriving from now: its first bytes are here.
+    void SetArriving(int socket);
     // True once fewer conversations run than the bound, after cutting off the one that has waited
-    // longest between requests; false when every conversation has a request under way.
+    // longest between requests, or, when none waits, the one whose request has been arriving
+    // longest; false when every conversation is answering one.
     bool MakeRoom();
     // Joins the threads whose conversation has ended, so a long run keeps no finished threads.
     void JoinEndedConversations();
