@@ -41,10 +41,13 @@ CsvTableAudit* CsvTableAudit::Of(std::string_view text) {
 
 namespace {
 // The field read as a number: the whole field, finite, and within 32 bits (a table reader clamps
-// a longer one, so it is no value the table meant).
+// a longer one, so it is no value the table meant). An empty field is the 0 the readers take it as.
 bool ReadNumber(std::string_view field, double& value) {
     const std::string text(field);
-    if (text.empty() || text.find_first_not_of(" \t\r") == std::string::npos) return false;
+    if (text.find_first_not_of(" \t\r") == std::string::npos) {
+        value = 0;
+        return true;
+    }
     char* end = nullptr;
     errno = 0;
     value = std::strtod(text.c_str(), &end);
@@ -72,7 +75,34 @@ void CsvTableAudit::NoteField(std::string_view column, std::string_view field) {
         return;
     }
     facts.least = facts.any ? std::min(facts.least, value) : value;
+    facts.most = facts.any ? std::max(facts.most, value) : value;
     facts.any = true;
+}
+
+void CsvTableAudit::NoteBound(std::string_view column, int64_t least, int64_t most, std::string_view use) {
+    bounds_.insert_or_assign(std::string(column), ColumnBound{least, most, std::string(use)});
+}
+
+bool CsvTableAudit::HoldsItsBounds(std::string& refusal) const {
+    for (const auto& [column, bound] : bounds_) {
+        const auto found = columns_.find(column);
+        if (found == columns_.end()) continue;
+        const ColumnFacts& own = found->second;
+        if (!own.allNumbers) {
+            refusal = "its column " + column + " holds \"" + own.firstNoNumber +
+                      "\", no number its reader takes (" + bound.use + ")";
+            return false;
+        }
+        if (!own.any) continue;
+        const bool low = own.least < static_cast<double>(bound.least);
+        if (low || own.most > static_cast<double>(bound.most)) {
+            refusal = "its column " + column + " holds " + Shown(low ? own.least : own.most) + ", " +
+                      (low ? "below " + std::to_string(bound.least) : "past " + std::to_string(bound.most)) +
+                      ": " + bound.use;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CsvTableAudit::HoldsRows(const CsvTableAudit& bundle, bool levels, std::string& refusal) const {
@@ -123,12 +153,6 @@ bool CsvTableAudit::HoldsWhatTheBundlesHas(const CsvTableAudit& bundle, bool lev
         if (!own.allNumbers) {
             refusal =
                 "its column " + column + " holds \"" + own.firstNoNumber + "\", no number its reader takes";
-            return false;
-        }
-        const bool belowFloor = theirs.least > 0 ? !(own.least > 0) : theirs.least >= 0 && own.least < 0;
-        if (own.any && belowFloor) {
-            refusal = "its column " + column + " holds " + Shown(own.least) +
-                      ", where every one of the bundle's is " + (theirs.least > 0 ? "above 0" : "0 or above");
             return false;
         }
     }

@@ -34,29 +34,44 @@ public:
     void NoteField(std::string_view column, std::string_view field);
     // The id of the row just read (its key column's field), where the reader reads by a key.
     void NoteRowId(std::string_view id) { ++rowIds_[std::string(id)]; }
+    // The range a column's users accept, as its reader names it beside the column, with the use
+    // that needs it ("a footprint within the town's grid").
+    void NoteBound(std::string_view column, int64_t least, int64_t most, std::string_view use);
 
     bool Read() const { return read_; }
     const std::vector<std::string>& AbsentColumns() const { return absentColumns_; }
     int32_t Rows() const { return rows_; }
 
+    // Whether every field of a bounded column is a number within the range its reader named.
+    // `refusal` names the column, the value and the use it passes.
+    bool HoldsItsBounds(std::string& refusal) const;
     // Whether the audited copy holds what the bundle's copy (audited by the same reader) has: every
-    // row id as often (by the row count where the reader reads by no key), in each column where
-    // every field of the bundle's is a number a number too, within 32 bits and, where none of the
-    // bundle's is below 0 (or 1), none below it either. With `levels`, the row ids run from 1 on
-    // without a gap to at least the bundle's last. `refusal` says what it lacks.
+    // row id as often (by the row count where the reader reads by no key), and in each column where
+    // every field of the bundle's is a number a number too, within 32 bits (an empty field is the 0
+    // its reader reads). The range of the bundle's values bounds nothing: a flag may be 0, an offset
+    // below 0. With `levels`, the row ids run from 1 on without a gap to at least the bundle's last.
+    // `refusal` says what it lacks.
     bool HoldsWhatTheBundlesHas(const CsvTableAudit& bundle, bool levels, std::string& refusal) const;
 
 private:
-    // What a column's fields were: all numbers (and the first that is none), and the least of them.
+    // What a column's fields were: all numbers (and the first that is none), the least and the
+    // greatest of them.
     struct ColumnFacts {
         bool allNumbers = true;
         std::string firstNoNumber;
         double least = 0;
+        double most = 0;
         bool any = false;
+    };
+    struct ColumnBound {
+        int64_t least = 0;
+        int64_t most = 0;
+        std::string use;
     };
     bool HoldsRows(const CsvTableAudit& bundle, bool levels, std::string& refusal) const;
     std::map<std::string, ColumnFacts, std::less<>> columns_;
     std::map<std::string, int32_t, std::less<>> rowIds_;
+    std::map<std::string, ColumnBound, std::less<>> bounds_;
 
     std::string fileName_;
     FileDataPtr bytes_;

@@ -130,6 +130,11 @@ struct CsvColumn {
     float Record::*floatMember = nullptr;
     bool Record::*flagMember = nullptr;
     std::string Record::*textMember = nullptr;
+    // The range the column's users accept and the use that needs it, where one does (a divisor
+    // above 0, a footprint within the town's grid); an installed table past it is refused.
+    int64_t least = INT32_MIN;
+    int64_t most = INT32_MAX;
+    const char* use = nullptr;
 
     void Set(CsvRow<Record>& row, std::string_view field) const {
         switch (kind) {
@@ -203,6 +208,16 @@ CsvColumn<Record> TextColumn(std::string name, std::string Record::*member) {
 template <class Record>
 CsvColumn<Record> LineBreakColumn(std::string name, std::string Record::*member) {
     return {.name = std::move(name), .kind = CsvColumnKind::LineBreaks, .textMember = member};
+}
+
+// The column held to the range its users accept, for the use named. A bound is written here, beside
+// the column's reader, only for a use that needs it, never from the range the bundle's values span.
+template <class Record>
+CsvColumn<Record> Bounded(CsvColumn<Record> column, int64_t least, int64_t most, const char* use) {
+    column.least = least;
+    column.most = most;
+    column.use = use;
+    return column;
 }
 
 // Keeps the row under its key: a repeated key keeps the later row, whole. Returns the stored record.
@@ -296,6 +311,12 @@ bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, std::span<const 
     });
     const bool textKey = keyColumn != columns.end() && (*keyColumn)->kind == CsvColumnKind::TextKey;
     const bool keyed = audit != nullptr && keyColumn != columns.end();
+    if (audit != nullptr) {
+        for (const CsvColumn<Record>* column : columns) {
+            if (column->use != nullptr)
+                audit->NoteBound(column->name, column->least, column->most, column->use);
+        }
+    }
     CsvRecordNode<Record> node;
     if (spare) spare->BeginInPlace();
     while (reader.NextLine()) {

@@ -169,6 +169,7 @@ bool DataManager::HoldsWhatItsReaderReads(std::string_view fileName, FileDataPtr
                   std::to_string(kMinTableRows) + " its reader needs";
         return false;
     }
+    if (!audit.HoldsItsBounds(refusal)) return false;
     // Held to the bundle's own copy, read by the same reader.
     FileDataPtr bundleFile = LoadFileFromBundle(fileName);
     if (!bundleFile) return true;

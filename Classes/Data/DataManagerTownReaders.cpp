@@ -3,13 +3,26 @@
 
 #include "Data/CsvTableColumns.h"
 #include "Data/DataManager.h"
+#include "Data/TownFieldSize.h"
+
+namespace {
+// The XP of a level is what the level's gauge divides by and what each step of a level climb takes
+// off: at 0 or below the gauge has no scale and one feed climbs every level.
+constexpr const char* kLevelXpUse = "the XP a level needs, its gauge's divisor, above 0";
+// A footprint is the number of cells an object covers each way: the placement loops run over it,
+// and one wider than the town's grid has no cell to stand on, so the object is dropped from the town.
+constexpr const char* kFootprintUse = "a footprint within the town's grid";
+// What a tap on a ready production pays (and shows in the purse at once, before the reply).
+constexpr const char* kPurseUse = "an amount within its purse's cap";
+}  // namespace
 
 bool DataManager::LoadTownLevel() {
     using R = TownLevelMasterRecord;
     CsvSpareNodes<R> spare(townLevels);
     ReadCsvTable<R>(
         "master_town_level.csv", QuoteRule::NextQuote,
-        {KeyColumn<R>("town_level"), IntColumn("required_xp", &R::required_xp),
+        {KeyColumn<R>("town_level"),
+         Bounded(IntColumn("required_xp", &R::required_xp), 1, INT32_MAX, kLevelXpUse),
          IntColumn("max_energy", &R::max_energy), IntColumn("bonus_cash", &R::bonus_cash),
          IntColumn("bonus_gold", &R::bonus_gold),
          IntColumn("available_fobject_cnt", &R::available_fobject_cnt),
@@ -29,7 +42,8 @@ bool DataManager::LoadDragonLevel() {
     CsvSpareNodes<R> spare(dragonLevels);
     ReadCsvTable<R>(
         "master_dragon_level_client.csv", QuoteRule::NextQuote,
-        {KeyColumn<R>("dragon_level"), IntColumn("required_xp", &R::required_xp),
+        {KeyColumn<R>("dragon_level"),
+         Bounded(IntColumn("required_xp", &R::required_xp), 1, INT32_MAX, kLevelXpUse),
          IntColumn("heart_eat_cnt", &R::heart_eat_cnt), IntColumn("heart_earn_xp", &R::heart_earn_xp),
          IntColumn("sell_currency_amount", &R::sell_currency_amount),
          IntColumn("spread_rate", &R::spread_rate)},
@@ -63,8 +77,8 @@ bool DataManager::LoadFieldObject() {
          FloatColumn("item_scale", &R::item_scale),
          IntColumn("item_offset_x", &R::item_offset_x),
          IntColumn("item_offset_y", &R::item_offset_y),
-         IntColumn("width", &R::width),
-         IntColumn("height", &R::height),
+         Bounded(IntColumn("width", &R::width), 1, kTownFieldCells, kFootprintUse),
+         Bounded(IntColumn("height", &R::height), 1, kTownFieldCells, kFootprintUse),
          TextColumn("script", &R::script),
          TextColumn("picking_sound", &R::picking_sound),
          IntColumn("sell_currency_type", &R::sell_currency_type),
@@ -123,11 +137,14 @@ bool DataManager::LoadHarvest() {
         {KeyColumn<R>("master_fobject_id"), IntColumn("cooltime", &R::cooltime),
          IntColumn("gold_per_sec", &R::gold_per_sec), IntColumn("cash_per_sec", &R::cash_per_sec),
          IntColumn("energy_per_sec", &R::energy_per_sec), IntColumn("heart_per_sec", &R::heart_per_sec),
-         IntColumn("town_xp_per_sec", &R::town_xp_per_sec), IntColumn("max_gold", &R::max_gold),
-         IntColumn("max_cash", &R::max_cash), IntColumn("max_energy", &R::max_energy),
-         IntColumn("max_heart", &R::max_heart), IntColumn("max_town_xp", &R::max_town_xp),
-         IntColumn("use_gold", &R::use_gold), IntColumn("use_cash", &R::use_cash),
-         IntColumn("use_energy", &R::use_energy), IntColumn("use_heart", &R::use_heart)},
+         IntColumn("town_xp_per_sec", &R::town_xp_per_sec),
+         Bounded(IntColumn("max_gold", &R::max_gold), 0, kMaxGold, kPurseUse),
+         Bounded(IntColumn("max_cash", &R::max_cash), 0, kMaxCash, kPurseUse),
+         IntColumn("max_energy", &R::max_energy),
+         Bounded(IntColumn("max_heart", &R::max_heart), 0, kMaxHeart, kPurseUse),
+         IntColumn("max_town_xp", &R::max_town_xp), IntColumn("use_gold", &R::use_gold),
+         IntColumn("use_cash", &R::use_cash), IntColumn("use_energy", &R::use_energy),
+         IntColumn("use_heart", &R::use_heart)},
         {},
         [this](CsvRow<R>& row, int32_t) {
             row.rec.master_fobject_id = row.key;
@@ -152,9 +169,10 @@ bool DataManager::LoadArbeit() {
          IntColumn("reward_from_energy", &R::reward_from_energy),
          IntColumn("reward_from_heart", &R::reward_from_heart),
          IntColumn("reward_to_town_xp", &R::reward_to_town_xp),
-         IntColumn("reward_to_gold", &R::reward_to_gold), IntColumn("reward_to_cash", &R::reward_to_cash),
+         Bounded(IntColumn("reward_to_gold", &R::reward_to_gold), 0, kMaxGold, kPurseUse),
+         Bounded(IntColumn("reward_to_cash", &R::reward_to_cash), 0, kMaxCash, kPurseUse),
          IntColumn("reward_to_energy", &R::reward_to_energy),
-         IntColumn("reward_to_heart", &R::reward_to_heart)},
+         Bounded(IntColumn("reward_to_heart", &R::reward_to_heart), 0, kMaxHeart, kPurseUse)},
         {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(arbeits, row); }, &spare);
     return true;
 }

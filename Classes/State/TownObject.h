@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Data/TownFieldSize.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/InventoryItem.h"
@@ -23,7 +24,7 @@ struct StatusArray;
 class TownObject {
 public:
     static constexpr int64_t kEnergyPeriodMs = 180000;
-    static constexpr int32_t kFieldCells = 44;
+    static constexpr int32_t kFieldCells = kTownFieldCells;
 
     TownObject();
 

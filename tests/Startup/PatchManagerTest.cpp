@@ -1,5 +1,6 @@
 #include <cjson/cJSON.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "UI/UITemplateStore.h"
 #include "support/EarlierPatchRecord.h"
 #include "support/SmallDisk.h"
+#include "support/TableCells.h"
 #include "support/TestServer.h"
 #include "support/WaitingFifo.h"
 
@@ -278,6 +280,78 @@ TEST_F(PatchManagerTest, AnInstalledFileItsReaderRefusesDropsThePatchWhichIsFetc
         PatchCacheCheck::RecordInstalled({name});
         EXPECT_TRUE(PatchCacheCheck::CheckAtStart());
         EXPECT_TRUE(fs::exists(patch + name));
+    }
+}
+
+// A table patch an operator ships installs and is in force: a shop offer retired by its own column,
+// resale switched off, a research made free of energy, a text changed. A table holding a value past
+// what its users do with it is refused whole, and the log names the file, the column, the value and
+// the use; the versions in force stay. Each is one CSV archive from the server, installed the way
+// every patch is.
+TEST_F(PatchManagerTest, AnOperatorsTablePatchInstallsAndAValuePastItsUseIsRefusedAndLogged) {
+    for (const char* table :
+         {"master_shop.csv", "master_constants_client.csv", "master_research.csv", "master_field_object.csv",
+          "master_harvest.csv", "master_town_level.csv", "lang.csv"})
+        TempFolders::Write(folders_.Bundle() + "/" + table,
+                           ReadWholeFile(SourcePath(std::string("assets/") + table)));
+    const struct Case {
+        const char* label;
+        const char* table;
+        std::string bytes;
+        const char* refusal;  // null: installed
+    } cases[] = {
+        {"the lair wider than the town", "master_field_object.csv",
+         BundleTableWith("master_field_object.csv", "1001", "width", "100000"),
+         "the patch file master_field_object.csv is refused: its column width holds 100000, past 44: a "
+         "footprint within the town's grid"},
+        {"a mine paying rubies past their cap", "master_harvest.csv",
+         BundleTableWith("master_harvest.csv", "1002", "max_cash", "2147483647"),
+         "the patch file master_harvest.csv is refused: its column max_cash holds 2147483647, past 99999: "
+         "an amount within its purse's cap"},
+        {"a town level's XP 0", "master_town_level.csv",
+         BundleTableWith("master_town_level.csv", "2", "required_xp", "0"),
+         "the patch file master_town_level.csv is refused: its column required_xp holds 0, below 1"},
+        {"an offer retired by visible 0", "master_shop.csv",
+         BundleTableWith("master_shop.csv", "2002", "visible", "0"), nullptr},
+        {"resale switched off", "master_constants_client.csv",
+         BundleTableWith("master_constants_client.csv", "ENABLE_INVENTORY_RESELL", "value", "0"), nullptr},
+        {"a research free of energy", "master_research.csv",
+         BundleTableWith("master_research.csv", "1", "try_energy", "0"), nullptr},
+        {"a text changed", "lang.csv",
+         [] {
+             std::string texts = ReadWholeFile(SourcePath("assets/lang.csv"));
+             const size_t at = texts.find("确定");
+             return at == std::string::npos ? std::string()
+                                            : texts.replace(at, std::string("确定").size(), "好的");
+         }(),
+         nullptr},
+    };
+    int csv = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_FALSE(c.bytes.empty());
+        CapturedLog log;
+        server_.Clear();
+        Announce(csv + 1, 1);
+        const std::string zip =
+            MakeZip({{"csv-files.txt", std::string("U:") + c.table + "\n"}, {c.table, c.bytes}});
+        const std::string archive = "csv_" + std::to_string(csv + 1) + ".zip";
+        server_.QueueStaticFile(kList,
+                                "patch:1:csv:" + std::to_string(csv + 1) + "\n" + ListLine(archive, zip, 0));
+        server_.QueueStaticFile("patches/1.1.2/" + archive, zip);
+        RunCheck();
+        const std::string installed = folders_.Caches() + "/patch/" + c.table;
+        if (c.refusal == nullptr) {
+            // The code of the last failure stays with the manager; the log says nothing was refused.
+            EXPECT_FALSE(log.Holds("refused")) << log.Text();
+            EXPECT_EQ(InForce().csv, ++csv);
+            EXPECT_EQ(ReadWholeFile(installed), c.bytes);
+        } else {
+            EXPECT_EQ(manager_.ErrorCode(), PATCH_ERROR_FILE_REFUSED);
+            EXPECT_TRUE(log.Holds(c.refusal)) << log.Text();
+            EXPECT_EQ(InForce().csv, csv) << "the versions in force stay";
+            EXPECT_FALSE(fs::exists(installed));
+        }
     }
 }
 

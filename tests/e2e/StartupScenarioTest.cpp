@@ -3,7 +3,6 @@
 // game login, the tap on the title and the prologue. Frames of each moment go to build/test-shots/.
 #include <cjson/cJSON.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
 #include "UI/UITemplateStore.h"
+#include "e2e/InstalledSamplePatch.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
 
@@ -93,25 +93,6 @@ TEST(StartupScenario, FirstStartPatchesAsksTheNicknameLogsInAndTheTapOpensThePro
     EXPECT_FALSE(game.SaveShot(ShotName("Prologue")).empty());
 }
 
-// Caches as a first run left them: the sample patch installed, its versions in force and its
-// files recorded; the record names `extra` too when it is given.
-void InstallSamplePatch(const std::string& caches, const std::string& extra) {
-    const std::string patch = caches + "/" + kPatchFolderName + "/";
-    TempFolders::Write(patch + "patch_sample_note.txt", "Installed by the sample patch.\n");
-    TempFolders::Write(patch + "patch_sample_table.csv", "id,name\n1,sample\n");
-    TempFolders::Write(caches + "/" + kCurrentVersionFileName, "CSV-Version:2\nPatch-Version:2\n");
-    std::string record;
-    for (const std::string& name :
-         {std::string("patch_sample_note.txt"), std::string("patch_sample_table.csv"), extra}) {
-        if (name.empty()) continue;
-        const std::string bytes = ReadWholeFile(patch + name);
-        const uLong crc = crc32(crc32(0L, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()),
-                                static_cast<uInt>(bytes.size()));
-        record += name + "\t" + std::to_string(bytes.size()) + "\t" + std::to_string(crc) + "\n";
-    }
-    TempFolders::Write(caches + "/" + PatchCacheCheck::kManifestName, record + "END\t2\t2\n");
-}
-
 std::string BundleFile(const std::string& name) { return ReadWholeFile(SourcePath("assets/" + name)); }
 
 // The bundle's templates without one screen.
@@ -179,7 +160,8 @@ TEST(StartupScenario, AnInstalledFileItsReaderRefusesIsFetchedAgainOnceAndTheTit
         SetPatchMoveObserver([&installs](int32_t moved) { installs += moved == 0 ? 1 : 0; });
         ScenarioDriver game({.prepareCaches = [&c](const std::string& caches) {
             TempFolders::Write(caches + "/" + kPatchFolderName + "/" + c.name, c.bytes);
-            InstallSamplePatch(caches, c.recorded ? c.name : "");
+            InstallSamplePatch(caches,
+                               c.recorded ? std::vector<std::string>{c.name} : std::vector<std::string>{});
         }});
         ASSERT_TRUE(game.Started());
         // The start's log names the file and what it lacks.
