@@ -398,7 +398,7 @@ int RemoveDeadAtomicTemporaries(const std::string& folder) {
         const fs::file_status status = fs::symlink_status(entry.path(), ec);
         if (ec || !fs::is_regular_file(status)) continue;
         if (!IsDeadAtomicTemporary(entry.path().filename().string())) continue;
-        if (fs::remove(entry.path(), ec)) ++removed;
+        if (RemoveFile(entry.path().string())) ++removed;
     }
     if (removed > 0) LogPrintf("Removed %d temporary files left by an ended run\n", removed);
     return removed;

@@ -106,7 +106,7 @@ std::string PutAsideAt(int folder, const std::string& name, bool secondName) {
 }
 
 // The next folder on the way, opened without following a link. A link in its place goes (as a
-// link); a missing one is made when asked, where whatever else stood is set aside first.
+// link); a missing one is made when asked; a file in its place fails the walk.
 int OpenStep(int parent, const std::string& name, const std::string& shown, bool make, int mode) {
     const int fd = ::openat(parent, name.c_str(), kFolderFlags | O_NOFOLLOW);
     if (fd >= 0) return fd;
