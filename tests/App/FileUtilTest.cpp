@@ -373,71 +373,89 @@ private:
 };
 }  // namespace
 
-// A link planted at a folder below Caches sent the game's clearing, removing, moving and writing to
-// wherever it pointed. At either depth, each operation meets the link as a link: it goes (named in
-// the log), and the folder it named keeps every byte.
+// A link planted at a folder below Caches or Documents sent the game's clearing, removing, moving and
+// writing to wherever it pointed. At either depth, each operation meets the link as a link: it goes
+// (named in the log), and the folder it named keeps every byte.
 TEST(FileUtil, NoFileOperationFollowsALinkAtAnyDepth) {
     TempFolders folders;
     const std::string victim = folders.Root() + "/victim";
+    // base: the game folder; at: the link, relative to it.
+    using Run = std::function<void(const std::string& base, const std::string& at)>;
     const struct {
         const char* label;
-        std::function<void(const std::string& at)> run;  // at: the link, relative to Caches
+        Run run;
+        bool cachesOnly = false;  // the moves between Caches names
     } operations[] = {
         {"an atomic write below it",
-         [&](const std::string& at) {
-             EXPECT_TRUE(WriteFileAtomically(folders.Caches() + "/" + at + "/b/new.txt", "new"));
-             EXPECT_EQ(ReadWholeFile(folders.Caches() + "/" + at + "/b/new.txt"), "new");
+         [](const std::string& base, const std::string& at) {
+             EXPECT_TRUE(WriteFileAtomically(base + "/" + at + "/b/new.txt", "new"));
+             EXPECT_EQ(ReadWholeFile(base + "/" + at + "/b/new.txt"), "new");
          }},
         {"a write in place below it",
-         [&](const std::string& at) {
-             EXPECT_EQ(OpenFileForWriting(folders.Caches() + "/" + at + "/x.txt", true), nullptr);
+         [](const std::string& base, const std::string& at) {
+             EXPECT_EQ(OpenFileForWriting(base + "/" + at + "/x.txt", true), nullptr);
          }},
         {"a folder made below it",
-         [&](const std::string& at) {
-             EXPECT_TRUE(MakeDirectory(folders.Caches() + "/" + at + "/b/c"));
-             EXPECT_TRUE(fs::is_directory(fs::symlink_status(folders.Caches() + "/" + at + "/b/c")));
+         [](const std::string& base, const std::string& at) {
+             EXPECT_TRUE(MakeDirectory(base + "/" + at + "/b/c"));
+             EXPECT_TRUE(fs::is_directory(fs::symlink_status(base + "/" + at + "/b/c")));
          }},
         {"a kept folder made below it",
-         [&](const std::string& at) { EXPECT_TRUE(MakeKeptFolder(folders.Caches() + "/" + at + "/b")); }},
-        {"it cleared",
-         [&](const std::string& at) { EXPECT_EQ(ClearDirectory(folders.Caches() + "/" + at, true), -1); }},
+         [](const std::string& base, const std::string& at) {
+             EXPECT_TRUE(MakeKeptFolder(base + "/" + at + "/b"));
+         }},
+        {"it cleared", [](const std::string& base,
+                          const std::string& at) { EXPECT_EQ(ClearDirectory(base + "/" + at, true), -1); }},
         {"a folder below it cleared",
-         [&](const std::string& at) {
-             EXPECT_EQ(ClearDirectory(folders.Caches() + "/" + at + "/b", false), -1);
+         [](const std::string& base, const std::string& at) {
+             EXPECT_EQ(ClearDirectory(base + "/" + at + "/b", false), -1);
          }},
-        {"it removed", [&](const std::string& at) { EXPECT_TRUE(RemoveCachesFile(at)); }},
+        {"it removed",
+         [](const std::string& base, const std::string& at) { EXPECT_TRUE(RemoveFile(base + "/" + at)); }},
         {"a folder below it removed",
-         [&](const std::string& at) { EXPECT_TRUE(RemoveCachesFile(at + "/b")); }},
-        {"a file moved from below it",
-         [&](const std::string& at) { EXPECT_EQ(RenameCachesFile(at + "/x.txt", "moved.txt"), -1); }},
-        {"a file moved to below it",
-         [&](const std::string& at) {
-             TempFolders::Write(folders.Caches() + "/src.txt", "src");
-             EXPECT_EQ(RenameCachesFile("src.txt", at + "/x.txt"), -1);
+         [](const std::string& base, const std::string& at) {
+             EXPECT_TRUE(RemoveFile(base + "/" + at + "/b"));
          }},
+        {"a file moved from below it",
+         [](const std::string&, const std::string& at) {
+             EXPECT_EQ(RenameCachesFile(at + "/x.txt", "moved.txt"), -1);
+         },
+         true},
+        {"a file moved to below it",
+         [](const std::string& base, const std::string& at) {
+             TempFolders::Write(base + "/src.txt", "src");
+             EXPECT_EQ(RenameCachesFile("src.txt", at + "/x.txt"), -1);
+         },
+         true},
         {"a file below it set aside",
-         [&](const std::string& at) { EXPECT_FALSE(SetFileAside(folders.Caches() + "/" + at + "/x.txt")); }},
+         [](const std::string& base, const std::string& at) {
+             EXPECT_FALSE(SetFileAside(base + "/" + at + "/x.txt"));
+         }},
         {"a file below it kept aside",
-         [&](const std::string& at) {
-             EXPECT_EQ(LinkFileAside(folders.Caches() + "/" + at + "/x.txt"), "");
+         [](const std::string& base, const std::string& at) {
+             EXPECT_EQ(LinkFileAside(base + "/" + at + "/x.txt"), "");
          }},
     };
-    for (const std::string at : {"a", "a/deeper"}) {
-        for (const auto& operation : operations) {
-            SCOPED_TRACE(at + ": " + operation.label);
-            fs::remove_all(folders.Caches());
-            fs::remove_all(victim);
-            TempFolders::Write(victim + "/x.txt", "x");
-            TempFolders::Write(victim + "/b/c.txt", "c");
-            fs::create_directories(victim + "/b/c");
-            const auto before = TreeOf(victim);
-            fs::create_directories(fs::path(folders.Caches() + "/" + at).parent_path());
-            fs::create_directory_symlink(victim, folders.Caches() + "/" + at);
-            const LogText log;
-            operation.run(at);
-            EXPECT_EQ(TreeOf(victim), before);
-            EXPECT_FALSE(fs::is_symlink(fs::symlink_status(folders.Caches() + "/" + at)));
-            EXPECT_TRUE(log.Holds("Caches/" + at + " is a link")) << log.Text();
+    for (const auto& [base, shown] :
+         {std::pair{folders.Caches(), "Caches/"}, {folders.Documents(), "Documents/"}}) {
+        for (const std::string at : {"a", "a/deeper"}) {
+            for (const auto& operation : operations) {
+                if (operation.cachesOnly && base != folders.Caches()) continue;
+                SCOPED_TRACE(shown + at + ": " + operation.label);
+                fs::remove_all(base);
+                fs::remove_all(victim);
+                TempFolders::Write(victim + "/x.txt", "x");
+                TempFolders::Write(victim + "/b/c.txt", "c");
+                fs::create_directories(victim + "/b/c");
+                const auto before = TreeOf(victim);
+                fs::create_directories(fs::path(base + "/" + at).parent_path());
+                fs::create_directory_symlink(victim, base + "/" + at);
+                const LogText log;
+                operation.run(base, at);
+                EXPECT_EQ(TreeOf(victim), before);
+                EXPECT_FALSE(fs::is_symlink(fs::symlink_status(base + "/" + at)));
+                EXPECT_TRUE(log.Holds(shown + at + " is a link")) << log.Text();
+            }
         }
     }
 }
