@@ -1,5 +1,6 @@
 #include "App/FileUtil.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
+#include "App/FolderPlace.h"
 #include "App/Log.h"
 #include "App/ResourceFolders.h"
 #include "App/ResourceKind.h"
@@ -19,22 +22,28 @@
 namespace fs = std::filesystem;
 
 namespace {
-// Whether the place (a path whose folders are resolved already) lies below the folder.
-bool IsInside(const std::string& place, const std::string& folder) {
-    if (folder.empty()) return false;
-    std::error_code ec;
-    const fs::path target(place);
-    const fs::path root = fs::weakly_canonical(folder, ec);
-    if (ec) return false;
-    auto [rootEnd, targetIt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
-    return rootEnd == root.end() && target != root;
-}
-
 FileDataPtr LoadFromFolder(const std::string& folder, std::string_view name,
                            std::uintmax_t maxBytes = kMaxReadBytes) {
     const std::string path = JoinInFolder(folder, name);
     if (path.empty() || !IsReadableFile(path)) return nullptr;
     return LoadFileAtPath(path, maxBytes);
+}
+
+// The names in an open folder ("." and ".." left out); the folder stays open.
+std::vector<std::string> NamesIn(int folder) {
+    std::vector<std::string> names;
+    const int copy = ::dup(folder);
+    DIR* listing = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (listing == nullptr) {
+        if (copy >= 0) ::close(copy);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(listing);
+    return names;
 }
 }  // namespace
 
@@ -167,111 +176,125 @@ bool IsDirectory(const std::string& path) {
     return !path.empty() && fs::is_directory(path, ec);
 }
 
+namespace {
+using Walk = FolderPlace::Walk;
+
+// The kind of what lies at a place, as the log names it.
+const char* KindName(const struct stat& status) {
+    if (S_ISLNK(status.st_mode)) return "link";
+    if (S_ISDIR(status.st_mode)) return "folder";
+    return S_ISREG(status.st_mode) ? "file" : "FIFO or device";
+}
+
+// Sets aside what stands at the place when it is no entry of the kind the game keeps there: where a
+// folder belongs, anything but a folder (a link too: it is moved as the link); where a file belongs,
+// a folder (anything else a write replaces). True when something of the wrong kind stood there.
+bool SetAsideWrongKindAt(const FolderPlace& place, bool wantFolder) {
+    struct stat status {};
+    if (!place.Stat(status) || S_ISDIR(status.st_mode) == wantFolder) return false;
+    const bool moved = !place.PutAside(false).empty();
+    LogPrintf("Error : %s is a %s where a %s belongs; %s\n", place.Shown().c_str(), KindName(status),
+              wantFolder ? "folder" : "file", moved ? "moved aside" : "it could not be moved aside");
+    return true;
+}
+
+// Removes the entry, a folder with everything in it; nothing it holds is followed: a link inside
+// goes as a link. Deeper than this is no folder the game made.
+constexpr int kMaxRemoveDepth = 64;
+
+bool RemoveEntryAt(int folder, const std::string& name, const std::string& shown, int depth) {
+    struct stat status {};
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    if (!S_ISDIR(status.st_mode)) {
+        if (S_ISLNK(status.st_mode)) FolderPlace::LogLinkRemoved(shown);
+        return ::unlinkat(folder, name.c_str(), 0) == 0 || errno == ENOENT;
+    }
+    if (depth >= kMaxRemoveDepth) return false;
+    const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (inner < 0) return false;
+    bool removed = true;
+    for (const std::string& entry : NamesIn(inner))
+        removed &= RemoveEntryAt(inner, entry, shown + "/" + entry, depth + 1);
+    ::close(inner);
+    return removed && ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0;
+}
+}  // namespace
+
 bool MakeDirectory(const std::string& path, int mode) {
-    if (path.empty()) return false;
     // Each missing folder is made with the mode itself, so a private folder is never open to
     // others, not even for a moment; folders that exist keep theirs.
-    fs::path partial;
-    for (const fs::path& part : fs::path(path)) {
-        partial /= part;
-        if (IsDirectory(partial.string())) continue;
-        if (::mkdir(partial.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return false;
-    }
-    return IsDirectory(path);
+    FolderPlace place;
+    if (FolderPlace::Open(path, true, place, mode) != Walk::Found) return false;
+    place.RemoveLink();
+    if (::mkdirat(place.Folder(), place.Name().c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
+        return false;
+    struct stat status {};
+    // A game folder itself may be a link the player made: it is judged by what it names.
+    return place.InGameFolder() ? place.Stat(status) && S_ISDIR(status.st_mode) : IsDirectory(path);
 }
 
 int ClearDirectory(const std::string& folder, bool removeFolder) {
-    if (!IsDirectory(folder)) return -1;
-    std::error_code ec;
+    FolderPlace place;
+    if (FolderPlace::Open(folder, false, place) != Walk::Found) return -1;
+    const int inner =
+        ::openat(place.Folder(), place.Name().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (inner < 0) {
+        // A link in the folder's place goes as a link: what it names is never emptied.
+        place.RemoveLink();
+        return -1;
+    }
     // A FIFO, a device or a link left in a folder the game empties would stand where the game
     // writes next: it goes too (a link itself, never what it names). Folders stay.
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.is_directory(ec) || entry.is_symlink(ec)) fs::remove(entry.path(), ec);
+    for (const std::string& name : NamesIn(inner)) {
+        struct stat status {};
+        if (::fstatat(inner, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(status.st_mode))
+            continue;
+        if (S_ISLNK(status.st_mode)) FolderPlace::LogLinkRemoved(place.Shown() + "/" + name);
+        ::unlinkat(inner, name.c_str(), 0);
     }
-    if (removeFolder) fs::remove(folder, ec);
+    ::close(inner);
+    if (removeFolder) ::unlinkat(place.Folder(), place.Name().c_str(), AT_REMOVEDIR);
     return 0;
 }
 
-namespace {
-// The entry's own place: its folder resolved, its last name as it is, so a link is judged where it
-// lies, not where it points. Empty for a path whose last name is no entry ("", ".", "..").
-std::string PlaceOf(const std::string& path) {
-    const fs::path entry = fs::path(path).lexically_normal();
-    const fs::path name = entry.filename();
-    if (name.empty() || name == "." || name == "..") return {};
-    std::error_code ec;
-    const fs::path folder = fs::weakly_canonical(entry.has_parent_path() ? entry.parent_path() : ".", ec);
-    return ec ? std::string() : (folder / name).string();
-}
-}  // namespace
-
 bool RemoveFile(const std::string& path) {
-    const ResourceFolders& folders = ResourceFolders::Get();
-    const std::string place = PlaceOf(path);
-    if (place.empty() || (!IsInside(place, folders.Caches()) && !IsInside(place, folders.Documents()))) {
+    FolderPlace place;
+    const Walk walk = FolderPlace::Open(path, false, place);
+    if (walk == Walk::Failed || (walk == Walk::Found && !place.InGameFolder())) {
         LogPrintf("Error : refused to remove a path outside the game's folders\n");
         return false;
     }
-    std::error_code ec;
-    // remove_all takes a link away itself, never what it names.
-    fs::remove_all(place, ec);
-    return !fs::exists(fs::symlink_status(place, ec));
+    // A folder on the way that is missing (or was a link, removed as one): nothing is there.
+    return walk == Walk::Absent || RemoveEntryAt(place.Folder(), place.Name(), place.Shown(), 0);
 }
 
 namespace {
-bool IsTaken(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
-
-// Renames without replacing anything at the target.
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL) return false;
-    // A file system without the flag: the name is looked at first (nothing else renames here).
-    std::error_code ec;
-    if (IsTaken(to)) return false;
-    fs::rename(from, to, ec);
-    return !ec;
-}
-}  // namespace
-
-namespace {
-// Puts the file at the first free aside name by the step given (a rename or a second name); the
-// aside name, or "" when none was free or the step failed for another reason than the name.
-std::string PutAside(const std::string& path, const std::function<bool(const std::string&)>& step) {
-    if (path.empty() || !IsTaken(path)) return {};
-    for (int copy = 1; copy <= kMaxAsideCopies; ++copy) {
-        const std::string aside =
-            path + kAsideSuffix + (copy == 1 ? std::string() : "." + std::to_string(copy));
-        if (IsTaken(aside)) continue;
-        if (step(aside)) return aside;
-        if (!IsTaken(aside)) return {};  // refused for another reason than the name
-    }
-    return {};
+std::string AsidePath(const std::string& path, const std::string& aside) {
+    return aside.empty() ? std::string() : (fs::path(path).lexically_normal().parent_path() / aside).string();
 }
 }  // namespace
 
 bool SetFileAside(const std::string& path) {
-    return !PutAside(path, [&path](const std::string& aside) {
-                return RenameNoReplace(path, aside);
-            }).empty();
+    FolderPlace place;
+    return FolderPlace::Open(path, false, place) == Walk::Found && !place.PutAside(false).empty();
 }
 
 std::string LinkFileAside(const std::string& path) {
-    // link() never replaces what lies at the new name.
-    return PutAside(path,
-                    [&path](const std::string& aside) { return link(path.c_str(), aside.c_str()) == 0; });
+    FolderPlace place;
+    if (FolderPlace::Open(path, false, place) != Walk::Found) return {};
+    return AsidePath(path, place.PutAside(true));
+}
+
+bool SetAsideWrongKind(const std::string& path, bool wantFolder) {
+    FolderPlace place;
+    return FolderPlace::Open(path, false, place) == Walk::Found && SetAsideWrongKindAt(place, wantFolder);
 }
 
 bool MakeKeptFolder(const std::string& path, int mode) {
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(path, ec);
-    if (fs::exists(status) && !fs::is_directory(status)) {
-        const bool moved = SetFileAside(path);
-        LogPrintf("Error : %s is no folder; %s\n", fs::path(path).filename().c_str(),
-                  moved ? "it is moved aside and the folder made" : "it could not be moved aside");
-        if (!moved) return false;
+    FolderPlace place;
+    if (FolderPlace::Open(path, false, place) == Walk::Found && SetAsideWrongKindAt(place, true)) {
+        struct stat status {};
+        if (place.Stat(status)) return false;  // it could not be moved aside
     }
     return MakeDirectory(path, mode);
 }
@@ -282,25 +305,33 @@ bool RemoveCachesFile(std::string_view name) {
 }
 
 int RenameCachesFile(std::string_view from, std::string_view to) {
-    const std::string source = GetCachesPath(from);
-    const std::string target = GetCachesPath(to);
-    if (!IsReadableFile(source) || target.empty()) return -1;
-    std::error_code ec;
-    fs::rename(source, target, ec);
-    return ec ? -1 : 0;
+    FolderPlace source, target;
+    if (FolderPlace::Open(GetCachesPath(from), false, source) != Walk::Found ||
+        FolderPlace::Open(GetCachesPath(to), false, target) != Walk::Found)
+        return -1;
+    struct stat status {};
+    // Only a file moves: a link at the source would carry what it names into the patch folder.
+    if (!source.Stat(status) || !S_ISREG(status.st_mode)) {
+        source.RemoveLink();
+        return -1;
+    }
+    target.RemoveLink();
+    return ::renameat(source.Folder(), source.Name().c_str(), target.Folder(), target.Name().c_str()) == 0
+               ? 0
+               : -1;
 }
 
 namespace {
 // Writes the bytes to a new file and flushes them to the disk: the rename that follows must never
 // put a file in place whose bytes a power cut can still take away. A mode is set exactly (whatever
 // the umask) before any byte is written.
-bool WriteDurably(const std::string& path, std::string_view bytes, int mode) {
+bool WriteDurably(int folder, const std::string& name, std::string_view bytes, int mode) {
     constexpr mode_t kDefaultMode = 0666;  // less the umask, as any new file
     // The temporary is always a new file: whatever lies at its name (a dead run's temporary, or a
     // link planted there to have another file overwritten) is unlinked, never written through.
-    ::unlink(path.c_str());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          mode < 0 ? kDefaultMode : static_cast<mode_t>(mode));
+    ::unlinkat(folder, name.c_str(), 0);
+    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            mode < 0 ? kDefaultMode : static_cast<mode_t>(mode));
     if (fd < 0) return false;
     bool ok = mode < 0 || ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
     for (size_t written = 0; ok && written < bytes.size();) {
@@ -311,15 +342,6 @@ bool WriteDurably(const std::string& path, std::string_view bytes, int mode) {
     }
     ok = ok && ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
-}
-
-// The rename is durable only once the folder that holds the names is on the disk too.
-void SyncFolderOf(const fs::path& target) {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 std::function<void(const std::string&)>& AtomicWriteObserver() {
@@ -333,22 +355,25 @@ void SetAtomicWriteObserver(std::function<void(const std::string& target)> obser
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, int mode) {
-    if (path.empty()) return false;
-    std::error_code ec;
-    const fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const std::string temporary = path + kAtomicTempInfix + std::to_string(getpid());
-    if (!WriteDurably(temporary, bytes, mode)) {
-        fs::remove(temporary, ec);
+    FolderPlace place;
+    if (FolderPlace::Open(path, true, place) != Walk::Found) return false;
+    const int folder = place.Folder();
+    const std::string temporary = place.Name() + kAtomicTempInfix + std::to_string(getpid());
+    if (!WriteDurably(folder, temporary, bytes, mode)) {
+        ::unlinkat(folder, temporary.c_str(), 0);
         return false;
     }
     if (AtomicWriteObserver()) AtomicWriteObserver()(path);
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
+    // A folder at the name would refuse the rename at every write: it is set aside. A link there is
+    // replaced as a link.
+    SetAsideWrongKindAt(place, false);
+    place.RemoveLink();
+    if (::renameat(folder, temporary.c_str(), folder, place.Name().c_str()) != 0) {
+        ::unlinkat(folder, temporary.c_str(), 0);
         return false;
     }
-    SyncFolderOf(target);
+    // The rename is durable only once the folder that holds the names is on the disk too.
+    ::fsync(folder);
     return true;
 }
 
@@ -373,7 +398,7 @@ int RemoveDeadAtomicTemporaries(const std::string& folder) {
         const fs::file_status status = fs::symlink_status(entry.path(), ec);
         if (ec || !fs::is_regular_file(status)) continue;
         if (!IsDeadAtomicTemporary(entry.path().filename().string())) continue;
-        if (fs::remove(entry.path(), ec)) ++removed;
+        if (RemoveFile(entry.path().string())) ++removed;
     }
     if (removed > 0) LogPrintf("Removed %d temporary files left by an ended run\n", removed);
     return removed;
@@ -381,12 +406,21 @@ int RemoveDeadAtomicTemporaries(const std::string& folder) {
 
 WritableFile OpenFileForWriting(const std::string& path, bool append, int mode) {
     WritableFile none(nullptr, std::fclose);
-    if (path.empty()) return none;
-    // Without O_NONBLOCK a FIFO's open waits for a reader; O_NOFOLLOW refuses a link planted in the
-    // file's place. The file is emptied only once it is known to be a regular one.
-    const int fd = ::open(path.c_str(),
-                          O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (append ? O_APPEND : 0),
-                          mode < 0 ? mode_t{0666} : static_cast<mode_t>(mode));
+    FolderPlace place;
+    if (FolderPlace::Open(path, false, place) != Walk::Found) {
+        if (errno == 0) errno = ENOENT;
+        return none;
+    }
+    // A folder at the name would refuse every write for good: it is set aside. A link is removed as
+    // a link below the game's folders; elsewhere it is refused with the rest below.
+    SetAsideWrongKindAt(place, false);
+    place.RemoveLink();
+    // Without O_NONBLOCK a FIFO's open waits for a reader; O_NOFOLLOW refuses a link in the file's
+    // place. The file is emptied only once it is known to be a regular one.
+    const int fd =
+        ::openat(place.Folder(), place.Name().c_str(),
+                 O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (append ? O_APPEND : 0),
+                 mode < 0 ? mode_t{0666} : static_cast<mode_t>(mode));
     if (fd < 0) return none;
     struct stat status {};
     const int flags = ::fcntl(fd, F_GETFL);
@@ -395,9 +429,11 @@ WritableFile OpenFileForWriting(const std::string& path, bool append, int mode) 
                         (mode < 0 || ::fchmod(fd, static_cast<mode_t>(mode)) == 0) &&
                         (append || ::ftruncate(fd, 0) == 0);
     if (!usable) {
+        const int cause = S_ISREG(status.st_mode) ? errno : EINVAL;
         LogPrintf("Error : %s is no regular file the game can write; it is left as it is\n",
-                  fs::path(path).filename().c_str());
+                  place.Shown().c_str());
         ::close(fd);
+        errno = cause;
         return none;
     }
     std::FILE* file = ::fdopen(fd, append ? "ab" : "wb");

@@ -65,14 +65,18 @@ bool IsDirectory(const std::string& path);
 // left as they are. True when the folder exists afterwards.
 bool MakeDirectory(const std::string& path, int mode = 0755);
 
+// Every clearing, removing, moving and writing below Caches and Documents goes through FolderPlace:
+// no link is followed at any depth. A link met on the way, or where a folder is emptied, is
+// removed as a link (what it names is never touched) and named in the log.
+
 // Deletes every entry directly inside the folder but its sub-folders (files, and links, FIFOs and
 // devices themselves), and the folder itself when removeFolder is set. Returns -1 when the path is
-// not a folder, else 0.
+// not a folder (a link in its place goes, as a link), else 0.
 int ClearDirectory(const std::string& folder, bool removeFolder);
 
 // Deletes a file, or a folder with its contents. Only paths inside Caches or Documents are
-// touched; anything else is refused. A link is removed itself: its own place decides, never what
-// it names. Returns whether the path is gone afterwards.
+// touched; anything else is refused. A link is removed itself, at the path or anywhere below it:
+// never what it names. Returns whether the path is gone afterwards.
 bool RemoveFile(const std::string& path);
 bool RemoveCachesFile(std::string_view name);
 
@@ -84,13 +88,20 @@ inline constexpr int kMaxAsideCopies = 20;
 // Renames the file (or link, FIFO or folder) at the path to the first free aside name:
 // path + kAsideSuffix, else path + kAsideSuffix + ".2" and so on up to kMaxAsideCopies. An earlier
 // aside copy, or anything else at an aside name, is never replaced: what it holds may be the only
-// copy of what was salvaged. True when it was moved.
+// copy of what was salvaged. A file kept at an aside name already (LinkFileAside) only loses its own
+// name. True when it was moved.
 bool SetFileAside(const std::string& path);
 // Gives the file at the path a second name, the first free aside name as SetFileAside picks it,
 // and leaves it where it is: a damaged file is kept aside this way before its repaired copy is
-// renamed over it, so that at no moment is nothing at its name. The aside path, or "" when none
-// could be made (a FIFO or a folder cannot be linked).
+// renamed over it, so that at no moment is nothing at its name. A file given its aside name already
+// (a damage met again at every start while the disk is too full for its repair) keeps that one. The
+// aside path, or "" when none could be made (a folder cannot be linked).
 std::string LinkFileAside(const std::string& path);
+// Sets aside what stands at the path when it is no entry of the kind the game keeps there (where a
+// folder belongs: anything else, a link too; where a file belongs: a folder, which no write can
+// replace), and names it in the log ("Caches/tmp is a link where a folder belongs; moved aside").
+// True when something of the wrong kind stood there.
+bool SetAsideWrongKind(const std::string& path, bool wantFolder);
 // Makes a folder the game keeps (mkdir -p with the mode); when something other than a folder lies
 // at its name (a file, a link, a FIFO), that is set aside first and the folder made in its place.
 // True when the folder exists afterwards.
@@ -101,7 +112,8 @@ int RenameCachesFile(std::string_view from, std::string_view to);
 
 // Writes the whole text to a temporary file beside the target and renames it over the target, so
 // a crash never leaves half a file; the bytes are flushed to the disk before the rename. Creates
-// missing parent folders. A mode (such as 0600 for a file holding an identity) is applied to the
+// missing parent folders. A folder at the target is set aside (SetAsideWrongKind) and a link
+// replaced as a link. A mode (such as 0600 for a file holding an identity) is applied to the
 // temporary file before any byte is written.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, int mode = -1);
 // The mode of a file only its owner may read: identities, receipts, transactions, analytics.
@@ -119,8 +131,10 @@ int RemoveDeadAtomicTemporaries(const std::string& folder);
 void SetAtomicWriteObserver(std::function<void(const std::string& target)> observer);
 // Opens a file the game writes in place (a log, a download, an unpacked entry), appended to or
 // emptied, and made with the mode when missing (-1: 0666 less the umask). It never waits and never
-// writes through anything but a regular file: a FIFO, a device or a link in the file's place is
-// refused (null), as the readers refuse them, where opening a FIFO would wait for a reader forever.
+// writes through anything but a regular file: a FIFO or a device in the file's place is refused
+// (null), as the readers refuse them, where opening a FIFO would wait for a reader forever; a folder
+// there is set aside, and a link removed as a link (refused outside Caches and Documents). On a
+// failure errno tells why (ENOSPC for a full disk, ENOENT for a missing folder, ...).
 using WritableFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 WritableFile OpenFileForWriting(const std::string& path, bool append, int mode = -1);
 bool WriteTextFile(const std::string& path, std::string_view text);

@@ -106,18 +106,14 @@ bool UserSettingsStore::SetAsideIfDamagedWhole(int32_t userId) const {
     const std::string path = GetDocumentsPath(FileNameOf(userId));
     // Far more than the game ever writes: damaged as a whole. It is moved aside unread (reading and
     // copying it would cost the start-up minutes and gigabytes), so the next save cannot overwrite it.
-    // A folder in the file's place is moved aside too: every save would fail on it for good.
-    const bool folder = IsDirectory(path);
-    if (!folder && !IsFileLargerThan(path, kMaxFileBytes)) return false;
+    // A folder in the file's place is moved aside too (and named so in the log): every save would
+    // fail on it for good.
+    if (SetAsideWrongKind(path, false)) return true;
+    if (!IsFileLargerThan(path, kMaxFileBytes)) return false;
     // Moved to the first free aside name: an earlier aside copy is never replaced.
     const bool moved = SetFileAside(path);
-    if (folder) {
-        LogPrintf("Error : the settings file is a folder, read as damaged; %s\n",
-                  moved ? "it is moved aside" : "it could not be moved aside");
-    } else {
-        LogPrintf("Error : settings file larger than %ju bytes, read as damaged; %s\n", kMaxFileBytes,
-                  moved ? "it is kept aside" : "it could not be kept aside");
-    }
+    LogPrintf("Error : settings file larger than %ju bytes, read as damaged; %s\n", kMaxFileBytes,
+              moved ? "it is kept aside" : "it could not be kept aside");
     return true;
 }
 

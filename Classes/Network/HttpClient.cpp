@@ -3,8 +3,10 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "App/FileUtil.h"
@@ -86,6 +88,16 @@ void HttpClient::Download(const std::string& url, const std::string& path, LowSp
     wake_.notify_all();
 }
 
+namespace {
+// A download file that could not be made or written: a full disk is no fault of the server and is
+// named as such; any other cause (a permission, a missing folder) is a failed download like the rest.
+void NameWriteFailure(HttpResult& result, const char* what, int cause) {
+    result.errorCode = CURLE_WRITE_ERROR;
+    result.errorText = std::string(what) + " (" + std::strerror(cause) + ")";
+    result.diskFull = cause == ENOSPC || cause == EDQUOT;
+}
+}  // namespace
+
 struct HttpClient::FileSink {
     HttpClient* client;
     std::FILE* file;
@@ -93,6 +105,7 @@ struct HttpClient::FileSink {
     int64_t written = 0;
     int64_t reported = 0;
     bool notWritten = false;
+    int cause = 0;  // errno of the write that failed
 };
 
 size_t HttpClient::WriteToFile(char* data, size_t size, size_t count, void* user) {
@@ -101,6 +114,7 @@ size_t HttpClient::WriteToFile(char* data, size_t size, size_t count, void* user
     if (sink->written + static_cast<int64_t>(bytes) > sink->job->maxBytes) return 0;
     if (std::fwrite(data, 1, bytes, sink->file) != bytes) {
         sink->notWritten = true;
+        sink->cause = errno;
         return 0;
     }
     sink->written += static_cast<int64_t>(bytes);
@@ -212,9 +226,7 @@ HttpResult HttpClient::Perform(void* handle, const Job& job) {
         // joins it for ever: only a regular file is written.
         file = OpenFileForWriting(job.path, false);
         if (!file) {
-            result.errorCode = CURLE_WRITE_ERROR;
-            result.errorText = "cannot create the download file";
-            result.notWritten = true;
+            NameWriteFailure(result, "cannot create the download file", errno);
             return result;
         }
         sink.file = file.get();
@@ -231,16 +243,14 @@ HttpResult HttpClient::Perform(void* handle, const Job& job) {
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (code != CURLE_OK) {
         result.errorCode = code;
-        result.errorText = sink.notWritten ? "cannot write the download file" : curl_easy_strerror(code);
-        result.notWritten = sink.notWritten;
+        result.errorText = curl_easy_strerror(code);
+        if (sink.notWritten) NameWriteFailure(result, "cannot write the download file", sink.cause);
     } else if (status >= 400 || (!job.path.empty() && (status < 200 || status > 299))) {
         // A download keeps only a 2xx body: a redirect page is not the file.
         result.errorCode = status;
         result.errorText = "HTTP status " + std::to_string(status);
     } else if (file && std::fflush(file.get()) != 0) {
-        result.errorCode = CURLE_WRITE_ERROR;
-        result.errorText = "cannot write the download file";
-        result.notWritten = true;
+        NameWriteFailure(result, "cannot write the download file", errno);
     } else {
         if (file && job.progress && sink.written != sink.reported) {
             QueueProgress(job, sink.written);
@@ -251,7 +261,7 @@ HttpResult HttpClient::Perform(void* handle, const Job& job) {
     result.body.clear();
     if (file) {
         file.reset();
-        std::remove(job.path.c_str());
+        RemoveFile(job.path);
     }
     return result;
 }

@@ -20,8 +20,8 @@ struct HttpResult {
     int64_t errorCode = 0;       // curl's code, or the HTTP status of a refused response
     std::string errorText;       // a description of the failure
     std::string failingAddress;  // the URL without its query, when known
-    // A download whose body could not be written to its file (a full disk): no fault of the server.
-    bool notWritten = false;
+    // A download whose file could not be made or written for a full disk: no fault of the server.
+    bool diskFull = false;
 };
 
 class HttpClient {

@@ -45,8 +45,7 @@ bool RewriteOverDamaged(const std::string& path, const cJSON& root) {
         return false;
     }
     if (WriteItems(path, root)) return true;
-    std::error_code ec;
-    std::filesystem::remove(aside, ec);
+    RemoveFile(aside);
     return false;
 }
 

@@ -159,16 +159,14 @@ bool PendingPurchaseFolder::Delete(const std::string& orderId) const {
         return false;
     }
     read_.erase(orderId);
-    std::error_code ec;
-    return fs::remove(PathOf(orderId), ec) && !ec;
+    return RemoveFile(PathOf(orderId));
 }
 
 void PendingPurchaseFolder::RemoveDeadTemporary(const std::string& name) const {
     // Only the temporaries of the folder's own records.
     if (name.rfind(std::string(kExtension) + kAtomicTempInfix) == std::string::npos) return;
     if (!IsDeadAtomicTemporary(name)) return;
-    std::error_code ec;
-    fs::remove(fs::path(folder_) / name, ec);
+    RemoveFile((fs::path(folder_) / name).string());
 }
 
 std::vector<std::string> PendingPurchaseFolder::ListOrderIds() const {

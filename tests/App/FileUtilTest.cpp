@@ -3,15 +3,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "App/FileUtil.h"
+#include "App/LogObserver.h"
 #include "App/ResourceFolders.h"
 #include "support/TempFolders.h"
 #include "support/WaitingFifo.h"
@@ -217,7 +220,8 @@ TEST(FileUtil, AtomicWriteNeverFollowsALinkAtItsTemporary) {
 }
 
 // What the game writes in place opens at once, or is refused at once, whatever lies at its name: a
-// FIFO would hold the open until a reader comes (for ever), a link would take the bytes elsewhere.
+// FIFO would hold the open until a reader comes (for ever), a link would take the bytes elsewhere
+// (it goes as a link, and a folder is set aside: the file is then written in their place).
 TEST(FileUtil, WritingInPlaceRefusesAnythingButARegularFile) {
     TempFolders folders;
     const WaitingFifo fifo(folders.Caches() + "/fifo");
@@ -229,12 +233,22 @@ TEST(FileUtil, WritingInPlaceRefusesAnythingButARegularFile) {
     fs::create_directories(folders.Caches() + "/folder");
     for (const bool append : {true, false}) {
         SCOPED_TRACE(append ? "append" : "empty");
-        for (const std::string& refused :
-             {fifo.Path(), link, folders.Caches() + "/folder", std::string("/dev/null")}) {
+        for (const std::string& refused : {fifo.Path(), std::string("/dev/null")}) {
             const auto start = std::chrono::steady_clock::now();
             EXPECT_EQ(OpenFileForWriting(refused, append), nullptr) << refused;
             EXPECT_LT(std::chrono::steady_clock::now() - start, WaitingFifo::kGrace / 2) << refused;
         }
+        for (const std::string& replaced : {link, folders.Caches() + "/folder"}) {
+            fs::remove_all(replaced);
+            fs::remove_all(replaced + kAsideSuffix);
+            if (replaced == link)
+                fs::create_symlink(victim, link);
+            else
+                fs::create_directories(replaced);
+            EXPECT_NE(OpenFileForWriting(replaced, append), nullptr) << replaced;
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(replaced))) << replaced;
+        }
+        EXPECT_TRUE(fs::is_directory(folders.Caches() + "/folder" + kAsideSuffix));
         EXPECT_EQ(ReadWholeFile(victim), "kept");
         const std::string plain = folders.Caches() + "/plain.txt";
         TempFolders::Write(plain, "old ");
@@ -329,3 +343,170 @@ TEST(FileUtil, AKeptFolderIsMadeWhereSomethingElseStoodAndThatIsSetAside) {
     }
 }
 }  // namespace
+
+namespace {
+// Every file below the folder with its bytes ("" for a folder), by its path inside it.
+std::vector<std::pair<std::string, std::string>> TreeOf(const std::string& folder) {
+    std::vector<std::pair<std::string, std::string>> tree;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string inside = fs::relative(entry.path(), folder).string();
+        tree.emplace_back(inside, entry.is_directory() ? "" : ReadWholeFile(entry.path().string()));
+    }
+    std::sort(tree.begin(), tree.end());
+    return tree;
+}
+
+// The log while it lives.
+class LogText {
+public:
+    LogText() {
+        SetLogObserver([this](std::string_view text) { text_ += text; });
+    }
+    ~LogText() { SetLogObserver({}); }
+    LogText(const LogText&) = delete;
+    LogText& operator=(const LogText&) = delete;
+    bool Holds(std::string_view part) const { return text_.find(part) != std::string::npos; }
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+}  // namespace
+
+// A link planted at a folder below Caches or Documents sent the game's clearing, removing, moving and
+// writing to wherever it pointed. At either depth, each operation meets the link as a link: it goes
+// (named in the log), and the folder it named keeps every byte.
+TEST(FileUtil, NoFileOperationFollowsALinkAtAnyDepth) {
+    TempFolders folders;
+    const std::string victim = folders.Root() + "/victim";
+    // base: the game folder; at: the link, relative to it.
+    using Run = std::function<void(const std::string& base, const std::string& at)>;
+    const struct {
+        const char* label;
+        Run run;
+        bool cachesOnly = false;  // the moves between Caches names
+    } operations[] = {
+        {"an atomic write below it",
+         [](const std::string& base, const std::string& at) {
+             EXPECT_TRUE(WriteFileAtomically(base + "/" + at + "/b/new.txt", "new"));
+             EXPECT_EQ(ReadWholeFile(base + "/" + at + "/b/new.txt"), "new");
+         }},
+        {"a write in place below it",
+         [](const std::string& base, const std::string& at) {
+             EXPECT_EQ(OpenFileForWriting(base + "/" + at + "/x.txt", true), nullptr);
+         }},
+        {"a folder made below it",
+         [](const std::string& base, const std::string& at) {
+             EXPECT_TRUE(MakeDirectory(base + "/" + at + "/b/c"));
+             EXPECT_TRUE(fs::is_directory(fs::symlink_status(base + "/" + at + "/b/c")));
+         }},
+        {"a kept folder made below it",
+         [](const std::string& base, const std::string& at) {
+             EXPECT_TRUE(MakeKeptFolder(base + "/" + at + "/b"));
+         }},
+        {"it cleared", [](const std::string& base,
+                          const std::string& at) { EXPECT_EQ(ClearDirectory(base + "/" + at, true), -1); }},
+        {"a folder below it cleared",
+         [](const std::string& base, const std::string& at) {
+             EXPECT_EQ(ClearDirectory(base + "/" + at + "/b", false), -1);
+         }},
+        {"it removed",
+         [](const std::string& base, const std::string& at) { EXPECT_TRUE(RemoveFile(base + "/" + at)); }},
+        {"a folder below it removed",
+         [](const std::string& base, const std::string& at) {
+             EXPECT_TRUE(RemoveFile(base + "/" + at + "/b"));
+         }},
+        {"a file moved from below it",
+         [](const std::string&, const std::string& at) {
+             EXPECT_EQ(RenameCachesFile(at + "/x.txt", "moved.txt"), -1);
+         },
+         true},
+        {"a file moved to below it",
+         [](const std::string& base, const std::string& at) {
+             TempFolders::Write(base + "/src.txt", "src");
+             EXPECT_EQ(RenameCachesFile("src.txt", at + "/x.txt"), -1);
+         },
+         true},
+        {"a file below it set aside",
+         [](const std::string& base, const std::string& at) {
+             EXPECT_FALSE(SetFileAside(base + "/" + at + "/x.txt"));
+         }},
+        {"a file below it kept aside",
+         [](const std::string& base, const std::string& at) {
+             EXPECT_EQ(LinkFileAside(base + "/" + at + "/x.txt"), "");
+         }},
+    };
+    for (const auto& [base, shown] :
+         {std::pair{folders.Caches(), "Caches/"}, {folders.Documents(), "Documents/"}}) {
+        for (const std::string at : {"a", "a/deeper"}) {
+            for (const auto& operation : operations) {
+                if (operation.cachesOnly && base != folders.Caches()) continue;
+                SCOPED_TRACE(shown + at + ": " + operation.label);
+                fs::remove_all(base);
+                fs::remove_all(victim);
+                TempFolders::Write(victim + "/x.txt", "x");
+                TempFolders::Write(victim + "/b/c.txt", "c");
+                fs::create_directories(victim + "/b/c");
+                const auto before = TreeOf(victim);
+                fs::create_directories(fs::path(base + "/" + at).parent_path());
+                fs::create_directory_symlink(victim, base + "/" + at);
+                const LogText log;
+                operation.run(base, at);
+                EXPECT_EQ(TreeOf(victim), before);
+                EXPECT_FALSE(fs::is_symlink(fs::symlink_status(base + "/" + at)));
+                EXPECT_TRUE(log.Holds(shown + at + " is a link")) << log.Text();
+            }
+        }
+    }
+}
+
+// A folder at the name of a file the game writes (its identity, notices, logs, profile lists) stayed
+// for good: every write failed on it, silently, and a new identity could never be stored. Each
+// write sets the folder aside with what it holds, names it in the log, and writes the file.
+TEST(FileUtil, AFolderWhereAFileBelongsIsSetAsideAndTheFileWritten) {
+    TempFolders folders;
+    const std::pair<std::string, std::string> names[] = {
+        {folders.Documents(), "keychain.json"},    {folders.Caches(), "notices.dat"},
+        {folders.Caches(), "analytics.jsonl"},     {folders.Caches(), "notifications.jsonl"},
+        {folders.Documents(), "profile_list.cfg"}, {folders.Documents(), "profile_list_Kakao.cfg"},
+    };
+    for (const bool inPlace : {false, true}) {
+        for (const auto& [folder, name] : names) {
+            SCOPED_TRACE(name + (inPlace ? ", written in place" : ", written atomically"));
+            const std::string path = folder + "/" + name;
+            fs::remove_all(path);
+            fs::remove_all(path + kAsideSuffix);
+            TempFolders::Write(path + "/inside.txt", "kept");
+            const LogText log;
+            if (inPlace) {
+                WritableFile file = OpenFileForWriting(path, true);
+                ASSERT_NE(file, nullptr);
+                std::fputs("written", file.get());
+            } else {
+                ASSERT_TRUE(WriteFileAtomically(path, "written"));
+            }
+            EXPECT_EQ(ReadWholeFile(path), "written");
+            EXPECT_EQ(ReadWholeFile(path + kAsideSuffix + "/inside.txt"), "kept");
+            const std::string shown = (folder == folders.Caches() ? "Caches/" : "Documents/") + name;
+            EXPECT_TRUE(log.Holds(shown + " is a folder where a file belongs; moved aside")) << log.Text();
+        }
+    }
+}
+
+// A damaged file kept aside before its repair is written gained one more aside name at every start
+// while the disk was too full for the repair: it keeps one aside name per damage.
+TEST(FileUtil, ADamagedFileIsKeptAsideOncePerDamage) {
+    TempFolders folders;
+    const std::string path = folders.Documents() + "/usrs_1.cfg";
+    TempFolders::Write(path, "damaged");
+    const std::string first = LinkFileAside(path);
+    EXPECT_EQ(first, path + kAsideSuffix);
+    EXPECT_EQ(LinkFileAside(path), first) << "the same damage, met again";
+    EXPECT_FALSE(fs::exists(path + kAsideSuffix + ".2"));
+    EXPECT_TRUE(SetFileAside(path)) << "moved: its own name goes, its aside name stays";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+    EXPECT_FALSE(fs::exists(path + kAsideSuffix + ".2"));
+    TempFolders::Write(path, "damaged again");  // a new damage gets a name of its own
+    EXPECT_EQ(LinkFileAside(path), path + kAsideSuffix + ".2");
+    EXPECT_EQ(ReadWholeFile(first), "damaged");
+}

@@ -150,6 +150,14 @@ TEST_F(UserSettings, ADamagedFileIsKeptAsideBesideEarlierCopiesOnAFullDisk) {
             EXPECT_EQ(ReadWholeFile(aside), "EARLIER SALVAGE COPY");
         }
         EXPECT_EQ(FileText(4), c.full ? damaged : "a:1|c:3|z:9|");
+        if (c.full) {
+            // The next start on the same full disk meets the same damage: it keeps its one aside name
+            // (it gained one more at every start).
+            UserSettingsStore::Get().Unload();
+            LoadUserSettings(4);
+            EXPECT_EQ(ReadWholeFile(c.keptAt), damaged);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(aside + (c.earlier ? ".3" : ".2"))));
+        }
         disk.Free();
     }
 }

@@ -39,7 +39,7 @@ TEST(HttpDownload, BodyGoesToTheFileWithProgressAndACap) {
     TempFolders folders;
     const std::string body(100 * 1024, 'x');
     server.QueueStaticFile("big.bin", body);
-    const std::string path = folders.Root() + "/big.bin";
+    const std::string path = folders.Caches() + "/big.bin";
     const Outcome whole = Download(server.HttpBase() + "big.bin", path, 1024 * 1024);
     ASSERT_TRUE(whole.ok);
     EXPECT_EQ(ReadWholeFile(path), body);
@@ -87,7 +87,7 @@ TEST(HttpDownload, ALinkBelowTheLowSpeedForTheWindowFails) {
     TestServer server;
     ASSERT_TRUE(server.Running());
     TempFolders folders;
-    const std::string path = folders.Root() + "/slow.bin";
+    const std::string path = folders.Caches() + "/slow.bin";
     struct Case {
         int pauseMs;
         int windowSeconds;

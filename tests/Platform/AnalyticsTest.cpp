@@ -115,6 +115,17 @@ TEST_F(AnalyticsTest, AnOversizedLogIsNotCarriedOn) {
 // A report adds its line to the file as it stands: a burst of reports (a reply naming a hundred
 // quests) rewrote and flushed the whole log to the disk once per report. The file is rewritten
 // only when it holds twice the lines kept, and a line cut by a killed process is not carried on.
+// A folder at the log's name stayed there for good, and no report was ever kept: the first report
+// sets it aside with what it holds and starts the log.
+TEST_F(AnalyticsTest, AFolderAtTheLogsNameIsSetAsideByTheFirstReport) {
+    const std::string path = folders.Caches() + "/analytics.jsonl";
+    TempFolders::Write(path + "/inside.txt", "kept");
+    AnalyticsLog::Get().SetPath(path);
+    TrackMissionBegin("first");
+    EXPECT_NE(ReadWholeFile(path).find("first"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(path + ".damaged/inside.txt"), "kept");
+}
+
 TEST_F(AnalyticsTest, AReportAppendsItsLineWithoutRewritingTheLog) {
     const std::string path = folders.Caches() + "/analytics.jsonl";
     TempFolders::Write(path, "{\"report\":\"before\"}\n{\"report\":\"cu");

@@ -156,15 +156,23 @@ TEST(FileKeychain, AMissingFileIsNotDamaged) {
 
 // Something at the keychain's name that is no file (a FIFO, a folder) holds no identity: it is
 // named as damaged, so the nickname box says the account's record is damaged, and a new identity
-// is still stored in its place.
+// is still stored in its place. A folder there was never moved: the new identity could not be
+// stored, and every start made a new town. A store sets it aside with what it holds (a FIFO is
+// replaced), and the identity stored is the one the next start reads.
 TEST(FileKeychain, AFifoOrAFolderAtItsNameIsDamaged) {
     TempFolders folders;
     const std::string path = folders.Documents() + "/keychain.json";
     const struct {
         const char* label;
         std::function<bool()> make;
-    } cases[] = {{"a FIFO", [&] { return mkfifo(path.c_str(), 0600) == 0; }},
-                 {"a folder", [&] { return std::filesystem::create_directory(path); }}};
+        bool setAside;
+    } cases[] = {{"a FIFO", [&] { return mkfifo(path.c_str(), 0600) == 0; }, false},
+                 {"a folder",
+                  [&] {
+                      TempFolders::Write(path + "/inside.txt", "kept");
+                      return true;
+                  },
+                  true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         for (const auto& entry : std::filesystem::directory_iterator(folders.Documents()))
@@ -173,13 +181,12 @@ TEST(FileKeychain, AFifoOrAFolderAtItsNameIsDamaged) {
         FileKeychain keychain(path, "org.dragontown.client");
         EXPECT_TRUE(keychain.IsDamaged());
         EXPECT_EQ(keychain.Read("LoginId"), std::nullopt);
+        ASSERT_TRUE(keychain.Store("LoginId", "NEW"));
+        FileKeychain nextStart(path, "org.dragontown.client");
+        EXPECT_FALSE(nextStart.IsDamaged());
+        EXPECT_EQ(nextStart.Read("LoginId"), "NEW");
+        EXPECT_EQ(ReadWholeFile(path + kAsideSuffix + "/inside.txt"), c.setAside ? "kept" : "");
     }
-    std::filesystem::remove_all(path);
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    FileKeychain keychain(path, "org.dragontown.client");
-    ASSERT_TRUE(keychain.Store("LoginId", "NEW"));
-    EXPECT_EQ(FileKeychain(path, "org.dragontown.client").Read("LoginId"), "NEW");
-    EXPECT_FALSE(keychain.IsDamaged());
 }
 
 // A damaged keychain on a full disk: its repair cannot be written, and the damaged file stays at

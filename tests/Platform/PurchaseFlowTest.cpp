@@ -8,6 +8,7 @@
 #include "Platform/LinuxPaymentStore.h"
 #include "Platform/PurchaseResult.h"
 #include "PurchaseTestSupport.h"
+#include "support/SmallDisk.h"
 
 namespace {
 
@@ -224,8 +225,12 @@ TEST_F(PurchaseFlowTest, AReplayedTransactionWhoseRecordReadsBackKeepsThatRecord
 }
 
 TEST_F(PurchaseFlowTest, ARecordThatCannotBeWrittenLeavesTheTransactionUnfinished) {
-    // A folder where the record file should go makes the write fail.
-    std::filesystem::create_directories(RecordPath("TX1"));
+    // The records' folder on a disk mounted read-only (which refuses root too) makes the write fail;
+    // a folder at the record's name no longer does: it is set aside and the record written.
+    std::filesystem::create_directories(Folder());
+    const SmallDisk disk("64k", Folder());
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    ASSERT_TRUE(disk.MakeReadOnly());
     TandrelManager::Get().PurchaseProduct("town.ruby.60", false, -1, 0);
     Step();
     EXPECT_TRUE(store->finished.empty());

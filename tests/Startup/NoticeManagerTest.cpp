@@ -138,6 +138,16 @@ TEST_F(NoticeManagerTest, StartupDropsExpiredLinesAndTheirImagesOnly) {
     EXPECT_EQ(CachesFile("notices.dat"), Notice(4, 1, 0, kNow + 50).WriteLine());
 }
 
+// A folder at the cache's name stayed there for good, silently: the start sets it aside with what it
+// holds and starts the cache over.
+TEST_F(NoticeManagerTest, AFolderAtTheCachesNameIsSetAsideAtStart) {
+    TempFolders::Write(folders_.Caches() + "/notices.dat/inside.txt", "kept");
+    NoticeManager notices;
+    EXPECT_TRUE(notices.Entries().empty());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folders_.Caches() + "/notices.dat")));
+    EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/notices.dat.damaged/inside.txt"), "kept");
+}
+
 // The cache holds at most the list a login gives: one of more lines is damaged and emptied, where
 // reading it (a look-up per line) held the start for minutes at the file's size bound.
 TEST_F(NoticeManagerTest, ACacheOfMoreNoticesThanALoginListsIsEmptied) {

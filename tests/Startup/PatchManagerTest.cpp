@@ -891,6 +891,16 @@ TEST_F(PatchManagerTest, AFullCachesIsNamedAsAFullDiskNotAnUnreachableServer) {
              server_.SetStaticFault("mode=close&path=" + kList);
          },
          PATCH_ERROR_DOWNLOAD_INFO},
+        // A download file that cannot be made for another cause than room (here a disk mounted
+        // read-only, which refuses root too) is a failed download, not a full disk. Last: the disk
+        // stays read-only.
+        {"room, and Caches read-only", 0,
+         [&] {
+             disk.Free();
+             ASSERT_TRUE(disk.MakeReadOnly());
+             server_.QueueStaticFile(kList, "patch:9:csv:1\n" + ListLine("patch_9.zip", zip, 1));
+         },
+         PATCH_ERROR_DOWNLOAD_INFO},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -905,9 +915,12 @@ TEST_F(PatchManagerTest, AFullCachesIsNamedAsAFullDiskNotAnUnreachableServer) {
         c.serve();
         const CapturedLog log;
         RunCheck();
-        disk.Free();
+        if (fs::exists(disk.Path("filler"))) disk.Free();  // the read-only case freed it before
         EXPECT_EQ(manager_.ErrorCode(), c.code);
         EXPECT_EQ(log.Holds("the disk is full"), c.code == PATCH_ERROR_DOWNLOAD_NOSPACE) << log.Text();
+        EXPECT_EQ(log.Holds("Read-only file system"),
+                  std::string(c.label).find("read-only") != std::string::npos)
+            << log.Text();
         EXPECT_TRUE(log.Holds(std::string("Patch failed: ") + PatchErrorName(c.code))) << log.Text();
         ExpectCleanFailure(c.label);
     }
@@ -1030,10 +1043,10 @@ TEST_F(PatchManagerTest, HostilePatchesChangeNothing) {
           {"installed.txt", "1"},
           {"new.txt", "m"}},
          PATCH_ERROR_ENTRY_TWICE},
-        {"one name in both archives",
+        {"one name twice in the CSV archive of two",
          {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}},
          PATCH_ERROR_ENTRY_TWICE,
-         {{"csv-files.txt", "U:installed.txt\n"}, {"installed.txt", "csv"}, {"new.txt", "csv"}}},
+         {{"csv-files.txt", "U:installed.txt\n"}, {"installed.txt", "csv"}, {"installed.txt", "csv2"}}},
         {"a damaged JSON file",
          {{"patch-files.txt", "A:new.txt\nU:UITemplate.json\n"},
           {"new.txt", "n"},
@@ -1076,6 +1089,93 @@ TEST_F(PatchManagerTest, HostilePatchesChangeNothing) {
             EXPECT_TRUE(fs::is_directory(folders_.Caches() + "/patch/dir/inside")) << c.label;
         }
     }
+}
+
+// A device behind in both versions is offered a CSV archive and a patch archive. When both carried
+// one file name the update was refused whole at every start, both archives fetched each time, and the
+// device never updated: the CSV archive is unpacked first and the later entry replaces the earlier.
+TEST_F(PatchManagerTest, TwoArchivesOfOneUpdateInstallTheLaterEntryOfOneName) {
+    Announce(2, 9);
+    const std::string csvZip = MakeZip({{"csv-files.txt", "U:shared.txt\nA:a.csv\n"},
+                                        {"shared.txt", "from the CSV archive"},
+                                        {"a.csv", "1"}});
+    const std::string patchZip =
+        MakeZip({{"patch-files.txt", "U:shared.txt\n"}, {"shared.txt", "from the patch archive"}});
+    const std::string list =
+        "patch:9:csv:2\n" + ListLine("csv_2.zip", csvZip, 0) + ListLine("patch_9.zip", patchZip, 1);
+    server_.QueueStaticFile(kList, list);
+    server_.QueueStaticFile("patches/1.1.2/csv_2.zip", csvZip);
+    server_.QueueStaticFile("patches/1.1.2/patch_9.zip", patchZip);
+    RunCheck();
+    EXPECT_EQ(manager_.ErrorCode(), PATCH_ERROR_UNKNOWN);  // never set on success
+    ASSERT_EQ(manager_.Tasks().size(), 2u);
+    EXPECT_EQ(InForce().csv, 2);
+    EXPECT_EQ(InForce().patch, 9);
+    EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/shared.txt"), "from the patch archive");
+    EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/a.csv"), "1");
+    // The installation holds at the next start, which fetches nothing.
+    EXPECT_TRUE(PatchCacheCheck::CheckAtStart());
+    server_.QueueStaticFile(kList, list);
+    PatchManager next;
+    RunPatchCheck(next);
+    EXPECT_TRUE(next.Tasks().empty());
+    EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/shared.txt"), "from the patch archive");
+}
+
+// A link planted at a folder the patch step clears or writes made every start delete the plain
+// files of the folder it named, with nothing logged. At each such folder, through each step that
+// clears or writes it, the link goes as a link, the log names it, and what it named is untouched.
+TEST_F(PatchManagerTest, ALinkAtAFolderThePatchStepClearsOrWritesLeavesWhatItNamesUntouched) {
+    const std::string victim = folders_.Root() + "/victim";
+    const auto untouched = [&] {
+        return ReadWholeFile(victim + "/notes.txt") == "n" && ReadWholeFile(victim + "/photo.png") == "p" &&
+               ReadWholeFile(victim + "/sub/inner.txt") == "k";
+    };
+    const struct {
+        const char* label;
+        std::function<void()> run;
+        bool patchFolder;  // whether the step clears or writes the patch folder too
+    } steps[] = {
+        {"the start", [] { InitCurrentVersion(); }, true},
+        {"the patch check", [&] { RunCheck(); }, true},
+        {"an installation", [&] { manager_.InstallDownloaded({}, 2, 2); }, false},
+        {"a purge", [] { PatchInstallJournal::Purge(); }, true},
+        {"an interrupted installation",
+         [&] {
+             TempFolders::Write(folders_.Caches() + "/" + PatchInstallJournal::kFileName, "damaged");
+             PatchInstallJournal::FinishInterrupted();
+         },
+         true},
+    };
+    for (const std::string at : {"tmp", "tmp/files", "patch"}) {
+        for (const auto& step : steps) {
+            if (at == "patch" && !step.patchFolder) continue;
+            SCOPED_TRACE(at + ", " + step.label);
+            fs::remove_all(folders_.Caches());
+            fs::remove_all(victim);
+            TempFolders::Write(victim + "/notes.txt", "n");
+            TempFolders::Write(victim + "/photo.png", "p");
+            TempFolders::Write(victim + "/sub/inner.txt", "k");
+            fs::create_directories(fs::path(folders_.Caches() + "/" + at).parent_path());
+            fs::create_directory_symlink(victim, folders_.Caches() + "/" + at);
+            const CapturedLog log;
+            step.run();
+            manager_.JoinWorker();
+            EXPECT_TRUE(untouched());
+            EXPECT_FALSE(fs::is_symlink(fs::symlink_status(folders_.Caches() + "/" + at)));
+            EXPECT_TRUE(log.Holds("Caches/" + at + " is a link")) << log.Text();
+        }
+    }
+    // A link among the installed files would have the lookup read what it names as a patched file:
+    // the start finds it damaged, and the purge removes it as a link.
+    fs::remove_all(folders_.Caches());
+    fs::create_directories(folders_.Caches() + "/patch");
+    fs::create_symlink(victim + "/notes.txt", folders_.Caches() + "/patch/lang.csv");
+    const CapturedLog log;
+    InitCurrentVersion();
+    EXPECT_TRUE(untouched());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folders_.Caches() + "/patch/lang.csv")));
+    EXPECT_TRUE(log.Holds("Caches/patch/lang.csv is a link")) << log.Text();
 }
 
 // An entry past its bound is refused as such (PATCH_ERROR_ENTRY_SIZE), and the log says which

@@ -42,12 +42,13 @@ struct Record {
 
 std::string PatchFolder() { return GetCachesPath(kPatchFolderName); }
 
-// The regular files directly inside the patch folder, by name.
+// The regular files and the links directly inside the patch folder, by name: a link is checked as
+// any file there (and is damage: the lookup would read what it names as a patched file).
 std::vector<std::string> InstalledNames() {
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(PatchFolder(), ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
+        if (it->is_symlink(ec) || it->is_regular_file(ec)) names.push_back(it->path().filename().string());
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -160,17 +161,10 @@ void WriteRecord(const Record& record) {
         LogPrintf("Error : the patch record could not be written\n");
 }
 
-// Moves a Caches entry of the wrong kind aside ("<name>.damaged"); nothing of it is deleted.
+// Moves a Caches entry of the wrong kind aside ("<name>.damaged"), a link as the link; nothing of
+// it is deleted. True when one stood there.
 bool MoveAsideUnless(const char* name, bool wantFolder) {
-    const std::string path = GetCachesPath(name);
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(path, ec);
-    if (ec || !fs::exists(status)) return false;
-    if (fs::is_directory(status) == wantFolder) return false;
-    const bool moved = SetFileAside(path);
-    LogPrintf("Error : Caches/%s is a %s where a %s belongs; moved aside%s\n", name,
-              wantFolder ? "file" : "folder", wantFolder ? "folder" : "file", moved ? "" : " failed");
-    return true;
+    return SetAsideWrongKind(GetCachesPath(name), wantFolder);
 }
 
 // Whether an installed file is sound: a regular file within its kind's bound, of the size and CRC
@@ -180,7 +174,8 @@ bool MoveAsideUnless(const char* name, bool wantFolder) {
 bool IsSoundFile(const std::string& path, const RecordedFile* expected) {
     const std::string name = fs::path(path).filename().string();
     const bool read = InstalledFileReader::IsRead(name);
-    if (!IsReadableFile(path)) return false;
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path, ec)) || !IsReadableFile(path)) return false;
     if (!read && expected == nullptr) return true;
     FileDataPtr file = LoadFileAtPath(path, MaxResourceBytes(name));
     if (!file) {
@@ -281,6 +276,7 @@ bool PatchCacheCheck::CheckAtStart() {
     bool sound = true;
     // The patch check makes and empties these folders; a file in their place fails it at every start.
     sound &= !MoveAsideUnless(PatchManager::kTmpFolder, true);
+    sound &= !MoveAsideUnless(PatchManager::kStageFolder, true);
     const bool patchWasFile = MoveAsideUnless(kPatchFolderName, true);
     // A folder in the version file's place reads as no version, and the patch repeats at every start.
     sound &= !MoveAsideUnless(kCurrentVersionFileName, false);

@@ -4,9 +4,9 @@
 // (InstalledFileReader); after it, every file a patch brought has its size, CRC-32 and time of last
 // change recorded in Caches/patch_manifest.txt, with the versions the installation made. At
 // start-up, before any resource is read, the Caches entries the patch step needs are checked for
-// their kind (a file where a folder belongs, or the reverse, is moved aside); every file of the
-// patch folder changed since its record (or not recorded) is read within its kind's bound by its
-// reader and held to its record, while a recorded file of the recorded size and time is not read
+// their kind (a file or a link where a folder belongs, or the reverse, is moved aside, a link as the link);
+// every file of the patch folder changed since its record (or not recorded) is read within its kind's bound
+// by its reader and held to its record, while a recorded file of the recorded size and time is not read
 // again; and the version file is believed only with a record of the versions it names. A damaged
 // patch is purged, so the bundle's data is in force and the next patch check fetches it again.
 #include <cstdint>

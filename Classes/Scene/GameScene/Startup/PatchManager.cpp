@@ -1,6 +1,8 @@
 #include "Scene/GameScene/Startup/PatchManager.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -255,10 +257,11 @@ void PatchManager::InstallPatches() {
     for (const PatchTask& task : tasks_) {
         if (Stopped()) return;
         const std::string archive = tmpFolder_ + "/" + task.fileName;
-        const int32_t before = static_cast<int32_t>(stagedNames_.size());
+        const size_t before = stagedNames_.size();
         if (const int result = ExtractZipToFolder(archive, stage, this); result != 0) return Fail(result, 3);
         RemoveFile(archive);
-        entriesDone_ += static_cast<int32_t>(stagedNames_.size()) - before;
+        entriesDone_ += static_cast<int32_t>(stagedNames_.size() - before);
+        if (const int32_t refused = TakeOverEarlierEntries(before); refused != 0) return Fail(refused, 3);
     }
     if (Stopped()) return;
     if (const int32_t error = ProcessFileLists(); error != 0) return Fail(error, 4);
@@ -296,21 +299,36 @@ int32_t PatchManager::ProcessFileLists() {
     return 0;
 }
 
-// Everything that can refuse the patch is checked while nothing is installed yet: two entries of
-// one name (in one archive or across them) and a name that is a folder in the patch folder. Then
-// the journal is written and the moves run; an interruption is finished at the next start.
+// An update behind in both versions brings the CSV archive and then the patch archive, unpacked in
+// that order into one stage: an entry of the later archive was unpacked over the earlier one's entry
+// of that name and replaces it, as a later file replaces an installed one. Two entries of one name
+// in one archive have no later one: the patch is refused.
+int32_t PatchManager::TakeOverEarlierEntries(size_t firstOfArchive) {
+    const auto first = stagedNames_.begin() + static_cast<std::ptrdiff_t>(firstOfArchive);
+    const std::set<std::string> own(first, stagedNames_.end());
+    if (own.size() != stagedNames_.size() - firstOfArchive) {
+        LogPrintf("Error : a patch archive holds two entries of one name; the patch is refused\n");
+        return PATCH_ERROR_ENTRY_TWICE;
+    }
+    const auto replaced = std::remove_if(stagedNames_.begin(), first,
+                                         [&own](const std::string& name) { return own.count(name) > 0; });
+    stagedNames_.erase(replaced, first);
+    return 0;
+}
+
+// Everything that can refuse the patch is checked while nothing is installed yet: a name that is a
+// folder in the patch folder and a file its reader refuses. Then the journal is written and the
+// moves run; an interruption is finished at the next start.
 int32_t PatchManager::InstallStagedFiles() {
     PatchInstallJournal journal;
-    std::set<std::string> seen;
     // The staged pictures share the texture lists read for them.
     const InstalledFileReader::Batch batch;
     for (const std::string& name : stagedNames_) {
-        if (!seen.insert(name).second) {
-            LogPrintf("Error : patch archives hold two entries of one name; the patch is refused\n");
-            return PATCH_ERROR_ENTRY_TWICE;
-        }
         if (IsListFile(name)) continue;
-        if (IsDirectory(GetCachesPath(PatchPath(name)))) {
+        // A link there is replaced as a link by the move; only a folder of its own stands in the way.
+        std::error_code ec;
+        if (std::filesystem::is_directory(
+                std::filesystem::symlink_status(GetCachesPath(PatchPath(name)), ec))) {
             LogPrintf("Error : a patch entry would replace a folder; the patch is refused\n");
             return PATCH_ERROR_LIST_NAME;
         }
@@ -345,11 +363,14 @@ void PatchManager::EndWithoutArchives() {
 }
 
 void PatchManager::FailDownload(const HttpResult& result, int32_t code, int phase) {
-    // A download Caches could not take is a full disk, not a server out of reach: named as such.
-    if (result.notWritten) {
+    // A download a full Caches could not take is no server out of reach: named as such. Any other
+    // cause keeps the download's own code, with its cause in the log.
+    if (result.diskFull) {
         LogPrintf("Error : the patch download cannot be written to Caches (%s): the disk is full\n",
                   result.errorText.c_str());
         code = PATCH_ERROR_DOWNLOAD_NOSPACE;
+    } else {
+        LogPrintf("Error : the patch download failed: %s\n", result.errorText.c_str());
     }
     Fail(code, phase);
 }

@@ -90,6 +90,9 @@ private:
     void InstallPatches();
     // True when the worker is to stop: the check ends without a result, and without a report.
     bool Stopped();
+    // After an archive is unpacked (its names from firstOfArchive on): its entries replace the earlier
+    // archives' entries of their names; PATCH_ERROR_ENTRY_TWICE when it names one file twice.
+    int32_t TakeOverEarlierEntries(size_t firstOfArchive);
     // Checks and installs the staged files: 0 when installed, else the code of the check that
     // refused the patch (PATCH_ERROR_UNKNOWN when the installation itself could not be written).
     int32_t InstallStagedFiles();
