@@ -24,6 +24,7 @@
 #include "Scene/GameScene/Gifts/SceneGiftPopup.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
+#include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
@@ -125,8 +126,8 @@ TEST(RewardShownScenario, ABoxsDragonIsDrawnAsTheEggItLaid) {
 
 // The present list as a damaged server sent it: -500 gold, and more energy packs than the bag
 // keeps. The box offers each present as the town takes it (no box for the gold, the packs up to the
-// bag's cap), the accept popup lists that count, and the bag then holds it, once for however its OK
-// is tapped twice.
+// bag's cap), taking the packs asks first that the rest will be lost, and the bag then holds what it
+// keeps, once for however the answer is tapped twice.
 class RewardShownScenarioEveryTap : public ::testing::TestWithParam<ScenarioDriver::DoubleTap> {};
 
 TEST_P(RewardShownScenarioEveryTap, APresentIsOfferedAsTheTownTakesIt) {
@@ -167,18 +168,17 @@ TEST_P(RewardShownScenarioEveryTap, APresentIsOfferedAsTheTownTakesIt) {
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->GetText(), std::to_string(room));
 
-    // The packs: the popup lists what the bag keeps, and OK takes that.
+    // The packs: more than the bag keeps, so the player is told first that the rest will be lost,
+    // and the answer takes what the bag keeps.
     ASSERT_TRUE(game.Tap("AcceptGift_72"));
-    ASSERT_TRUE(game.WaitForScene(SceneGiftPopup::kName));
-    ASSERT_EQ(RewardItemList::Get().Size(), 1);
-    EXPECT_EQ(RewardItemList::Get().Get(0)->count, room);
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown(SceneGiftPopup::kName));
     game.SaveShot("RewardShownScenario.present_accept");
     server.QueueReply(
         "inven", "present_accept",
         R"({"S":0,"D":{"PRESENT":{"NO":72,"OBJECT_KIND":{"OBJECT_KIND":6,"REF_ID":3001,"CNT":9999}}}})");
-    ASSERT_TRUE(TapWidgetTwice(game, "btn_ok", GetParam()));
-    ASSERT_TRUE(
-        game.WaitUntil([] { return Idle() && !SceneManager::Get().IsSceneShown(SceneGiftPopup::kName); }));
+    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0", GetParam()));
+    ASSERT_TRUE(game.WaitUntil([] { return Idle() && !SceneManager::Get().IsSceneShown("Popup"); }));
     EXPECT_EQ(CountRequests(game, "inven/present_accept"), 1) << "two taps, one present";
     EXPECT_EQ(HeldItem(own, kEnergyPack), 99) << "the bag keeps up to its cap, as offered";
 
@@ -275,6 +275,61 @@ TEST(RewardShownScenario, ABattlesTreasureNearTheRubyCapIsShown) {
     ASSERT_TRUE(BackOnTheField(game));
 }
 
+// The account a first start of the game makes in the kept folder's store (0 when the start fails),
+// for a test to edit the stored town before the next start.
+int64_t FirstStartsAccount(const ScenarioDriver::Options& options) {
+    ScenarioDriver first(options);
+    if (!ReachFieldReadyForTouches(first)) return 0;
+    return GameStateManager::Get().GetMyTown()->accountNo;
+}
+
+// A player at the gold cap, six rubies below the ruby cap and ten XP short of level 6, pays the
+// fight's 100 gold and wins it: the fight's gold (the chest among it) is shown as the 100 the purse
+// had room for after the fee, and the level-up popup shows and flies the level's bonus as the store
+// took it (no gold; the rubies left of the six). The result showed no gold chest, and the popup
+// read "+ 6" and "+ 6000" while the store kept its gold and took one ruby.
+TEST(RewardShownScenario, AFightThatRaisesTheLevelAtTheGoldCapShowsWhatTheStoreTook) {
+    const StoreDataFolder kept;
+    ScenarioDriver::Options options;
+    options.keptFolder = kept.path;
+    const int64_t account = FirstStartsAccount(options);
+    ASSERT_NE(account, 0);
+    SetStatusSlots(kept.path + "/server", account, {{1, 390}, {2, kMaxGold}, {3, kMaxCash - 6}});
+    ScenarioDriver game(options);
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    ASSERT_EQ(own.level, 5);
+    ASSERT_EQ(own.gold, kMaxGold);
+    ASSERT_TRUE(FightToTheResultBoxes(game, "RewardShownScenario.level_up_fight_at_the_gold_cap"));
+    int64_t goldShown = 0;
+    int64_t rubiesShown = 0;
+    for (const TownRewardManager::Drop& drop : TownRewardManager::Get().Drops()) {
+        if (drop.kind != OBJECT_KIND_CURRENCY) continue;
+        (drop.id == CURRENCY_GOLD ? goldShown : rubiesShown) += drop.id <= CURRENCY_CASH ? drop.count : 0;
+    }
+    EXPECT_EQ(goldShown, 100) << "the room the fee left";
+    bool goldChest = false;
+    for (const RewardItem& item : SceneMissionBattle::Get().rewardItems)
+        goldChest |= item.kind == OBJECT_KIND_CURRENCY && item.id == CURRENCY_GOLD && item.count >= 1;
+    EXPECT_TRUE(goldChest) << "the chest the store paid from is on the result screen";
+    ASSERT_TRUE(BackOnTheField(game));
+    ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsSceneShown(SceneLevelUp::kName); }, 600));
+    game.SaveShot("RewardShownScenario.level_up_at_the_gold_cap");
+    const auto text = [](std::string_view name) {
+        const UIElement* widget = SceneManager::FindChildByName(&SceneLevelUp::Get(), name, true);
+        return widget != nullptr ? widget->GetText() : std::string("(none)");
+    };
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetInt("T", 0), 6);
+    EXPECT_EQ(stored->GetInt("T", 2), kMaxGold);
+    const int64_t bonusRubies = stored->GetInt("T", 3) - (kMaxCash - 6) - rubiesShown;
+    EXPECT_EQ(text("reward_gold"), "+ 0");
+    EXPECT_EQ(text("reward_cash"), "+ " + std::to_string(bonusRubies));
+    EXPECT_EQ(own.gold, kMaxGold);
+    EXPECT_EQ(own.cash, stored->GetInt("T", 3));
+}
+
 // A player at the gold and ruby caps, with as many fire balls as the bag keeps, wins a fight the
 // server plays and harvests the ready mine: the treasure's rubies, the prize ball and the mine's
 // gold are not shown, the store keeps the purse and the bag at their caps, and the next start shows
@@ -285,12 +340,8 @@ TEST(RewardShownScenario, AFightWonAtTheCapsIsShownAndStoredAsTaken) {
     const StoreDataFolder kept;
     ScenarioDriver::Options options;
     options.keptFolder = kept.path;
-    int64_t account = 0;
-    {
-        ScenarioDriver first(options);
-        ASSERT_TRUE(ReachFieldReadyForTouches(first));
-        account = GameStateManager::Get().GetMyTown()->accountNo;
-    }
+    const int64_t account = FirstStartsAccount(options);
+    ASSERT_NE(account, 0);
     SetStatusSlots(kept.path + "/server", account, {{2, kMaxGold}, {3, kMaxCash}});
     SetBagCount(kept.path + "/server", account, OBJECT_KIND_DRAGON_BALL, kFireBall, 9);
     const auto balls = [](const TownObject& town) {
