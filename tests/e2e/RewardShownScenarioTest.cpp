@@ -227,10 +227,17 @@ TEST_P(RewardShownScenarioEveryTap, AShopPackageJoinsTheBagAsEveryRewardDoes) {
 INSTANTIATE_TEST_SUITE_P(Forms, RewardShownScenarioEveryTap, ::testing::ValuesIn(EveryDoubleTap()),
                          DoubleTapCaseName);
 
-// Starts the first enemy's fight from the field and plays it to the result's boxes, their drop
-// tapped through, and keeps the frame as `shot`; false when a step does not come.
-bool FightToTheResultBoxes(ScenarioDriver& game, const char* shot) {
-    if (!OpenStartItems(game) || !game.Tap("btn_start") ||
+// Starts the fight against the enemy list's unit (the first by default) from the field, with the
+// dragon named (by default the field's first), and plays it
+// to the result's boxes, their drop tapped through, and keeps the frame as `shot`; false when a step
+// does not come.
+bool FightToTheResultBoxes(ScenarioDriver& game, const char* shot, int enemyUnit = 0, int32_t dragonNo = 0) {
+    // The enemy list of the dragon named, or of the field's first dragon.
+    const bool listed = dragonNo == 0
+                            ? OpenEnemyList(game)
+                            : OpenADragonMenu(game, dragonNo) && game.Tap("MissionPanel_MainField") &&
+                                  game.WaitUntil([&] { return game.FindWidget("slot_enemylist_0"); }, 60);
+    if (!listed || !ChooseEnemy(game, enemyUnit) || !game.Tap("btn_start") ||
         !game.WaitForScene(SceneMissionBattleResult::kSceneName, 2400))
         return false;
     SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();
@@ -284,7 +291,7 @@ int64_t FirstStartsAccount(const ScenarioDriver::Options& options) {
 }
 
 // A player at the gold cap, six rubies below the ruby cap and ten XP short of level 6, pays the
-// fight's 100 gold and wins it: the fight's gold (the chest among it) is shown as the 100 the purse
+// goblin's 100 gold and wins the fight: the fight's gold (the chest among it) is shown as the 100 the purse
 // had room for after the fee, and the level-up popup shows and flies the level's bonus as the store
 // took it (no gold; the rubies left of the six). The result showed no gold chest, and the popup
 // read "+ 6" and "+ 6000" while the store kept its gold and took one ruby.
@@ -300,7 +307,10 @@ TEST(RewardShownScenario, AFightThatRaisesTheLevelAtTheGoldCapShowsWhatTheStoreT
     TownObject& own = *GameStateManager::Get().GetMyTown();
     ASSERT_EQ(own.level, 5);
     ASSERT_EQ(own.gold, kMaxGold);
-    ASSERT_TRUE(FightToTheResultBoxes(game, "RewardShownScenario.level_up_fight_at_the_gold_cap"));
+    constexpr int kGoblinUnit = 1;  // 哥布林, whose fight costs 100 gold and asks for a level-2 dragon
+    constexpr int32_t kJade = 15;   // 翠玉, level 5
+    ASSERT_TRUE(FightToTheResultBoxes(game, "RewardShownScenario.level_up_fight_at_the_gold_cap", kGoblinUnit,
+                                      kJade));
     int64_t goldShown = 0;
     int64_t rubiesShown = 0;
     for (const TownRewardManager::Drop& drop : TownRewardManager::Get().Drops()) {
