@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "App/FileUtil.h"
+#include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
+#include "App/TextFormat.h"
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
@@ -338,6 +340,43 @@ TEST(RewardShownScenario, AFightThatRaisesTheLevelAtTheGoldCapShowsWhatTheStoreT
     EXPECT_EQ(text("reward_cash"), "+ " + std::to_string(bonusRubies));
     EXPECT_EQ(own.gold, kMaxGold);
     EXPECT_EQ(own.cash, stored->GetInt("T", 3));
+}
+
+// Stored gold mines (80 gold each) resold from the bag 100 gold below the cap, OK tapped twice: the
+// result tells the 100 the store gave and that the rest was lost, where it read "获得240金币"; the
+// store keeps the cap.
+TEST(RewardShownScenario, AResaleNearTheGoldCapTellsTheGoldTheStoreGave) {
+    constexpr int32_t kGoldMine = 1002;
+    const StoreDataFolder kept;
+    ScenarioDriver::Options options;
+    options.keptFolder = kept.path;
+    const int64_t account = FirstStartsAccount(options);
+    ASSERT_NE(account, 0);
+    SetStatusSlots(kept.path + "/server", account, {{2, kMaxGold - 100}});
+    ScenarioDriver game(options);
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    const int32_t mines = HeldItem(own, kGoldMine);
+    ASSERT_GE(mines, 2) << "the store's bag holds stored gold mines";
+    ASSERT_TRUE(game.Tap("InventoryPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
+    ASSERT_TRUE(game.Tap("btn_sell_0"));
+    ASSERT_TRUE(game.WaitUntil([] { return GetSceneInventory()->sellMode == 1; }, 10));
+    ASSERT_TRUE(game.Tap(InventoryCellName(kGoldMine)));
+    ASSERT_TRUE(game.WaitForScene("InventoryResellPopup"));
+    ASSERT_TRUE(TapWidgetTwice(game, "btn_ok"));
+    ASSERT_TRUE(game.WaitForScene("InventoryResellCompletePopup"));
+    ASSERT_TRUE(game.StepFrames(3));
+    game.SaveShot("RewardShownScenario.resale_near_the_gold_cap");
+    EXPECT_EQ(CountRequests(game, "inven/sell"), 1) << "two taps, one sale";
+    const UIElement* message = game.FindWidget("txt_message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->GetText(),
+              FormatText(::GetText("SceneInventoryResellCompletePopup.0001"), "金矿", mines, 100));
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetInt("T", 2), kMaxGold);
+    EXPECT_EQ(own.gold, kMaxGold);
 }
 
 // A player at the gold and ruby caps, with as many fire balls as the bag keeps, wins a fight the
