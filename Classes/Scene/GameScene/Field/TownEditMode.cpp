@@ -122,6 +122,7 @@ std::string SaleQuestion(const FieldObjectMasterRecord& row, const DataManager& 
         return FormatText(FieldText(48), row.name, row.sell_currency_amount, currency);
     return FormatText(::GetText("TownEditMode.0000"), row.name, currency, fits, currency);
 }
+
 std::string Cancel() { return ::GetText("SceneManager", 1); }
 
 void ShowOk(int32_t index) { SceneManager::Get().ShowBox(OkNotice(FieldText(index))); }
