@@ -9,6 +9,7 @@
 #include "Scene/GameScene/Gifts/ElapsedAge.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "UI/SceneManager.h"
+#include "UI/UIScrollablePanel.h"
 
 namespace giftbox_units {
 constexpr int32_t kRewardLift = 8;
