@@ -16,12 +16,13 @@ constexpr int32_t kStatusStandardPopup = -404;
 // A share grants a handful of rewards; a longer list is a damaged reply.
 constexpr int32_t kMaxShareRewards = 32;
 
-// The reward flies from the landscape screen's centre only once the town took it.
+// The reward flies from the landscape screen's centre, and is reported, only once the town took it,
+// with the count it took.
 void GrantReward(int32_t kind, int32_t refId, int32_t count) {
-    if (refId == CURRENCY_CASH && count >= 1) TrackReward("微信分享获得礼品", count);
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr) return;
     own->TakeReward(kind, refId, count, -1, [&](int32_t taken) {
+        if (refId == CURRENCY_CASH) TrackReward("微信分享获得礼品", taken);
         TandrelManager& platform = TandrelManager::Get();
         if (platform.dropFieldReward)
             platform.dropFieldReward(kind, refId, taken, 1, ScreenWidth() / 2, ScreenHeight() / 2);

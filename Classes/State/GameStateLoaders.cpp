@@ -32,18 +32,25 @@ void LoadDragonRows(const PropertyTree& tree, const char* key,
 }  // namespace
 
 void GameStateManager::LoadTown(const PropertyTree& row, bool clearAll) {
+    const int32_t accountNo = row.GetInt("NO");
+    auto fresh = std::make_unique<TownObject>();
+    // A login makes the own town anew: it starts from the purse the player held before the login
+    // (none on the run's first), and is filed before its status array is applied, so that the array
+    // keeps that purse and the login's presents and level rewards are judged against it, not against
+    // the purse that already counts them.
+    if (const TownObject* before = GetTown(accountNo);
+        clearAll && before != nullptr && accountNo == ownAccountNo)
+        fresh->StartFromPurseOf(*before);
     if (clearAll) {
-        for (auto& [accountNo, town] : towns) town->Clear();
+        for (auto& [number, town] : towns) town->Clear();
         towns.clear();
     }
-    const int32_t accountNo = row.GetInt("NO");
     if (TownObject* town = GetTown(accountNo)) {
         town->ApplyStatusArray(row);
         return;
     }
-    auto town = std::make_unique<TownObject>();
-    town->ApplyStatusArray(row);
-    towns[accountNo] = std::move(town);
+    TownObject& filed = *(towns[accountNo] = std::move(fresh));
+    filed.ApplyStatusArray(row);
 }
 
 void GameStateManager::LoadDragons(const PropertyTree& tree, int32_t accountNo, bool clearFirst) {

@@ -6,6 +6,7 @@
 #include "App/Log.h"
 #include "App/PropertyTree.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
@@ -17,6 +18,7 @@
 #include "State/GameStateManager.h"
 #include "State/LoginReplyParts.h"
 #include "State/LoginReplyTable.h"
+#include "State/MasterRows.h"
 #include "State/ReplyReading.h"
 #include "State/RewardEventText.h"
 #include "State/SceneCalls.h"
@@ -51,6 +53,27 @@ void ApplyTownLevelUp(const PropertyTree& e) {
         }
     }
     QueueRewardEvents(groups);
+}
+
+// The server pays each level's cash and gold bonus as the town reaches it, after the reply's other
+// rewards and within the purses' caps: they are taken here, while the reply that raised the level
+// is in hand, so that the level-up popup shows and floats what the purses gained, not the table's
+// figures (at the gold cap "+6000" floated while the store kept its gold). A level the reply did not
+// raise (the notification repeats it), or one a login names for a town this run never held, takes
+// nothing.
+void TakeLevelBonuses(TownObject& own, int32_t level) {
+    const int32_t before = own.LevelBeforeReply();
+    if (before < 1 || before >= level) return;
+    TownObject::LevelBonus taken;
+    for (int32_t reached = before + 1; reached <= level; ++reached) {
+        const TownLevelMasterRecord* row = FindMasterRow(&DataManager::townLevels, reached);
+        if (row == nullptr) continue;
+        own.TakeReward(OBJECT_KIND_CURRENCY, CURRENCY_GOLD, row->bonus_gold, -1,
+                       [&taken](int32_t count) { taken.gold += count; });
+        own.TakeReward(OBJECT_KIND_CURRENCY, CURRENCY_CASH, row->bonus_cash, -1,
+                       [&taken](int32_t count) { taken.cash += count; });
+    }
+    own.levelBonusTaken[level] = taken;
 }
 
 void ApplyBuffs(const PropertyTree& e) {
@@ -136,6 +159,7 @@ int HandleAuth1001(ServerMessageHandler&, PropertyTree& reply) {
     if (reply.HasKey("U") && own) {
         const int32_t level = reply.GetInt("U");
         if (StatusArray::IsTownLevel(level)) {
+            TakeLevelBonuses(*own, level);
             own->level = level;
             PostAccountNotice(AccountNotice::LevelUp, std::to_string(own->level));
         } else {

@@ -128,6 +128,18 @@ public:
         return true;
     }
     bool ApplyCurrencyReward(int32_t currency, int32_t amount, int32_t extra);
+    // The town level before the reply in hand changed it; outside a reply, the level it holds.
+    int32_t LevelBeforeReply() const;
+    // A new town of the own account, made by a login, starts from the purse the old one held, so that
+    // the login's rewards are judged against the purse before the login as every other reply's are.
+    void StartFromPurseOf(const TownObject& before);
+    // The cash and gold bonus of each level this run saw the town reach, as the town took them with the
+    // reply that raised it (the part its purses had room for).
+    struct LevelBonus {
+        int32_t cash = 0;
+        int32_t gold = 0;
+    };
+    std::map<int32_t, LevelBonus> levelBonusTaken;
     // The spending display of an amount a reply says was spent (minus the amount). A negative
     // amount, which no purchase spends, queues nothing: negating INT32_MIN would overflow.
     bool ApplyCurrencySpent(int32_t currency, int32_t spent, int32_t extra);
@@ -209,6 +221,7 @@ private:
     struct PurseBeforeReply {
         uint64_t reply = 0;    // ServerMessageHandler::ReplyInHand, or the replies dispatched before it
         bool outside = false;  // kept by a status array applied outside the dispatcher
+        int32_t level = 0;
         std::array<int64_t, 4> held{};
         std::array<int64_t, 4> taken{};
     };

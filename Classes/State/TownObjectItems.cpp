@@ -321,6 +321,7 @@ void TownObject::KeepPurseBeforeReply() {
     if (reply != 0 && PurseBeforeReplyIsKept()) return;
     purseBeforeReply_ = {reply != 0 ? reply : replies.RepliesDispatched(),
                          reply == 0,
+                         level,
                          {gold, cash, RegeneratedEnergy(), hearts},
                          {}};
 }
@@ -348,6 +349,19 @@ int64_t TownObject::PurseForReward(int32_t currency) const {
         return HeldCurrency(currency);
     const auto at = static_cast<size_t>(currency);
     return purseBeforeReply_.held[at] + purseBeforeReply_.taken[at];
+}
+
+int32_t TownObject::LevelBeforeReply() const {
+    return PurseBeforeReplyIsKept() ? purseBeforeReply_.level : level;
+}
+
+void TownObject::StartFromPurseOf(const TownObject& before) {
+    level = before.level;
+    gold = before.gold;
+    cash = before.cash;
+    hearts = before.hearts;
+    energy = before.energy;
+    nextEnergyTimeMs = before.nextEnergyTimeMs;
 }
 
 bool TownObject::ApplyCurrencyReward(int32_t currency, int32_t amount, int32_t extra) {

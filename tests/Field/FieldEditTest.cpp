@@ -12,6 +12,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "App/TextFormat.h"
+#include "Data/DataManager.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/ProtocolId.h"
 #include "Scene/GameScene/Field/EditMoveRecord.h"
@@ -436,6 +437,31 @@ TEST_F(FieldEditPanel, SellingAsksFirstExceptForFloorPieces) {
     EXPECT_NE(Own().GetFieldObjectData(1), nullptr) << "nothing is sold before the answer";
     Field().TownEdit().ConfirmEditedObject();
     ForgetPopups();
+
+    // Near the gold cap the question tells what the purse keeps of the price, and that the rest is
+    // lost; with room for the whole price it asks as before ("可以获得250金币" was promised at the cap).
+    const std::string gold = GetDataManager()->GetCurrencyName(0);
+    const int32_t kept = Own().gold;
+    const struct {
+        int32_t gold;
+        std::string message;
+    } nearTheCap[] = {
+        {kMaxGold - 250, FormatText(FieldText(48), "Windmill", 250, gold)},
+        {kMaxGold - 100, FormatText(GetText("TownEditMode.0000"), "Windmill", gold, 100, gold)},
+        {kMaxGold, FormatText(GetText("TownEditMode.0000"), "Windmill", gold, 0, gold)},
+    };
+    for (const auto& c : nearTheCap) {
+        SCOPED_TRACE(c.gold);
+        Own().gold = c.gold;
+        ASSERT_TRUE(Field().TownEdit().PickUpForEdit(house->id));
+        Field().TownEdit().SellSelectedObject();
+        ASSERT_EQ(Popups().size(), 1u);
+        EXPECT_EQ(Popups()[0].message, c.message);
+        EXPECT_EQ(Popups()[0].buttons[0].command, "SellFieldObject_1");
+        Field().TownEdit().ConfirmEditedObject();
+        ForgetPopups();
+    }
+    Own().gold = kept;
 
     RanchOnTileObjectInstance* lab = Building(2, 40, {8, 8});
     ResearchTrailTable::Get().AddBuilding(2, 0);

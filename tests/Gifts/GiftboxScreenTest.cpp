@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "App/LocalizedTextTable.h"
+#include "App/TextFormat.h"
+#include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Gifts/GiftboxTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
@@ -185,6 +188,69 @@ TEST_F(GiftboxScreen, TakingAPresentConfirmsFirstThenSendsItsNumberOnceAndShowsI
     Answer();
     EXPECT_EQ(Popup(), ::GetText("ServerMessageHandlerGiftbox", 1));
     EXPECT_EQ(OwnTown().cash, cashBefore + 50);
+}
+
+// Two presents of 50 rubies (11 and 32) 70 rubies below the cap: the list offers 50 of each; once
+// the first is taken the second is counted again, offering the 20 the purse still has room for, and
+// taking it asks first that the rest will be lost; at the cap the list offers nothing and taking it
+// asks the same. The list read "50" after the purse filled, and a present taken at the cap opened an
+// empty confirmation and was used up without a word.
+TEST_F(GiftboxScreen, PresentsAreCountedAgainAfterEachTakingAndWarnBeforeALoss) {
+    TownObject& own = OwnTown();
+    own.cash = kMaxCash - 70;
+    OpenBox();
+    const auto offered = [this](int32_t no) -> std::string {
+        UIElement* unit = Unit(Box().presentPanel, "Unit_Giftbox_" + std::to_string(no));
+        UIElement* box =
+            unit != nullptr ? SceneManager::FindChildByName(unit, "giftbox_reward", true) : nullptr;
+        if (box == nullptr) return "none";
+        const UIElement* amount = SceneManager::FindChildByName(box, "txt_currency", true);
+        return amount != nullptr ? amount->GetText() : "?";
+    };
+    EXPECT_EQ(offered(32), "50");
+    const auto accept = [&](int32_t no, int32_t cashAfter) {
+        server.QueueReply("inven", "present_accept",
+                          R"({"S":0,"D":{"T":[5,120,5000,)" + std::to_string(cashAfter) +
+                              R"(,20,100,-1,1,0],"PRESENT":{"NO":)" + std::to_string(no) +
+                              R"(,"OBJECT_KIND":{"OBJECT_KIND":5,"REF_ID":1,"CNT":50}}}})");
+    };
+    Click(Box(), "AcceptGift_11");
+    ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneGiftPopup::kName)) << "all of it fits: no warning";
+    accept(11, kMaxCash - 20);
+    Click(SceneGiftPopup::Get(), "btn_ok");
+    Answer();
+    EXPECT_EQ(own.cash, kMaxCash - 20);
+    EXPECT_EQ(offered(32), "20") << "counted again after the taking";
+
+    const std::string rubies = GetDataManager()->GetObjectName(OBJECT_KIND_CURRENCY, CURRENCY_CASH);
+    ASSERT_FALSE(rubies.empty());
+    const std::string warning = FormatText(::GetText("SceneMainField.0066"), rubies, rubies);
+    Click(Box(), "AcceptGift_32");
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown(SceneGiftPopup::kName));
+    const PopupRequest* asked = ShownBox();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->message, warning);
+    EXPECT_TRUE(Answer().empty()) << "nothing goes out before the answer";
+    accept(32, kMaxCash);
+    const std::string command = asked->buttons.at(0).command;
+    EXPECT_EQ(command, "Accept_Gift_32");
+    Box().OnPopupResult(command);
+    std::vector<ServerLogEntry> log = Answer();
+    ASSERT_EQ(Actions(log), std::vector<std::string>{"inven/present_accept"});
+    EXPECT_EQ(BodyNumber(log[0]), 32);
+    EXPECT_EQ(own.cash, kMaxCash);
+
+    // At the cap a ruby present offers nothing, and asks before it is taken.
+    Box().presents.push_back(Box().presents.front());
+    Box().presents.back().no = 99;
+    Box().presents.back().accepted = false;
+    Box().RecountPresentRewards();
+    EXPECT_EQ(offered(35), "1000") << "gold far below its cap keeps its count";
+    Click(Box(), "AcceptGift_99");
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown(SceneGiftPopup::kName));
+    asked = ShownBox();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->message, warning);
 }
 
 struct AcceptStatusCase {

@@ -254,6 +254,45 @@ TEST_F(InventoryScreens, TheResalePopupKeepsItsCountWithinTheHeldPiecesAndSendsU
               FormatText(GetText("SceneInventoryResellCompletePopup.0000"), "金矿", 3, 240));
 }
 
+// Three gold mines (80 gold each) sold far below the gold cap, 40 below it and at it, the reply's
+// status array holding the purse as the server books the sale: the result tells the gold the purse
+// gained and, past the cap, that the rest was lost, where it read "获得240金币" at the cap.
+TEST_F(InventoryScreens, ASaleAtTheGoldCapTellsWhatThePurseGained) {
+    auto* resale = SceneManager::Get().GetScene<SceneInventoryResellPopup>(SceneInventoryResellPopup::kName);
+    auto* result = SceneManager::Get().GetScene<SceneInventoryResellCompletePopup>(
+        SceneInventoryResellCompletePopup::kName);
+    ASSERT_NE(resale, nullptr);
+    ASSERT_NE(result, nullptr);
+    const struct {
+        int32_t gold;
+        int32_t gained;
+        const char* text;
+    } cases[] = {{5000, 240, "SceneInventoryResellCompletePopup.0000"},
+                 {kMaxGold - 40, 40, "SceneInventoryResellCompletePopup.0001"},
+                 {kMaxGold, 0, "SceneInventoryResellCompletePopup.0001"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gold);
+        OwnTown().gold = c.gold;
+        OwnTown().items.at(1002)->count = 5;
+        resale->SetItem(1, 1002, 5);
+        Show(SceneInventoryResellPopup::kName);
+        for (const char* button :
+             {"btn_minus", "btn_minus", "btn_minus", "btn_minus", "btn_plus", "btn_plus"})
+            Click(*resale, button);
+        ASSERT_EQ(resale->chosenCount, 3);
+        server.QueueReply("inven", "sell",
+                          R"({"S":0,"D":{"T":[5,120,)" + std::to_string(c.gold + c.gained) +
+                              R"(,50,20,100,-1,1,0],"INVEN":[{"ID":1002,"KIND":1,"COUNT":2}]}})");
+        Click(*resale, "btn_ok");
+        SendQueued();
+        EXPECT_EQ(OwnTown().gold, c.gold + c.gained);
+        EXPECT_EQ(result->takenPrice, c.gained);
+        EXPECT_EQ(result->Message(), FormatText(GetText(c.text), "金矿", 3, c.gained));
+        Hide(SceneInventoryResellPopup::kName);
+        Hide(SceneInventoryResellCompletePopup::kName);
+    }
+}
+
 TEST_F(InventoryScreens, AResultMessageIsCutOnACharacterBoundary) {
     auto* result = SceneManager::Get().GetScene<SceneInventoryResellCompletePopup>(
         SceneInventoryResellCompletePopup::kName);

@@ -436,6 +436,37 @@ TEST_F(CollectionBook, ASuccessTakesTheItemsRebuildsAtTheSameOffsetAndShowsTheRe
     EXPECT_TRUE(Called("open TreasureCompletePopup"));
 }
 
+// A reply 21002 for a set of two of item 7 and one of item 8003 while the bag holds one of each
+// (another device took the other 7): the server took the items and granted the reward, so the bag
+// gives up what it holds of each, the book is rebuilt and the popup shows the reward, where the
+// design stops at the first item it cannot take and shows nothing of the reward the store gave.
+TEST_F(CollectionBook, AnItemTheBagNoLongerHoldsStillLetsTheGrantedRewardShow) {
+    constexpr int32_t kItemEight = 8003;
+    Hold(kItemSeven, 1);
+    Hold(kItemEight, 1);
+    const int32_t fieldObject = store.fieldObjects.begin()->first;
+    const auto held = [this](int32_t id) {
+        const auto found = OwnTown().items.find(id);
+        return found == OwnTown().items.end() ? 0 : found->second->count;
+    };
+    const int32_t before = held(fieldObject);
+    AddSet(9001, 0, {{4, kItemSeven, 2}, {4, kItemEight, 1}}, "FOBJECT", fieldObject, 1);
+    OpenBook();
+    Book().m_iSelectedCollectionId = 9001;  // as the tap on the set left it
+    const UIScrollablePanel* old = List();
+    const std::string json = R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0]}})";
+    PropertyTree reply;
+    ASSERT_TRUE(reply.Parse(json));
+    ServerMessageHandler::Get().DispatchResponse(ProtocolId::CollectionReward, reply, json);
+    EXPECT_EQ(Held(kItemSeven), 0);
+    EXPECT_EQ(Held(kItemEight), 0) << "the items after the one it could not take leave too";
+    EXPECT_EQ(held(fieldObject), before + 1);
+    EXPECT_NE(List(), old) << "the book is rebuilt";
+    ASSERT_EQ(RewardItemList::Get().Size(), 1);
+    EXPECT_EQ(RewardItemList::Get().Get(0)->count, 1);
+    EXPECT_TRUE(Called("open TreasureCompletePopup"));
+}
+
 // Reply 21003 grants the selected set again without taking its items. The popup lists what the town
 // took, as every reward path does: a "LAIR" adds reward_cnt field objects, packs past the bag's cap
 // are listed as the bag kept them, and a reward the client cannot add ("NPC", "DRAGON_XP"), a

@@ -6,17 +6,21 @@
 #include <algorithm>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
+#include "Field/FieldTestSupport.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Museum/MuseumTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
@@ -35,6 +39,7 @@
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/Sprite.h"
+#include "UI/UIPanel.h"
 #include "UI/UISpriteBox.h"
 #include "support/AllFieldViewsForTests.h"
 #include "support/GlTestContext.h"
@@ -456,6 +461,36 @@ TEST_F(PartsTransfer, AnUnlockEndsTheCoolDownAndReportsTheRubies) {
                   lines.begin(), lines.end(),
                   [](const std::string& line) { return line.find("龙图册转移解锁") != std::string::npos; }),
               1);
+}
+
+// The unlock's reply closes the menus of the laboratory it names and leaves a menu the player
+// opened on another building while it was out (the field's closing after a reply took whatever
+// was chosen).
+TEST_F(PartsTransfer, AnUnlocksReplyClosesOnlyItsLaboratorysMenus) {
+    std::vector<RanchOnTileObjectInstance*> standing;
+    for (const auto& [number, record] : OwnTown().fieldObjects) {
+        if (RanchOnTileObjectInstance* object = Field().Objects().FindObjectByRecordNo(number))
+            standing.push_back(object);
+        if (standing.size() == 2) break;
+    }
+    ASSERT_EQ(standing.size(), 2u) << "two buildings of the sample town stand on the field";
+    RanchOnTileObjectInstance& named = *standing[0];  // the building the reply names
+    RanchOnTileObjectInstance& other = *standing[1];
+    for (RanchOnTileObjectInstance* chosen : {&other, &named}) {
+        SCOPED_TRACE(chosen == &named ? "its own menu" : "another building's menu");
+        std::unique_ptr<UIElement> menu = std::make_unique<UIPanel>("ObjectBalloon");
+        ASSERT_TRUE(chosen->AddChildElement(menu));
+        SetFieldSelection(Field(), {.object = chosen->id});
+        server.QueueReply("spread", "unlock",
+                          R"({"S":0,"D":{"T":[5,120,5000,38,20,100,-1,1,0],"COST_CASH":12,"FOBJECT_NO":)" +
+                              std::to_string(named.record->number) + "}}");
+        RequestSpreadUnlock(named.record->number, 12);
+        SendQueued();
+        const UIElement* left = chosen->GetChildElement("ObjectBalloon");
+        const bool kept = left != nullptr && !left->IsMarkedForRemoval();
+        EXPECT_EQ(kept, chosen == &other);
+        if (kept) chosen->RemoveChildElement("ObjectBalloon");
+    }
 }
 
 // A reply that took a dragon of the pair since the choice: the buttons do nothing.

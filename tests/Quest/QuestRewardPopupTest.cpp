@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "App/Clock.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
@@ -18,7 +20,9 @@
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
+#include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "support/AllFieldViewsForTests.h"
 
@@ -34,6 +38,7 @@ protected:
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
         ReopenFieldWith([] { SceneQuestReward::Register(TestAllFieldViews()); });
+        RegisterQuestReplyHandlers(TestAllFieldViews());
     }
     void TearDown() override {
         RewardItemList::Get().Clear();
@@ -140,8 +145,9 @@ TEST_F(QuestRewardPopup, PanelsShowEveryRewardTheQuestPays) {
     }
 }
 
-// OK counts once: the rewards fly from their panels, the rubies are reported once, and nothing is
-// asked of the server before the first frame 401 ms on.
+// OK counts once: the XP flies from its panel, and nothing is asked of the server before the first
+// frame 401 ms on; the rubies fly from theirs and are reported once, when the reply says the purse
+// took them.
 TEST_F(QuestRewardPopup, OkSendsTheRewardsOffOnceAndAsksForThemAfterTheDelay) {
     QuestMasterRecord& quest = Quest(kRewardQuest);
     quest.reward_town_xp = 30;
@@ -153,16 +159,22 @@ TEST_F(QuestRewardPopup, OkSendsTheRewardsOffOnceAndAsksForThemAfterTheDelay) {
     EXPECT_EQ(Popup().MsgProc("OKButton_QuestReward", 2, nullptr), 1);
     EXPECT_EQ(Popup().MsgProc("OKButton_QuestReward", 2, nullptr), 1);
     const std::vector<TownRewardManager::Drop>& flying = TownRewardManager::Get().QueuedRewards();
-    ASSERT_EQ(flying.size(), 2u);
-    for (int32_t i = 0; i < 2; ++i) {
-        const UIPoint panel = Panel(i + 1)->GetAbsolutePosition();
-        EXPECT_EQ(flying[i].at, (UIPoint{panel.x + 58, panel.y + 58}));
-        EXPECT_EQ(flying[i].flag, 1);
-    }
-    int reports = 0;
-    for (const std::string& line : AnalyticsLog::Get().Lines())
-        reports += line.find("完成任务：" + std::to_string(kRewardQuest)) != std::string::npos ? 1 : 0;
-    EXPECT_EQ(reports, 1);
+    ASSERT_EQ(flying.size(), 1u) << "the rubies wait for the reply";
+    // Where each reward's panel stood while the popup was up.
+    const UIPoint panels[] = {Panel(1)->GetAbsolutePosition(), Panel(2)->GetAbsolutePosition()};
+    const auto expectFrom = [&](size_t entry, int32_t panel) {
+        const UIPoint at = panels[panel - 1];
+        EXPECT_EQ(flying[entry].at, (UIPoint{at.x + 58, at.y + 58}));
+        EXPECT_EQ(flying[entry].flag, 1);
+    };
+    expectFrom(0, 1);
+    const auto reports = [] {
+        int found = 0;
+        for (const std::string& line : AnalyticsLog::Get().Lines())
+            found += line.find("完成任务：" + std::to_string(kRewardQuest)) != std::string::npos ? 1 : 0;
+        return found;
+    };
+    EXPECT_EQ(reports(), 0);
 
     now = pressed + SceneQuestReward::kRequestDelayMs - 1;
     Popup().OnDraw({});
@@ -173,6 +185,69 @@ TEST_F(QuestRewardPopup, OkSendsTheRewardsOffOnceAndAsksForThemAfterTheDelay) {
     EXPECT_EQ(Queued(ProtocolId::QuestReward), 1) << "one request however many frames pass before the close";
     SceneManager::Get().ProcessCommands();
     EXPECT_FALSE(SceneManager::Get().IsSceneShown(SceneQuestReward::kName));
+    const TownObject& own = OwnTown();
+    server.QueueReply("quest", "reward",
+                      R"({"S":0,"D":{"T":[)" + std::to_string(own.level) + ",0," + std::to_string(own.gold) +
+                          "," + std::to_string(own.cash + 50) + R"(,20,100,-1,1,0]}})");
+    SendQueued();
+    ASSERT_EQ(flying.size(), 2u);
+    EXPECT_EQ(flying[1].id, CURRENCY_CASH);
+    EXPECT_EQ(flying[1].count, 50);
+    expectFrom(1, 2);
+    EXPECT_EQ(reports(), 1);
+}
+
+// A quest paying 1,000 gold and 10 hearts, its reward taken far below the caps, with part of it
+// below them, and at them, the reply's status array holding the purses as the server books them:
+// each currency flies as the part its purse took, where "+1000" and "+10" flew while the store kept
+// nothing and 9; a reward the server refuses flies no currency.
+TEST_F(QuestRewardPopup, TheQuestsCurrenciesFlyAsThePursesTookThem) {
+    QuestMasterRecord& quest = Quest(kRewardQuest);
+    quest.reward_gold = 1000;
+    quest.reward_heart = 10;
+    TownObject& own = OwnTown();
+    const struct {
+        const char* label;
+        int32_t gold;
+        int32_t hearts;
+        int32_t goldTaken;  // 0: no gold flies
+        int32_t heartsTaken;
+        int32_t status = 0;
+    } cases[] = {
+        {"far below the caps", 5000, 100, 1000, 10},
+        {"part below the caps", kMaxGold - 1, kMaxHeart - 9, 1, 9},
+        {"at the caps", kMaxGold, kMaxHeart, 0, 0},
+        {"refused", 5000, 100, 0, 0, -3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TownRewardManager::Get().ClearRewards();
+        own.gold = c.gold;
+        own.hearts = c.hearts;
+        Open(kRewardQuest);
+        Popup().MsgProc("OKButton_QuestReward", 2, nullptr);
+        now += SceneQuestReward::kRequestDelayMs;
+        Popup().OnDraw({});
+        SceneManager::Get().ProcessCommands();
+        ASSERT_EQ(Queued(ProtocolId::QuestReward), 1);
+        const std::string held = std::to_string(std::min<int64_t>(kMaxGold, int64_t{c.gold} + 1000)) + "," +
+                                 std::to_string(own.cash) + ",20," +
+                                 std::to_string(std::min<int64_t>(kMaxHeart, int64_t{c.hearts} + 10));
+        server.QueueReply("quest", "reward",
+                          c.status != 0 ? R"({"S":)" + std::to_string(c.status) + "}"
+                                        : R"({"S":0,"D":{"T":[)" + std::to_string(own.level) + ",0," + held +
+                                              R"(,-1,1,0]}})");
+        SendQueued();
+        std::vector<std::pair<int32_t, int32_t>> flown;
+        for (const TownRewardManager::Drop& drop : TownRewardManager::Get().QueuedRewards())
+            flown.emplace_back(drop.id, drop.count);
+        std::vector<std::pair<int32_t, int32_t>> expected;
+        if (c.goldTaken > 0) expected.emplace_back(CURRENCY_GOLD, c.goldTaken);
+        if (c.heartsTaken > 0) expected.emplace_back(CURRENCY_HEART, c.heartsTaken);
+        EXPECT_EQ(flown, expected);
+        SceneManager::Get().CloseScene("Popup", true);
+        SceneManager::Get().ProcessCommands();
+    }
 }
 
 // The follow-up is looked for at the level the quest's own XP brings: the town of level 5 at the

@@ -9,6 +9,7 @@
 #include "App/FileData.h"
 #include "App/LogObserver.h"
 #include "App/UserSettingsStore.h"
+#include "Data/DataManager.h"
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/ServerMessageHandler.h"
@@ -22,6 +23,7 @@
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/Buff.h"
+#include "State/FieldEvent.h"
 #include "State/GameStateManager.h"
 #include "State/LoginReplyParts.h"
 #include "State/ResearchTrailTable.h"
@@ -203,6 +205,57 @@ TEST_F(AuthRepliesTest, FieldEventsArriveInTheDocumentedOrder) {
     EXPECT_EQ(presents.fields[0], "春日;集市");
     EXPECT_EQ(presents.fields[1], "2");
     EXPECT_EQ(presents.fields.size(), 8u);
+}
+
+// The events login's welcome present (1,000 gold) and level-5 reward (5 rubies), which its status
+// array already counts, each judged against the purse the player held before the login: the run's
+// first login shows them whole (the design's way, no purse known before), a login far below the caps
+// shows them whole, one closer shows the part that fit, and one at the caps none, where they were
+// judged against the purse that already held them (at 99,995 rubies the reward read "4"; nearer the
+// cap nothing showed).
+TEST_F(AuthRepliesTest, ALoginsRewardsAreJudgedAgainstThePurseBeforeTheLogin) {
+    const struct {
+        const char* label;
+        bool first;
+        int32_t goldBefore, cashBefore;
+        int32_t goldShown, cashShown;  // 0: not shown
+    } cases[] = {
+        {"the run's first login", true, 0, 0, 1000, 5},
+        {"far below the caps", false, 4000, 45, 1000, 5},
+        {"part below the caps", false, kMaxGold - 400, kMaxCash - 2, 400, 2},
+        {"at the caps", false, kMaxGold, kMaxCash, 0, 0},
+    };
+    const std::string fixture = LoginWithEventsReply();
+    const std::string stock = R"("T": [5, 120, 5000, 50, 20, 100, -1, 2, 0])";
+    ASSERT_NE(fixture.find(stock), std::string::npos);
+    const auto shown = [](const std::string& name) {
+        for (const FieldEvent& event : SceneMainField::Get().EventQueue().Events()) {
+            if (event.kind == "event_reward_no_icon" && !event.fields.empty() && event.fields[0] == name)
+                return std::stoi(event.fields.back());
+        }
+        return 0;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.first) {
+            State().towns.clear();
+        } else {
+            ASSERT_EQ(Dispatch(fixture), 0);
+            TownObject& before = *State().GetMyTown();
+            before.gold = c.goldBefore;
+            before.cash = c.cashBefore;
+        }
+        SceneMainField::Get().EventQueue().Clear();
+        std::string reply = fixture;
+        const int64_t gold = std::min<int64_t>(kMaxGold, int64_t{c.goldBefore} + 1000);
+        const int64_t cash = std::min<int64_t>(kMaxCash, int64_t{c.cashBefore} + 5);
+        reply.replace(reply.find(stock), stock.size(),
+                      R"("T": [5, 120, )" + std::to_string(c.first ? 5000 : gold) + ", " +
+                          std::to_string(c.first ? 50 : cash) + ", 20, 100, -1, 2, 0]");
+        ASSERT_EQ(Dispatch(reply), 0);
+        EXPECT_EQ(shown("欢迎礼"), c.goldShown);
+        EXPECT_EQ(shown("5级奖励"), c.cashShown);
+    }
 }
 
 TEST_F(AuthRepliesTest, ReloginOrUnnamedTownEntersTheField) {

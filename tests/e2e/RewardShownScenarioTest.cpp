@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "App/FileUtil.h"
+#include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
+#include "App/TextFormat.h"
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
@@ -24,6 +26,7 @@
 #include "Scene/GameScene/Gifts/SceneGiftPopup.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
+#include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
@@ -125,8 +128,8 @@ TEST(RewardShownScenario, ABoxsDragonIsDrawnAsTheEggItLaid) {
 
 // The present list as a damaged server sent it: -500 gold, and more energy packs than the bag
 // keeps. The box offers each present as the town takes it (no box for the gold, the packs up to the
-// bag's cap), the accept popup lists that count, and the bag then holds it, once for however its OK
-// is tapped twice.
+// bag's cap), taking the packs asks first that the rest will be lost, and the bag then holds what it
+// keeps, once for however the answer is tapped twice.
 class RewardShownScenarioEveryTap : public ::testing::TestWithParam<ScenarioDriver::DoubleTap> {};
 
 TEST_P(RewardShownScenarioEveryTap, APresentIsOfferedAsTheTownTakesIt) {
@@ -167,18 +170,17 @@ TEST_P(RewardShownScenarioEveryTap, APresentIsOfferedAsTheTownTakesIt) {
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->GetText(), std::to_string(room));
 
-    // The packs: the popup lists what the bag keeps, and OK takes that.
+    // The packs: more than the bag keeps, so the player is told first that the rest will be lost,
+    // and the answer takes what the bag keeps.
     ASSERT_TRUE(game.Tap("AcceptGift_72"));
-    ASSERT_TRUE(game.WaitForScene(SceneGiftPopup::kName));
-    ASSERT_EQ(RewardItemList::Get().Size(), 1);
-    EXPECT_EQ(RewardItemList::Get().Get(0)->count, room);
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown(SceneGiftPopup::kName));
     game.SaveShot("RewardShownScenario.present_accept");
     server.QueueReply(
         "inven", "present_accept",
         R"({"S":0,"D":{"PRESENT":{"NO":72,"OBJECT_KIND":{"OBJECT_KIND":6,"REF_ID":3001,"CNT":9999}}}})");
-    ASSERT_TRUE(TapWidgetTwice(game, "btn_ok", GetParam()));
-    ASSERT_TRUE(
-        game.WaitUntil([] { return Idle() && !SceneManager::Get().IsSceneShown(SceneGiftPopup::kName); }));
+    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0", GetParam()));
+    ASSERT_TRUE(game.WaitUntil([] { return Idle() && !SceneManager::Get().IsSceneShown("Popup"); }));
     EXPECT_EQ(CountRequests(game, "inven/present_accept"), 1) << "two taps, one present";
     EXPECT_EQ(HeldItem(own, kEnergyPack), 99) << "the bag keeps up to its cap, as offered";
 
@@ -227,10 +229,17 @@ TEST_P(RewardShownScenarioEveryTap, AShopPackageJoinsTheBagAsEveryRewardDoes) {
 INSTANTIATE_TEST_SUITE_P(Forms, RewardShownScenarioEveryTap, ::testing::ValuesIn(EveryDoubleTap()),
                          DoubleTapCaseName);
 
-// Starts the first enemy's fight from the field and plays it to the result's boxes, their drop
-// tapped through, and keeps the frame as `shot`; false when a step does not come.
-bool FightToTheResultBoxes(ScenarioDriver& game, const char* shot) {
-    if (!OpenStartItems(game) || !game.Tap("btn_start") ||
+// Starts the fight against the enemy list's unit (the first by default) from the field, with the
+// dragon named (by default the field's first), and plays it
+// to the result's boxes, their drop tapped through, and keeps the frame as `shot`; false when a step
+// does not come.
+bool FightToTheResultBoxes(ScenarioDriver& game, const char* shot, int enemyUnit = 0, int32_t dragonNo = 0) {
+    // The enemy list of the dragon named, or of the field's first dragon.
+    const bool listed = dragonNo == 0
+                            ? OpenEnemyList(game)
+                            : OpenADragonMenu(game, dragonNo) && game.Tap("MissionPanel_MainField") &&
+                                  game.WaitUntil([&] { return game.FindWidget("slot_enemylist_0"); }, 60);
+    if (!listed || !ChooseEnemy(game, enemyUnit) || !game.Tap("btn_start") ||
         !game.WaitForScene(SceneMissionBattleResult::kSceneName, 2400))
         return false;
     SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();
@@ -273,6 +282,93 @@ TEST(RewardShownScenario, ABattlesTreasureNearTheRubyCapIsShown) {
         if (drop.kind == 5 && drop.id == 1) rubies.push_back(drop.count);
     EXPECT_EQ(rubies, std::vector<int32_t>{10}) << "the treasure drops over the dragon";
     ASSERT_TRUE(BackOnTheField(game));
+}
+
+// A player at the gold cap, six rubies below the ruby cap and ten XP short of level 6, pays the
+// goblin's 100 gold and wins the fight: the fight's gold (the chest among it) is shown as the 100 the purse
+// had room for after the fee, and the level-up popup shows and flies the level's bonus as the store
+// took it (no gold; the rubies left of the six). The result showed no gold chest, and the popup
+// read "+ 6" and "+ 6000" while the store kept its gold and took one ruby.
+TEST(RewardShownScenario, AFightThatRaisesTheLevelAtTheGoldCapShowsWhatTheStoreTook) {
+    const StoreDataFolder kept;
+    ScenarioDriver::Options options;
+    options.keptFolder = kept.path;
+    const int64_t account = FirstRunAccount(options);
+    ASSERT_GT(account, 0);
+    SetStatusSlots(kept.path + "/server", account, {{1, 390}, {2, kMaxGold}, {3, kMaxCash - 6}});
+    ScenarioDriver game(options);
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    ASSERT_EQ(own.level, 5);
+    ASSERT_EQ(own.gold, kMaxGold);
+    constexpr int kGoblinUnit = 1;  // 哥布林, whose fight costs 100 gold and asks for a level-2 dragon
+    constexpr int32_t kJade = 15;   // 翠玉, level 5
+    ASSERT_TRUE(FightToTheResultBoxes(game, "RewardShownScenario.level_up_fight_at_the_gold_cap", kGoblinUnit,
+                                      kJade));
+    int64_t goldShown = 0;
+    int64_t rubiesShown = 0;
+    for (const TownRewardManager::Drop& drop : TownRewardManager::Get().Drops()) {
+        if (drop.kind != OBJECT_KIND_CURRENCY) continue;
+        (drop.id == CURRENCY_GOLD ? goldShown : rubiesShown) += drop.id <= CURRENCY_CASH ? drop.count : 0;
+    }
+    EXPECT_EQ(goldShown, 100) << "the room the fee left";
+    bool goldChest = false;
+    for (const RewardItem& item : SceneMissionBattle::Get().rewardItems)
+        goldChest |= item.kind == OBJECT_KIND_CURRENCY && item.id == CURRENCY_GOLD && item.count >= 1;
+    EXPECT_TRUE(goldChest) << "the chest the store paid from is on the result screen";
+    ASSERT_TRUE(BackOnTheField(game));
+    ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsSceneShown(SceneLevelUp::kName); }, 600));
+    game.SaveShot("RewardShownScenario.level_up_at_the_gold_cap");
+    const auto text = [](std::string_view name) {
+        const UIElement* widget = SceneManager::FindChildByName(&SceneLevelUp::Get(), name, true);
+        return widget != nullptr ? widget->GetText() : std::string("(none)");
+    };
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetInt("T", 0), 6);
+    EXPECT_EQ(stored->GetInt("T", 2), kMaxGold);
+    const int64_t bonusRubies = stored->GetInt("T", 3) - (kMaxCash - 6) - rubiesShown;
+    EXPECT_EQ(text("reward_gold"), "+ 0");
+    EXPECT_EQ(text("reward_cash"), "+ " + std::to_string(bonusRubies));
+    EXPECT_EQ(own.gold, kMaxGold);
+    EXPECT_EQ(own.cash, stored->GetInt("T", 3));
+}
+
+// Stored gold mines (80 gold each) resold from the bag 100 gold below the cap, OK tapped twice: the
+// result tells the 100 the store gave and that the rest was lost, where it read "获得240金币"; the
+// store keeps the cap.
+TEST(RewardShownScenario, AResaleNearTheGoldCapTellsTheGoldTheStoreGave) {
+    constexpr int32_t kGoldMine = 1002;
+    const StoreDataFolder kept;
+    ScenarioDriver::Options options;
+    options.keptFolder = kept.path;
+    const int64_t account = FirstRunAccount(options);
+    ASSERT_GT(account, 0);
+    SetStatusSlots(kept.path + "/server", account, {{2, kMaxGold - 100}});
+    ScenarioDriver game(options);
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    const int32_t mines = HeldItem(own, kGoldMine);
+    ASSERT_GE(mines, 2) << "the store's bag holds stored gold mines";
+    ASSERT_TRUE(game.Tap("InventoryPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
+    ASSERT_TRUE(game.Tap("btn_sell_0"));
+    ASSERT_TRUE(game.WaitUntil([] { return GetSceneInventory()->sellMode == 1; }, 10));
+    ASSERT_TRUE(game.Tap(InventoryCellName(kGoldMine)));
+    ASSERT_TRUE(game.WaitForScene("InventoryResellPopup"));
+    ASSERT_TRUE(TapWidgetTwice(game, "btn_ok"));
+    ASSERT_TRUE(game.WaitForScene("InventoryResellCompletePopup"));
+    ASSERT_TRUE(game.StepFrames(3));
+    game.SaveShot("RewardShownScenario.resale_near_the_gold_cap");
+    EXPECT_EQ(CountRequests(game, "inven/sell"), 1) << "two taps, one sale";
+    const UIElement* message = game.FindWidget("txt_message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->GetText(),
+              FormatText(::GetText("SceneInventoryResellCompletePopup.0001"), "金矿", mines, 100));
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetInt("T", 2), kMaxGold);
+    EXPECT_EQ(own.gold, kMaxGold);
 }
 
 // A player at the gold and ruby caps, with as many fire balls as the bag keeps, wins a fight the

@@ -420,6 +420,7 @@ void SceneMissionBattle::ShowWinRateMark() {
 // ---- Script, rewards and the end ------------------------------------------------------------
 
 void SceneMissionBattle::SetScript(MissionBattleScript script) {
+    purseHoldsFightPrice = false;
     turns = std::move(script.turns);
     scriptWinner = script.winner;
     if (Dragon() != nullptr) Dragon()->fullHp = script.dragonFullHp;

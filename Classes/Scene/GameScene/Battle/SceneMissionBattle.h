@@ -100,6 +100,9 @@ public:
     // ---- Script and end (the mission replies) ----
     // Takes the script of a mission/start reply: the turns and both fighters' full hit points.
     void SetScript(MissionBattleScript script);
+    // Whether the start reply's status array has taken the fight's price from the purse: the skip
+    // button then reads the purse as it stands, rather than less the price still to be taken.
+    bool purseHoldsFightPrice = false;
     void AppendRewardItem(int32_t kind, int32_t id, int32_t count);
     void EndBattle();
     void ClearRewardItems() { rewardItems.clear(); }

@@ -43,7 +43,9 @@ std::string SceneMissionBattle::SkipButtonText() const {
     const int32_t currency = row.skip_currency_type;
     const TownObject* town = GameStateManager::Get().GetMyTown();
     if (town == nullptr || currency < 0 || currency >= kSkipCurrencyCount) return {};
-    const int64_t left = town->HeldCurrency(currency) - GetChosenItemCost(currency) - row.TryCost(currency);
+    const int64_t price =
+        purseHoldsFightPrice ? 0 : int64_t{GetChosenItemCost(currency)} + row.TryCost(currency);
+    const int64_t left = town->HeldCurrency(currency) - price;
     if (left < row.skip_currency_amount) return {};
     return kSkipPricePrefixes[currency] + std::to_string(row.skip_currency_amount);
 }

@@ -24,6 +24,7 @@
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "State/StatusArray.h"
 #include "State/TownObject.h"
 
 namespace {
@@ -114,6 +115,14 @@ int HandleMissionStart(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const PropertyTree* result = data != nullptr ? data->GetObject("RESULT") : nullptr;
     MissionBattleScript script;
     if (result == nullptr || !script.Read(*result)) return FailBattleReply(kDamagedReply);
+    // The fight's price left the purse with this reply: a start reply that carries the status array
+    // has it applied at once, so that the finish's prizes are judged against the purse the fight
+    // left (at the gold cap a 150-gold chest, 100 of which the store took after the 100-gold fee,
+    // was judged against the full purse and not shown).
+    StatusArray purse;
+    TownObject* town = GameStateManager::Get().GetMyTown();
+    const bool pricePaid = town != nullptr && StatusArray::Read(*data, purse);
+    if (pricePaid) town->ApplyStatusArray(purse);
     if (BattleCombatantPair::Get().Player() == nullptr || BattleCombatantPair::Get().Enemy() == nullptr) {
         // The battle was left while the request was on its way: nothing to play.
         Net::CloseScene(kBattleLoading);
@@ -122,6 +131,7 @@ int HandleMissionStart(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const int32_t sureWinPrice = result->GetInt("CASH_COST_WIN");
     if (sureWinPrice >= 1) TrackVirtualPurchase("战斗必胜秒杀", 1, sureWinPrice);
     SceneMissionBattle::Get().SetScript(std::move(script));
+    SceneMissionBattle::Get().purseHoldsFightPrice = pricePaid;
     MissionBattleResultLink::OnScriptArrived();
     return 0;
 }

@@ -109,6 +109,20 @@ void EaseCameraToNaturalZoom() {
 constexpr size_t kExpandTextLimit = 256;
 
 std::string FieldText(int32_t index) { return ::GetText("SceneMainField", index); }
+
+// The sale's question promises what the purse will take of the price: a purse at its cap keeps only
+// the part it has room for (none at the cap), as the server books the sale, and the question says so.
+std::string SaleQuestion(const FieldObjectMasterRecord& row, const DataManager& store) {
+    const std::string currency = store.GetCurrencyName(row.sell_currency_type);
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    const int32_t fits = own != nullptr ? own->RewardCountToTake(OBJECT_KIND_CURRENCY, row.sell_currency_type,
+                                                                 row.sell_currency_amount)
+                                        : row.sell_currency_amount;
+    if (fits >= row.sell_currency_amount)
+        return FormatText(FieldText(48), row.name, row.sell_currency_amount, currency);
+    return FormatText(::GetText("TownEditMode.0000"), row.name, currency, fits, currency);
+}
+
 std::string Cancel() { return ::GetText("SceneManager", 1); }
 
 void ShowOk(int32_t index) { SceneManager::Get().ShowBox(OkNotice(FieldText(index))); }
@@ -582,9 +596,7 @@ void TownEditMode::SellSelectedObject() {
     const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, record->masterObjectId);
     const DataManager* store = GetDataManager();
     if (row != nullptr && store != nullptr) {
-        Ask(FormatText(FieldText(48), row->name, row->sell_currency_amount,
-                       store->GetCurrencyName(row->sell_currency_type)),
-            49, command);
+        Ask(SaleQuestion(*row, *store), 49, command);
     } else {
         Ask(FieldText(50), 51, command);
     }

@@ -1,8 +1,11 @@
 #include "Scene/GameScene/Gifts/GiftboxEntry.h"
 
 #include <cmath>
+#include <optional>
 
 #include "App/PropertyTree.h"
+#include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 
@@ -44,6 +47,17 @@ int64_t ReadDateSeconds(const PropertyTree& row, std::string_view key) {
 int32_t CountTheTownTakes(int32_t kind, int32_t refId, int32_t count) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     return own != nullptr ? own->RewardCountToTake(kind, refId, count) : 0;
+}
+
+bool LostOnlyToAFullHolding(int32_t kind, int32_t refId, int32_t count) {
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    const DataManager* store = GetDataManager();
+    if (own == nullptr || store == nullptr || count < 1) return false;
+    if (kind == OBJECT_KIND_CURRENCY) {
+        const std::optional<int64_t> cap = store->CurrencyCap(refId, own->level);
+        return cap && count <= *cap;
+    }
+    return !store->GetObjectName(kind, refId).empty();
 }
 
 int64_t ReadReceiveDate(const PropertyTree& row) { return ReadDateSeconds(row, "RECEIVE_DATE"); }

@@ -61,6 +61,10 @@ int64_t ReadDateSeconds(const PropertyTree& row, std::string_view key);
 // The count of an item present the own town would take now (what accepting it adds and shows): a
 // present of -500 gold, or of more than the bag keeps, is offered as the town takes it (0: nothing).
 int32_t CountTheTownTakes(int32_t kind, int32_t refId, int32_t count);
+// Whether what the own town would not take of an item present is lost to a full purse or bag only
+// (the warning before taking it names that): false for a present the town refuses whole whatever it
+// holds (a count of 0 or less, more of a currency than a whole purse holds, an item no table names).
+bool LostOnlyToAFullHolding(int32_t kind, int32_t refId, int32_t count);
 // "RECEIVE_DATE" read as ReadDateSeconds.
 int64_t ReadReceiveDate(const PropertyTree& row);
 // The sender's nickname from "FROM_TANDREL_INFO", "" when the row carries no platform info.

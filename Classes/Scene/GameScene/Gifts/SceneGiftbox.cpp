@@ -6,6 +6,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "App/TextFormat.h"
+#include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
@@ -188,6 +189,13 @@ void SceneGiftbox::TapAcceptPresent(int32_t presentNo) {
         if (found->rewardType == gift_rows::kItemReward) {
             // Offered as the town will take it; a present it takes nothing of offers nothing.
             const int32_t offered = gift_rows::CountTheTownTakes(found->kind, found->refId, found->count);
+            // A present a full purse or bag takes only part of (or none of) is lost past that part
+            // once taken: the player is told so first, as before a quest's or a collection's reward.
+            if (offered < found->count &&
+                gift_rows::LostOnlyToAFullHolding(found->kind, found->refId, found->count)) {
+                WarnPresentPastCap(*found);
+                return;
+            }
             if (offered > 0) rewards.Add(found->kind, found->refId, offered);
         } else {
             rewards.Add(RewardItemList::kDragon, 0, 0);
@@ -199,6 +207,20 @@ void SceneGiftbox::TapAcceptPresent(int32_t presentNo) {
     popup.command = kAcceptCommand + std::to_string(presentNo);
     popup.senderText = sender;
     SceneManager::Get().OpenScene(SceneGiftPopup::kName);
+}
+
+void SceneGiftbox::WarnPresentPastCap(const GiftboxEntry& present) {
+    using namespace giftbox_screen;
+    const DataManager* store = GetDataManager();
+    const std::string name =
+        store != nullptr ? store->GetObjectName(present.kind, present.refId) : std::string();
+    SceneManager::Get().ShowBox(
+        {.message = FormatTextLimited(kPopupTextLimit, ::GetText("SceneMainField.0066"), name, name),
+         .splitMessage = true,
+         .buttons = {{.text = ::GetText("SceneMainField.0067"),
+                      .target = kName,
+                      .command = kAcceptCommand + std::to_string(present.no)},
+                     {.text = ::GetText("SceneManager.0001")}}});
 }
 
 void SceneGiftbox::TapDeletePresent(int32_t presentNo) {

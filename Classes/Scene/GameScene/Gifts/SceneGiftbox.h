@@ -66,8 +66,17 @@ public:
     // (its Accept reads them); then they go when the box closes.
     void NoteNewPresent();
 
+    // Each present still to be taken shows anew the count the town takes of it now: a present
+    // taken since may have filled the purse or the bag the others were counted against.
+    void RecountPresentRewards();
+    // The question before a present of which the town would lose a part: "领取" takes it as it is.
+    void WarnPresentPastCap(const GiftboxEntry& present);
+
     // The slots of one row (null when the template element is missing).
     std::unique_ptr<UIPanel> CreatePresentUnit(const GiftboxEntry& entry, int32_t index);
+    // The row's reward box, in place of the one it showed: the count the town takes of the present
+    // now, or no box where it takes nothing.
+    void PlacePresentRewardBox(UIPanel& unit, const GiftboxEntry& entry);
     std::unique_ptr<UIPanel> CreateFriendGiftUnit(const KakaoGiftboxEntry& entry, int32_t index);
     // The scroll offset at which a tab of that many unit rows asks its next page: the list pulled
     // kPullPastEnd points past its end.

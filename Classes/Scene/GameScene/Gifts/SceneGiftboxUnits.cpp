@@ -9,6 +9,7 @@
 #include "Scene/GameScene/Gifts/ElapsedAge.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "UI/SceneManager.h"
+#include "UI/UIScrollablePanel.h"
 
 namespace giftbox_units {
 constexpr int32_t kRewardLift = 8;
@@ -80,19 +81,8 @@ std::unique_ptr<UIPanel> SceneGiftbox::CreatePresentUnit(const GiftboxEntry& ent
     const std::string sender = entry.senderName.empty() ? UnitText(3) : entry.senderName;
     SetChildText(*unit, "sender", FormatTextLimited(kSlotTextLimit, "From. %s", sender));
     SetChildText(*unit, "message", entry.message);
-    UIElement* anchorWidget = unit->GetChild("reward_image");
-    UIPoint anchor;
-    if (anchorWidget != nullptr) {
-        anchorWidget->SetRender(false);
-        anchor = Offset(*anchorWidget, *unit);
-    }
-    std::unique_ptr<UIPanel> box = MakeRewardBox(entry, 1.0f);
-    if (box && anchorWidget != nullptr) {
-        Rename(*box, "giftbox_reward");
-        const int32_t lift = kRewardLift + (entry.rewardType == gift_rows::kDragonReward ? kDragonLift : 0);
-        box->SetPosition(anchor.x, anchor.y - lift);
-        unit->AddChild(std::move(box), false);
-    }
+    if (UIElement* anchorWidget = unit->GetChild("reward_image")) anchorWidget->SetRender(false);
+    PlacePresentRewardBox(*unit, entry);
     if (UIElement* accept = unit->GetChild("AcceptGift")) {
         accept->SetRender(!entry.accepted);
         Rename(*accept, "AcceptGift_" + std::to_string(entry.no));
@@ -105,6 +95,29 @@ std::unique_ptr<UIPanel> SceneGiftbox::CreatePresentUnit(const GiftboxEntry& ent
     unit->SetPosition(0, static_cast<int32_t>(static_cast<double>(index) * size.height));
     Rename(*unit, "Unit_Giftbox_" + std::to_string(entry.no));
     return unit;
+}
+
+void SceneGiftbox::PlacePresentRewardBox(UIPanel& unit, const GiftboxEntry& entry) {
+    using namespace giftbox_units;
+    Retire(unit.RemoveChild("giftbox_reward"));
+    const UIElement* anchorWidget = unit.GetChild("reward_image");
+    std::unique_ptr<UIPanel> box = MakeRewardBox(entry, 1.0f);
+    if (!box || anchorWidget == nullptr) return;
+    const UIPoint anchor = Offset(*anchorWidget, unit);
+    Rename(*box, "giftbox_reward");
+    const int32_t lift = kRewardLift + (entry.rewardType == gift_rows::kDragonReward ? kDragonLift : 0);
+    box->SetPosition(anchor.x, anchor.y - lift);
+    unit.AddChild(std::move(box), false);
+}
+
+void SceneGiftbox::RecountPresentRewards() {
+    if (presentPanel == nullptr) return;
+    for (const GiftboxEntry& entry : presents) {
+        if (entry.accepted) continue;
+        auto* unit =
+            dynamic_cast<UIPanel*>(presentPanel->GetChild("Unit_Giftbox_" + std::to_string(entry.no)));
+        if (unit != nullptr) PlacePresentRewardBox(*unit, entry);
+    }
 }
 
 std::unique_ptr<UIPanel> SceneGiftbox::CreateFriendGiftUnit(const KakaoGiftboxEntry& entry, int32_t index) {

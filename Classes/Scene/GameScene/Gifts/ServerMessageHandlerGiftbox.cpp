@@ -48,8 +48,9 @@ void ApplyNestedReward(const PropertyTree& holder, const PropertyTree& data, con
     const int32_t refId = reward->GetInt("REF_ID");
     const int32_t count = reward->GetInt("CNT");
     TownObject* own = GameStateManager::Get().GetMyTown();
-    if (own != nullptr) own->ApplyRewardByKind(kind, refId, count, -1);
-    if (refId == 1 && count >= 1) TrackReward(reason, count);
+    // Reported as the town took it: a purse at its cap gains nothing.
+    const int32_t taken = own != nullptr ? own->ApplyRewardByKind(kind, refId, count, -1) : 0;
+    if (refId == 1 && taken >= 1) TrackReward(reason, taken);
     if (own != nullptr) own->ApplyStatusArray(data);
 }
 
@@ -140,6 +141,7 @@ int HandleInvenPresentAccept(const GiftboxReplyViews& field, ServerMessageHandle
         if (reward == nullptr || reward->GetInt("CNT") > kMaxRewardCount) return kDamagedGiftReply;
         box.MarkPendingPresentAccepted();
         ApplyNestedReward(*present, *data, kPresentReason);
+        box.RecountPresentRewards();
     }
     ApplyPresentLairs(field, *present);
     return 0;

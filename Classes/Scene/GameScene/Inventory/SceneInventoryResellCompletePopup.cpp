@@ -7,8 +7,10 @@
 #include "App/Sound/SoundManager.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/MasterRows.h"
+#include "State/TownObject.h"
 #include "UI/SceneManager.h"
 
 SceneInventoryResellCompletePopup::SceneInventoryResellCompletePopup() : Scene(kName) {}
@@ -22,14 +24,25 @@ void SceneInventoryResellCompletePopup::SetResult(int32_t itemKind, int32_t id, 
     // than the previous sale's.
     const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, id);
     totalPrice = row != nullptr ? static_cast<int64_t>(row->sell_currency_amount) * sold : 0;
+    currency = row != nullptr ? row->sell_currency_type : CURRENCY_GOLD;
+    takenPrice = -1;
     name = row != nullptr ? row->name : std::string();
 }
 
-std::string SceneInventoryResellCompletePopup::Message() const {
+void SceneInventoryResellCompletePopup::TakeProceeds(TownObject& own) {
     // The sale request carries the price as a 32-bit number, so a sent sale's price fits one.
-    const auto shown = static_cast<int32_t>(std::min<int64_t>(totalPrice, INT32_MAX));
-    return FormatTextLimited(kMessageLimit, ::GetText("SceneInventoryResellCompletePopup.0000"), name,
-                             soldCount, shown);
+    const auto price = static_cast<int32_t>(std::min<int64_t>(totalPrice, INT32_MAX));
+    takenPrice = 0;
+    own.TakeReward(OBJECT_KIND_CURRENCY, currency, price, -1, [this](int32_t taken) { takenPrice = taken; });
+}
+
+std::string SceneInventoryResellCompletePopup::Message() const {
+    const int64_t gained = takenPrice >= 0 ? takenPrice : totalPrice;
+    const auto shown = static_cast<int32_t>(std::min<int64_t>(gained, INT32_MAX));
+    // A full purse keeps only part of the price, or none: the result says so rather than promise it.
+    const char* text = gained < totalPrice ? "SceneInventoryResellCompletePopup.0001"
+                                           : "SceneInventoryResellCompletePopup.0000";
+    return FormatTextLimited(kMessageLimit, ::GetText(text), name, soldCount, shown);
 }
 
 void SceneInventoryResellCompletePopup::OnInit() {

@@ -20,6 +20,7 @@
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
+#include "Scene/GameScene/Inventory/SceneInventoryResellCompletePopup.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Scene/GameScene/Shop/TreasureBoxRewards.h"
@@ -255,6 +256,9 @@ int HandleInvenSell(const InventoryReplyViews&, ServerMessageHandler&, PropertyT
         TownObject* own = MyTown();
         if (data != nullptr && own != nullptr) {
             own->ApplyStatusArray(*data);
+            if (auto* result = SceneManager::Get().GetScene<SceneInventoryResellCompletePopup>(
+                    SceneInventoryResellCompletePopup::kName))
+                result->TakeProceeds(*own);
             if (data->HasKey("INVEN")) own->LoadInventory(*data, true);
             if (SceneInventory* inventory = GetSceneInventory(); inventory != nullptr && inventory->IsShown())
                 inventory->BuildItemGrid(1);

@@ -2,6 +2,7 @@
 
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "Scene/GameScene/Quest/SceneQuestReward.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/LoginReplyTable.h"
@@ -14,5 +15,6 @@ void RegisterQuestAccountHooks() {
     AddAccountStateForgetter([] {
         SceneQuestList::Get().Reset();
         SceneNPCTalk::Get().ForgetAccount();
+        SceneQuestReward::ForgetAwaitedRewards();
     });
 }

@@ -14,7 +14,9 @@
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldHudReadouts.h"
+#include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "State/TownObject.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
@@ -23,6 +25,19 @@
 
 namespace {
 constexpr int32_t kBonusFlyFlag = 1;
+
+// The bonus as the town took it with the reply that raised the level; a level no reply of this run
+// raised (a login names a level reached before) shows the level table's bonus.
+TownObject::LevelBonus BonusShown(int32_t level) {
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    if (own != nullptr) {
+        const auto taken = own->levelBonusTaken.find(level);
+        if (taken != own->levelBonusTaken.end()) return taken->second;
+    }
+    const TownLevelMasterRecord* row = FindMasterRow(&DataManager::townLevels, level);
+    return row != nullptr ? TownObject::LevelBonus{row->bonus_cash, row->bonus_gold}
+                          : TownObject::LevelBonus{};
+}
 
 Sprite* SpriteOf(const UIPanel& scene, std::string_view name) {
     auto* box = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(&scene, name, true));
@@ -64,9 +79,9 @@ void SceneLevelUp::Build() {
     if (UIElement* unit = SceneManager::FindChildByName(this, "Unit_LevelUp", true)) unit->SetRender(false);
     RewardItemList& rewards = RewardItemList::Get();
     rewards.Clear();
-    const TownLevelMasterRecord* row = FindMasterRow(&DataManager::townLevels, level);
-    const int32_t cash = row != nullptr ? row->bonus_cash : 0;
-    const int32_t gold = row != nullptr ? row->bonus_gold : 0;
+    const TownObject::LevelBonus bonus = BonusShown(level);
+    const int32_t cash = bonus.cash;
+    const int32_t gold = bonus.gold;
     auto setText = [this](std::string_view name, int32_t value) {
         if (UIElement* text = SceneManager::FindChildByName(this, name, true))
             text->SetText("+ " + std::to_string(value));

@@ -6,6 +6,7 @@
 #include "App/Clock.h"
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Common/QuestRewardTable.h"
@@ -20,6 +21,7 @@
 #include "Scene/GameScene/Quest/QuestLookup.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "State/TownObject.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
@@ -153,17 +155,20 @@ int32_t SceneQuestReward::MsgProc(const std::string& name, int32_t event, UIElem
     if (event != 2) return 1;
     if (name != "OKButton_QuestReward") return 0;
     if (confirmTimeMs != -1) return 1;
-    const QuestMasterRecord* quest = QuestRow(questId);
-    if (quest != nullptr && quest->reward_cash >= 1)
-        TrackReward("完成任务：" + std::to_string(questId), quest->reward_cash);
+    pressed_.clear();
     const int32_t shown = ShownRewardCount();
     for (int32_t i = 1; i <= shown; ++i) {
         const RewardItem* reward = RewardItemList::Get().Get(i - 1);
         const UIElement* panel = SceneManager::FindChildByName(this, PanelName(i), true);
         if (reward == nullptr || panel == nullptr) continue;
         const UIPoint at = panel->GetAbsolutePosition();
-        TownRewardManager::Get().QueueReward({at.x + kRewardLift.x, at.y + kRewardLift.y}, reward->kind,
-                                             reward->id, reward->count, kRewardFlyFlag);
+        const UIPoint from{at.x + kRewardLift.x, at.y + kRewardLift.y};
+        // A purse takes only the part it has room for: that part is known when the reply comes.
+        if (reward->kind == OBJECT_KIND_CURRENCY) {
+            pressed_.push_back({reward->id, reward->count, from, questId});
+            continue;
+        }
+        TownRewardManager::Get().QueueReward(from, reward->kind, reward->id, reward->count, kRewardFlyFlag);
     }
     confirmTimeMs = GetSteadyTimeMs();
     return 1;
@@ -176,7 +181,8 @@ void SceneQuestReward::OnDraw(UIPoint /*offset*/) {
 }
 
 void SceneQuestReward::RequestRewardAndStartNext() {
-    RequestQuestReward(questId);
+    if (RequestQuestReward(questId) == 1) awaited_.push_back(std::move(pressed_));
+    pressed_.clear();
     SceneManager::Get().CloseScene(kName);
     if (!field_->held()) return;
     field_->balloons().RefreshLairBalloon();
@@ -195,3 +201,21 @@ void SceneQuestReward::OnHide() {
     RewardItemList::Get().Clear();
     if (field_->held()) field_->town().MoveRewardsToField();
 }
+
+void SceneQuestReward::FloatTakenCurrencies(bool granted) {
+    if (awaited_.empty()) return;
+    const std::vector<AwaitedReward> rewards = std::move(awaited_.front());
+    awaited_.pop_front();
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (!granted || own == nullptr) return;
+    for (const AwaitedReward& reward : rewards) {
+        own->TakeReward(OBJECT_KIND_CURRENCY, reward.currency, reward.count, -1, [&reward](int32_t taken) {
+            if (reward.currency == CURRENCY_CASH)
+                TrackReward("完成任务：" + std::to_string(reward.questId), taken);
+            TownRewardManager::Get().QueueReward(reward.at, OBJECT_KIND_CURRENCY, reward.currency, taken,
+                                                 kRewardFlyFlag);
+        });
+    }
+}
+
+void SceneQuestReward::ForgetAwaitedRewards() { awaited_.clear(); }

@@ -1,10 +1,12 @@
 #pragma once
 // The quest reward popup ("QuestReward"): a panel for each reward the finished quest pays (the
 // template's three, in more rows when it pays more), so it lists what the server grants.
-// OK sends the rewards flying to the town field; on the first frame at least 401 ms later the
+// OK sends the item rewards flying to the town field; on the first frame at least 401 ms later the
 // popup asks the server for the reward (quest/reward), closes, and starts the quest that follows
-// on the town field.
+// on the town field. The currency rewards fly when the reply comes, as the part of them the purses
+// took (the popup lists the quest's figures after the field's warning that a full purse loses the rest).
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -51,7 +53,24 @@ public:
     // drawn before its close is carried out.
     bool rewardRequested = false;
 
+    // The quest/reward reply in hand: the currency rewards of the oldest request still unanswered
+    // are taken by the town, and each floats from where its box stood with the count taken. A
+    // refused reply takes and floats nothing.
+    void FloatTakenCurrencies(bool granted);
+    // Forgets the rewards awaiting their replies (another account).
+    static void ForgetAwaitedRewards();
+
 private:
+    // A currency reward waiting for its reply, and the screen point its float rises from.
+    struct AwaitedReward {
+        int32_t currency = 0;
+        int32_t count = 0;
+        UIPoint at;
+        int32_t questId = -1;
+    };
+    // One entry per quest/reward request on its way, oldest first.
+    static inline std::deque<std::vector<AwaitedReward>> awaited_;
+    std::vector<AwaitedReward> pressed_;  // this opening's, kept from OK until its request goes
     static inline HandedFieldViews<QuestRewardViews> field_{"SceneQuestReward"};
     void Build();
     // Reward panel `index` (from 1) with an empty item box, hidden; a copy of the first past three.

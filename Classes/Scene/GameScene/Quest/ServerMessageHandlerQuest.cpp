@@ -22,6 +22,7 @@
 #include "Scene/GameScene/FieldCore/QuestInfoView.h"
 #include "Scene/GameScene/FieldCore/QuestStripView.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Quest/SceneQuestReward.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
@@ -70,13 +71,16 @@ void ReportCashFinish(const PropertyTree& data, int32_t questId) {
 
 int HandleQuestReward(const QuestReplyViews& field, ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
-    if (status != 0) return status;
-    const PropertyTree* data = reply.GetObject("D");
+    const PropertyTree* data = status == 0 ? reply.GetObject("D") : nullptr;
+    const PropertyTree* reward = data != nullptr ? data->GetObject("REWARD") : nullptr;
+    const bool damaged = reward != nullptr && !RewardWithinBounds(*reward);
     TownObject* own = GameStateManager::Get().GetMyTown();
+    if (own != nullptr && data != nullptr && !damaged) own->ApplyStatusArray(*data);
+    // The quest's currencies float as the part of them the purses took with this reply.
+    SceneQuestReward::Get().FloatTakenCurrencies(own != nullptr && data != nullptr && !damaged);
+    if (status != 0) return status;
+    if (damaged) return ServerStatus::DamagedReply;
     if (data == nullptr || own == nullptr) return 0;
-    const PropertyTree* reward = data->GetObject("REWARD");
-    if (reward != nullptr && !RewardWithinBounds(*reward)) return ServerStatus::DamagedReply;
-    own->ApplyStatusArray(*data);
     // Without REWARD the quest pays only what its status array carried.
     if (reward != nullptr) AddQuestRewardItems(*own, *reward);
     if (field.held()) field.balloons().RefreshLairBalloon();
