@@ -157,16 +157,15 @@ TEST_F(FieldOrders, ABuildingsPaidRequestGoesOutOnceWhileUnansweredAndAnotherBui
     Click("HarvestUpgrade_UtilityUI");
     EXPECT_EQ(QueuedOf(ProtocolId::FieldUpgrade), 2) << "the second building's upgrade is not dropped";
 
+    // The paid finish of a mine whose upgrade is out waits: the upgrade starts its production again.
     OwnTown().GetFieldObjectData(kGoldMineNo)->lastHarvestMs = now;  // the timer runs again
     SelectRecord(kGoldMineNo);
     const std::string unlock = "UnlockHarvest;" + std::to_string(kGoldMineNo);
     EXPECT_TRUE(Field().PopupAnswers().Answer(unlock));
-    EXPECT_TRUE(Field().PopupAnswers().Answer(unlock));
-    EXPECT_EQ(QueuedOf(ProtocolId::FieldHarvestUnlock), 1);
+    EXPECT_EQ(QueuedOf(ProtocolId::FieldHarvestUnlock), 0) << "priced before the upgrade restarts it";
 
     const std::vector<ServerLogEntry> log = SendQueued();
-    ASSERT_EQ(Actions(log),
-              (std::vector<std::string>{"field/upgrade", "field/upgrade", "field/harvest_unlock"}));
+    ASSERT_EQ(Actions(log), (std::vector<std::string>{"field/upgrade", "field/upgrade"}));
     std::vector<int32_t> upgraded;
     for (size_t i = 0; i < 2; ++i) {
         PropertyTree body;
@@ -174,10 +173,12 @@ TEST_F(FieldOrders, ABuildingsPaidRequestGoesOutOnceWhileUnansweredAndAnotherBui
         upgraded.push_back(body.GetInt("f"));
     }
     EXPECT_EQ(upgraded, (std::vector<int32_t>{kGoldMineNo, kSecondMineNo}));
-    // Answered, the unlock may be asked for again.
+    // Answered, the unlock may be asked for, once while it is out.
     OwnTown().GetFieldObjectData(kGoldMineNo)->lastHarvestMs = now;
     SelectRecord(kGoldMineNo);
-    EXPECT_EQ(Field().MenuRequests().SendHarvestUnlock(kGoldMineNo), 1);
+    EXPECT_TRUE(Field().PopupAnswers().Answer(unlock));
+    EXPECT_TRUE(Field().PopupAnswers().Answer(unlock));
+    EXPECT_EQ(QueuedOf(ProtocolId::FieldHarvestUnlock), 1);
 }
 
 // While the upgrade's request waits, the open menu's upgrade is greyed and takes no tap; any reply,
