@@ -216,6 +216,51 @@ TEST_F(FieldOrders, TheUpgradeButtonWaitsForItsReply) {
     EXPECT_TRUE(live(*button)) << "the refused upgrade may be tried again";
 }
 
+// The paid finish beside it waits the same way: for its own reply, and for the upgrade's, whose
+// reply starts the production again under another price.
+TEST_F(FieldOrders, ThePaidFinishWaitsForItsOwnReplyAndForTheUpgrade) {
+    store.fieldObjects[kGoldMineClass].stringid += "/upgrade/";
+    OwnTown().gold = 100000;
+    OwnTown().cash = 1000;
+    // The producing mine's menu as a tap opens it, its paid finish after the field's next step.
+    const auto shownFinish = [&]() -> const UIElement* {
+        SelectRecord(kGoldMineNo);
+        RanchOnTileObjectInstance* mine = Field().Objects().FindObjectByRecordNo(kGoldMineNo);
+        if (mine == nullptr || mine->record == nullptr) return nullptr;
+        mine->record->harvestState = FieldObjectData::kHarvestContinuous;
+        mine->record->lastHarvestMs = now;
+        if (mine->GetChildElement("ObjectBalloon") == nullptr)
+            Field().Balloons().AddUpgradeBalloon(*mine, *mine->record);
+        Step();
+        const UIElement* balloon = mine->GetChildElement("ObjectBalloon");
+        return balloon ? SceneManager::FindChildByName(balloon, "HarvestUnlock_UtilityUI", true) : nullptr;
+    };
+    const auto live = [](const UIElement& button) {
+        return button.IsTouchable() && button.GetColor() == UIColor{};
+    };
+    const UIElement* finish = shownFinish();
+    ASSERT_NE(finish, nullptr);
+    EXPECT_TRUE(live(*finish));
+    ASSERT_EQ(Field().MenuRequests().RequestUpgradeOfSelected(), 1);
+    finish = shownFinish();
+    ASSERT_NE(finish, nullptr);
+    EXPECT_FALSE(finish->IsTouchable()) << "held while the upgrade is out";
+    EXPECT_NE(finish->GetColor(), UIColor{});
+    EXPECT_EQ(Field().MenuRequests().SendHarvestUnlock(kGoldMineNo), 0) << "a question answered meanwhile";
+    SendQueued();
+    finish = shownFinish();
+    ASSERT_NE(finish, nullptr);
+    EXPECT_TRUE(live(*finish)) << "the upgrade answered";
+    ASSERT_EQ(Field().MenuRequests().SendHarvestUnlock(kGoldMineNo), 1);
+    finish = shownFinish();
+    ASSERT_NE(finish, nullptr);
+    EXPECT_FALSE(finish->IsTouchable()) << "its own finish is out";
+    SendQueued();
+    finish = shownFinish();
+    ASSERT_NE(finish, nullptr);
+    EXPECT_TRUE(live(*finish)) << "answered";
+}
+
 // A research takes gold and energy: short of either, the slot asks to go to that shop and sends
 // nothing; with both held, it starts.
 TEST_F(FieldOrders, AResearchShortOfGoldOrEnergyIsRefusedBeforeItIsSent) {
