@@ -49,11 +49,14 @@ inline int64_t GetSteadyTimeSeconds() { return GetSteadyTimeMs() / kMsPerSecond;
 inline int64_t GetServerTimeSeconds() { return GetServerTimeMs() / kMsPerSecond; }
 
 // Whole seconds from nowMs until endMs, as every countdown and reminder counts them: a part of a
-// second left counts as none, and an end that has come (or passed) leaves 0, never less. A time
-// since a moment is the seconds from that moment until now.
+// second left counts as none, and an end that has come (or passed) leaves 0, never less.
 inline int64_t SecondsUntil(int64_t endMs, int64_t nowMs) {
     return endMs > nowMs ? (endMs - nowMs) / kMsPerSecond : 0;
 }
+
+// Whole seconds since the moment sinceMs, counted as SecondsUntil counts: a part of a second is
+// none, and a moment still to come (a clock set back) gives 0, never less.
+inline int64_t SecondsSince(int64_t sinceMs, int64_t nowMs) { return SecondsUntil(nowMs, sinceMs); }
 
 // The server's time now: the game clock reads serverNowMs at this moment and counts on from it.
 void SetServerTimeMs(int64_t serverNowMs);

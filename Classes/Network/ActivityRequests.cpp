@@ -14,10 +14,11 @@ int RequestResearchStart(int32_t dragonNo, int32_t buildingNo, int32_t researchI
     return body.QueueOnce(ProtocolId::ResearchStart, "research", "start", {"dn"});
 }
 
-int RequestResearchUnlock(int32_t dragonNo, int32_t cashPrice) {
+int RequestResearchUnlock(int32_t dragonNo, int32_t cashPrice, RequestBody::PriceNow priceNow) {
     RequestBody body;
     body.Number("dn", dragonNo).Number("c", cashPrice);
-    return body.QueueOnce(ProtocolId::ResearchUnlock, "research", "unlock", {"dn"});
+    return body.QueueOncePriced(ProtocolId::ResearchUnlock, "research", "unlock", {"dn"}, "c",
+                                std::move(priceNow));
 }
 
 int RequestMissionStart(int32_t dragonNo, int32_t missionId, int32_t enemyId,

@@ -20,10 +20,10 @@ int RequestLairDrop(int32_t lairNo) {
     return QueueOneNumberOnce(ProtocolId::LairDrop, "lair", "drop", "n", lairNo);
 }
 
-int RequestLairUnlock(int32_t lairNo, int32_t cashPrice) {
+int RequestLairUnlock(int32_t lairNo, int32_t cashPrice, RequestBody::PriceNow priceNow) {
     RequestBody body;
     body.Number("n", lairNo).Number("c", cashPrice);
-    return body.QueueOnce(ProtocolId::LairUnlock, "lair", "unlock", {"n"});
+    return body.QueueOncePriced(ProtocolId::LairUnlock, "lair", "unlock", {"n"}, "c", std::move(priceNow));
 }
 
 int RequestLairUpgrade(int32_t currencyType, int32_t price) {
@@ -69,14 +69,15 @@ int RequestMatingRequest(int32_t dragonNo, int32_t targetAccountNo, int32_t targ
     return body.QueueOnce(ProtocolId::MatingRequest, "mating", "request", {"n"});
 }
 
-int RequestMatingUnlock(int32_t dragonNo, int32_t targetAccountNo, int32_t targetDragonNo,
-                        int32_t cashPrice) {
+int RequestMatingUnlock(int32_t dragonNo, int32_t targetAccountNo, int32_t targetDragonNo, int32_t cashPrice,
+                        RequestBody::PriceNow priceNow) {
     RequestBody body;
     body.Number("n", dragonNo)
         .Number("ta", targetAccountNo)
         .Number("tn", targetDragonNo)
         .Number("c", cashPrice);
-    return body.QueueOnce(ProtocolId::MatingUnlock, "mating", "unlock", {"n"});
+    return body.QueueOncePriced(ProtocolId::MatingUnlock, "mating", "unlock", {"n"}, "c",
+                                std::move(priceNow));
 }
 
 int RequestSpreadSpread(int32_t labObjectNo, int32_t baseDragonNo, int32_t resourceDragonNo, int32_t partNo) {
@@ -93,10 +94,11 @@ int RequestSpreadRetry(int32_t labObjectNo, int32_t baseDragonNo, const std::str
     return body.QueueOnce(ProtocolId::SpreadRetry, "spread", "retry", {"f"});
 }
 
-int RequestSpreadUnlock(int32_t labObjectNo, int32_t cashPrice) {
+int RequestSpreadUnlock(int32_t labObjectNo, int32_t cashPrice, RequestBody::PriceNow priceNow) {
     RequestBody body;
     body.Number("f", labObjectNo).Number("c", cashPrice);
-    return body.QueueOnce(ProtocolId::SpreadUnlock, "spread", "unlock", {"f"});
+    return body.QueueOncePriced(ProtocolId::SpreadUnlock, "spread", "unlock", {"f"}, "c",
+                                std::move(priceNow));
 }
 
 int RequestDragonGetDragonInven(int32_t dragonNo, int32_t x, int32_t y, int32_t direction) {

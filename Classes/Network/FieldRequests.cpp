@@ -1,5 +1,6 @@
 // Town field requests: selling, tile unlocks, harvests, moves, storage and upgrades.
 #include "App/Clock.h"
+#include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/RequestBody.h"
 #include "Network/RequestBuilders.h"
@@ -23,10 +24,11 @@ int RequestTileGroupUnlock(int32_t tileGroupId, int32_t currencyType, int32_t pr
     return body.QueueOnce(ProtocolId::TileGroupUnlock, "tile_group", "unlock", {"i"});
 }
 
-int RequestFieldHarvestUnlock(int32_t objectNo, int32_t cashPrice) {
+int RequestFieldHarvestUnlock(int32_t objectNo, int32_t cashPrice, RequestBody::PriceNow priceNow) {
     RequestBody body;
     body.Number("n", objectNo).Number("c", cashPrice);
-    return body.QueueOnce(ProtocolId::FieldHarvestUnlock, "field", "harvest_unlock", {"n"});
+    return body.QueueOncePriced(ProtocolId::FieldHarvestUnlock, "field", "harvest_unlock", {"n"}, "c",
+                                std::move(priceNow));
 }
 
 int RequestFieldHarvestBatch(const std::string& fieldList, const std::string& arbeitList,
@@ -53,6 +55,23 @@ int RequestFieldEditBatch(const std::string& moveList, const std::string& storag
 
 int RequestFieldEditBatchFlush(const std::string& moveList, const std::string& storageList) {
     return QueueEditBatch(ProtocolId::FieldEditBatchFlush, moveList, storageList);
+}
+
+namespace {
+// Whether a request of the message id about the field object (its number under the key) is out.
+bool IsUnansweredFor(int32_t messageId, const char* key, int32_t objectNo) {
+    RequestBody body;
+    body.Number(key, objectNo);
+    return NetworkUnit::Get().IsUnansweredLike(messageId, body.Print(), {key});
+}
+}  // namespace
+
+bool IsFieldUpgradeUnanswered(int32_t objectNo) {
+    return IsUnansweredFor(ProtocolId::FieldUpgrade, "f", objectNo);
+}
+
+bool IsFieldHarvestUnlockUnanswered(int32_t objectNo) {
+    return IsUnansweredFor(ProtocolId::FieldHarvestUnlock, "n", objectNo);
 }
 
 int RequestFieldUpgrade(int32_t objectNo, int32_t nextClassId, int32_t currencyType, int32_t price) {

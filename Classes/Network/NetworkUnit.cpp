@@ -77,7 +77,12 @@ void NetworkUnit::SetHttpsAddress(std::string address) {
 
 int NetworkUnit::QueuePacket(int32_t messageId, std::string_view category, std::string_view action,
                              std::string_view body, uint8_t flags) {
-    queue_.push_back({messageId, std::string(category), std::string(action), std::string(body), flags});
+    return QueuePacket({messageId, std::string(category), std::string(action), std::string(body), flags});
+}
+
+int NetworkUnit::QueuePacket(QueuedPacket packet) {
+    const int32_t messageId = packet.messageId;
+    queue_.push_back(std::move(packet));
     LogPrintf("===>packet queued = %d : %s\n", messageId, kBuildTime);
     return 1;
 }
@@ -156,6 +161,7 @@ int64_t NetworkUnit::NewSignedTime(const QueuedPacket& packet, int64_t nowSecond
 int NetworkUnit::SendPacket(const QueuedPacket& packet) {
     QueuedPacket sent = packet;
     const int64_t nowMs = GetServerTimeMs();
+    if (sent.signedAt < 0 && sent.bodyAtLeave) sent.body = sent.bodyAtLeave(sent.body);
     if (sent.signedAt < 0) sent.signedAt = NewSignedTime(sent, nowMs / 1000);
     const std::string query = BuildRequestQuery(sent, nowMs);
     const uint64_t packetId = nextPacketId_++;

@@ -22,6 +22,9 @@ struct QueuedPacket {
     // The time "t" it was signed with when it first went out (-1 before): a request sent again is
     // then the same request, which the server answers as it did, not a second action.
     int64_t signedAt = -1;
+    // Given the body as queued, the body it leaves with, worked out when it first goes out (a price
+    // that runs down while the request waits behind a slow one); none: the body as queued.
+    std::function<std::string(const std::string& body)> bodyAtLeave = {};
 };
 
 using AesKey = std::array<uint8_t, 16>;
@@ -43,6 +46,8 @@ public:
     // Appends a copy of the request to the queue. Always 1.
     int QueuePacket(int32_t messageId, std::string_view category, std::string_view action,
                     std::string_view body, uint8_t flags);
+    // The same, with the body worked out again as the request first leaves.
+    int QueuePacket(QueuedPacket packet);
     // Sends the front request when nothing is pending. Once per engine step, after ProcessResponses.
     int ProcessPacketQueue();
     // Packet id 0, login key empty. Engine start-up, before any request.

@@ -36,6 +36,35 @@ int RequestBody::Queue(int32_t messageId, const char* category, const char* acti
 
 int RequestBody::QueueOnce(int32_t messageId, const char* category, const char* action,
                            std::initializer_list<const char*> targetKeys) const {
+    return QueueOncePriced(messageId, category, action, targetKeys, nullptr, {});
+}
+
+namespace {
+// The body with the number under the key set to the price now, when that is a price and no more
+// than the confirmed one the body holds; else the body unchanged.
+std::string PricedAtLeave(const std::string& body, const char* priceKey,
+                          const RequestBody::PriceNow& priceNow) {
+    const std::optional<int32_t> now = priceNow();
+    cJSON* object = cJSON_ParseWithLength(body.data(), body.size());
+    const cJSON* confirmed = cJSON_GetObjectItemCaseSensitive(object, priceKey);
+    std::string priced = body;
+    if (now && *now >= 1 && cJSON_IsNumber(confirmed) && *now < confirmed->valuedouble) {
+        cJSON_ReplaceItemInObjectCaseSensitive(object, priceKey, cJSON_CreateNumber(*now));
+        if (char* printed = cJSON_PrintUnformatted(object)) {
+            priced = printed;
+            cJSON_free(printed);
+        }
+        LogPrintf("a paid finish leaves priced %d, below the %d confirmed\n", *now,
+                  static_cast<int>(confirmed->valuedouble));
+    }
+    cJSON_Delete(object);
+    return priced;
+}
+}  // namespace
+
+int RequestBody::QueueOncePriced(int32_t messageId, const char* category, const char* action,
+                                 std::initializer_list<const char*> targetKeys, const char* priceKey,
+                                 PriceNow priceNow) const {
     if (!object_) return 0;
     const std::string text = Print();
     if (text.empty()) return 0;
@@ -43,7 +72,14 @@ int RequestBody::QueueOnce(int32_t messageId, const char* category, const char* 
         LogPrintf("%s/%s for the same target is still unanswered: not sent again\n", category, action);
         return 0;
     }
-    return QueuePacket(messageId, category, action, text, 1);
+    QueuedPacket packet{messageId, category, action, text, 1};
+    if (priceKey != nullptr && priceNow) {
+        packet.bodyAtLeave = [key = std::string(priceKey),
+                              priceNow = std::move(priceNow)](const std::string& body) {
+            return PricedAtLeave(body, key.c_str(), priceNow);
+        };
+    }
+    return NetworkUnit::Get().QueuePacket(std::move(packet));
 }
 
 int QueueWithoutBody(int32_t messageId, const char* category, const char* action) {

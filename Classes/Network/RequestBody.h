@@ -2,7 +2,9 @@
 // The JSON body of one request: members in the order added, one- or two-letter keys, numbers
 // printed as plain integers, texts escaped by the JSON printer, compact form.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,18 @@ public:
     // unanswered, so a second tap, a repeated answer or a stale screen cannot act twice.
     int QueueOnce(int32_t messageId, const char* category, const char* action,
                   std::initializer_list<const char*> targetKeys) const;
+    // The price of a paid finish as it stands when the request leaves; none when nothing is left
+    // to pay for or what it finishes is gone.
+    using PriceNow = std::function<std::optional<int32_t>()>;
+    // QueueOnce for a paid finish whose body holds the price the player confirmed under `priceKey`:
+    // a finish waiting behind a slow request must not carry a price the server no longer takes.
+    // As it leaves, the price under the key becomes the price then, never above the confirmed one;
+    // a price that rose (the timer started again) or ran out stays as confirmed, for the server to
+    // refuse with its reason, and nothing is paid that the player did not agree to. No key or no
+    // function: QueueOnce.
+    int QueueOncePriced(int32_t messageId, const char* category, const char* action,
+                        std::initializer_list<const char*> targetKeys, const char* priceKey,
+                        PriceNow priceNow) const;
 
 private:
     cJSON* object_;

@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "Network/RequestBody.h"
+
+// The paid finishes (harvest, hatch, mating rest, laboratory, research) carry the price the player
+// confirmed; given `priceNow`, they leave priced as it then stands, never above that (QueueOncePriced).
+
 // Login (the three login bodies end with the device block o, v, a, l, d, k).
 int RequestAuthLoginAccount(const std::string& account, const std::string& password, int32_t memberNo);
 int RequestAuthLogin(int32_t memberNo, const std::string& account, const std::string& nickname);
@@ -18,7 +23,11 @@ int RequestAuthWithdrawal();
 // Town field. Lists: harvest "number,seconds|...", move "number,x,y,dir|...", storage "number|...".
 int RequestShopSell(int32_t objectNo);
 int RequestTileGroupUnlock(int32_t tileGroupId, int32_t currencyType, int32_t price);
-int RequestFieldHarvestUnlock(int32_t objectNo, int32_t cashPrice);
+// Whether the object's upgrade (RequestFieldUpgrade), or its paid finish (RequestFieldHarvestUnlock),
+// is queued or out without an answer.
+bool IsFieldUpgradeUnanswered(int32_t objectNo);
+bool IsFieldHarvestUnlockUnanswered(int32_t objectNo);
+int RequestFieldHarvestUnlock(int32_t objectNo, int32_t cashPrice, RequestBody::PriceNow priceNow = {});
 int RequestFieldHarvestBatch(const std::string& fieldList, const std::string& arbeitList,
                              const std::string& dragonList, const std::string& researchList, int32_t seconds);
 int RequestFieldMoveBatch(const std::string& moveList);
@@ -32,7 +41,7 @@ int RequestFieldUpgrade(int32_t objectNo, int32_t nextClassId, int32_t currencyT
 int RequestLairList(int32_t page, const std::string& filter);
 int RequestLairPlace(int32_t lairNo, const std::string& name, int32_t x, int32_t y, int32_t direction);
 int RequestLairDrop(int32_t lairNo);
-int RequestLairUnlock(int32_t lairNo, int32_t cashPrice);
+int RequestLairUnlock(int32_t lairNo, int32_t cashPrice, RequestBody::PriceNow priceNow = {});
 int RequestLairUpgrade(int32_t currencyType, int32_t price);
 int RequestDragonMaster(int32_t dragonNo);
 int RequestDragonChangeBall(int32_t dragonNo, int32_t ballId);
@@ -41,11 +50,12 @@ int RequestDragonBallList();
 int RequestDragonEditName(int32_t dragonNo, const std::string& name);
 int RequestMatingRequest(int32_t dragonNo, int32_t targetAccountNo, int32_t targetDragonNo,
                          const std::string& costumeList, bool partsGrade);
-int RequestMatingUnlock(int32_t dragonNo, int32_t targetAccountNo, int32_t targetDragonNo, int32_t cashPrice);
+int RequestMatingUnlock(int32_t dragonNo, int32_t targetAccountNo, int32_t targetDragonNo, int32_t cashPrice,
+                        RequestBody::PriceNow priceNow = {});
 int RequestSpreadSpread(int32_t labObjectNo, int32_t baseDragonNo, int32_t resourceDragonNo, int32_t partNo);
 int RequestSpreadRetry(int32_t labObjectNo, int32_t baseDragonNo, const std::string& partList, int32_t partNo,
                        int32_t cashPrice);
-int RequestSpreadUnlock(int32_t labObjectNo, int32_t cashPrice);
+int RequestSpreadUnlock(int32_t labObjectNo, int32_t cashPrice, RequestBody::PriceNow priceNow = {});
 int RequestDragonGetDragonInven(int32_t dragonNo, int32_t x, int32_t y, int32_t direction);
 int RequestDragonAddDragonInven();
 int RequestDragonSellDragonInven(int32_t dragonNo);
@@ -100,7 +110,7 @@ int RequestMoneyTreeHistory(int32_t page);
 
 // Research, battles, adventures, quests, tournaments, museum, developer tools.
 int RequestResearchStart(int32_t dragonNo, int32_t buildingNo, int32_t researchId);
-int RequestResearchUnlock(int32_t dragonNo, int32_t cashPrice);
+int RequestResearchUnlock(int32_t dragonNo, int32_t cashPrice, RequestBody::PriceNow priceNow = {});
 int RequestMissionStart(int32_t dragonNo, int32_t missionId, int32_t enemyId,
                         const std::vector<std::string>& items);
 // Opens "Loading" itself; the hit boxes go out sorted, each plus one.

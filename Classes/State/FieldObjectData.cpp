@@ -148,7 +148,7 @@ bool FieldObjectData::HasMasterTag(std::string_view tag) const {
 
 bool FieldObjectData::IsHarvestReady() const {
     if (harvestState != kHarvestOnCooldown) return false;
-    return SecondsUntil(GetServerTimeMs(), lastHarvestMs) >= harvestCooldownSec;
+    return SecondsSince(lastHarvestMs, GetServerTimeMs()) >= harvestCooldownSec;
 }
 
 namespace {

@@ -1,8 +1,9 @@
 #pragma once
-// The premium-currency price of finishing a running timer at once: one cash per started unit of
-// the remaining time, (remaining - 1) / unit + 1. The units come from the game constants' unlock
-// weights, which a constants table may lack (weight 0): such a unit costs 1 instead of dividing
-// by zero, the rule the research price has always followed.
+// The premium-currency price of finishing a running timer at once (a research, a harvest, the
+// laboratory's cool-down, an egg, a mating rest): one cash per started unit of the remaining time,
+// (remaining - 1) / unit + 1, in whatever unit the caller counts both. The units come from the game
+// constants' unlock weights, which a constants table may lack (weight 0): such a unit costs 1
+// instead of dividing by zero. The test server prices under the same rule (its FinishPrice).
 #include <cstdint>
 #include <limits>
 #include <optional>

@@ -184,6 +184,18 @@ TEST(Clocks, SecondsUntilCountsWholeSecondsLeftAndNeverBelowNone) {
     for (const auto& c : cases) EXPECT_EQ(SecondsUntil(c.endMs, kNowMs), c.seconds) << c.label;
 }
 
+// An age (a harvest's, a message's) counts the same way from its moment on: a moment still to come
+// under a clock set back gives no age, never a negative one.
+TEST(Clocks, SecondsSinceCountsWholeSecondsPassedAndNeverBelowNone) {
+    constexpr int64_t kNowMs = int64_t{1700000000} * 1000 + 250;
+    const struct {
+        int64_t sinceMs;
+        int64_t seconds;
+    } cases[] = {
+        {kNowMs - 3600000, 3600}, {kNowMs - 1999, 1}, {kNowMs - 999, 0}, {kNowMs, 0}, {kNowMs + 5000, 0}};
+    for (const auto& c : cases) EXPECT_EQ(SecondsSince(c.sinceMs, kNowMs), c.seconds) << c.sinceMs;
+}
+
 // The build's date, the floor of every server time the game takes, is a day the system's clock has
 // passed and lies after the installed data's earliest date.
 TEST(Clocks, TheBuildsDateIsADayTheWorldHasPassed) {

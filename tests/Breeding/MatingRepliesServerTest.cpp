@@ -21,6 +21,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
+#include "State/TimerFinishPrice.h"
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneCommonAlert.h"
@@ -244,7 +245,7 @@ TEST_F(MatingServerReplies, TheUnlockPaysThePriceTheServerWorksOutAndEndsBothCoo
     const int64_t nowMs = GetServerTimeMs();
     const int32_t seconds = breeding::SecondsLeft(Dragon(kOwnMatingDragon).matingCooldownEndMs, nowMs);
     const int32_t price =
-        2 * breeding::CashForWait(seconds, GameStateManager::Get().constants.matingUnlockWeight);
+        2 * CashToFinishTimer(seconds, GameStateManager::Get().constants.matingUnlockWeight);
     const int32_t cash = OwnTown().cash;
     ASSERT_LE(price, cash);
     recorder.alerts.clear();
@@ -343,7 +344,7 @@ TEST_F(MatingServerReplies, ALoginWithACoolingDragonAndBuffsShowsTimerUnlockPric
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->IsRender());
     EXPECT_EQ(timer->GetText(), "1:02:05");
-    const int32_t price = breeding::CashForWait(3725, GameStateManager::Get().constants.matingUnlockWeight);
+    const int32_t price = CashToFinishTimer(3725, GameStateManager::Get().constants.matingUnlockWeight);
     EXPECT_GE(price, 1);
     EXPECT_EQ(screen.unlockPrice, price);
     const UIElement* unlock = screen.GetChild("UnlockButton_MatingRequest");

@@ -13,6 +13,7 @@
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/GameStateManager.h"
 #include "State/SceneCalls.h"
+#include "State/TimerFinishPrice.h"
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
@@ -434,7 +435,7 @@ TEST(BreedingRulesTest, WaitsCostOneCashPerStartedPeriodAndShowAsClockTexts) {
                           {601, 600, 2, "0:10:01"},  {3600, 600, 6, "1:00:00"}, {90000, 600, 150, "25:00:00"},
                           {3600, 0, 1, "1:00:00"}};
     for (const Case& c : cases) {
-        EXPECT_EQ(breeding::CashForWait(c.seconds, c.weight), c.cash) << c.seconds;
+        EXPECT_EQ(CashToFinishTimer(c.seconds, c.weight), c.cash) << c.seconds;
         EXPECT_EQ(breeding::WaitText(c.seconds), c.text);
     }
     EXPECT_EQ(breeding::SecondsLeft(1000 + 999, 1000), 0);

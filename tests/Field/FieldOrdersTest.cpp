@@ -68,6 +68,23 @@ protected:
         for (const QueuedPacket& packet : Queue()) found += packet.messageId == messageId ? 1 : 0;
         return found;
     }
+    // The button of the producing gold mine's menu as a tap opens it, after the field's next step.
+    const UIElement* ShownMineButton(const char* name) {
+        SelectRecord(kGoldMineNo);
+        RanchOnTileObjectInstance* mine = Field().Objects().FindObjectByRecordNo(kGoldMineNo);
+        if (mine == nullptr || mine->record == nullptr) return nullptr;
+        mine->record->harvestState = FieldObjectData::kHarvestContinuous;
+        mine->record->lastHarvestMs = now;
+        if (mine->GetChildElement("ObjectBalloon") == nullptr)
+            Field().Balloons().AddUpgradeBalloon(*mine, *mine->record);
+        Step();
+        const UIElement* balloon = mine->GetChildElement("ObjectBalloon");
+        return balloon ? SceneManager::FindChildByName(balloon, name, true) : nullptr;
+    }
+    // A button no request holds: it takes taps and is drawn in its own colours.
+    static bool Live(const UIElement& button) {
+        return button.IsTouchable() && button.GetColor() == UIColor{};
+    }
     // A dragon of the login town that no record holds yet; when the login stood every dragon, a
     // grown one joins the town without a home.
     DragonData& DragonWithoutHome() {
@@ -157,16 +174,15 @@ TEST_F(FieldOrders, ABuildingsPaidRequestGoesOutOnceWhileUnansweredAndAnotherBui
     Click("HarvestUpgrade_UtilityUI");
     EXPECT_EQ(QueuedOf(ProtocolId::FieldUpgrade), 2) << "the second building's upgrade is not dropped";
 
+    // The paid finish of a mine whose upgrade is out waits: the upgrade starts its production again.
     OwnTown().GetFieldObjectData(kGoldMineNo)->lastHarvestMs = now;  // the timer runs again
     SelectRecord(kGoldMineNo);
     const std::string unlock = "UnlockHarvest;" + std::to_string(kGoldMineNo);
     EXPECT_TRUE(Field().PopupAnswers().Answer(unlock));
-    EXPECT_TRUE(Field().PopupAnswers().Answer(unlock));
-    EXPECT_EQ(QueuedOf(ProtocolId::FieldHarvestUnlock), 1);
+    EXPECT_EQ(QueuedOf(ProtocolId::FieldHarvestUnlock), 0) << "priced before the upgrade restarts it";
 
     const std::vector<ServerLogEntry> log = SendQueued();
-    ASSERT_EQ(Actions(log),
-              (std::vector<std::string>{"field/upgrade", "field/upgrade", "field/harvest_unlock"}));
+    ASSERT_EQ(Actions(log), (std::vector<std::string>{"field/upgrade", "field/upgrade"}));
     std::vector<int32_t> upgraded;
     for (size_t i = 0; i < 2; ++i) {
         PropertyTree body;
@@ -174,10 +190,12 @@ TEST_F(FieldOrders, ABuildingsPaidRequestGoesOutOnceWhileUnansweredAndAnotherBui
         upgraded.push_back(body.GetInt("f"));
     }
     EXPECT_EQ(upgraded, (std::vector<int32_t>{kGoldMineNo, kSecondMineNo}));
-    // Answered, the unlock may be asked for again.
+    // Answered, the unlock may be asked for, once while it is out.
     OwnTown().GetFieldObjectData(kGoldMineNo)->lastHarvestMs = now;
     SelectRecord(kGoldMineNo);
-    EXPECT_EQ(Field().MenuRequests().SendHarvestUnlock(kGoldMineNo), 1);
+    EXPECT_TRUE(Field().PopupAnswers().Answer(unlock));
+    EXPECT_TRUE(Field().PopupAnswers().Answer(unlock));
+    EXPECT_EQ(QueuedOf(ProtocolId::FieldHarvestUnlock), 1);
 }
 
 // While the upgrade's request waits, the open menu's upgrade is greyed and takes no tap; any reply,
@@ -185,34 +203,48 @@ TEST_F(FieldOrders, ABuildingsPaidRequestGoesOutOnceWhileUnansweredAndAnotherBui
 TEST_F(FieldOrders, TheUpgradeButtonWaitsForItsReply) {
     store.fieldObjects[kGoldMineClass].stringid += "/upgrade/";
     OwnTown().gold = 100000;
-    // The mine's menu as a tap opens it, its upgrade button after the field's next step.
-    const auto shownButton = [&]() -> const UIElement* {
-        SelectRecord(kGoldMineNo);
-        RanchOnTileObjectInstance* mine = Field().Objects().FindObjectByRecordNo(kGoldMineNo);
-        if (mine == nullptr || mine->record == nullptr) return nullptr;
-        mine->record->harvestState = FieldObjectData::kHarvestContinuous;
-        UIElement* balloon = mine->GetChildElement("ObjectBalloon");
-        if (balloon == nullptr) balloon = Field().Balloons().AddUpgradeBalloon(*mine, *mine->record);
-        Step();
-        balloon = mine->GetChildElement("ObjectBalloon");
-        return balloon ? SceneManager::FindChildByName(balloon, "HarvestUpgrade_UtilityUI", true) : nullptr;
-    };
-    const auto live = [](const UIElement& button) {
-        return button.IsTouchable() && button.GetColor() == UIColor{};
-    };
-    const UIElement* button = shownButton();
+    const UIElement* button = ShownMineButton("HarvestUpgrade_UtilityUI");
     ASSERT_NE(button, nullptr);
-    EXPECT_TRUE(live(*button));
+    EXPECT_TRUE(Live(*button));
     ASSERT_EQ(Field().MenuRequests().RequestUpgradeOfSelected(), 1);
-    button = shownButton();
+    button = ShownMineButton("HarvestUpgrade_UtilityUI");
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->IsTouchable()) << "the upgrade waits for its reply";
     EXPECT_NE(button->GetColor(), UIColor{});
     server.SetFault("mode=status&status=-1&path=field/upgrade");
     SendQueued();
-    button = shownButton();
+    button = ShownMineButton("HarvestUpgrade_UtilityUI");
     ASSERT_NE(button, nullptr);
-    EXPECT_TRUE(live(*button)) << "the refused upgrade may be tried again";
+    EXPECT_TRUE(Live(*button)) << "the refused upgrade may be tried again";
+}
+
+// The paid finish beside it waits the same way: for its own reply, and for the upgrade's, whose
+// reply starts the production again under another price.
+TEST_F(FieldOrders, ThePaidFinishWaitsForItsOwnReplyAndForTheUpgrade) {
+    store.fieldObjects[kGoldMineClass].stringid += "/upgrade/";
+    OwnTown().gold = 100000;
+    OwnTown().cash = 1000;
+    const UIElement* finish = ShownMineButton("HarvestUnlock_UtilityUI");
+    ASSERT_NE(finish, nullptr);
+    EXPECT_TRUE(Live(*finish));
+    ASSERT_EQ(Field().MenuRequests().RequestUpgradeOfSelected(), 1);
+    finish = ShownMineButton("HarvestUnlock_UtilityUI");
+    ASSERT_NE(finish, nullptr);
+    EXPECT_FALSE(finish->IsTouchable()) << "held while the upgrade is out";
+    EXPECT_NE(finish->GetColor(), UIColor{});
+    EXPECT_EQ(Field().MenuRequests().SendHarvestUnlock(kGoldMineNo), 0) << "a question answered meanwhile";
+    SendQueued();
+    finish = ShownMineButton("HarvestUnlock_UtilityUI");
+    ASSERT_NE(finish, nullptr);
+    EXPECT_TRUE(Live(*finish)) << "the upgrade answered";
+    ASSERT_EQ(Field().MenuRequests().SendHarvestUnlock(kGoldMineNo), 1);
+    finish = ShownMineButton("HarvestUnlock_UtilityUI");
+    ASSERT_NE(finish, nullptr);
+    EXPECT_FALSE(finish->IsTouchable()) << "its own finish is out";
+    SendQueued();
+    finish = ShownMineButton("HarvestUnlock_UtilityUI");
+    ASSERT_NE(finish, nullptr);
+    EXPECT_TRUE(Live(*finish)) << "answered";
 }
 
 // A research takes gold and energy: short of either, the slot asks to go to that shop and sends

@@ -9,6 +9,8 @@
 #include "Field/FieldTestSupport.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
+#include "Network/NetworkUnit.h"
+#include "Network/ProtocolId.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
@@ -94,6 +96,27 @@ TEST_F(FieldUpdate, ScreenshotModeAfterTenUntouchedSecondsUntilTheNextTouch) {
     EXPECT_EQ(Field().Selection().Mode(), kFieldNormal);
     StepFor(9000);
     EXPECT_EQ(Field().Selection().Mode(), kFieldNormal) << "leaving resets the touch time";
+}
+
+// A player waiting for a slow reply is not idle: the HUD stays through the wait, and the ten seconds
+// count from the reply on. A request that goes out under the picture view leaves it alone.
+TEST_F(FieldUpdate, NoScreenshotModeWhileARequestIsOut) {
+    Touch();
+    ASSERT_EQ(QueuePacket(ProtocolId::FieldHarvestUnlock, "field", "harvest_unlock", "{\"n\":4,\"c\":9}", 1),
+              1);
+    StepFor(25000);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal) << "the reply is still out";
+    NetworkUnit::Get().Clear();  // the reply came
+    StepFor(9984);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldNormal) << "ten seconds from the reply on";
+    StepFor(32);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldScreenshot);
+
+    ASSERT_EQ(QueuePacket(ProtocolId::FieldHarvestUnlock, "field", "harvest_unlock", "{\"n\":5,\"c\":9}", 1),
+              1);
+    StepFor(1000);
+    EXPECT_EQ(Field().Selection().Mode(), kFieldScreenshot);
+    NetworkUnit::Get().Clear();
 }
 
 // The idle wait is the time the player really left the field alone: a device clock set back an

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
+#include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
 #include "support/NetworkRecorder.h"
 #include "support/WireEncoding.h"
@@ -231,6 +234,59 @@ TEST_F(DispatchFixture, StoredRepliesAreMatchedWithThePendingRequest) {
 
     HttpClient::Get().WaitForResults(5000);
     HttpClient::Get().DeliverResults();  // the refused connection ends an entry that is gone already
+}
+
+// A paid finish waiting behind a slow request leaves priced as its timer then stands: lower when time
+// ran on, never above what the player confirmed (a timer started again, or over, leaves the confirmed
+// price for the server to refuse with its reason). Every paid finish's builder takes the price so.
+TEST_F(DispatchFixture, APaidFinishLeavesPricedAsItStandsNeverAboveWhatWasConfirmed) {
+    NetworkUnit& unit = NetworkUnit::Get();
+    TraceFriendListsFromARefusedAddress();
+    struct Builder {
+        const char* name;
+        std::function<int(int32_t confirmed, RequestBody::PriceNow)> send;
+    };
+    const Builder builders[] = {
+        {"field/harvest_unlock",
+         [](int32_t c, RequestBody::PriceNow now) { return RequestFieldHarvestUnlock(4, c, now); }},
+        {"research/unlock",
+         [](int32_t c, RequestBody::PriceNow now) { return RequestResearchUnlock(33, c, now); }},
+        {"mating/unlock",
+         [](int32_t c, RequestBody::PriceNow now) { return RequestMatingUnlock(1, 500, 7, c, now); }},
+        {"lair/unlock", [](int32_t c, RequestBody::PriceNow now) { return RequestLairUnlock(2, c, now); }},
+        {"spread/unlock",
+         [](int32_t c, RequestBody::PriceNow now) { return RequestSpreadUnlock(60, c, now); }},
+    };
+    struct Case {
+        std::optional<int32_t> priceAtLeave;
+        int32_t sent;
+    };
+    const Case cases[] = {{8, 8}, {9, 9}, {10, 9}, {std::nullopt, 9}, {0, 9}};
+    int sent = 0;
+    for (const Builder& builder : builders) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(builder.name) + " " + std::to_string(c.priceAtLeave.value_or(-1)));
+            QueuePacket(ProtocolId::FriendList, "friend", "list", R"({"p":1})", 1);
+            ProcessPacketQueue();  // the slow request ahead
+            std::optional<int32_t> price = 9;
+            ASSERT_EQ(builder.send(9, [&price] { return price; }), 1);
+            price = c.priceAtLeave;  // the time it waited
+            ASSERT_TRUE(unit.RemovePending(unit.LowestPendingId()));
+            ProcessPacketQueue();
+            ASSERT_TRUE(unit.HasPending());
+            const QueuedPacket* finish = unit.FindPending(unit.LowestPendingId());
+            ASSERT_NE(finish, nullptr);
+            PropertyTree body;
+            ASSERT_TRUE(body.Parse(finish->body));
+            EXPECT_EQ(body.GetInt("c"), c.sent);
+            // Given up, so the refused connections' failures reach nobody.
+            unit.DropAccountRequests();
+            sent += 2;
+        }
+    }
+    for (int delivered = 0; delivered < sent && HttpClient::Get().WaitForResults(5000);)
+        delivered += HttpClient::Get().DeliverResults();
+    EXPECT_TRUE(recorder.popups.empty());
 }
 
 // The account left (logout, withdrawal): its queued requests never go out, and the answer or the

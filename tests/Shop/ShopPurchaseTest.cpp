@@ -254,13 +254,26 @@ TEST_F(ShopPurchaseTest, AUsableItemIsConfirmedThenBoughtBehindTheLoadingOverlay
     EXPECT_EQ(Shown().first, expected);
     ASSERT_EQ(Shown().second, "PurchaseConfirm_2007");
     EXPECT_TRUE(NetworkUnit::Get().Queued().empty()) << "nothing before the answer";
-    town->cash = 0;  // the answer does not test the price again
     EXPECT_EQ(shop->HandlePopupCommand("PurchaseConfirm_2007"), 1);
     ASSERT_EQ(NetworkUnit::Get().Queued().size(), 1u);
     EXPECT_EQ(NetworkUnit::Get().Queued().front().messageId, 5004);
     EXPECT_EQ(NetworkUnit::Get().Queued().front().body, R"({"s":2007,"a1":"","a2":""})");
     SceneManager::Get().ProcessCommands();
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "Loading");
+}
+
+// A reply that lands under the price question (a slow paid finish) may leave too little: 购买 judges
+// the purse again, and offers the currency's tab as the first tap would, sending nothing.
+TEST_F(ShopPurchaseTest, BuyAtTheQuestionChecksThePurseAgain) {
+    town->cash = 20;  // exactly the price
+    shop->TryPurchase(2007);
+    ASSERT_EQ(Shown().second, "PurchaseConfirm_2007");
+    town->cash = 19;
+    ClearPopups();
+    EXPECT_EQ(shop->HandlePopupCommand("PurchaseConfirm_2007"), 1);
+    EXPECT_EQ(Shown().first, ::GetText("SceneShopCatalog", 26));
+    EXPECT_EQ(Shown().second, "GotoRubyShop");
+    EXPECT_TRUE(NetworkUnit::Get().Queued().empty()) << "sent with too few rubies";
 }
 
 TEST_F(ShopPurchaseTest, ABoxBoughtFromItsContentsListOpensInTheTreasurePopupInsteadOfLoading) {

@@ -85,12 +85,12 @@ TEST(HatcheryStore, AMatingsEggAndAHatchlingOutliveARestartAndEachPaidStepActsOn
         EXPECT_EQ(mating->GetObject("MY_DRAGON_INFO")->GetString("NAME"), "赤焰");
 
         // The waiting egg hatches at once for a ruby per started three minutes: ten; once.
-        EXPECT_EQ(session.Send("lair", "unlock", R"({"n":301,"c":9})")->GetInt("S"), -1)
+        EXPECT_EQ(session.Send("lair", "unlock", R"({"n":301,"c":9})")->GetInt("S"), -7102)
             << "less than the price";
         const std::unique_ptr<PropertyTree> unlocked = session.Send("lair", "unlock", R"({"n":301,"c":10})");
         ASSERT_EQ(unlocked->GetInt("S"), 0) << unlocked->ToJson();
         EXPECT_EQ(unlocked->GetObject("D")->GetInt("T", kCashSlot), login->GetInt("T", kCashSlot) - 10);
-        EXPECT_EQ(session.Send("lair", "unlock", R"({"n":301,"c":10})")->GetInt("S"), -1)
+        EXPECT_EQ(session.Send("lair", "unlock", R"({"n":301,"c":10})")->GetInt("S"), -7101)
             << "hatched already";
 
         // It is set down as a named hatchling of the store's numbering, once.
@@ -234,9 +234,9 @@ TEST(HatcheryStore, AMatingTheStoredStateDoesNotAllowIsRefusedAndChangesNothing)
     EXPECT_EQ(
         session.Send("mating", "unlock", R"({"n":11,"ta":)" + std::to_string(self) + R"(,"tn":15,"c":1})")
             ->GetInt("S"),
-        -1)
-        << "no rest to end";
-    EXPECT_EQ(session.Send("lair", "unlock", R"({"n":302,"c":1})")->GetInt("S"), -1) << "ready already";
+        -7101)
+        << "no rest to end: the refusal says the time is up";
+    EXPECT_EQ(session.Send("lair", "unlock", R"({"n":302,"c":1})")->GetInt("S"), -7101) << "ready already";
     EXPECT_EQ(session.Send("lair", "drop", R"({"n":999})")->GetInt("S"), -1);
     // 翠玉 with a friend's dragon fills the hatchery's last lair (three at step 1); the master with
     // another of the friend's dragons then finds no room.

@@ -354,7 +354,7 @@ TEST(ServerFieldStore, TimersEndedForCashChargeTheShownPriceAndPayOnce) {
         // Short of the price by one cash.
         ExpectRefusedAndNothingChanged(
             session, kSampleMember, "field", "harvest_unlock",
-            R"({"n":4,"c":)" + std::to_string((ends - WallSeconds() - 1) / 60) + "}", -1);
+            R"({"n":4,"c":)" + std::to_string((ends - WallSeconds() - 1) / 60) + "}", -7102);
         ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_unlock", R"({"n":3,"c":5})",
                                        -1);
         const int64_t left = (ends - WallSeconds() - 1) / 60 + 1;
@@ -381,7 +381,7 @@ TEST(ServerFieldStore, TimersEndedForCashChargeTheShownPriceAndPayOnce) {
         ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "start",
                                        R"({"dn":99,"fn":6,"ri":1})", -1);
         ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "unlock", R"({"dn":15,"c":0})",
-                                       -1);
+                                       -7102);
         // Collected while it still runs, the research gives nothing and goes on.
         ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_batch",
                                        R"({"r":"15,0","t":0})", -1);

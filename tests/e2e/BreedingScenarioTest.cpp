@@ -23,6 +23,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
+#include "State/TimerFinishPrice.h"
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneCustomPopup.h"
@@ -179,7 +180,7 @@ TEST(BreedingScenario, ARestingPartnersRestIsShownAndTheHatcherysEggsHatchDropAn
     ASSERT_TRUE(LoggedBody(game, "lair/unlock", unlocked));
     const int32_t price = unlocked.GetInt("c");
     EXPECT_EQ(price, shownPrice) << "the price on the button, worked out again at the answer";
-    EXPECT_GE(price, breeding::CashForWait(1799, GameStateManager::Get().constants.lairUnlockWeight))
+    EXPECT_GE(price, CashToFinishTimer(1799, GameStateManager::Get().constants.lairUnlockWeight))
         << "the egg's 1,800 s or so";
     EXPECT_EQ(BreedingTown().cash, cash - price) << "the server took the price the client worked out";
     ASSERT_TRUE(game.WaitUntil([&] { return game.FindWidget("PlaceButton_MatingResult") != nullptr; }, 30))

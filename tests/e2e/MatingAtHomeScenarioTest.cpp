@@ -21,6 +21,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
+#include "State/TimerFinishPrice.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
@@ -188,7 +189,7 @@ TEST_P(MatingAtHomeScenario, ThePairsStateIsShownBeforeATapAndPricedAsTheServerP
     for (const int32_t dragonNo : {pair.own, pair.partner}) {
         const int64_t rest = StoredRest(*before, dragonNo) * 1000;
         if (rest > GetServerTimeMs())
-            price += breeding::CashForWait(breeding::SecondsLeft(rest, GetServerTimeMs()), weight);
+            price += CashToFinishTimer(breeding::SecondsLeft(rest, GetServerTimeMs()), weight);
     }
     EXPECT_EQ(screen.unlockPrice, price);
     EXPECT_EQ(SceneManager::FindChildByName(unlock, "unlock_price", true)->GetText(), std::to_string(price));

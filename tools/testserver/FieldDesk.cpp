@@ -6,6 +6,7 @@
 
 #include "ActionScope.h"
 #include "FieldOccupancy.h"
+#include "FinishPrice.h"
 #include "QuestCounter.h"
 #include "ServerClock.h"
 #include "ServerJson.h"
@@ -74,13 +75,6 @@ std::string FieldDesk::Reply(int account, const std::string& category, const std
 }
 
 int64_t FieldDesk::Now() { return NowSeconds(); }
-
-bool FieldDesk::PriceAgrees(int64_t left, int64_t unit, int64_t declared) {
-    if (left <= 0) return false;
-    const int64_t priceNow = (left - 1) / unit + 1;
-    const int64_t priceBefore = (left + kClockSkewSeconds - 1) / unit + 1;
-    return declared >= priceNow && declared <= priceBefore;
-}
 
 std::string FieldDesk::Answer(int account, cJSON* data, cJSON* events) const {
     Json reply(cJSON_CreateObject());
@@ -224,7 +218,8 @@ std::string FieldDesk::HarvestUnlock(int account, const cJSON* request) {
         return StatusOnlyReply(kRefused);
     const int64_t now = Now();
     const int64_t left = JsonInt64(object->extra.get(), "LAST_HARVEST", 0) + harvest->cooltime - now;
-    if (!PriceAgrees(left, book_.HarvestUnlockUnit(), declared)) return StatusOnlyReply(kRefused);
+    const FinishPriceVerdict verdict = JudgeFinishPrice({left}, book_.HarvestUnlockUnit(), declared);
+    if (verdict != FinishPriceVerdict::kAgrees) return FinishPriceRefusal(verdict);
     if (!ledger_.Holds(account, kCash, declared)) return StatusOnlyReply(kPriceNotHeld);
     PutNumber(object->extra.get(), "LAST_HARVEST", static_cast<double>(now));
     if (!work_.UpdateObject(account, objectNo, object->masterId, object->extra.get()))

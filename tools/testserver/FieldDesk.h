@@ -78,16 +78,13 @@ private:
     bool UnlockAllowed(int account, int groupId, const FieldMasterBook::TileGroup& group, bool cash);
     // The success reply: the data with the account's status array.
     std::string Answer(int account, cJSON* data, cJSON* events = nullptr) const;
-    // The duration of a research starting now: the login's forced time once, else the master's.
-    // Whether the cash declared to end a timer with `left` seconds to go is its price: one per
-    // started `unit`, a few seconds' more accepted since the client worked it out a moment earlier.
-    static bool PriceAgrees(int64_t left, int64_t unit, int64_t declared);
     static int64_t Now();
 
     static constexpr int kRefused = -1;
     static constexpr int kGold = 0, kCash = 1, kEnergy = 2, kHeart = 3;
     // How much earlier than the server's clock the client may have judged a timer.
     static constexpr int64_t kClockSkewSeconds = 5;
+    // The duration of a research starting now: the login's forced time once, else the master's.
     int64_t ResearchSeconds(int account, int researchId, const FieldMasterBook::Research& research);
 
     AccountLedger& ledger_;

@@ -8,6 +8,7 @@
 //   left (RESEARCH_UNLOCK_WEIGHT_MINUTE minutes) and pays its rewards, as collecting it would.
 #include "ActionScope.h"
 #include "FieldDesk.h"
+#include "FinishPrice.h"
 #include "ServerJson.h"
 
 namespace server {
@@ -74,8 +75,10 @@ std::string FieldDesk::UnlockResearch(int account, const cJSON* request) {
     const int64_t declared = JsonInt(request, "c");
     const std::optional<FieldWorkStore::Research> running = work_.ResearchOf(account, dragonNo);
     const int64_t now = Now();
-    if (!running || !PriceAgrees(running->endDate - now, book_.ResearchUnlockUnit(), declared))
-        return StatusOnlyReply(kRefused);
+    if (!running) return StatusOnlyReply(kRefused);
+    const FinishPriceVerdict verdict =
+        JudgeFinishPrice({running->endDate - now}, book_.ResearchUnlockUnit(), declared);
+    if (verdict != FinishPriceVerdict::kAgrees) return FinishPriceRefusal(verdict);
     if (!ledger_.Holds(account, kCash, declared)) return StatusOnlyReply(kPriceNotHeld);
     ledger_.Spend(account, kCash, declared);
     if (!CollectResearch(account, dragonNo, running->endDate)) return StatusOnlyReply(kRefused);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FinishPrice.h"
 #include "ServerCsv.h"
 #include "ServerJson.h"
 
@@ -89,13 +90,13 @@ void FieldMasterBook::LoadTileGroups(const std::string& path) {
     }
 }
 
-// The unlock weights are minutes per cash, as the client reads them; a weight below 1 makes every
-// started minute cost one.
+// The unlock weights are minutes per cash, as the client reads them (a weight of 0 prices every
+// running timer at one).
 void FieldMasterBook::LoadConstants(const std::string& path) {
     const CsvTable constants = CsvTable::Read(path);
     for (size_t i = 0; i < constants.Rows(); ++i) {
         const std::string& key = constants.Text(i, "key");
-        const int64_t value = std::max<int64_t>(constants.Int(i, "value"), 1) * 60;
+        const int64_t value = FinishUnitOfWeight(constants.Int(i, "value"));
         if (key == "HARVEST_UNLOCK_WEIGHT_MINUTE") harvestUnlockUnit_ = value;
         if (key == "RESEARCH_UNLOCK_WEIGHT_MINUTE") researchUnlockUnit_ = value;
     }

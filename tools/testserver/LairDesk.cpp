@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DragonName.h"
+#include "FinishPrice.h"
 #include "ServerClock.h"
 #include "ServerCsv.h"
 #include "ServerJson.h"
@@ -27,7 +28,6 @@ constexpr int kSameDragon = -7;
 constexpr int kGoldType = 0;
 constexpr int kCashType = 1;
 constexpr int kEnergyType = 2;
-constexpr int64_t kPriceSkewSeconds = 5;
 constexpr int kCostumeSlots = 12;
 constexpr int kPartnerCostumeParts = 10;
 // A mating lays one egg in each free lair, two at most: the first hatches in ten minutes, the
@@ -41,17 +41,6 @@ constexpr int kHatchlingBall = 7001;
 constexpr int64_t kNoMating = 0;
 // The sample hatchery every account starts with.
 constexpr const char* kLairSeededMark = "LAIR_SEEDED";
-
-// One ruby per started period left; nothing for an end that has passed.
-int64_t RubiesFor(int64_t secondsLeft, int64_t secondsPerRuby) {
-    return secondsLeft <= 0 ? 0 : (secondsLeft - 1) / secondsPerRuby + 1;
-}
-
-// Whether the declared rubies are the price now, or that of up to a few seconds more left (the
-// client worked it out a moment earlier); never less than the price now.
-bool PriceMatches(int64_t declared, int64_t priceNow, int64_t priceBefore) {
-    return priceNow > 0 && declared >= priceNow && declared <= priceBefore;
-}
 
 // The first ten parts of a dragon, as the mating request's "tc" lists them.
 std::string CostumeText(const cJSON* dragon) {
@@ -135,8 +124,8 @@ LairDesk::LairDesk(const std::string& root, AccountLedger& ledger, TownStore& to
         const std::string key = constants.Text(i, "key");
         const long long value = constants.Int(i, "value");
         if (key == "MAX_LAIR_CNT_IN_TOWN") baseLairs_ = static_cast<int>(value);
-        if (key == "LAIR_UNLOCK_WEIGHT_MINUTE" && value > 0) unlockSecondsPerRuby_ = value * 60;
-        if (key == "MATING_UNLOCK_WEIGHT_MINUTE" && value > 0) matingSecondsPerRuby_ = value * 60;
+        if (key == "LAIR_UNLOCK_WEIGHT_MINUTE") unlockSecondsPerRuby_ = FinishUnitOfWeight(value);
+        if (key == "MATING_UNLOCK_WEIGHT_MINUTE") matingSecondsPerRuby_ = FinishUnitOfWeight(value);
     }
 }
 
@@ -219,9 +208,9 @@ std::string LairDesk::Unlock(int account, int lairNo, int declared) {
     const std::optional<HatcheryStore::Egg> egg = hatchery_.FindEgg(account, lairNo);
     const int64_t now = NowSeconds();
     const int64_t left = egg ? egg->completeTime - now : 0;
-    if (!PriceMatches(declared, RubiesFor(left, unlockSecondsPerRuby_),
-                      RubiesFor(left + kPriceSkewSeconds, unlockSecondsPerRuby_)))
-        return StatusOnlyReply(kRefused);
+    if (!egg) return StatusOnlyReply(kRefused);
+    const FinishPriceVerdict verdict = JudgeFinishPrice({left}, unlockSecondsPerRuby_, declared);
+    if (verdict != FinishPriceVerdict::kAgrees) return FinishPriceRefusal(verdict);
     if (!ledger_.Holds(account, kCashType, declared)) return StatusOnlyReply(kPriceNotHeld);
     ledger_.Spend(account, kCashType, declared);
     hatchery_.SetCompleteTime(account, lairNo, now);
@@ -349,12 +338,10 @@ std::string LairDesk::EndCooldowns(int account, const cJSON* request) {
     const int64_t now = NowSeconds();
     const int64_t ownLeft = JsonInt64(own.get(), "COOLTIME_MATING", 0) - now;
     const int64_t partnerLeft = JsonInt64(partner.get(), "COOLTIME_MATING", 0) - now;
-    const int64_t priceNow =
-        RubiesFor(ownLeft, matingSecondsPerRuby_) + RubiesFor(partnerLeft, matingSecondsPerRuby_);
-    const int64_t priceBefore = RubiesFor(ownLeft + kPriceSkewSeconds, matingSecondsPerRuby_) +
-                                RubiesFor(partnerLeft + kPriceSkewSeconds, matingSecondsPerRuby_);
     const int declared = JsonInt(request, "c");
-    if (!PriceMatches(declared, priceNow, priceBefore)) return StatusOnlyReply(kRefused);
+    const FinishPriceVerdict verdict =
+        JudgeFinishPrice({ownLeft, partnerLeft}, matingSecondsPerRuby_, declared);
+    if (verdict != FinishPriceVerdict::kAgrees) return FinishPriceRefusal(verdict);
     if (!ledger_.Holds(account, kCashType, declared)) return StatusOnlyReply(kPriceNotHeld);
     ledger_.Spend(account, kCashType, declared);
     if (!town_.MarkDragon(account, ownNo, "COOLTIME_MATING", now) ||

@@ -73,8 +73,9 @@ private:
     std::map<int, std::pair<int, int>> expandSteps_;  // step -> currency type, amount
     std::map<int, int> expandLairs_;                  // step -> lairs it adds
     int baseLairs_ = 2;                               // MAX_LAIR_CNT_IN_TOWN
-    int64_t unlockSecondsPerRuby_ = 3 * 60;           // LAIR_UNLOCK_WEIGHT_MINUTE
-    int64_t matingSecondsPerRuby_ = 2 * 60;           // MATING_UNLOCK_WEIGHT_MINUTE
+    // LAIR_ and MATING_UNLOCK_WEIGHT_MINUTE in seconds; a table without them reads 0, as the client's.
+    int64_t unlockSecondsPerRuby_ = 0;
+    int64_t matingSecondsPerRuby_ = 0;
     int visitMatings_ = 0;  // the matings a friend's town that never mated here has left, as its visit shows
 };
 }  // namespace server

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "FinishPrice.h"
 #include "ServerClock.h"
 #include "ServerCsv.h"
 #include "ServerJson.h"
@@ -18,7 +19,6 @@ constexpr int kSpreadEnergyType = 2;
 constexpr int kSpreadHeartType = 3;
 // The laboratory moves parts 0 to 8; the tenth slot (the ball's) only travels in the part list.
 constexpr int kSpreadTransferableParts = 9;
-constexpr int64_t kSpreadPriceSkewSeconds = 5;
 // The account's value that keeps the success rate of its last first try, for that try's retry.
 constexpr const char* kFirstTryRateValue = "SPREAD_FIRST_TRY_RATE";
 
@@ -60,15 +60,17 @@ SpreadDesk::SpreadDesk(const std::string& root, GameStore& store, TownStore& tow
         bands_.push_back(std::move(band));
     }
     const CsvTable constants = CsvTable::Read(root + "/master_constants_client.csv");
-    int64_t minutes = 1;
-    int64_t weight = 1;
+    // An absent key reads 0, as the client reads it.
+    int64_t minutes = 0;
+    int64_t weight = 0;
     for (size_t i = 0; i < constants.Rows(); ++i) {
         if (constants.Text(i, "key") == "SPREAD_LAB_UNLOCK_WEIGHT_MINUTE")
             minutes = constants.Int(i, "value");
         if (constants.Text(i, "key") == "SPREAD_LAB_UNLOCK_WEIGHT_CASH") weight = constants.Int(i, "value");
     }
-    // As the client does: a weight of nothing would make every unlock free.
-    unlockSecondsPerRuby_ = minutes * weight > 0 ? minutes * weight * 60 : 60;
+    // As the client keeps it: the product, or 1 when the product is 0.
+    const int64_t product = minutes * weight;
+    unlockSecondsPerRuby_ = FinishUnitOfWeight(product == 0 ? 1 : product);
 }
 
 bool SpreadDesk::Handles(const std::string& category, const std::string& action) const {
@@ -325,13 +327,10 @@ std::string SpreadDesk::Unlock(int account, const std::string& body, const std::
     const int labNo = JsonInt(request.get(), "f");
     const std::optional<int64_t> end = CooldownEnd(account, labNo);
     const int64_t left = end ? *end - NowSeconds() : 0;
-    if (left <= 0) return StatusOnlyReply(kSpreadRefused);
-    // The client worked its price out a moment earlier: the price of up to a few seconds more left
-    // is accepted too, never less than the price now.
-    const int64_t priceNow = (left - 1) / unlockSecondsPerRuby_ + 1;
-    const int64_t priceBefore = (left + kSpreadPriceSkewSeconds - 1) / unlockSecondsPerRuby_ + 1;
+    if (!end) return StatusOnlyReply(kSpreadRefused);
     const int declared = JsonInt(request.get(), "c");
-    if (declared < priceNow || declared > priceBefore) return StatusOnlyReply(kSpreadRefused);
+    const FinishPriceVerdict verdict = JudgeFinishPrice({left}, unlockSecondsPerRuby_, declared);
+    if (verdict != FinishPriceVerdict::kAgrees) return FinishPriceRefusal(verdict);
     if (!ledger_.Holds(account, kSpreadCashType, declared)) return StatusOnlyReply(kPriceNotHeld);
     ledger_.Spend(account, kSpreadCashType, declared);
     SetCooldownEnd(account, labNo, -1);  // ready: a second unlock finds nothing to buy

@@ -7,6 +7,8 @@
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "State/GameStateManager.h"
+#include "State/TimerFinishPrice.h"
 #include "State/TownObject.h"
 
 namespace breeding {
@@ -23,9 +25,24 @@ int32_t SecondsLeft(int64_t endMs, int64_t nowMs) {
         std::min<int64_t>(SecondsUntil(endMs, nowMs), std::numeric_limits<int32_t>::max()));
 }
 
-int32_t CashForWait(int32_t seconds, int32_t weightSeconds) {
-    if (seconds < 1 || weightSeconds <= 0) return 1;
-    return (seconds - 1) / weightSeconds + 1;
+int32_t RestFinishPrice(int64_t restEndMs, int64_t nowMs) {
+    if (restEndMs == -1 || nowMs >= restEndMs) return 0;
+    return CashToFinishTimer(SecondsLeft(restEndMs, nowMs),
+                             GameStateManager::Get().constants.matingUnlockWeight);
+}
+
+std::optional<int32_t> PairRestPrice(int32_t ownDragonNo, int32_t partnerDragonNo, bool ownTown) {
+    const GameStateManager& state = GameStateManager::Get();
+    const TownObject* own = state.GetMyTown();
+    const TownObject* shown = ownTown ? own : state.GetCurrentTown();
+    const DragonData* dragon = own != nullptr ? own->GetDragonData(ownDragonNo) : nullptr;
+    const DragonData* partner = shown != nullptr ? shown->GetDragonData(partnerDragonNo) : nullptr;
+    if (dragon == nullptr || partner == nullptr) return std::nullopt;
+    const int64_t now = GetServerTimeMs();
+    const int64_t price = int64_t{RestFinishPrice(dragon->matingCooldownEndMs, now)} +
+                          (partner == dragon ? 0 : RestFinishPrice(MatingRestEnd(*partner, ownTown), now));
+    if (price < 1) return std::nullopt;
+    return static_cast<int32_t>(std::min<int64_t>(price, std::numeric_limits<int32_t>::max()));
 }
 
 std::string WaitText(int32_t seconds) {

@@ -1,7 +1,8 @@
 #pragma once
-// Figures the two breeding screens share: the cash that ends a wait, the wait as a clock text, the
+// Figures the two breeding screens share: the wait as a clock text, the
 // partner's costume text of a mating request and the shop redirects of their popups.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "State/DragonData.h"
@@ -12,8 +13,12 @@ namespace breeding {
 
 // Whole seconds left until the end, cut to the 32-bit range (an end far away stays far away).
 int32_t SecondsLeft(int64_t endMs, int64_t nowMs);
-// One cash for every started period of weightSeconds; at least 1; always 1 without a weight.
-int32_t CashForWait(int32_t seconds, int32_t weightSeconds);
+// The rubies that end a mating rest now (MATING_UNLOCK_WEIGHT_MINUTE); 0 for a dragon not resting.
+int32_t RestFinishPrice(int64_t restEndMs, int64_t nowMs);
+// What ending the rests of the own dragon and its partner (a dragon of the town on show; at home the
+// player's own) costs now, as a mating rest's paid finish leaves; none when neither rests any more
+// or a dragon is gone.
+std::optional<int32_t> PairRestPrice(int32_t ownDragonNo, int32_t partnerDragonNo, bool ownTown);
 // "h:mm:ss" of the seconds, hours not wrapped at 24.
 std::string WaitText(int32_t seconds);
 // The first ten costume parts in decimal, joined by ",".

@@ -221,8 +221,7 @@ bool SceneMatingRequest::ShowCooldown(const char* panelName, int64_t endMs, int6
     if (!cooling) return false;
     const int32_t seconds = breeding::SecondsLeft(endMs, nowMs);
     if (timer != nullptr) timer->SetText(breeding::WaitText(seconds));
-    const int32_t price =
-        breeding::CashForWait(seconds, GameStateManager::Get().constants.matingUnlockWeight);
+    const int32_t price = breeding::RestFinishPrice(endMs, nowMs);
     unlockPrice = static_cast<int32_t>(std::min<int64_t>(int64_t{unlockPrice} + price, INT32_MAX));
     return true;
 }

@@ -155,7 +155,11 @@ void SceneMatingRequest::SendUnlock() {
     // Both cool-downs ended while the question was open: there is nothing left to pay for.
     if (own == nullptr || unlockPrice < 1 || !PairBarText().empty()) return;
     sentDragonNo = own->number;
-    OpenLoadingWhenQueued(RequestMatingUnlock(sentDragonNo, ShownTownAccount(), targetDragonNo, unlockPrice));
+    OpenLoadingWhenQueued(
+        RequestMatingUnlock(sentDragonNo, ShownTownAccount(), targetDragonNo, unlockPrice,
+                            [ownNo = sentDragonNo, partnerNo = targetDragonNo, ownTown = OwnTownOnShow()] {
+                                return breeding::PairRestPrice(ownNo, partnerNo, ownTown);
+                            }));
 }
 
 void SceneMatingRequest::SendPartsGradeMating() {

@@ -23,6 +23,7 @@
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "State/DragonRace.h"
 #include "State/GameStateManager.h"
+#include "State/TimerFinishPrice.h"
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
@@ -48,6 +49,12 @@ constexpr size_t kResultOfferLimit = 255;
 std::string ResultText(int index) { return ::GetText(kResultText, index); }
 
 TownObject* ResultOwnTown() { return GameStateManager::Get().GetMyTown(); }
+
+// The rubies that hatch an egg due at completeMs now (LAIR_UNLOCK_WEIGHT_MINUTE).
+int32_t HatchNowPrice(int64_t completeMs, int64_t nowMs) {
+    return CashToFinishTimer(breeding::SecondsLeft(completeMs, nowMs),
+                             GameStateManager::Get().constants.lairUnlockWeight);
+}
 
 void PutResultText(UIElement* widget, const std::string& text) {
     if (widget != nullptr) widget->SetText(text);
@@ -328,7 +335,7 @@ void SceneMatingResult::UpdateHatchState() {
     if (ready) return;
     const int32_t seconds = breeding::SecondsLeft(lair->completeTimeMs, now);
     PutResultText(ChildNamed(egg, "waiting_time"), breeding::WaitText(seconds));
-    hatchNowPrice = breeding::CashForWait(seconds, GameStateManager::Get().constants.lairUnlockWeight);
+    hatchNowPrice = HatchNowPrice(lair->completeTimeMs, now);
     if (UIElement* price = ChildNamed(unlock, "unlock_price")) price->SetNumber(hatchNowPrice);
 }
 
@@ -422,9 +429,17 @@ void SceneMatingResult::SendUnlock() {
     const int64_t now = GetServerTimeMs();
     // An egg that hatched while the question was open costs nothing and needs nothing sent.
     if (lair == nullptr || lair->completeTimeMs - now <= 0) return;
-    const int32_t price = breeding::CashForWait(breeding::SecondsLeft(lair->completeTimeMs, now),
-                                                GameStateManager::Get().constants.lairUnlockWeight);
-    OpenResultLoadingWhenQueued(RequestLairUnlock(lair->lairNo, price));
+    const int32_t price = HatchNowPrice(lair->completeTimeMs, now);
+    // Priced again as it leaves: a slow reply ahead of it may have kept it waiting.
+    OpenResultLoadingWhenQueued(
+        RequestLairUnlock(lair->lairNo, price, [lairNo = lair->lairNo]() -> std::optional<int32_t> {
+            const TownObject* own = ResultOwnTown();
+            if (own == nullptr || own->lairs.count(lairNo) == 0) return std::nullopt;
+            const int64_t end = own->lairs.at(lairNo).completeTimeMs;
+            const int64_t at = GetServerTimeMs();
+            if (end - at <= 0) return std::nullopt;
+            return HatchNowPrice(end, at);
+        }));
 }
 
 void SceneMatingResult::SendDrop() {

@@ -11,8 +11,7 @@
 #include "App/TextFormat.h"
 #include "Data/HarvestMasterRecord.h"
 #include "Data/ResearchMasterRecord.h"
-#include "Network/NetworkUnit.h"
-#include "Network/ProtocolId.h"
+#include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/FieldCore/FieldBuffs.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
@@ -54,6 +53,13 @@ std::string TimeText(int64_t seconds, const char* hourKey, const char* minuteKey
                           ClampToCount(seconds % 60));
     }
     return FormatText(GetText(minuteKey), ClampToCount(seconds / 60), ClampToCount(seconds % 60));
+}
+
+// A button whose request is out: greyed, and it takes no tap until the reply.
+void ShowWaiting(UIElement* button, bool waiting) {
+    if (button == nullptr) return;
+    button->SetTouchable(!waiting);
+    button->SetColor(waiting ? kWaitingGrey : UIColor{});
 }
 
 }  // namespace
@@ -127,11 +133,11 @@ void FieldCountdowns::UpdateResearchCountdown() {
 }
 
 void FieldCountdowns::ShowUpgradeWaiting(UIElement* button, int32_t objectNo) {
-    if (button == nullptr) return;
-    const bool waiting = NetworkUnit::Get().IsUnansweredLike(
-        ProtocolId::FieldUpgrade, "{\"f\":" + std::to_string(objectNo) + "}", {"f"});
-    button->SetTouchable(!waiting);
-    button->SetColor(waiting ? kWaitingGrey : UIColor{});
+    ShowWaiting(button, IsFieldUpgradeUnanswered(objectNo));
+}
+
+void FieldCountdowns::ShowFinishWaiting(UIElement* button, int32_t objectNo) {
+    ShowWaiting(button, IsFieldUpgradeUnanswered(objectNo) || IsFieldHarvestUnlockUnanswered(objectNo));
 }
 
 void FieldCountdowns::UpdateObjectCountdown() {
@@ -187,6 +193,7 @@ void FieldCountdowns::UpdateHarvestBalloon(const FieldObjectData& record, const 
         return;
     }
     ShowIfPresent(unlock, true);
+    ShowFinishWaiting(unlock, record.number);
     ShowIfPresent(button, false);
     const int64_t seconds = SecondsUntil(endMs, now);
     PutWidgetText(timeText, TimeText(seconds, "SceneMainField.0006", "SceneMainField.0007"));

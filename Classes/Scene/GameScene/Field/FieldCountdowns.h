@@ -23,6 +23,9 @@ public:
     // The store has charged for the building's upgrade once its request is out: until the reply (a
     // refusal too) its button is greyed and takes no tap, from the menu's first frame on.
     static void ShowUpgradeWaiting(UIElement* button, int32_t objectNo);
+    // The paid finish (完成) waits the same way while its own request is out, and is held while the
+    // building's upgrade is: that reply starts the production again, under a new price.
+    static void ShowFinishWaiting(UIElement* button, int32_t objectNo);
 
 private:
     void UpdateHarvestBalloon(const FieldObjectData& record, const UIElement& balloon);

@@ -5,6 +5,7 @@
 #include "App/Log.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
+#include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
@@ -44,6 +45,13 @@ void UpdateScreenshotMode(SceneMainField& field) {
     // Idle time counts only while the field is the one scene shown: time spent in another screen
     // is not idle, so whoever closes it sees the HUD for the whole wait again.
     if (field.TouchInput().LastTouchTimeMs() != -1 && SceneManager::Get().StackSize() != 1)
+        field.TouchInput().SetLastTouchTimeMs(GetSteadyTimeMs());
+    // Nor is waiting for a reply: the HUD stays through a slow one, so the next tap finds the button
+    // it aimed at, and the ten seconds count from the reply on. A request that goes out while the
+    // picture view shows does not end it.
+    const NetworkUnit& network = NetworkUnit::Get();
+    if (field.TouchInput().LastTouchTimeMs() != -1 && field.Selection().Mode() == kFieldNormal &&
+        (network.HasPending() || !network.Queued().empty()))
         field.TouchInput().SetLastTouchTimeMs(GetSteadyTimeMs());
     if (field.Selection().Mode() == kFieldNormal && field.IsIdleForScreenshot()) {
         field.SetEditMode(kFieldScreenshot);

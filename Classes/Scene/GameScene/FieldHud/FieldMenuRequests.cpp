@@ -85,8 +85,15 @@ int32_t FieldMenuRequests::RequestUpgradeOfSelected() {
 int32_t FieldMenuRequests::SendHarvestUnlock(int32_t objectNo) {
     const FieldObjectData* record = OwnRecord(objectNo);
     if (record == nullptr || record->HasMasterTag("/harvest_unlock_disable/")) return 0;
+    // The building's upgrade, while out, starts its production again: a finish priced before that
+    // would be refused. The menu holds 完成 meanwhile; an answer to a question asked earlier waits too.
+    if (IsFieldUpgradeUnanswered(objectNo)) return 0;
     const std::optional<int32_t> price = CashUnlockPrices::Harvest(*record);
-    return price ? RequestFieldHarvestUnlock(record->number, *price) : 0;
+    if (!price) return 0;
+    return RequestFieldHarvestUnlock(record->number, *price, [objectNo] {
+        const FieldObjectData* now = OwnRecord(objectNo);
+        return now != nullptr ? CashUnlockPrices::Harvest(*now) : std::nullopt;
+    });
 }
 
 int32_t FieldMenuRequests::SendTransferUnlock(int32_t objectNo) {
@@ -96,7 +103,11 @@ int32_t FieldMenuRequests::SendTransferUnlock(int32_t objectNo) {
 
 int32_t FieldMenuRequests::SendLabUnlock(const FieldObjectData& lab) {
     const std::optional<int32_t> price = CashUnlockPrices::Transfer(lab);
-    return price ? RequestSpreadUnlock(lab.number, *price) : 0;
+    if (!price) return 0;
+    return RequestSpreadUnlock(lab.number, *price, [labNo = lab.number] {
+        const FieldObjectData* now = OwnRecord(labNo);
+        return now != nullptr ? CashUnlockPrices::Transfer(*now) : std::nullopt;
+    });
 }
 
 int32_t FieldMenuRequests::SendResearchUnlock() {
@@ -104,7 +115,10 @@ int32_t FieldMenuRequests::SendResearchUnlock() {
     if (dragon == nullptr) return 0;
     const std::optional<int32_t> price = CashUnlockPrices::Research(*dragon);
     if (!price) return 0;
-    const int queued = RequestResearchUnlock(dragon->number, *price);
+    const int queued = RequestResearchUnlock(dragon->number, *price, [dragonNo = dragon->number] {
+        const DragonData* now = OwnDragon(dragonNo);
+        return now != nullptr ? CashUnlockPrices::Research(*now) : std::nullopt;
+    });
     if (queued != 0) SceneManager::Get().OpenScene("Loading");
     return queued;
 }

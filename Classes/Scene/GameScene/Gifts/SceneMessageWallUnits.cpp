@@ -40,7 +40,7 @@ const char* DefaultPictureOf(int32_t accountNo) {
 
 std::string AgeText(int64_t writeTimeMs) {
     // The unit texts follow one another in the order days, hours, minutes, seconds.
-    const ElapsedAge age = ElapsedAge::FromSeconds(SecondsUntil(GetServerTimeMs(), writeTimeMs));
+    const ElapsedAge age = ElapsedAge::FromSeconds(SecondsSince(writeTimeMs, GetServerTimeMs()));
     return FormatText("%d%s", static_cast<int32_t>(age.amount), ::GetText("SceneMessageWall", 4 + age.unit));
 }
 

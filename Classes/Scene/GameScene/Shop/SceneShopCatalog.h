@@ -72,6 +72,9 @@ public:
 
     // ---- Purchases ----
     void TryPurchase(int32_t shopId);
+    // The answer 购买 to the price question: the purse is judged again first (a slow reply may have
+    // spent it under the question), then BuyItem, or the currency tab as TryPurchase offers it.
+    void BuyConfirmed(int32_t shopId);
     void BuyItem(int32_t shopId);
     void ConfirmStorePurchase(int32_t shopId);
     // The shop/limit_list reply's "LIST" (null: none, or the request was refused).

@@ -247,7 +247,7 @@ int32_t SceneShopCatalog::HandlePopupCommand(const std::string& command) {
         return 1;
     }
     if (command.starts_with("PurchaseConfirm_")) {
-        BuyItem(NumberAfter(command, 16));
+        BuyConfirmed(NumberAfter(command, 16));
         return 1;
     }
     return 0;

@@ -41,6 +41,17 @@ bool CurrencyRowFits(DataManager& data, const std::string& stats) {
     return data.CheckShopItemCurrencyType(currency, amount);
 }
 
+// What the purse holds against the row's price now; kUnknown when it cannot be told.
+enum class Purse { kUnknown, kHolds, kShort };
+Purse PurseFor(const TownObject& town, int32_t shopId, int32_t currency) {
+    if (currency < 0 || currency > 3) return Purse::kUnknown;
+    const int64_t price = GameStateManager::Get().GetShopItemPrice(shopId);
+    const int64_t held = town.HeldCurrency(currency);
+    if (held == -1) return Purse::kUnknown;
+    // A price of -1 means "no price known" (a gold slot past the price table): never affordable.
+    return price >= 0 && held >= price ? Purse::kHolds : Purse::kShort;
+}
+
 }  // namespace
 
 void SceneShopCatalog::TryPurchase(int32_t shopId) {
@@ -76,12 +87,10 @@ void SceneShopCatalog::TryPurchase(int32_t shopId) {
     // the player reads so before paying; the server's refusal would only say "sold out".
     if (row.object_kind == OBJECT_KIND_USABLE_ITEM && keyed_box::ShowMissingHalf(row.object_id)) return;
     const int32_t currency = row.currency_type;
-    if (currency < 0 || currency > 3) return;
-    const int64_t price = GameStateManager::Get().GetShopItemPrice(shopId);
-    const int64_t held = town->HeldCurrency(currency);
-    if (held == -1) return;
-    // A price of -1 means "no price known" (a gold slot past the price table): never affordable.
-    if (price >= 0 && held >= price) {
+    const Purse purse = PurseFor(*town, shopId, currency);
+    if (purse == Purse::kUnknown) return;
+    if (purse == Purse::kHolds) {
+        const int64_t price = GameStateManager::Get().GetShopItemPrice(shopId);
         if (row.object_kind != OBJECT_KIND_USABLE_ITEM) {
             BuyItem(shopId);
             return;
@@ -100,6 +109,16 @@ void SceneShopCatalog::TryPurchase(int32_t shopId) {
     OfferCurrencyTab(currency, 24);
     if (SceneManager::Get().IsSceneShown("LottoBoxGroupItems"))
         SceneManager::Get().CloseScene("LottoBoxGroupItems");
+}
+
+void SceneShopCatalog::BuyConfirmed(int32_t shopId) {
+    const auto found = GetDataManager()->shopItems.find(shopId);
+    const TownObject* town = GameStateManager::Get().GetMyTown();
+    if (found == GetDataManager()->shopItems.end() || town == nullptr) return;
+    const int32_t currency = found->second.currency_type;
+    const Purse purse = PurseFor(*town, shopId, currency);
+    if (purse == Purse::kHolds) BuyItem(shopId);
+    if (purse == Purse::kShort) OfferCurrencyTab(currency, 24);
 }
 
 void SceneShopCatalog::BuyItem(int32_t shopId) {
