@@ -14,6 +14,7 @@
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
+#include "Scene/GameScene/FieldCore/PaidFinishYield.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
@@ -86,7 +87,8 @@ int32_t FieldMenuRequests::SendHarvestUnlock(int32_t objectNo) {
     const FieldObjectData* record = OwnRecord(objectNo);
     if (record == nullptr || record->HasMasterTag("/harvest_unlock_disable/")) return 0;
     const std::optional<int32_t> price = CashUnlockPrices::Harvest(*record);
-    return price ? RequestFieldHarvestUnlock(record->number, *price) : 0;
+    if (!price || PaidFinishYield::RefusedAtCap(PaidFinishYield::Harvest(*record), *price)) return 0;
+    return RequestFieldHarvestUnlock(record->number, *price);
 }
 
 int32_t FieldMenuRequests::SendTransferUnlock(int32_t objectNo) {
@@ -103,7 +105,7 @@ int32_t FieldMenuRequests::SendResearchUnlock() {
     const DragonData* dragon = OwnDragon(field_.selection.DragonNo());
     if (dragon == nullptr) return 0;
     const std::optional<int32_t> price = CashUnlockPrices::Research(*dragon);
-    if (!price) return 0;
+    if (!price || PaidFinishYield::RefusedAtCap(PaidFinishYield::Research(*dragon), *price)) return 0;
     const int queued = RequestResearchUnlock(dragon->number, *price);
     if (queued != 0) SceneManager::Get().OpenScene("Loading");
     return queued;

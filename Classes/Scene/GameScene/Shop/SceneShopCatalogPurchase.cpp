@@ -41,6 +41,18 @@ bool CurrencyRowFits(DataManager& data, const std::string& stats) {
     return data.CheckShopItemCurrencyType(currency, amount);
 }
 
+// A usable item whose currency yield (a gold pack's gold, a box's richest row) a purse could not
+// take is refused before it is asked for, with the words of a currency row: the server refuses it
+// too, and its refusal read as "sold out".
+bool YieldRefused(DataManager& data, const ShopMasterRecord& row) {
+    const int64_t price = GameStateManager::Get().GetShopItemPrice(row.shop_id);
+    if (row.object_kind != OBJECT_KIND_USABLE_ITEM ||
+        data.CurrencyYieldFits(data.UsableItemCurrencyYield(row.object_id), row.currency_type, price))
+        return false;
+    Refuse("SceneShopCatalog.0017");
+    return true;
+}
+
 }  // namespace
 
 void SceneShopCatalog::TryPurchase(int32_t shopId) {
@@ -82,6 +94,7 @@ void SceneShopCatalog::TryPurchase(int32_t shopId) {
     if (held == -1) return;
     // A price of -1 means "no price known" (a gold slot past the price table): never affordable.
     if (price >= 0 && held >= price) {
+        if (YieldRefused(*GetDataManager(), row)) return;
         if (row.object_kind != OBJECT_KIND_USABLE_ITEM) {
             BuyItem(shopId);
             return;
@@ -124,6 +137,7 @@ void SceneShopCatalog::BuyItem(int32_t shopId) {
             std::string names;
             const bool energyPack =
                 item != data->usableItems.end() && item->second.effect_type_string == "energy_pack";
+            if (YieldRefused(*data, row)) return;
             if (!energyPack && !data->CheckShopItemRewardOverflow(row.object_id, names)) {
                 Refuse("SceneShopCatalog.0013");
                 return;
