@@ -97,12 +97,13 @@ bool DataManager::CheckShopItemCurrencyType(int32_t currencyCode, int32_t amount
 bool DataManager::CheckShopItemRewardOverflow(int32_t usableItemId, std::string& names) {
     const auto item = usableItems.find(usableItemId);
     if (item == usableItems.end()) return true;
-    DataTownView* town = MyTown();
-    if (!town) return true;
+    // Judged before the town is asked for below: each call may hand out a new view of it.
     std::string found;
     for (const auto& [currency, amount] : UsableItemCurrencyYield(usableItemId)) {
         if (!CurrencyYieldFits({{currency, amount}})) AppendName(found, kCurrencyWords[currency]);
     }
+    DataTownView* town = MyTown();
+    if (!town) return true;
     for (const PackageEntry& entry : item->second.package_list) {
         switch (entry.object_kind) {
             case 1:
@@ -164,8 +165,9 @@ std::map<int32_t, int64_t> DataManager::UsableItemCurrencyYield(int32_t usableIt
 
 bool DataManager::CurrencyYieldFits(const std::map<int32_t, int64_t>& yield, int32_t priceCurrency,
                                     int64_t price) {
+    // With no town on hand nothing is judged: the server still decides.
     DataTownView* town = MyTown();
-    if (!town) return false;
+    if (!town) return true;
     for (const auto& [currency, amount] : yield) {
         const std::optional<int64_t> cap = CurrencyCap(currency, town->Level());
         if (!cap || amount <= 0) continue;

@@ -18,6 +18,7 @@
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
 #include "State/GameStateManager.h"
+#include "State/MasterRows.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
@@ -43,8 +44,11 @@ bool CurrencyRowFits(DataManager& data, const std::string& stats) {
 
 // A usable item whose currency yield (a gold pack's gold, a box's richest row) a purse could not
 // take is refused before it is asked for, with the words of a currency row: the server refuses it
-// too, and its refusal read as "sold out".
+// too, and its refusal read as "sold out". A package names what would pass its cap in its own
+// refusal.
 bool YieldRefused(DataManager& data, const ShopMasterRecord& row) {
+    const UsableItemMasterRecord* item = FindMasterRow(&DataManager::usableItems, row.object_id);
+    if (item != nullptr && !item->package_list.empty()) return false;
     const int64_t price = GameStateManager::Get().GetShopItemPrice(row.shop_id);
     if (row.object_kind != OBJECT_KIND_USABLE_ITEM ||
         data.CurrencyYieldFits(data.UsableItemCurrencyYield(row.object_id), row.currency_type, price))
