@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "App/Log.h"
@@ -97,13 +98,16 @@ bool DataManager::CheckShopItemCurrencyType(int32_t currencyCode, int32_t amount
 bool DataManager::CheckShopItemRewardOverflow(int32_t usableItemId, std::string& names) {
     const auto item = usableItems.find(usableItemId);
     if (item == usableItems.end()) return true;
-    // Judged before the town is asked for below: each call may hand out a new view of it.
-    std::string found;
+    // The purses the item's yield would carry past their caps, judged before the town is asked for
+    // below (each call may hand out a new view of it); named where the package lists them, a pack's
+    // or a box's after its contents.
+    std::set<int32_t> pastCap;
     for (const auto& [currency, amount] : UsableItemCurrencyYield(usableItemId)) {
-        if (!CurrencyYieldFits({{currency, amount}})) AppendName(found, kCurrencyWords[currency]);
+        if (!CurrencyYieldFits({{currency, amount}})) pastCap.insert(currency);
     }
     DataTownView* town = MyTown();
     if (!town) return true;
+    std::string found;
     for (const PackageEntry& entry : item->second.package_list) {
         switch (entry.object_kind) {
             case 1:
@@ -117,6 +121,9 @@ bool DataManager::CheckShopItemRewardOverflow(int32_t usableItemId, std::string&
                                   town->GameConstant("MAX_ITEM_CNT_DRAGON_BALL"))) {
                     AppendName(found, GetObjectName(3, entry.ref_id));
                 }
+                break;
+            case 5:
+                if (pastCap.erase(entry.ref_id) > 0) AppendName(found, kCurrencyWords[entry.ref_id]);
                 break;
             case 6: {
                 const auto usable = usableItems.find(entry.ref_id);
@@ -133,6 +140,7 @@ bool DataManager::CheckShopItemRewardOverflow(int32_t usableItemId, std::string&
                 break;
         }
     }
+    for (const int32_t currency : pastCap) AppendName(found, kCurrencyWords[currency]);
     if (found.empty()) return true;
     names = found.substr(2);
     return false;
