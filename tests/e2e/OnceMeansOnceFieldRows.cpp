@@ -261,7 +261,9 @@ std::vector<Row> FieldRows() {
                     "MainField (gold mine's balloon)",
                     "field/harvest_unlock",
                     [](ScenarioDriver& game) {
+                        // The purse as the HUD then shows it.
                         Own().gold = kMaxGold;
+                        GetSceneMainField()->RefreshResourcePanel();
                         return ShowBalloonButton(game, kWaitingMine, "ObjectBalloon",
                                                  "HarvestUnlock_UtilityUI");
                     },
@@ -280,7 +282,8 @@ std::vector<Row> FieldRows() {
                     false,
                     nullptr,
                     {},
-                    0});
+                    0,
+                    "field_harvest_unlock_at_the_gold_cap"});
     const auto droppedBefore = std::make_shared<int64_t>(0);
     const auto askedBefore = std::make_shared<int>(0);
     const auto driver = std::make_shared<ScenarioDriver*>(nullptr);
