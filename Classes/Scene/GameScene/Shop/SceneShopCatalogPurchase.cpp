@@ -96,9 +96,10 @@ void SceneShopCatalog::TryPurchase(int32_t shopId) {
     const int64_t price = GameStateManager::Get().GetShopItemPrice(shopId);
     const int64_t held = town->HeldCurrency(currency);
     if (held == -1) return;
+    // A yield the purse could not take is said before the price: more rubies would not help.
+    if (YieldRefused(*GetDataManager(), row)) return;
     // A price of -1 means "no price known" (a gold slot past the price table): never affordable.
     if (price >= 0 && held >= price) {
-        if (YieldRefused(*GetDataManager(), row)) return;
         if (row.object_kind != OBJECT_KIND_USABLE_ITEM) {
             BuyItem(shopId);
             return;
