@@ -1,8 +1,8 @@
 // What is paid for is never cut at a purse's cap. Where the payer sees the purse (a gold pack, a paid
-// finish, a paid box) an action whose yield would pass the cap is refused with nothing taken; where
-// the payer cannot see it or the charge is the store's (an order, a gift, the spot discount) the part
-// past the cap waits for the owner as a present in the gift box, and the order row says what was
-// credited and what waits; a hang on a friend's money tree takes only what the tree's town can take.
+// finish of a production or a research, a paid box) an action whose yield would pass the cap is refused with
+// nothing taken; where the payer cannot see it or the charge is the store's (an order, a gift, the spot
+// discount) the part past the cap waits for the owner as a present in the gift box, and the order row says
+// what was credited and what waits; a hang on a friend's money tree takes only what the tree's town can take.
 // Each kind at its purse's cap less its yield, at the cap less one and at the cap, read at the next
 // login.
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ namespace server_paid_credit {
 constexpr size_t kGoldSlot = 2, kCashSlot = 3;
 constexpr int32_t kVisitorMember = 30001;  // a member with a town of its own: a friend who pays
 constexpr int kOwnAccount = 10001;
-constexpr int kMineCooltime = 600, kMineGold = 200, kBoxGold = 1000, kGoldPack = 10000;
+constexpr int kMineCooltime = 600, kMineGold = 200, kResearchGold = 300, kBoxGold = 1000, kGoldPack = 10000;
 
 std::string Receipt(const std::string& order, const std::string& product) {
     return Base64Encode(LinuxPaymentStore::MakeReceipt(order, product));
@@ -158,6 +158,16 @@ std::vector<Kind> Kinds() {
          [ends](StoreSession& own, StoreSession&) {
              const int64_t price = (*ends - WallSeconds() - 1) / 60 + 1;
              return own.Send("field", "harvest_unlock", R"({"n":4,"c":)" + std::to_string(price) + "}");
+         }},
+        {"a research's paid finish", Payer::kOwn, kGoldSlot, kMaxGold, kResearchGold, -1, false, false,
+         // Research 1 on 翡翠 takes the login's forced 60 seconds: one ruby a started two minutes.
+         [](StoreSession& own) {
+             const std::unique_ptr<PropertyTree> started =
+                 own.Send("research", "start", R"({"dn":15,"fn":6,"ri":1})");
+             ASSERT_EQ(started->GetInt("S"), 0) << started->ToJson();
+         },
+         [](StoreSession& own, StoreSession&) {
+             return own.Send("research", "unlock", R"({"dn":15,"c":1})");
          }},
         {"宝箱 for 30 rubies drawing its 1,000 gold",
          Payer::kOwn,
