@@ -1,7 +1,7 @@
 // The table's dragon rows on the sample login: a ball changed from a dragon's information screen,
 // a dragon bought in the shop, named and set down on the field, a research started from a
-// dragon's bar and then finished with cash, and the stored dragon taken out of storage; in a
-// second start-up the stored dragon retired from the storage list.
+// dragon's bar and then finished with cash (refused first with the hearts at their cap), and the stored
+// dragon taken out of storage; in a second start-up the stored dragon retired from the storage list.
 #include <gtest/gtest.h>
 
 #include <cstdint>
