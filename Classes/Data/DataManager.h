@@ -149,7 +149,19 @@ public:
     int32_t FindShopIdByObjectId(int32_t objectId) const;
     bool IsShopItemUnlocked(int32_t shopId);
     bool CheckShopItemCurrencyType(int32_t currencyCode, int32_t amount);
+    // False, with the names of what would pass its cap, when using the usable item would carry a bag
+    // entry or a purse (its currency yield) past its cap.
     bool CheckShopItemRewardOverflow(int32_t usableItemId, std::string& names);
+    // What using the usable item pays into the purses (CURRENCY_TYPE code -> amount), as the server
+    // judges a paid purchase of it: a gold pack's gold, a package's currencies and, for a box it opens
+    // by itself, the most any of the box's rows pays. An energy pack's energy is no part of it (it is
+    // sold past the cap).
+    std::map<int32_t, int64_t> UsableItemCurrencyYield(int32_t usableItemId) const;
+    // Whether every currency of a yield fits its purse's cap beside what the own town holds once
+    // `price` of `priceCurrency` is paid: a paid action whose yield would pass a cap is refused
+    // before anything is charged.
+    bool CurrencyYieldFits(const std::map<int32_t, int64_t>& yield, int32_t priceCurrency = -1,
+                           int64_t price = 0);
     // The most of a currency (a CURRENCY_TYPE code) a purse holds, energy's the maximum of the town
     // level given (a level the table lacks holds none): a purchase, a package or a reward that would
     // carry the purse past it is refused or not taken, as the server books it; only an energy pack

@@ -1,7 +1,9 @@
 // Shop lookups, currency caps, reward overflow texts and store product lookups.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "App/Log.h"
@@ -95,7 +97,14 @@ bool DataManager::CheckShopItemCurrencyType(int32_t currencyCode, int32_t amount
 
 bool DataManager::CheckShopItemRewardOverflow(int32_t usableItemId, std::string& names) {
     const auto item = usableItems.find(usableItemId);
-    if (item == usableItems.end() || item->second.package_list.empty()) return true;
+    if (item == usableItems.end()) return true;
+    // The purses the item's yield would carry past their caps, judged before the town is asked for
+    // below (each call may hand out a new view of it); named where the package lists them, a pack's
+    // or a box's after its contents.
+    std::set<int32_t> pastCap;
+    for (const auto& [currency, amount] : UsableItemCurrencyYield(usableItemId)) {
+        if (!CurrencyYieldFits({{currency, amount}})) pastCap.insert(currency);
+    }
     DataTownView* town = MyTown();
     if (!town) return true;
     std::string found;
@@ -113,13 +122,9 @@ bool DataManager::CheckShopItemRewardOverflow(int32_t usableItemId, std::string&
                     AppendName(found, GetObjectName(3, entry.ref_id));
                 }
                 break;
-            case 5: {
-                const std::optional<int64_t> cap = CurrencyCap(entry.ref_id, town->Level());
-                if (cap && (town->HeldCurrency(entry.ref_id) + entry.count > *cap || entry.count > *cap)) {
-                    AppendName(found, kCurrencyWords[entry.ref_id]);
-                }
+            case 5:
+                if (pastCap.erase(entry.ref_id) > 0) AppendName(found, kCurrencyWords[entry.ref_id]);
                 break;
-            }
             case 6: {
                 const auto usable = usableItems.find(entry.ref_id);
                 const bool treasure = usable != usableItems.end() &&
@@ -135,9 +140,50 @@ bool DataManager::CheckShopItemRewardOverflow(int32_t usableItemId, std::string&
                 break;
         }
     }
+    for (const int32_t currency : pastCap) AppendName(found, kCurrencyWords[currency]);
     if (found.empty()) return true;
     names = found.substr(2);
     return false;
+}
+
+std::map<int32_t, int64_t> DataManager::UsableItemCurrencyYield(int32_t usableItemId) const {
+    std::map<int32_t, int64_t> yield;
+    const auto item = usableItems.find(usableItemId);
+    if (item == usableItems.end()) return yield;
+    const UsableItemMasterRecord& row = item->second;
+    int32_t amount = 0;
+    if (row.effect_type_string == "gold_pack" && ParseDecimal(row.stats, amount) && amount > 0)
+        yield[CURRENCY_GOLD] += amount;
+    for (const PackageEntry& entry : row.package_list) {
+        if (entry.object_kind == OBJECT_KIND_CURRENCY && CurrencyCap(entry.ref_id, 0) && entry.count > 0)
+            yield[entry.ref_id] += entry.count;
+    }
+    // A keyed box pays by its partner; only a box that opens by itself is known from its own row.
+    int32_t boxType = -1;
+    if (row.effect_type_string != "open_treasure_box" || !ParseDecimal(row.stats, boxType)) return yield;
+    const auto box = treasureBoxRewardGroups.find(boxType);
+    if (box == treasureBoxRewardGroups.end()) return yield;
+    for (const TreasureBoxRewardGroupMasterRecord& entry : box->second) {
+        if (entry.kind != OBJECT_KIND_CURRENCY || !CurrencyCap(entry.currency, 0)) continue;
+        int64_t& most = yield[entry.currency];
+        most = std::max<int64_t>(most, entry.currencyAmount);
+    }
+    return yield;
+}
+
+bool DataManager::CurrencyYieldFits(const std::map<int32_t, int64_t>& yield, int32_t priceCurrency,
+                                    int64_t price) {
+    // With no town on hand nothing is judged: the server still decides.
+    DataTownView* town = MyTown();
+    if (!town) return true;
+    for (const auto& [currency, amount] : yield) {
+        const std::optional<int64_t> cap = CurrencyCap(currency, town->Level());
+        if (!cap || amount <= 0) continue;
+        const int64_t held =
+            town->HeldCurrency(currency) - (currency == priceCurrency ? std::max<int64_t>(price, 0) : 0);
+        if (amount > *cap || held > *cap - amount) return false;
+    }
+    return true;
 }
 
 bool DataManager::CheckQuestRewardOverflow(int32_t questId, std::string& names) {

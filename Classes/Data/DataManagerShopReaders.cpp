@@ -70,6 +70,28 @@ int32_t RewardKindOfWord(std::string_view word) {
     return OBJECT_KIND_NOT_TAKEN;
 }
 
+// The currency a box row's type word names, as the word's kind is read (the first word found); -1
+// for a row of no currency.
+int32_t CurrencyOfWord(std::string_view word) {
+    static const std::pair<const char*, int32_t> kWords[] = {{"GOLD", CURRENCY_GOLD},
+                                                             {"HEART", CURRENCY_HEART},
+                                                             {"CASH", CURRENCY_CASH},
+                                                             {"ENERGY", CURRENCY_ENERGY}};
+    if (RewardKindOfWord(word) != OBJECT_KIND_CURRENCY) return -1;
+    for (const auto& [text, currency] : kWords) {
+        if (word.find(text) != std::string_view::npos) return currency;
+    }
+    return -1;
+}
+
+// The whole number a box row's text starts with ("1000金币|..."); 0 when it starts with none.
+int64_t LeadingAmount(std::string_view text) {
+    size_t digits = 0;
+    while (digits < text.size() && digits < 18 && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    int64_t amount = 0;
+    return ParseDecimal(text.substr(0, digits), amount) ? amount : 0;
+}
+
 template <class Record>
 CsvColumnSet<Record> KeyAlone(std::string keyName) {
     return CsvColumnSet<Record>{{KeyColumn<Record>(std::move(keyName))}};
@@ -252,11 +274,14 @@ bool DataManager::LoadTreasureBox() {
 bool DataManager::LoadTreasureBoxRewardGroup() {
     using R = TreasureBoxRewardGroupMasterRecord;
     treasureBoxRewardGroups.clear();
-    CsvColumn<R> kind{"reward_res_csv_type",
-                      [](CsvRow<R>& row, std::string_view field) { row.rec.kind = RewardKindOfWord(field); }};
+    CsvColumn<R> kind{"reward_res_csv_type", [](CsvRow<R>& row, std::string_view field) {
+                          row.rec.kind = RewardKindOfWord(field);
+                          row.rec.currency = CurrencyOfWord(field);
+                      }};
     CsvColumn<R> stats{"stats", [](CsvRow<R>& row, std::string_view field) {
                            row.rec.stats.assign(field);
                            if (row.rec.kind == OBJECT_KIND_DRAGON) DecodeBoxDragon(field, row.rec);
+                           if (row.rec.currency >= 0) row.rec.currencyAmount = LeadingAmount(field);
                        }};
     ReadCsvTable<R>("master_treasure_box_reward_group_client.csv", QuoteRule::NextQuote,
                     {KeyAlone<R>("box_type"),

@@ -11,6 +11,10 @@ struct TreasureBoxRewardGroupMasterRecord {
     // 1 field object, 3 dragon ball, 4 collection item, 5 currency, 6 usable item, 13 dragon.
     int32_t kind = 0;
     int32_t reward_ref_id = 0;
+    // A currency row: its currency (by its type word) and the amount its text shows ("1000金币"); -1 and 0
+    // for any other row.
+    int32_t currency = -1;
+    int64_t currencyAmount = 0;
     std::string stats;
     std::string dragon_name;
     DragonMakeup dragon;

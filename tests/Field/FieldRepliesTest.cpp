@@ -158,6 +158,50 @@ TEST_F(FieldReplies, ARefusedSaleClosesTheQuestionTheMenuAndTheSelection) {
     CloseFieldScene();
 }
 
+// A paid finish's yield floats as the town takes it, against the purse the reply found: whole far
+// below the cap, the room beside it, no gold at it (its XP still floats); the purse is the reply's.
+TEST_F(FieldReplies, HarvestUnlockFloatsOnlyWhatThePurseTook) {
+    const struct {
+        int32_t held;
+        int32_t floated;
+    } cases[] = {{1000, 80}, {kMaxGold - 30, 30}, {kMaxGold, 0}};
+    OpenFieldScene();
+    FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
+    ASSERT_NE(mine, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        TownRewardManager::Get().ClearRewards();
+        mine->harvestCaps = {{0, 80}, {4, 3}};
+        OwnTown().gold = c.held;
+        const int32_t after = c.held + c.floated;
+        server.QueueReply("field", "harvest_unlock",
+                          R"({"S":0,"D":{"FOBJECT_NO":4,"COST_CASH":5,"T":[5,120,)" + std::to_string(after) +
+                              R"(,45,20,100,-1,1,0]}})");
+        ASSERT_EQ(RequestFieldHarvestUnlock(4, 5), 1);
+        SendQueued();
+        int32_t gold = 0, xp = 0;
+        for (const TownRewardManager::Drop& drop : TownRewardManager::Get().Drops()) {
+            if (drop.kind == 5 && drop.id == 0) gold += drop.count;
+            if (drop.kind == 11) xp += drop.count;
+        }
+        EXPECT_EQ(gold, c.floated);
+        EXPECT_EQ(xp, 3);
+        EXPECT_EQ(OwnTown().gold, after);
+    }
+    // An installed table's production of 2,147,483,647 rubies is more than a whole purse: nothing of
+    // it floats, and the purse is the reply's, never a sum past 32 bits.
+    TownRewardManager::Get().ClearRewards();
+    mine->harvestCaps = {{1, 2147483647}};
+    OwnTown().cash = 50;
+    server.QueueReply("field", "harvest_unlock",
+                      R"({"S":0,"D":{"FOBJECT_NO":4,"COST_CASH":5,"T":[5,120,1000,45,20,100,-1,1,0]}})");
+    ASSERT_EQ(RequestFieldHarvestUnlock(4, 5), 1);
+    SendQueued();
+    EXPECT_TRUE(TownRewardManager::Get().Drops().empty());
+    EXPECT_EQ(OwnTown().cash, 45);
+    CloseFieldScene();
+}
+
 // The mine's menu, which offered the paid finish, is open when the reply comes: it closes and the
 // mine is no longer selected.
 TEST_F(FieldReplies, HarvestUnlockRestartsTheProductionAndReportsTheCash) {

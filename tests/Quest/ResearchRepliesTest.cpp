@@ -9,6 +9,7 @@
 
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
+#include "Data/DataManager.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
@@ -202,14 +203,20 @@ TEST_F(ResearchReplies, AStartReplyGivesTheNamedDragonTheEndTheServerStored) {
     }
 }
 
-// Buffed amounts are counted in 64 bits and dropped whole, up to the largest count a drop holds.
+// Buffed amounts are counted in 64 bits and drop as the town takes them: whole far below the cap,
+// the purse's room beside the cap, nothing at it; more than a whole purse is no reward at all.
 TEST_F(ResearchReplies, AnUnlockDropsTheBuffedGoldAtHome) {
     struct Case {
         int32_t gold;
         const char* buff;
         int32_t dropped;
+        int32_t held = 5000;
     };
-    const Case cases[] = {{150, "15", 150 + 22}, {150, nullptr, 150}, {2000000000, "15", 2147483647}};
+    const Case cases[] = {{150, "15", 150 + 22},
+                          {150, nullptr, 150},
+                          {150, nullptr, 100, kMaxGold - 100},
+                          {150, "15", 0, kMaxGold},
+                          {2000000000, "15", 0}};
     GetDataManager()->researches[kLabResearch].reward_heart = 0;
     GetDataManager()->researches[kLabResearch].reward_town_xp = 0;
     for (const Case& c : cases) {
@@ -228,8 +235,11 @@ TEST_F(ResearchReplies, AnUnlockDropsTheBuffedGoldAtHome) {
         Researcher().researchId = kLabResearch;
         ResearchTrailTable::Get().AssignDragon(kLabDragon, kTrailLab, 0);
         TownRewardManager::Get().ClearRewards();
-        Unlock(R"({"S":0,"D":{"DRAGON_NO":12,"CASH_COST":5,"T":[5,120,5000,45,20,100,-1,1,0]}})");
-        EXPECT_EQ(DroppedAt(HomeOf(kLabDragon), 5, 0), c.dropped);
+        OwnTown().gold = c.held;
+        Unlock(R"({"S":0,"D":{"DRAGON_NO":12,"CASH_COST":5,"T":[5,120,)" +
+               std::to_string(std::min(c.held + c.dropped, kMaxGold)) + R"(,45,20,100,-1,1,0]}})");
+        EXPECT_EQ(DroppedAt(HomeOf(kLabDragon), 5, 0), c.dropped) << "held " << c.held;
+        EXPECT_EQ(OwnTown().gold, std::min(c.held + c.dropped, kMaxGold)) << "the purse the reply brought";
     }
 }
 

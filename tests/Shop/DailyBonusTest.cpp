@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "App/DateUtil.h"
+#include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "App/ScreenMetrics.h"
 #include "App/UserSettingsStore.h"
@@ -22,6 +23,7 @@
 #include "UI/PopupRequest.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIPanelImage.h"
 #include "support/AllFieldViewsForTests.h"
 
@@ -328,6 +330,27 @@ TEST_F(DailyBonusTest, TheOfferComparesRubiesOrPrices) {
             EXPECT_EQ(TextOf(SceneSpotDiscount::kName, name), text) << name;
         }
         for (const char* name : c.hidden) EXPECT_FALSE(Visible(SceneSpotDiscount::kName, name)) << name;
+        SceneManager::Get().CloseScene(SceneSpotDiscount::kName, true);
+    }
+}
+
+// Rubies the purse could not take are refused at Buy, before the store charges for them, with the
+// shop's words for a purchase past a cap; the offer stays for later.
+TEST_F(DailyBonusTest, BuyPastTheRubyCapIsRefusedBeforeTheStoreCharges) {
+    SceneSpotDiscount& offer = SceneSpotDiscount::Get();
+    offer.eventBillingItemId = 1;
+    offer.rubySold = 150;
+    for (const int32_t held : {99999 - 149, 99999}) {
+        SCOPED_TRACE(held);
+        town->cash = held;
+        Open(SceneSpotDiscount::kName);
+        EXPECT_EQ(Click(SceneSpotDiscount::kName, "BuyButton_SpotDiscountPopup"), 1);
+        Settle();
+        const PopupRequest* told = SceneManager::Get().GetScenePopup()->Current();
+        ASSERT_NE(told, nullptr);
+        EXPECT_EQ(told->message, ::GetText("SceneShopCatalog.0017"));
+        EXPECT_TRUE(SceneManager::Get().IsOnStack(SceneSpotDiscount::kName));
+        EXPECT_EQ(town->cash, held);
         SceneManager::Get().CloseScene(SceneSpotDiscount::kName, true);
     }
 }

@@ -76,6 +76,32 @@ TEST_F(ShopPurchaseTest, RefusalsSayWhyAndSendNothing) {
              t.hearts = 9999999 - 100 + 1;
          },
          "SceneShopCatalog.0017"},
+        // A usable item's currency yield, read as the server reads it: a gold pack's gold and a box's
+        // richest row (宝箱's 1,000 gold), asked before the question and refused with nothing sent.
+        {"一袋金币's 10,000 gold past the cap", 2009,
+         [](TownObject& t, GameStateManager&) {
+             t.cash = 1000;
+             t.gold = 999999999 - 10000 + 1;
+         },
+         "SceneShopCatalog.0017"},
+        {"一箱金币's 50,000 gold past the cap", 2010,
+         [](TownObject& t, GameStateManager&) {
+             t.cash = 1000;
+             t.gold = 999999999 - 50000 + 1;
+         },
+         "SceneShopCatalog.0017"},
+        {"每周金币 at the gold cap", 2030,
+         [](TownObject& t, GameStateManager&) {
+             t.cash = 1000;
+             t.gold = 999999999;
+         },
+         "SceneShopCatalog.0017"},
+        {"宝箱 whose 1,000 gold would pass the cap", 2008,
+         [](TownObject& t, GameStateManager&) {
+             t.cash = 1000;
+             t.gold = 999999999 - 1000 + 1;
+         },
+         "SceneShopCatalog.0017"},
         {"a unique object owned", 2024,
          [](TownObject& t, GameStateManager&) {
              auto record = std::make_unique<FieldObjectData>();
@@ -98,6 +124,32 @@ TEST_F(ShopPurchaseTest, RefusalsSayWhyAndSendNothing) {
         EXPECT_EQ(Shown().first, ::GetText(c.key)) << c.what;
         EXPECT_TRUE(NetworkUnit::Get().Queued().empty()) << c.what;
         EXPECT_EQ(SceneMainField::Get().Placement().Order().kind, -1) << c.what;
+    }
+}
+
+// A gold pack or a box whose yield fits the purse exactly is asked for and, once confirmed, sent:
+// the refusal holds only past the cap.
+TEST_F(ShopPurchaseTest, AYieldThatFitsThePurseExactlyIsAskedForAndSent) {
+    const struct {
+        int32_t shopId;
+        int32_t gold;
+    } cases[] = {{2009, 999999999 - 10000},
+                 {2010, 999999999 - 50000},
+                 {2030, 999999999 - 10000},
+                 {2008, 999999999 - 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shopId);
+        ClearPopups();
+        AddOwnTown();
+        TownObject& own = *State().GetMyTown();
+        own.level = 5;
+        own.cash = 1000;
+        own.gold = c.gold;
+        shop->TryPurchase(c.shopId);
+        EXPECT_NE(Shown().first, ::GetText("SceneShopCatalog.0017"));
+        EXPECT_TRUE(NetworkUnit::Get().Queued().empty()) << "asked first";
+        shop->BuyItem(c.shopId);
+        EXPECT_EQ(NetworkUnit::Get().Queued().size(), 1u) << "confirmed: sent";
     }
 }
 

@@ -1,7 +1,7 @@
 // The table's dragon rows on the sample login: a ball changed from a dragon's information screen,
 // a dragon bought in the shop, named and set down on the field, a research started from a
-// dragon's bar and then finished with cash, and the stored dragon taken out of storage; in a
-// second start-up the stored dragon retired from the storage list.
+// dragon's bar and then finished with cash (refused first with the hearts at their cap), and the stored
+// dragon taken out of storage; in a second start-up the stored dragon retired from the storage list.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
 #include "Data/DataManager.h"
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
@@ -25,6 +26,7 @@
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"
@@ -119,11 +121,49 @@ std::vector<Row> DragonRows() {
          // research end worked out anew.
          [] { return Idle() && OnResearch() && !NetworkUnit::Get().IsUnanswered(ProtocolId::ResearchStart); },
          Gold, FindMasterRow(&DataManager::researches, kResearch)->try_gold});
-    // The same dragon, at its research now, tapped: its balloon's cash finish pays the price it
-    // shows once, and the research is collected.
+    // The same dragon, at its research now, tapped with the hearts at their cap: the research's
+    // hearts would pass it, so its balloon's cash finish says so before any question, and nothing is
+    // asked, sent or charged.
+    const auto heartsBefore = std::make_shared<int64_t>(0);
+    rows.push_back({"Research_Unlock_Panel at the hearts' cap",
+                    "MainField (researching dragon's balloon)",
+                    "research/unlock",
+                    [heartsBefore](ScenarioDriver& game) {
+                        *heartsBefore = Own().hearts;
+                        Own().hearts = kMaxHeart;
+                        GetSceneMainField()->RefreshResourcePanel();
+                        return TapDragon(game, kIdleDragon) &&
+                               game.WaitUntil([] { return ResearchPriceShown() > 0; }, 30) &&
+                               game.StepFrames(5);
+                    },
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        const DragonSprite* dragon = DragonOnField(kIdleDragon);
+                        int x = 0;
+                        int y = 0;
+                        return dragon != nullptr &&
+                               ObjectPanelButtonPoint(*dragon, SceneMainField::kDragonBalloonName,
+                                                      "Research_Unlock_Panel", x, y) &&
+                               game.TapTwice(x, y, form);
+                    },
+                    [] {
+                        const PopupRequest* shown = SceneManager::Get().GetScenePopup()->Current();
+                        return shown != nullptr && shown->message == GetText("SceneShopCatalog.0017");
+                    },
+                    Cash,
+                    0,
+                    nullptr,
+                    false,
+                    nullptr,
+                    {},
+                    0,
+                    "research_unlock_at_the_hearts_cap"});
+    // Then with the purse as the server keeps it: its balloon's cash finish pays the price it shows
+    // once, and the research is collected.
     rows.push_back({"Research_Unlock_Panel, then Button_Popup_0", "MainField (researching dragon's balloon)",
                     "research/unlock",
-                    [](ScenarioDriver& game) {
+                    [heartsBefore](ScenarioDriver& game) {
+                        Own().hearts = static_cast<int32_t>(*heartsBefore);
+                        GetSceneMainField()->RefreshResourcePanel();
                         return TapDragon(game, kIdleDragon) &&
                                game.WaitUntil([] { return ResearchPriceShown() > 0; }, 30) &&
                                game.StepFrames(5);

@@ -1,7 +1,8 @@
 // The table's rows of the town field on the sample login: the ready gold mine harvested, a producing
 // gold mine double-tapped (its balloon's upgrade opens clear of it and is not bought), a
 // locked land opened, a gold mine upgraded from its balloon, the mine's running timer ended with
-// cash (both paid buttons asking under the question's "yes"), and the field's picture shared once
+// cash (both paid buttons asking under the question's "yes"; at the gold cap the finish is refused
+// before it asks), and the field's picture shared once
 // it was left idle (one share, one reward).
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 #include "App/Clock.h"
 #include "App/FileUtil.h"
+#include "App/LocalizedTextTable.h"
+#include "Data/DataManager.h"
 #include "Field/FieldTestSupport.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
@@ -24,6 +27,7 @@
 #include "State/FieldObjectData.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"
 #include "e2e/OnceMeansOnceTable.h"
@@ -251,6 +255,35 @@ std::vector<Row> FieldRows() {
                     !mine->HasChildElement("ObjectBalloon") && field.Selection().ObjectId() == kNoObjectId;
          },
          {}});
+    // The same finish with the purse at the gold cap: its 200 gold would pass it, so the button says
+    // so before any question and nothing is asked, sent or charged, however it is tapped.
+    rows.push_back({"HarvestUnlock_UtilityUI at the gold cap",
+                    "MainField (gold mine's balloon)",
+                    "field/harvest_unlock",
+                    [](ScenarioDriver& game) {
+                        // The purse as the HUD then shows it.
+                        Own().gold = kMaxGold;
+                        GetSceneMainField()->RefreshResourcePanel();
+                        return ShowBalloonButton(game, kWaitingMine, "ObjectBalloon",
+                                                 "HarvestUnlock_UtilityUI");
+                    },
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        return TapBalloonButtonTwice(game, kWaitingMine, "ObjectBalloon",
+                                                     "HarvestUnlock_UtilityUI", form);
+                    },
+                    [] {
+                        const PopupRequest* shown = SceneManager::Get().GetScenePopup()->Current();
+                        return shown != nullptr && shown->message == GetText("SceneShopCatalog.0017") &&
+                               Own().gold == kMaxGold;
+                    },
+                    Cash,
+                    0,
+                    nullptr,
+                    false,
+                    nullptr,
+                    {},
+                    0,
+                    "field_harvest_unlock_at_the_gold_cap"});
     const auto droppedBefore = std::make_shared<int64_t>(0);
     const auto askedBefore = std::make_shared<int>(0);
     const auto driver = std::make_shared<ScenarioDriver*>(nullptr);

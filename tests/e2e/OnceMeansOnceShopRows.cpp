@@ -1,12 +1,14 @@
-// The table's rows on the sample login: the shop's purchases, a placement, a quest's paid finish
-// and a dragon slot.
+// The table's rows on the sample login: the shop's purchases, a placement, a quest's paid finish,
+// a dragon slot, and a gold pack refused beside the gold cap.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "App/LocalizedTextTable.h"
 #include "App/UserSettingsStore.h"
+#include "Data/DataManager.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
@@ -112,6 +114,32 @@ std::vector<Row> Rows() {
          // not compared here: the quest row's replies are the server's fixed ones and
          // leave the shown rubies apart from the server's until this reply.
          [] { return -static_cast<int64_t>(Own().dragonInventoryCount); }, 1});
+    // Last, as it leaves the purse full: 一袋金币 beside the gold cap is refused at its button, before
+    // its question, and nothing is asked, sent or charged, however it is tapped.
+    rows.push_back({"BuyButton_ShopCatalog_2009 beside the gold cap",
+                    "ShopCatalog",
+                    "shop/buynuse",
+                    [](ScenarioDriver& game) {
+                        Own().gold = kMaxGold - 1;
+                        return OpenShopTab(game, 6) && DragShopItemOnScreen(game, 2009) &&
+                               game.StepFrames(10);
+                    },
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        return TapWidgetTwice(game, "BuyButton_ShopCatalog_2009", form);
+                    },
+                    [] {
+                        const PopupRequest* shown = SceneManager::Get().GetScenePopup()->Current();
+                        return shown != nullptr && shown->message == GetText("SceneShopCatalog.0017") &&
+                               SceneManager::Get().GetScenePopup()->PendingCount() == 1;
+                    },
+                    Cash,
+                    0,
+                    nullptr,
+                    false,
+                    nullptr,
+                    {},
+                    0,
+                    "shop_buynuse_gold_pack_beside_the_gold_cap"});
     return rows;
 }
 }  // namespace

@@ -139,7 +139,8 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
     ASSERT_TRUE(game.StepFrames(20));
     // What the player reads once the answer has come: one shot per row and tap form.
     std::string shot = std::string("OnceMeansOnce.") +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." + row.request;
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." +
+                       (row.shotName != nullptr ? row.shotName : row.request);
     std::replace(shot.begin(), shot.end(), '/', '_');
     EXPECT_FALSE(game.SaveShot(shot).empty());
     EXPECT_EQ(sent() - before, row.sends)

@@ -48,6 +48,8 @@ struct Row {
     // finger (a balloon, a list, a question) that the second must not press unseen; `answered`
     // then says that what the first tap opened is on screen, and the balance stays.
     int sends = 1;
+    // What the row's shot is named after when another row of the group sends the same request.
+    const char* shotName = nullptr;
 };
 
 // Rows that share a start-up: from launch to the town field ready for touches, with whatever the

@@ -91,6 +91,21 @@ bool AccountLedger::GrantTownXp(int account, int64_t amount) {
     return true;
 }
 
+bool AccountLedger::YieldFits(int account, const std::map<int, int64_t>& yield, int priceCurrency,
+                              int64_t price) const {
+    const std::vector<int> status = StatusOf(account);
+    const int level = kLevelIndex < status.size() ? status[kLevelIndex] : 0;
+    for (const auto& [currency, amount] : yield) {
+        if (amount <= 0 || currency < 0 || currency > kLastCurrency) continue;
+        const size_t index = SlotOf(currency);
+        const int64_t cap = caps_.Currency(currency, level);
+        if (cap < 0 || index >= status.size()) continue;
+        const int64_t after = int64_t{status[index]} - (currency == priceCurrency ? price : 0) + amount;
+        if (after > cap) return false;
+    }
+    return true;
+}
+
 void AccountLedger::GrantPackEnergy(int account, int64_t amount) {
     const std::vector<int> status = StatusOf(account);
     const size_t index = SlotOf(kEnergy);

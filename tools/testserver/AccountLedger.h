@@ -56,6 +56,10 @@ public:
     // carries (the store's rule); the level it reaches is settled after the action. False for a town
     // whose array has no XP or a negative amount.
     bool GrantTownXp(int account, int64_t amount);
+    // Whether every currency of a paid action's yield (currency -> amount) fits its purse's cap once
+    // `price` of `priceCurrency` is paid: such an action whose yield would pass a cap is refused
+    // before anything is charged, as the client's shop and field refuse it before sending.
+    bool YieldFits(int account, const std::map<int, int64_t>& yield, int priceCurrency, int64_t price) const;
     // Books an energy pack's energy, which the shop and the bag sell past the level's cap; it is
     // held only to what the purse's energy can count.
     void GrantPackEnergy(int account, int64_t amount);

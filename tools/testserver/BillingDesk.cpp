@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "RewardGrant.h"
 #include "ServerClock.h"
 #include "ServerCodec.h"
 #include "StoreTransaction.h"
@@ -13,6 +14,9 @@ namespace server {
 namespace {
 constexpr int kStatusRefused = -1;
 constexpr int kStatusAlreadyCredited = -12;
+constexpr int kCashCurrency = 1;
+// The present that holds the rubies a full purse could not take, as the gift box lists it.
+constexpr const char* kKeptCashMessage = "购买的红宝石超过了可持有的上限，请在有空间时领取。";
 
 int NumberOf(const cJSON* object, const char* key, int fallback) {
     const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, key);
@@ -29,7 +33,7 @@ std::map<std::string, int> ProductTable(const cJSON* root, const char* key) {
 }  // namespace
 
 BillingDesk::BillingDesk(const std::string& root, AccountLedger& ledger, GameStore& store, TownStore& town)
-    : ledger_(ledger), store_(store), town_(town) {
+    : ledger_(ledger), store_(store), town_(town), giftBox_(store, town, root) {
     Json billing = ParseJson(ReadFile(root + "/billing.json"));
     products_ = ProductTable(billing.get(), "products");
     gifts_ = ProductTable(billing.get(), "gifts");
@@ -68,18 +72,27 @@ std::string BillingDesk::Settle(int buyer, const std::string& orderId, const std
         already = read.Bind(1, orderId).Step();
     }
     if (!already) {
+        // The purse takes what its cap has room for; the rest is the receiver's all the same and
+        // waits in the gift box (the buyer of a gift cannot see the friend's purse, and a store
+        // charge cannot be taken back).
+        const int64_t credited = ledger_.Grant(credit.account, AccountLedger::kCashCurrency, credit.cash);
+        const int64_t kept = credit.cash - credited;
+        // A box that did not take them leaves the order uncredited: the action is undone and the
+        // receipt stays unused.
+        if (kept > 0 && !KeepInGiftBox(buyer, credit.account, kept)) return StatusOnlyReply(kStatusRefused);
         store_
             .Query(
-                "INSERT INTO billing_order (order_id, buyer_no, account_no, product_id, cash, credited) "
-                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+                "INSERT INTO billing_order (order_id, buyer_no, account_no, product_id, cash, credited, "
+                "kept) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
             .Bind(1, orderId)
             .Bind(2, buyer)
             .Bind(3, credit.account)
             .Bind(4, productId)
-            .Bind(5, credit.cash)
+            .Bind(5, credited)
             .Bind(6, NowSeconds())
+            .Bind(7, kept)
             .Run();
-        ledger_.Grant(credit.account, AccountLedger::kCashCurrency, credit.cash);
     }
     // An order credited before is answered -12 with the buyer's status, as a credit whose reply
     // was lost would be seen.
@@ -89,6 +102,20 @@ std::string BillingDesk::Settle(int buyer, const std::string& orderId, const std
     ledger_.PutStatus(buyer, data);
     cJSON_AddStringToObject(data, "ORDER_ID", orderId.c_str());
     return PrintJson(reply.get());
+}
+
+bool BillingDesk::KeepInGiftBox(int buyer, int account, int64_t cash) {
+    GiftStore::Gift present;
+    present.from = buyer == account ? 0 : buyer;
+    present.kind = RewardGrant::kCurrencyKind;
+    present.itemId = kCashCurrency;
+    present.count = cash;
+    present.sent = NowSeconds();
+    Json extra(cJSON_CreateObject());
+    cJSON_AddStringToObject(extra.get(), "MESSAGE", kKeptCashMessage);
+    cJSON_AddNumberToObject(extra.get(), "REWARD_TYPE", GiftStore::kItemReward);
+    present.extra = PrintJson(extra.get());
+    return giftBox_.AddGift(account, GiftStore::kPresents, present) > 0;
 }
 
 std::string BillingDesk::OrderReply(int account, const cJSON* body) {
@@ -138,15 +165,20 @@ std::string BillingDesk::StateJson() {
     Json root(cJSON_CreateObject());
     cJSON* orders = cJSON_AddObjectToObject(root.get(), "orders");
     cJSON* cash = cJSON_AddObjectToObject(root.get(), "cash");
+    cJSON* kept = cJSON_AddObjectToObject(root.get(), "kept");
     {
         StoreTransaction transaction(store_, "control/billing");
         StoreStatement credited = store_.Query("SELECT order_id FROM billing_order ORDER BY order_id");
         while (credited.Step()) cJSON_AddNumberToObject(orders, credited.Text(0).c_str(), 1);
         StoreStatement sums = store_.Query(
-            "SELECT account_no, sum(cash) FROM billing_order GROUP BY account_no ORDER BY account_no");
-        while (sums.Step())
-            cJSON_AddNumberToObject(cash, std::to_string(sums.Int(0)).c_str(),
-                                    static_cast<double>(sums.Int(1)));
+            "SELECT account_no, sum(cash), sum(kept) FROM billing_order GROUP BY account_no ORDER BY "
+            "account_no");
+        while (sums.Step()) {
+            const std::string account = std::to_string(sums.Int(0));
+            cJSON_AddNumberToObject(cash, account.c_str(), static_cast<double>(sums.Int(1)));
+            if (sums.Int(2) > 0)
+                cJSON_AddNumberToObject(kept, account.c_str(), static_cast<double>(sums.Int(2)));
+        }
     }
     std::lock_guard lock(mutex_);
     cJSON_AddNumberToObject(root.get(), "refused", refused_);

@@ -1,6 +1,8 @@
 #pragma once
 // The game server's billing: checks each order's store receipt against the product it claims and
-// credits each order at most once into the account's cash. Which orders were credited is kept in
+// credits each order at most once into the account's cash. What was paid for is never cut at the
+// purse's cap: the part past it waits for the account as a present in its gift box, taken once
+// the purse has room. Which orders were credited is kept in
 // the store and checked and set inside the action's transaction, so an order is credited once
 // across restarts, killed processes and refused commits. Products and event offers come from the
 // data folder's billing.json.
@@ -12,6 +14,7 @@
 
 #include "AccountLedger.h"
 #include "GameStore.h"
+#include "GiftStore.h"
 #include "ServerJson.h"
 #include "TownStore.h"
 
@@ -25,8 +28,8 @@ public:
     // The reply to billing/<action> ("order", "event_order", "present") from the account, inside
     // the action's transaction.
     std::string Reply(int account, const std::string& action, const std::string& body);
-    // {"orders": {order id: times credited}, "cash": {account: cash credited}, "refused": count},
-    // the orders and cash as the store holds them.
+    // {"orders": {order id: times credited}, "cash": {account: cash credited}, "kept": {account: cash
+    // kept in the gift box}, "refused": count}, the orders and cash as the store holds them.
     std::string StateJson();
 
 private:
@@ -44,6 +47,9 @@ private:
     std::string Settle(int buyer, const std::string& orderId, const std::string& productId,
                        const Credit& credit);
     std::string Refuse(int status);
+    // A present of `cash` rubies from the buyer (from the game for an own order) in the account's
+    // gift box; false when the box did not take it.
+    bool KeepInGiftBox(int buyer, int account, int64_t cash);
     std::string OrderReply(int account, const cJSON* body);
     std::string EventOrderReply(int account, const cJSON* body);
     std::string PresentReply(int account, const cJSON* body);
@@ -54,6 +60,7 @@ private:
     AccountLedger& ledger_;
     GameStore& store_;
     TownStore& town_;
+    GiftStore giftBox_;
 
     std::mutex mutex_;
     int refused_ = 0;  // requests refused, for the tests (decides nothing)

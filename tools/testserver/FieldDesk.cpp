@@ -221,6 +221,12 @@ std::string FieldDesk::HarvestUnlock(int account, const cJSON* request) {
     const FinishPriceVerdict verdict = JudgeFinishPrice({left}, book_.HarvestUnlockUnit(), declared);
     if (verdict != FinishPriceVerdict::kAgrees) return FinishPriceRefusal(verdict);
     if (!ledger_.Holds(account, kCash, declared)) return StatusOnlyReply(kPriceNotHeld);
+    // A finish paid for whose yield a purse could not take is refused before the charge, as the
+    // field refuses it before sending.
+    std::map<int, int64_t> yield;
+    for (int currency = 0; currency < FieldMasterBook::kTownXp; ++currency)
+        yield[currency] = harvest->caps[currency];
+    if (!ledger_.YieldFits(account, yield, kCash, declared)) return StatusOnlyReply(kRefused);
     PutNumber(object->extra.get(), "LAST_HARVEST", static_cast<double>(now));
     if (!work_.UpdateObject(account, objectNo, object->masterId, object->extra.get()))
         return StatusOnlyReply(kRefused);

@@ -18,7 +18,8 @@
 //   whole batch. A town that never received a help has the helps a visit's fixture shows left.
 // - field/harvest_unlock {n, c}: ends a running production for one cash per started unit of the
 //   time left (HARVEST_UNLOCK_WEIGHT_MINUTE seconds) and pays it; the reply names the production's
-//   new start (LAST_HARVEST, seconds).
+//   new start (LAST_HARVEST, seconds). Refused with nothing taken when a purse could not take the
+//   production's currencies.
 // - field/upgrade {f, n, ct, ca}: the master_fobject_upgrade row of the object's class: the object
 //   becomes the next class and starts producing anew.
 // - tile_group/unlock {i, ct, ca}: gold at the group's town level, or its cash price at any level,

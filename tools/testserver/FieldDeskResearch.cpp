@@ -5,7 +5,8 @@
 //   charged and it ends after its time (the login's forced time for its next start, when given);
 //   the reply names that end (END_DATE, seconds).
 // - research/unlock {dn, c}: ends a running research for one cash per started unit of the time
-//   left (RESEARCH_UNLOCK_WEIGHT_MINUTE minutes) and pays its rewards, as collecting it would.
+//   left (RESEARCH_UNLOCK_WEIGHT_MINUTE minutes) and pays its rewards, as collecting it would; refused
+//   with nothing taken when a purse could not take its gold or hearts.
 #include "ActionScope.h"
 #include "FieldDesk.h"
 #include "FinishPrice.h"
@@ -80,6 +81,14 @@ std::string FieldDesk::UnlockResearch(int account, const cJSON* request) {
         JudgeFinishPrice({running->endDate - now}, book_.ResearchUnlockUnit(), declared);
     if (verdict != FinishPriceVerdict::kAgrees) return FinishPriceRefusal(verdict);
     if (!ledger_.Holds(account, kCash, declared)) return StatusOnlyReply(kPriceNotHeld);
+    // A finish paid for whose rewards a purse could not take is refused before the charge, as the
+    // field refuses it before sending.
+    if (const FieldMasterBook::Research* research = book_.ResearchOf(running->researchId)) {
+        const std::map<int, int64_t> yield = {
+            {kGold, buffs_.Raised(account, research->rewardGold, "research_acquire_gold_rate_up")},
+            {kHeart, buffs_.Raised(account, research->rewardHeart, "research_acquire_heart_rate_up")}};
+        if (!ledger_.YieldFits(account, yield, kCash, declared)) return StatusOnlyReply(kRefused);
+    }
     ledger_.Spend(account, kCash, declared);
     if (!CollectResearch(account, dragonNo, running->endDate)) return StatusOnlyReply(kRefused);
     Json data(cJSON_CreateObject());

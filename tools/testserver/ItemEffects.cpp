@@ -94,6 +94,22 @@ bool ItemEffects::ApplyToDragon(int account, const std::string& type, const cJSO
     return true;
 }
 
+std::map<int, int64_t> ItemEffects::CurrencyYield(int itemId) const {
+    std::map<int, int64_t> yield;
+    const bool energyPack = book_.IsEnergyPack(itemId);
+    for (const auto& [currency, amount] : book_.Grants(itemId)) {
+        if (!(energyPack && currency == AccountLedger::kEnergy)) yield[currency] += amount;
+    }
+    // A box the item opens by itself; a keyed box pays by its partner, which the shop does not know.
+    const std::string type = book_.EffectType(itemId);
+    if (type == "open_treasure_box") {
+        for (const auto& [currency, amount] :
+             boxes_.book.MostCurrency(boxes_.book.BoxTypeOf(type, book_.Stats(itemId))))
+            yield[currency] += amount;
+    }
+    return yield;
+}
+
 bool ItemEffects::Apply(int account, int itemId, std::string type, const cJSON* request, bool goldSlot,
                         cJSON* data) {
     if (type.empty()) type = book_.EffectType(itemId);

@@ -3,6 +3,8 @@
 // (bought and used at once, or taken from the inventory): the currencies it grants, a package's
 // contents, a dragon slot, a dragon's new name or forced hatchling, a treasure box's reward; and the
 // "USE_EFFECT" the reply names it with. The caller holds the action's transaction.
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "AccountLedger.h"
@@ -34,6 +36,12 @@ public:
     // needs them. `goldSlot` marks a slot bought with gold. False when it cannot apply, and for an
     // effect it does not know: nothing would be delivered.
     bool Apply(int account, int itemId, std::string type, const cJSON* request, bool goldSlot, cJSON* data);
+
+    // What using the item pays into the purses (currency -> amount), as the shop judges a paid
+    // purchase against the caps: its packs' and package's currencies (an energy pack's energy
+    // aside, which is sold past the cap) and, for a box it opens by itself, the most any of its rows
+    // pays.
+    std::map<int, int64_t> CurrencyYield(int itemId) const;
 
 private:
     bool ApplyPackage(int account, int itemId, cJSON* effect);

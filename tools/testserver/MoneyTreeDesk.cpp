@@ -52,18 +52,22 @@ std::string MoneyTreeDesk::Hang(int account, const cJSON* request) {
         std::string(message->valuestring).size() > kMessageLimit || Occupied(tree->extra.get(), now))
         return StatusOnlyReply(kTreeRefused);
     if (!ledger_.Holds(account, kCash, amount)) return StatusOnlyReply(kPriceNotHeld);
-    ledger_.Spend(account, kCash, amount);
-    ledger_.Grant(owner, kCash, amount);
+    // The visitor cannot see the owner's purse: what it has no room for is not taken from the
+    // visitor either, and a full purse takes no hang at all.
+    const int64_t taken = ledger_.Room(owner, kCash, amount);
+    if (taken < 1) return StatusOnlyReply(kTreeRefused);
+    ledger_.Spend(account, kCash, taken);
+    ledger_.Grant(owner, kCash, taken);
     cJSON* members = tree->extra.get();
     const int64_t count = JsonInt64(members, "MONEYTREE_ACCOUNT_NO", 0) == account
                               ? JsonInt64(members, "MONEYTREE_COUNT", 0) + 1
                               : 1;
     const std::pair<const char*, int64_t> hung[] = {
-        {"MONEYTREE_ACCOUNT_NO", account},     {"MONEYTREE_TIME", now},    {"MONEYTREE_CURRENCY_TYPE", kCash},
-        {"MONEYTREE_CURRENCY_AMOUNT", amount}, {"MONEYTREE_COUNT", count}, {"MONEYTREE_FEE", 0}};
+        {"MONEYTREE_ACCOUNT_NO", account},    {"MONEYTREE_TIME", now},    {"MONEYTREE_CURRENCY_TYPE", kCash},
+        {"MONEYTREE_CURRENCY_AMOUNT", taken}, {"MONEYTREE_COUNT", count}, {"MONEYTREE_FEE", 0}};
     for (const auto& [key, value] : hung) PutNumber(members, key, static_cast<double>(value));
     if (!work_.UpdateObject(owner, treeNo, tree->masterId, members) ||
-        !work_.AddHang(owner, treeNo, account, kCash, amount, message->valuestring, now))
+        !work_.AddHang(owner, treeNo, account, kCash, taken, message->valuestring, now))
         return StatusOnlyReply(kTreeRefused);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);

@@ -3,7 +3,8 @@
 // - moneytree/hang {a, n, t, m, s}: the player hangs m cash (t is 1, m one of the five amounts the
 //   list offers) with a message on the money tree n of town a. A tree takes one hang per cool-down:
 //   while money hung less than kHangCooldownSeconds ago is on it, another hang is refused. The
-//   hanger pays the cash, the tree's town receives it as a gift, the tree shows the hanger and the
+//   hanger pays the cash (only what the tree town's purse has room for; a full purse refuses the
+//   hang), the tree's town receives it as a gift, the tree shows the hanger and the
 //   amount (its count of hangs by that player going up), and the hang is kept for the history.
 // - moneytree/history {p}: the hangs on the player's own trees, newest first, ten a page.
 // Refusals change nothing: -1 when the tree or the amount does not allow it, -9 when the cash is

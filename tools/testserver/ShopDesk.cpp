@@ -203,24 +203,15 @@ bool ShopDesk::Fits(int account, const std::string& action, const Row& row, cons
 }
 
 bool ShopDesk::PassesCaps(int account, const Row& row, int64_t price) const {
-    std::map<int, long long> grants;
+    std::map<int, int64_t> yield;
     if (row.objectKind == RewardGrant::kCurrencyKind) {
         const std::vector<int> pack = ReadPack(row.stats).value_or(std::vector<int>{});
-        if (pack.size() >= 2) grants[pack[0]] += pack[1];
-    } else if (!book_.IsEnergyPack(row.objectId)) {
-        grants = book_.Grants(row.objectId);
+        if (pack.size() >= 2) yield[pack[0]] += pack[1];
+    } else {
+        yield = effects_.CurrencyYield(row.objectId);
     }
-    const std::vector<int> status = ledger_.StatusOf(account);
-    const int level = AccountLedger::kLevelIndex < status.size() ? status[AccountLedger::kLevelIndex] : 0;
+    if (!ledger_.YieldFits(account, yield, row.currencyType, price)) return false;
     const HoldingCaps& caps = ledger_.Caps();
-    for (const auto& [currency, amount] : grants) {
-        const size_t index =
-            static_cast<size_t>(AccountLedger::kFirstCurrencyIndex) + static_cast<size_t>(currency);
-        const int64_t cap = caps.Currency(currency, level);
-        if (cap < 0 || index >= status.size()) continue;
-        const int64_t after = status[index] - (currency == row.currencyType ? price : 0) + amount;
-        if (after > cap) return false;
-    }
     if (row.objectKind != RewardGrant::kUsableItemKind) return true;
     // A package's objects and items, as the client's shop judges them before it sends.
     RewardGrant bag(town_.Store(), town_, ledger_);

@@ -1,5 +1,6 @@
 #include "TreasureBoxBook.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
@@ -75,6 +76,18 @@ TreasureBoxBook::TreasureBoxBook(const std::string& root) {
                                      ", which has no row with a weight in treasure_box_weight.csv");
         }
     }
+}
+
+std::map<int, int64_t> TreasureBoxBook::MostCurrency(int boxType) const {
+    std::map<int, int64_t> most;
+    const auto box = boxes_.find(boxType);
+    if (box == boxes_.end()) return most;
+    for (const Row& row : box->second) {
+        if (row.reward.kind != RewardGrant::kCurrencyKind) continue;
+        int64_t& amount = most[row.reward.id];
+        amount = std::max(amount, row.reward.count);
+    }
+    return most;
 }
 
 int TreasureBoxBook::BoxTypeOf(const std::string& effectType, const std::string& stats) const {

@@ -28,6 +28,9 @@ public:
 
     // The box type an item of that effect type and stats text opens; -1 when it opens none.
     int BoxTypeOf(const std::string& effectType, const std::string& stats) const;
+    // The most of each currency (0 gold, 1 cash, 2 energy, 3 heart) one reward of the box type may
+    // pay, whichever row is drawn.
+    std::map<int, int64_t> MostCurrency(int boxType) const;
     // One reward of the box type, drawn by the weights; nothing when the type has no weighed row.
     std::optional<Reward> Draw(int boxType, DrawPlan& draws) const;
 

@@ -360,3 +360,9 @@ UPDATE dragon SET is_master = 1
 -- run on a store with no towns yet. Such a research ends with nothing paid, as version 9's did.
 DELETE FROM research WHERE NOT EXISTS (
     SELECT 1 FROM dragon WHERE dragon.account_no = research.account_no AND dragon.dragon_no = research.dragon_no);
+
+-- version 11
+-- An order's rubies are kept whole: `cash` is what the purse took, `kept` what its cap left over,
+-- which waits for the account as a present in its gift box. Orders before this were credited as
+-- `cash` says.
+ALTER TABLE billing_order ADD COLUMN kept INTEGER NOT NULL DEFAULT 0;

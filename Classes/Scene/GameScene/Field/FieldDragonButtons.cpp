@@ -27,6 +27,7 @@
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
+#include "Scene/GameScene/FieldCore/PaidFinishYield.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
@@ -305,7 +306,9 @@ void FieldDragonButtons::OnResearchUnlockClick(const std::string& /*name*/, int3
     int32_t building = -1;
     if (dragon == nullptr || !ResearchTrailTable::Get().GetDragonBuilding(dragon->number, building, 0))
         return;
-    AskForCashUnlock(CashUnlockPrices::Research(*dragon), {"SceneMainField.0079", "SceneMainField.0080"},
+    const std::optional<int32_t> price = CashUnlockPrices::Research(*dragon);
+    if (price && PaidFinishYield::RefusedAtCap(PaidFinishYield::Research(*dragon), *price)) return;
+    AskForCashUnlock(price, {"SceneMainField.0079", "SceneMainField.0080"},
                      {"SceneMainField.0081", "SceneMainField.0082"}, "UnlockResearch");
 }
 
@@ -363,7 +366,9 @@ void FieldDragonButtons::OnHarvestUnlockClick(const std::string& /*name*/, int32
     const RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.ObjectId());
     const FieldObjectData* record = object ? object->record : nullptr;
     if (record == nullptr || record->HasMasterTag("/harvest_unlock_disable/")) return;
-    AskForCashUnlock(CashUnlockPrices::Harvest(*record), {"SceneMainField.0083", "SceneMainField.0084"},
+    const std::optional<int32_t> price = CashUnlockPrices::Harvest(*record);
+    if (price && PaidFinishYield::RefusedAtCap(PaidFinishYield::Harvest(*record), *price)) return;
+    AskForCashUnlock(price, {"SceneMainField.0083", "SceneMainField.0084"},
                      {"SceneMainField.0085", "SceneMainField.0086"},
                      "UnlockHarvest;" + std::to_string(record->number));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "App/Clock.h"
+#include "App/IntegerClamp.h"
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "Data/OBJECT_KIND.h"
@@ -19,6 +20,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldCore/PaidFinishYield.h"
 #include "State/AccountNotices.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -146,32 +148,18 @@ void UnlockTileGroups(SceneMainField& field, const std::vector<int32_t>& groups,
         field.ApplyTileGroupUnlock(groups[i], data, i + 1 < groups.size());
 }
 
-// The local share of a production finished for cash; gold arrives with "T" alone.
+// A production finished for cash drops its amounts as the town takes them: each within its purse's
+// room beside the purse the reply found (the purse itself comes with "T"), and only what was taken
+// floats; a finish at a full purse had floated the whole yield.
 void DropHarvestYield(TownObject& own, const FieldObjectData& record) {
-    for (const auto& [currency, amount] : record.harvestCaps) {
-        if (amount <= 0) continue;
-        switch (currency) {
-            case CURRENCY_GOLD:
-                break;
-            case CURRENCY_CASH:
-                own.cash += amount;
-                break;
-            case CURRENCY_ENERGY:
-                own.SetEnergy(own.GetCurrentEnergy() + amount, false);
-                break;
-            case CURRENCY_HEART:
-                own.hearts += amount;
-                break;
-            case HARVEST_TOWN_XP:
-                own.townXp += amount;
-                break;
-            default:
-                continue;
-        }
+    for (const auto& [currency, amount] : PaidFinishYield::Harvest(record)) {
         const bool townXp = currency == HARVEST_TOWN_XP;
-        TownRewardManager::Get().AddRewardForObject(
-            record.number, townXp ? RewardItemList::kTownXp : RewardItemList::kCurrency,
-            townXp ? -1 : currency, amount, 1);
+        const int32_t kind = townXp ? OBJECT_KIND_TOWN_XP : OBJECT_KIND_CURRENCY;
+        const int32_t id = townXp ? -1 : currency;
+        own.TakeReward(kind, id, ClampToInt32(amount), -1, [&](int32_t taken) {
+            TownRewardManager::Get().AddRewardForObject(
+                record.number, townXp ? RewardItemList::kTownXp : RewardItemList::kCurrency, id, taken, 1);
+        });
     }
 }
 

@@ -14,6 +14,7 @@
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
+#include "Scene/GameScene/FieldCore/PaidFinishYield.h"
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
@@ -89,7 +90,7 @@ int32_t FieldMenuRequests::SendHarvestUnlock(int32_t objectNo) {
     // would be refused. The menu holds 完成 meanwhile; an answer to a question asked earlier waits too.
     if (IsFieldUpgradeUnanswered(objectNo)) return 0;
     const std::optional<int32_t> price = CashUnlockPrices::Harvest(*record);
-    if (!price) return 0;
+    if (!price || PaidFinishYield::RefusedAtCap(PaidFinishYield::Harvest(*record), *price)) return 0;
     return RequestFieldHarvestUnlock(record->number, *price, [objectNo] {
         const FieldObjectData* now = OwnRecord(objectNo);
         return now != nullptr ? CashUnlockPrices::Harvest(*now) : std::nullopt;
@@ -114,7 +115,7 @@ int32_t FieldMenuRequests::SendResearchUnlock() {
     const DragonData* dragon = OwnDragon(field_.selection.DragonNo());
     if (dragon == nullptr) return 0;
     const std::optional<int32_t> price = CashUnlockPrices::Research(*dragon);
-    if (!price) return 0;
+    if (!price || PaidFinishYield::RefusedAtCap(PaidFinishYield::Research(*dragon), *price)) return 0;
     const int queued = RequestResearchUnlock(dragon->number, *price, [dragonNo = dragon->number] {
         const DragonData* now = OwnDragon(dragonNo);
         return now != nullptr ? CashUnlockPrices::Research(*now) : std::nullopt;

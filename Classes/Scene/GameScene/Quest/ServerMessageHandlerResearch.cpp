@@ -25,8 +25,8 @@
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/FieldCore/FieldBuffs.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
+#include "Scene/GameScene/FieldCore/PaidFinishYield.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -74,30 +74,21 @@ void ReportCashReward(const TreasureReward& reward, const char* reason) {
 }
 
 // The research's gold, hearts and town XP, each raised by its buff, drop at the dragon's home from
-// where its sprite stands. The town's amounts come with the reply's status array, not from here.
-void DropResearchRewards(const ResearchReplyViews& field, const DragonData& dragon,
+// where its sprite stands, as the town takes them: within each purse's room beside the purse the
+// reply found (the town's amounts come with the reply's status array), and only what was taken.
+void DropResearchRewards(const ResearchReplyViews& field, TownObject& own, const DragonData& dragon,
                          const FieldObjectData& home) {
     const RanchOnTileObjectInstance* sprite =
         field.town().Objects().GetObjectById(field.dragonSprites().IdOf(dragon.number));
     const UIPoint from =
         sprite != nullptr && sprite->mainImage ? sprite->mainImage->GetPosition() : UIPoint{};
-    const ResearchMasterRecord* research = FindMasterRow(&DataManager::researches, dragon.researchId);
-    if (research == nullptr) return;
-    struct Drop {
-        int32_t amount;
-        const char* buff;
-        int32_t kind;
-        int32_t id;
-    };
-    const Drop drops[] = {
-        {research->reward_gold, "research_acquire_gold_rate_up", OBJECT_KIND_CURRENCY, CURRENCY_GOLD},
-        {research->reward_heart, "research_acquire_heart_rate_up", OBJECT_KIND_CURRENCY, CURRENCY_HEART},
-        {research->reward_town_xp, "research_acquire_town_xp_rate_up", OBJECT_KIND_TOWN_XP, -1}};
     TownRewardManager& rewards = TownRewardManager::Get();
-    for (const Drop& drop : drops) {
-        if (drop.amount < 1) continue;
-        rewards.AddRewardForObject(home.number, drop.kind, drop.id,
-                                   ClampToInt32(Buffed(drop.amount, drop.buff)), kDropFlag, from);
+    for (const auto& [currency, amount] : PaidFinishYield::Research(dragon)) {
+        const int32_t kind = currency == HARVEST_TOWN_XP ? OBJECT_KIND_TOWN_XP : OBJECT_KIND_CURRENCY;
+        const int32_t id = currency == HARVEST_TOWN_XP ? -1 : currency;
+        own.TakeReward(kind, id, ClampToInt32(amount), -1, [&](int32_t taken) {
+            rewards.AddRewardForObject(home.number, kind, id, taken, kDropFlag, from);
+        });
     }
 }
 
@@ -105,7 +96,7 @@ void DropResearchRewards(const ResearchReplyViews& field, const DragonData& drag
 // field's dragon menu closes.
 void EndResearchOfDragon(const ResearchReplyViews& field, TownObject& own, DragonData& dragon) {
     if (const FieldObjectData* home = own.GetFieldObjectOfDragon(dragon.number)) {
-        DropResearchRewards(field, dragon, *home);
+        DropResearchRewards(field, own, dragon, *home);
         field.effects().ShowHarvestEffect(field.dragonSprites().IdOf(field.selection().DragonNo()),
                                           dragon.number, true, false);
     }

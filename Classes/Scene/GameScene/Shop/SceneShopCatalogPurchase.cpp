@@ -18,6 +18,7 @@
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
 #include "State/GameStateManager.h"
+#include "State/MasterRows.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
@@ -50,6 +51,21 @@ Purse PurseFor(const TownObject& town, int32_t shopId, int32_t currency) {
     if (held == -1) return Purse::kUnknown;
     // A price of -1 means "no price known" (a gold slot past the price table): never affordable.
     return price >= 0 && held >= price ? Purse::kHolds : Purse::kShort;
+}
+
+// A usable item whose currency yield (a gold pack's gold, a box's richest row) a purse could not
+// take is refused before it is asked for, with the words of a currency row: the server refuses it
+// too, and its refusal read as "sold out". A package names what would pass its cap in its own
+// refusal.
+bool YieldRefused(DataManager& data, const ShopMasterRecord& row) {
+    const UsableItemMasterRecord* item = FindMasterRow(&DataManager::usableItems, row.object_id);
+    if (item != nullptr && !item->package_list.empty()) return false;
+    const int64_t price = GameStateManager::Get().GetShopItemPrice(row.shop_id);
+    if (row.object_kind != OBJECT_KIND_USABLE_ITEM ||
+        data.CurrencyYieldFits(data.UsableItemCurrencyYield(row.object_id), row.currency_type, price))
+        return false;
+    Refuse("SceneShopCatalog.0017");
+    return true;
 }
 
 }  // namespace
@@ -89,6 +105,8 @@ void SceneShopCatalog::TryPurchase(int32_t shopId) {
     const int32_t currency = row.currency_type;
     const Purse purse = PurseFor(*town, shopId, currency);
     if (purse == Purse::kUnknown) return;
+    // A yield the purse could not take is said before the price: more rubies would not help.
+    if (YieldRefused(*GetDataManager(), row)) return;
     if (purse == Purse::kHolds) {
         const int64_t price = GameStateManager::Get().GetShopItemPrice(shopId);
         if (row.object_kind != OBJECT_KIND_USABLE_ITEM) {
@@ -143,6 +161,7 @@ void SceneShopCatalog::BuyItem(int32_t shopId) {
             std::string names;
             const bool energyPack =
                 item != data->usableItems.end() && item->second.effect_type_string == "energy_pack";
+            if (YieldRefused(*data, row)) return;
             if (!energyPack && !data->CheckShopItemRewardOverflow(row.object_id, names)) {
                 Refuse("SceneShopCatalog.0013");
                 return;

@@ -2,8 +2,10 @@
 
 #include <initializer_list>
 
+#include "App/LocalizedTextTable.h"
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Shop/ShopPicture.h"
 #include "State/MasterRows.h"
@@ -100,8 +102,16 @@ void SceneSpotDiscount::BuildUI(const EventBillingItemMasterRecord& row) {
 int32_t SceneSpotDiscount::MsgProc(const std::string& name, int32_t event, UIElement*) {
     if (event != kEventClick) return 1;
     if (name == "BuyButton_SpotDiscountPopup") {
-        if (const EventBillingItemMasterRecord* row = BillingRow())
-            TandrelManager::Get().PurchaseProduct(row->ios_item_id, false, eventId, rubySold);
+        const EventBillingItemMasterRecord* row = BillingRow();
+        if (row == nullptr) return 1;
+        // Rubies the purse could not take are refused before the store charges for them, as the
+        // catalog's own ruby rows are: the server would keep them only in the gift box.
+        DataManager* data = GetDataManager();
+        if (data == nullptr || !data->CheckShopItemCurrencyType(CURRENCY_CASH, rubySold)) {
+            SceneManager::Get().ShowBox(OkNotice(::GetText("SceneShopCatalog.0017")));
+            return 1;
+        }
+        TandrelManager::Get().PurchaseProduct(row->ios_item_id, false, eventId, rubySold);
         return 1;
     }
     if (name == "CancelButton_SpotDiscountPopup") {
