@@ -23,6 +23,10 @@ int32_t SecondsLeft(int64_t endMs, int64_t nowMs) {
         std::min<int64_t>(SecondsUntil(endMs, nowMs), std::numeric_limits<int32_t>::max()));
 }
 
+int32_t MatingEnergy(std::optional<int32_t> fixedByBuff) {
+    return fixedByBuff && *fixedByBuff > 0 ? *fixedByBuff : 1;
+}
+
 int32_t CashForWait(int32_t seconds, int32_t weightSeconds) {
     if (seconds < 1 || weightSeconds <= 0) return 1;
     return (seconds - 1) / weightSeconds + 1;

@@ -2,6 +2,7 @@
 // Figures the two breeding screens share: the cash that ends a wait, the wait as a clock text, the
 // partner's costume text of a mating request and the shop redirects of their popups.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "State/DragonData.h"
@@ -12,6 +13,9 @@ namespace breeding {
 
 // Whole seconds left until the end, cut to the 32-bit range (an end far away stays far away).
 int32_t SecondsLeft(int64_t endMs, int64_t nowMs);
+// The energy a mating costs: one, or what an active "mating_energy_fix" buff fixes it to; a buff of
+// 0 or less fixes nothing (the server charges one then).
+int32_t MatingEnergy(std::optional<int32_t> fixedByBuff);
 // One cash for every started period of weightSeconds; at least 1; always 1 without a weight.
 int32_t CashForWait(int32_t seconds, int32_t weightSeconds);
 // "h:mm:ss" of the seconds, hours not wrapped at 24.
