@@ -3,6 +3,8 @@
 // sprite offsets, the parts-grade hints, and the clicks with their checks, popups and requests.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "Breeding/BreedingTestSupport.h"
@@ -19,6 +21,7 @@
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIPanelImage.h"
+#include "support/PopupDismissal.h"
 
 namespace {
 
@@ -168,6 +171,8 @@ TEST_F(MatingRequestTest, OwnSpritesStandOffsetByLookFromTheTemplatePlace) {
     }
 }
 
+// The energy checked is the energy shown and charged (one, or what the energy buff fixes): short of
+// it the player is offered the energy shop, never a request the server refuses.
 TEST_F(MatingRequestTest, TheRequestChecksGoldThenEnergyThenTheHatcheryAndSendsThePlainBody) {
     town->dragons[14]->costume = {3, 0, 12, 5, 1, 1, 0, 2, 7, 4, 9, 9};
     State().constants.MAX_LAIR_CNT_IN_TOWN = 3;
@@ -177,16 +182,24 @@ TEST_F(MatingRequestTest, TheRequestChecksGoldThenEnergyThenTheHatcheryAndSendsT
         int32_t gold;
         int32_t energy;
         int32_t lairs;
-        const char* command;  // the popup's first command; "" one button; null: sent
+        const char* command;     // the popup's first command; "" one button; null: sent
+        int32_t energyFix = -1;  // the "mating_energy_fix" buff's value; -1: no such buff
     };
     const Case cases[] = {
         {0, 0, 9, "GotoShopGold"},  // gold first, whatever else is short
         {100000, 0, 9, "GotoShopEnergy"},
         {100000, 1, 4, "LairExpand"},  // capacity 3 + 1 = 4
         {100000, 1, 3, nullptr},
+        {100000, 2, 3, "GotoShopEnergy", 3},  // the buff fixes the cost at 3: 2 is short of it
+        {100000, 3, 3, nullptr, 3},
+        {100000, 1, 3, nullptr, 0},  // a buff of 0 fixes nothing: one energy, as the server charges
+        {100000, 0, 3, "GotoShopEnergy", 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.gold);
+        SCOPED_TRACE(testing::Message() << c.gold << " gold, " << c.energy << " energy, fix " << c.energyFix);
+        DismissPopups();
+        State().buffs.clear();
+        if (c.energyFix >= 0) AddBuff("mating_energy_fix", c.energyFix);
         town->gold = c.gold;
         town->energy = c.energy;
         town->lairCount = c.lairs;
@@ -199,14 +212,15 @@ TEST_F(MatingRequestTest, TheRequestChecksGoldThenEnergyThenTheHatcheryAndSendsT
             ASSERT_EQ(PopupCount(), popups + 1);
             EXPECT_EQ(PopupCommand(), c.command);
             EXPECT_TRUE(NetworkUnit::Get().Queued().empty());
+            if (std::string_view(c.command) == "LairExpand")
+                EXPECT_EQ(Popup()->message,
+                          FormatText(GetText("SceneMatingRequest.0004"), 4, 6, "20", "红宝石", 2));
         } else {
             EXPECT_EQ(OnlyQueued(8000), R"({"n":11,"ta":5001,"tn":14,"tc":"3,0,12,5,1,1,0,2,7,4"})");
             EXPECT_EQ(request->sentDragonNo, 11);
         }
         SceneManager::Get().CloseScene(SceneMatingRequest::kSceneName, true);
     }
-    const std::string offer = Popup() ? SceneManager::Get().GetScenePopup()->Pending()[2].message : "";
-    EXPECT_EQ(offer, FormatText(GetText("SceneMatingRequest.0004"), 4, 6, "20", "红宝石", 2));
 }
 
 TEST_F(MatingRequestTest, AFullHatcheryWithoutAFurtherStepOrWithoutTheSwitchSaysSoInOneButton) {
@@ -363,6 +377,9 @@ TEST_F(MatingRequestTest, TheExpansionAnswerChecksItsCurrencyAndWorksWithoutTheS
             EXPECT_EQ(PopupCount(), popups + 1);
             EXPECT_EQ(PopupCommand(), c.command);
             EXPECT_TRUE(NetworkUnit::Get().Queued().empty());
+            if (std::string_view(c.command) == "LairExpand")
+                EXPECT_EQ(Popup()->message,
+                          FormatText(GetText("SceneMatingRequest.0004"), 4, 6, "20", "红宝石", 2));
         } else {
             EXPECT_EQ(OnlyQueued(4010), c.step == 0 ? R"({"t":0,"a":5000})" : R"({"t":1,"a":20})");
         }

@@ -145,13 +145,13 @@ TEST_F(FieldDispatch, EveryNameReachesItsHandler) {
     for (const Route& route : routes) {
         SCOPED_TRACE(route.name);
         int32_t number = -1;
-        EXPECT_TRUE(D::FindHandler(route.name, number) == route.handler);
+        EXPECT_EQ(D::FindHandler(route.name, number), route.handler);
         EXPECT_EQ(number, route.number);
     }
     for (const char* unknown :
          {"ScrollPanel_VisitorList", "xslot_enemylist_1", "Shop", "slot_research_1", ""}) {
         int32_t number = -1;
-        EXPECT_TRUE(D::FindHandler(unknown, number) == nullptr) << unknown;
+        EXPECT_EQ(D::FindHandler(unknown, number), nullptr) << unknown;
     }
 }
 

@@ -128,7 +128,8 @@ TEST_F(FieldDragonMenuTest, ResearchMenuShowsTimeLeftAndOneCashPerStartedWeight)
 }
 
 TEST_F(FieldDragonMenuTest, OwnMenuShowsLevelGrowthAndTheFeedPrice) {
-    Store().dragonLevels[2] = DragonLevelMasterRecord{.required_xp = 100, .heart_eat_cnt = 30};
+    Store().dragonLevels[2] =
+        DragonLevelMasterRecord{.required_xp = 100, .heart_eat_cnt = 30, .heart_earn_xp = 10};
     Store().dragonLevels[5] = DragonLevelMasterRecord{};
     Store().maxDragonLevel = 5;
     dragon_->xp = 56;
@@ -162,6 +163,53 @@ TEST_F(FieldDragonMenuTest, OwnMenuShowsLevelGrowthAndTheFeedPrice) {
         EXPECT_EQ(feed->GetChild("heart_count")->GetText(), c.price) << "level " << c.level;
         EXPECT_EQ(feed->GetChild("heart_count")->IsRender(), c.priceShown) << "level " << c.level;
         EXPECT_EQ(feed->GetChild("icon")->GetPosition(), (UIPoint{30, c.heartTop})) << "level " << c.level;
+    }
+}
+
+// The feed button looks the same whichever path refreshes it (the dragon menu opening, a level
+// gained through an event), and offers a price only for a feed the server books.
+TEST_F(FieldDragonMenuTest, TheFeedButtonLooksAlikeFromEveryPath) {
+    Store().dragonLevels[2] =
+        DragonLevelMasterRecord{.required_xp = 100, .heart_eat_cnt = 30, .heart_earn_xp = 10};
+    Store().dragonLevels[3] = DragonLevelMasterRecord{.required_xp = 100, .heart_eat_cnt = 5};
+    Store().dragonLevels[6] = DragonLevelMasterRecord{};
+    Store().maxDragonLevel = 6;
+    own_->hearts = 30;
+    UIElement* feed = AddFeedButton();
+    Populate();
+    struct Case {
+        int32_t level;
+        const char* price;
+        UIColor tint;
+    };
+    const UIColor white{255, 255, 255, 255};
+    const UIColor grey{50, 50, 50, 50};
+    const Case cases[] = {
+        {2, "-30", white},  // 30 hearts pay 30
+        {3, "", white},     // a feed giving no XP is offered no price
+        {4, "", white},     // a level the table lacks: no price (not "-0")
+        {6, "", white},     // the highest level
+    };
+    for (const Case& c : cases) {
+        for (const bool fromMenu : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "level " << c.level << (fromMenu ? " menu" : " event"));
+            feed->SetColor(white);
+            dragon_->level = c.level;
+            if (fromMenu) {
+                Field().DragonMenu().Show(kDragonNo);
+            } else {
+                Field().RefreshFeedButton(c.level);
+            }
+            EXPECT_EQ(feed->GetChild("heart_count")->GetText(), c.price);
+            EXPECT_EQ(feed->GetChild("heart_count")->IsRender(), *c.price != '\0');
+            EXPECT_EQ(feed->GetColor(), c.tint);
+        }
+    }
+    own_->hearts = 29;
+    for (const bool fromMenu : {true, false}) {
+        dragon_->level = 2;
+        fromMenu ? Field().DragonMenu().Show(kDragonNo) : Field().RefreshFeedButton(2);
+        EXPECT_EQ(feed->GetColor(), grey) << "29 hearts do not pay 30";
     }
 }
 

@@ -153,8 +153,8 @@ TEST_F(FieldEvents, AQuestMomentFindingItsMarkWritesNoSettings) {
 }
 
 TEST_F(FieldEvents, LevelUpPricesTheFeedButtonByTheSelectedDragonsLevel) {
-    Store().dragonLevels[3].heart_eat_cnt = 5;
-    Store().dragonLevels[10].heart_eat_cnt = 99;
+    Store().dragonLevels[3] = {.heart_eat_cnt = 5, .heart_earn_xp = 1};
+    Store().dragonLevels[10] = {.heart_eat_cnt = 99, .heart_earn_xp = 1};
     Store().dragonLevels[20] = {};
     Store().maxDragonLevel = 20;
     auto dragon = std::make_unique<DragonData>();

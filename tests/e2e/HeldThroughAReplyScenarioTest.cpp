@@ -6,17 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
 #include "App/StringUtil.h"
+#include "Network/HttpClient.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
@@ -144,14 +143,19 @@ bool LoneFrames(ScenarioDriver& game, int frames) {
 }
 
 // Lone frames until the condition holds, as a player looks on while a reply is out; false after
-// `seconds` of the wall clock.
-bool LoneWait(ScenarioDriver& game, const std::function<bool()>& done, int seconds = 3) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end || !game.StepFrames(1)) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+// `maxFrames` of them. What the player waits for here is the screen's own (a tab, a list, a mode),
+// which comes in frames, whatever the time.
+bool LoneWait(ScenarioDriver& game, const std::function<bool()>& done, int maxFrames = 1500) {
+    for (int frame = 0; !done(); ++frame) {
+        if (frame == maxFrames || !game.StepFrames(1)) return false;
     }
     return true;
+}
+
+// The reply out (a slow server's, which comes in the server's own time) awaited as it arrives, then
+// lone frames until the condition holds: the reply is handled in the first of them.
+bool LoneWaitForReply(ScenarioDriver& game, const std::function<bool()>& done, int timeoutMs) {
+    return HttpClient::Get().WaitForResults(timeoutMs) && LoneWait(game, done, 10);
 }
 
 // A request that goes without "Loading", sent for the mine on a slow server; what of the mine its
@@ -305,7 +309,7 @@ TEST_P(HeldThroughAReplyScenarioEveryTap, AReplyLandingBehindAConfirmedPlacement
         ASSERT_FALSE(answered()) << "the slow reply came before the placement was confirmed";
         ASSERT_EQ(CountRequests(game, route.request), 0) << "the placement's request waits behind the reply";
         // Seen in the frame the slow reply is handled: the placement's own reply cannot have come yet.
-        if (!LoneWait(game, answered, 20)) {
+        if (!LoneWaitForReply(game, answered, 20000)) {
             std::string actions;
             for (const ServerLogEntry& entry : game.Server()->Log()) actions += entry.Action() + " ";
             const auto* alert = SceneManager::Get().GetScene<SceneCommonAlert>(SceneCommonAlert::kName);
@@ -420,7 +424,7 @@ TEST(HeldThroughAReplyScenario, AnUpgradeAnsweredWhileItsMineIsMovedKeepsTheMove
     ASSERT_FALSE(upgraded()) << "the upgrade came before the mine was moved";
     EXPECT_FALSE(game.SaveShot("HeldThroughAReplyScenario.MineInHand").empty());
 
-    ASSERT_TRUE(LoneWait(game, upgraded, 20)) << "the upgrade's reply never came";
+    ASSERT_TRUE(LoneWaitForReply(game, upgraded, 20000)) << "the upgrade's reply never came";
     ASSERT_TRUE(LoneFrames(game, 2));
     const RanchOnTileObjectInstance* held = mine();
     ASSERT_NE(held, nullptr);
@@ -478,8 +482,8 @@ TEST(HeldThroughAReplyScenario, ARewardAnsweredWithTheShopOpenShowsInTheShopsPur
     ASSERT_TRUE(OpenShop(game));
     ASSERT_EQ(Own().gold, goldBefore) << "the reward came before the shop opened";
 
-    ASSERT_TRUE(LoneWait(
-        game, [&] { return Own().gold != goldBefore; }, 20))
+    ASSERT_TRUE(LoneWaitForReply(
+        game, [&] { return Own().gold != goldBefore; }, 20000))
         << "the reward never came";
     ASSERT_TRUE(game.StepFrames(10));
     ASSERT_TRUE(SceneShopCatalog::Get().IsShown());

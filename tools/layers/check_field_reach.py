@@ -24,10 +24,14 @@ listed in field_scene_files.txt: the scene's own files and the few that act on i
 Outside the field, the set of every view (AllFieldViews) is named only where the features are
 registered (FeatureRegistrations.cpp): a feature's screen, replies and hooks declare in their header
 the views they use (using XViews = FieldViews<FieldLink::Town, ...>), are handed that set and reach
-no other view. Each view a set lists is used by what names the set (called, or handed on to a callee
-whose own set lists it): a view listed and not used is reported where the set is declared. A set
-counts as handed on only where a call hands it to a function declared to take it, not where the
-users merely include a header that declares it.
+no other view. The whole set is the field's set that lists every link of FieldViews.h, found by what
+it lists rather than by its name; naming it, or including its header or a field header that includes
+that one, reaches every view. Each view a set lists is used by what names the set: called on an
+object of the set (a parameter of its type in that function, a member of its type in the sources of
+its class), or handed on to a callee whose own set lists it. A view listed and not used is reported
+where the set is declared. A set counts as handed on only where a call passes an object of this set
+to a function declared to take the other set, not where the users call a function of the same name
+with something else (every screen's Register) or merely include a header that declares it.
 
 Usage: check_field_reach.py [--root DIR]
 Prints each finding as an error, then the count of files and of part instances. Exit status 0 when
@@ -49,7 +53,6 @@ WHOLE_SCENE = re.compile(SCENE_HEADER.pattern + r"|\bSceneMainField\s*(?:const\s
 
 
 VIEWS_ROOT = "Scene/GameScene/FeatureRegistrations.cpp"
-WHOLE_SET = re.compile(r"\bFieldLinks\b|#\s*include\s*[<\"](?:[\w./]*/)?Field/FieldFeatureLinks\.h[\">]")
 VIEW_SET = re.compile(r"\busing\s+(\w+)\s*=\s*FieldViews\s*<([^;]*)>\s*;")
 LINK = re.compile(r"\bstruct\s+(\w+)\s*\{[^}]*\(\s*\*\s*(\w+)\s*\)\s*\(\s*\)")
 INCLUDE = re.compile(r'#\s*include\s*"([^"]+)"')
@@ -81,26 +84,95 @@ def set_users(header, name):
             if source.suffix in (".cpp", ".h") and named.search(read(source))]
 
 
-def handed_on(classes, users, sets_by_header, header, name):
-    """The links the users hand on: a call of a function that takes another set (one the users'
-    includes or the set's own header declare) hands that set's links on. A set the users merely
-    see, in a header they include for something else, hands on nothing."""
-    text = "\n".join(read(source) for source in users)
+def find_whole_set(classes, inside):
+    """The set that lists every view of the field, and a pattern of what reaches it outside the field:
+    its name, or an include of the header that declares it or of a field header that includes that
+    one (FieldFeatureLinks.h hands the set out). Found by what it lists, so a rename of the set or of
+    its header keeps it found; None when the field's headers declare no such set."""
+    every = set(link_calls(classes))
+    headers = [header for folder in inside if folder.is_dir() for header in sorted(folder.glob("*.h"))]
+    for header in headers:
+        for match in VIEW_SET.finditer(read(header)):
+            if every and set(re.findall(r"FieldLink::(\w+)", match.group(2))) == every:
+                name, path = match.group(1), str(header.relative_to(classes))
+                handing = [path] + [str(other.relative_to(classes)) for other in headers
+                                    if path in INCLUDE.findall(read(other))]
+                includes = "|".join(re.escape(h) for h in handing)
+                return name, re.compile(rf'\b{name}\b|#\s*include\s*[<"](?:[\w./]*/)?(?:{includes})[">]')
+    return None
+
+
+def body_at(text, start):
+    """The text of the brace block that opens at start, up to its closing brace."""
+    depth = 0
+    for end in range(start, len(text)):
+        depth += {"{": 1, "}": -1}.get(text[end], 0)
+        if depth == 0:
+            return text[start:end + 1]
+    return text[start:]
+
+
+def set_scopes(users, name):
+    """(names, text) where the users hold an object of the set: a function's parameter of its type
+    within that function's body; a member of its type (also one kept in a template,
+    HandedFieldViews<QuestListViews> field_) within the sources that define the class's members; a
+    variable of its type within its file."""
+    texts = {source: read(source) for source in users}
+    parameter = re.compile(rf"\b{name}\b\s*(?:const\s*)?[&*]?\s*(\w+)\s*[,)=]")
+    kept = re.compile(rf"\b{name}\b\s*>?\s*(\w+)\s*[;={{]")
+    for source, text in texts.items():
+        for match in re.finditer(r"\(([^()]*)\)\s*(?:const\s*)?(?:override\s*)?(?:->\s*[\w:<>]+\s*)?\{", text):
+            names = set(parameter.findall(match.group(1) + ")"))
+            if names:
+                yield names, body_at(text, match.end() - 1)
+        for match in kept.finditer(text):
+            owners = re.findall(r"^(?:class|struct)\s+(\w+)\b[^;]*$", text[:match.start()], re.M)
+            if source.suffix == ".h" and owners:
+                member_of = re.compile(rf"^[^\s#/][^;(]*\b{owners[-1]}::~?\w+\s*\(", re.M)
+                yield {match.group(1)}, "\n".join(t for s, t in texts.items() if s == source or member_of.search(t))
+            else:
+                yield {match.group(1)}, text
+
+
+def passes_set(text, callee, owners, names):
+    """Whether the text calls the callee with one of the names as an argument, unqualified or qualified
+    by one of the classes or namespaces the callee's header declares."""
+    qualifier = rf"(?:\b(?:{'|'.join(owners)})::|(?<![\w:]))" if owners else r"(?<![\w:])"
+    arguments = "|".join(re.escape(bound) for bound in names)
+    return re.search(rf"{qualifier}{callee}\s*\([^;{{}}()]*(?<![\w.>])\*?\s*(?:{arguments})\b(?!\s*(?:\.|->|\())", text) is not None
+
+
+def calls_view(text, names, call):
+    """Whether the text calls the view on one of the names (field.menus(), field_->menus())."""
+    held = "|".join(re.escape(bound) for bound in names)
+    return re.search(rf"\b(?:{held})\s*(?:\.|->)\s*{call}\s*\(", text) is not None
+
+
+def handed_on(classes, users, sets_by_header, header, name, scopes):
+    """The links the users hand on: a call that passes this set (a name the users give an object of
+    its type) to a function declared to take another set hands that set's links on. A call of a
+    function of the same name with something else (every screen has a Register, and a folder's
+    registration calls them all with the folder's set), or a set the users merely see in a header
+    they include for something else, hands on nothing."""
     links = set()
     headers = {header} | {classes / included for source in users for included in INCLUDE.findall(read(source))}
     for path in headers:
         declarations = read(path) if path.is_file() else ""
+        owners = CLASS.findall(declarations) + re.findall(r"\bnamespace\s+(\w+)\s*\{", declarations)
         for other, _, found in sets_by_header.get(path, []):
             if other == name:
                 continue
             callees = re.findall(rf"\b(\w+)\s*\([^;{{}}()]*\b{other}\b", declarations)
-            if any(re.search(rf"\b{callee}\s*\(", text) for callee in callees if callee not in ("FieldViews",)):
+            if any(passes_set(text, callee, owners, names) for callee in callees if callee not in ("FieldViews",)
+                   for names, text in scopes):
                 links.update(found)
     return links
 
 
 def unused_views(classes, inside):
-    """(header, line, set name, link, call) of each view a set lists and nothing naming it uses."""
+    """(header, line, set name, link, call) of each view a set lists and nothing naming it uses: a view
+    counts as used where it is called on an object of this set, not on another set's in a file that
+    also names this one."""
     calls = link_calls(classes)
     sets = list(view_sets(classes, inside))
     sets_by_header = {}
@@ -108,15 +180,15 @@ def unused_views(classes, inside):
         sets_by_header.setdefault(header, []).append((name, line, links))
     for header, name, line, links in sets:
         users = set_users(header, name)
-        text = "\n".join(read(source) for source in users)
-        passed = handed_on(classes, users, sets_by_header, header, name)
+        scopes = list(set_scopes(users, name))
+        passed = handed_on(classes, users, sets_by_header, header, name, scopes)
         for link in links:
             call = calls.get(link, link)
-            if not re.search(rf"(?:\.|->)\s*{call}\s*\(", text) and link not in passed:
+            if not any(calls_view(text, names, call) for names, text in scopes) and link not in passed:
                 yield header.relative_to(classes), line, name, link, call
 
 
-def views_reached(classes, inside):
+def views_reached(classes, inside, whole):
     """The most views one feature file reaches, and that file: the union of the sets it names or its
     own header declares (the whole set counting every view). The registration root is left out."""
     calls = link_calls(classes)
@@ -131,7 +203,7 @@ def views_reached(classes, inside):
         own = source.with_suffix(".h")
         if own.is_file() and own != source:
             text += read(own)
-        reached = set(calls) if WHOLE_SET.search(text) else set()
+        reached = set(calls) if whole.search(text) else set()
         for name, links in sets.items():
             if re.search(rf"\b{name}\b", text):
                 reached.update(links)
@@ -206,6 +278,12 @@ def main():
     allowed = allowed_instance_files()
     whole_scene = allowed_instance_files(SCENE_FILES_LIST)
     inside = field_dirs(classes)
+    found_whole = find_whole_set(classes, inside)
+    if found_whole is None:
+        print("error: no header of the field's folders declares the set of every view of FieldViews.h; "
+              "the check cannot tell a feature that takes them all")
+        return 1
+    _, whole = found_whole
     files = field_files = scene_files = 0
     for source in sorted(classes.rglob("*")):
         if source.suffix not in (".cpp", ".h"):
@@ -224,7 +302,7 @@ def main():
             through_global = report(name, findings(source, pattern), "reaches the town field through",
                                     "take the view the field hands the feature at registration")
             whole_set = str(name) != VIEWS_ROOT and report(
-                name, findings(source, WHOLE_SET), "reaches every view of the field through",
+                name, findings(source, whole), "reaches every view of the field through",
                 "name the views it uses (FieldViews<FieldLink::...>) in its header")
             files += through_global or whole_set
     instances = 0
@@ -237,7 +315,7 @@ def main():
         print(f"error: {path}:{line} {set_name} lists FieldLink::{link}, and nothing naming it calls {call}(); "
               "list only the views it uses")
         unused += 1
-    most, where = views_reached(classes, inside)
+    most, where = views_reached(classes, inside, whole)
     print(f"files outside the field reaching it through a global: {files}")
     print(f"views listed and not used: {unused}")
     print(f"views a file outside the field reaches: at most {most}" + (f" ({where})" if where else ""))

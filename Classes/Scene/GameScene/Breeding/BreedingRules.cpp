@@ -45,6 +45,10 @@ std::optional<int32_t> PairRestPrice(int32_t ownDragonNo, int32_t partnerDragonN
     return static_cast<int32_t>(std::min<int64_t>(price, std::numeric_limits<int32_t>::max()));
 }
 
+int32_t MatingEnergy(std::optional<int32_t> fixedByBuff) {
+    return fixedByBuff && *fixedByBuff > 0 ? *fixedByBuff : 1;
+}
+
 std::string WaitText(int32_t seconds) {
     return FormatText("%d:%02d:%02d", seconds / 3600, seconds % 3600 / 60, seconds % 60);
 }

@@ -19,6 +19,9 @@ int32_t RestFinishPrice(int64_t restEndMs, int64_t nowMs);
 // player's own) costs now, as a mating rest's paid finish leaves; none when neither rests any more
 // or a dragon is gone.
 std::optional<int32_t> PairRestPrice(int32_t ownDragonNo, int32_t partnerDragonNo, bool ownTown);
+// The energy a mating costs: one, or what an active "mating_energy_fix" buff fixes it to; a buff of
+// 0 or less fixes nothing (the server charges one then).
+int32_t MatingEnergy(std::optional<int32_t> fixedByBuff);
 // "h:mm:ss" of the seconds, hours not wrapped at 24.
 std::string WaitText(int32_t seconds);
 // The first ten costume parts in decimal, joined by ",".

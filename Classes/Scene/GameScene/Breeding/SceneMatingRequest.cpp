@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "App/Clock.h"
@@ -402,8 +403,9 @@ void SceneMatingRequest::RefreshMatingCost() {
     if (state.FindActiveBuff("mating_gold_rate_down", value, buffName))
         cost -= static_cast<int32_t>(int64_t{value} * cost / 100);
     matingGold = cost;
-    int32_t energy = 1;
-    if (state.FindActiveBuff("mating_energy_fix", value, buffName)) energy = value;
+    const bool energyFixed = state.FindActiveBuff("mating_energy_fix", value, buffName);
+    const int32_t energy = breeding::MatingEnergy(energyFixed ? std::optional<int32_t>{value} : std::nullopt);
+    matingEnergy = energy;
     UIElement* background = GetChild(kRequestBackground);
     if (UIElement* text = ChildNamed(background, "mating_gold"))
         text->SetText(FormatNumberWithCommas(cost, -1));

@@ -55,6 +55,8 @@ public:
     std::vector<int32_t> myDragonNos;
     int32_t myDragonIndex = 0;
     int32_t matingGold = 0;
+    // The energy shown and checked before the request, as the server charges it.
+    int32_t matingEnergy = 1;
     int32_t unlockPrice = 0;
     int32_t targetDragonNo = -1;
     int32_t sentDragonNo = -1;

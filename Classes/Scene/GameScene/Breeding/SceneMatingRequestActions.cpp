@@ -92,7 +92,7 @@ bool SceneMatingRequest::MatingChecksPass() {
         AskTwoButtons(0, 1, "GotoShopGold");
         return false;
     }
-    if (own->RegeneratedEnergy() <= 0) {
+    if (own->RegeneratedEnergy() < matingEnergy) {
         AskTwoButtons(2, 3, "GotoShopEnergy");
         return false;
     }

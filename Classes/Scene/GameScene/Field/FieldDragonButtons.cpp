@@ -18,6 +18,7 @@
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
+#include "Scene/GameScene/Field/FieldFeedButton.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/FieldWidgetNames.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
@@ -34,6 +35,7 @@
 #include "Scene/GameScene/FieldPanels/EnemyListPanel.h"
 #include "Scene/GameScene/FieldPanels/ResearchListPanel.h"
 #include "State/DragonData.h"
+#include "State/DragonGrowth.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -106,32 +108,26 @@ void FieldDragonButtons::OnFeedClick(const std::string& /*name*/, int32_t /*numb
     TownObject* own = GameStateManager::Get().GetMyTown();
     DragonData* dragon = own ? own->GetDragonData(selection_.DragonNo()) : nullptr;
     const DataManager* store = GetDataManager();
-    if (dragon == nullptr || store == nullptr || dragon->level >= store->maxDragonLevel) return;
-    const DragonLevelMasterRecord* row = FindMasterRow(&DataManager::dragonLevels, dragon->level);
-    if (row == nullptr || own->hearts < row->heart_eat_cnt) return;
-    if (!batches_.AddDragonHeart(dragon->number, row->heart_earn_xp)) return;
+    if (dragon == nullptr || store == nullptr) return;
+    const std::optional<DragonFeed> feed = DragonFeedAt(store->dragonLevels, dragon->level);
+    if (!feed || own->hearts < feed->hearts) return;
+    if (!batches_.AddDragonHeart(dragon->number, feed->xp)) return;
     vesk::SoundManager::Get().PlaySound("Sound_UI_029", false);
     UIElement* feedButton = FindBelow(hud_.GetSubPanel(EUGDragonSelect), "FeedButton_MainField");
     SetSpriteMotion(FindBelow(feedButton, "button_sprite"), "mana2");
 
     RanchOnTileObjectInstance* sprite = objects_.GetObjectById(dragonSprites_.IdOf(dragon->number));
-    const UIPoint at = sprite && sprite->mainImage ? sprite->mainImage->GetPosition() : UIPoint{};
-    if (dragon->level == 2 && !dragon->forcedHatchling &&
-        dragon->xp + row->heart_earn_xp >= row->required_xp && sprite != nullptr) {
+    own->hearts -= feed->hearts;
+    dragon->xp += feed->xp;
+    const int32_t before = dragon->level;
+    const bool levelled = ClimbDragonLevel(store->dragonLevels, dragon->level, dragon->xp);
+    // A hatchling growing up (level 2 to 3) plays the growth effect over it.
+    if (before == 2 && dragon->level > 2 && !dragon->forcedHatchling && sprite != nullptr) {
+        const UIPoint at = sprite->mainImage ? sprite->mainImage->GetPosition() : UIPoint{};
         scene_.AddEffectSprite("effect_general", "dragon_levelup2", at.x, at.y - 60, false, false, 1.0f);
         scene_.AddEffectSprite("effect_general", "dragon_levelup2_dummy", at.x, at.y - 60, false, false,
                                1.0f);
         effects_.StartGrowth(dragon->number);
-    }
-    own->hearts -= row->heart_eat_cnt;
-    dragon->xp += row->heart_earn_xp;
-    bool levelled = false;
-    while (dragon->level < store->maxDragonLevel) {
-        const DragonLevelMasterRecord* current = FindMasterRow(&DataManager::dragonLevels, dragon->level);
-        if (current == nullptr || dragon->xp < current->required_xp) break;
-        dragon->xp -= current->required_xp;
-        ++dragon->level;
-        levelled = true;
     }
     if (levelled) {
         scene_.NpcsRemarkOnLevelUp(dragon->number);
@@ -149,13 +145,12 @@ void FieldDragonButtons::OnFeedClick(const std::string& /*name*/, int32_t /*numb
         batches_.FlushDragonHeartBatch();
         if (dragon->level == 3 && !dragon->forcedHatchling) balloons_.CloseDragonMenu();
     }
-    RefreshFeedReadouts(*dragon, *own, sprite, feedButton);
+    RefreshFeedReadouts(*dragon, sprite, feedButton);
     scene_.RefreshResourcePanel();
 }
 
-void FieldDragonButtons::RefreshFeedReadouts(const DragonData& dragon, const TownObject& own,
-                                             RanchOnTileObjectInstance* sprite, UIElement* feedButton) {
-    const DataManager* store = GetDataManager();
+void FieldDragonButtons::RefreshFeedReadouts(const DragonData& dragon, RanchOnTileObjectInstance* sprite,
+                                             UIElement* feedButton) {
     const DragonLevelMasterRecord* row = FindMasterRow(&DataManager::dragonLevels, dragon.level);
     UIElement* balloon = sprite ? sprite->GetChildElement(field_widgets::kDragonBalloonName) : nullptr;
     if (balloon != nullptr && row != nullptr && row->required_xp > 0) {
@@ -166,18 +161,8 @@ void FieldDragonButtons::RefreshFeedReadouts(const DragonData& dragon, const Tow
         if (UIElement* level = FindBelow(balloon, "dragon_level"))
             level->SetText("Lv. " + std::to_string(dragon.level));
     }
-    if (GameStateManager::Get().visiting || feedButton == nullptr || store == nullptr) return;
-    UIElement* count = FindBelow(feedButton, "heart_count");
-    const bool canGrow = dragon.level < store->maxDragonLevel && row != nullptr;
-    if (canGrow) {
-        if (count != nullptr) count->SetNumber(-int64_t{row->heart_eat_cnt});
-        const uint8_t shade = own.hearts >= row->heart_eat_cnt ? 255 : 50;
-        feedButton->SetColor(shade, shade, shade, shade);
-    } else {
-        SetSpriteMotion(FindBelow(feedButton, "button_sprite"), "mana3");
-        if (count != nullptr) count->SetText("");
-    }
-    field_hud::SeatFeedPrice(*feedButton, canGrow);
+    if (GameStateManager::Get().visiting || feedButton == nullptr) return;
+    ShowFeedButton(*feedButton, dragon.level, FeedMotion::KeepPlaying);
 }
 
 void FieldDragonButtons::OnSetMasterClick(const std::string& /*name*/, int32_t /*number*/) {

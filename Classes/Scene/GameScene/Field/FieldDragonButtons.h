@@ -22,7 +22,6 @@ class FieldTapDispatch;
 class RanchOnTileObjectInstance;
 class RanchOnTileObjectManager;
 class ResearchListPanel;
-class TownObject;
 class UIElement;
 
 class FieldDragonButtons {
@@ -84,8 +83,8 @@ private:
     static void AskForCashUnlock(std::optional<int32_t> price, CashUnlockKeys shortKeys,
                                  CashUnlockKeys confirmKeys, const std::string& command);
     // After a feed: the dragon's XP gauge and level, and the feed button's next cost.
-    static void RefreshFeedReadouts(const DragonData& dragon, const TownObject& own,
-                                    RanchOnTileObjectInstance* sprite, UIElement* feedButton);
+    static void RefreshFeedReadouts(const DragonData& dragon, RanchOnTileObjectInstance* sprite,
+                                    UIElement* feedButton);
     // The dragon menu gives way to a side list and the camera moves in on the selected dragon.
     void FocusSelectedDragon();
 

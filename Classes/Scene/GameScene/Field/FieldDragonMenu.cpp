@@ -11,6 +11,7 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldCountdowns.h"
 #include "Scene/GameScene/Field/FieldDragonSprites.h"
+#include "Scene/GameScene/Field/FieldFeedButton.h"
 #include "Scene/GameScene/Field/FieldWidgetNames.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
@@ -44,10 +45,6 @@ UIElement* Find(const UIElement& root, std::string_view name) {
 
 void PutMenuText(const UIElement& root, std::string_view name, std::string_view text) {
     if (UIElement* widget = Find(root, name)) widget->SetText(text);
-}
-
-void PlayBoxMotion(UIElement* widget, std::string_view motion) {
-    if (auto* box = dynamic_cast<UISpriteBox*>(widget)) box->GetSprite().SetMotion(motion);
 }
 
 const char* MenuElement(bool friendTown, const DragonData& dragon) {
@@ -100,23 +97,8 @@ void FieldDragonMenu::Show(int32_t dragonNo) {
 
 void FieldDragonMenu::PrepareFeedButton(const DragonData& dragon) {
     const UIPanel* panel = hud_.GetSubPanel(EUGDragonSelect);
-    UIElement* button = panel ? Find(*panel, "FeedButton_MainField") : nullptr;
-    if (button == nullptr) return;
-    UIElement* price = Find(*button, "heart_count");
-    const DataManager* store = GetDataManager();
-    if (store == nullptr || dragon.level >= store->maxDragonLevel) {
-        PlayBoxMotion(Find(*button, "button_sprite"), "mana3");
-        if (price != nullptr) price->SetText("");
-        field_hud::SeatFeedPrice(*button, false);
-        return;
-    }
-    const DragonLevelMasterRecord* level = FindMasterRow(&DataManager::dragonLevels, dragon.level);
-    const int32_t hearts = level ? level->heart_eat_cnt : 0;
-    PlayBoxMotion(Find(*button, "button_sprite"), "mana");
-    if (price != nullptr) price->SetNumber(-int64_t{hearts});
-    field_hud::SeatFeedPrice(*button, true);
-    const TownObject* own = GameStateManager::Get().GetMyTown();
-    field_hud::TintPriceButton(*button, own != nullptr && own->hearts >= hearts);
+    if (UIElement* button = panel ? Find(*panel, "FeedButton_MainField") : nullptr)
+        ShowFeedButton(*button, dragon.level, FeedMotion::Rest);
 }
 
 UIElement* FieldDragonMenu::Build(RanchOnTileObjectInstance& object, const DragonData& dragon) {

@@ -7,6 +7,7 @@
 #include "Scene/GameScene/Field/FieldClickDispatch.h"
 #include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
+#include "Scene/GameScene/Field/FieldFeedButton.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
@@ -288,24 +289,8 @@ void SceneMainField::RefreshResourcePanel() {
 
 void SceneMainField::RefreshFeedButton(int32_t dragonLevel) {
     const UIPanel* bar = hud_->GetSubPanel(EUGDragonSelect);
-    UIElement* button = bar ? bar->GetChild("FeedButton_MainField") : nullptr;
-    const DataManager* store = GetDataManager();
-    if (button == nullptr || store == nullptr) return;
-    auto* sprite = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(button, "button_sprite", true));
-    UIElement* count = SceneManager::FindChildByName(button, "heart_count", true);
-    const auto row = store->dragonLevels.find(dragonLevel);
-    if (dragonLevel >= store->maxDragonLevel || row == store->dragonLevels.end()) {
-        if (sprite != nullptr) sprite->GetSprite().SetMotion("mana3");
-        if (count != nullptr) count->SetText("");
-        field_hud::SeatFeedPrice(*button, false);
-        return;
-    }
-    const int32_t cost = row->second.heart_eat_cnt;
-    if (sprite != nullptr) sprite->GetSprite().SetMotion("mana");
-    if (count != nullptr) count->SetNumber(-static_cast<int64_t>(cost));
-    field_hud::SeatFeedPrice(*button, true);
-    const TownObject* own = GameStateManager::Get().GetMyTown();
-    field_hud::TintPriceButton(*button, own != nullptr && own->hearts >= cost);
+    if (UIElement* button = bar ? bar->GetChild("FeedButton_MainField") : nullptr)
+        ShowFeedButton(*button, dragonLevel, FeedMotion::Rest);
 }
 
 void SceneMainField::OnImageLoaded(int64_t account, const std::string& image, int32_t tag) {

@@ -66,11 +66,7 @@ class FieldObjectData;
 class TownObject;
 class NPCSprite;
 class PropertyTree;
-class Sprite;
-
-struct QuestMasterRecord;
 class UIPanel;
-class UIScrollablePanel;
 
 class SceneMainField : public Scene,
                        public FieldSceneCalls,
