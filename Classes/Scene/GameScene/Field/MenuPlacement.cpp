@@ -18,6 +18,8 @@ constexpr const char* kTopBarPanels[] = {"LevelPanel_MainField", "ResourcePanel_
                                          "TownName_FriendField"};
 // Pixels left between a menu and the top bar, a control or the picture it keeps clear of.
 constexpr int32_t kGap = 4;
+// How much nearer a later place in the order of tries must be to be taken instead.
+constexpr int64_t kNearer = 16;
 
 bool ShownOnScreen(const UIElement& widget) {
     for (const UIElement* at = &widget; at != nullptr; at = at->GetParent())
@@ -50,14 +52,25 @@ bool Inside(UIRect inner, UIRect outer) {
            inner.y + inner.height <= outer.y + outer.height;
 }
 
-// The boxes on the screen of what the widget and its shown children draw, each cut to the clip of
-// the panels around it (a list's rows scrolled out of its window show nothing there).
-void CollectShownBoxes(const UIElement& widget, UIRect clip, std::vector<UIRect>& boxes) {
+// The swings of a widget added to those of the panels around it.
+Drawable::Reach Joined(Drawable::Reach outer, Drawable::Reach own) {
+    return {outer.left + own.left, outer.up + own.up, outer.right + own.right, outer.down + own.down};
+}
+
+// The boxes on the screen of what the widget and its shown children draw, each over its whole bob
+// (and the bobs of the panels around it: a quest mark bobbing out of its slot would otherwise give
+// another box each frame), each cut to the clip of the panels around it (a list's rows scrolled out
+// of its window show nothing there).
+void CollectShownBoxes(const UIElement& widget, UIRect clip, Drawable::Reach outer,
+                       std::vector<UIRect>& boxes) {
     if (!widget.IsRender()) return;
+    const Drawable::Reach reach = Joined(outer, widget.SwingReach());
     const UIPoint at = widget.GetAbsolutePosition();
     const UIRect own{at.x, at.y, widget.GetSize().width, widget.GetSize().height};
     if (!own.IsEmpty() && widget.ShowsItsWholeRect()) {
-        const UIRect shown = Intersection(own, clip);
+        const UIRect whole{own.x - reach.left, own.y - reach.up, own.width + reach.left + reach.right,
+                           own.height + reach.up + reach.down};
+        const UIRect shown = Intersection(whole, clip);
         if (!shown.IsEmpty()) boxes.push_back(shown);
     }
     if (const auto* panel = dynamic_cast<const UIPanel*>(&widget); panel != nullptr && panel->IsClipping()) {
@@ -68,7 +81,7 @@ void CollectShownBoxes(const UIElement& widget, UIRect clip, std::vector<UIRect>
     }
     std::vector<UIElement*> children;
     widget.GetChildren(children);
-    for (const UIElement* child : children) CollectShownBoxes(*child, clip, boxes);
+    for (const UIElement* child : children) CollectShownBoxes(*child, clip, reach, boxes);
 }
 
 // The boxes of the controls of every shown HUD group; a box inside another one adds nothing.
@@ -77,7 +90,7 @@ std::vector<UIRect> ShownControls(const FieldSubPanelSlots& hud, UIRect screen) 
     for (int32_t group = 0; group < kFieldSubPanelCount; ++group) {
         const UIPanel* panel = hud.GetSubPanel(group);
         if (panel == nullptr || !hud.IsSubPanelShown(group) || !ShownOnScreen(*panel)) continue;
-        CollectShownBoxes(*panel, screen, boxes);
+        CollectShownBoxes(*panel, screen, {}, boxes);
     }
     std::vector<UIRect> controls;
     for (size_t i = 0; i < boxes.size(); ++i) {
@@ -97,6 +110,28 @@ bool ClearOf(UIRect box, const std::vector<UIRect>& controls) {
 // Where a box starting at `from` starts once moved into [start, end); at the start when it cannot fit.
 int32_t IntoRange(int32_t from, int32_t size, int32_t start, int32_t end) {
     return from + ScreenFit::ShiftIntoSpan(from, from + size, start, end);
+}
+
+// Whether another object's balloon stands between a picture and a box beside it (one the box
+// covers is under the menu, not beyond it): across the gap where they are apart, over the whole
+// height (or width) the two of them take.
+bool MarkBetween(UIRect picture, UIRect box, const std::vector<UIRect>& marks) {
+    const int32_t left = std::min(picture.x, box.x),
+                  right = std::max(picture.x + picture.width, box.x + box.width);
+    const int32_t top = std::min(picture.y, box.y),
+                  bottom = std::max(picture.y + picture.height, box.y + box.height);
+    std::vector<UIRect> gaps;
+    if (box.x >= picture.x + picture.width)
+        gaps.push_back({picture.x + picture.width, top, box.x - picture.x - picture.width, bottom - top});
+    if (picture.x >= box.x + box.width)
+        gaps.push_back({box.x + box.width, top, picture.x - box.x - box.width, bottom - top});
+    if (box.y >= picture.y + picture.height)
+        gaps.push_back({left, picture.y + picture.height, right - left, box.y - picture.y - picture.height});
+    if (picture.y >= box.y + box.height)
+        gaps.push_back({left, box.y + box.height, right - left, picture.y - box.y - box.height});
+    return std::any_of(marks.begin(), marks.end(), [&](const UIRect& mark) {
+        return !MenuPlacement::Overlap(mark, box) && !ClearOf(mark, gaps);
+    });
 }
 
 UIRect WholeScreen() {
@@ -173,7 +208,12 @@ MenuPlacement::Placed MenuPlacement::Place(const UIElement& menu, UIPoint anchor
     // The marks count as controls to move past; the HUD's own controls alone where there are none.
     Area pastMarks = area;
     pastMarks.controls.insert(pastMarks.controls.end(), area.marks.begin(), area.marks.end());
-    std::optional<UIPoint> first, firstClearOfHud, firstClear;
+    // Of the places clear of the HUD and the picture, the nearest to where the menu was designed to
+    // hang by its object: first one clear of
+    // the marks and with none of them between it and the object, then one over a mark but with none
+    // between (a menu beyond another object's balloon reads as that object's), then any.
+    std::optional<UIPoint> first, firstClearOfHud;
+    std::array<std::optional<std::pair<int64_t, UIPoint>>, 3> nearest;
     for (const UIPoint corner : tries) {
         const UIPoint inArea = fitted(corner);
         const UIRect inAreaBox{inArea.x, inArea.y, extent.width, extent.height};
@@ -187,10 +227,17 @@ MenuPlacement::Placed MenuPlacement::Place(const UIElement& menu, UIPoint anchor
             if (!ClearOf(box, area.controls)) continue;
             if (!firstClearOfHud) firstClearOfHud = moved;
             if (Overlap(box, picture)) continue;
-            if (ClearOf(box, area.marks)) return {moved, true};
-            if (!firstClear) firstClear = moved;
+            const bool beyondAMark = MarkBetween(picture, box, area.marks);
+            const size_t rank = beyondAMark ? 2 : ClearOf(box, area.marks) ? 0 : 1;
+            const int64_t distance = std::abs(static_cast<int64_t>(at.x) - designed.x) +
+                                     std::abs(static_cast<int64_t>(at.y) - designed.y);
+            // A later place must be nearer by more than a few points: between places about as near,
+            // the order above (the designed place, above, right, left, below) holds.
+            if (!nearest[rank] || distance + kNearer < nearest[rank]->first)
+                nearest[rank] = std::make_pair(distance, moved);
         }
     }
-    if (firstClear) return {*firstClear, true};
+    for (const auto& place : nearest)
+        if (place) return {place->second, true};
     return {firstClearOfHud.value_or(*first), false};
 }

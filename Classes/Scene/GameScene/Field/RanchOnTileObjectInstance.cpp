@@ -204,16 +204,19 @@ bool RanchOnTileObjectInstance::MenuClearOfPicture(const UIElement& menu) const 
 }
 
 MenuPlacement::Placed RanchOnTileObjectInstance::PlaceMenu(const UIElement& menu, UIPoint anchor) const {
-    const UIRect picture = PictureOnScreen();
     MenuPlacement::Area area = MenuArea();
     // Over the menu's own bobs too, so that a bobbing part of it does not move it either.
     const UIRect menuBox = menu.ReachBounds();
     const auto kept = std::find_if(menuSpots_.begin(), menuSpots_.end(),
                                    [&](const MenuSpot& spot) { return spot.menu == &menu; });
-    const bool same = kept != menuSpots_.end() && kept->anchor == anchor && kept->picture == picture &&
-                      kept->menuBox == menuBox && kept->screen == area.screen &&
-                      kept->controls == area.controls;
+    // An open menu stays where it opened while its object stays where it is on the screen (its
+    // anchor; a dragon's picture changes with every frame of its animation) and the HUD shows the
+    // same controls (each over its whole bob): a balloon appearing, going or bobbing beside it never
+    // moves it from under the finger.
+    const bool same = kept != menuSpots_.end() && kept->anchor == anchor && kept->menuBox == menuBox &&
+                      kept->screen == area.screen && kept->controls == area.controls;
     if (same && menu.IsRender()) return kept->placed;
+    const UIRect picture = PictureOnScreen();
     // The balloons the other objects show now: the menu keeps clear of them where it can.
     if (neighbours != nullptr) area.marks = neighbours->ShownMarks(id, area);
     const MenuPlacement::Placed placed = MenuPlacement::Place(menu, anchor, picture, area);
@@ -222,7 +225,7 @@ MenuPlacement::Placed RanchOnTileObjectInstance::PlaceMenu(const UIElement& menu
         if (kept != menuSpots_.end()) menuSpots_.erase(kept);
         return placed;
     }
-    MenuSpot spot{&menu, anchor, picture, menuBox, area.screen, std::move(area.controls), placed};
+    MenuSpot spot{&menu, anchor, menuBox, area.screen, std::move(area.controls), placed};
     if (kept != menuSpots_.end()) {
         *kept = std::move(spot);
     } else {
@@ -243,11 +246,12 @@ UIPoint RanchOnTileObjectInstance::ChildAnchor(const UIElement& child, UIPoint a
     // A card stands over the marks around it on purpose, and the figures rise from its top.
     if (IsCard(child.GetName())) return anchor;
     // A building at the screen's edge keeps its edit buttons (rotate, sell, store, cancel, place)
-    // inside the screen: a button past the edge can be neither seen nor tapped.
+    // inside the screen, and clear of the HUD's controls: a button past the edge can be neither seen
+    // nor tapped, and one under the purse bar gives its tap to the bar.
     if (child.GetName() != field_widgets::kEditPanelName) return BalloonAnchor(child, anchor);
     const UIPoint at = child.GetPosition();
     const UIPoint shift = ScreenFit::ShiftOntoScreen({anchor.x + at.x, anchor.y + at.y}, child.GetSize());
-    return {anchor.x + shift.x, anchor.y + shift.y};
+    return BalloonAnchor(child, {anchor.x + shift.x, anchor.y + shift.y}, MenuArea());
 }
 
 UIPoint RanchOnTileObjectInstance::BalloonAnchor(const UIElement& balloon, UIPoint anchor) const {

@@ -201,7 +201,6 @@ private:
     struct MenuSpot {
         const UIElement* menu = nullptr;
         UIPoint anchor;
-        UIRect picture;
         UIRect menuBox;
         UIRect screen;
         std::vector<UIRect> controls;
