@@ -304,10 +304,14 @@ TEST_P(DeviceClockScenarioEveryTap, ATimerOnScreenThroughASleepIsFinishedAtTheSe
     const int64_t lead = GetServerTimeSeconds() - game.Server()->AdvanceClock(0);
     const int64_t priceBefore = ResearchPriceShown();
     // The balloon's two figures stand each beside its mark: the hearts and the town's experience.
+    const DragonSprite* researcher = DragonOnField(kIdleDragon);
+    const UIElement* balloon =
+        researcher != nullptr ? researcher->GetChildElement(SceneMainField::kDragonBalloonName) : nullptr;
+    ASSERT_NE(balloon, nullptr);
     for (const auto& [mark, figure] : {std::pair{"research_heart_icon", "research_heart_count"},
                                        std::pair{"research_exp_icon", "research_exp_count"}}) {
-        const UIElement* icon = game.FindWidget(mark);
-        const UIElement* count = game.FindWidget(figure);
+        const UIElement* icon = SceneManager::FindChildByName(balloon, mark, true);
+        const UIElement* count = SceneManager::FindChildByName(balloon, figure, true);
         ASSERT_TRUE(icon != nullptr && count != nullptr) << mark;
         EXPECT_TRUE(icon->IsRender() && count->IsRender()) << mark;
         EXPECT_FALSE(count->GetText().empty()) << figure;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "App/Clock.h"
@@ -26,6 +25,7 @@
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/LockedLandTaps.h"
+#include "Scene/GameScene/Field/MenuPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -48,7 +48,6 @@
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TextLayoutCheck.h"
-#include "support/WidgetBoxes.h"
 
 namespace {
 
@@ -526,26 +525,10 @@ std::vector<std::string> MarksBetweenObjectAndMenu(const RanchOnTileObjectInstan
     if (menus.size() != 1) return {"one menu open, not " + std::to_string(menus.size())};
     const UIRect menu = menus.front().box;
     const UIRect picture = object.PictureOnScreen();
-    // The gap where the two are apart, across the whole height (or width) of both.
-    const int32_t left = std::min(picture.x, menu.x),
-                  right = std::max(picture.x + picture.width, menu.x + menu.width);
-    const int32_t top = std::min(picture.y, menu.y),
-                  bottom = std::max(picture.y + picture.height, menu.y + menu.height);
-    std::vector<UIRect> gaps;
-    if (menu.x >= picture.x + picture.width)
-        gaps.push_back({picture.x + picture.width, top, menu.x - picture.x - picture.width, bottom - top});
-    if (picture.x >= menu.x + menu.width)
-        gaps.push_back({menu.x + menu.width, top, picture.x - menu.x - menu.width, bottom - top});
-    if (menu.y >= picture.y + picture.height)
-        gaps.push_back({left, picture.y + picture.height, right - left, menu.y - picture.y - picture.height});
-    if (picture.y >= menu.y + menu.height)
-        gaps.push_back({left, menu.y + menu.height, right - left, picture.y - menu.y - menu.height});
     std::vector<std::string> marks;
     const int32_t own = object.record != nullptr ? object.record->number : -1;
     for (const ShownBalloon& mark : ShownBalloons()) {
-        const bool inAGap = std::any_of(gaps.begin(), gaps.end(),
-                                        [&](const UIRect& gap) { return BoxesMeet(mark.box, gap); });
-        if ((own == -1 || mark.recordNo != own) && inAGap && !BoxesMeet(mark.box, menu))
+        if ((own == -1 || mark.recordNo != own) && MenuPlacement::MarkBetween(picture, menu, {mark.box}))
             marks.push_back(std::to_string(mark.recordNo) + ":" + mark.name);
     }
     return marks;

@@ -124,17 +124,18 @@ std::set<int32_t> StoredRecords(ScenarioDriver& game) {
     return numbers;
 }
 
+// The preview being placed; null when none is.
+const RanchOnTileObjectInstance* Preview() {
+    return Field().Objects().GetObjectById(Field().Placement().Order().previewObjectId);
+}
+
 // The named button of the edit panel on the preview being placed, tapped once.
 bool TapPreviewButton(ScenarioDriver& game, const char* button) {
-    const RanchOnTileObjectInstance* preview =
-        Field().Objects().GetObjectById(Field().Placement().Order().previewObjectId);
+    const RanchOnTileObjectInstance* preview = Preview();
     return preview != nullptr && TapEditPanelButton(game, *preview, button, 1);
 }
 
-bool Placing() {
-    return Field().Selection().Mode() == kFieldMoveOne &&
-           Field().Objects().GetObjectById(Field().Placement().Order().previewObjectId) != nullptr;
-}
+bool Placing() { return Field().Selection().Mode() == kFieldMoveOne && Preview() != nullptr; }
 
 bool FieldReady() { return TopIs(SceneMainField::kSceneName) && Field().Selection().Mode() == kFieldNormal; }
 
@@ -357,8 +358,7 @@ TEST(HeldThroughAReplyScenario, APreviewIsDrawnOverTheTownAndItsCancelTapsNothin
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     ASSERT_TRUE(TakeOut(game, bag, true));
-    const RanchOnTileObjectInstance* preview =
-        Field().Objects().GetObjectById(Field().Placement().Order().previewObjectId);
+    const RanchOnTileObjectInstance* preview = Preview();
     ASSERT_NE(preview, nullptr);
     const std::string pick = preview->touchSound.empty() ? "Sound_UI_016" : preview->touchSound;
     // What the player holds is drawn over the town, whatever stands in front of its cell.
@@ -385,8 +385,7 @@ TEST(HeldThroughAReplyScenario, APreviewJustUnderThePurseBarKeepsItsButtonsClear
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     ASSERT_TRUE(TakeOut(game, bag, true));
-    const RanchOnTileObjectInstance* preview =
-        Field().Objects().GetObjectById(Field().Placement().Order().previewObjectId);
+    const RanchOnTileObjectInstance* preview = Preview();
     ASSERT_NE(preview, nullptr);
     const UIElement* purse = game.FindWidget("ResourcePanel_MainField");
     ASSERT_TRUE(purse != nullptr && purse->IsRender());

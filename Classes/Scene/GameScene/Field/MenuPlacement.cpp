@@ -112,10 +112,16 @@ int32_t IntoRange(int32_t from, int32_t size, int32_t start, int32_t end) {
     return from + ScreenFit::ShiftIntoSpan(from, from + size, start, end);
 }
 
-// Whether another object's balloon stands between a picture and a box beside it (one the box
-// covers is under the menu, not beyond it): across the gap where they are apart, over the whole
-// height (or width) the two of them take.
-bool MarkBetween(UIRect picture, UIRect box, const std::vector<UIRect>& marks) {
+UIRect WholeScreen() {
+    const UIPoint corner = SceneManager::ScreenToUI({ScreenWidth(), ScreenHeight()});
+    return {0, 0, corner.x, corner.y};
+}
+
+}  // namespace
+
+bool MenuPlacement::ClearOfAll(UIRect box, const std::vector<UIRect>& boxes) { return ClearOf(box, boxes); }
+
+bool MenuPlacement::MarkBetween(UIRect picture, UIRect box, const std::vector<UIRect>& marks) {
     const int32_t left = std::min(picture.x, box.x),
                   right = std::max(picture.x + picture.width, box.x + box.width);
     const int32_t top = std::min(picture.y, box.y),
@@ -133,15 +139,6 @@ bool MarkBetween(UIRect picture, UIRect box, const std::vector<UIRect>& marks) {
         return !MenuPlacement::Overlap(mark, box) && !ClearOf(mark, gaps);
     });
 }
-
-UIRect WholeScreen() {
-    const UIPoint corner = SceneManager::ScreenToUI({ScreenWidth(), ScreenHeight()});
-    return {0, 0, corner.x, corner.y};
-}
-
-}  // namespace
-
-bool MenuPlacement::ClearOfAll(UIRect box, const std::vector<UIRect>& boxes) { return ClearOf(box, boxes); }
 
 bool MenuPlacement::Overlap(UIRect a, UIRect b) {
     return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.x < b.x + b.width &&
