@@ -150,36 +150,3 @@ TEST(MenuPlacement, AMenuKeepsClearOfTheBalloonsOfTheObjectsBesideIt) {
 }
 
 }  // namespace
-
-namespace {
-
-// A menu placed afresh takes the place nearest to where it was designed to hang, and never one with
-// another object's balloon between it and its object (it would read as that object's menu): over
-// the balloon rather than past it.
-TEST(MenuPlacement, AMenuNeverStandsBeyondAnotherObjectsBalloon) {
-    const DesignScreen screen;
-    const std::unique_ptr<UIPanel> menu = MakeBuildingMenu();
-    const UIRect picture{400, 400, 160, 120};
-    const UIPoint anchor{480, 400};
-    struct Case {
-        const char* name;
-        std::vector<UIRect> marks;
-        UIPoint placed;
-    };
-    const Case cases[] = {
-        {"a balloon beside the designed place: the nearest clear place", {{560, 180, 64, 64}}, {446, 400}},
-        // Clear places lie above the balloon or beyond it to the side; the menu stays by its object.
-        {"a balloon just over the picture: the menu covers it", {{440, 330, 64, 64}}, {480, 400}},
-        {"a balloon beside the picture, away from the menu: as designed", {{250, 380, 64, 64}}, {480, 400}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MenuPlacement::Area area({6, 84, 948, 550});
-        area.marks = c.marks;
-        const MenuPlacement::Placed placed = MenuPlacement::Place(*menu, anchor, picture, area);
-        EXPECT_EQ(placed.anchor, c.placed);
-        EXPECT_TRUE(placed.clearOfPicture);
-    }
-}
-
-}  // namespace

@@ -25,7 +25,6 @@
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/LockedLandTaps.h"
-#include "Scene/GameScene/Field/MenuPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -518,22 +517,6 @@ bool OpenMenuBeside(ScenarioDriver& game, const RanchOnTileObjectInstance& objec
     return game.WaitUntil([] { return !ShownMenus().empty(); }, 30) && game.StepFrames(10);
 }
 
-// The marks of the other objects standing between the object's picture and its open menu: a menu
-// beyond another object's balloon reads as that object's.
-std::vector<std::string> MarksBetweenObjectAndMenu(const RanchOnTileObjectInstance& object) {
-    const std::vector<ShownBalloon> menus = ShownMenus();
-    if (menus.size() != 1) return {"one menu open, not " + std::to_string(menus.size())};
-    const UIRect menu = menus.front().box;
-    const UIRect picture = object.PictureOnScreen();
-    std::vector<std::string> marks;
-    const int32_t own = object.record != nullptr ? object.record->number : -1;
-    for (const ShownBalloon& mark : ShownBalloons()) {
-        if ((own == -1 || mark.recordNo != own) && MenuPlacement::MarkBetween(picture, menu, {mark.box}))
-            marks.push_back(std::to_string(mark.recordNo) + ":" + mark.name);
-    }
-    return marks;
-}
-
 }  // namespace
 
 // A building's or dragon's menu opened next to a side button of the HUD (活动 on the right, 任务
@@ -565,11 +548,6 @@ TEST(FieldHudScenario, MenusAndBalloonsStandClearOfTheHudsSideButtons) {
         ASSERT_TRUE(OpenMenuBeside(game, *row.object, *row.control, row.leftOfIt));
         EXPECT_EQ(MenusUnderTheHud(), std::vector<std::string>{});
         EXPECT_EQ(BalloonsUnderTheHud(), std::vector<std::string>{});
-        if (row.object->record != nullptr) {
-            // The menu stands by its own object, with no other object's balloon between them (the
-            // producing mine's menu beside the lair's egg read as the lair's).
-            EXPECT_EQ(MarksBetweenObjectAndMenu(*row.object), std::vector<std::string>{});
-        }
         EXPECT_FALSE(game.SaveShot(std::string("FieldHudScenario.MenuBesideTheHud.") + row.name).empty());
         field.Balloons().CloseDragonMenu();
         field.RefreshObjectBalloons();

@@ -18,8 +18,6 @@ constexpr const char* kTopBarPanels[] = {"LevelPanel_MainField", "ResourcePanel_
                                          "TownName_FriendField"};
 // Pixels left between a menu and the top bar, a control or the picture it keeps clear of.
 constexpr int32_t kGap = 4;
-// How much nearer a later place in the order of tries must be to be taken instead.
-constexpr int64_t kNearer = 16;
 
 bool ShownOnScreen(const UIElement& widget) {
     for (const UIElement* at = &widget; at != nullptr; at = at->GetParent())
@@ -121,25 +119,6 @@ UIRect WholeScreen() {
 
 bool MenuPlacement::ClearOfAll(UIRect box, const std::vector<UIRect>& boxes) { return ClearOf(box, boxes); }
 
-bool MenuPlacement::MarkBetween(UIRect picture, UIRect box, const std::vector<UIRect>& marks) {
-    const int32_t left = std::min(picture.x, box.x),
-                  right = std::max(picture.x + picture.width, box.x + box.width);
-    const int32_t top = std::min(picture.y, box.y),
-                  bottom = std::max(picture.y + picture.height, box.y + box.height);
-    std::vector<UIRect> gaps;
-    if (box.x >= picture.x + picture.width)
-        gaps.push_back({picture.x + picture.width, top, box.x - picture.x - picture.width, bottom - top});
-    if (picture.x >= box.x + box.width)
-        gaps.push_back({box.x + box.width, top, picture.x - box.x - box.width, bottom - top});
-    if (box.y >= picture.y + picture.height)
-        gaps.push_back({left, picture.y + picture.height, right - left, box.y - picture.y - picture.height});
-    if (picture.y >= box.y + box.height)
-        gaps.push_back({left, box.y + box.height, right - left, picture.y - box.y - box.height});
-    return std::any_of(marks.begin(), marks.end(), [&](const UIRect& mark) {
-        return !MenuPlacement::Overlap(mark, box) && !ClearOf(mark, gaps);
-    });
-}
-
 bool MenuPlacement::Overlap(UIRect a, UIRect b) {
     return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.x < b.x + b.width &&
            b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -205,12 +184,7 @@ MenuPlacement::Placed MenuPlacement::Place(const UIElement& menu, UIPoint anchor
     // The marks count as controls to move past; the HUD's own controls alone where there are none.
     Area pastMarks = area;
     pastMarks.controls.insert(pastMarks.controls.end(), area.marks.begin(), area.marks.end());
-    // Of the places clear of the HUD and the picture, the nearest to where the menu was designed to
-    // hang by its object: first one clear of
-    // the marks and with none of them between it and the object, then one over a mark but with none
-    // between (a menu beyond another object's balloon reads as that object's), then any.
-    std::optional<UIPoint> first, firstClearOfHud;
-    std::array<std::optional<std::pair<int64_t, UIPoint>>, 3> nearest;
+    std::optional<UIPoint> first, firstClearOfHud, firstClear;
     for (const UIPoint corner : tries) {
         const UIPoint inArea = fitted(corner);
         const UIRect inAreaBox{inArea.x, inArea.y, extent.width, extent.height};
@@ -224,17 +198,10 @@ MenuPlacement::Placed MenuPlacement::Place(const UIElement& menu, UIPoint anchor
             if (!ClearOf(box, area.controls)) continue;
             if (!firstClearOfHud) firstClearOfHud = moved;
             if (Overlap(box, picture)) continue;
-            const bool beyondAMark = MarkBetween(picture, box, area.marks);
-            const size_t rank = beyondAMark ? 2 : ClearOf(box, area.marks) ? 0 : 1;
-            const int64_t distance = std::abs(static_cast<int64_t>(at.x) - designed.x) +
-                                     std::abs(static_cast<int64_t>(at.y) - designed.y);
-            // A later place must be nearer by more than a few points: between places about as near,
-            // the order above (the designed place, above, right, left, below) holds.
-            if (!nearest[rank] || distance + kNearer < nearest[rank]->first)
-                nearest[rank] = std::make_pair(distance, moved);
+            if (ClearOf(box, area.marks)) return {moved, true};
+            if (!firstClear) firstClear = moved;
         }
     }
-    for (const auto& place : nearest)
-        if (place) return {place->second, true};
+    if (firstClear) return {*firstClear, true};
     return {firstClearOfHud.value_or(*first), false};
 }

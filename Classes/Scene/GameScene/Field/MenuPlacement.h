@@ -55,8 +55,4 @@ public:
     static bool Overlap(UIRect a, UIRect b);
     // Whether the box shares no point with any of the boxes.
     static bool ClearOfAll(UIRect box, const std::vector<UIRect>& boxes);
-    // Whether one of the marks stands between a picture and a box beside it, in the gap where they
-    // are apart, over the whole height (or width) the two take; a mark the box covers is under it,
-    // not beyond it.
-    static bool MarkBetween(UIRect picture, UIRect box, const std::vector<UIRect>& marks);
 };
