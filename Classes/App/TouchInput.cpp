@@ -21,9 +21,9 @@ TouchInput& TouchInput::Main() {
     return input;
 }
 
-void TouchInput::Queue(TouchPhase phase, int64_t finger, const TouchState& touch) {
+void TouchInput::Queue(TouchPhase phase, int64_t finger, const TouchState& touch, float wheel) {
     if (queued_.size() >= kMaxQueued) queued_.erase(queued_.begin());
-    queued_.push_back({phase, finger, touch});
+    queued_.push_back({phase, finger, touch, wheel});
 }
 
 void TouchInput::Begin(int64_t finger, int x, int y, int64_t timeMs) {
@@ -51,6 +51,11 @@ void TouchInput::End(int64_t finger, int x, int y) {
     held_.erase(it);
 }
 
+void TouchInput::Wheel(int x, int y, float notches) {
+    if (notches == 0.0f || !std::isfinite(notches)) return;
+    Queue(TouchPhase::Wheel, kMouseFinger, TouchState(x, y, GetSteadyTimeMs()), notches);
+}
+
 void TouchInput::CancelAll() {
     for (const auto& [finger, touch] : held_) Queue(TouchPhase::Cancelled, finger, touch);
     held_.clear();
@@ -76,6 +81,14 @@ bool TouchInput::HandleEvent(const SDL_Event& event, int windowWidth, int window
             Move(kMouseFinger, ToEngineX(event.motion.x, windowWidth),
                  ToEngineY(event.motion.y, windowHeight));
             return true;
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) return true;
+            const float notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY
+                                                                                  : event.wheel.preciseY;
+            Wheel(ToEngineX(static_cast<float>(event.wheel.mouseX), windowWidth),
+                  ToEngineY(static_cast<float>(event.wheel.mouseY), windowHeight), notches);
+            return true;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -6,7 +6,8 @@
 // its finger and carries a copy of that finger's TouchState after the event. Every touch goes
 // Began, then any number of Moved, then Ended or Cancelled. Several fingers can be down at once;
 // their events interleave in the order they happened. The mouse counts as the finger kMouseFinger
-// while its left button is held.
+// while its left button is held. A turn of the mouse wheel is a Wheel event of its own, at the
+// pointer, outside any touch: a mouse player zooms with it where a touch player pinches.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -16,12 +17,14 @@
 
 union SDL_Event;
 
-enum class TouchPhase { Began, Moved, Ended, Cancelled };
+enum class TouchPhase { Began, Moved, Ended, Cancelled, Wheel };
 
 struct TouchEvent {
     TouchPhase phase = TouchPhase::Began;
     int64_t finger = 0;
     TouchState touch;
+    // Wheel events only: the notches turned away from the player (negative towards).
+    float wheel = 0.0f;
 };
 
 class TouchInput {
@@ -36,11 +39,13 @@ public:
     void Begin(int64_t finger, int x, int y, int64_t timeMs);
     void Move(int64_t finger, int x, int y);
     void End(int64_t finger, int x, int y);
+    // The wheel turned `notches` away from the player with the pointer at (x, y).
+    void Wheel(int x, int y, float notches);
     // Ends every held touch as Cancelled (the application was suspended, for example).
     void CancelAll();
 
     // Handles one SDL event; windowWidth and windowHeight convert window points to engine pixels.
-    // Returns false when the event is not a touch or mouse-button event.
+    // Returns false when the event is not a touch, mouse-button or mouse-wheel event.
     bool HandleEvent(const SDL_Event& event, int windowWidth, int windowHeight);
 
     // Everything queued since the last call, oldest first.
@@ -52,7 +57,7 @@ public:
     void Clear();
 
 private:
-    void Queue(TouchPhase phase, int64_t finger, const TouchState& touch);
+    void Queue(TouchPhase phase, int64_t finger, const TouchState& touch, float wheel = 0.0f);
 
     std::map<int64_t, TouchState> held_;
     std::vector<TouchEvent> queued_;

@@ -16,8 +16,7 @@
 #include "Network/SocialNetworkDelegate.h"
 
 namespace {
-// The build's clock text, the same for every request of a build.
-constexpr const char* kBuildTime = __TIME__;
+constexpr int64_t kMsPerDay = 24 * 60 * 60 * 1000;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -83,7 +82,12 @@ int NetworkUnit::QueuePacket(int32_t messageId, std::string_view category, std::
 int NetworkUnit::QueuePacket(QueuedPacket packet) {
     const int32_t messageId = packet.messageId;
     queue_.push_back(std::move(packet));
-    LogPrintf("===>packet queued = %d : %s\n", messageId, kBuildTime);
+    // The time of day it was queued (UTC, to the millisecond), so that a log tells the packets apart.
+    const int64_t nowMs = GetTimeMs();
+    const int64_t dayMs = ((nowMs % kMsPerDay) + kMsPerDay) % kMsPerDay;
+    LogPrintf("===>packet queued = %d : %02d:%02d:%02d.%03d\n", messageId, static_cast<int>(dayMs / 3600000),
+              static_cast<int>(dayMs / 60000 % 60), static_cast<int>(dayMs / 1000 % 60),
+              static_cast<int>(dayMs % 1000));
     return 1;
 }
 

@@ -21,6 +21,9 @@ public:
     virtual void OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel);
     virtual void OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel);
     virtual void OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel);
+    // The mouse wheel turned `notches` away from the player with the pointer at a screen point;
+    // only a scene that zooms answers it.
+    virtual void OnWheel(UIPoint /*screen*/, float /*notches*/) {}
 
     virtual void OnSuspend() {}
     virtual void OnResume() {}

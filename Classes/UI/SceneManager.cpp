@@ -337,6 +337,10 @@ void SceneManager::ProcessTouchInput() {
                 movedThisFrame[id] = true;
                 DispatchTouch(kTouchMove, id, touch);
                 break;
+            case TouchPhase::Wheel:
+                // Outside every touch: the scene on top zooms or ignores it.
+                if (Scene* top = GetTopScene()) top->OnWheel(touch.position, event.wheel);
+                break;
             case TouchPhase::Ended:
             case TouchPhase::Cancelled:
                 touches_.erase(id);

@@ -24,7 +24,9 @@ UIStatic::UIStatic(std::string_view name) : UIElement(name) { SetTouchable(false
 void UIStatic::SetText(std::string_view text) { text_ = text; }
 
 const std::string& UIStatic::GetShownText() const {
-    if (fit_ == TextFit::None || text_.empty() || GraphicFont::Find(fontName_) != nullptr) return text_;
+    if (fit_ == TextFit::None || fit_ == TextFit::Shrink || text_.empty() ||
+        GraphicFont::Find(fontName_) != nullptr)
+        return text_;
     const UISize box = GetSize();
     int32_t lines = 1;
     if (fit_ == TextFit::Wrap) {
@@ -41,11 +43,21 @@ const std::string& UIStatic::GetShownText() const {
     return fitted_;
 }
 
+int32_t UIStatic::GetShownFontSize() const {
+    if (fit_ != TextFit::Shrink || text_.empty() || GraphicFont::Find(fontName_) != nullptr) return fontSize_;
+    const int32_t smallest = std::max(1, fontSize_ / 2);
+    for (int32_t size = fontSize_; size > smallest; --size) {
+        const auto layout = SystemFontText::GetText(text_, size);
+        if (!layout || layout->GetWidth() <= GetSize().width) return size;
+    }
+    return smallest;
+}
+
 int32_t UIStatic::GetTextWidth() const {
     if (text_.empty()) return 0;
     if (const GraphicFont* font = GraphicFont::Find(fontName_))
         return font->MeasureWidth(text_, GraphicFontScale(*font));
-    const auto layout = SystemFontText::GetText(GetShownText(), fontSize_);
+    const auto layout = SystemFontText::GetText(GetShownText(), GetShownFontSize());
     return layout ? layout->GetWidth() : 0;
 }
 
@@ -53,7 +65,7 @@ int32_t UIStatic::GetTextLeft() const { return AlignedX(0, GetSize().width, GetT
 
 void UIStatic::Draw(UIPoint offset) {
     if (!IsRender() || text_.empty()) return;
-    const UIPoint at{offset.x + GetPosition().x, offset.y + GetPosition().y};
+    UIPoint at{offset.x + GetPosition().x, offset.y + GetPosition().y};
     const int32_t boxWidth = GetSize().width;
     if (const GraphicFont* font = GraphicFont::Find(fontName_)) {
         ScopedDrawColor tint(UIDrawing::ToRgba(GetColor()));
@@ -65,10 +77,13 @@ void UIStatic::Draw(UIPoint offset) {
         drawnLines_.assign(1, UIRect{x, at.y, width, drawnHeight_});
         return;
     }
-    const auto layout = SystemFontText::GetText(GetShownText(), fontSize_);
+    const int32_t size = GetShownFontSize();
+    const auto layout = SystemFontText::GetText(GetShownText(), size);
     if (!layout) return;
     const int32_t x = AlignedX(at.x, boxWidth, layout->GetWidth(), align_);
-    const int32_t lineHeight = SystemFontText::LineHeight(fontSize_);
+    const int32_t lineHeight = SystemFontText::LineHeight(size);
+    // A shrunk figure stands on the middle of the line it was designed for.
+    at.y += (SystemFontText::LineHeight(fontSize_) - lineHeight) / 2;
     drawnLines_.clear();
     for (size_t line = 0; line < layout->lines.size(); ++line) {
         drawnLines_.push_back({x + layout->LineLeft(line, align_),

@@ -2,14 +2,15 @@
 // A text widget: its text, font name, font size and alignment (0 left, 1 centre, 2 right). A widget
 // that shows other players' texts fits them to its box ("fit" of the template): "clip" keeps one
 // line, "wrap" breaks lines as the box's height allows; either ends a text that does not fit
-// with "…". GetText returns the text as set; only the drawing is fitted.
+// with "…". A figure that must be read whole ("shrink") is drawn in a smaller font where it is
+// wider than its box. GetText returns the text as set; only the drawing is fitted.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "UI/UIElement.h"
 
-enum class TextFit { None, Clip, Wrap };
+enum class TextFit { None, Clip, Wrap, Shrink };
 class GraphicFont;
 
 class UIStatic : public UIElement {
@@ -32,6 +33,9 @@ public:
     TextFit GetTextFit() const { return fit_; }
     // The text as it is drawn: fitted to the box for a fitting widget with the system font.
     const std::string& GetShownText() const;
+    // The system font's size the text is drawn at: the font size, or for a shrinking widget the
+    // largest size down to half of it at which the text fits the box's width.
+    int32_t GetShownFontSize() const;
 
     // Width of the laid-out text; height of the text as last drawn (0 before the first draw).
     int32_t GetTextWidth() const override;

@@ -21,10 +21,11 @@
 
 namespace {
 
-// "clip" or "wrap"; anything else draws the text as it is.
+// "clip", "wrap" or "shrink"; anything else draws the text as it is.
 TextFit ParseTextFit(const std::string& name) {
     if (name == "clip") return TextFit::Clip;
     if (name == "wrap") return TextFit::Wrap;
+    if (name == "shrink") return TextFit::Shrink;
     return TextFit::None;
 }
 constexpr const char* kTextStyles = "TextStyles";

@@ -131,4 +131,44 @@ TEST_F(TouchInputTest, MouseAndFingerEventsBecomeTouchesInEnginePixels) {
     key.type = SDL_KEYDOWN;
     EXPECT_FALSE(input.HandleEvent(key, 480, 320));
 }
+
+// A turn of the mouse wheel is one Wheel event at the pointer, in engine pixels, outside any touch:
+// notches away from the player are positive whichever way the system flips the wheel, and a turn
+// of nothing (or one synthesised from a touch) is no event.
+TEST_F(TouchInputTest, AWheelTurnIsOneWheelEventAtThePointer) {
+    struct Case {
+        const char* name;
+        float preciseY;
+        uint32_t direction;
+        uint32_t which;
+        size_t events;
+        float notches;
+    };
+    const Case cases[] = {
+        {"a notch away", 1.0f, SDL_MOUSEWHEEL_NORMAL, 0, 1, 1.0f},
+        {"a flipped notch towards", 2.0f, SDL_MOUSEWHEEL_FLIPPED, 0, 1, -2.0f},
+        {"half a notch of a touchpad", -0.5f, SDL_MOUSEWHEEL_NORMAL, 0, 1, -0.5f},
+        {"no turn", 0.0f, SDL_MOUSEWHEEL_NORMAL, 0, 0, 0.0f},
+        {"from a touch", 1.0f, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Event wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.which = c.which;
+        wheel.wheel.direction = c.direction;
+        wheel.wheel.preciseY = c.preciseY;
+        wheel.wheel.mouseX = 120;  // a window of half the screen size
+        wheel.wheel.mouseY = 80;
+        EXPECT_TRUE(input.HandleEvent(wheel, 480, 320));
+        const std::vector<TouchEvent> events = input.TakeEvents();
+        ASSERT_EQ(events.size(), c.events);
+        EXPECT_EQ(input.HeldCount(), 0u) << "no touch is held";
+        if (events.empty()) continue;
+        EXPECT_EQ(events[0].phase, TouchPhase::Wheel);
+        EXPECT_FLOAT_EQ(events[0].wheel, c.notches);
+        EXPECT_EQ(events[0].touch.X(), 240);
+        EXPECT_EQ(events[0].touch.Y(), 160);
+    }
+}
 }  // namespace

@@ -159,21 +159,28 @@ TEST_F(BattleDropItemTest, TheCollectedTextCarriesTheGlyphAndFontOfItsKind) {
     }
 }
 
+// The other drops a won fight brings (hearts, experience, items) show the template's bag without a
+// word in the log; only a drop the game does not know is logged.
 TEST_F(BattleDropItemTest, OnlyGoldCashAndEnergyHaveTheirOwnPictures) {
     struct Case {
         int32_t kind, refId;
         const char* picture;
+        bool logged;
     };
-    const Case cases[] = {{5, 0, "2_battle\\drop_item_coin.png"},
-                          {5, 1, "2_battle\\drop_item_ruby.png"},
-                          {5, 2, "2_battle\\drop_item_energy.png"},
-                          {5, 3, "2_battle\\drop_item_bag.png"},
-                          {11, 0, "2_battle\\drop_item_bag.png"}};
+    const Case cases[] = {
+        {5, 0, "2_battle\\drop_item_coin.png", false},   {5, 1, "2_battle\\drop_item_ruby.png", false},
+        {5, 2, "2_battle\\drop_item_energy.png", false}, {5, 3, "2_battle\\drop_item_bag.png", false},
+        {11, 0, "2_battle\\drop_item_bag.png", false},   {6, 3001, "2_battle\\drop_item_bag.png", false},
+        {5, 7, "2_battle\\drop_item_bag.png", true},     {77, 0, "2_battle\\drop_item_bag.png", true}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.refId));
+        ::testing::internal::CaptureStdout();
         auto drop = Drop(c.refId, {480, 400}, 480, c.kind, c.refId, 5);
+        const std::string log = ::testing::internal::GetCapturedStdout();
         auto* image = dynamic_cast<UIPanelImage*>(drop->GetPanel()->GetChild("img_item"));
         ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->GetImageName(), c.picture) << c.kind << "/" << c.refId;
+        EXPECT_EQ(image->GetImageName(), c.picture);
+        EXPECT_EQ(log.find("error - SetChangeImage - 376") != std::string::npos, c.logged) << log;
     }
 }
 

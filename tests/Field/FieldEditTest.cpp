@@ -277,10 +277,15 @@ TEST_F(FieldEditPanel, ThePanelOffersWhatTheObjectAllows) {
         EXPECT_FALSE(PanelWidget(object, "CancelButton_EditScene")->IsRender());
         EXPECT_EQ(PanelWidget(object, "icon_sell")->IsRender(), c.sellable);
         EXPECT_EQ(PanelWidget(object, "icon_sell_disable")->IsRender(), !c.sellable);
-        EXPECT_EQ(PanelWidget(object, "SellButton_EditScene")->IsTouchable(), c.sellable);
+        EXPECT_TRUE(PanelWidget(object, "SellButton_EditScene")->IsTouchable())
+            << "the struck-out coin answers a tap too";
         Field().TownEdit().SellSelectedObject();
-        EXPECT_EQ(Popups().size(), c.sellable ? 1u : 0u)
-            << "a sale is confirmed first, a refused one asks nothing";
+        // A sale is confirmed first; a refused one asks nothing and says why.
+        const std::vector<PopupRequest> shown = Popups();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].message == GetText("ServerMessageHandlerField", 1), !c.sellable)
+            << shown[0].message;
+        EXPECT_EQ(shown[0].buttons.size(), c.sellable ? 2u : 1u) << "a question, or a notice with OK alone";
         ForgetPopups();
         RemoveFieldObjects(Field());
         SetFieldSelection(Field(), {.object = kNoObjectId});

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "App/Clock.h"
 #include "Network/ByteCodecs.h"
@@ -212,6 +213,23 @@ TEST_F(QueueFixture, ARequestThatPaysOrClaimsGoesOncePerTargetUntilItEnds) {
         EXPECT_EQ(unit.Queued().size(), c.other ? 2u : 1u);
         unit.DropAccountRequests();
         EXPECT_EQ(c.send(), 1) << "the account's requests dropped, the guard ends";
+    }
+    unit.Clear();
+}
+
+// Each queued packet's log line carries the time it was queued, so that a log tells them apart.
+TEST_F(QueueFixture, EachQueuedPacketIsLoggedWithTheTimeItWasQueued) {
+    struct Case {
+        int64_t nowMs;
+        const char* shown;
+    };
+    const Case cases[] = {{1700000000123, "22:13:20.123"}, {1700003661007, "23:14:21.007"}};
+    for (const Case& c : cases) {
+        SetTimeSource([&] { return c.nowMs; });
+        ::testing::internal::CaptureStdout();
+        unit.QueuePacket(ProtocolId::FriendList, "friend", "list", "", 1);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find(std::string("packet queued = 6000 : ") + c.shown), std::string::npos) << log;
     }
     unit.Clear();
 }

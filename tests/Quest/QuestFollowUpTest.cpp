@@ -5,9 +5,12 @@
 
 #include <map>
 
+#include "App/ResourceFolders.h"
+#include "Data/DataManager.h"
 #include "Data/QuestMasterRecord.h"
 #include "Data/TownLevelMasterRecord.h"
 #include "Scene/GameScene/Quest/QuestLookup.h"
+#include "support/TempFolders.h"
 
 namespace {
 
@@ -84,6 +87,27 @@ TEST(QuestFollowUp, TheProjectionStopsAtTheLastRowAndAtGaps) {
     auto zero = Levels();
     zero[2].required_xp = 0;  // a row that costs nothing would otherwise be passed for ever
     EXPECT_EQ(QuestLookup::ProjectTownLevel(zero, 2, 10), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample's quests go on past the first fight: at every level from 6 to 10 the quest just
+// finished has a follow-up, so the quest strip never stands empty in play.
+TEST(QuestFollowUp, TheSamplesQuestsGoOnAtEveryLevelPastTheFirstFight) {
+    ResourceFolders::Get().SetBundle(SourceAssetsFolder());
+    DataManager store;
+    ASSERT_TRUE(store.Init());
+    int32_t finished = 4003;  // 初战, the first fight
+    for (int32_t level = 6; level <= 10; ++level) {
+        SCOPED_TRACE(level);
+        const int32_t next =
+            QuestLookup::FindFollowUpQuest(finished, store.quests, store.townLevels, level, 0);
+        ASSERT_NE(next, -1) << "nothing follows quest " << finished;
+        EXPECT_FALSE(store.quests.at(next).quest_title.empty()) << next << " has no title to show";
+        finished = next;
+    }
 }
 
 }  // namespace

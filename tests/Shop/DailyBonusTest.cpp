@@ -86,6 +86,12 @@ TEST_F(DailyBonusTest, OpeningStampsTheDateAndLaysOutTheDays) {
     EXPECT_EQ(Day(0, "txt_currency")->GetText(), "g 100");
     EXPECT_EQ(Day(1, "txt_currency")->GetText(), "r 50");
     EXPECT_FALSE(Day(2, "txt_currency")->IsRender()) << "an item shows no amount";
+    // An item's day draws the item; a money day draws no item.
+    const auto* potion = dynamic_cast<const UIPanelImage*>(Day(2, "img_item"));
+    ASSERT_NE(potion, nullptr);
+    EXPECT_TRUE(potion->IsRender());
+    EXPECT_EQ(potion->GetImageName(), "item/potion.png") << "the item's picture";
+    EXPECT_FALSE(Day(0, "img_item")->IsRender());
     // Past its amount a day's card is the template's: an item's day, a money day and a day not
     // described hold the same widgets.
     std::vector<UIElement*> item, money, blank;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
@@ -302,6 +303,21 @@ TEST_P(DeviceClockScenarioEveryTap, ATimerOnScreenThroughASleepIsFinishedAtTheSe
     // How far the game clock stands from the server's: the fixed-step clock runs at its own pace.
     const int64_t lead = GetServerTimeSeconds() - game.Server()->AdvanceClock(0);
     const int64_t priceBefore = ResearchPriceShown();
+    // The balloon's two figures stand each beside its mark: the hearts and the town's experience.
+    const DragonSprite* researcher = DragonOnField(kIdleDragon);
+    const UIElement* balloon =
+        researcher != nullptr ? researcher->GetChildElement(SceneMainField::kDragonBalloonName) : nullptr;
+    ASSERT_NE(balloon, nullptr);
+    for (const auto& [mark, figure] : {std::pair{"research_heart_icon", "research_heart_count"},
+                                       std::pair{"research_exp_icon", "research_exp_count"}}) {
+        const UIElement* icon = SceneManager::FindChildByName(balloon, mark, true);
+        const UIElement* count = SceneManager::FindChildByName(balloon, figure, true);
+        ASSERT_TRUE(icon != nullptr && count != nullptr) << mark;
+        EXPECT_TRUE(icon->IsRender() && count->IsRender()) << mark;
+        EXPECT_FALSE(count->GetText().empty()) << figure;
+        EXPECT_EQ(icon->GetAbsolutePosition().x + icon->GetSize().width + 4, count->GetAbsolutePosition().x)
+            << mark << " just left of its figure";
+    }
 
     // The lid closes for 45 minutes and opens again.
     const int64_t dateBefore = GetTimeMs();

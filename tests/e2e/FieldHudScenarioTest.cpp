@@ -5,9 +5,11 @@
 // field and take it away again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
@@ -397,6 +399,36 @@ TEST(FieldHudScenario, HudButtonsOpenASubPanelAndCloseItAgain) {
     }
 }
 
+// Every purse figure at its cap is drawn whole inside its box, clear of the icon beside it: the
+// energy, which has no cap of its own below 2,147,483,647, is drawn smaller where it needs to be.
+TEST(FieldHudScenario, PurseFiguresAtTheirCapsStayInsideTheirBoxes) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    own.energy = 2147483647;
+    own.gold = 999999999;
+    own.cash = 99999;
+    own.hearts = 9999999;
+    GetSceneMainField()->RefreshResourcePanel();
+    ASSERT_TRUE(game.StepFrames(3));
+    EXPECT_EQ(game.FindWidget("energy_count")->GetText(), "2,147,483,647");
+    for (const char* name : {"energy_count", "money", "cash_count", "food_count"}) {
+        SCOPED_TRACE(name);
+        const auto* figure = dynamic_cast<const UIStatic*>(game.FindWidget(name));
+        ASSERT_NE(figure, nullptr);
+        const UIPoint at = figure->GetAbsolutePosition();
+        ASSERT_FALSE(figure->GetDrawnLines().empty());
+        for (const UIRect& line : figure->GetDrawnLines()) {
+            EXPECT_GE(line.x, at.x);
+            EXPECT_LE(line.x + line.width, at.x + figure->GetSize().width) << figure->GetText();
+        }
+    }
+    EXPECT_LT(dynamic_cast<const UIStatic*>(game.FindWidget("energy_count"))->GetShownFontSize(), 20);
+    EXPECT_EQ(dynamic_cast<const UIStatic*>(game.FindWidget("cash_count"))->GetShownFontSize(), 20)
+        << "a figure that fits keeps its size";
+    EXPECT_FALSE(game.SaveShot("FieldHudScenario.PurseFiguresAtTheirCaps").empty());
+}
+
 // An answer the player can no longer afford (the gold went elsewhere while the question was up)
 // sends nothing and offers the shop instead.
 TEST(FieldHudScenario, AnUnaffordableAnswerOffersTheShopAndSendsNothing) {
@@ -563,4 +595,100 @@ TEST(FieldHudScenario, MenusAndBalloonsStandClearOfTheHudsSideButtons) {
     ASSERT_TRUE(game.StepFrames(30));
     EXPECT_EQ(BalloonsUnderTheHud(), std::vector<std::string>{});
     EXPECT_FALSE(game.SaveShot("FieldHudScenario.ResearchListBesideTheMarks").empty());
+}
+
+// 小不点's menu open beside 任务 while the gold mine beside it finishes producing: the mine's balloon
+// appears, the dragon goes on with its animation and the quest marks bob, and the menu stays where
+// it opened, frame after frame, under the player's finger.
+TEST(FieldHudScenario, AnOpenMenuStaysPutWhileABalloonAppearsBesideIt) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    SceneMainField& field = *GetSceneMainField();
+    const UIElement* quests = game.FindWidget("QuestPanel_MainField");
+    const RanchOnTileObjectInstance* mine = field.Objects().FindObjectByRecordNo(5);
+    ASSERT_TRUE(quests != nullptr && mine != nullptr && mine->record != nullptr);
+    ASSERT_FALSE(mine->record->IsHarvestReady()) << "the sample's mine 5 still produces";
+    const auto mineMarks = [] {
+        int32_t shown = 0;
+        for (const ShownBalloon& mark : ShownBalloons()) shown += mark.recordNo == 5 ? 1 : 0;
+        return shown;
+    };
+    const int32_t marksBefore = mineMarks();
+    ASSERT_TRUE(OpenMenuBeside(game, *DragonOnField(13), *quests, false));
+    const auto menuBox = [] {
+        const std::vector<ShownBalloon> menus = ShownMenus();
+        return menus.size() == 1 ? menus.front().box : UIRect{};
+    };
+    const UIRect opened = menuBox();
+    ASSERT_FALSE(opened.IsEmpty());
+    EXPECT_FALSE(game.SaveShot("FieldHudScenario.MenuOpenBeforeTheMineIsReady").empty());
+
+    // The mine's production runs out while the player reads the menu.
+    const FieldObjectData& record = *mine->record;
+    const int64_t left =
+        record.harvestCooldownSec - SecondsUntil(GetServerTimeMs(), record.lastHarvestMs) + 2;
+    ASSERT_GT(left, 0);
+    game.Server()->AdvanceClock(left);
+    PassSleep(left * kMsPerSecond);
+    int32_t framesAfterTheMark = -1;
+    std::vector<std::string> moves;
+    for (int32_t frame = 0; frame < 400 && framesAfterTheMark < 120; ++frame) {
+        ASSERT_TRUE(game.StepFrames(1));
+        if (framesAfterTheMark >= 0) ++framesAfterTheMark;
+        if (framesAfterTheMark < 0 && mineMarks() > marksBefore) framesAfterTheMark = 0;
+        const UIRect now = menuBox();
+        if (now != opened)
+            moves.push_back("frame " + std::to_string(frame) + ": " + std::to_string(now.x) + "," +
+                            std::to_string(now.y));
+    }
+    EXPECT_EQ(framesAfterTheMark, 120) << "the mine's balloon never showed";
+    EXPECT_TRUE(record.IsHarvestReady());
+    EXPECT_EQ(moves, std::vector<std::string>{}) << "the menu left its place";
+    EXPECT_FALSE(game.SaveShot("FieldHudScenario.MenuStaysAsTheMineIsReady").empty());
+}
+
+// A mouse player zooms with the wheel as a touch player pinches, through the shell's own event
+// path: about the pointer (the spot of the town under it stays under it), a notch as far as
+// fingers spreading 40 points, and never past the camera's limits however far the wheel spins.
+TEST(FieldHudScenario, TheMouseWheelZoomsTheTownAboutThePointer) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    Camera& camera = GetFieldCamera();
+    struct ZoomKept {
+        float zoom = GetFieldCamera().GetZoom();
+        ~ZoomKept() { GetFieldCamera().SetZoom(zoom); }
+    };
+    const ZoomKept kept;
+    const float lowest = std::max(GetSceneMainField()->MinimumZoom(), camera.GetMinZoom());
+    camera.SetZoom((lowest + camera.GetMaxZoom()) / 2);
+    struct Case {
+        const char* name;
+        UIPoint pointer;
+        float notches;
+        int turns;
+        float change;  // of the camera's zoom (its distance: a smaller one shows the town larger)
+    };
+    const Case cases[] = {
+        {"a notch away: the town grows", {300, 400}, 1.0f, 1, -0.1f},
+        {"a notch towards: the town shrinks", {700, 260}, -1.0f, 1, 0.1f},
+        {"half a notch of a touchpad", {480, 320}, 0.5f, 1, -0.05f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float before = camera.GetZoom();
+        const IntPoint spot = camera.ScreenToWorld({c.pointer.x, c.pointer.y});
+        for (int turn = 0; turn < c.turns; ++turn)
+            ASSERT_TRUE(game.Wheel(c.pointer.x, c.pointer.y, c.notches));
+        EXPECT_NEAR(camera.GetZoom(), before + c.change, 1e-4);
+        const FloatPoint still = camera.WorldToScreen(spot);
+        EXPECT_NEAR(still.x, static_cast<float>(c.pointer.x), 2.0f) << "the spot under the pointer stays";
+        EXPECT_NEAR(still.y, static_cast<float>(c.pointer.y), 2.0f);
+    }
+    // Spun all the way either side, the zoom stops at the camera's limits.
+    for (int turn = 0; turn < 40; ++turn) ASSERT_TRUE(game.Wheel(480, 320, 3.0f));
+    EXPECT_NEAR(camera.GetZoom(), lowest, 1e-4);
+    EXPECT_FALSE(game.SaveShot("FieldHudScenario.WheelZoomedIn").empty());
+    for (int turn = 0; turn < 40; ++turn) ASSERT_TRUE(game.Wheel(480, 320, -3.0f));
+    EXPECT_NEAR(camera.GetZoom(), camera.GetMaxZoom(), 1e-4);
+    EXPECT_FALSE(game.SaveShot("FieldHudScenario.WheelZoomedOut").empty());
 }

@@ -11,11 +11,14 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
+#include "App/ScreenMetrics.h"
 #include "App/StringUtil.h"
 #include "Network/HttpClient.h"
+#include "Graphics/Camera.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
@@ -120,17 +123,18 @@ std::set<int32_t> StoredRecords(ScenarioDriver& game) {
     return numbers;
 }
 
+// The preview being placed; null when none is.
+const RanchOnTileObjectInstance* Preview() {
+    return Field().Objects().GetObjectById(Field().Placement().Order().previewObjectId);
+}
+
 // The named button of the edit panel on the preview being placed, tapped once.
 bool TapPreviewButton(ScenarioDriver& game, const char* button) {
-    const RanchOnTileObjectInstance* preview =
-        Field().Objects().GetObjectById(Field().Placement().Order().previewObjectId);
+    const RanchOnTileObjectInstance* preview = Preview();
     return preview != nullptr && TapEditPanelButton(game, *preview, button, 1);
 }
 
-bool Placing() {
-    return Field().Selection().Mode() == kFieldMoveOne &&
-           Field().Objects().GetObjectById(Field().Placement().Order().previewObjectId) != nullptr;
-}
+bool Placing() { return Field().Selection().Mode() == kFieldMoveOne && Preview() != nullptr; }
 
 bool FieldReady() { return TopIs(SceneMainField::kSceneName) && Field().Selection().Mode() == kFieldNormal; }
 
@@ -358,8 +362,7 @@ TEST(HeldThroughAReplyScenario, APreviewIsDrawnOverTheTownAndItsCancelTapsNothin
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     ASSERT_TRUE(TakeOut(game, bag, true));
-    const RanchOnTileObjectInstance* preview =
-        Field().Objects().GetObjectById(Field().Placement().Order().previewObjectId);
+    const RanchOnTileObjectInstance* preview = Preview();
     ASSERT_NE(preview, nullptr);
     const std::string pick = preview->touchSound.empty() ? "Sound_UI_016" : preview->touchSound;
     // What the player holds is drawn over the town, whatever stands in front of its cell.
@@ -375,6 +378,43 @@ TEST(HeldThroughAReplyScenario, APreviewIsDrawnOverTheTownAndItsCancelTapsNothin
     ASSERT_TRUE(game.StepFrames(10));
     EXPECT_FALSE(SoundPlayedSince(mark, pick)) << "the removed preview was tapped: " << pick;
     EXPECT_EQ(Field().Selection().ObjectId(), kNoObjectId);
+    EXPECT_EQ(CountRequests(game, bag.request), 0);
+}
+
+// A preview brought just under the purse bar (as the next bag item is offered at the top of the
+// town) keeps its buttons clear of the bar: drawn whole below it, and its cancel, tapped where it
+// shows, ends the placement instead of opening the shop's currency tab under it.
+TEST(HeldThroughAReplyScenario, APreviewJustUnderThePurseBarKeepsItsButtonsClearOfIt) {
+    const PlacementRoute bag = BagMineRoute();
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(TakeOut(game, bag, true));
+    const RanchOnTileObjectInstance* preview = Preview();
+    ASSERT_NE(preview, nullptr);
+    const UIElement* purse = game.FindWidget("ResourcePanel_MainField");
+    ASSERT_TRUE(purse != nullptr && purse->IsRender());
+    const int32_t purseBottom = purse->GetAbsolutePosition().y + purse->GetSize().height;
+    // The buttons hang 150 points above the preview's anchor: 20 of them would lie under the bar.
+    const UIPoint anchor = preview->GetBalloonAnchor();
+    const UIPoint target{ScreenWidth() / 2 + 100, purseBottom + 150 - 20};
+    const IntPoint centre = GetFieldCamera().GetPosition();
+    GetFieldCamera().SetPosition({centre.x + anchor.x - target.x, centre.y + anchor.y - target.y}, true);
+    ASSERT_TRUE(game.StepFrames(2));
+    ASSERT_EQ(preview->GetBalloonAnchor().y, target.y);
+    const UIElement* panel = preview->GetChildElement(SceneMainField::kEditPanelName);
+    ASSERT_NE(panel, nullptr);
+    const UIPoint at = preview->ChildAnchor(*panel, preview->GetBalloonAnchor());
+    for (const char* name : {"RotateButton_EditScene", "CancelButton_EditScene", "ConfirmButton_EditScene"}) {
+        SCOPED_TRACE(name);
+        const UIElement* button = SceneManager::FindChildByName(panel, name, true);
+        ASSERT_NE(button, nullptr);
+        if (!button->IsRender()) continue;
+        EXPECT_GE(at.y + button->GetAbsolutePosition().y, purseBottom) << "under the purse bar";
+    }
+    EXPECT_EQ(BalloonsUnderTheHud(), std::vector<std::string>{});
+    EXPECT_FALSE(game.SaveShot("HeldThroughAReplyScenario.PreviewUnderThePurseBar").empty());
+    ASSERT_TRUE(TapPreviewButton(game, "CancelButton_EditScene"));
+    ASSERT_TRUE(game.WaitUntil(FieldReady, 120)) << SceneManager::Get().GetSceneNameFromTop(0);
     EXPECT_EQ(CountRequests(game, bag.request), 0);
 }
 

@@ -158,6 +158,17 @@ TEST_P(MatingAtHomeScenario, ThePairsStateIsShownBeforeATapAndPricedAsTheServerP
     const int32_t rubies = before->GetInt("T", 3);
 
     EXPECT_EQ(game.FindWidget("RequestButton_MatingRequest"), nullptr) << "a mating the server refuses";
+    if (pair.own == pair.partner) {
+        // One dragon on both sides shows its one rest on both, hourglass and time alike.
+        for (const char* part : {"remain_time", "mate_disable_icon"}) {
+            EXPECT_TRUE(Shown(screen, "MyDragonPanel_MatingRequest", part)) << part;
+            EXPECT_TRUE(Shown(screen, "FriendDragonPanel_MatingRequest", part)) << part;
+        }
+        const auto shownRest = [&](const char* panel) {
+            return SceneManager::FindChildByName(screen.GetChild(panel), "remain_time", true)->GetText();
+        };
+        EXPECT_EQ(shownRest("FriendDragonPanel_MatingRequest"), shownRest("MyDragonPanel_MatingRequest"));
+    }
     if (pair.markedPanel != nullptr) {
         EXPECT_TRUE(Shown(screen, pair.markedPanel, "mate_disable_icon"))
             << "no mark on " << pair.markedPanel;

@@ -399,6 +399,27 @@ bool ScenarioDriver::DragThrough(const std::vector<UIPoint>& points) {
     return StepFrames(1);
 }
 
+bool ScenarioDriver::Wheel(int x, int y, float notches) {
+    if (!started_) return false;
+    PushMouseWheel(x, y, notches);
+    return StepFrames(1);
+}
+
+void ScenarioDriver::PushMouseWheel(int x, int y, float notches) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ToWindow(x, y);
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+    event.wheel.which = 0;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    event.wheel.y = static_cast<Sint32>(notches);
+    event.wheel.preciseY = notches;
+    event.wheel.mouseX = x;
+    event.wheel.mouseY = y;
+    if (SDL_PushEvent(&event) != 1) ADD_FAILURE() << "SDL_PushEvent: " << SDL_GetError();
+}
+
 void ScenarioDriver::ToWindow(int& x, int& y) {
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     int width = ScreenWidth();

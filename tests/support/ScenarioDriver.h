@@ -119,6 +119,9 @@ public:
     // Presses at the first point, moves through the others one frame each and releases at the last
     // (a finger that wanders off and comes back), without waiting for the screen to settle first.
     bool DragThrough(const std::vector<UIPoint>& points);
+    // Turns the mouse wheel `notches` away from the player (negative: towards) with the pointer at
+    // the screen point, as an SDL wheel event through the shell, then draws a frame.
+    bool Wheel(int x, int y, float notches);
     // Types the text as the keyboard does: SDL_TEXTINPUT events through the shell to the hidden
     // text field that has the focus, then draws a frame. False when no field has the focus (the
     // shell's text input is off, so the events are refused).
@@ -154,6 +157,7 @@ private:
     void PushWindowEvent(uint8_t event);
     void PushMouseButton(bool down, int x, int y);
     void PushMouseMotion(int x, int y);
+    void PushMouseWheel(int x, int y, float notches);
     void PushFinger(bool down, int64_t finger, int x, int y);
     // Engine pixels to window points, the inverse of the shell's conversion.
     static void ToWindow(int& x, int& y);

@@ -83,7 +83,13 @@ UIElement* BattleDropItemEffect::Child(const char* name) const {
 
 void BattleDropItemEffect::SetChangeImage(UIPanelImage* image, int32_t kind, int32_t refId) {
     if (kind != OBJECT_KIND_CURRENCY || refId < 0 || refId > 2) {
-        LogPrintf("error - %s - %d\n", "SetChangeImage", 376);
+        // Hearts, experience and items are shown by the template's bag, as every won fight drops
+        // them; only a drop the game does not know is worth a line.
+        const bool shownByTheBag = (kind == OBJECT_KIND_CURRENCY && refId == 3) ||
+                                   kind == OBJECT_KIND_TOWN_XP || kind == OBJECT_KIND_DRAGON_XP ||
+                                   kind == OBJECT_KIND_USABLE_ITEM || kind == OBJECT_KIND_COLLECTION_ITEM ||
+                                   kind == OBJECT_KIND_DRAGON_BALL;
+        if (!shownByTheBag) LogPrintf("error - %s - %d\n", "SetChangeImage", 376);
         return;
     }
     if (image == nullptr) return;

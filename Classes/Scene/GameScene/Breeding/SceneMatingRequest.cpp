@@ -253,12 +253,13 @@ void SceneMatingRequest::RefreshMatingState() {
     const int64_t now = GetServerTimeMs();
     const bool ownTown = OwnTownOnShow();
     // At home the partner is a dragon of the player's own town, resting as the town's records say
-    // (and priced as the server prices both rests); a dragon paired with itself rests once.
+    // (and priced as the server prices both rests); a dragon paired with itself shows its one rest on
+    // both sides, priced once.
     ShowCooldown(kMatingOwnPanel, own->matingCooldownEndMs, now);
-    if (own != partner)
-        ShowCooldown(kMatingPartnerPanel, breeding::MatingRestEnd(*partner, ownTown), now);
-    else
-        ShowCooldown(kMatingPartnerPanel, -1, now);
+    const int32_t ownPrice = unlockPrice;
+    ShowCooldown(kMatingPartnerPanel,
+                 own != partner ? breeding::MatingRestEnd(*partner, ownTown) : own->matingCooldownEndMs, now);
+    if (own == partner) unlockPrice = ownPrice;
     // A dragon away is marked as one that cannot mate.
     for (const auto& [dragon, panel] :
          {std::pair{own, kMatingOwnPanel}, std::pair{partner, kMatingPartnerPanel}}) {

@@ -121,6 +121,9 @@ void FieldCountdowns::UpdateResearchCountdown() {
         Buffed(research ? research->reward_town_xp : 0, "research_acquire_town_xp_rate_up");
     PutNumber(Child(balloon, "research_heart_count"), hearts);
     PutNumber(Child(balloon, "research_exp_count"), townXp);
+    // Each figure beside the mark of what it pays: hearts, then the town's experience.
+    ShowIfPresent(Child(balloon, "research_heart_icon"), true);
+    ShowIfPresent(Child(balloon, "research_exp_icon"), true);
     ShowIfPresent(info, true);
     ShowIfPresent(unlock, true);
     ShowIfPresent(finished, false);

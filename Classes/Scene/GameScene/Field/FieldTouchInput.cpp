@@ -34,6 +34,9 @@ constexpr int64_t kEntryGuardMs = 500;
 constexpr int32_t kHoldAboveFinger = 70;
 constexpr double kPinchZoomPerPixel = -0.0025;
 constexpr float kPinchStepLimit = 0.6f;
+// The spread of a pinch one notch of the mouse wheel stands for, and the most one turn zooms.
+constexpr double kWheelNotchPixels = 40.0;
+constexpr double kWheelStepLimit = 0.5;
 
 UIPoint ToField(UIPoint screen) {
     const IntPoint world = GetFieldCamera().ScreenToWorld({screen.x, screen.y});
@@ -109,17 +112,33 @@ void FieldTouchInput::OnTouchMove(int32_t touchId, UIPoint screen, int32_t trave
     }
     if (!moved) return;
     dragging_ = true;
-    if (world_.selection.Mode() == kFieldNormal) {
-        lockedLand_.CloseBalloon();
-        if (world_.selection.DragonNo() != -1 && !world_.hud.IsSubPanelShown(EUGEnemyList) &&
-            !world_.hud.IsSubPanelShown(EUGResearchList)) {
-            balloons_.CloseDragonMenu();
-        } else if (world_.selection.ObjectId() != kNoObjectId) {
-            world_.scene.RefreshObjectBalloons();
-        }
-        CloseFriendList();
-    }
+    CloseWhatAMoveCloses();
     PanOrPinch(touchId);
+}
+
+void FieldTouchInput::CloseWhatAMoveCloses() {
+    if (world_.selection.Mode() != kFieldNormal) return;
+    lockedLand_.CloseBalloon();
+    if (world_.selection.DragonNo() != -1 && !world_.hud.IsSubPanelShown(EUGEnemyList) &&
+        !world_.hud.IsSubPanelShown(EUGResearchList)) {
+        balloons_.CloseDragonMenu();
+    } else if (world_.selection.ObjectId() != kNoObjectId) {
+        world_.scene.RefreshObjectBalloons();
+    }
+    CloseFriendList();
+}
+
+void FieldTouchInput::OnWheel(UIPoint screen, float notches) {
+    if (GetSteadyTimeMs() < world_.scene.EntryTimeMs() + kEntryGuardMs) return;
+    lastTouchTimeMs_ = GetSteadyTimeMs();
+    world_.hud.CloseToolTip();
+    CloseWhatAMoveCloses();
+    GetFieldCamera().SaveView();
+    GetFieldCamera().Pan({0.0f, 0.0f}, 0, 0.0f);  // ends an eased move
+    // A notch zooms as far as fingers spreading by kWheelNotchPixels would; a fast spin is taken a
+    // pinch's largest step at a time.
+    const double change = static_cast<double>(notches) * kWheelNotchPixels * kPinchZoomPerPixel;
+    ZoomAbout(screen, static_cast<float>(std::clamp(change, -kWheelStepLimit, kWheelStepLimit)));
 }
 
 void FieldTouchInput::ScrollAtScreenEdge(int32_t touchId) {
@@ -152,10 +171,19 @@ void FieldTouchInput::PanOrPinch(int32_t touchId) {
     if (!(change > -kPinchStepLimit && change < kPinchStepLimit) ||
         camera.GetZoom() + change < world_.scene.MinimumZoom())
         return;
-    LogPrintf("changed cam dist = %f\n", camera.GetZoom());
+    ZoomAbout({(a.position.x + b.position.x) / 2, (a.position.y + b.position.y) / 2}, change);
+}
+
+void FieldTouchInput::ZoomAbout(UIPoint centre, float change) {
+    Camera& camera = GetFieldCamera();
+    const float zoom = camera.GetZoom();
+    const float lowest = std::max(world_.scene.MinimumZoom(), camera.GetMinZoom());
+    change = std::clamp(zoom + change, std::min(lowest, zoom), std::max(camera.GetMaxZoom(), zoom)) - zoom;
+    if (change == 0.0f) return;
+    LogPrintf("changed cam dist = %f\n", zoom);
     const int32_t w = Camera::ScreenWidth(), h = Camera::ScreenHeight();
-    const float shiftX = static_cast<float>(w / 2 - (a.position.x + b.position.x) / 2) * change;
-    const float shiftY = static_cast<float>(h / 2 - (a.position.y + b.position.y) / 2) * change;
+    const float shiftX = static_cast<float>(w / 2 - centre.x) * change;
+    const float shiftY = static_cast<float>(h / 2 - centre.y) * change;
     camera.Pan({shiftX, shiftY}, 0, change);
 }
 

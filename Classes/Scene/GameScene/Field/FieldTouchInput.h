@@ -44,6 +44,8 @@ public:
     void OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel);
     void OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel);
     void OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel);
+    // The mouse wheel zooms the town as a pinch does, about the pointer.
+    void OnWheel(UIPoint screen, float notches);
     // Moves the selected object to the cell 70 pixels above the screen point.
     void DragSelectedObject(UIPoint screen, bool clamp);
     // Per axis: how far the point lies before the rectangle's start or past its end, else 0.
@@ -64,6 +66,11 @@ public:
 
 private:
     void PanOrPinch(int32_t touchId);
+    // What a pan or zoom of the view closes in normal mode: the menus and the friend list.
+    void CloseWhatAMoveCloses();
+    // Zooms by `change` (kept within the camera's limits) with the screen point staying over the
+    // same spot of the town.
+    void ZoomAbout(UIPoint centre, float change);
     void ScrollAtScreenEdge(int32_t touchId);
     // The object a release at the field and HUD points goes to, the one drawn on top there (a
     // widget hung on an object stands for it); records whether such a widget took or covered it.

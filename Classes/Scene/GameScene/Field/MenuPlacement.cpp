@@ -50,14 +50,25 @@ bool Inside(UIRect inner, UIRect outer) {
            inner.y + inner.height <= outer.y + outer.height;
 }
 
-// The boxes on the screen of what the widget and its shown children draw, each cut to the clip of
-// the panels around it (a list's rows scrolled out of its window show nothing there).
-void CollectShownBoxes(const UIElement& widget, UIRect clip, std::vector<UIRect>& boxes) {
+// The swings of a widget added to those of the panels around it.
+Drawable::Reach Joined(Drawable::Reach outer, Drawable::Reach own) {
+    return {outer.left + own.left, outer.up + own.up, outer.right + own.right, outer.down + own.down};
+}
+
+// The boxes on the screen of what the widget and its shown children draw, each over its whole bob
+// (and the bobs of the panels around it: a quest mark bobbing out of its slot would otherwise give
+// another box each frame), each cut to the clip of the panels around it (a list's rows scrolled out
+// of its window show nothing there).
+void CollectShownBoxes(const UIElement& widget, UIRect clip, Drawable::Reach outer,
+                       std::vector<UIRect>& boxes) {
     if (!widget.IsRender()) return;
+    const Drawable::Reach reach = Joined(outer, widget.SwingReach());
     const UIPoint at = widget.GetAbsolutePosition();
     const UIRect own{at.x, at.y, widget.GetSize().width, widget.GetSize().height};
     if (!own.IsEmpty() && widget.ShowsItsWholeRect()) {
-        const UIRect shown = Intersection(own, clip);
+        const UIRect whole{own.x - reach.left, own.y - reach.up, own.width + reach.left + reach.right,
+                           own.height + reach.up + reach.down};
+        const UIRect shown = Intersection(whole, clip);
         if (!shown.IsEmpty()) boxes.push_back(shown);
     }
     if (const auto* panel = dynamic_cast<const UIPanel*>(&widget); panel != nullptr && panel->IsClipping()) {
@@ -68,7 +79,7 @@ void CollectShownBoxes(const UIElement& widget, UIRect clip, std::vector<UIRect>
     }
     std::vector<UIElement*> children;
     widget.GetChildren(children);
-    for (const UIElement* child : children) CollectShownBoxes(*child, clip, boxes);
+    for (const UIElement* child : children) CollectShownBoxes(*child, clip, reach, boxes);
 }
 
 // The boxes of the controls of every shown HUD group; a box inside another one adds nothing.
@@ -77,7 +88,7 @@ std::vector<UIRect> ShownControls(const FieldSubPanelSlots& hud, UIRect screen) 
     for (int32_t group = 0; group < kFieldSubPanelCount; ++group) {
         const UIPanel* panel = hud.GetSubPanel(group);
         if (panel == nullptr || !hud.IsSubPanelShown(group) || !ShownOnScreen(*panel)) continue;
-        CollectShownBoxes(*panel, screen, boxes);
+        CollectShownBoxes(*panel, screen, {}, boxes);
     }
     std::vector<UIRect> controls;
     for (size_t i = 0; i < boxes.size(); ++i) {

@@ -176,8 +176,9 @@ bool RanchOnTileObjectInstance::IsTapMenu(std::string_view name) {
     return false;
 }
 
-UIRect RanchOnTileObjectInstance::PictureOnScreen() const {
-    const Box box = GetImageRect();
+UIRect RanchOnTileObjectInstance::PictureOnScreen() const { return OnScreen(GetImageRect()); }
+
+UIRect RanchOnTileObjectInstance::OnScreen(const Box& box) {
     const Camera& camera = GetFieldCamera();
     const FloatPoint a = camera.WorldToScreen(IntPoint{box.x0, box.y0});
     const FloatPoint b = camera.WorldToScreen(IntPoint{box.x1, box.y1});
@@ -204,16 +205,29 @@ bool RanchOnTileObjectInstance::MenuClearOfPicture(const UIElement& menu) const 
 }
 
 MenuPlacement::Placed RanchOnTileObjectInstance::PlaceMenu(const UIElement& menu, UIPoint anchor) const {
-    const UIRect picture = PictureOnScreen();
     MenuPlacement::Area area = MenuArea();
     // Over the menu's own bobs too, so that a bobbing part of it does not move it either.
     const UIRect menuBox = menu.ReachBounds();
     const auto kept = std::find_if(menuSpots_.begin(), menuSpots_.end(),
                                    [&](const MenuSpot& spot) { return spot.menu == &menu; });
-    const bool same = kept != menuSpots_.end() && kept->anchor == anchor && kept->picture == picture &&
-                      kept->menuBox == menuBox && kept->screen == area.screen &&
-                      kept->controls == area.controls;
-    if (same && menu.IsRender()) return kept->placed;
+    // An open menu stays where it opened while its object stays where it is on the screen (its
+    // anchor; a dragon's picture changes with every frame of its animation) and the HUD shows the
+    // same controls (each over its whole bob): a balloon appearing, going or bobbing beside it never
+    // moves it from under the finger. Only a picture grown into the menu (a building drawn anew as it
+    // is selected, a dragon's larger frame) places it again, clear of every picture seen meanwhile,
+    // so that it moves at most until it has seen the whole of them.
+    const bool same = kept != menuSpots_.end() && kept->anchor == anchor && kept->menuBox == menuBox &&
+                      kept->screen == area.screen && kept->controls == area.controls;
+    // Wherever a tap picks the object (its ground, a sprite's touch area around its frame) counts as
+    // its picture: a menu there would be a tap on the object.
+    const UIRect shown = PictureOnScreen().JoinedWith(OnScreen(PickBox()));
+    if (same && menu.IsRender()) {
+        const UIRect extent = menu.ShownBounds();
+        const UIRect keptBox{kept->placed.anchor.x + extent.x, kept->placed.anchor.y + extent.y, extent.width,
+                             extent.height};
+        if (!kept->placed.clearOfPicture || !MenuPlacement::Overlap(keptBox, shown)) return kept->placed;
+    }
+    const UIRect picture = same ? kept->picture.JoinedWith(shown) : shown;
     // The balloons the other objects show now: the menu keeps clear of them where it can.
     if (neighbours != nullptr) area.marks = neighbours->ShownMarks(id, area);
     const MenuPlacement::Placed placed = MenuPlacement::Place(menu, anchor, picture, area);
@@ -243,11 +257,12 @@ UIPoint RanchOnTileObjectInstance::ChildAnchor(const UIElement& child, UIPoint a
     // A card stands over the marks around it on purpose, and the figures rise from its top.
     if (IsCard(child.GetName())) return anchor;
     // A building at the screen's edge keeps its edit buttons (rotate, sell, store, cancel, place)
-    // inside the screen: a button past the edge can be neither seen nor tapped.
+    // inside the screen, and clear of the HUD's controls: a button past the edge can be neither seen
+    // nor tapped, and one under the purse bar gives its tap to the bar.
     if (child.GetName() != field_widgets::kEditPanelName) return BalloonAnchor(child, anchor);
     const UIPoint at = child.GetPosition();
     const UIPoint shift = ScreenFit::ShiftOntoScreen({anchor.x + at.x, anchor.y + at.y}, child.GetSize());
-    return {anchor.x + shift.x, anchor.y + shift.y};
+    return BalloonAnchor(child, {anchor.x + shift.x, anchor.y + shift.y}, MenuArea());
 }
 
 UIPoint RanchOnTileObjectInstance::BalloonAnchor(const UIElement& balloon, UIPoint anchor) const {
@@ -321,6 +336,14 @@ bool RanchOnTileObjectInstance::HitTestImage(UIPoint world, bool land) const {
     if (land) return landImage != nullptr && landImage->Contains(world);
     if (IsUnpickable() || !mainImage) return false;
     return mainImage->Contains(world);
+}
+
+RanchOnTileObjectInstance::Box RanchOnTileObjectInstance::PickBox() const {
+    const Box picture = GetImageRect();
+    if (landImage == nullptr) return picture;
+    const Box ground = ToBox(landImage->GetRect());
+    return {std::min(picture.x0, ground.x0), std::min(picture.y0, ground.y0), std::max(picture.x1, ground.x1),
+            std::max(picture.y1, ground.y1)};
 }
 
 bool RanchOnTileObjectInstance::HitTestRect(UIPoint world, bool land) const {

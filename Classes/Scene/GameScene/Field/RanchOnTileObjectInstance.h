@@ -68,6 +68,9 @@ public:
     virtual void UpdateImageFromCell();
     virtual bool HitTestImage(UIPoint world, bool land) const;
     virtual bool HitTestRect(UIPoint world, bool land) const;
+    // The box of the field a tap picks the object in when nothing is selected: the picture, and
+    // the ground drawn under it.
+    virtual Box PickBox() const;
     // Top centre of the image, in screen coordinates of the field camera.
     virtual UIPoint GetBalloonAnchor() const;
     // The screen point one child widget is drawn and touched at: the balloon anchor, moved clear of
@@ -82,6 +85,8 @@ public:
     static bool IsTapMenu(std::string_view name);
     // The main picture's box on the screen (field camera).
     UIRect PictureOnScreen() const;
+    // A box of the field on the screen, whole points around it.
+    static UIRect OnScreen(const Box& box);
     // Where its tap menus may lie: below the top bar of its field's HUD, clear of the HUD's shown
     // controls (MenuPlacement).
     MenuPlacement::Area MenuArea() const;
@@ -201,6 +206,7 @@ private:
     struct MenuSpot {
         const UIElement* menu = nullptr;
         UIPoint anchor;
+        // Every picture of the object seen while the menu was open there.
         UIRect picture;
         UIRect menuBox;
         UIRect screen;

@@ -254,6 +254,8 @@ void SceneMainField::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tra
     TouchInput().OnTouchRelease(touchId, screen, travel);
 }
 
+void SceneMainField::OnWheel(UIPoint screen, float notches) { TouchInput().OnWheel(screen, notches); }
+
 int32_t SceneMainField::OfferTouchToWidgets(int32_t touchId, UIPoint hud, int32_t phase, int32_t travel) {
     return OfferTouchToChildren(touchId, hud, phase, travel);
 }

@@ -207,6 +207,7 @@ public:
     void OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel) override;
     void OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel) override;
     void OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel) override;
+    void OnWheel(UIPoint screen, float notches) override;
     // The field's widgets offered a touch first (the touch input asks); bit 0 set when one took it.
     int32_t OfferTouchToWidgets(int32_t touchId, UIPoint hud, int32_t phase, int32_t travel) override;
 

@@ -1,5 +1,7 @@
 #include "Scene/GameScene/Field/SpritedObject.h"
 
+#include <algorithm>
+
 #include "Graphics/SpriteResourceManager.h"
 #include "State/MasterRows.h"
 #include "UI/Sprite.h"
@@ -91,17 +93,30 @@ RanchOnTileObjectInstance::Box SpritedObject::GetTouchRect() const {
     return {foot.x + area.left, foot.y + area.top, foot.x + area.right, foot.y + area.bottom};
 }
 
+namespace {
+// How far beyond a sprite's touch area a tap still finds it: a little, or, grabbed, far.
+constexpr int32_t kTouchSlop = 14;
+}  // namespace
+
 bool SpritedObject::HitTestRect(UIPoint world, bool land) const {
     if (sprite_ == nullptr || (land && landSprite_ == nullptr))
         return RanchOnTileObjectInstance::HitTestRect(world, land);
     if (!land && IsUnpickable()) return false;
     const bool grabbed = IsSelectedForEditing();
-    const int32_t side = grabbed ? 94 : 14;
-    const int32_t above = grabbed ? 134 : 14;
-    const int32_t below = grabbed ? 49 : 14;
+    const int32_t side = grabbed ? 94 : kTouchSlop;
+    const int32_t above = grabbed ? 134 : kTouchSlop;
+    const int32_t below = grabbed ? 49 : kTouchSlop;
     const Box touch = GetTouchRect();
     return touch.x0 - side <= world.x && world.x <= touch.x1 + side && touch.y0 - above <= world.y &&
            world.y <= touch.y1 + below;
+}
+
+RanchOnTileObjectInstance::Box SpritedObject::PickBox() const {
+    const Box frame = RanchOnTileObjectInstance::PickBox();
+    if (sprite_ == nullptr) return frame;
+    const Box touch = GetTouchRect();
+    return {std::min(frame.x0, touch.x0 - kTouchSlop), std::min(frame.y0, touch.y0 - kTouchSlop),
+            std::max(frame.x1, touch.x1 + kTouchSlop), std::max(frame.y1, touch.y1 + kTouchSlop)};
 }
 
 void SpritedObject::UpdateBalloons() {

@@ -24,6 +24,8 @@ public:
     // moves or edits this object, by 94 beside, 134 above and 49 below, so it is easy to grab.
     // The land sprite's set answers when the object has one.
     bool HitTestRect(UIPoint world, bool land) const override;
+    // The frame box and the touch area grown as a tap finds it when the object is not grabbed.
+    Box PickBox() const override;
     // Steps the sprites, moves them by the drift, then the base upkeep and balloons.
     void UpdateBalloons() override;
 

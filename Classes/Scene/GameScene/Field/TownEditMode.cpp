@@ -88,7 +88,7 @@ void ShowSellIcons(UIElement& panel, bool sellable) {
     if (UIElement* icon = SceneManager::FindChildByName(sell, "icon_sell", true)) icon->SetRender(sellable);
     if (UIElement* off = SceneManager::FindChildByName(sell, "icon_sell_disable", true))
         off->SetRender(!sellable);
-    if (!sellable) sell->SetTouchable(false);
+    // The struck-out coin still answers a tap, with the reason the object is not sold.
 }
 
 void ShowStorageFull(UIElement& panel) {
@@ -571,7 +571,11 @@ void TownEditMode::StoreSelectedObject() {
 void TownEditMode::SellSelectedObject() {
     RanchOnTileObjectInstance* object = objects_.GetObjectById(selection_.ObjectId());
     const FieldObjectData* record = object ? object->record : nullptr;
-    if (record == nullptr || record->HasMasterTag("/not_sellable/")) return;
+    if (record == nullptr) return;
+    if (record->HasMasterTag("/not_sellable/")) {
+        SceneManager::Get().ShowBox(OkNotice(::GetText("ServerMessageHandlerField", 1)));
+        return;
+    }
     const int32_t number = record->number;
     if (record->HasMasterTag("/research/") && ResearchTrailTable::Get().GetDragonCount(number, 0) > 0) {
         ShowOk(47);

@@ -6,7 +6,9 @@
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
 #include "App/UserSettingsStore.h"
+#include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
+#include "Data/UsableItemMasterRecord.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Shop/ShopPicture.h"
 #include "UI/KeptScene.h"
@@ -33,6 +35,15 @@ void PutPicture(UIElement* widget, const char* name) {
     const UISize size = image->GetSize();
     image->Show();
     if (ShopPicture::Put(image, name)) image->SetSize(size.width, size.height);
+    image->SetImageName(name);
+}
+// An item's day draws the item (the energy pack of the second day), so that no card stands empty.
+void ShowItemOfTheDay(UIElement& panel, const DailyEventData::DayReward& day) {
+    const DataManager* store = GetDataManager();
+    if (day.kind != OBJECT_KIND_USABLE_ITEM || day.count < 1 || store == nullptr) return;
+    const auto item = store->usableItems.find(day.id);
+    if (item == store->usableItems.end() || item->second.image.empty()) return;
+    PutPicture(Find(&panel, "img_item"), (item->second.image + ".png").c_str());
 }
 }  // namespace daily_event_popup
 
@@ -80,6 +91,7 @@ void SceneDailyEventPopup::BuildUI() {
             panel->Hide();
             continue;
         }
+        ShowItemOfTheDay(*panel, data.days[i]);
         UIElement* currency = Find(panel, "txt_currency");
         if (currency == nullptr) continue;
         const std::string text = CurrencyText(data.days[i]);
