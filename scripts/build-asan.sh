@@ -16,7 +16,8 @@ compilers=()
 if command -v clang++ >/dev/null && command -v clang >/dev/null; then
   compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 fi
-# Test programs whose tests share a process run as four shards each (CMakeLists.txt says why).
+# Test programs whose tests share a process run as one process each, the two longest as eight
+# shards each (CMakeLists.txt says why).
 cmake -S . -B "$build_dir" -G Ninja -DDT_SANITIZE=ON -DDT_FUZZ_COVERAGE="$coverage" "${compilers[@]}" \
   -DDT_TEST_SHARDS=4 >/dev/null
 targets=()

@@ -24,6 +24,12 @@ for entry in commands:
             pass  # gcc's alone: clang 14 takes a defaulted operator<=> for a 0 pointer (CMakeLists.txt)
         elif "cmake_pch" not in arg and not arg.startswith("-Winvalid-pch"):
             out.append(arg)
+    # The source check (CMakeLists.txt) compiles every source once more alone; those commands
+    # tidy nothing a batch or the library's own alone-compile does not, and fed here they made
+    # each source tidied twice (519 units, about an hour of CPU, where the batches are 21).
+    output = args[args.index("-o") + 1] if "-o" in args[:-1] else ""
+    if "/source_check_" in "/" + output:
+        continue
     entry = dict(entry, command=" ".join(shlex.quote(a) for a in out))
     kept.append(entry)
     if "cmake_pch" not in entry["file"] and any(t in entry["file"] for t in ("dragontown_engine.dir", "dragontown_game.dir", "dragontown_server.dir",
