@@ -46,16 +46,19 @@ std::string PricedAtLeave(const std::string& body, const char* priceKey,
                           const RequestBody::PriceNow& priceNow) {
     const std::optional<int32_t> now = priceNow();
     cJSON* object = cJSON_ParseWithLength(body.data(), body.size());
-    const cJSON* confirmed = cJSON_GetObjectItemCaseSensitive(object, priceKey);
+    const cJSON* confirmedItem = cJSON_GetObjectItemCaseSensitive(object, priceKey);
     std::string priced = body;
-    if (now && *now >= 1 && cJSON_IsNumber(confirmed) && *now < confirmed->valuedouble) {
+    // Read before the replacement below, which frees the item.
+    const std::optional<double> confirmed =
+        cJSON_IsNumber(confirmedItem) ? std::optional<double>(confirmedItem->valuedouble) : std::nullopt;
+    if (now && *now >= 1 && confirmed && *now < *confirmed) {
         cJSON_ReplaceItemInObjectCaseSensitive(object, priceKey, cJSON_CreateNumber(*now));
         if (char* printed = cJSON_PrintUnformatted(object)) {
             priced = printed;
             cJSON_free(printed);
         }
         LogPrintf("a paid finish leaves priced %d, below the %d confirmed\n", *now,
-                  static_cast<int>(confirmed->valuedouble));
+                  static_cast<int>(*confirmed));
     }
     cJSON_Delete(object);
     return priced;
