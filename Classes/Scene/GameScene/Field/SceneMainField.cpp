@@ -62,12 +62,11 @@ SceneMainField* GetSceneMainField() {
 
 bool SceneMainField::IsHeld() const { return GetSceneMainField() == this; }
 
-const FieldSubPanelSlots* SceneMainField::MenuHud() const { return hud_.get(); }
+const FieldSubPanelSlots* SceneMainField::MenuHud() const { return own_.hud.get(); }
 
 SceneMainField::SceneMainField()
     : Scene(kSceneName),
-      hud_(std::make_unique<FieldHud>(*this, *this)),
-      batches_(std::make_unique<FieldBatchBook>()),
+      own_(*this),
       stage1_(Stage1::Make(OwnMembers())),
       stage2_(Stage2::Make(OwnMembers(), stage1_)),
       stage3_(Stage3::Make(OwnMembers(), stage1_, stage2_)),
@@ -77,6 +76,13 @@ SceneMainField::SceneMainField()
       stage7_(Stage7::Make(OwnMembers(), stage1_, stage2_, stage3_, stage4_, stage5_, stage6_)) {
     KeptScene<SceneMainField>::Keep(this);
 }
+
+SceneMainField::OwnParts::OwnParts(SceneMainField& scene)
+    : hud(std::make_unique<FieldHud>(scene, scene)),
+      objects(&scene),
+      marks(scene),
+      medal(scene),
+      batches(std::make_unique<FieldBatchBook>()) {}
 
 SceneMainField::Stage1 SceneMainField::Stage1::Make(const Own& own) {
     return {
@@ -215,17 +221,17 @@ SceneMainField::Stage7 SceneMainField::Stage7::Make(const Own& own, Stage1& s1, 
 SceneMainField::Own SceneMainField::OwnMembers() {
     return {.scene = *this,
             .panel = *this,
-            .hud = *hud_,
-            .objects = objects_,
-            .dragonSprites = dragonSprites_,
-            .selection = selection_,
-            .landmarks = landmarks_,
-            .eventQueue = eventQueue_,
-            .startFlags = startFlags_,
-            .placementOrder = placementOrder_,
-            .batches = *batches_,
-            .marks = marks_,
-            .medal = medal_};
+            .hud = *own_.hud,
+            .objects = own_.objects,
+            .dragonSprites = own_.dragonSprites,
+            .selection = own_.selection,
+            .landmarks = own_.landmarks,
+            .eventQueue = own_.eventQueue,
+            .startFlags = own_.startFlags,
+            .placementOrder = own_.placementOrder,
+            .batches = *own_.batches,
+            .marks = own_.marks,
+            .medal = own_.medal};
 }
 
 FieldWorldParts SceneMainField::Own::World() const {
@@ -268,29 +274,29 @@ void SceneMainField::OnPopupResult(const std::string& command) { PopupAnswers().
 bool SceneMainField::IsOwnTownOnShow() const { return IsShown() && !IsFriendFieldMode(); }
 
 FieldObjectData* SceneMainField::ObjectRecord(uint32_t objectId) const {
-    const RanchOnTileObjectInstance* object = objects_.GetObjectById(objectId);
+    const RanchOnTileObjectInstance* object = own_.objects.GetObjectById(objectId);
     return object != nullptr ? object->record : nullptr;
 }
 
 std::optional<UIPoint> SceneMainField::DragonImagePosition(int32_t dragonNo) const {
-    const RanchOnTileObjectInstance* object = objects_.GetObjectById(dragonSprites_.IdOf(dragonNo));
+    const RanchOnTileObjectInstance* object = own_.objects.GetObjectById(own_.dragonSprites.IdOf(dragonNo));
     if (object == nullptr || object->mainImage == nullptr) return std::nullopt;
     return object->mainImage->GetPosition();
 }
 
 void SceneMainField::RemoveObjectChild(int32_t objectNo, std::string_view child) {
-    RanchOnTileObjectInstance* object = objects_.FindObjectByRecordNo(objectNo);
+    RanchOnTileObjectInstance* object = own_.objects.FindObjectByRecordNo(objectNo);
     if (object != nullptr && object->HasChildElement(child)) object->RemoveChildElement(child);
 }
 
 void SceneMainField::RefreshResourcePanel() {
-    hud_->RefreshResourcePanel();
-    if (RanchOnTileObjectInstance* mailbox = objects_.GetObjectById(landmarks_.mailboxId))
-        RefreshMailBalloon(*mailbox, IsFriendFieldMode(), selection_.Mode());
+    own_.hud->RefreshResourcePanel();
+    if (RanchOnTileObjectInstance* mailbox = own_.objects.GetObjectById(own_.landmarks.mailboxId))
+        RefreshMailBalloon(*mailbox, IsFriendFieldMode(), own_.selection.Mode());
 }
 
 void SceneMainField::RefreshFeedButton(int32_t dragonLevel) {
-    const UIPanel* bar = hud_->GetSubPanel(EUGDragonSelect);
+    const UIPanel* bar = own_.hud->GetSubPanel(EUGDragonSelect);
     if (UIElement* button = bar ? bar->GetChild("FeedButton_MainField") : nullptr)
         ShowFeedButton(*button, dragonLevel, FeedMotion::Rest);
 }
@@ -302,7 +308,7 @@ void SceneMainField::OnImageLoaded(int64_t account, const std::string& image, in
 void SceneMainField::RefreshObjectBalloons() {
     // Closing the menus drops the placement order, and a field left placing would then have nothing
     // to place, no edit buttons and no way back: a placement under way ends as its cancel ends it.
-    if (selection_.Mode() == kFieldMoveOne) {
+    if (own_.selection.Mode() == kFieldMoveOne) {
         TownEdit().CancelPlacement();
         return;
     }
@@ -314,12 +320,12 @@ void SceneMainField::CloseMenusAfterReply() {
     // or moving something when another request's reply lands; a placement's own request may already
     // be queued behind it. Ending the hold here would show a cancel while the store places, charges
     // or moves: the hold ends by its own reply or the player's own tap instead.
-    if (selection_.Mode() == kFieldMoveOne || selection_.Mode() == kFieldEditTown) return;
+    if (own_.selection.Mode() == kFieldMoveOne || own_.selection.Mode() == kFieldEditTown) return;
     RefreshObjectBalloons();
 }
 
 void SceneMainField::CloseMenusOfChangedObject(int32_t recordNo) {
-    const RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId());
+    const RanchOnTileObjectInstance* selected = own_.objects.GetObjectById(own_.selection.ObjectId());
     if (selected == nullptr || selected->record == nullptr || selected->record->number != recordNo) return;
     CloseMenusAfterReply();
 }
@@ -353,19 +359,19 @@ void SceneMainField::Reset() {
     VisitorList().ForgetScroll();
     ResearchList().ForgetScroll();
     EnemyList().ForgetScrolls();
-    batches_->Clear();
+    own_.batches->Clear();
     Placement().Clear();
 }
 
 void SceneMainField::ForgetAccount() {
-    eventQueue_.Clear();
-    startFlags_.Forget();
-    marks_.Forget();
+    own_.eventQueue.Clear();
+    own_.startFlags.Forget();
+    own_.marks.Forget();
 }
 
 // Home from a friend's town: the helps of the last second go out for that friend first.
 void SceneMainField::ReturnHome() {
-    if (batches_->Helps().opened != -1) batches_->FlushArbeitBatch();
+    if (own_.batches->Helps().opened != -1) own_.batches->FlushArbeitBatch();
     GameStateManager::Get().visiting = false;
     cameraResetPending_ = true;
     SceneManager::Get().ReplaceScene(kSceneName);
@@ -374,7 +380,7 @@ void SceneMainField::ReturnHome() {
 bool SceneMainField::IsFriendFieldMode() const { return GameStateManager::Get().visiting; }
 
 void SceneMainField::SelectObject(uint32_t id) {
-    TintObject(objects_.GetObjectById(selection_.ObjectId()), kNoTint);
-    selection_.SetObjectId(id);
-    TintObject(objects_.GetObjectById(id), kSelectedTint);
+    TintObject(own_.objects.GetObjectById(own_.selection.ObjectId()), kNoTint);
+    own_.selection.SetObjectId(id);
+    TintObject(own_.objects.GetObjectById(id), kSelectedTint);
 }

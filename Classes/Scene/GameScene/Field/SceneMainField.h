@@ -89,20 +89,20 @@ public:
 
     // ---- What the player state leaves for the field ---------------------------------------------
     // Each part is handed to the parts that use it; the account hooks reach them here.
-    FieldEventQueue& EventQueue() { return eventQueue_; }
-    const FieldEventQueue& EventQueue() const { return eventQueue_; }
+    FieldEventQueue& EventQueue() { return own_.eventQueue; }
+    const FieldEventQueue& EventQueue() const { return own_.eventQueue; }
     FieldEventRunner& EventRunner() { return stage5_.eventRunner; }
-    StartOfFieldFlags& StartFlags() { return startFlags_; }
-    const StartOfFieldFlags& StartFlags() const { return startFlags_; }
+    StartOfFieldFlags& StartFlags() { return own_.startFlags; }
+    const StartOfFieldFlags& StartFlags() const { return own_.startFlags; }
     QuestMoments& Quests() { return stage4_.quests; }
-    FieldMarks& Marks() override { return marks_; }
+    FieldMarks& Marks() override { return own_.marks; }
     // The research and enemy lists the dragon menu opens before a research or a battle.
     ResearchListPanel& ResearchList() override { return stage1_.researchList; }
     EnemyListPanel& EnemyList() override { return stage1_.enemyList; }
     // The readouts and countdowns kept current each update step.
     FieldCountdowns& Countdowns() { return stage1_.countdowns; }
     // The medal a battle won, played over the field.
-    MedalPanel& Medal() override { return medal_; }
+    MedalPanel& Medal() override { return own_.medal; }
     // Forgets the player's queued events and start-of-field marks (logout, withdrawal, another
     // player logging in). The stored "new" marks stay in that player's own settings.
     void ForgetAccount();
@@ -116,16 +116,16 @@ public:
     // its links, which answer without making the field).
     bool IsHeld() const override;
     bool IsShown() const override { return Scene::IsShown(); }
-    uint32_t SpreadLabId() const override { return landmarks_.spreadLabId; }
-    void SetSpreadLabId(uint32_t objectId) override { landmarks_.spreadLabId = objectId; }
+    uint32_t SpreadLabId() const override { return own_.landmarks.spreadLabId; }
+    void SetSpreadLabId(uint32_t objectId) override { own_.landmarks.spreadLabId = objectId; }
     // Moves the rewards onto this field, whether or not the scene manager holds it.
     void MoveRewardsToField() override;
     void EnterTownEdit() override;
 
     // ---- Owned parts -----------------------------------------------------------------------------
     // The book of quick taps (harvests, helps, feeds) and their batched requests.
-    FieldBatchBook& Batches() { return *batches_; }
-    const FieldBatchBook& Batches() const { return *batches_; }
+    FieldBatchBook& Batches() { return *own_.batches; }
+    const FieldBatchBook& Batches() const { return *own_.batches; }
     // The order waiting to be placed: its preview, its request and the reply's binding.
     FieldPlacement& Placement() { return stage4_.placement; }
     const FieldPlacement& Placement() const { return stage4_.placement; }
@@ -186,8 +186,8 @@ public:
     FieldArrows& Arrows() { return stage1_.arrows; }
 
     // ---- HUD: sub-panels, readouts, tooltips and marks --------------------------------------------
-    FieldHud& Hud() { return *hud_; }
-    const FieldHud& Hud() const { return *hud_; }
+    FieldHud& Hud() { return *own_.hud; }
+    const FieldHud& Hud() const { return *own_.hud; }
     // The HUD's readouts with the mailbox's balloon, which many screens and replies refresh; the
     // HUD's other readouts and its sub-panels are the HUD's own.
     void RefreshResourcePanel() override;
@@ -228,21 +228,21 @@ public:
 
     // ---- World -----------------------------------------------------------------------------------
     // The objects standing on the field, and who stands for what among them.
-    RanchOnTileObjectManager& Objects() override { return objects_; }
-    const RanchOnTileObjectManager& Objects() const { return objects_; }
-    FieldDragonSprites& DragonSprites() { return dragonSprites_; }
-    const FieldDragonSprites& DragonSprites() const { return dragonSprites_; }
+    RanchOnTileObjectManager& Objects() override { return own_.objects; }
+    const RanchOnTileObjectManager& Objects() const { return own_.objects; }
+    FieldDragonSprites& DragonSprites() { return own_.dragonSprites; }
+    const FieldDragonSprites& DragonSprites() const { return own_.dragonSprites; }
     // The walkers and the effects playing; owned by the object manager.
     std::vector<NPCSprite*>& Npcs() { return npcs_; }
     const std::vector<NPCSprite*>& Npcs() const { return npcs_; }
     std::map<uint32_t, EffectSprite*>& EffectSprites() { return effectSprites_; }
     const std::map<uint32_t, EffectSprite*>& EffectSprites() const { return effectSprites_; }
     // The town's one-of-a-kind buildings on show.
-    FieldLandmarks& Landmarks() { return landmarks_; }
-    const FieldLandmarks& Landmarks() const { return landmarks_; }
+    FieldLandmarks& Landmarks() { return own_.landmarks; }
+    const FieldLandmarks& Landmarks() const { return own_.landmarks; }
     // The picked object, dragon and land, and the field's mode.
-    FieldSelection& Selection() { return selection_; }
-    const FieldSelection& Selection() const override { return selection_; }
+    FieldSelection& Selection() { return own_.selection; }
+    const FieldSelection& Selection() const override { return own_.selection; }
 
     // The camera's zoom floor, set on entering for the screen's scale.
     float MinimumZoom() const override { return minimumZoom_; }
@@ -352,15 +352,8 @@ private:
     void DrawTileGroupHighlight();
     static bool IsAwayOrEntered(const TownObject& town, const TownObject& own, const FieldObjectData& record);
 
-    // The HUD needs only the scene itself, and the objects' menus and many parts find their place by
-    // it, so it comes first.
-    std::unique_ptr<FieldHud> hud_;
-    RanchOnTileObjectManager objects_{this};
-    FieldDragonSprites dragonSprites_;
     std::vector<NPCSprite*> npcs_;
     std::map<uint32_t, EffectSprite*> effectSprites_;
-    FieldLandmarks landmarks_;
-    FieldSelection selection_;
     bool cameraResetPending_ = true;
 
     RanchZeus tileMap_;
@@ -372,17 +365,31 @@ private:
     int64_t entryTimeMs_ = 0;
     std::vector<uint32_t> leafObjects_;
 
-    FieldEventQueue eventQueue_;
-    StartOfFieldFlags startFlags_;
-    // The order waiting to be placed: the placement places it, and closing the balloons drops it.
-    PendingPlacement placementOrder_;
-    FieldMarks marks_{*this};
-    MedalPanel medal_{*this};
-    std::unique_ptr<FieldBatchBook> batches_;
+    // The scene's own parts, made from the scene alone and handed to the stages. Own is built from
+    // this one member alone, so a part taken out of it (to be declared below the stages, say) no
+    // longer builds Own; and the constructor's list makes it before the stages, so declaring it
+    // below them fails the source check's member-order error.
+    struct OwnParts {
+        explicit OwnParts(SceneMainField& scene);
+        // The HUD needs only the scene itself, and the objects' menus and many parts find their
+        // place by it, so it comes first.
+        std::unique_ptr<FieldHud> hud;
+        RanchOnTileObjectManager objects;
+        FieldDragonSprites dragonSprites;
+        FieldLandmarks landmarks;
+        FieldSelection selection;
+        FieldEventQueue eventQueue;
+        StartOfFieldFlags startFlags;
+        // The order waiting to be placed: the placement places it, and closing the balloons drops it.
+        PendingPlacement placementOrder;
+        FieldMarks marks;
+        MedalPanel medal;
+        std::unique_ptr<FieldBatchBook> batches;
+    };
+    OwnParts own_;
 
-    // Everything above is made from the scene alone. A stage is handed these, with the scene's calls
-    // and its panel, never the scene itself, so it reaches no part but those of the stages it is
-    // handed.
+    // A stage is handed the own parts, with the scene's calls and its panel, never the scene
+    // itself, so it reaches no part but those of the stages it is handed.
     struct Own {
         FieldSceneCalls& scene;
         Scene& panel;

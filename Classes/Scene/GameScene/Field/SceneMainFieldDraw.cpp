@@ -125,20 +125,20 @@ void SceneMainField::OnDraw(UIPoint offset) {
     DrawSky(offset);
     tileMap_.Draw(-1);
     DrawRocksAndGrass(offset);
-    if (selection_.InEditMode()) DrawEditGrids();
+    if (own_.selection.InEditMode()) DrawEditGrids();
     // The objects and the land highlight blend with source factor one (their colour is added,
     // the ground shows through by their alpha); the balloons and menus after them, and every
     // other scene, blend by source alpha as usual.
     QuadBatch::Get().SetBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    objects_.RebuildDrawOrder();
-    objects_.DrawObjects();
+    own_.objects.RebuildDrawOrder();
+    own_.objects.DrawObjects();
     DrawTileGroupHighlight();
     QuadBatch::Get().ResetBlendFunc();
     GetUICamera().ApplyProjection();
-    objects_.DrawAllChildren(selection_.ObjectId());
+    own_.objects.DrawAllChildren(own_.selection.ObjectId());
     FlushQuadBatch();
     // Rewards move with drawn frames only: while the field is not drawn nothing drops or flies.
-    TownRewardManager::Get().UpdateTownRewardObject(*this, *hud_);
+    TownRewardManager::Get().UpdateTownRewardObject(*this, *own_.hud);
 }
 
 void SceneMainField::RemoveFinishedEffects() {
@@ -147,7 +147,7 @@ void SceneMainField::RemoveFinishedEffects() {
         if (effect->mainImage == nullptr || !effect->mainImage->IsRender()) finished.push_back(id);
     }
     for (uint32_t id : finished) {
-        objects_.RemoveObject(id, false);
+        own_.objects.RemoveObject(id, false);
         effectSprites_.erase(id);
     }
 }
@@ -155,13 +155,13 @@ void SceneMainField::RemoveFinishedEffects() {
 void SceneMainField::ClearOneLeafObject() {
     // Ids whose object is already gone are dropped first, so the list empties and a stale id is
     // never picked over and over.
-    std::erase_if(leafObjects_, [this](uint32_t id) { return objects_.GetObjectById(id) == nullptr; });
+    std::erase_if(leafObjects_, [this](uint32_t id) { return own_.objects.GetObjectById(id) == nullptr; });
     if (leafObjects_.empty()) return;
     const size_t pick = static_cast<size_t>(GameRand()) % leafObjects_.size();
     const uint32_t id = leafObjects_[pick];
-    const UIPoint base = objects_.GetObjectById(id)->GetBasePoint();
+    const UIPoint base = own_.objects.GetObjectById(id)->GetBasePoint();
     AddEffectSprite("effect_general", "leaf_01", base.x, base.y, false, GameRand() % 2 == 0, 1.0f);
-    objects_.RemoveObject(id, false);
+    own_.objects.RemoveObject(id, false);
     leafObjects_.erase(leafObjects_.begin() + static_cast<std::ptrdiff_t>(pick));
 }
 
@@ -176,12 +176,12 @@ void SceneMainField::DrawEditGrids() {
         }
     }
     DrawSelectedFootprint();
-    const ObjectsByRecordNo byRecord(objects_);
+    const ObjectsByRecordNo byRecord(own_.objects);
     const auto cellGrid = RanchOnTileObjectInstance::FindFootprintPieces(1);
     for (const auto& [number, record] : town->fieldObjects) {
         if (!record->insideUnlockedArea || IsAwayOrEntered(*town, *own, *record)) continue;
         const RanchOnTileObjectInstance* object = byRecord.Find(number);
-        if (object != nullptr && object->id != selection_.ObjectId()) object->DrawFootprintGrid(cellGrid);
+        if (object != nullptr && object->id != own_.selection.ObjectId()) object->DrawFootprintGrid(cellGrid);
     }
 }
 
@@ -194,9 +194,10 @@ bool SceneMainField::IsAwayOrEntered(const TownObject& town, const TownObject& o
 }
 
 void SceneMainField::DrawSelectedFootprint() {
-    RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId());
+    RanchOnTileObjectInstance* selected = own_.objects.GetObjectById(own_.selection.ObjectId());
     if (selected == nullptr) return;
-    const bool allowed = objects_.CanPlaceObject(selected->id, selected->cell, selected->IsMirrored(), true);
+    const bool allowed =
+        own_.objects.CanPlaceObject(selected->id, selected->cell, selected->IsMirrored(), true);
     selected->DrawFootprintGrid(allowed ? 2 : 3);
     UIElement* panel = selected->GetChildElement("EditModePanel_MainField");
     if (panel == nullptr) return;
@@ -205,7 +206,7 @@ void SceneMainField::DrawSelectedFootprint() {
     // The buttons change only when the outcome of the test changes.
     if (confirm == nullptr || confirm->IsRender() == allowed) return;
     confirm->SetRender(allowed);
-    if (selection_.Mode() == kFieldEditTown && cancel != nullptr) cancel->SetRender(!allowed);
+    if (own_.selection.Mode() == kFieldEditTown && cancel != nullptr) cancel->SetRender(!allowed);
 }
 
 void SceneMainField::DrawTileGroupHighlight() {
@@ -215,11 +216,11 @@ void SceneMainField::DrawTileGroupHighlight() {
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     const DataManager* store = GetDataManager();
     if (!alpha || !first || !next || !town || !store ||
-        town->unlockedTileGroups.count(selection_.TileGroup()))
+        town->unlockedTileGroups.count(own_.selection.TileGroup()))
         return;
-    const int32_t i = selection_.TileGroup() % 100, j = selection_.TileGroup() / 100;
-    if (selection_.TileGroup() < 0 || i >= kHighlightGroups || j >= kHighlightGroups) return;
-    const auto row = store->tileGroups.find(selection_.TileGroup());
+    const int32_t i = own_.selection.TileGroup() % 100, j = own_.selection.TileGroup() / 100;
+    if (own_.selection.TileGroup() < 0 || i >= kHighlightGroups || j >= kHighlightGroups) return;
+    const auto row = store->tileGroups.find(own_.selection.TileGroup());
     if (row == store->tileGroups.end()) return;
     const uint32_t colour = GetDrawColor();
     SetDrawColor(kHighlightColour);
@@ -231,12 +232,12 @@ void SceneMainField::DrawTileGroupHighlight() {
         const int32_t p = preceding.front();
         UIPoint at = HighlightPoint(i, j);
         int32_t angle = 45;
-        if (p == selection_.TileGroup() - 1) {
+        if (p == own_.selection.TileGroup() - 1) {
             at = HighlightPoint(i - 1, j);
-        } else if (p == selection_.TileGroup() - 100) {
+        } else if (p == own_.selection.TileGroup() - 100) {
             at = HighlightPoint(i + 1, j - 1);
             angle = 135;
-        } else if (p == selection_.TileGroup() + 100) {
+        } else if (p == own_.selection.TileGroup() + 100) {
             at = HighlightPoint(i + 1, j);
             angle = 135;
         }

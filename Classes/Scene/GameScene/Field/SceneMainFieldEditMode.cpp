@@ -30,8 +30,8 @@ constexpr int32_t kFriendHud[] = {EUGFriend, EUGFriendLeft, EUGFriendBottom};
 }  // namespace
 
 void SceneMainField::SetEditMode(int32_t mode) {
-    const int32_t previous = selection_.Mode();
-    selection_.SetMode(mode);
+    const int32_t previous = own_.selection.Mode();
+    own_.selection.SetMode(mode);
     if (mode == kFieldNormal) {
         EnterNormalMode(previous);
     } else if (mode == kFieldMoveOne) {
@@ -48,29 +48,29 @@ void SceneMainField::SetEditMode(int32_t mode) {
 void SceneMainField::EnterNormalMode(int32_t previous) {
     if (npcs_.empty()) SpawnNPCs();
     if (GameStateManager::Get().visiting) {
-        for (const int32_t group : kFriendHud) hud_->ShowSubPanel(group, true, true);
+        for (const int32_t group : kFriendHud) own_.hud->ShowSubPanel(group, true, true);
     } else {
         Hud().CloseAllSubPanels();
-        for (const int32_t group : kOwnHud) hud_->ShowSubPanel(group, true, true);
+        for (const int32_t group : kOwnHud) own_.hud->ShowSubPanel(group, true, true);
     }
     const bool fromScreenshot = previous == kFieldScreenshot;
-    hud_->ShowSubPanel(EUGScreenShot, false, fromScreenshot);
-    hud_->ShowSubPanel(EUGScreenShotBottom, false, fromScreenshot);
+    own_.hud->ShowSubPanel(EUGScreenShot, false, fromScreenshot);
+    own_.hud->ShowSubPanel(EUGScreenShotBottom, false, fromScreenshot);
     Hud().ShowDeveloperButtons();  // only while the developer switch is on
 }
 
 void SceneMainField::EnterScreenshotMode() {
     if (GameStateManager::Get().visiting) {
-        for (const int32_t group : kFriendHud) hud_->ShowSubPanel(group, false, true);
+        for (const int32_t group : kFriendHud) own_.hud->ShowSubPanel(group, false, true);
     } else {
-        for (const int32_t group : kOwnHud) hud_->ShowSubPanel(group, false, true);
+        for (const int32_t group : kOwnHud) own_.hud->ShowSubPanel(group, false, true);
         for (const int32_t group : kOwnOverlays) {
-            if (hud_->IsSubPanelShown(group)) hud_->ShowSubPanel(group, false, true);
+            if (own_.hud->IsSubPanelShown(group)) own_.hud->ShowSubPanel(group, false, true);
         }
     }
-    hud_->ShowSubPanel(EUGFriendList, false, false);
-    hud_->ShowSubPanel(EUGScreenShot, true, true);
-    hud_->ShowSubPanel(EUGScreenShotBottom, true, true);
+    own_.hud->ShowSubPanel(EUGFriendList, false, false);
+    own_.hud->ShowSubPanel(EUGScreenShot, true, true);
+    own_.hud->ShowSubPanel(EUGScreenShotBottom, true, true);
     Hud().ShowDeveloperButtons(false);
     Hud().SwitchToolTip(FieldHud::kNoToolTip);
     CloseObjectMenus();

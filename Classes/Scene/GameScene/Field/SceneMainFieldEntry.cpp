@@ -63,8 +63,8 @@ void LoadFieldTextures() {
 void SceneMainField::OnInit() {
     LoadFieldTextures();
     tileMap_.LoadMap(TownObject::kFieldCells, TownObject::kFieldCells, 0, 0);
-    objects_.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
-    selection_.SetFocusZoom(1.0f / GetUIScaleY());
+    own_.objects.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
+    own_.selection.SetFocusZoom(1.0f / GetUIScaleY());
     minimumZoom_ = 0.4f / GetUIScaleY();
     PlaceFieldCamera();
     GetUICamera().SetPosition({Camera::ScreenWidth() / 2, Camera::ScreenHeight() / 2}, false);
@@ -85,7 +85,7 @@ void SceneMainField::OnInit() {
 
     AddEffectSprite("map_skyland", "skyland_00", 2010, 570, true, false, 1.0f);
     vesk::SoundManager::Get().PlayMusic("main_bgm_01");
-    if (startFlags_.IntroPending()) PlayIntro();
+    if (own_.startFlags.IntroPending()) PlayIntro();
     TouchInput().SetLastTouchTimeMs(-1);
     entryTimeMs_ = GetSteadyTimeMs();
     cameraResetPending_ = false;
@@ -106,12 +106,12 @@ void SceneMainField::PlaceFieldCamera() {
 }
 
 void SceneMainField::ResetVisitState() {
-    selection_.Forget();
-    landmarks_ = FieldLandmarks{};
+    own_.selection.Forget();
+    own_.landmarks = FieldLandmarks{};
     QuestInfo().SetOpenQuestId(-1);
     TouchInput().ForgetPress();
     FriendList().ForgetEditMode();
-    batches_->ForgetOpenings();
+    own_.batches->ForgetOpenings();
     Hud().ForgetSubPanels();
 }
 
@@ -120,9 +120,9 @@ void SceneMainField::ShowHudGroups() {
     static constexpr int32_t kOwnGroups[] = {EUGMain, EUGQuestPanel, EUGTaskbar, EUGLeftSideMenu,
                                              EUGRightSideMenu};
     if (GameStateManager::Get().visiting) {
-        for (int32_t group : kFriendGroups) hud_->ShowSubPanel(group, true, false);
+        for (int32_t group : kFriendGroups) own_.hud->ShowSubPanel(group, true, false);
     } else {
-        for (int32_t group : kOwnGroups) hud_->ShowSubPanel(group, true, false);
+        for (int32_t group : kOwnGroups) own_.hud->ShowSubPanel(group, true, false);
     }
 }
 
@@ -155,7 +155,7 @@ void SceneMainField::PlayIntro() {
     const float cy = static_cast<float>(savedCameraY_);
     camera.Pan({cx + 500.0f, cy - 200.0f}, 0, 0.0f);
     camera.Pan({cx + 50.0f, cy}, kIntroSweepFrames, savedZoom_);
-    startFlags_.SetIntroPending(false);
+    own_.startFlags.SetIntroPending(false);
 }
 
 void SceneMainField::OnShow() {
@@ -175,7 +175,7 @@ void SceneMainField::OnHide() {
     TextureManager::ClearPackedAtlases(1);
     TextureManager::ClearPackedAtlases(2);
     SpriteResourceManager::Get().UnloadSpriteKind("friend");
-    batches_->FlushOpenBatches();
+    own_.batches->FlushOpenBatches();
     vesk::SoundManager::Get().StopMusic();
     SceneManager::Get().EndAllTouches();
     FriendList().Drop();
@@ -197,10 +197,10 @@ void SceneMainField::OnRelease() {
     // The sub-panels were children: their pointers must not outlive them (the HUD refreshes that
     // replies trigger while the field is closed then find no panel instead of freed memory).
     Hud().ForgetSubPanels();
-    medal_.ForgetWidget();
-    objects_.RemoveAllObjects();
+    own_.medal.ForgetWidget();
+    own_.objects.RemoveAllObjects();
     npcs_.clear();
-    dragonSprites_.Clear();
+    own_.dragonSprites.Clear();
     tileMap_.Clear();
     const Camera& camera = GetFieldCamera();
     const IntPoint centre = camera.GetPosition();

@@ -46,7 +46,8 @@ void SceneMainField::UpdateCollectionNewMark() {
     if (data == nullptr) return;
     const int32_t completable = data->CountCompletableCollections();
     RanchOnTileObjectInstance* building =
-        GameStateManager::Get().visiting ? nullptr : objects_.GetObjectById(landmarks_.collectionBuildingId);
+        GameStateManager::Get().visiting ? nullptr
+                                         : own_.objects.GetObjectById(own_.landmarks.collectionBuildingId);
     const Scene* top = SceneManager::Get().GetTopScene();
     if (top != nullptr && top->GetName() == kCollectionBookScene) {
         if (building != nullptr) Balloons().ShowPlainCollectionMark(*building, completable);
@@ -71,7 +72,7 @@ void SceneMainField::AddTournamentDragon(int32_t dragonNo) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const DragonData* dragon = own ? own->GetDragonData(dragonNo) : nullptr;
     if (dragon == nullptr) return;
-    auto* sprite = dynamic_cast<DragonSprite*>(objects_.GetObjectById(dragonSprites_.IdOf(dragonNo)));
+    auto* sprite = dynamic_cast<DragonSprite*>(own_.objects.GetObjectById(own_.dragonSprites.IdOf(dragonNo)));
     if (own->GetFieldObjectOfDragon(dragonNo) != nullptr)
         KeepSpotOfSprite(*dragon, sprite, FieldObjectData::kTournamentKeeperObjectId);
     if (sprite != nullptr && sprite->GetSprite() != nullptr) sprite->GetSprite()->SetPosition(0, 0);
@@ -80,19 +81,19 @@ void SceneMainField::AddTournamentDragon(int32_t dragonNo) {
 RanchOnTileObjectInstance* SceneMainField::BringDragonHome(int32_t dragonNo, bool keeperAtOnce) {
     TownObject* own = GameStateManager::Get().GetMyTown();
     FieldObjectData* home = own ? own->GetFieldObjectOfDragon(dragonNo) : nullptr;
-    RanchOnTileObjectInstance* dragon = home ? objects_.FindObjectByRecordNo(home->number) : nullptr;
+    RanchOnTileObjectInstance* dragon = home ? own_.objects.FindObjectByRecordNo(home->number) : nullptr;
     const int32_t keeperNo = home ? home->placeholderObjectNo : -1;
     if (dragon == nullptr || own->GetFieldObjectData(keeperNo) == nullptr) return nullptr;
     // A keeper whose object could not stand still holds the dragon away: its record alone counts.
-    if (RanchOnTileObjectInstance* keeper = objects_.FindObjectByRecordNo(keeperNo)) {
+    if (RanchOnTileObjectInstance* keeper = own_.objects.FindObjectByRecordNo(keeperNo)) {
         keeper->record = nullptr;
-        objects_.RemoveObject(keeper->id, keeperAtOnce);
+        own_.objects.RemoveObject(keeper->id, keeperAtOnce);
     }
     own->fieldObjects.erase(keeperNo);
     home->placeholderObjectNo = -1;
-    objects_.TurnObject(dragon->id, home->direction == 1);
+    own_.objects.TurnObject(dragon->id, home->direction == 1);
     // Standing again, the dragon takes its cells, so nothing else can be placed on its spot.
-    objects_.PlaceObject({home->posX, home->posY}, dragon);
+    own_.objects.PlaceObject({home->posX, home->posY}, dragon);
     return dragon;
 }
 

@@ -85,10 +85,10 @@ void SceneMainField::PlaceFieldObjects() {
 
 void SceneMainField::PlaceDragonRecord(const TownObject& town, FieldObjectData& record) {
     const DragonData* dragon = town.GetDragonData(record.dragonNo);
-    if (dragon == nullptr || dragonSprites_.Has(dragon->number)) return;
+    if (dragon == nullptr || own_.dragonSprites.Has(dragon->number)) return;
     const bool hatchling = dragon->IsHatchling();
     const bool cloud = DragonSprite::RidesCloud(dragon->race, dragon->costume);
-    std::unique_ptr<DragonSprite> sprite = objects_.CreateDragonSprite(dragon->race, hatchling, cloud);
+    std::unique_ptr<DragonSprite> sprite = own_.objects.CreateDragonSprite(dragon->race, hatchling, cloud);
     if (!sprite) return;
     DragonSprite::SetDragon(sprite.get(), *dragon);
     sprite->classId = FieldObjectData::kDragonMasterObjectId;
@@ -100,9 +100,9 @@ void SceneMainField::PlaceDragonRecord(const TownObject& town, FieldObjectData& 
         body->SetMotion("stand_00");
         body->SetOwnerSceneName(kSceneName);
     }
-    DragonSprite* added = objects_.AddDragonSprite(CellOf(record), std::move(sprite), hatchling, cloud,
-                                                   record.direction == 1, false);
-    if (added != nullptr) dragonSprites_.Bind(dragon->number, added->id);
+    DragonSprite* added = own_.objects.AddDragonSprite(CellOf(record), std::move(sprite), hatchling, cloud,
+                                                       record.direction == 1, false);
+    if (added != nullptr) own_.dragonSprites.Bind(dragon->number, added->id);
     PlaceAwayPlaceholder(*dragon, added);
 }
 
@@ -112,7 +112,7 @@ void SceneMainField::PlaceAwayPlaceholder(const DragonData& dragon, RanchOnTileO
 }
 
 void SceneMainField::KeepDragonSpot(const DragonData& dragon, int32_t keeperClass) {
-    KeepSpotOfSprite(dragon, objects_.GetObjectById(dragonSprites_.IdOf(dragon.number)), keeperClass);
+    KeepSpotOfSprite(dragon, own_.objects.GetObjectById(own_.dragonSprites.IdOf(dragon.number)), keeperClass);
 }
 
 void SceneMainField::KeepSpotOfSprite(const DragonData& dragon, RanchOnTileObjectInstance* sprite,
@@ -121,7 +121,7 @@ void SceneMainField::KeepSpotOfSprite(const DragonData& dragon, RanchOnTileObjec
     TownObject* own = state.GetMyTown();
     // Lifted through the manager, so that standing the dragon there again later takes exactly its
     // own cells and never the keeper's.
-    if (sprite != nullptr) objects_.LiftObject(sprite->id);
+    if (sprite != nullptr) own_.objects.LiftObject(sprite->id);
     // Dragon numbers are unique within one account only: in a friend's town the own town's
     // records say nothing about this dragon, so no placeholder is made there.
     if (own == nullptr || state.visiting) return;
@@ -130,14 +130,15 @@ void SceneMainField::KeepSpotOfSprite(const DragonData& dragon, RanchOnTileObjec
     FieldObjectData* placeholder = PlaceholderRecord(*own, *home, classId);
     if (placeholder == nullptr) return;
     const uint32_t id =
-        objects_.AddObject(classId, CellOf(*placeholder), placeholder->direction == 1, false, true);
-    if (RanchOnTileObjectInstance* object = objects_.GetObjectById(id)) object->record = placeholder;
+        own_.objects.AddObject(classId, CellOf(*placeholder), placeholder->direction == 1, false, true);
+    if (RanchOnTileObjectInstance* object = own_.objects.GetObjectById(id)) object->record = placeholder;
 }
 
 RanchOnTileObjectInstance* SceneMainField::PlaceBuildingRecord(FieldObjectData& record, bool strict) {
     const GridCell cell = CellOf(record);
-    const uint32_t id = objects_.AddObject(record.masterObjectId, cell, record.direction == 1, false, strict);
-    RanchOnTileObjectInstance* object = objects_.GetObjectById(id);
+    const uint32_t id =
+        own_.objects.AddObject(record.masterObjectId, cell, record.direction == 1, false, strict);
+    RanchOnTileObjectInstance* object = own_.objects.GetObjectById(id);
     if (object == nullptr) return nullptr;
     object->record = &record;
     if (auto* sprited = dynamic_cast<SpritedObject*>(object); sprited && sprited->GetSprite()) {
@@ -145,7 +146,7 @@ RanchOnTileObjectInstance* SceneMainField::PlaceBuildingRecord(FieldObjectData& 
     }
     // Records come in ascending number, so the highest number of a tag stays stored.
     if (!record.isTileGroupObject) {
-        if (uint32_t* slot = SpecialBuildingSlot(landmarks_, record)) *slot = id;
+        if (uint32_t* slot = SpecialBuildingSlot(own_.landmarks, record)) *slot = id;
     }
     if (object->IsPlacementType3()) Balloons().ApplyFloorImage(object, record.masterObjectId, cell, nullptr);
     return object;
@@ -158,8 +159,9 @@ void SceneMainField::PlaceDragonSprites() {
     const TownObject* own = state.GetMyTown();
     const int32_t ownTournament = own ? own->GetTournamentState() : TownObject::kTournamentNone;
     for (const auto& [dragonNo, dragon] : town->dragons) {
-        if (!dragonSprites_.Has(dragonNo)) continue;
-        auto* sprite = dynamic_cast<DragonSprite*>(objects_.GetObjectById(dragonSprites_.IdOf(dragonNo)));
+        if (!own_.dragonSprites.Has(dragonNo)) continue;
+        auto* sprite =
+            dynamic_cast<DragonSprite*>(own_.objects.GetObjectById(own_.dragonSprites.IdOf(dragonNo)));
         if (sprite == nullptr) continue;
         const bool atTournament = ownTournament != 0 && ownTournament != 1 && own->tournament &&
                                   own->tournament->enteredDragonNo == dragonNo;
@@ -188,7 +190,7 @@ bool SceneMainField::StandOnTrail(DragonSprite& sprite) {
     if (!trail.GetDragonBuilding(sprite.dragonNo, buildingNo, slot) ||
         !trail.GetDragonTrailPoint(sprite.dragonNo, point, slot))
         return false;
-    const RanchOnTileObjectInstance* building = objects_.FindObjectByRecordNo(buildingNo);
+    const RanchOnTileObjectInstance* building = own_.objects.FindObjectByRecordNo(buildingNo);
     if (building == nullptr) return false;
     const bool mirrored = building->IsMirrored();
     const UIPoint foot = building->GetBasePoint();
@@ -209,7 +211,7 @@ void SceneMainField::SpawnNPCs() {
     if (town == nullptr || store == nullptr) return;
     for (const auto& [id, row] : store->npcConditions) {
         if (!NpcConditionHolds(row, *town)) continue;
-        NPCSprite* npc = objects_.AddNPCSprite(row.npc_classid);
+        NPCSprite* npc = own_.objects.AddNPCSprite(row.npc_classid);
         if (npc == nullptr) continue;
         npc->actionCode = GameRand() % kNpcActionCodes;
         if (npc->GetSprite() != nullptr) npcs_.push_back(npc);
@@ -217,7 +219,7 @@ void SceneMainField::SpawnNPCs() {
 }
 
 void SceneMainField::RemoveNPCs() {
-    for (NPCSprite* npc : npcs_) objects_.RemoveObject(npc->id, false);
+    for (NPCSprite* npc : npcs_) own_.objects.RemoveObject(npc->id, false);
     npcs_.clear();
 }
 
@@ -227,7 +229,7 @@ void SceneMainField::NpcsRemarkOnLevelUp(int32_t dragonNo) {
 
 void SceneMainField::AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x,
                                      int32_t y, bool loop, bool flip, float scale) {
-    EffectSprite* effect = objects_.AddEffectSprite(spriteSet, motion, {x, y}, loop, flip, scale);
+    EffectSprite* effect = own_.objects.AddEffectSprite(spriteSet, motion, {x, y}, loop, flip, scale);
     if (effect == nullptr) return;
     effectSprites_[effect->id] = effect;
     if (effect->GetSprite() != nullptr) effect->GetSprite()->SetOwnerSceneName(kSceneName);

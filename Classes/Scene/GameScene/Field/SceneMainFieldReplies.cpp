@@ -43,32 +43,32 @@ void SceneMainField::RemoveSoldObject(bool success, int32_t objectNo) {
     if (record != nullptr) {
         // A dragon's home goes with its dragon: it no longer stands, counts or can be chosen.
         if (record->dragonNo != -1 && own->dragons.erase(record->dragonNo) > 0) {
-            const uint32_t sprite = dragonSprites_.IdOf(record->dragonNo);
+            const uint32_t sprite = own_.dragonSprites.IdOf(record->dragonNo);
             if (sprite != kNoObjectId &&
-                objects_.GetObjectById(sprite) != objects_.FindObjectByRecordNo(objectNo))
-                objects_.RemoveObject(sprite, true);
-            dragonSprites_.Forget(record->dragonNo);
+                own_.objects.GetObjectById(sprite) != own_.objects.FindObjectByRecordNo(objectNo))
+                own_.objects.RemoveObject(sprite, true);
+            own_.dragonSprites.Forget(record->dragonNo);
         }
-        RanchOnTileObjectInstance* standing = objects_.FindObjectByRecordNo(objectNo);
+        RanchOnTileObjectInstance* standing = own_.objects.FindObjectByRecordNo(objectNo);
         if (standing != nullptr) standing->record = nullptr;
         own->fieldObjects.erase(objectNo);
         if (standing != nullptr) {
             // A sold floor piece no longer joins its neighbours.
             if (standing->IsPlacementType3()) Balloons().RefreshNeighbourFloors(*standing);
-            objects_.RemoveObject(standing->id, true);
+            own_.objects.RemoveObject(standing->id, true);
         }
     }
     // Whatever the answer, the question and the menu that led to it are done with.
     SceneManager::Get().CloseScene(SceneCustomPopup::kName);
     // In town edit the sale is the reply of the object in hand, which it ends; anything else the
     // player holds is left as it is.
-    if (selection_.Mode() == kFieldEditTown) {
+    if (own_.selection.Mode() == kFieldEditTown) {
         Balloons().RefreshObjectBalloons();
     } else {
         CloseMenusAfterReply();
     }
     Balloons().CloseDragonMenu();
-    selection_.ForgetEditedObject();
+    own_.selection.ForgetEditedObject();
     SelectObject(kNoObjectId);
 }
 
@@ -78,7 +78,7 @@ void SceneMainField::ClearTileGroupObjects(TownObject& own, int32_t groupId) {
         if (record && InTileGroup(groupId, *record)) cleared.push_back(number);
     }
     for (const int32_t number : cleared) {
-        if (RanchOnTileObjectInstance* standing = objects_.FindObjectByRecordNo(number)) {
+        if (RanchOnTileObjectInstance* standing = own_.objects.FindObjectByRecordNo(number)) {
             standing->record = nullptr;
             const int32_t classId = standing->classId;
             if (classId == kLeafClassA || classId == kLeafClassB) {
@@ -87,7 +87,7 @@ void SceneMainField::ClearTileGroupObjects(TownObject& own, int32_t groupId) {
                 const UIPoint base = standing->GetBasePoint();
                 AddEffectSprite("effect_general", "leaf_01", base.x, base.y, false, GameRand() % 2 == 0,
                                 1.0f);
-                objects_.RemoveObject(standing->id, true);
+                own_.objects.RemoveObject(standing->id, true);
             }
         }
         own.fieldObjects.erase(number);
@@ -126,9 +126,9 @@ void SceneMainField::ApplyTileGroupUnlock(int32_t groupId, const PropertyTree& d
             continue;
         }
         const int32_t number = row->GetInt("NO");
-        if (RanchOnTileObjectInstance* standing = objects_.FindObjectByRecordNo(number)) {
+        if (RanchOnTileObjectInstance* standing = own_.objects.FindObjectByRecordNo(number)) {
             standing->record = nullptr;
-            objects_.RemoveObject(standing->id, true);
+            own_.objects.RemoveObject(standing->id, true);
         }
         auto record = std::make_unique<FieldObjectData>();
         record->Load(*row);
@@ -157,16 +157,16 @@ void SceneMainField::ReplaceUpgradedObject(bool success, const PropertyTree& row
         // have it in hand or moved by now): the new instance is held there, not where the row says.
         GridCell heldAt{record->posX, record->posY};
         bool heldTurned = record->direction == 1;
-        if (RanchOnTileObjectInstance* standing = objects_.FindObjectByRecordNo(record->number)) {
+        if (RanchOnTileObjectInstance* standing = own_.objects.FindObjectByRecordNo(record->number)) {
             replaced = standing->id;
             heldAt = standing->cell;
             heldTurned = standing->IsMirrored();
             standing->record = nullptr;
-            objects_.RemoveObject(standing->id, true);
+            own_.objects.RemoveObject(standing->id, true);
         }
         // The dragon's old sprite went with its object; the new one is made for the new record.
         if (record->masterObjectId == FieldObjectData::kDragonMasterObjectId)
-            dragonSprites_.Forget(record->dragonNo);
+            own_.dragonSprites.Forget(record->dragonNo);
         TownEditMode::DropSaleQuestion(record->number);
         record->Load(row);
         TownEdit().KeepUnsentMove(*record);
@@ -178,11 +178,12 @@ void SceneMainField::ReplaceUpgradedObject(bool success, const PropertyTree& row
             AddEffectSprite("effect_general", "dragon_levelup2", base.x, base.y - kUpgradeEffectRise, false,
                             false, 1.0f);
         }
-        if (RanchOnTileObjectInstance* upgraded = objects_.FindObjectByRecordNo(record->number))
+        if (RanchOnTileObjectInstance* upgraded = own_.objects.FindObjectByRecordNo(record->number))
             TownEdit().HoldInstead(replaced, *upgraded, heldAt, heldTurned);
-        selection_.SetUpgradingObjectId(kNoObjectId);
+        own_.selection.SetUpgradingObjectId(kNoObjectId);
     }
     // The choice of the replaced instance is forgotten (its tint went with it); whatever else the
     // player holds, a preview being placed or another object's menu, stays chosen.
-    if (replaced != kNoObjectId && selection_.ObjectId() == replaced) selection_.SetObjectId(kNoObjectId);
+    if (replaced != kNoObjectId && own_.selection.ObjectId() == replaced)
+        own_.selection.SetObjectId(kNoObjectId);
 }

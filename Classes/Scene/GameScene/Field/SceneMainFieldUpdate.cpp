@@ -64,38 +64,38 @@ void UpdateScreenshotMode(SceneMainField& field) {
 }  // namespace
 
 void SceneMainField::OnUpdate() {
-    batches_->FlushDueBatches(GetSteadyTimeMs());
+    own_.batches->FlushDueBatches(GetSteadyTimeMs());
     StartPendingPlacement(*this);
     if (!IsVisiting()) Countdowns().UpdateEnergyReadout();
     // Deferred events wait while anything is stacked over the field.
     if (SceneManager::Get().GetSceneNameFromTop(0) == kSceneName) EventRunner().Run();
-    if (!IsVisiting() && selection_.DragonNo() != -1) Countdowns().UpdateResearchCountdown();
-    if (selection_.ObjectId() != kNoObjectId) Countdowns().UpdateObjectCountdown();
+    if (!IsVisiting() && own_.selection.DragonNo() != -1) Countdowns().UpdateResearchCountdown();
+    if (own_.selection.ObjectId() != kNoObjectId) Countdowns().UpdateObjectCountdown();
     Arrows().UpdateDragonArrows();
     Arrows().UpdateObjectArrows();
-    objects_.UpdateObjects();
+    own_.objects.UpdateObjects();
     Hud().ReopenCollectionPopup();
     Balloons().RefreshTournamentBalloon();
-    medal_.Update();
+    own_.medal.Update();
     UpdateScreenshotMode(*this);
     // A gift mark another screen stored shows; clearing it is the gift button's.
-    marks_.ReadStored(FieldMarks::kNewGift);
+    own_.marks.ReadStored(FieldMarks::kNewGift);
 }
 
 bool SceneMainField::IsIdleForScreenshot() const {
     const int64_t lastTouch = TouchInput().LastTouchTimeMs();
     if (lastTouch == -1 || GetSteadyTimeMs() < lastTouch + kScreenshotIdleMs) return false;
-    if (IsVisiting() || SceneManager::Get().StackSize() != 1 || selection_.Mode() != kFieldNormal)
+    if (IsVisiting() || SceneManager::Get().StackSize() != 1 || own_.selection.Mode() != kFieldNormal)
         return false;
-    if (FriendList().IsEditMode() || hud_->IsSubPanelShown(EUGFriendList) ||
-        hud_->IsSubPanelShown(EUGQuestInfo))
+    if (FriendList().IsEditMode() || own_.hud->IsSubPanelShown(EUGFriendList) ||
+        own_.hud->IsSubPanelShown(EUGQuestInfo))
         return false;
     // A player reading a menu or panel the field opened (a dragon's, a building's, a locked land's
     // unlock balloon) is not idle.
-    if (selection_.DragonNo() != -1 || hud_->IsSubPanelShown(EUGResearchList) ||
-        hud_->IsSubPanelShown(EUGEnemyList) || GetChild(kUnlockTilePanelName) != nullptr)
+    if (own_.selection.DragonNo() != -1 || own_.hud->IsSubPanelShown(EUGResearchList) ||
+        own_.hud->IsSubPanelShown(EUGEnemyList) || GetChild(kUnlockTilePanelName) != nullptr)
         return false;
-    if (const RanchOnTileObjectInstance* selected = objects_.GetObjectById(selection_.ObjectId())) {
+    if (const RanchOnTileObjectInstance* selected = own_.objects.GetObjectById(own_.selection.ObjectId())) {
         for (const auto& [name, child] : selected->Children())
             if (RanchOnTileObjectInstance::IsTapMenu(name)) return false;
     }
