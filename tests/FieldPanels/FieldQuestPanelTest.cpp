@@ -248,10 +248,13 @@ TEST_F(FieldQuestPanel, OneConditionQuestWithoutCashFinishShowsOkInTheCompleteBu
     EXPECT_FALSE(QuestInfo("CashFinishPanel_QuestList")->IsRender());
     EXPECT_EQ(QuestInfo("OKButton_QuestList")->GetPosition().x,
               QuestInfo("CompleteButton_QuestList")->GetPosition().x);
-    // Town XP, gold and energy are given: the first two take the slots.
-    EXPECT_TRUE(QuestInfo("Reward2Panel_QuestList")->IsRender());
+    // Town XP, gold, energy and a field object are given: each takes a slot, two rows of two.
     EXPECT_EQ(QuestInfo("Reward1Panel_QuestList", "txt_currency")->GetText(), "50");
     EXPECT_EQ(QuestInfo("Reward2Panel_QuestList", "txt_currency")->GetText(), "500");
+    EXPECT_EQ(QuestInfo("Reward3Panel_QuestList", "txt_currency")->GetText(), "5");
+    EXPECT_TRUE(QuestInfo("Reward4Panel_QuestList")->IsRender());
+    EXPECT_FALSE(QuestInfo("Reward4Panel_QuestList", "txt_currency")->IsRender());
+    EXPECT_EQ(QuestInfo("Reward5Panel_QuestList"), nullptr);
 }
 
 TEST_F(FieldQuestPanel, HelpTokensAreTheSmallerCountAndTheHostUnitShowsWhetherItCanBeHelped) {

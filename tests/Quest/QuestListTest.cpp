@@ -142,29 +142,90 @@ TEST_F(QuestSceneTest, ADefeatConditionShowsItsEnemy) {
     }
 }
 
-// The right half tells what the quest is about and what it pays: one reward stands between the
-// two slots, two take one slot each.
-TEST_F(QuestSceneTest, PageShowsTheDescriptionAndTheRewards) {
-    for (const bool twoRewards : {false, true}) {
-        SCOPED_TRACE(twoRewards ? "gold and rubies" : "gold only");
+// The right half tells what the quest is about and what it pays: a slot for every reward the quest
+// pays, each inside the reward area and clear of the others; a row's single reward stands between
+// the row's two places.
+TEST_F(QuestSceneTest, PageShowsTheDescriptionAndEveryReward) {
+    struct Case {
+        const char* label;
+        int32_t xp, gold, cash, heart, energy;
+        const char* objects;
+        const char* collection;
+        int32_t ball;
+        std::vector<std::string> amounts;  // the shown amount of each slot; "" for an item
+    };
+    const Case cases[] = {
+        {"gold only", 0, 300, 0, 0, 0, "", "", 0, {"300"}},
+        {"gold and rubies", 0, 300, 4, 0, 0, "", "", 0, {"300", "4"}},
+        {"three: the third under the first two", 0, 300, 4, 10, 0, "", "", 0, {"300", "4", "10"}},
+        {"every kind",
+         120,
+         1000,
+         2,
+         10,
+         5,
+         "1005,1005",
+         "8001",
+         7001,
+         {"120", "1000", "2", "10", "5", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
         QuestMasterRecord& quest = AddQuest(7001, "", "5", "", 7);
         quest.quest_desc = "帮镇长收获金矿";
-        quest.reward_gold = 300;
-        quest.reward_cash = twoRewards ? 4 : 0;
+        quest.reward_town_xp = c.xp;
+        quest.reward_gold = c.gold;
+        quest.reward_cash = c.cash;
+        quest.reward_heart = c.heart;
+        quest.reward_energy = c.energy;
+        quest.reward_fobject_id_list = c.objects;
+        quest.reward_collection_item_id_list = c.collection;
+        quest.reward_dragon_ball_id = c.ball;
         State().questProgress = {{7001, {1, 0}}};
         list->Reset();
         Open(SceneQuestList::kSceneName);
         EXPECT_EQ(Widget(*list, "Background_QuestList", "quest_desc")->GetText(), "帮镇长收获金矿");
-        UIElement* first = Widget(*list, "Reward1Panel_QuestList");
-        UIElement* second = Widget(*list, "Reward2Panel_QuestList");
-        ASSERT_NE(first, nullptr);
-        ASSERT_NE(second, nullptr);
-        EXPECT_TRUE(first->IsRender());
-        EXPECT_EQ(Widget(*list, "Reward1Panel_QuestList", "txt_currency")->GetText(), "300");
-        EXPECT_EQ(second->IsRender(), twoRewards);
-        if (twoRewards) {
-            EXPECT_EQ(Widget(*list, "Reward2Panel_QuestList", "txt_currency")->GetText(), "4");
-            EXPECT_LT(first->GetPosition().x + first->GetSize().width / 2, second->GetPosition().x);
+        const UIElement* area = Widget(*list, "Background_QuestList", "reward_back_image");
+        ASSERT_NE(area, nullptr);
+        const UIPoint areaAt = area->GetAbsolutePosition();
+        std::vector<std::pair<UIPoint, UISize>> boxes;
+        for (size_t i = 0; i < c.amounts.size(); ++i) {
+            const std::string slot = "Reward" + std::to_string(i + 1) + "Panel_QuestList";
+            SCOPED_TRACE(slot);
+            const UIElement* panel = Widget(*list, slot.c_str());
+            const UIElement* box = Widget(*list, slot.c_str(), "pnl_item");
+            ASSERT_TRUE(panel != nullptr && box != nullptr);
+            EXPECT_TRUE(panel->IsRender());
+            const UIPoint at = box->GetAbsolutePosition();
+            const UISize size = box->GetSize();
+            EXPECT_GE(at.x, areaAt.x);
+            EXPECT_GE(at.y, areaAt.y);
+            EXPECT_LE(at.x + size.width, areaAt.x + area->GetSize().width);
+            EXPECT_LE(at.y + size.height, areaAt.y + area->GetSize().height);
+            for (const auto& [otherAt, otherSize] : boxes) {
+                const bool apart = at.x >= otherAt.x + otherSize.width || otherAt.x >= at.x + size.width ||
+                                   at.y >= otherAt.y + otherSize.height || otherAt.y >= at.y + size.height;
+                EXPECT_TRUE(apart);
+            }
+            boxes.emplace_back(at, size);
+            const UIElement* amount = Widget(*list, slot.c_str(), "txt_currency");
+            if (!c.amounts[i].empty()) {
+                ASSERT_NE(amount, nullptr);
+                EXPECT_TRUE(amount->IsRender());
+                EXPECT_EQ(amount->GetText(), c.amounts[i]);
+            } else {
+                EXPECT_TRUE(amount == nullptr || !amount->IsRender());
+            }
+        }
+        // No slot past the rewards is shown.
+        const std::string past = "Reward" + std::to_string(c.amounts.size() + 1) + "Panel_QuestList";
+        const UIElement* spare = Widget(*list, past.c_str());
+        EXPECT_TRUE(spare == nullptr || !spare->IsRender());
+        // The third reward, alone in the second row, stands between the two above it.
+        if (c.amounts.size() == 3) {
+            const int32_t x1 = Widget(*list, "Reward1Panel_QuestList")->GetPosition().x;
+            const int32_t x2 = Widget(*list, "Reward2Panel_QuestList")->GetPosition().x;
+            EXPECT_EQ(Widget(*list, "Reward3Panel_QuestList")->GetPosition().x, (x1 + x2) / 2);
         }
         SceneManager::Get().CloseScene(SceneQuestList::kSceneName);
         SceneManager::Get().ProcessCommands();

@@ -18,6 +18,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Common/QuestRewardBoxes.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldCore/FieldMarks.h"
@@ -232,14 +233,7 @@ void BuildOwnTownGroups(const HudBuild& build) {
     UIPanel& questInfo = NewSubPanel(build, EUGQuestInfo);
     scenes.BuildUITemplate("QuestList", &questInfo);
     FieldQuestInfo::DropQuestListPageWidgets(questInfo);
-    for (int32_t slot = 0; slot < 2; ++slot) {
-        UIPanel* reward = dynamic_cast<UIPanel*>(
-            field_hud::Below(&questInfo, slot == 0 ? "Reward1Panel_QuestList" : "Reward2Panel_QuestList"));
-        if (reward == nullptr) continue;
-        build.host.QuestInfo().KeepRewardPanelX(slot, reward->GetPosition().x);
-        for (const char* child : {"reward_image", "money_count", "item_back", "item_count"})
-            reward->RemoveChild(child);
-    }
+    DropQuestRewardLeftovers(questInfo);
     if (build.host.QuestStrip().Panel() == nullptr) {
         UIPanel& column = NewSubPanel(build, EUGLeftSideMenu);
         UIPanel* strip = nullptr;

@@ -26,7 +26,6 @@
 namespace {
 
 constexpr const char* kQuestListGroup = "QuestList";
-constexpr const char* kRewardPanels[] = {"Reward1Panel_QuestList", "Reward2Panel_QuestList"};
 constexpr const char* kConditionPanels[] = {"Cond1Panel_QuestList", "Cond2Panel_QuestList"};
 // Paging, leaving and the developer reset belong to the quest list scene, not to the information group.
 constexpr const char* kQuestListPageOnly[] = {"PrevPanel_QuestList", "NextPanel_QuestList",
@@ -108,11 +107,6 @@ UIPanel* FieldQuestInfo::QuestInfoGroup() {
             group->AddChild(scenes.CreateUIElement(kQuestListGroup, element->GetString("name")));
     }
     DropQuestListPageWidgets(*group);
-    for (size_t slot = 0; slot < std::size(kRewardPanels); ++slot) {
-        auto* panel = dynamic_cast<UIPanel*>(group->GetChild(kRewardPanels[slot]));
-        if (panel == nullptr) continue;
-        rewardPanelX_[slot] = panel->GetPosition().x;
-    }
     DropQuestRewardLeftovers(*group);
     return group;
 }
@@ -166,10 +160,6 @@ void FieldQuestInfo::BuildQuestList() {
                                      : field_hud::Below(background, "reward_back_image");
     UIElement* firstBacking = field_hud::Below(group->GetChild(kConditionPanels[0]), "back_image");
     if (below != nullptr && firstBacking != nullptr) firstBacking->SetHeight(below->GetSize().height);
-    PlaceQuestRewardBoxes(*group, *quest, rewardPanelX_);
+    PlaceQuestRewardBoxes(*group, *quest);
     ShowQuestButtons(*group, *quest, std::max(total, 1), met);
-}
-
-void FieldQuestInfo::KeepRewardPanelX(int32_t slot, int32_t x) {
-    if (slot >= 0 && static_cast<size_t>(slot) < rewardPanelX_.size()) rewardPanelX_[slot] = x;
 }

@@ -2,7 +2,6 @@
 // The quest information group over the town field: the selected quest's texts, its one or two
 // conditions with their counts, up to two rewards, and the way on (complete, close, or finish for
 // cash with its price). The selected quest is kept here for the buttons and replies that act on it.
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -32,8 +31,6 @@ public:
     // Keeps the quest as the selected one and shows its information group (after its start
     // dialogue).
     void OpenQuestInfo(int32_t questId) override;
-    // Where the HUD's build found the reward slot; the rewards are placed from there.
-    void KeepRewardPanelX(int32_t slot, int32_t x);
 
     // After the tutorial's first quest talk: the camera eases to the first dragon's lair and the
     // rename of the first dragon opens.
@@ -61,5 +58,4 @@ private:
     FieldQuestStrip& strip_;
     PutConditionPicture putPicture_;
     int32_t openQuestId_ = -1;
-    std::array<int32_t, 2> rewardPanelX_{};
 };

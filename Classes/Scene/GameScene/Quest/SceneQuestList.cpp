@@ -34,7 +34,6 @@ constexpr const char* kQuestListOpenSound = "Sound_UI_005";
 constexpr const char* kPageConditionPanels[] = {"Cond1Panel_QuestList", "Cond2Panel_QuestList"};
 // The information group's own widgets, which the page does not show.
 constexpr const char* kInformationOnly[] = {"CompleteButton_QuestList", "OKButton_QuestList"};
-constexpr const char* kRewardSlots[] = {"Reward1Panel_QuestList", "Reward2Panel_QuestList"};
 
 const std::map<int32_t, std::vector<int32_t>>& PagedQuests() { return GameStateManager::Get().questProgress; }
 
@@ -81,11 +80,6 @@ void SceneQuestList::OnInit() {
 void SceneQuestList::BuildUI() {
     SceneManager::Get().BuildUITemplate(kSceneName, this);
     for (const char* name : kInformationOnly) RemoveChild(name);
-    // The reward slots stand where the template puts them; the page is built anew at each opening.
-    for (size_t slot = 0; slot < rewardSlotX_.size(); ++slot) {
-        const UIElement* panel = GetChild(kRewardSlots[slot]);
-        rewardSlotX_[slot] = panel != nullptr ? panel->GetPosition().x : 0;
-    }
     DropQuestRewardLeftovers(*this);
     // The reset works only in a developer's run; nobody else sees it.
     ShowIfPresent(GetChild("ClearQuestButton_QuestList"), DeveloperSwitch::IsOn());
@@ -104,7 +98,7 @@ void SceneQuestList::BuildQuestPage() {
     // The right half tells what the quest is about and what it pays, as the field's quest panel does.
     if (UIElement* description = FindOnPage(background, "quest_desc"))
         description->SetText(quest->quest_desc);
-    PlaceQuestRewardBoxes(*this, *quest, rewardSlotX_);
+    PlaceQuestRewardBoxes(*this, *quest);
     FillCondition(kPageConditionPanels[0], 0, *quest, "1. " + quest->condition_title[0],
                   PageProgress(counts, 0));
     const bool twoConditions = !quest->condition_type[1].empty();

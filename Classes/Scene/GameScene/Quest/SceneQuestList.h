@@ -4,7 +4,6 @@
 // player pages through the open quests in id order, finishes the shown one with cash or leaves. It
 // shares the template group "QuestList" with the town field's quest information group and shows the
 // page widgets only it has.
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -45,8 +44,6 @@ public:
 
 private:
     static inline HandedFieldViews<QuestListViews> field_{"SceneQuestList"};
-    // Where the template puts the two reward slots, kept before a single reward moves its slot.
-    std::array<int32_t, 2> rewardSlotX_{};
 
     void FillCondition(const char* panel, int32_t index, const QuestMasterRecord& quest,
                        const std::string& title, int32_t done);
