@@ -51,6 +51,10 @@ protected:
         ScenePopup* popup = SceneManager::Get().GetScenePopup();
         return popup != nullptr && !popup->Pending().empty() ? &popup->Pending().back() : nullptr;
     }
+    size_t PendingBoxes() {
+        ScenePopup* popup = SceneManager::Get().GetScenePopup();
+        return popup != nullptr ? popup->Pending().size() : 0;
+    }
 };
 
 TEST_F(GiftboxScreen, FirstOpeningsAskEachTabsFirstPageAndARebuildAppendsTheNextOnce) {
@@ -244,13 +248,78 @@ TEST_F(GiftboxScreen, PresentsAreCountedAgainAfterEachTakingAndWarnBeforeALoss) 
     Box().presents.push_back(Box().presents.front());
     Box().presents.back().no = 99;
     Box().presents.back().accepted = false;
-    Box().RecountPresentRewards();
+    Box().RecountRewards();
     EXPECT_EQ(offered(35), "1000") << "gold far below its cap keeps its count";
     Click(Box(), "AcceptGift_99");
     EXPECT_FALSE(SceneManager::Get().IsSceneShown(SceneGiftPopup::kName));
     asked = ShownBox();
     ASSERT_NE(asked, nullptr);
     EXPECT_EQ(asked->message, warning);
+}
+
+// The friend-gift tab as the presents tab: hearts gifts of 10, 20 and 30 (5, 7, 9) 25 hearts below
+// the cap offer "+10", "+20", "+25"; each taking counts the tab again, a gift the purse would take a
+// part of asks first and goes out only on "领取", and at the cap a gift offers nothing and still asks.
+// The tab kept the counts it was built with, and a gift at the cap was used up without a word.
+TEST_F(GiftboxScreen, FriendGiftsAreCountedAgainAfterEachTakingAndWarnBeforeALoss) {
+    TownObject& own = OwnTown();
+    own.hearts = kMaxHeart - 25;
+    OpenBox();
+    Click(Box(), "KakaoGiftTabTop");
+    Answer();
+    const auto offered = [this](int32_t no) -> std::string {
+        UIElement* unit = Unit(Box().friendGiftPanel, "Unit_KakaoGiftbox_" + std::to_string(no));
+        UIElement* count = unit != nullptr ? unit->GetChild("count") : nullptr;
+        return count != nullptr ? count->GetText() : "?";
+    };
+    // The server's answer: the gift whole, and the purse as it took it.
+    const auto accept = [&](int32_t no, int32_t count, int32_t heartsAfter) {
+        const std::string status = "[" + std::to_string(own.level) + "," + std::to_string(own.townXp) + "," +
+                                   std::to_string(own.gold) + "," + std::to_string(own.cash) + "," +
+                                   std::to_string(own.energy) + "," + std::to_string(heartsAfter) +
+                                   ",-1,1,0]";
+        server.QueueReply("inven", "kakao_accept",
+                          R"({"S":0,"D":{"T":)" + status + R"(,"REWARD":{"NO":)" + std::to_string(no) +
+                              R"(,"OBJECT_KIND":{"OBJECT_KIND":5,"REF_ID":3,"CNT":)" + std::to_string(count) +
+                              "}}}}");
+    };
+    const std::string hearts = GetDataManager()->GetObjectName(OBJECT_KIND_CURRENCY, CURRENCY_HEART);
+    ASSERT_FALSE(hearts.empty());
+    const std::string warning = FormatText(::GetText("SceneMainField.0066"), hearts, hearts);
+    struct Step {
+        int32_t no;
+        bool warns;
+        int32_t heartsAfter;
+        std::vector<std::pair<int32_t, std::string>> shownAfter;
+    };
+    const Step steps[] = {{5, false, kMaxHeart - 15, {{6, "+15"}, {7, "+15"}, {9, "+15"}}},
+                          {7, true, kMaxHeart, {{6, "+15"}, {9, ""}}},
+                          {9, true, kMaxHeart, {{6, "+15"}}}};
+    EXPECT_EQ(offered(7), "+20");
+    EXPECT_EQ(offered(9), "+25");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.no);
+        const int32_t count = step.no == 5 ? 10 : step.no == 7 ? 20 : 30;
+        const size_t asksBefore = PendingBoxes();
+        if (!step.warns) accept(step.no, count, step.heartsAfter);
+        Click(Box(), "Unit_KakaoGiftbox_" + std::to_string(step.no));
+        ASSERT_EQ(PendingBoxes(), asksBefore + (step.warns ? 1 : 0));
+        if (step.warns) {
+            const PopupRequest* asked = ShownBox();
+            ASSERT_NE(asked, nullptr);
+            EXPECT_EQ(asked->message, warning);
+            EXPECT_FALSE(LoadingShown());
+            EXPECT_TRUE(Answer().empty()) << "nothing goes out before the answer";
+            accept(step.no, count, step.heartsAfter);
+            Box().OnPopupResult(asked->buttons.at(0).command);
+        }
+        std::vector<ServerLogEntry> log = Answer();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(Actions(log)[0], "inven/kakao_accept");
+        EXPECT_EQ(BodyNumber(log[0]), step.no);
+        EXPECT_EQ(own.hearts, step.heartsAfter);
+        for (const auto& [no, text] : step.shownAfter) EXPECT_EQ(offered(no), text) << no;
+    }
 }
 
 struct AcceptStatusCase {

@@ -575,6 +575,8 @@ bool BackToField(ScenarioDriver& game) {
         bool tapped = false;
         // A quest's finish dialogue goes on by a tap anywhere.
         if (top == SceneNPCTalk::kSceneName) tapped = game.TapAt(480, 200);
+        // An offer still open (its purchase refused) is left as a player leaves it: cancelled.
+        if (top == "SpotDiscount") tapped = AnswerGreetingOnTop(game) > 0;
         // A battle's result opens its boxes at a tap anywhere; its OK shows then.
         if (top == SceneMissionBattleResult::kSceneName && game.FindWidget("btn_ok") == nullptr)
             tapped = game.TapAt(480, 200);

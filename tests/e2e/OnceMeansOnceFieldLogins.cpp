@@ -51,10 +51,11 @@ std::string LoginOnCalendarDay(int32_t day, int32_t rubies) {
     return login;
 }
 
-std::string LoginWithTheDiscountOffer() {
+std::string LoginWithTheDiscountOffer(int64_t account) {
     std::string login = field_logins::SampleReply("auth_login.json");
     const std::string events = "\"EVENTS\": [";
-    if (!field_logins::ReplaceFirst(
+    if (!field_logins::ReplaceFirst(login, "\"NO\": 10001,", "\"NO\": " + std::to_string(account) + ",") ||
+        !field_logins::ReplaceFirst(
             login, events,
             events + R"({"EVENT_TYPE": 7, "NAME": "红宝石特卖", "DESCRIPTION": "今日半价", )"
                      R"("EVENT_ID": 701, "DATA": {"BEFORE_RUBY": 100, "SELL_RUBY": 150, )"

@@ -10,9 +10,10 @@
 // The sample login on the given day of its calendar, that day giving the rubies given; empty when
 // the sample changed.
 std::string LoginOnCalendarDay(int32_t day, int32_t rubies);
-// The sample login with the discount offer of the server's event 701 beside the calendar; empty when
-// the sample changed.
-std::string LoginWithTheDiscountOffer();
+// The sample login with the discount offer of the server's event 701 beside the calendar, of the
+// account given (the sample's by default: the server serves the purse its store keeps for it); empty
+// when the sample changed.
+std::string LoginWithTheDiscountOffer(int64_t account = 10001);
 // The money tree of the visit sample's town (露米's), nobody's money hung on it yet.
 constexpr int32_t kFriendMoneyTreeNo = 106;
 // The gold mine of that town, where other players may help.

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
@@ -38,6 +40,8 @@
 #include "e2e/OnceMeansOnceFieldLogins.h"
 #include "e2e/OnceMeansOnceSocialLogins.h"
 #include "e2e/OnceMeansOnceTable.h"
+#include "e2e/StoredTownSupport.h"
+#include "support/StoreSession.h"
 #include "support/TestServer.h"
 
 namespace once_means_once {
@@ -246,13 +250,15 @@ std::vector<Row> RewardRows() {
     return rows;
 }
 
-// The login with a discount offer, on the field before the offer is answered.
-bool StartWithTheDiscountOffer(ScenarioDriver& game) {
-    const std::string login = LoginWithTheDiscountOffer();
+// The login of the account with a discount offer, on the field before the offer is answered.
+bool StartWithTheDiscountOfferOf(ScenarioDriver& game, int64_t account) {
+    const std::string login = LoginWithTheDiscountOffer(account);
     if (login.empty() || !game.Started() || game.Server() == nullptr) return false;
     game.Server()->QueueReply("auth", "login", login);
     return EnterField(game);
 }
+
+bool StartWithTheDiscountOffer(ScenarioDriver& game) { return StartWithTheDiscountOfferOf(game, 10001); }
 
 std::vector<Row> DiscountOfferRows() {
     std::vector<Row> rows;
@@ -277,9 +283,66 @@ std::vector<Row> DiscountOfferRows() {
     return rows;
 }
 
+// The offer's Buy twice a ruby short of the cap: the purchase is refused before the store is asked
+// ("购买后将超过可持有的上限。"), nothing goes out, the purse and the store's rubies stay, and the offer
+// stays open. The offer comes with the login alone, so each form's run sets it up anew.
+std::vector<Row> DiscountOfferAtTheRubyCapRows() {
+    std::vector<Row> rows;
+    auto driver = std::make_shared<ScenarioDriver*>(nullptr);
+    rows.push_back({"BuyButton_SpotDiscountPopup",
+                    "SpotDiscount (the login's discount offer, a ruby short of the cap)",
+                    "billing/event_order",
+                    [driver](ScenarioDriver& game) {
+                        *driver = &game;
+                        const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+                        return stored != nullptr && stored->GetInt("T", 3) == kMaxCash - 1 &&
+                               CloseArrivalScreensUntil(game, SceneSpotDiscount::kName) &&
+                               Cash() == kMaxCash - 1 && game.StepFrames(10);
+                    },
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        return TapWidgetTwice(game, "BuyButton_SpotDiscountPopup", form);
+                    },
+                    [] {
+                        const ScenePopup* popup = SceneManager::Get().GetScenePopup();
+                        const PopupRequest* told = popup != nullptr ? popup->Current() : nullptr;
+                        return told != nullptr && told->message == ::GetText("SceneShopCatalog.0017") &&
+                               SceneManager::Get().IsOnStack(SceneSpotDiscount::kName) &&
+                               Cash() == kMaxCash - 1;
+                    },
+                    // What the store keeps: nothing charged, nothing credited.
+                    [driver] {
+                        const std::unique_ptr<PropertyTree> stored =
+                            *driver ? StoredOwnTown(**driver) : nullptr;
+                        return stored ? int64_t{stored->GetInt("T", 3)} : int64_t{-1};
+                    },
+                    0,
+                    nullptr,
+                    false,
+                    nullptr,
+                    {},
+                    0,
+                    "billing_event_order_at_the_ruby_cap"});
+    return rows;
+}
+
 }  // namespace
 
 RowGroup RewardAndPurchaseGroup() { return {"RewardsAndPurchases", ReachFieldReadyForTouches, RewardRows}; }
 RowGroup DiscountOfferGroup() { return {"DiscountOffer", StartWithTheDiscountOffer, DiscountOfferRows}; }
+RowGroup DiscountOfferAtTheRubyCapGroup() {
+    // The store holds the purse a ruby short of the cap, as the login then tells the game.
+    auto kept = std::make_shared<StoreDataFolder>();
+    auto account = std::make_shared<int64_t>(0);
+    return {"DiscountOfferAtTheRubyCap",
+            [account](ScenarioDriver& game) { return StartWithTheDiscountOfferOf(game, *account); },
+            DiscountOfferAtTheRubyCapRows,
+            [kept, account](ScenarioDriver::Options& options) {
+                options.keptFolder = kept->path;
+                *account = FirstRunAccount(options);
+                if (*account <= 0) return false;
+                SetStatusSlots(kept->path + "/server", *account, {{3, kMaxCash - 1}});
+                return !::testing::Test::HasFatalFailure();
+            }};
+}
 
 }  // namespace once_means_once

@@ -35,6 +35,7 @@ std::vector<RowGroup (*)()> Groups() {
         DragonGroup,
         StoredDragonRetireGroup,
         DiscountOfferGroup,
+        DiscountOfferAtTheRubyCapGroup,
         HelperAsFriendGroup,
         FriendHelpGroup,
     };

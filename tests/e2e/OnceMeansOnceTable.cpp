@@ -168,7 +168,9 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
 
 void RunGroup(const RowGroup& group, DoubleTap form) {
     SCOPED_TRACE(group.name);
-    ScenarioDriver game;
+    ScenarioDriver::Options options;
+    ASSERT_TRUE(!group.prepare || group.prepare(options));
+    ScenarioDriver game(options);
     ASSERT_TRUE(group.startUp(game));
     for (const Row& row : group.rows()) {
         RunRow(game, row, form);

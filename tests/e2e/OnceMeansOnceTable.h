@@ -60,6 +60,8 @@ struct RowGroup {
     std::function<bool(ScenarioDriver&)> startUp;
     // Made once the game has started, so a row may read what the login gave (a price).
     std::function<std::vector<Row>()> rows;
+    // Before the launch: the run's options (a kept store the group set up); none by default.
+    std::function<bool(ScenarioDriver::Options&)> prepare = nullptr;
 };
 
 TownObject& Own();
@@ -125,6 +127,7 @@ RowGroup RewardAndPurchaseGroup();
 RowGroup DragonGroup();
 RowGroup StoredDragonRetireGroup();
 RowGroup DiscountOfferGroup();
+RowGroup DiscountOfferAtTheRubyCapGroup();
 RowGroup HelperAsFriendGroup();
 RowGroup FriendHelpGroup();
 

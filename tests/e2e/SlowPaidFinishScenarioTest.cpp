@@ -2,8 +2,8 @@
 // again where the server started it (not when the reply came), so the next paid finish, asked at the
 // edge of a minute, is priced as the server prices it; and the reply closes only the menu of the
 // mine it finished, not the one the player opened on another mine while it was out. A finish that
-// waits behind a slow one is priced as it leaves, and one asked while the same mine's upgrade is
-// out waits for the upgrade's reply.
+// waits behind a slow one (a research's, a mating rest's) is priced as it leaves, and one asked
+// while the same mine's upgrade is out waits for the upgrade's reply.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +18,7 @@
 #include "App/PropertyTree.h"
 #include "Graphics/Camera.h"
 #include "Network/NetworkUnit.h"
+#include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -174,6 +175,46 @@ std::vector<int32_t> SentFinishPrices(ScenarioDriver& game, int32_t mine) {
 std::function<bool()> Answered() {
     const int32_t before = Own().cash;
     return [before] { return Own().cash != before; };
+}
+
+// The dragon tapped as a player taps it while a reply is out, in the middle of the screen.
+bool TapDragonInRealTime(ScenarioDriver& game, int32_t dragonNo) {
+    const DragonSprite* dragon = DragonOnField(dragonNo);
+    if (dragon == nullptr || dragon->GetSprite() == nullptr) return false;
+    const UIPoint foot = dragon->GetSprite()->GetAbsolutePosition();
+    GetFieldCamera().SetPosition({foot.x, foot.y}, true);
+    UIPoint at;
+    return WaitInRealTime(
+               game, [&] { return TapPointOn(*dragon, at) || BodyPointOn(*dragon, at); }, 3) &&
+           game.TapAt(at.x, at.y);
+}
+
+// The question on show answered yes while another reply is out, with the server's clock moved past
+// the game's, which it takes (a price worked out a moment earlier).
+bool YesInRealTime(ScenarioDriver& game) {
+    return WaitInRealTime(
+               game, [] { return SceneManager::Get().IsOnStack("Popup"); }, 3) &&
+           game.Server()->AdvanceClockPast(GetServerTimeSeconds()) && game.Tap("Button_Popup_0");
+}
+
+// Both finishes answered: the second one's request among the server's once, nothing out or queued.
+bool BothAnswered(ScenarioDriver& game, const char* action, const std::function<bool()>& over) {
+    return WaitInRealTime(
+               game,
+               [&] {
+                   return Idle() && over() && CountRequests(game, action) == 1 &&
+                          !NetworkUnit::Get().HasPending() && NetworkUnit::Get().Queued().empty();
+               },
+               30) &&
+           game.StepFrames(20);
+}
+
+// The price the action's last request sent; -1 without one.
+int32_t LastSentPrice(ScenarioDriver& game, const char* action) {
+    const std::vector<ServerLogEntry> log = game.Server()->Log();
+    const ServerLogEntry* sent = LastRequest(log, action);
+    PropertyTree body;
+    return sent != nullptr && body.Parse(sent->Field("j")) ? body.GetInt("c") : -1;
 }
 
 TEST(SlowPaidFinishScenario, AReplyClosesTheFinishedMinesMenuAndLeavesTheOneOpenedMeanwhile) {
@@ -378,15 +419,7 @@ TEST(SlowPaidFinishScenario, AResearchFinishBehindASlowOneIsPricedAsItLeaves) {
     if (HasFailure()) return;
     ASSERT_TRUE(WaitInRealTime(
         game, [&] { return researchMsLeft() <= (edge + 5) * 1000; }, 12));
-    // The dragon tapped as a player taps it meanwhile, in the middle of the screen.
-    const DragonSprite* researching = DragonOnField(kIdleDragon);
-    ASSERT_TRUE(researching != nullptr && researching->GetSprite() != nullptr);
-    const UIPoint foot = researching->GetSprite()->GetAbsolutePosition();
-    GetFieldCamera().SetPosition({foot.x, foot.y}, true);
-    UIPoint at;
-    ASSERT_TRUE(WaitInRealTime(
-        game, [&] { return TapPointOn(*researching, at) || BodyPointOn(*researching, at); }, 3));
-    ASSERT_TRUE(game.TapAt(at.x, at.y));
+    ASSERT_TRUE(TapDragonInRealTime(game, kIdleDragon));
     ASSERT_TRUE(WaitInRealTime(
         game, [] { return ResearchPriceShown() > 0; }, 3));
     const int64_t shown = ResearchPriceShown();
@@ -397,31 +430,90 @@ TEST(SlowPaidFinishScenario, AResearchFinishBehindASlowOneIsPricedAsItLeaves) {
     ASSERT_TRUE(
         ObjectPanelButtonPoint(*sprite, SceneMainField::kDragonBalloonName, "Research_Unlock_Panel", x, y));
     ASSERT_TRUE(game.TapAt(x, y));
-    ASSERT_TRUE(WaitInRealTime(
-        game, [] { return SceneManager::Get().IsOnStack("Popup"); }, 3));
-    ASSERT_TRUE(game.Server()->AdvanceClockPast(GetServerTimeSeconds()));
-    ASSERT_TRUE(game.Tap("Button_Popup_0"));
-    ASSERT_TRUE(WaitInRealTime(
-        game,
-        [&game, dragon] {
-            return Idle() && dragon->researchId == -1 && CountRequests(game, "research/unlock") == 1 &&
-                   !NetworkUnit::Get().HasPending() && NetworkUnit::Get().Queued().empty();
-        },
-        30))
+    ASSERT_TRUE(YesInRealTime(game));
+    ASSERT_TRUE(BothAnswered(game, "research/unlock", [dragon] { return dragon->researchId == -1; }))
         << ::testing::PrintToString(Actions(game.Server()->Log())) << " top "
         << SceneManager::Get().GetSceneNameFromTop(0) << " " << AlertText();
-    ASSERT_TRUE(game.StepFrames(20));
-    const std::vector<ServerLogEntry> log = game.Server()->Log();
-    const ServerLogEntry* sent = LastRequest(log, "research/unlock");
-    ASSERT_NE(sent, nullptr);
-    PropertyTree body;
-    ASSERT_TRUE(body.Parse(sent->Field("j")));
-    EXPECT_EQ(body.GetInt("c"), shown - 1) << "priced when it left, past the step";
+    const int32_t paid = LastSentPrice(game, "research/unlock");
+    EXPECT_EQ(paid, shown - 1) << "priced when it left, past the step";
     const std::vector<int32_t> mine = SentFinishPrices(game, kProducingMine);
     ASSERT_EQ(mine.size(), 1u);
     EXPECT_FALSE(SceneManager::Get().IsOnStack("CommonAlert")) << "a refusal popped up: " << AlertText();
-    EXPECT_EQ(StoredRubies(game), rubies - mine[0] - body.GetInt("c")) << "both finishes paid, each once";
+    EXPECT_EQ(StoredRubies(game), rubies - mine[0] - paid) << "both finishes paid, each once";
     EXPECT_EQ(Own().cash, StoredRubies(game));
+    EXPECT_FALSE(game.SaveShot().empty());
+}
+
+// The paid end of a mating rest confirmed while a harvest's reply is slow, with the partner's rest a
+// few seconds above a price step: it leaves when the harvest's reply has come, priced as the rest
+// then stands, a ruby less than the screen showed, and the server takes that price once.
+TEST(SlowPaidFinishScenario, AMatingRestFinishBehindASlowReplyIsPricedAsItLeaves) {
+    ScenarioDriver game;
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(MatchServerClock(game));
+    const DragonData* partner = Own().GetDragonData(kCooling);
+    ASSERT_NE(partner, nullptr);
+    const int64_t unitSeconds = int64_t{GameStateManager::Get().constants.matingUnlockWeight};
+    const auto restMsLeft = [partner] { return partner->matingCooldownEndMs - GetServerTimeMs(); };
+    // The player comes back an hour and a half later, when the sample's rubies can end the half hour
+    // of rest left.
+    ASSERT_TRUE(PassTime(game, 5400));
+    const int64_t edge = TenSecondsAboveAStep(game, restMsLeft, unitSeconds);
+    ASSERT_GE(edge, unitSeconds) << "the sample's rest is too near its end";
+    const int32_t rubies = StoredRubies(game);
+
+    // The mines are ready by now: a harvest goes out, and its reply comes 17 s late.
+    game.Server()->SetFault("mode=delay&delay_ms=17000&path=field/harvest_batch");
+    ASSERT_TRUE(TapFieldRecord(game, kReadyMine));
+    ASSERT_TRUE(WaitInRealTime(
+        game, [] { return NetworkUnit::Get().HasPending(); }, 5))
+        << "the harvest did not go out";
+    // Meanwhile the player opens the resting dragon's menu and its mating screen, and pages to Jade.
+    ASSERT_TRUE(TapDragonInRealTime(game, kCooling));
+    const DragonSprite* sprite = DragonOnField(kCooling);
+    ASSERT_NE(sprite, nullptr);
+    int x = 0, y = 0;
+    ASSERT_TRUE(WaitInRealTime(
+        game,
+        [&] {
+            return ObjectPanelButtonPoint(*sprite, SceneMainField::kDragonBalloonName,
+                                          "MateRequestPanel_DragonPanel", x, y);
+        },
+        3));
+    ASSERT_TRUE(game.TapAt(x, y));
+    ASSERT_TRUE(WaitInRealTime(
+        game, [] { return SceneManager::Get().IsSceneShown(SceneMatingRequest::kSceneName); }, 3));
+    SceneMatingRequest& screen = SceneMatingRequest::Get();
+    for (size_t page = 0; page < screen.myDragonNos.size() && screen.ShownOwnDragon()->number != kJade;
+         ++page)
+        ASSERT_TRUE(game.Tap("MyRightButton_MatingRequest"));
+    ASSERT_EQ(screen.ShownOwnDragon()->number, kJade);
+    ASSERT_TRUE(WaitInRealTime(
+        game,
+        [&] {
+            return game.FindWidget("UnlockButton_MatingRequest") != nullptr &&
+                   restMsLeft() <= (edge + 5) * 1000;
+        },
+        8));
+    const int64_t shown = screen.unlockPrice;
+    ASSERT_EQ(shown, edge / unitSeconds + 1) << "confirmed above the step";
+    ASSERT_TRUE(NetworkUnit::Get().HasPending()) << "the harvest came before the confirmation";
+    ASSERT_TRUE(game.Tap("UnlockButton_MatingRequest"));
+    ASSERT_TRUE(YesInRealTime(game));
+    ASSERT_TRUE(BothAnswered(game, "mating/unlock",
+                             [partner] { return partner->matingCooldownEndMs <= GetServerTimeMs(); }))
+        << ::testing::PrintToString(Actions(game.Server()->Log())) << " " << AlertText();
+    const int32_t paid = LastSentPrice(game, "mating/unlock");
+    EXPECT_EQ(paid, shown - 1) << "priced when it left, past the step";
+    EXPECT_FALSE(SceneManager::Get().IsOnStack("CommonAlert")) << "a refusal popped up: " << AlertText();
+    EXPECT_EQ(StoredRubies(game), rubies - paid) << "the rest's end paid once, at the price sent";
+    EXPECT_EQ(Own().cash, StoredRubies(game));
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    const PropertyTree* rested = Dragon(*stored, kCooling);
+    ASSERT_NE(rested, nullptr);
+    EXPECT_LE(rested->GetInt64("COOLTIME_MATING"), game.Server()->AdvanceClock(0)) << "the rest is over";
     EXPECT_FALSE(game.SaveShot().empty());
 }
 

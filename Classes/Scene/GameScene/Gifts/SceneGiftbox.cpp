@@ -27,6 +27,7 @@ constexpr const char* kDeletePrefix = "DeleteGift_";
 constexpr const char* kFriendGiftPrefix = "Unit_KakaoGiftbox_";
 constexpr const char* kAcceptCommand = "Accept_Gift_";
 constexpr const char* kDeleteCommand = "Delete_Gift_";
+constexpr const char* kFriendGiftCommand = "Accept_Kakao_Gift_";
 // A confirmation text held 1,024 bytes with its terminator.
 constexpr size_t kPopupTextLimit = 1023;
 
@@ -193,7 +194,7 @@ void SceneGiftbox::TapAcceptPresent(int32_t presentNo) {
             // once taken: the player is told so first, as before a quest's or a collection's reward.
             if (offered < found->count &&
                 gift_rows::LostOnlyToAFullHolding(found->kind, found->refId, found->count)) {
-                WarnPresentPastCap(*found);
+                WarnPastCap(found->kind, found->refId, kAcceptCommand + std::to_string(presentNo));
                 return;
             }
             if (offered > 0) rewards.Add(found->kind, found->refId, offered);
@@ -209,17 +210,14 @@ void SceneGiftbox::TapAcceptPresent(int32_t presentNo) {
     SceneManager::Get().OpenScene(SceneGiftPopup::kName);
 }
 
-void SceneGiftbox::WarnPresentPastCap(const GiftboxEntry& present) {
+void SceneGiftbox::WarnPastCap(int32_t kind, int32_t refId, const std::string& command) {
     using namespace giftbox_screen;
     const DataManager* store = GetDataManager();
-    const std::string name =
-        store != nullptr ? store->GetObjectName(present.kind, present.refId) : std::string();
+    const std::string name = store != nullptr ? store->GetObjectName(kind, refId) : std::string();
     SceneManager::Get().ShowBox(
         {.message = FormatTextLimited(kPopupTextLimit, ::GetText("SceneMainField.0066"), name, name),
          .splitMessage = true,
-         .buttons = {{.text = ::GetText("SceneMainField.0067"),
-                      .target = kName,
-                      .command = kAcceptCommand + std::to_string(present.no)},
+         .buttons = {{.text = ::GetText("SceneMainField.0067"), .target = kName, .command = command},
                      {.text = ::GetText("SceneManager.0001")}}});
 }
 
@@ -237,6 +235,15 @@ void SceneGiftbox::TapDeletePresent(int32_t presentNo) {
 void SceneGiftbox::TapFriendGift(int32_t giftNo) {
     using namespace giftbox_screen;
     pendingFriendGiftNo = giftNo;
+    const auto found = std::find_if(friendGifts.begin(), friendGifts.end(),
+                                    [giftNo](const KakaoGiftboxEntry& entry) { return entry.no == giftNo; });
+    // As with a present: a gift a full purse or bag would take only part of is asked about first.
+    if (found != friendGifts.end() && found->rewardType == gift_rows::kItemReward &&
+        gift_rows::CountTheTownTakes(found->kind, found->refId, found->count) < found->count &&
+        gift_rows::LostOnlyToAFullHolding(found->kind, found->refId, found->count)) {
+        WarnPastCap(found->kind, found->refId, kFriendGiftCommand + std::to_string(giftNo));
+        return;
+    }
     OpenLoadingWhenQueued(RequestInvenKakaoAccept(giftNo));
 }
 
@@ -250,6 +257,10 @@ void SceneGiftbox::OnPopupResult(const std::string& command) {
     } else if (HasPrefix(command, kAcceptCommand)) {
         OpenLoadingWhenQueued(
             RequestInvenPresentAccept(NumberAfter(command, std::char_traits<char>::length(kAcceptCommand))));
+    } else if (HasPrefix(command, kFriendGiftCommand)) {
+        const int32_t giftNo = NumberAfter(command, std::char_traits<char>::length(kFriendGiftCommand));
+        pendingFriendGiftNo = giftNo;
+        OpenLoadingWhenQueued(RequestInvenKakaoAccept(giftNo));
     }
 }
 

@@ -3,8 +3,8 @@
 // gifts friends sent (tab 1). Both lists arrive from the server a page at a time, are cached here
 // for the run and survive closing the screen; a login or a new-present notice empties them. A
 // present is taken after a confirmation popup ("GiftPopup") or deleted after a two-button popup; a
-// friend gift is taken with one tap. The replies of those requests reach the box through its list
-// operations below.
+// friend gift is taken with one tap (asked first only where a full purse or bag would lose a part). The
+// replies of those requests reach the box through its list operations below.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -66,11 +66,13 @@ public:
     // (its Accept reads them); then they go when the box closes.
     void NoteNewPresent();
 
-    // Each present still to be taken shows anew the count the town takes of it now: a present
-    // taken since may have filled the purse or the bag the others were counted against.
-    void RecountPresentRewards();
-    // The question before a present of which the town would lose a part: "领取" takes it as it is.
-    void WarnPresentPastCap(const GiftboxEntry& present);
+    // Each present still to be taken and each friend gift shows anew the count the town takes of it
+    // now: a gift taken since, on either tab, may have filled the purse or the bag the others were
+    // counted against.
+    void RecountRewards();
+    // The question before a gift of which the town would lose a part: "领取" sends the command that
+    // takes it as it is.
+    void WarnPastCap(int32_t kind, int32_t refId, const std::string& command);
 
     // The slots of one row (null when the template element is missing).
     std::unique_ptr<UIPanel> CreatePresentUnit(const GiftboxEntry& entry, int32_t index);
@@ -78,6 +80,9 @@ public:
     // now, or no box where it takes nothing.
     void PlacePresentRewardBox(UIPanel& unit, const GiftboxEntry& entry);
     std::unique_ptr<UIPanel> CreateFriendGiftUnit(const KakaoGiftboxEntry& entry, int32_t index);
+    // The friend gift's reward box and its "+N", in place of the ones it showed, as the town takes
+    // the gift now.
+    void PlaceFriendGiftReward(UIPanel& unit, const KakaoGiftboxEntry& entry);
     // The scroll offset at which a tab of that many unit rows asks its next page: the list pulled
     // kPullPastEnd points past its end.
     static int32_t NextPageOffset(int32_t rows, int32_t unitHeight, int32_t panelHeight);

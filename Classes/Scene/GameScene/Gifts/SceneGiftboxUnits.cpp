@@ -110,13 +110,18 @@ void SceneGiftbox::PlacePresentRewardBox(UIPanel& unit, const GiftboxEntry& entr
     unit.AddChild(std::move(box), false);
 }
 
-void SceneGiftbox::RecountPresentRewards() {
-    if (presentPanel == nullptr) return;
+void SceneGiftbox::RecountRewards() {
     for (const GiftboxEntry& entry : presents) {
-        if (entry.accepted) continue;
+        if (entry.accepted || presentPanel == nullptr) continue;
         auto* unit =
             dynamic_cast<UIPanel*>(presentPanel->GetChild("Unit_Giftbox_" + std::to_string(entry.no)));
         if (unit != nullptr) PlacePresentRewardBox(*unit, entry);
+    }
+    for (const KakaoGiftboxEntry& entry : friendGifts) {
+        if (friendGiftPanel == nullptr) break;
+        auto* unit = dynamic_cast<UIPanel*>(
+            friendGiftPanel->GetChild("Unit_KakaoGiftbox_" + std::to_string(entry.no)));
+        if (unit != nullptr) PlaceFriendGiftReward(*unit, entry);
     }
 }
 
@@ -132,16 +137,22 @@ std::unique_ptr<UIPanel> SceneGiftbox::CreateFriendGiftUnit(const KakaoGiftboxEn
     const DataManager* data = GetDataManager();
     const std::string reward = data != nullptr ? data->GetObjectName(entry.kind, entry.refId) : std::string();
     SetChildText(*unit, "sender", FormatTextLimited(kSlotTextLimit, UnitText(5), sender, reward));
-    UIElement* anchorWidget = unit->GetChild("giftbox_reward");
-    UIPoint anchor;
-    int32_t anchorHeight = 0;
-    if (anchorWidget != nullptr) {
-        anchorWidget->SetRender(false);
-        anchor = Offset(*anchorWidget, *unit);
-        anchorHeight = anchorWidget->GetSize().height;
-    }
+    if (UIElement* anchorWidget = unit->GetChild("giftbox_reward")) anchorWidget->SetRender(false);
+    PlaceFriendGiftReward(*unit, entry);
+    SetChildText(*unit, "time", GetElapsedTimeText(entry.receiveDate));
+    unit->SetPosition(index % 2 * size.width, index / 2 * size.height);
+    Rename(*unit, "Unit_KakaoGiftbox_" + std::to_string(entry.no));
+    return unit;
+}
+
+void SceneGiftbox::PlaceFriendGiftReward(UIPanel& unit, const KakaoGiftboxEntry& entry) {
+    using namespace giftbox_units;
+    Retire(unit.RemoveChild("giftbox_reward_0"));
+    const UIElement* anchorWidget = unit.GetChild("giftbox_reward");
     std::unique_ptr<UIPanel> box = MakeRewardBox(entry, 0.5f);
     if (box && anchorWidget != nullptr) {
+        const UIPoint anchor = Offset(*anchorWidget, unit);
+        const int32_t anchorHeight = anchorWidget->GetSize().height;
         Rename(*box, "giftbox_reward_0");
         // The whole slot is the gift's button: its reward box passes the touch on.
         box->SetTouchable(false);
@@ -149,15 +160,11 @@ std::unique_ptr<UIPanel> SceneGiftbox::CreateFriendGiftUnit(const KakaoGiftboxEn
             box->SetPosition(box->GetPosition().x, box->GetPosition().y - kDragonLift);
         const UIPoint lifted = box->GetPosition();
         box->SetPosition(anchor.x - lifted.x, anchor.y - lifted.y + anchorHeight / 9);
-        unit->AddChild(std::move(box), false);
+        unit.AddChild(std::move(box), false);
     }
-    SetChildText(*unit, "time", GetElapsedTimeText(entry.receiveDate));
     // An item gift says what the town will take of it, as its box does; one it takes nothing of says nothing.
     const int32_t offered = entry.rewardType == gift_rows::kItemReward
                                 ? gift_rows::CountTheTownTakes(entry.kind, entry.refId, entry.count)
                                 : entry.count;
-    SetChildText(*unit, "count", offered >= 1 ? "+" + std::to_string(offered) : std::string());
-    unit->SetPosition(index % 2 * size.width, index / 2 * size.height);
-    Rename(*unit, "Unit_KakaoGiftbox_" + std::to_string(entry.no));
-    return unit;
+    SetChildText(unit, "count", offered >= 1 ? "+" + std::to_string(offered) : std::string());
 }

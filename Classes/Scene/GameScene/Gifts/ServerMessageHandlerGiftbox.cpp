@@ -141,7 +141,7 @@ int HandleInvenPresentAccept(const GiftboxReplyViews& field, ServerMessageHandle
         if (reward == nullptr || reward->GetInt("CNT") > kMaxRewardCount) return kDamagedGiftReply;
         box.MarkPendingPresentAccepted();
         ApplyNestedReward(*present, *data, kPresentReason);
-        box.RecountPresentRewards();
+        box.RecountRewards();
     }
     ApplyPresentLairs(field, *present);
     return 0;
@@ -184,6 +184,8 @@ int HandleInvenKakaoAccept(ServerMessageHandler&, PropertyTree& reply) {
     if (nested != nullptr && nested->GetInt("CNT") > kMaxRewardCount) return kDamagedGiftReply;
     box.RemovePendingFriendGift();
     if (reward != nullptr) ApplyNestedReward(*reward, *data, kFriendGiftReason);
+    // The tab was rebuilt before the purse took the gift: the rows are counted against it now.
+    box.RecountRewards();
     return 0;
 }
 
