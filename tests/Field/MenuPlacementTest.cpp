@@ -150,3 +150,93 @@ TEST(MenuPlacement, AMenuKeepsClearOfTheBalloonsOfTheObjectsBesideIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A menu opened afresh stays within reach of its object (48 points of its picture): the place
+// moved the least from where it was designed to hang that covers no other object's balloon and has
+// none between it and its object; where nothing within reach is clear, the place within reach that
+// covers the least of them, never a clear one far off beyond the neighbours (it would read as
+// theirs).
+TEST(MenuPlacement, AFreshMenuOpensWithinReachOfItsObject) {
+    const DesignScreen screen;
+    const std::unique_ptr<UIPanel> menu = MakeBuildingMenu();
+    constexpr int32_t kReach = 48;
+    const UIRect picture{400, 400, 160, 120};
+    const UIPoint anchor{480, 400};
+    const UIRect quests{138, 146, 54, 54};
+    const UIRect bottomBar{0, 552, 960, 88};
+    struct Case {
+        const char* name;
+        UIPoint anchor;
+        UIRect picture;
+        std::vector<UIRect> controls;
+        std::vector<UIRect> marks;
+        UIPoint placed;
+        bool clearOfMarks;
+    };
+    const Case cases[] = {
+        {"clear space near: moved the least that clears the balloon",
+         anchor,
+         picture,
+         {},
+         {{560, 180, 64, 64}},
+         {446, 400},
+         true},
+        // Straight up, past the balloon, is nearer, but the balloon would stand between.
+        {"a balloon over the picture's top: beside it, not above the balloon",
+         anchor,
+         picture,
+         {},
+         {{420, 360, 64, 64}},
+         {598, 400},
+         true},
+        // Beyond the ring of balloons (left of x 250) the menu would be clear, 154 points off.
+        {"clear only far: the least cover within reach",
+         anchor,
+         picture,
+         {},
+         {{250, 300, 146, 334}, {564, 300, 200, 334}, {250, 250, 514, 146}},
+         {132 + 110, 178 + 194},
+         false},
+        {"nothing clear: the least cover within reach",
+         anchor,
+         picture,
+         {},
+         {{0, 84, 400, 556}, {560, 84, 400, 556}, {400, 84, 160, 310}},
+         {480, 400 - 4 - 174 + 194},
+         false},
+        {"at the screen's right edge: beside its picture, clear of the balloon",
+         {872, 300},
+         {790, 300, 164, 150},
+         {},
+         {{700, 200, 64, 64}},
+         {566 + 110, 268 + 194},
+         true},
+        // The sample town's producing mine by the quest button, the lair's and the mail's balloons
+        // to its right and the bottom bar below: the clear place past the balloon lies far off, and the menu
+        // covers the balloon's corner.
+        {"beside a HUD button and a neighbour's balloon: within reach, over the balloon's corner",
+         {230, 300},
+         {150, 300, 160, 120},
+         {quests, bottomBar},
+         {{400, 200, 64, 64}, {340, 400, 64, 70}},
+         {quests.x + quests.width + 4 + 110, 84 + 194},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuPlacement::Area area({6, 84, 948, 550}, c.controls);
+        area.marks = c.marks;
+        const MenuPlacement::Placed placed = MenuPlacement::Place(*menu, c.anchor, c.picture, area);
+        const UIRect drawn{placed.anchor.x - 110, placed.anchor.y - 194, 220, 174};
+        EXPECT_EQ(placed.anchor, c.placed) << drawn.x << "," << drawn.y;
+        EXPECT_TRUE(placed.clearOfPicture);
+        EXPECT_FALSE(MenuPlacement::Overlap(drawn, c.picture));
+        EXPECT_TRUE(MenuPlacement::ClearOfAll(drawn, c.controls));
+        EXPECT_LE(MenuPlacement::GapBetween(drawn, c.picture), kReach);
+        EXPECT_EQ(MenuPlacement::ClearOfAll(drawn, c.marks), c.clearOfMarks);
+    }
+}
+
+}  // namespace

@@ -25,6 +25,7 @@
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/LockedLandTaps.h"
+#include "Scene/GameScene/Field/MenuPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -517,12 +518,38 @@ bool OpenMenuBeside(ScenarioDriver& game, const RanchOnTileObjectInstance& objec
     return game.WaitUntil([] { return !ShownMenus().empty(); }, 30) && game.StepFrames(10);
 }
 
+// How far from its object's picture a menu may open.
+constexpr int32_t kMenuReach = 48;
+
+// The balloons of the other objects, as "record:name", met on the way from the middle of the
+// object's picture to the middle of its menu, outside both: a menu past another object's balloon
+// reads as that object's.
+std::vector<std::string> BalloonsBetween(UIRect picture, UIRect menu,
+                                         const RanchOnTileObjectInstance* object) {
+    const int32_t own = object->record != nullptr ? object->record->number : -1;
+    const float x0 = picture.x + picture.width / 2.0f, y0 = picture.y + picture.height / 2.0f;
+    const float x1 = menu.x + menu.width / 2.0f, y1 = menu.y + menu.height / 2.0f;
+    std::vector<std::string> between;
+    for (const ShownBalloon& mark : ShownBalloons()) {
+        if (mark.recordNo == own || MenuPlacement::Overlap(mark.box, menu)) continue;
+        for (int32_t step = 0; step <= 100; ++step) {
+            const UIPoint at{static_cast<int32_t>(x0 + (x1 - x0) * step / 100),
+                             static_cast<int32_t>(y0 + (y1 - y0) * step / 100)};
+            if (picture.Contains(at) || menu.Contains(at) || !mark.box.Contains(at)) continue;
+            between.push_back(std::to_string(mark.recordNo) + ":" + mark.name);
+            break;
+        }
+    }
+    return between;
+}
+
 }  // namespace
 
 // A building's or dragon's menu opened next to a side button of the HUD (活动 on the right, 任务
 // and the portrait on the left) stands clear of every control the HUD shows, and so do the marks
 // over the town in every view these taps reach, the research list's too: the HUD is drawn over them
-// and would take the taps meant for them.
+// and would take the taps meant for them. Each menu opens within reach of its object, with no other
+// object's balloon between them.
 TEST(FieldHudScenario, MenusAndBalloonsStandClearOfTheHudsSideButtons) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
@@ -535,12 +562,24 @@ TEST(FieldHudScenario, MenusAndBalloonsStandClearOfTheHudsSideButtons) {
         const RanchOnTileObjectInstance* object;
         const UIElement* control;
         bool leftOfIt;
+        std::vector<std::string> covers;
     };
+    // The lab's menu stands left of it, clear of the mail balloon over the lab's left edge. The
+    // mine has the HUD's column on its left, the bottom bar below and the lair's balloons on its
+    // right: nothing within reach is clear, so its menu opens above it over the egg balloon's top
+    // edge, where it once opened 150 points off beside the lair and read as the lair's.
     const Row rows[] = {
-        {"the parts lab under 活动", field.Objects().GetObjectById(field.Landmarks().spreadLabId), events,
-         true},
-        {"the producing mine under 任务", field.Objects().FindObjectByRecordNo(5), quests, false},
-        {"a dragon under 任务 and the portrait", DragonOnField(13), quests, false},
+        {"the parts lab under 活动",
+         field.Objects().GetObjectById(field.Landmarks().spreadLabId),
+         events,
+         true,
+         {}},
+        {"the producing mine under 任务",
+         field.Objects().FindObjectByRecordNo(5),
+         quests,
+         false,
+         {"2:LairBalloon"}},
+        {"a dragon under 任务 and the portrait", DragonOnField(13), quests, false, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -549,6 +588,24 @@ TEST(FieldHudScenario, MenusAndBalloonsStandClearOfTheHudsSideButtons) {
         EXPECT_EQ(MenusUnderTheHud(), std::vector<std::string>{});
         EXPECT_EQ(BalloonsUnderTheHud(), std::vector<std::string>{});
         EXPECT_FALSE(game.SaveShot(std::string("FieldHudScenario.MenuBesideTheHud.") + row.name).empty());
+        // The menu opens within reach of its own object, with no other object's balloon between
+        // them, and covers only the balloons the row names, and those little.
+        const std::vector<ShownBalloon> menus = ShownMenus();
+        ASSERT_EQ(menus.size(), 1u);
+        const UIRect menu = menus.front().box;
+        const UIRect picture = row.object->PictureOnScreen();
+        EXPECT_LE(MenuPlacement::GapBetween(menu, picture), kMenuReach) << menu.x << "," << menu.y;
+        EXPECT_EQ(BalloonsBetween(picture, menu, row.object), std::vector<std::string>{});
+        const int32_t own = row.object->record != nullptr ? row.object->record->number : -1;
+        std::vector<std::string> covered;
+        for (const ShownBalloon& mark : ShownBalloons()) {
+            if (mark.recordNo == own || !MenuPlacement::Overlap(mark.box, menu)) continue;
+            covered.push_back(std::to_string(mark.recordNo) + ":" + mark.name);
+            const UIRect shared = MenuPlacement::Intersection(mark.box, menu);
+            EXPECT_LT(shared.width * shared.height * 4, mark.box.width * mark.box.height)
+                << covered.back() << " is mostly hidden";
+        }
+        EXPECT_EQ(covered, row.covers);
         field.Balloons().CloseDragonMenu();
         field.RefreshObjectBalloons();
         ASSERT_TRUE(game.StepFrames(5));

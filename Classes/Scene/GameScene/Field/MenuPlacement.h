@@ -37,12 +37,16 @@ public:
         bool clearOfPicture = true;
     };
     // The anchor for a menu laid out from `anchor` (its widgets' positions are relative to it), with
-    // the object's picture at `picture` on the screen, within the area a menu may take: the designed
-    // place when it is clear and in the area, else above the picture, beside it (right, then left) or
-    // below it, each moved into the area, and moved on past the HUD's controls it meets (and past the
-    // marks), and kept if that leaves it clear of both (and of the marks: the first place clear of all
-    // three, else the first clear of the controls and the picture). Without such a place, the first
-    // one clear of the controls.
+    // the object's picture at `picture` on the screen, within the area a menu may take. The places
+    // tried are the designed one and those above the picture, beside it (right, then left) and below
+    // it, each moved into the area, and each also moved on past the HUD's controls it meets, past
+    // those and the marks, and past those, the marks and the picture. Of the tries clear of the
+    // controls and of the picture, the one taken stands within reach of its object (a few dozen
+    // points from its picture) where one does, and is the nearest to the anchor that covers no mark
+    // and has none on its way to the object; only where no place within reach is so clear, the
+    // place within reach with no mark on its way that covers the least of them. A menu opened
+    // further off, past another object and its balloon, reads as that object's. Without a try clear
+    // of the controls and the picture, the first one clear of the controls.
     static Placed Place(const UIElement& menu, UIPoint anchor, UIRect picture, const Area& area);
     // The area of the screen a menu may take, below the HUD's shown top bar, and the HUD's shown
     // controls; the whole screen within its margins without a HUD.
@@ -53,6 +57,10 @@ public:
     static UIPoint ClearOfControls(UIRect box, const Area& area);
     // Whether the two boxes share a point.
     static bool Overlap(UIRect a, UIRect b);
+    // The gap between two boxes along the axis they lie furthest apart on; 0 where they meet.
+    static int32_t GapBetween(UIRect a, UIRect b);
+    // The part two boxes share; an empty box where they do not meet.
+    static UIRect Intersection(UIRect a, UIRect b);
     // Whether the box shares no point with any of the boxes.
     static bool ClearOfAll(UIRect box, const std::vector<UIRect>& boxes);
 };
