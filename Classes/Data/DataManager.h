@@ -167,6 +167,11 @@ public:
     // carry the purse past it is refused or not taken, as the server books it; only an energy pack
     // carries energy past it. Nothing for a code that names no currency.
     std::optional<int64_t> CurrencyCap(int32_t currencyCode, int32_t townLevel) const;
+    // The town level reached from `level` with `townXp` XP over the given level table: each level
+    // whose required XP the XP covers is passed. The level of the last row of the table is the
+    // highest reached, so a town at the top (or an XP the table cannot hold) stops there.
+    static int32_t TownLevelReached(const std::map<int32_t, TownLevelMasterRecord>& levels, int32_t level,
+                                    int64_t townXp);
 
     // --- Store products ------------------------------------------------------------------------
     BillingItemMasterRecord FindBillingItemByProductId(std::string_view productId) const;

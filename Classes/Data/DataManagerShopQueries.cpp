@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <set>
 #include <utility>
@@ -81,6 +82,17 @@ std::optional<int64_t> DataManager::CurrencyCap(int32_t currencyCode, int32_t to
         default:
             return std::nullopt;
     }
+}
+
+int32_t DataManager::TownLevelReached(const TownLevels& levels, int32_t level, int64_t townXp) {
+    for (auto row = levels.find(level); row != levels.end() && townXp >= row->second.required_xp;
+         row = levels.find(level)) {
+        // A row past which the table goes on no further is the top: nothing is left to pass.
+        if (std::next(row) == levels.end() || row->second.required_xp <= 0) break;
+        townXp -= row->second.required_xp;
+        ++level;
+    }
+    return level;
 }
 
 bool DataManager::CheckShopItemCurrencyType(int32_t currencyCode, int32_t amount) {

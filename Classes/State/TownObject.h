@@ -128,6 +128,10 @@ public:
         return true;
     }
     bool ApplyCurrencyReward(int32_t currency, int32_t amount, int32_t extra);
+    // Gold the field's taps collected before the reply in hand, which reaches the purse only with
+    // that reply's status array (a tap changes no gold): counted as taken by the reply, so that what
+    // the reply pays after it (a level's bonus) is judged as the server books it, after the taps'.
+    void CountGoldCollectedBeforeReply(int64_t collected);
     // The town level before the reply in hand changed it; outside a reply, the level it holds.
     int32_t LevelBeforeReply() const;
     // A new town of the own account, made by a login, starts from the purse the old one held, so that

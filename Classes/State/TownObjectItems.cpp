@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "App/IntegerClamp.h"
 #include "App/Log.h"
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
@@ -342,6 +343,10 @@ void TownObject::CountCurrencyTaken(int32_t currency, int32_t taken) {
         KeepPurseBeforeReply();
     }
     purseBeforeReply_.taken[static_cast<size_t>(currency)] += taken;
+}
+
+void TownObject::CountGoldCollectedBeforeReply(int64_t collected) {
+    if (collected > 0) CountCurrencyTaken(CURRENCY_GOLD, ClampToInt32(collected));
 }
 
 int64_t TownObject::PurseForReward(int32_t currency) const {

@@ -1,12 +1,15 @@
 // The field's touches as the shell delivers them: scripted fingers through TouchInput, read by the
 // scene manager once per frame on the fixed clock, with the field opened on the login fixture's town.
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "App/Clock.h"
 #include "App/TouchInput.h"
+#include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Field/FieldTestSupport.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
@@ -21,6 +24,7 @@
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/AnimationEvent.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
@@ -151,6 +155,102 @@ TEST_F(FieldTouch, ATapOnAReadyBuildingWithABuffDropsTheRaisedGoldAndBatchesTheH
     EXPECT_EQ(log[0].Action(), "field/harvest_batch");
     EXPECT_EQ(log[0].Field("j"),
               R"({"f":")" + std::to_string(building->number) + R"(,0","a":"","d":"","r":"","t":1})");
+}
+
+// Two producers of the login town made ready, each with the yields of the case (a small harvest
+// table of its own): what their collections take, in the order tapped.
+class FieldCollections : public FieldShownOnServerTest {
+protected:
+    void SetUp() override {
+        FieldShownOnServerTest::SetUp();
+        if (HasFatalFailure()) return;
+        WaitOutEntryGuard();
+        // The yields are paid as the case gives them, without the login's harvest buff.
+        GameStateManager::Get().buffs.clear();
+        for (const auto& [number, record] : OwnTown().fieldObjects) {
+            if (record && record->insideUnlockedArea &&
+                record->harvestState != FieldObjectData::kHarvestNone && producers.size() < 2)
+                producers.push_back(record.get());
+        }
+        ASSERT_EQ(producers.size(), 2u) << "the login town has two producers";
+    }
+    // Makes both ready with their yields, and taps them in turn: what each tap floated of `currency`.
+    std::vector<int32_t> Collect(const std::map<int32_t, int32_t>& first,
+                                 const std::map<int32_t, int32_t>& second, int32_t currency) {
+        TownRewardManager::Get().ClearRewards();
+        Field().Batches().Clear();
+        std::vector<int32_t> floated;
+        const std::map<int32_t, int32_t>* yields[] = {&first, &second};
+        for (size_t i = 0; i < producers.size(); ++i) {
+            FieldObjectData& producer = *producers[i];
+            producer.harvestState = FieldObjectData::kHarvestOnCooldown;
+            producer.lastHarvestMs = 0;
+            producer.harvestCaps = *yields[i];
+            Field().Taps().OnBuildingTapped(producer.number);
+            int32_t count = 0;
+            for (const TownRewardManager::Drop& drop : TownRewardManager::Get().Drops())
+                count += drop.objectNo == producer.number && drop.kind == 5 && drop.id == currency
+                             ? drop.count
+                             : 0;
+            floated.push_back(count);
+        }
+        return floated;
+    }
+    std::vector<FieldObjectData*> producers;
+};
+
+// Level 2 needs 250 XP and holds 35 energy, level 3 holds 40. A collection's energy is held to the cap
+// of the level the town's XP reaches when it is booked, as the server books it (a collection's own XP
+// comes after its energy): where an earlier collection of the batch carries the XP to the need, the
+// energy is judged against level 3's cap, where it had been held to level 2's while the server
+// booked it to level 3's.
+TEST_F(FieldCollections, EnergyIsHeldToTheCapOfTheLevelTheTownsXpReaches) {
+    const struct {
+        const char* label;
+        int32_t xp;
+        std::map<int32_t, int32_t> first;
+        int32_t energyTaken;
+    } cases[] = {
+        {"an earlier collection's XP reaches the need", 245, {{HARVEST_TOWN_XP, 5}}, 10},
+        {"its XP stays short of the need", 240, {{HARVEST_TOWN_XP, 5}}, 5},
+        {"the XP had reached the need before", 250, {{CURRENCY_GOLD, 5}}, 10},
+        {"the collection's own XP comes after its energy", 245, {{CURRENCY_GOLD, 5}}, 5},
+    };
+    TownObject& own = OwnTown();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        own.level = 2;
+        own.townXp = c.xp;
+        own.energy = 30;
+        own.nextEnergyTimeMs = -1;
+        const std::vector<int32_t> floated =
+            Collect(c.first, {{CURRENCY_ENERGY, 10}, {HARVEST_TOWN_XP, 5}}, CURRENCY_ENERGY);
+        EXPECT_EQ(floated, (std::vector<int32_t>{0, c.energyTaken}));
+        EXPECT_EQ(own.energy, 30 + c.energyTaken) << "the purse shows what was floated";
+        EXPECT_EQ(own.level, 2) << "the level comes with the reply";
+    }
+}
+
+// A collection's gold reaches the purse only with its batch's reply: a second collection before it
+// has room only beside the first one's gold, where both floated the room the purse had before either.
+TEST_F(FieldCollections, GoldIsJudgedBesideTheGoldOfCollectionsAwaitingTheirReply) {
+    const struct {
+        const char* label;
+        int32_t gold;
+        std::vector<int32_t> floated;
+    } cases[] = {
+        {"room for both", 10000, {100, 100}},
+        {"room for one and a half", kMaxGold - 150, {100, 50}},
+        {"room for part of the first", kMaxGold - 30, {30, 0}},
+    };
+    TownObject& own = OwnTown();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        own.gold = c.gold;
+        EXPECT_EQ(Collect({{CURRENCY_GOLD, 100}}, {{CURRENCY_GOLD, 100}}, CURRENCY_GOLD), c.floated);
+        EXPECT_EQ(own.gold, c.gold) << "the gold comes with the reply";
+        EXPECT_EQ(Field().Batches().HarvestGoldAwaitingReply(), c.floated[0] + c.floated[1]);
+    }
 }
 
 TEST_F(FieldTouch, AnEndedResearchOffItsTrailIsStillCollected) {

@@ -81,12 +81,12 @@ TEST(QuestFollowUp, TheProjectionStopsAtTheLastRowAndAtGaps) {
     const ProjectionCase cases[] = {{1, 99, 1},      {1, 100, 2},     {1, 350, 3}, {3, 599, 3},
                                     {3, 1 << 30, 3}, {7, 1 << 30, 7}, {2, 250, 3}};
     for (const ProjectionCase& c : cases) {
-        EXPECT_EQ(QuestLookup::ProjectTownLevel(Levels(), c.level, c.xp), c.expected)
+        EXPECT_EQ(DataManager::TownLevelReached(Levels(), c.level, c.xp), c.expected)
             << c.level << " / " << c.xp;
     }
     auto zero = Levels();
     zero[2].required_xp = 0;  // a row that costs nothing would otherwise be passed for ever
-    EXPECT_EQ(QuestLookup::ProjectTownLevel(zero, 2, 10), 2);
+    EXPECT_EQ(DataManager::TownLevelReached(zero, 2, 10), 2);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ namespace server_paid_credit {
 constexpr size_t kGoldSlot = 2, kCashSlot = 3;
 constexpr int32_t kVisitorMember = 30001;  // a member with a town of its own: a friend who pays
 constexpr int kOwnAccount = 10001;
+constexpr int kTreesPurseFull = -7103;  // a server message: its text comes under D.MSG
 constexpr int kMineCooltime = 600, kMineGold = 200, kResearchGold = 300, kBoxGold = 1000, kGoldPack = 10000;
 
 std::string Receipt(const std::string& order, const std::string& product) {
@@ -205,7 +206,15 @@ TEST(ServerPaidCredit, APaidYieldPastItsCapIsRefusedBeforeTheChargeOrKeptForItsO
             ASSERT_NE(reply, nullptr);
             const bool fits = room >= kind.yield;
             const bool refused = !kind.keepsExcess && (kind.cutsCharge ? room == 0 : !fits);
-            EXPECT_EQ(reply->GetInt("S"), refused ? -1 : 0) << reply->ToJson();
+            // A hang refused at the tree's full purse names its reason; the rest are refused before
+            // their charge where the payer sees the purse.
+            EXPECT_EQ(reply->GetInt("S"), refused ? (kind.cutsCharge ? kTreesPurseFull : -1) : 0)
+                << reply->ToJson();
+            if (refused && kind.cutsCharge) {
+                const PropertyTree* data = reply->GetObject("D");
+                ASSERT_NE(data, nullptr);
+                EXPECT_FALSE(data->GetString("MSG").empty()) << "the text the visitor is shown";
+            }
 
             const std::unique_ptr<PropertyTree> after = LogIn(sample.session, kSampleMember);
             const std::unique_ptr<PropertyTree> payerAfter = LogIn(visitor, kVisitorMember);

@@ -1,12 +1,14 @@
 // The level-up popup as a player meets it: the sample login reaches level 5 and the popup greets
 // the arrival with its wings and its bonus fly-outs; a harvest whose XP reaches the level's need
-// raises the level the server keeps, and the popup, the HUD and the energy cap follow it.
+// raises the level the server keeps, and the popup, the HUD and the energy cap follow it; near the caps
+// the popup shows the bonus the store took after the harvest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "App/Clock.h"
+#include "App/PropertyTree.h"
+#include "Data/DataManager.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RgbaImage.h"
 #include "Platform/AnalyticsLog.h"
@@ -237,6 +241,73 @@ TEST(LevelUpScenario, AHarvestReachingTheLevelsNeedRaisesTheLevelTheServerKeepsA
     EXPECT_EQ(stored->GetInt("T", 2), gold + 241 + 1000);
     EXPECT_FALSE(game.SaveShot("LevelUpScenario.FromTheServer").empty());
 }
+
+// A harvest whose XP raises the level near the caps: the purse takes the harvest's gold first and
+// the level's bonus after it, as the server books them, so the level-up popup reads the bonus the
+// store took with the reply. The tap's gold reaches the purse only with the reply's status array;
+// the bonus was judged against the purse before the harvest and read "+ 2241" where the store took
+// 2,000, and "+ 100" where it took none. The sample town is at level 5, 5 XP short of the 400
+// level 6 needs (bonus: 6 rubies, 6,000 gold); the ready mine pays 241 gold and 5 XP. Each row
+// double-taps the mine in one of the forms, and one harvest is paid.
+struct HarvestLevelUpCase {
+    const char* label;
+    int64_t gold;
+    int64_t cash;
+    int64_t harvestGold;  // what the store takes of the mine's 241
+    int64_t bonusGold;    // what it takes of the level's 6,000
+    int64_t bonusCash;    // and of its 6 rubies
+};
+
+class LevelUpFromAHarvest : public ::testing::TestWithParam<size_t> {};
+
+const HarvestLevelUpCase kHarvestLevelUpCases[] = {
+    {"far below the caps", 10000, 100, 241, 6000, 6},
+    {"part of the bonus below the caps", kMaxGold - 241 - 2000, kMaxCash - 2, 241, 2000, 2},
+    {"the harvest takes the last room", kMaxGold - 100, 100, 100, 0, 6},
+    {"at the caps", kMaxGold, kMaxCash, 0, 0, 0},
+};
+
+TEST_P(LevelUpFromAHarvest, ThePopupShowsTheBonusTheStoreTookAfterTheHarvest) {
+    constexpr int kReadyMine = 4;
+    const HarvestLevelUpCase& c = kHarvestLevelUpCases[GetParam()];
+    const std::vector<ScenarioDriver::DoubleTap> forms = EveryDoubleTap();
+    const ScenarioDriver::DoubleTap form = forms[GetParam() % forms.size()];
+    SCOPED_TRACE(std::string(c.label) + ", " + ScenarioDriver::DoubleTapName(form));
+    const StoreDataFolder kept;
+    ScenarioDriver::Options options;
+    options.keptFolder = kept.path;
+    const int64_t account = FirstRunAccount(options);
+    ASSERT_GT(account, 0);
+    SetStatusSlots(kept.path + "/server", account, {{1, 395}, {2, c.gold}, {3, c.cash}});
+    ScenarioDriver game(options);
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TownObject& town = *GameStateManager::Get().GetMyTown();
+    ASSERT_EQ(town.level, 5);
+    ASSERT_EQ(town.gold, c.gold);
+
+    const RanchOnTileObjectInstance* mine = GetSceneMainField()->Objects().FindObjectByRecordNo(kReadyMine);
+    ASSERT_NE(mine, nullptr);
+    UIPoint at;
+    ASSERT_TRUE(TapPointOn(*mine, at));
+    ASSERT_TRUE(game.TapTwice(at.x, at.y, form));
+    ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsSceneShown(SceneLevelUp::kName); }, 600));
+    EXPECT_EQ(CountRequests(game, "field/harvest_batch"), 1);
+    EXPECT_EQ(LevelUpText("level"), "+ 6");
+    EXPECT_EQ(LevelUpText("reward_gold"), "+ " + std::to_string(c.bonusGold));
+    EXPECT_EQ(LevelUpText("reward_cash"), "+ " + std::to_string(c.bonusCash));
+    game.SaveShot("LevelUpFromAHarvest." + std::to_string(GetParam()));
+
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetInt("T", 0), 6);
+    EXPECT_EQ(stored->GetInt64("T", 2), c.gold + c.harvestGold + c.bonusGold) << "the store's gold";
+    EXPECT_EQ(stored->GetInt64("T", 3), c.cash + c.bonusCash) << "the store's rubies";
+    EXPECT_EQ(town.gold, stored->GetInt64("T", 2));
+    EXPECT_EQ(town.cash, stored->GetInt64("T", 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(NearTheCaps, LevelUpFromAHarvest,
+                         ::testing::Range(size_t{0}, std::size(kHarvestLevelUpCases)));
 
 }  // namespace
 

@@ -1,20 +1,31 @@
 // The money tree of the player's own town, reached by a tap on the field: the board lists the money
-// another player hung on it, as the server keeps the hangs, and that player paid for it once.
+// another player hung on it, as the server keeps the hangs, and that player paid for it once. A
+// friend's tree whose town's rubies are at their cap takes no hang, and says why.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
+#include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
+#include "App/TextFormat.h"
+#include "Data/DataManager.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
+#include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/SceneCommonAlert.h"
+#include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceFieldLogins.h"
+#include "e2e/StoredTownSupport.h"
 #include "support/ScenarioDriver.h"
 #include "support/StoreSession.h"
 #include "support/TestServer.h"
@@ -70,4 +81,54 @@ TEST(MoneyTreeScenario, TheOwnTreesBoardListsTheMoneyAnotherPlayerHungThere) {
     ASSERT_NE(FieldObject(*stored, kOwnTree), nullptr);
     EXPECT_EQ(FieldObject(*stored, kOwnTree)->GetInt("MONEYTREE_ACCOUNT_NO"), hanger.account);
 }
+
+// The friend's bare tree, its town's rubies at their cap, hung on with the first slot tapped twice in
+// each form: the hang is refused before any ruby moves and the player is told why, where the generic
+// "请求失败（错误 -1）。" was shown; the list stays open under the alert, the tree stays bare, and
+// neither purse changes in the store.
+class MoneyTreeScenarioEveryTap : public ::testing::TestWithParam<ScenarioDriver::DoubleTap> {};
+
+TEST_P(MoneyTreeScenarioEveryTap, AHangAtTheOwnersFullPurseIsRefusedWithItsReason) {
+    constexpr int32_t kFriend = 20013;  // the last friend of the sample's list
+    constexpr size_t kCashSlot = 3;
+    const StoreDataFolder kept;
+    ScenarioDriver::Options options;
+    options.keptFolder = kept.path;
+    const int64_t account = FirstRunAccount(options);
+    ASSERT_GT(account, 0);
+    const std::string store = kept.path + "/server";
+    SetStatusSlots(store, kFriend, {{kCashSlot, kMaxCash}});
+    ScenarioDriver game(options);
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    const TownObject& own = *GameStateManager::Get().GetMyTown();
+    const int64_t rubies = StoredFigure(store, account, kCashSlot);
+    ASSERT_EQ(own.cash, rubies);
+    ASSERT_TRUE(VisitFriend(game, kFriend));
+    ASSERT_TRUE(TapFieldRecord(game, kFriendMoneyTreeNo));
+    ASSERT_TRUE(game.WaitForScene(SceneMoneyTreeList::kName, 60));
+    ASSERT_TRUE(game.StepFrames(5));
+
+    ASSERT_TRUE(TapWidgetTwice(game, "Slot_MoneyTreeList_0", GetParam()));
+    ASSERT_TRUE(
+        game.WaitUntil([] { return SceneManager::Get().IsSceneShown(SceneCommonAlert::kName); }, 300));
+    ASSERT_TRUE(game.StepFrames(5));
+    game.SaveShot(std::string("MoneyTreeScenario.OwnersPurseFull.") +
+                  ScenarioDriver::DoubleTapName(GetParam()));
+    EXPECT_EQ(CountRequests(game, "moneytree/hang"), 1) << "two taps, one request";
+    const auto* alert = SceneManager::Get().GetScene<SceneCommonAlert>(SceneCommonAlert::kName);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertText,
+              FormatText(GetText("ServerMessageHandler.0014"), "对方的红宝石已满，现在挂不上。", -7103));
+    EXPECT_TRUE(SceneManager::Get().IsOnStack(SceneMoneyTreeList::kName)) << "the list stays open";
+    const TownObject* shown = GameStateManager::Get().GetCurrentTown();
+    const FieldObjectData* tree = shown != nullptr ? shown->GetFieldObjectData(kFriendMoneyTreeNo) : nullptr;
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->moneyTreeAccount, -1) << "the tree stays bare";
+    EXPECT_EQ(own.cash, rubies);
+    EXPECT_EQ(StoredFigure(store, account, kCashSlot), rubies) << "the player's rubies stay";
+    EXPECT_EQ(StoredFigure(store, kFriend, kCashSlot), kMaxCash);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, MoneyTreeScenarioEveryTap, ::testing::ValuesIn(EveryDoubleTap()),
+                         DoubleTapCaseName);
 }  // namespace money_tree_scenario

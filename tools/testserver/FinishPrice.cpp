@@ -34,13 +34,9 @@ FinishPriceVerdict JudgeFinishPrice(std::initializer_list<int64_t> secondsLeft, 
 }
 
 std::string FinishPriceRefusal(FinishPriceVerdict verdict) {
-    const bool over = verdict == FinishPriceVerdict::kNothingLeft;
-    Json reply(cJSON_CreateObject());
-    cJSON_AddNumberToObject(reply.get(), "S", over ? kFinishNothingLeft : kFinishPriceChanged);
-    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
-    cJSON_AddStringToObject(data, "MSG",
-                            over ? "时间已到，无需再付红宝石。" : "完成的价格已经变了，请再看一下。");
-    return PrintJson(reply.get());
+    return verdict == FinishPriceVerdict::kNothingLeft
+               ? ServerMessageReply(kFinishNothingLeft, "时间已到，无需再付红宝石。")
+               : ServerMessageReply(kFinishPriceChanged, "完成的价格已经变了，请再看一下。");
 }
 
 }  // namespace server

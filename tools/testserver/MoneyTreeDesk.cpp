@@ -8,6 +8,8 @@
 namespace server {
 namespace {
 constexpr int kTreeRefused = -1;
+// A server message (the client shows the text under D.MSG with the status): the visitor is told why.
+constexpr int kOwnersPurseFull = -7103;
 constexpr int kCash = 1;
 constexpr int64_t kAmounts[] = {20, 40, 60, 100, 200};
 constexpr size_t kMessageLimit = 299;   // bytes, as the list writes it
@@ -55,7 +57,7 @@ std::string MoneyTreeDesk::Hang(int account, const cJSON* request) {
     // The visitor cannot see the owner's purse: what it has no room for is not taken from the
     // visitor either, and a full purse takes no hang at all.
     const int64_t taken = ledger_.Room(owner, kCash, amount);
-    if (taken < 1) return StatusOnlyReply(kTreeRefused);
+    if (taken < 1) return ServerMessageReply(kOwnersPurseFull, "对方的红宝石已满，现在挂不上。");
     ledger_.Spend(account, kCash, taken);
     ledger_.Grant(owner, kCash, taken);
     cJSON* members = tree->extra.get();

@@ -234,6 +234,13 @@ Json SuccessReply(cJSON*& data) {
 
 std::string StatusOnlyReply(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
 
+std::string ServerMessageReply(int status, const char* message) {
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", status);
+    cJSON_AddStringToObject(cJSON_AddObjectToObject(reply.get(), "D"), "MSG", message);
+    return PrintJson(reply.get());
+}
+
 std::string CostumeKey(int number) {
     char key[24];
     std::snprintf(key, sizeof key, "COSTUME%02d", number);

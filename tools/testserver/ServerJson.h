@@ -40,6 +40,9 @@ void PutNumber(cJSON* object, const char* key, double value);
 Json SuccessReply(cJSON*& data);
 // A reply that carries only its status, {"S":status}.
 std::string StatusOnlyReply(int status);
+// A refusal that names its reason: a status of the server-message range (-7999 to -7000), whose "D"
+// carries the text the client shows with it under "MSG".
+std::string ServerMessageReply(int status, const char* message);
 // The key of a dragon's costume part in a record, by the part's number from 1: "COSTUME01".
 std::string CostumeKey(int number);
 // The data folder's login reply, parsed: the sample town every account starts with is its "D".

@@ -57,6 +57,16 @@ namespace {
 
 void OpenScene(const char* name) { SceneManager::Get().OpenScene(name); }
 
+// The cap a tap's yield is held to, as the server books it: energy's is that of the level the town's
+// XP reaches, so a batch whose earlier collections carry the town to a new level books its energy
+// against the new level's cap.
+std::optional<int64_t> TapYieldCap(const DataManager& data, const TownObject& own, int32_t currency) {
+    const int32_t level = currency == CURRENCY_ENERGY
+                              ? DataManager::TownLevelReached(data.townLevels, own.level, own.townXp)
+                              : own.level;
+    return data.CurrencyCap(currency, level);
+}
+
 }  // namespace
 
 void FieldTapDispatch::TapObject(uint32_t tapped) {
@@ -89,15 +99,16 @@ void FieldTapDispatch::TapObject(uint32_t tapped) {
     }
 }
 
-void FieldTapDispatch::PayCurrency(TownObject& own, int32_t objectNo, int32_t currency, int64_t amount) {
+int32_t FieldTapDispatch::PayCurrency(TownObject& own, int32_t objectNo, int32_t currency, int64_t amount,
+                                      int64_t awaiting) {
     int32_t value = ClampToInt32(amount);
     // The purse takes what its cap has room for, as the server books it: a harvest at the gold cap
     // floated "+241" that never arrived.
     const DataManager* data = GetDataManager();
-    const std::optional<int64_t> cap = data ? data->CurrencyCap(currency, own.level) : std::nullopt;
+    const std::optional<int64_t> cap = data ? TapYieldCap(*data, own, currency) : std::nullopt;
     if (cap && value > 0) {
-        value = TownObject::CountWithinCap(value, own.HeldCurrency(currency), *cap);
-        if (value == 0) return;
+        value = TownObject::CountWithinCap(value, own.HeldCurrency(currency) + awaiting, *cap);
+        if (value == 0) return 0;
     }
     switch (currency) {
         case CURRENCY_GOLD:
@@ -107,7 +118,8 @@ void FieldTapDispatch::PayCurrency(TownObject& own, int32_t objectNo, int32_t cu
             own.cash = ClampToInt32(int64_t{own.cash} + value);
             break;
         case CURRENCY_ENERGY:
-            own.SetEnergy(ClampToInt32(int64_t{own.GetCurrentEnergy()} + value), false);
+            // Held to the cap of the level the town's XP reaches, which may lie above its level's.
+            own.SetEnergy(ClampToInt32(int64_t{own.GetCurrentEnergy()} + value), cap.has_value());
             break;
         case CURRENCY_HEART:
             own.hearts = ClampToInt32(int64_t{own.hearts} + value);
@@ -119,6 +131,16 @@ void FieldTapDispatch::PayCurrency(TownObject& own, int32_t objectNo, int32_t cu
     const bool xp = currency == HARVEST_TOWN_XP;
     TownRewardManager::Get().AddRewardForObject(
         objectNo, xp ? RewardItemList::kTownXp : RewardItemList::kCurrency, xp ? -1 : currency, value, 1);
+    return value;
+}
+
+void FieldTapDispatch::PayCollected(TownObject& own, int32_t objectNo, int32_t currency, int64_t amount) {
+    if (currency != CURRENCY_GOLD) {
+        PayCurrency(own, objectNo, currency, amount);
+        return;
+    }
+    batches_.AddHarvestGold(
+        PayCurrency(own, objectNo, currency, amount, batches_.HarvestGoldAwaitingReply()));
 }
 
 void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
@@ -224,7 +246,7 @@ void FieldTapDispatch::CollectHarvest(FieldObjectData& record) {
         if (currency == CURRENCY_GOLD && FindBuffPercent("harvest_acquire_gold_rate_up", percent)) {
             paid += paid * percent / 100 + 1;
         }
-        PayCurrency(*own, record.number, currency, paid);
+        PayCollected(*own, record.number, currency, paid);
     }
     record.lastHarvestMs = GetServerTimeMs();
     world_.scene.RefreshResourcePanel();
@@ -252,8 +274,8 @@ void FieldTapDispatch::CollectHelp(FieldObjectData& record) {
     };
     for (const auto& reward : rewards) {
         if (reward.amount <= 0) continue;
-        PayCurrency(*own, record.number, reward.currency,
-                    reward.buff ? Buffed(reward.amount, reward.buff) : int64_t{reward.amount});
+        PayCollected(*own, record.number, reward.currency,
+                     reward.buff ? Buffed(reward.amount, reward.buff) : int64_t{reward.amount});
     }
     record.arbeitAccount = -1;
     record.arbeitTimeMs = -1;
@@ -336,14 +358,14 @@ void FieldTapDispatch::CollectResearch(DragonData& dragon) {
         building->ClaimEventReward();
         if (research != nullptr) {
             if (research->reward_gold > 0)
-                PayCurrency(*own, building->number, CURRENCY_GOLD,
-                            Buffed(research->reward_gold, "research_acquire_gold_rate_up"));
+                PayCollected(*own, building->number, CURRENCY_GOLD,
+                             Buffed(research->reward_gold, "research_acquire_gold_rate_up"));
             if (research->reward_heart > 0)
-                PayCurrency(*own, building->number, CURRENCY_HEART,
-                            Buffed(research->reward_heart, "research_acquire_heart_rate_up"));
+                PayCollected(*own, building->number, CURRENCY_HEART,
+                             Buffed(research->reward_heart, "research_acquire_heart_rate_up"));
             if (research->reward_town_xp > 0)
-                PayCurrency(*own, building->number, HARVEST_TOWN_XP,
-                            Buffed(research->reward_town_xp, "research_acquire_town_xp_rate_up"));
+                PayCollected(*own, building->number, HARVEST_TOWN_XP,
+                             Buffed(research->reward_town_xp, "research_acquire_town_xp_rate_up"));
         }
     }
     // Off the trail or not, the keeper of its home spot goes and the dragon stands there again.
@@ -364,11 +386,11 @@ void FieldTapDispatch::CollectMatingReceipt(DragonData& dragon) {
     sprite->RemoveChildElement("MatingReceipt");
     const int32_t at = sprite->record ? sprite->record->number : 0;
     if (dragon.receiptHearts > 0)
-        PayCurrency(*own, at, CURRENCY_HEART,
-                    Buffed(dragon.receiptHearts, "harvest_mating_acquire_heart_rate_up"));
+        PayCollected(*own, at, CURRENCY_HEART,
+                     Buffed(dragon.receiptHearts, "harvest_mating_acquire_heart_rate_up"));
     if (dragon.receiptGold > 0)
-        PayCurrency(*own, at, CURRENCY_GOLD,
-                    Buffed(dragon.receiptGold, "harvest_mating_acquire_gold_rate_up"));
+        PayCollected(*own, at, CURRENCY_GOLD,
+                     Buffed(dragon.receiptGold, "harvest_mating_acquire_gold_rate_up"));
     dragon.receiptCount = dragon.receiptHearts = dragon.receiptGold = 0;
     world_.scene.RefreshResourcePanel();
     sidePanels_.RefreshHelpPanels();

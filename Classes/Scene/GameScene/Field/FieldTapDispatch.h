@@ -63,8 +63,14 @@ public:
     void CollectResearch(DragonData& dragon);
 
 private:
-    // Applies one collected amount to the player's town and drops it at the object, at once.
-    static void PayCurrency(TownObject& own, int32_t objectNo, int32_t currency, int64_t amount);
+    // Applies one collected amount to the player's town and drops it at the object, at once, held to
+    // its purse's room beside `awaiting` (what earlier taps collected of it that reaches the purse
+    // only with their replies); the count taken.
+    static int32_t PayCurrency(TownObject& own, int32_t objectNo, int32_t currency, int64_t amount,
+                               int64_t awaiting = 0);
+    // A collection of the harvest batch, paid as PayCurrency pays: its gold is judged beside the gold
+    // of the collections whose replies have not come and kept with its batch.
+    void PayCollected(TownObject& own, int32_t objectNo, int32_t currency, int64_t amount);
     void ShowTournamentProgressBalloon();
     void OnLaboratoryTapped(const FieldObjectData& record, const TownObject* own);
     void CollectMatingReceipt(DragonData& dragon);

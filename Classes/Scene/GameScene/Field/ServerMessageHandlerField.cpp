@@ -20,6 +20,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldCore/PaidFinishYield.h"
 #include "State/AccountNotices.h"
 #include "State/DragonData.h"
@@ -286,12 +287,17 @@ int HandleFieldHarvestUnlock(const FieldFinder& find, ServerMessageHandler&, Pro
     return status;
 }
 
-int HandleFieldHarvestBatch(const FieldFinder& /*find*/, ServerMessageHandler&, PropertyTree& reply) {
+int HandleFieldHarvestBatch(const FieldFinder& find, ServerMessageHandler&, PropertyTree& reply) {
+    // Whatever it says, this is the reply of the oldest batch out: its collections' gold is no longer
+    // awaited, and an answered batch brings it with the status array.
+    SceneMainField* field = find.held();
+    const int64_t collectedGold = field != nullptr ? field->Batches().TakeAnsweredHarvestGold() : 0;
     const int32_t status = StatusOf(reply);
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = MyTown();
     if (status != 0 || data == nullptr || own == nullptr) return status;
     own->ApplyStatusArray(*data);
+    own->CountGoldCollectedBeforeReply(collectedGold);
     if (const PropertyTree* harvest = data->GetObject("HARVEST")) StoreHarvestTimes(*own, *harvest);
     StoreHappenedTreasures(*own, *data);
     return status;

@@ -56,6 +56,23 @@ void FieldBatchBook::AddHarvest(FieldBatchList HarvestBatch::*list, int32_t numb
     (harvests_.*list).emplace(SecondsSinceOpening(harvests_.opened, now), number);
 }
 
+void FieldBatchBook::AddHarvestGold(int64_t gold) {
+    if (gold > 0) harvests_.gold += gold;
+}
+
+int64_t FieldBatchBook::HarvestGoldAwaitingReply() const {
+    int64_t awaiting = harvests_.gold;
+    for (const int64_t sent : harvestGoldSent_) awaiting += sent;
+    return awaiting;
+}
+
+int64_t FieldBatchBook::TakeAnsweredHarvestGold() {
+    if (harvestGoldSent_.empty()) return 0;
+    const int64_t gold = harvestGoldSent_.front();
+    harvestGoldSent_.pop_front();
+    return gold;
+}
+
 bool FieldBatchBook::AddArbeit(int32_t objectNo) {
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* shown = state.GetCurrentTown();
@@ -98,7 +115,9 @@ void FieldBatchBook::FlushHarvestBatch() {
     const int queued = Send(senders_.harvest, RequestFieldHarvestBatch, ListText(batch.fieldHarvests),
                             ListText(batch.helpResults), ListText(batch.matingReceipts),
                             ListText(batch.researchResults), seconds);
-    if (queued == 1) harvests_ = {};
+    if (queued != 1) return;
+    harvestGoldSent_.push_back(harvests_.gold);
+    harvests_ = {};
 }
 
 void FieldBatchBook::FlushArbeitBatch() {
@@ -139,6 +158,7 @@ void FieldBatchBook::ForgetOpenings() {
 
 void FieldBatchBook::Clear() {
     harvests_ = {};
+    harvestGoldSent_.clear();
     helps_ = {};
     feeds_ = {};
 }

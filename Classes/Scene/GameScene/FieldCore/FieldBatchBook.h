@@ -2,6 +2,7 @@
 // The town field's book of quick taps (harvests, helps, feeds): each tap's effect is applied to the
 // town at once, and the server hears of a batch of them in one request after a pause.
 #include <cstdint>
+#include <deque>
 #include <utility>
 
 #include "Scene/GameScene/FieldCore/FieldBatches.h"
@@ -10,6 +11,15 @@ class FieldBatchBook final {
 public:
     // Records one collection in the own town in a list of the harvest batch ("f", "a", "d", "r").
     void AddHarvest(FieldBatchList HarvestBatch::*list, int32_t number);
+    // A collection's gold reaches the purse only with its batch's status array (a tap changes no
+    // gold): the book keeps it with the batch, so that a later tap judges its room beside it and the
+    // batch's reply pays what comes after it (a level's bonus) as the server books it.
+    void AddHarvestGold(int64_t gold);
+    // The gold of the open harvest batch and of those sent whose replies have not come.
+    int64_t HarvestGoldAwaitingReply() const;
+    // The gold of the oldest harvest batch sent, now that its reply has come (replies come in the
+    // order their requests went out), and forgotten; 0 when none is out.
+    int64_t TakeAnsweredHarvestGold();
     // Records one help at an object of the town on show; the batch keeps that town's account. The
     // caller lowers the own town's help points first: at 0 or below the batch goes out at once.
     // False (nothing recorded) when no town is on show, or when an open batch of another town
@@ -39,6 +49,7 @@ public:
 
 private:
     HarvestBatch harvests_;
+    std::deque<int64_t> harvestGoldSent_;  // the gold of each harvest batch out, oldest first
     ArbeitBatch helps_;
     DragonHeartBatch feeds_;
     FieldBatchSenders senders_;  // empty members use the request builders

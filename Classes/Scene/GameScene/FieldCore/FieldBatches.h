@@ -16,6 +16,7 @@ struct HarvestBatch {
     FieldBatchList helpResults;      // "a": object numbers
     FieldBatchList matingReceipts;   // "d": dragon numbers
     FieldBatchList researchResults;  // "r": dragon numbers
+    int64_t gold = 0;                // what its collections paid in gold, which only its reply brings
 };
 
 // friend/arbeit_batch: helps given in a friend's town. The town is taken with the first help, so

@@ -18,9 +18,4 @@ public:
                                      const std::map<int32_t, QuestMasterRecord>& quests,
                                      const std::map<int32_t, TownLevelMasterRecord>& levels, int32_t level,
                                      int64_t townXp);
-    // The town level reached from `level` with `townXp` XP: each level whose required XP the XP
-    // covers is passed. The level of the last row of the table is the highest reached, so a town
-    // at the top (or an XP the table cannot hold) stops there.
-    static int32_t ProjectTownLevel(const std::map<int32_t, TownLevelMasterRecord>& levels, int32_t level,
-                                    int64_t townXp);
 };
