@@ -31,7 +31,11 @@ object of the set (a parameter of its type in that function, a member of its typ
 its class), or handed on to a callee whose own set lists it. A view listed and not used is reported
 where the set is declared. A set counts as handed on only where a call passes an object of this set
 to a function declared to take the other set, not where the users call a function of the same name
-with something else (every screen's Register) or merely include a header that declares it.
+with something else (every screen's Register) or merely include a header that declares it. A
+folder's registration is handed the join of the sets its screens, replies and hooks name (using
+XFeatureViews = JoinedFieldViews<XListViews, ...>): the compiler holds that the join lists no view
+but theirs, and that nothing it is handed to takes a view it lacks; each set the join names must be
+handed on so, and one that is not is reported where the join is declared.
 
 Usage: check_field_reach.py [--root DIR]
 Prints each finding as an error, then the count of files and of part instances. Exit status 0 when
@@ -54,6 +58,7 @@ WHOLE_SCENE = re.compile(SCENE_HEADER.pattern + r"|\bSceneMainField\s*(?:const\s
 
 VIEWS_ROOT = "Scene/GameScene/FeatureRegistrations.cpp"
 VIEW_SET = re.compile(r"\busing\s+(\w+)\s*=\s*FieldViews\s*<([^;]*)>\s*;")
+JOINED_SET = re.compile(r"\busing\s+(\w+)\s*=\s*JoinedFieldViews\s*<([^;]*)>\s*;")
 LINK = re.compile(r"\bstruct\s+(\w+)\s*\{[^}]*\(\s*\*\s*(\w+)\s*\)\s*\(\s*\)")
 INCLUDE = re.compile(r'#\s*include\s*"([^"]+)"')
 CLASS = re.compile(r"^(?:class|struct)\s+(\w+)\b[^;]*$", re.M)
@@ -65,15 +70,26 @@ def link_calls(classes):
     return dict(LINK.findall(read(views))) if views.is_file() else {}
 
 
-def view_sets(classes, inside):
-    """(header, set name, line, links) of each set of views a file outside the field declares."""
+def set_declarations(classes, inside, pattern):
+    """(header, set name, line, its list) of each set the pattern finds in a header outside the field."""
     for header in sorted(classes.rglob("*.h")):
         if any(folder in header.parents for folder in inside):
             continue
         text = read(header)
-        for match in VIEW_SET.finditer(text):
-            links = re.findall(r"FieldLink::(\w+)", match.group(2))
-            yield header, match.group(1), text.count("\n", 0, match.start()) + 1, links
+        for match in pattern.finditer(text):
+            yield header, match.group(1), text.count("\n", 0, match.start()) + 1, match.group(2)
+
+
+def view_sets(classes, inside):
+    """(header, set name, line, links) of each set of views a file outside the field declares."""
+    for header, name, line, listed in set_declarations(classes, inside, VIEW_SET):
+        yield header, name, line, re.findall(r"FieldLink::(\w+)", listed)
+
+
+def joined_sets(classes, inside):
+    """(header, set name, line, sets joined) of each join of sets a file outside the field declares."""
+    for header, name, line, listed in set_declarations(classes, inside, JOINED_SET):
+        yield header, name, line, re.findall(r"\w+", listed)
 
 
 def set_users(header, name):
@@ -148,25 +164,35 @@ def calls_view(text, names, call):
     return re.search(rf"\b(?:{held})\s*(?:\.|->)\s*{call}\s*\(", text) is not None
 
 
-def handed_on(classes, users, sets_by_header, header, name, scopes):
-    """The links the users hand on: a call that passes this set (a name the users give an object of
-    its type) to a function declared to take another set hands that set's links on. A call of a
-    function of the same name with something else (every screen has a Register, and a folder's
-    registration calls them all with the folder's set), or a set the users merely see in a header
-    they include for something else, hands on nothing."""
-    links = set()
+def sets_passed(classes, users, header, scopes, candidates):
+    """The sets a call passes this set to: a call that passes an object of it (a name the users give
+    an object of its type) to a function the set's header, or a header its users include, declares
+    taking one of candidates(path) of that header. A call of a function of the same name with
+    something else (every screen has a Register, and a folder's registration calls them all with the
+    folder's set), or a set the users merely see in a header they include for something else, is no
+    hand-on."""
+    passed = set()
     headers = {header} | {classes / included for source in users for included in INCLUDE.findall(read(source))}
     for path in headers:
         declarations = read(path) if path.is_file() else ""
         owners = CLASS.findall(declarations) + re.findall(r"\bnamespace\s+(\w+)\s*\{", declarations)
-        for other, _, found in sets_by_header.get(path, []):
-            if other == name:
-                continue
+        for other in candidates(path):
             callees = re.findall(rf"\b(\w+)\s*\([^;{{}}()]*\b{other}\b", declarations)
             if any(passes_set(text, callee, owners, names) for callee in callees if callee not in ("FieldViews",)
                    for names, text in scopes):
-                links.update(found)
-    return links
+                passed.add(other)
+    return passed
+
+
+def handed_on(classes, users, sets_by_header, header, name, scopes):
+    """The links the users hand on: those of each set declared beside a function a call passes this
+    set to (sets_passed)."""
+    links_of = {other: found for entries in sets_by_header.values() for other, _, found in entries}
+
+    def declared(path):
+        return [other for other, _, _ in sets_by_header.get(path, []) if other != name]
+
+    return {link for other in sets_passed(classes, users, header, scopes, declared) for link in links_of[other]}
 
 
 def unused_views(classes, inside):
@@ -188,11 +214,27 @@ def unused_views(classes, inside):
                 yield header.relative_to(classes), line, name, link, call
 
 
+def joins_not_handed(classes, inside):
+    """(header, line, set name, joined set) of each set a join names that nothing naming the join
+    hands on: the compiler holds that the join lists no view but those of the sets it names, and
+    that whatever it is handed to takes no view it lacks; this holds that each set it names is
+    handed."""
+    for header, name, line, joined in joined_sets(classes, inside):
+        users = set_users(header, name)
+        scopes = list(set_scopes(users, name))
+        passed = sets_passed(classes, users, header, scopes, lambda path: joined)
+        for other in joined:
+            if other not in passed:
+                yield header.relative_to(classes), line, name, other
+
+
 def views_reached(classes, inside, whole):
     """The most views one feature file reaches, and that file: the union of the sets it names or its
     own header declares (the whole set counting every view). The registration root is left out."""
     calls = link_calls(classes)
     sets = {name: links for _, name, _, links in view_sets(classes, inside)}
+    for _, name, _, joined in joined_sets(classes, inside):
+        sets[name] = [link for other in joined for link in sets.get(other, [])]
     most, where = 0, None
     for source in sorted(classes.rglob("*")):
         if source.suffix not in (".cpp", ".h") or any(folder in source.parents for folder in inside):
@@ -315,14 +357,20 @@ def main():
         print(f"error: {path}:{line} {set_name} lists FieldLink::{link}, and nothing naming it calls {call}(); "
               "list only the views it uses")
         unused += 1
+    unhanded = 0
+    for path, line, set_name, other in joins_not_handed(classes, inside):
+        print(f"error: {path}:{line} {set_name} joins {other}, and nothing naming it hands {other} on; "
+              "join only the sets it hands on")
+        unhanded += 1
     most, where = views_reached(classes, inside, whole)
     print(f"files outside the field reaching it through a global: {files}")
     print(f"views listed and not used: {unused}")
+    print(f"sets joined and not handed on: {unhanded}")
     print(f"views a file outside the field reaches: at most {most}" + (f" ({where})" if where else ""))
     print(f"field files naming the scene's instance, beyond the {len(allowed)} listed: {field_files}")
     print(f"field files taking the whole scene, beyond the {len(whole_scene)} listed: {scene_files}")
     print(f"part instances the field hands out: {instances}")
-    return 1 if files or field_files or scene_files or instances or unused else 0
+    return 1 if files or field_files or scene_files or instances or unused or unhanded else 0
 
 
 if __name__ == "__main__":

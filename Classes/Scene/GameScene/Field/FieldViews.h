@@ -128,6 +128,30 @@ struct FieldViews : Links... {
     }
 };
 
+namespace field_views_join {
+// The set with each link of Links it does not list yet added after its own.
+template <class Set, class... Links>
+struct Add {
+    using type = Set;
+};
+template <class... Have, class Link, class... Rest>
+struct Add<FieldViews<Have...>, Link, Rest...>
+    : Add<std::conditional_t<(std::is_same_v<Link, Have> || ...), FieldViews<Have...>,
+                             FieldViews<Have..., Link>>,
+          Rest...> {};
+template <class Joined, class... Sets>
+struct Join {
+    using type = Joined;
+};
+template <class Joined, class... Links, class... Rest>
+struct Join<Joined, FieldViews<Links...>, Rest...> : Join<typename Add<Joined, Links...>::type, Rest...> {};
+}  // namespace field_views_join
+
+// The views of the sets given, each once: the set a feature's registration is handed is the join
+// of the sets its screens, replies and hooks name, so it holds no view that none of them takes.
+template <class... Sets>
+using JoinedFieldViews = typename field_views_join::Join<FieldViews<>, Sets...>::type;
+
 // A reply handler that reaches the field, bound to the views it was handed (or the finder of what
 // outlives one field scene); it keeps its own copy of them, a few function pointers.
 template <class Lookups, class Handler>

@@ -64,16 +64,7 @@ bool SceneMainField::IsHeld() const { return GetSceneMainField() == this; }
 
 const FieldSubPanelSlots* SceneMainField::MenuHud() const { return own_.hud.get(); }
 
-SceneMainField::SceneMainField()
-    : Scene(kSceneName),
-      own_(*this),
-      stage1_(Stage1::Make(OwnMembers())),
-      stage2_(Stage2::Make(OwnMembers(), stage1_)),
-      stage3_(Stage3::Make(OwnMembers(), stage1_, stage2_)),
-      stage4_(Stage4::Make(OwnMembers(), stage1_, stage2_, stage3_)),
-      stage5_(Stage5::Make(OwnMembers(), stage1_, stage4_)),
-      stage6_(Stage6::Make(OwnMembers(), stage1_, stage2_, stage3_, stage5_)),
-      stage7_(Stage7::Make(OwnMembers(), stage1_, stage2_, stage3_, stage4_, stage5_, stage6_)) {
+SceneMainField::SceneMainField() : Scene(kSceneName), own_(*this), parts_(OwnMembers()) {
     KeptScene<SceneMainField>::Keep(this);
 }
 
@@ -86,8 +77,8 @@ SceneMainField::OwnParts::OwnParts(SceneMainField& scene)
 
 SceneMainField::Stage1 SceneMainField::Stage1::Make(const Own& own) {
     return {
-        .countdowns{own.objects, own.selection, own.hud},
-        .arrows{own.panel, own.objects, own.dragonSprites, own.selection},
+        .countdowns = std::make_unique<FieldCountdowns>(own.objects, own.selection, own.hud),
+        .arrows = std::make_unique<FieldArrows>(own.panel, own.objects, own.dragonSprites, own.selection),
         .balloons =
             std::make_unique<FieldBalloons>(FieldBalloons::Targets{.world = own.World(),
                                                                    .eventQueue = own.eventQueue,
@@ -95,8 +86,8 @@ SceneMainField::Stage1 SceneMainField::Stage1::Make(const Own& own) {
                                                                    .placementOrder = own.placementOrder,
                                                                    .menuParent = own.panel}),
         .lockedLand = std::make_unique<LockedLandTaps>(own.panel, own.objects, own.selection),
-        .researchList{own.panel, own.hud},
-        .enemyList{own.panel, own.hud},
+        .researchList = std::make_unique<ResearchListPanel>(own.panel, own.hud),
+        .enemyList = std::make_unique<EnemyListPanel>(own.panel, own.hud),
         .visitorList = std::make_unique<FieldVisitorList>(own.hud),
         .questStrip = std::make_unique<FieldQuestStrip>(own.panel, own.hud),
         .effects = std::make_unique<FieldEffects>(FieldEffects::Targets{.panel = own.panel,
@@ -106,116 +97,115 @@ SceneMainField::Stage1 SceneMainField::Stage1::Make(const Own& own) {
                                                                         .hud = own.hud})};
 }
 
-SceneMainField::Stage2 SceneMainField::Stage2::Make(const Own& own, Stage1& s1) {
+SceneMainField::Stage2 SceneMainField::Stage2::Make(const Own& own, Built1& b) {
     return {
-        .friendList = std::make_unique<FieldFriendList>(own.hud, *s1.visitorList),
-        .questInfo = std::make_unique<FieldQuestInfo>(own.hud, *s1.questStrip, &PutQuestConditionPicture),
+        .friendList = std::make_unique<FieldFriendList>(own.hud, *b.visitorList),
+        .questInfo = std::make_unique<FieldQuestInfo>(own.hud, *b.questStrip, &PutQuestConditionPicture),
         .menuRequests = std::make_unique<FieldMenuRequests>(FieldMenuRequests::Targets{
-            .selection = own.selection, .hud = own.hud, .scene = own.scene, .dragonBalloon = *s1.balloons}),
+            .selection = own.selection, .hud = own.hud, .scene = own.scene, .dragonBalloon = *b.balloons}),
         .dragonMenu =
             std::make_unique<FieldDragonMenu>(FieldDragonMenu::Targets{.scene = own.scene,
                                                                        .panel = own.panel,
                                                                        .objects = own.objects,
                                                                        .dragonSprites = own.dragonSprites,
                                                                        .selection = own.selection,
-                                                                       .countdowns = s1.countdowns,
+                                                                       .countdowns = *b.countdowns,
                                                                        .batches = own.batches,
                                                                        .hud = own.hud})};
 }
 
-SceneMainField::Stage3 SceneMainField::Stage3::Make(const Own& own, Stage1& s1, Stage2& s2) {
-    return {.sidePanels =
-                std::make_unique<FieldSidePanels>(own.hud, *s1.questStrip, *s2.questInfo, *s2.friendList),
-            .profileImages = std::make_unique<FieldProfileImages>(own.hud, *s2.friendList, *s1.visitorList)};
+SceneMainField::Stage3 SceneMainField::Stage3::Make(const Own& own, Built2& b) {
+    return {
+        .sidePanels = std::make_unique<FieldSidePanels>(own.hud, *b.questStrip, *b.questInfo, *b.friendList),
+        .profileImages = std::make_unique<FieldProfileImages>(own.hud, *b.friendList, *b.visitorList)};
 }
 
-SceneMainField::Stage4 SceneMainField::Stage4::Make(const Own& own, Stage1& s1, Stage2& s2, Stage3& s3) {
-    return {.quests = QuestMoments(QuestMoments::Targets{.scene = own.scene,
-                                                         .eventQueue = own.eventQueue,
-                                                         .questStrip = *s1.questStrip,
-                                                         .sidePanels = *s3.sidePanels}),
-            .placement = FieldPlacement(FieldPlacement::Targets{.order = own.placementOrder,
-                                                                .objects = own.objects,
-                                                                .selection = own.selection,
-                                                                .dragonSprites = own.dragonSprites,
-                                                                .scene = own.scene,
-                                                                .balloons = *s1.balloons,
-                                                                .sidePanels = *s3.sidePanels}),
+SceneMainField::Stage4 SceneMainField::Stage4::Make(const Own& own, Built3& b) {
+    return {.quests = std::make_unique<QuestMoments>(QuestMoments::Targets{.scene = own.scene,
+                                                                           .eventQueue = own.eventQueue,
+                                                                           .questStrip = *b.questStrip,
+                                                                           .sidePanels = *b.sidePanels}),
+            .placement =
+                std::make_unique<FieldPlacement>(FieldPlacement::Targets{.order = own.placementOrder,
+                                                                         .objects = own.objects,
+                                                                         .selection = own.selection,
+                                                                         .dragonSprites = own.dragonSprites,
+                                                                         .scene = own.scene,
+                                                                         .balloons = *b.balloons,
+                                                                         .sidePanels = *b.sidePanels}),
             .popupAnswers = std::make_unique<FieldPopupAnswers>(
                 FieldPopupAnswers::Targets{.scene = own.scene,
                                            .selection = own.selection,
                                            .hud = own.hud,
-                                           .menuRequests = *s2.menuRequests,
-                                           .friendList = *s2.friendList,
-                                           .questInfo = *s2.questInfo,
-                                           .sidePanels = *s3.sidePanels})};
+                                           .menuRequests = *b.menuRequests,
+                                           .friendList = *b.friendList,
+                                           .questInfo = *b.questInfo,
+                                           .sidePanels = *b.sidePanels})};
 }
 
-SceneMainField::Stage5 SceneMainField::Stage5::Make(const Own& own, Stage1& s1, Stage4& s4) {
+SceneMainField::Stage5 SceneMainField::Stage5::Make(const Own& own, Built4& b) {
     return {
-        .eventRunner = FieldEventRunner(FieldEventRunner::Targets{.scene = own.scene,
-                                                                  .selection = own.selection,
-                                                                  .eventQueue = own.eventQueue,
-                                                                  .startFlags = own.startFlags,
-                                                                  .objects = own.objects,
-                                                                  .hud = own.hud,
-                                                                  .quests = s4.quests,
-                                                                  .questStrip = *s1.questStrip,
-                                                                  .balloons = *s1.balloons}),
+        .eventRunner =
+            std::make_unique<FieldEventRunner>(FieldEventRunner::Targets{.scene = own.scene,
+                                                                         .selection = own.selection,
+                                                                         .eventQueue = own.eventQueue,
+                                                                         .startFlags = own.startFlags,
+                                                                         .objects = own.objects,
+                                                                         .hud = own.hud,
+                                                                         .quests = *b.quests,
+                                                                         .questStrip = *b.questStrip,
+                                                                         .balloons = *b.balloons}),
         .townEdit = std::make_unique<TownEditMode>(TownEditMode::Targets{.scene = own.scene,
                                                                          .selection = own.selection,
                                                                          .objects = own.objects,
                                                                          .hud = own.hud,
-                                                                         .placement = s4.placement,
-                                                                         .balloons = *s1.balloons,
+                                                                         .placement = *b.placement,
+                                                                         .balloons = *b.balloons,
                                                                          .marks = own.marks,
                                                                          .dragonSprites = own.dragonSprites,
                                                                          .menuParent = own.panel})};
 }
 
-SceneMainField::Stage6 SceneMainField::Stage6::Make(const Own& own, Stage1& s1, Stage2& s2, Stage3& s3,
-                                                    Stage5& s5) {
+SceneMainField::Stage6 SceneMainField::Stage6::Make(const Own& own, Built5& b) {
     return {.taps =
                 std::make_unique<FieldTapDispatch>(FieldTapDispatch::Targets{.world = own.World(),
                                                                              .batches = own.batches,
-                                                                             .eventRunner = s5.eventRunner,
-                                                                             .lockedLand = *s1.lockedLand,
-                                                                             .balloons = *s1.balloons,
-                                                                             .dragonMenu = *s2.dragonMenu,
-                                                                             .effects = *s1.effects,
-                                                                             .sidePanels = *s3.sidePanels,
-                                                                             .friendList = *s2.friendList})};
+                                                                             .eventRunner = *b.eventRunner,
+                                                                             .lockedLand = *b.lockedLand,
+                                                                             .balloons = *b.balloons,
+                                                                             .dragonMenu = *b.dragonMenu,
+                                                                             .effects = *b.effects,
+                                                                             .sidePanels = *b.sidePanels,
+                                                                             .friendList = *b.friendList})};
 }
 
-SceneMainField::Stage7 SceneMainField::Stage7::Make(const Own& own, Stage1& s1, Stage2& s2, Stage3& s3,
-                                                    Stage4& s4, Stage5& s5, Stage6& s6) {
-    return {
-        .touch = std::make_unique<FieldTouchInput>(FieldTouchInput::Targets{.world = own.World(),
-                                                                            .lockedLand = *s1.lockedLand,
-                                                                            .townEdit = *s5.townEdit,
-                                                                            .balloons = *s1.balloons,
-                                                                            .taps = *s6.taps,
-                                                                            .friendList = *s2.friendList}),
-        .clicks = std::make_unique<FieldClickDispatch>(
-            FieldClickDispatch::Targets{.menus = {.world = own.World(),
-                                                  .marks = own.marks,
-                                                  .questInfo = *s2.questInfo,
-                                                  .questStrip = *s1.questStrip,
-                                                  .sidePanels = *s3.sidePanels,
-                                                  .popupAnswers = *s4.popupAnswers,
-                                                  .townEdit = *s5.townEdit,
-                                                  .balloons = *s1.balloons},
-                                        .dragons = {.world = own.World(),
-                                                    .batches = own.batches,
-                                                    .effects = *s1.effects,
-                                                    .enemyList = s1.enemyList,
-                                                    .researchList = s1.researchList,
-                                                    .menuRequests = *s2.menuRequests,
-                                                    .taps = *s6.taps,
-                                                    .balloons = *s1.balloons},
-                                        .friendList = *s2.friendList,
-                                        .visitorList = *s1.visitorList,
-                                        .lockedLand = *s1.lockedLand})};
+SceneMainField::Stage7 SceneMainField::Stage7::Make(const Own& own, Built6& b) {
+    return {.touch = std::make_unique<FieldTouchInput>(FieldTouchInput::Targets{.world = own.World(),
+                                                                                .lockedLand = *b.lockedLand,
+                                                                                .townEdit = *b.townEdit,
+                                                                                .balloons = *b.balloons,
+                                                                                .taps = *b.taps,
+                                                                                .friendList = *b.friendList}),
+            .clicks = std::make_unique<FieldClickDispatch>(
+                FieldClickDispatch::Targets{.menus = {.world = own.World(),
+                                                      .marks = own.marks,
+                                                      .questInfo = *b.questInfo,
+                                                      .questStrip = *b.questStrip,
+                                                      .sidePanels = *b.sidePanels,
+                                                      .popupAnswers = *b.popupAnswers,
+                                                      .townEdit = *b.townEdit,
+                                                      .balloons = *b.balloons},
+                                            .dragons = {.world = own.World(),
+                                                        .batches = own.batches,
+                                                        .effects = *b.effects,
+                                                        .enemyList = *b.enemyList,
+                                                        .researchList = *b.researchList,
+                                                        .menuRequests = *b.menuRequests,
+                                                        .taps = *b.taps,
+                                                        .balloons = *b.balloons},
+                                            .friendList = *b.friendList,
+                                            .visitorList = *b.visitorList,
+                                            .lockedLand = *b.lockedLand})};
 }
 
 SceneMainField::Own SceneMainField::OwnMembers() {

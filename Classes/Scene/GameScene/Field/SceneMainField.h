@@ -91,16 +91,16 @@ public:
     // Each part is handed to the parts that use it; the account hooks reach them here.
     FieldEventQueue& EventQueue() { return own_.eventQueue; }
     const FieldEventQueue& EventQueue() const { return own_.eventQueue; }
-    FieldEventRunner& EventRunner() { return stage5_.eventRunner; }
+    FieldEventRunner& EventRunner() { return *parts_.eventRunner; }
     StartOfFieldFlags& StartFlags() { return own_.startFlags; }
     const StartOfFieldFlags& StartFlags() const { return own_.startFlags; }
-    QuestMoments& Quests() { return stage4_.quests; }
+    QuestMoments& Quests() { return *parts_.quests; }
     FieldMarks& Marks() override { return own_.marks; }
     // The research and enemy lists the dragon menu opens before a research or a battle.
-    ResearchListPanel& ResearchList() override { return stage1_.researchList; }
-    EnemyListPanel& EnemyList() override { return stage1_.enemyList; }
+    ResearchListPanel& ResearchList() override { return *parts_.researchList; }
+    EnemyListPanel& EnemyList() override { return *parts_.enemyList; }
     // The readouts and countdowns kept current each update step.
-    FieldCountdowns& Countdowns() { return stage1_.countdowns; }
+    FieldCountdowns& Countdowns() { return *parts_.countdowns; }
     // The medal a battle won, played over the field.
     MedalPanel& Medal() override { return own_.medal; }
     // Forgets the player's queued events and start-of-field marks (logout, withdrawal, another
@@ -127,23 +127,23 @@ public:
     FieldBatchBook& Batches() { return *own_.batches; }
     const FieldBatchBook& Batches() const { return *own_.batches; }
     // The order waiting to be placed: its preview, its request and the reply's binding.
-    FieldPlacement& Placement() { return stage4_.placement; }
-    const FieldPlacement& Placement() const { return stage4_.placement; }
+    FieldPlacement& Placement() { return *parts_.placement; }
+    const FieldPlacement& Placement() const { return *parts_.placement; }
     // Town edit: the object in hand, the edits not yet sent and the edit panel.
-    TownEditMode& TownEdit() { return *stage5_.townEdit; }
-    const TownEditMode& TownEdit() const { return *stage5_.townEdit; }
+    TownEditMode& TownEdit() { return *parts_.townEdit; }
+    const TownEditMode& TownEdit() const { return *parts_.townEdit; }
     // The touches: panning, pinching, dragging in the edit modes, and the choice of the tapped object.
-    FieldTouchInput& TouchInput() { return *stage7_.touch; }
-    const FieldTouchInput& TouchInput() const { return *stage7_.touch; }
+    FieldTouchInput& TouchInput() { return *parts_.touch; }
+    const FieldTouchInput& TouchInput() const { return *parts_.touch; }
     // What a tap on an object of the field does.
-    FieldTapDispatch& Taps() { return *stage6_.taps; }
-    const FieldTapDispatch& Taps() const { return *stage6_.taps; }
+    FieldTapDispatch& Taps() { return *parts_.taps; }
+    const FieldTapDispatch& Taps() const { return *parts_.taps; }
     // What a tap on a locked land of the own town does.
-    LockedLandTaps& LockedLand() { return *stage1_.lockedLand; }
-    const LockedLandTaps& LockedLand() const { return *stage1_.lockedLand; }
+    LockedLandTaps& LockedLand() { return *parts_.lockedLand; }
+    const LockedLandTaps& LockedLand() const { return *parts_.lockedLand; }
     // The requests of the building and dragon menus (upgrades, cash unlocks, research starts).
-    FieldMenuRequests& MenuRequests() { return *stage2_.menuRequests; }
-    const FieldMenuRequests& MenuRequests() const { return *stage2_.menuRequests; }
+    FieldMenuRequests& MenuRequests() { return *parts_.menuRequests; }
+    const FieldMenuRequests& MenuRequests() const { return *parts_.menuRequests; }
 
     // ---- Scene hooks -----------------------------------------------------------------------------
     void OnInit() override;     // entering
@@ -169,7 +169,7 @@ public:
                          bool flip, float scale) override;
 
     // ---- Balloons and menus ----------------------------------------------------------------------
-    FieldBalloons& Balloons() { return *stage1_.balloons; }
+    FieldBalloons& Balloons() { return *parts_.balloons; }
     // The selected object's and dragon's menus close (many screens and replies close them); a
     // placement under way ends as its cancel ends it.
     void RefreshObjectBalloons() override;
@@ -183,7 +183,7 @@ public:
     // ---- Update steps ----------------------------------------------------------------------------
     bool IsIdleForScreenshot() const;
     // The tutorial's arrows on the field's dragons and objects.
-    FieldArrows& Arrows() { return stage1_.arrows; }
+    FieldArrows& Arrows() { return *parts_.arrows; }
 
     // ---- HUD: sub-panels, readouts, tooltips and marks --------------------------------------------
     FieldHud& Hud() { return *own_.hud; }
@@ -198,9 +198,9 @@ public:
 
     // ---- Side panels -----------------------------------------------------------------------------
     // The quest and help panels as the quest and help state changes.
-    FieldSidePanels& SidePanels() { return *stage3_.sidePanels; }
+    FieldSidePanels& SidePanels() { return *parts_.sidePanels; }
     // Which profile pictures the field asks for and where they go.
-    FieldProfileImages& ProfileImages() { return *stage3_.profileImages; }
+    FieldProfileImages& ProfileImages() { return *parts_.profileImages; }
 
     // ---- Touches -----------------------------------------------------------------------------------
     // The scene manager's touch hooks, handed to the touch input.
@@ -287,29 +287,29 @@ public:
     void RefreshFeedButton(int32_t dragonLevel) override;
 
     // ---- Widget events: the click dispatch and its button groups --------------------------------
-    FieldClickDispatch& Clicks() { return *stage7_.clicks; }
+    FieldClickDispatch& Clicks() { return *parts_.clicks; }
     // The answers to the field's questions, which OnPopupResult hands on.
-    FieldPopupAnswers& PopupAnswers() { return *stage4_.popupAnswers; }
+    FieldPopupAnswers& PopupAnswers() { return *parts_.popupAnswers; }
 
     // ---- Dragon menu and field effects -----------------------------------------------------------
-    FieldDragonMenu& DragonMenu() { return *stage2_.dragonMenu; }
-    FieldEffects& Effects() { return *stage1_.effects; }
+    FieldDragonMenu& DragonMenu() { return *parts_.dragonMenu; }
+    FieldEffects& Effects() { return *parts_.effects; }
 
     // ---- Quest strip, quest information and help panels -----------------------------------------
     // The quest strip of the own town.
-    FieldQuestStrip& QuestStrip() override { return *stage1_.questStrip; }
-    const FieldQuestStrip& QuestStrip() const { return *stage1_.questStrip; }
+    FieldQuestStrip& QuestStrip() override { return *parts_.questStrip; }
+    const FieldQuestStrip& QuestStrip() const { return *parts_.questStrip; }
     // The quest information group and the selected quest.
-    FieldQuestInfo& QuestInfo() override { return *stage2_.questInfo; }
-    const FieldQuestInfo& QuestInfo() const { return *stage2_.questInfo; }
+    FieldQuestInfo& QuestInfo() override { return *parts_.questInfo; }
+    const FieldQuestInfo& QuestInfo() const { return *parts_.questInfo; }
 
     // ---- Friend and visitor lists, profile pictures ---------------------------------------------
     // The friend list sub-panel: its friend tab, edit mode, removals and tabs.
-    FieldFriendList& FriendList() override { return *stage2_.friendList; }
-    const FieldFriendList& FriendList() const { return *stage2_.friendList; }
+    FieldFriendList& FriendList() override { return *parts_.friendList; }
+    const FieldFriendList& FriendList() const { return *parts_.friendList; }
     // The visitor tab of the friend list sub-panel.
-    FieldVisitorList& VisitorList() override { return *stage1_.visitorList; }
-    const FieldVisitorList& VisitorList() const { return *stage1_.visitorList; }
+    FieldVisitorList& VisitorList() override { return *parts_.visitorList; }
+    const FieldVisitorList& VisitorList() const { return *parts_.visitorList; }
     void OnImageLoaded(int64_t account, const std::string& image, int32_t tag) override;
 
     // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------
@@ -318,7 +318,7 @@ public:
     void ShowHudGroups();
     // The HUD's groups are children of the scene itself.
     UIPanel& HudParent() override { return *this; }
-    void UpdateEnergyReadout() override { stage1_.countdowns.UpdateEnergyReadout(); }
+    void UpdateEnergyReadout() override { parts_.countdowns->UpdateEnergyReadout(); }
     // The "BackButton_FriendField" command: home from a friend's town.
     void ReturnHome() override;
     bool IsOwnTownOnShow() const override;
@@ -409,70 +409,85 @@ private:
     };
     Own OwnMembers();
 
-    // Each part handed other members is made in a stage: a stage's Make is handed the scene's own
-    // members and the stages before it, and builds the stage's parts in one designated initialiser,
-    // where no part can name another of its own stage. A stage cannot name the type of a later one,
-    // and the members below are made, and unmade, in the stages' order (their initialisers list them
-    // in it), so a part is only ever handed a member already built, and it goes before what it holds.
+    // Each part handed other members is made in a stage. A stage's Make is handed the scene's own
+    // members and the stages before it as one whole (b), where it names an earlier part as b.part
+    // whatever stage made it; it builds the stage's parts in one designated initialiser, where no
+    // part can name another of its own stage. Each stage is handed a whole of its own type, which
+    // holds no part of a later stage, and cannot name a later stage's whole, declared below it: so
+    // a stage naming a later part fails to compile, and a part moving to a later stage changes only
+    // its own line. A stage's parts are held by unique_ptr, so each stays where it was made when
+    // the stage its Make returns moves into the whole.
+    //
+    // The whole of the stages made so far: Before is made first, then Stage, handed Before; they
+    // are unmade in the reverse order.
+    template <class Before, class Stage>
+    struct Built : Before, Stage {
+        explicit Built(const Own& own) : Before(own), Stage(Stage::Make(own, static_cast<Before&>(*this))) {}
+    };
+    // The first stage is handed the scene's own members alone.
+    template <class Stage>
+    struct Built<void, Stage> : Stage {
+        explicit Built(const Own& own) : Stage(Stage::Make(own)) {}
+    };
     struct Stage1 {
         // Made from the scene's own members alone.
-        FieldCountdowns countdowns;
-        FieldArrows arrows;
+        std::unique_ptr<FieldCountdowns> countdowns;
+        std::unique_ptr<FieldArrows> arrows;
         std::unique_ptr<FieldBalloons> balloons;
         std::unique_ptr<LockedLandTaps> lockedLand;
         // The side lists are placed in the HUD's slots.
-        ResearchListPanel researchList;
-        EnemyListPanel enemyList;
+        std::unique_ptr<ResearchListPanel> researchList;
+        std::unique_ptr<EnemyListPanel> enemyList;
         std::unique_ptr<FieldVisitorList> visitorList;
         std::unique_ptr<FieldQuestStrip> questStrip;
         std::unique_ptr<FieldEffects> effects;
         static Stage1 Make(const Own& own);
     };
+    using Built1 = Built<void, Stage1>;
     struct Stage2 {
         std::unique_ptr<FieldFriendList> friendList;
         std::unique_ptr<FieldQuestInfo> questInfo;
         std::unique_ptr<FieldMenuRequests> menuRequests;
         std::unique_ptr<FieldDragonMenu> dragonMenu;
-        static Stage2 Make(const Own& own, Stage1& s1);
+        static Stage2 Make(const Own& own, Built1& b);
     };
+    using Built2 = Built<Built1, Stage2>;
     struct Stage3 {
         std::unique_ptr<FieldSidePanels> sidePanels;
         std::unique_ptr<FieldProfileImages> profileImages;
-        static Stage3 Make(const Own& own, Stage1& s1, Stage2& s2);
+        static Stage3 Make(const Own& own, Built2& b);
     };
+    using Built3 = Built<Built2, Stage3>;
     struct Stage4 {
         // The quest moments play onto the quest strip and the help panels; the placement closes the
         // balloons and the help panels.
-        QuestMoments quests;
-        FieldPlacement placement;
+        std::unique_ptr<QuestMoments> quests;
+        std::unique_ptr<FieldPlacement> placement;
         std::unique_ptr<FieldPopupAnswers> popupAnswers;
-        static Stage4 Make(const Own& own, Stage1& s1, Stage2& s2, Stage3& s3);
+        static Stage4 Make(const Own& own, Built3& b);
     };
+    using Built4 = Built<Built3, Stage4>;
     struct Stage5 {
         // The event runner plays the quest moments; the town edit confirms and ends the placement.
-        FieldEventRunner eventRunner;
+        std::unique_ptr<FieldEventRunner> eventRunner;
         std::unique_ptr<TownEditMode> townEdit;
-        static Stage5 Make(const Own& own, Stage1& s1, Stage4& s4);
+        static Stage5 Make(const Own& own, Built4& b);
     };
+    using Built5 = Built<Built4, Stage5>;
     struct Stage6 {
         // A tap acts through the balloons, the dragon menu, the effects and the side panels.
         std::unique_ptr<FieldTapDispatch> taps;
-        static Stage6 Make(const Own& own, Stage1& s1, Stage2& s2, Stage3& s3, Stage5& s5);
+        static Stage6 Make(const Own& own, Built5& b);
     };
+    using Built6 = Built<Built5, Stage6>;
     struct Stage7 {
         // The touches end in a tap; the button groups are handed most of the parts above.
         std::unique_ptr<FieldTouchInput> touch;
         std::unique_ptr<FieldClickDispatch> clicks;
-        static Stage7 Make(const Own& own, Stage1& s1, Stage2& s2, Stage3& s3, Stage4& s4, Stage5& s5,
-                           Stage6& s6);
+        static Stage7 Make(const Own& own, Built6& b);
     };
-    Stage1 stage1_;
-    Stage2 stage2_;
-    Stage3 stage3_;
-    Stage4 stage4_;
-    Stage5 stage5_;
-    Stage6 stage6_;
-    Stage7 stage7_;
+    // Every part of every stage.
+    Built<Built6, Stage7> parts_;
 };
 
 // The town field as the scene manager holds it; null before the scene manager's start-up.

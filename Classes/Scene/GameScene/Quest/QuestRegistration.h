@@ -3,12 +3,16 @@
 // account.
 #include "Scene/GameScene/FeatureParts.h"
 #include "Scene/GameScene/Field/FieldViews.h"
+#include "Scene/GameScene/Quest/SceneLevelUp.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "Scene/GameScene/Quest/SceneQuestReward.h"
+#include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
+#include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
 
-// Every view of the field the quest screens, replies and hooks use; each is handed the
-// smaller set it names.
-using QuestFeatureViews =
-    FieldViews<FieldLink::Held, FieldLink::Town, FieldLink::Menus, FieldLink::Hud, FieldLink::SubPanels,
-               FieldLink::Balloons, FieldLink::QuestStrip, FieldLink::QuestInfo, FieldLink::QuestStart,
-               FieldLink::Effects, FieldLink::DragonSprites, FieldLink::Selection>;
+// Every view of the field the quest screens, replies and hooks use: the sets they name, joined; each is
+// handed its own.
+using QuestFeatureViews = JoinedFieldViews<LevelUpViews, QuestRewardViews, QuestListViews, NpcTalkViews,
+                                           ResearchReplyViews, QuestReplyViews>;
 
 void RegisterQuestFeature(FeatureParts parts, const QuestFeatureViews& field);
