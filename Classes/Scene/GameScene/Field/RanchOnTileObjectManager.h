@@ -171,7 +171,7 @@ private:
     // Whether the object's children were listed already by this ArrangeLayers.
     bool MarkChildrenListed(uint32_t id);
     // The order in which objects' children are listed: those without a card before those with one,
-    // and in each, the buildings before the dragons (0 to 3); kNoChildGroup for no object.
+    // and in each, the other objects before the dragons (0 to 3); kNoChildGroup for no object.
     static constexpr uint8_t kChildGroups = 4;
     static constexpr uint8_t kNoChildGroup = 0xFF;
     static uint8_t ChildGroupOf(const RanchOnTileObjectInstance* object);
