@@ -465,6 +465,12 @@ bool RanchOnTileObjectManager::MarkChildrenListed(uint32_t id) {
     return false;
 }
 
+uint8_t RanchOnTileObjectManager::ChildGroupOf(const RanchOnTileObjectInstance* object) {
+    if (object == nullptr) return kNoChildGroup;
+    const bool dragon = dynamic_cast<const DragonSprite*>(object) != nullptr;
+    return static_cast<uint8_t>((object->CarriesCard() ? 2 : 0) + (dragon ? 1 : 0));
+}
+
 void RanchOnTileObjectManager::ArrangeLayers(uint32_t onTopId) {
     if (++childrenListCall_ == 0) {
         // The stamp wrapped around: forget every old stamp so none can equal the new one.
@@ -491,13 +497,13 @@ void RanchOnTileObjectManager::ArrangeLayers(uint32_t onTopId) {
     const auto listOnce = [this, onTopId](uint32_t id) {
         if (id != onTopId && !MarkChildrenListed(id)) layers_.push_back({Layer::Children, id});
     };
-    for (const bool cards : {false, true}) {
-        for (const bool dragons : {false, true}) {
-            for (const auto& [key, id] : objectDrawList_) {
-                const RanchOnTileObjectInstance* object = GetObjectById(id);
-                if (object == nullptr || object->CarriesCard() != cards) continue;
-                if ((dynamic_cast<const DragonSprite*>(object) != nullptr) == dragons) listOnce(id);
-            }
+    // Each object is asked its group once (a card looked up among its children, a type test):
+    // asked again in each of the four passes, that was most of this step's time.
+    childGroups_.clear();
+    for (const auto& [key, id] : objectDrawList_) childGroups_.push_back(ChildGroupOf(GetObjectById(id)));
+    for (uint8_t group = 0; group < kChildGroups; ++group) {
+        for (size_t at = 0; at < objectDrawList_.size(); ++at) {
+            if (childGroups_[at] == group) listOnce(objectDrawList_[at].second);
         }
     }
     for (const auto& [key, id] : landDrawList_) listOnce(id);

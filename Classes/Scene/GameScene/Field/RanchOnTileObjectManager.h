@@ -170,6 +170,11 @@ private:
     void RefillDrawList(DrawList& list, bool land);
     // Whether the object's children were listed already by this ArrangeLayers.
     bool MarkChildrenListed(uint32_t id);
+    // The order in which objects' children are listed: those without a card before those with one,
+    // and in each, the other objects before the dragons (0 to 3); kNoChildGroup for no object.
+    static constexpr uint8_t kChildGroups = 4;
+    static constexpr uint8_t kNoChildGroup = 0xFF;
+    static uint8_t ChildGroupOf(const RanchOnTileObjectInstance* object);
     // Fills layers_ from the two depth lists.
     void ArrangeLayers(uint32_t onTopId);
     using ChildPass = RanchOnTileObjectInstance::ChildPass;
@@ -195,6 +200,7 @@ private:
     std::optional<std::vector<PlacedMark>> drawnMarks_;
     ObjectList objects_;
     std::vector<DrawnLayer> layers_;
+    std::vector<uint8_t> childGroups_;  // ArrangeLayers' group of each entry of objectDrawList_
     uint32_t layersOnTopId_ = kNoObjectId;
     std::vector<uint32_t> childrenListedStamp_;  // by id: the ArrangeLayers that listed their children
     uint32_t childrenListCall_ = 0;
