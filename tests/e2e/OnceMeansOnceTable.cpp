@@ -155,8 +155,10 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form, const std::str
     ASSERT_TRUE(game.WaitUntil(row.answered, 900)) << ::testing::PrintToString(Actions(game.Server()->Log()));
     ASSERT_TRUE(game.StepFrames(20));
     // What the player reads once the answer has come: one shot per row and tap form.
-    const std::string shot = std::string("OnceMeansOnce.") +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." + shotName;
+    // The test's name carries its parameters after a "/", which is no part of a file's name.
+    std::string shot = std::string("OnceMeansOnce.") +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." + shotName;
+    std::replace(shot.begin(), shot.end(), '/', '_');
     EXPECT_FALSE(game.SaveShot(shot).empty());
     EXPECT_EQ(sent() - before, row.sends)
         << (row.sends == 1 ? "two taps, one request" : "nothing unseen pressed");
