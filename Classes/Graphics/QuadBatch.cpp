@@ -158,7 +158,8 @@ void QuadBatch::DrawPending() {
         for (size_t quad = 0; quad + 3 < vertices_.size(); quad += 4) {
             const Vertex* corner = &vertices_[quad];
             record_->push_back({drawCalls_ - 1, texture_, (corner[0].u + corner[2].u) * 0.5f,
-                                (corner[0].v + corner[2].v) * 0.5f});
+                                (corner[0].v + corner[2].v) * 0.5f, (corner[0].x + corner[2].x) * 0.5f,
+                                (corner[0].y + corner[2].y) * 0.5f, corner[0].color});
         }
     }
     if (!rasterizing_) return;

@@ -89,13 +89,17 @@ public:
         lastFrameTextures_ = DistinctTextureCount();
         ResetDrawCallCount();
     }
-    // A quad as a draw call drew it: the call's number since the last count reset, its texture and
-    // the texture coordinates of its centre.
+    // A quad as a draw call drew it: the call's number since the last count reset, its texture, the
+    // texture coordinates of its centre, where its centre lay (in the coordinates it was queued in)
+    // and the draw colour it was queued with.
     struct DrawnQuad {
         int call = 0;
         int texture = 0;
         float u = 0.0f;
         float v = 0.0f;
+        float x = 0.0f;
+        float y = 0.0f;
+        uint32_t color = 0;
     };
     // While set, every quad drawn is appended to the list (tests that check which texture each
     // picture of a frame came from); null stops it.

@@ -18,8 +18,14 @@
 #include "Graphics/QuadBatch.h"
 #include "Graphics/SystemFontText.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Field/TownRewardObject.h"
+#include "Scene/GameScene/FieldCore/FieldObjectId.h"
+#include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "UI/Sprite.h"
 #include "UI/UIElement.h"
@@ -119,6 +125,26 @@ void ExpectBatched(const DrawnFrame& frame, int budget, const char* view) {
     EXPECT_FALSE(frame.quads.empty()) << view << " drew nothing";
 }
 
+// The field camera outlives the town: the next test's town opens where this one looked.
+struct CameraKept {
+    IntPoint position = GetFieldCamera().GetPosition();
+    ~CameraKept() { GetFieldCamera().SetPosition(position, true); }
+};
+
+// The town's first NPC tapped, so it halts for 1.5 s at least (more than the settling steps) and
+// says a line, with the camera on it; null (a failure reported) when the town has none.
+NPCSprite* NpcSayingALineInView(ScaledSampleTown& town) {
+    if (town.Field().Npcs().empty() || town.Field().Npcs().front()->GetSprite() == nullptr) {
+        ADD_FAILURE() << "no NPC walks the town";
+        return nullptr;
+    }
+    NPCSprite* npc = town.Field().Npcs().front();
+    npc->OnTapped();
+    const UIPoint foot = npc->GetSprite()->GetPosition();  // where the walk halted
+    GetFieldCamera().SetPosition({foot.x, foot.y}, true);
+    return npc;
+}
+
 // Each test opens the town in its own set-up and leaves no state or graphics behind.
 class FieldBatching : public ::testing::Test {
 protected:
@@ -142,6 +168,13 @@ protected:
             return nullptr;
         }
         return town_.get();
+    }
+
+    // The opened town, settled at the home view; null when it did not open.
+    ScaledSampleTown* OpenSettledTown() {
+        ScaledSampleTown* town = OpenTown();
+        if (town != nullptr) town->Settle();
+        return town;
     }
 
     std::unique_ptr<ScaledSampleTown> town_;
@@ -175,19 +208,10 @@ TEST_F(FieldBatching, AnNpcsLineOverTheHomeViewKeepsItsBatching) {
     ASSERT_NE(opened, nullptr);
     ScaledSampleTown& town = *opened;
     town.Settle();
-    ASSERT_FALSE(town.Field().Npcs().empty());
-    NPCSprite* npc = town.Field().Npcs().front();
-    npc->OnTapped();  // the NPC halts for 1.5 s at least: more than the settling steps
-    ASSERT_TRUE(npc->HasChildElement("NPCTell"));
-    ASSERT_NE(npc->GetSprite(), nullptr);
-    // The field camera outlives the town: the next test's town opens where this one looked.
-    struct CameraKept {
-        IntPoint position = GetFieldCamera().GetPosition();
-        ~CameraKept() { GetFieldCamera().SetPosition(position, true); }
-    };
     const CameraKept kept;
-    const UIPoint foot = npc->GetSprite()->GetPosition();  // where the walk halted
-    GetFieldCamera().SetPosition({foot.x, foot.y}, true);
+    NPCSprite* npc = NpcSayingALineInView(town);
+    ASSERT_NE(npc, nullptr);
+    ASSERT_TRUE(npc->HasChildElement("NPCTell"));
     town.Settle();
     ASSERT_TRUE(npc->HasChildElement("NPCTell"));
     const DrawnFrame frame = DrawRecordedFrame(town);
@@ -197,6 +221,162 @@ TEST_F(FieldBatching, AnNpcsLineOverTheHomeViewKeepsItsBatching) {
         << "the line \"" << text->GetText() << "\" is not on screen:\n"
         << DescribeCalls(frame);
     ExpectBatched(frame, kHomeViewDrawCalls, "the home view with an NPC's line");
+}
+
+// The glyph quads of the text at the size.
+std::vector<QuadBatch::DrawnQuad> GlyphQuads(const DrawnFrame& frame, const std::string& line, int size) {
+    std::vector<QuadBatch::DrawnQuad> found;
+    const auto layout = SystemFontText::GetText(line, size);
+    const auto sheet = SystemFontText::GetSheet(size);
+    if (layout == nullptr || sheet == nullptr) return found;
+    for (const QuadBatch::DrawnQuad& quad : frame.quads) {
+        if (quad.texture != sheet->GlId()) continue;
+        const bool ofLine = std::any_of(layout->quads.begin(), layout->quads.end(), [&](const auto& glyph) {
+            const TexRect rect = sheet->RectOf(*glyph.glyph);
+            return quad.u > rect.left && quad.u < rect.right && quad.v > rect.top && quad.v < rect.bottom;
+        });
+        if (ofLine) found.push_back(quad);
+    }
+    return found;
+}
+
+// A reward's count ("+25") left where a reward landed lies on the town under the balloons over it:
+// the balloon takes the tap where it is drawn, so it is drawn over the count. Laid over an NPC's
+// line, every quad of the count is drawn by an earlier call than the balloon's pictures there.
+TEST_F(FieldBatching, ARewardsCountIsDrawnUnderTheBalloonOverIt) {
+    if (!GlTestContext::Ensure(ScaledSampleTown::kWidth, ScaledSampleTown::kHeight))
+        GTEST_SKIP() << GlTestContext::Error();
+    ScaledSampleTown* opened = OpenSettledTown();
+    ASSERT_NE(opened, nullptr);
+    ScaledSampleTown& town = *opened;
+    const CameraKept kept;
+    NPCSprite* npc = NpcSayingALineInView(town);
+    ASSERT_NE(npc, nullptr);
+    // A gold gain dropped at a standing object flies off and leaves its count.
+    const auto& objects = town.Field().Objects().Objects();
+    const auto standing = std::find_if(objects.begin(), objects.end(), [](const auto& entry) {
+        return entry.second->record != nullptr && entry.second->record->number > 0;
+    });
+    ASSERT_NE(standing, objects.end());
+    TownRewardManager::Get().AddRewardForObject(standing->second->record->number, 5, 0, 25, 1);
+    const TownRewardObject* reward = nullptr;
+    for (int step = 0; step < 200 && (reward == nullptr || reward->CountWidget() == nullptr); ++step) {
+        town.Update();
+        town.Draw();
+        const auto& made = TownRewardManager::Get().Objects();
+        reward = made.empty() ? nullptr : made.begin()->second.get();
+    }
+    ASSERT_NE(reward, nullptr);
+    UIElement* count = reward->CountWidget();
+    ASSERT_NE(count, nullptr);
+    ASSERT_TRUE(npc->HasChildElement("NPCTell"));
+    const std::string line = npc->GetChildElement("NPCTell")->GetChild("text")->GetText();
+    const std::vector<QuadBatch::DrawnQuad> lineGlyphs =
+        GlyphQuads(DrawRecordedFrame(town), line, kLineFontSize);
+    ASSERT_FALSE(lineGlyphs.empty()) << "the NPC's line is not on screen";
+    // The count laid on the line's first glyph, as a count left under a balloon lies.
+    const UIPoint at = count->GetAbsolutePosition();
+    const UIPoint local = count->GetPosition();
+    count->SetPosition(local.x + static_cast<int32_t>(lineGlyphs.front().x) - at.x - 10,
+                       local.y + static_cast<int32_t>(lineGlyphs.front().y) - at.y - 10);
+    // The count's quads: those the same moment drawn with the count hidden does not draw.
+    const auto drawOnly = [&town] {
+        DrawnFrame drawn;
+        QuadBatch::Get().RecordDrawnQuads(&drawn.quads);
+        town.Draw();
+        QuadBatch::Get().RecordDrawnQuads(nullptr);
+        drawn.drawCalls = QuadBatch::Get().DrawCallCount();
+        return drawn;
+    };
+    town.Update();
+    count->SetRender(false);
+    const DrawnFrame without = drawOnly();
+    count->SetRender(true);
+    const DrawnFrame frame = drawOnly();
+    // Places in the frame's draw list (the order the quads reach the screen) of the count's quads.
+    std::vector<size_t> countQuads;
+    std::set<int> countTextures;
+    for (size_t i = 0; i < frame.quads.size(); ++i) {
+        const QuadBatch::DrawnQuad& quad = frame.quads[i];
+        const bool alsoWithout =
+            std::any_of(without.quads.begin(), without.quads.end(), [&](const auto& other) {
+                return other.texture == quad.texture && other.u == quad.u && other.v == quad.v &&
+                       other.x == quad.x && other.y == quad.y;
+            });
+        if (alsoWithout) continue;
+        countQuads.push_back(i);
+        countTextures.insert(quad.texture);
+    }
+    ASSERT_FALSE(countQuads.empty()) << "the count is not drawn:\n" << DescribeCalls(frame);
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (const QuadBatch::DrawnQuad& glyph : GlyphQuads(frame, line, kLineFontSize)) {
+        left = std::min(left, glyph.x);
+        top = std::min(top, glyph.y);
+        right = std::max(right, glyph.x);
+        bottom = std::max(bottom, glyph.y);
+    }
+    // The balloon's frame: the pictures of the count's sheet (the town's own pictures lie on another
+    // page) reaching a little past the line on every side.
+    constexpr float kAround = 30.0f;
+    int balloonQuads = 0;
+    for (size_t i = 0; i < frame.quads.size(); ++i) {
+        const QuadBatch::DrawnQuad& quad = frame.quads[i];
+        const bool onLine = quad.x >= left - kAround && quad.x <= right + kAround &&
+                            quad.y >= top - kAround && quad.y <= bottom + kAround;
+        const bool ofCount = std::find(countQuads.begin(), countQuads.end(), i) != countQuads.end();
+        if (!onLine || ofCount || !countTextures.contains(quad.texture) || IsGlyphPage(quad.texture))
+            continue;
+        ++balloonQuads;
+        EXPECT_GT(i, countQuads.back()) << PictureName(quad) << " of the balloon is drawn under the count:\n"
+                                        << DescribeCalls(frame);
+    }
+    EXPECT_GT(balloonQuads, 0) << "no picture of the balloon lies under its line:\n" << DescribeCalls(frame);
+    TownRewardManager::Get().ClearRewards();
+}
+
+// A chosen object, a building as a dragon, draws every picture in the chosen tint (all four
+// channels 155) while the field holds it, and in no other; let go, nothing is drawn in it.
+TEST_F(FieldBatching, AChosenBuildingOrDragonIsDrawnInTheChosenTint) {
+    if (!GlTestContext::Ensure(ScaledSampleTown::kWidth, ScaledSampleTown::kHeight))
+        GTEST_SKIP() << GlTestContext::Error();
+    ScaledSampleTown* opened = OpenSettledTown();
+    ASSERT_NE(opened, nullptr);
+    ScaledSampleTown& town = *opened;
+    constexpr uint32_t kChosenTint = 0x9B9B9B9Bu;
+    const CameraKept kept;
+    const auto& objects = town.Field().Objects().Objects();
+    const auto find = [&](bool dragon) -> const RanchOnTileObjectInstance* {
+        for (const auto& [id, object] : objects) {
+            const bool isDragon = dynamic_cast<const DragonSprite*>(object.get()) != nullptr;
+            if (isDragon == dragon && (dragon || object->record != nullptr)) return object.get();
+        }
+        return nullptr;
+    };
+    const struct {
+        const char* kind;
+        const RanchOnTileObjectInstance* object;
+    } cases[] = {{"a building", find(false)}, {"a dragon", find(true)}};
+    for (const auto& c : cases) {
+        ASSERT_NE(c.object, nullptr) << "no " << c.kind << " in the town";
+        const UIPoint base = c.object->GetBasePoint();
+        GetFieldCamera().SetPosition({base.x, base.y}, true);
+        town.Field().SelectObject(c.object->id);
+        const DrawnFrame chosen = DrawRecordedFrame(town);
+        const RanchOnTileObjectInstance::Box box = c.object->GetImageRect();
+        int tinted = 0;
+        for (const QuadBatch::DrawnQuad& quad : chosen.quads) {
+            if (quad.color != kChosenTint) continue;
+            ++tinted;
+            EXPECT_TRUE(quad.x >= box.x0 && quad.x <= box.x1 && quad.y >= box.y0 && quad.y <= box.y1)
+                << c.kind << ": " << PictureName(quad) << " outside the chosen object is tinted";
+        }
+        EXPECT_GT(tinted, 0) << c.kind << " is not drawn in the chosen tint";
+        town.Field().SelectObject(kNoObjectId);
+        const DrawnFrame letGo = DrawRecordedFrame(town);
+        EXPECT_TRUE(std::none_of(letGo.quads.begin(), letGo.quads.end(),
+                                 [](const QuadBatch::DrawnQuad& quad) { return quad.color == kChosenTint; }))
+            << c.kind << " keeps the tint once let go";
+    }
 }
 
 // The check itself sees a picture off the field's page: a set the field draws, moved to the

@@ -18,6 +18,7 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Common/NoticeManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -29,6 +30,7 @@
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
+#include "UI/UIItemBox.h"
 #include "UI/UIPanel.h"
 #include "UI/UITemplateStore.h"
 
@@ -266,6 +268,9 @@ void FieldServerTest::OpenFieldScene() {
     SceneManager::Get().Shutdown();
     SceneManager::ClearRegisteredScenes();
     SceneMainField::Register();
+    // The game registers the objects' icons with the field's screens: a quest's condition or a
+    // reward shows the object it names.
+    RegisterFieldObjectIcons();
     RegisterSceneNeighbours();
     SceneManager::Get().Init();
     SceneManager::Get().OpenScene(SceneMainField::kSceneName);
@@ -281,6 +286,7 @@ void FieldServerTest::OpenFieldScene() {
 void FieldServerTest::CloseFieldScene() {
     SceneManager::Get().Shutdown();
     SceneManager::ClearRegisteredScenes();
+    UIItemBox::SetIconFactory(nullptr);
 }
 
 void FieldServerTest::Step() {

@@ -15,7 +15,6 @@
 #include "Graphics/QuadBatch.h"
 #include "Graphics/RgbaImage.h"
 #include "Graphics/SystemFontText.h"
-#include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldCore/FieldSubPanel.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
@@ -245,6 +244,12 @@ TEST_F(FieldQuestPanel, OneConditionQuestWithoutCashFinishShowsOkInTheCompleteBu
     GameStateManager::Get().questProgress[4001] = {1, 0};
     OpenQuestInfo(4001);
     EXPECT_FALSE(QuestInfo("Cond2Panel_QuestList")->IsRender());
+    // The condition shows the gold mine it asks to harvest.
+    const auto* asked =
+        dynamic_cast<const UIItemBox*>(QuestInfo("Cond1Panel_QuestList", "Cond1_Image_QuestList"));
+    ASSERT_NE(asked, nullptr) << "no picture of the object to harvest";
+    EXPECT_EQ(asked->GetClassId(), 1002);
+    EXPECT_NE(asked->GetIcon(), nullptr);
     EXPECT_FALSE(QuestInfo("CashFinishPanel_QuestList")->IsRender());
     EXPECT_EQ(QuestInfo("OKButton_QuestList")->GetPosition().x,
               QuestInfo("CompleteButton_QuestList")->GetPosition().x);
@@ -321,7 +326,6 @@ TEST_F(FieldQuestPanel, StripAndQuestInformationAsThePlayerSeesThem) {
     // Fonts and the frames' pictures, as the start-up loads them.
     ASSERT_TRUE(AppConfig::Get().LoadFromBundle());
     PreloadStartupImages();
-    RegisterFieldObjectIcons();
     Notify(R"({"N": [4003], "P": {"4002": {"COND1": 1, "COND2": 1}}})");
     OpenQuestInfo(4002);
     for (int i = 0; i < 40; ++i) SceneManager::Get().Update();
@@ -341,7 +345,6 @@ TEST_F(FieldQuestPanel, StripAndQuestInformationAsThePlayerSeesThem) {
     ASSERT_TRUE(ok->IsRender());
     EXPECT_EQ(GlTestContext::PixelAt(frame, cash.x + 4, cash.y + 20),
               GlTestContext::PixelAt(frame, ok->GetPosition().x + 4, ok->GetPosition().y + 20));
-    UIItemBox::SetIconFactory({});
     // The field's tile map holds pieces of the texture manager: it lets go of them first, as the
     // game's shutdown does.
     CloseFieldScene();

@@ -220,6 +220,7 @@ TEST(BreedingScenario, ARestingPartnersRestIsShownAndTheHatcherysEggsHatchDropAn
     ASSERT_TRUE(game.WaitUntil([&] { return field.Selection().Mode() == kFieldMoveOne; }, 30));
     EXPECT_EQ(field.Placement().Order().lairNo, waiting);
     ASSERT_TRUE(game.StepFrames(40));
+    EXPECT_FALSE(game.SaveShot("BreedingScenario.HatchlingPreview").empty());
     ASSERT_TRUE(TapPlacementConfirmTwice(game));
     ASSERT_TRUE(game.WaitUntil([&] { return BreedingTown().GetDragonCount() == dragons + 1; }, 300))
         << ::testing::PrintToString(Actions(game.Server()->Log()));

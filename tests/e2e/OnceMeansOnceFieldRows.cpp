@@ -188,7 +188,8 @@ std::vector<Row> FieldRows() {
          false,
          nullptr,
          {},
-         0});
+         0,
+         "field_upgrade_offered_by_the_mines_balloon"});
     rows.push_back({"TileUnlockButton_MainField, then Button_Popup_0",
                     "MainField (locked land)",
                     "tile_group/unlock",

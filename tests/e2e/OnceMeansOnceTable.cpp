@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -112,7 +113,23 @@ bool PointPickingObject(const UIRect& rect, uint32_t objectId, UIPoint& at) {
     return false;
 }
 
-void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
+namespace {
+// The names of a group's shots, after each row's shot name or request: a name a row before took is
+// numbered by how many took it ("shop_buynuse_2"), so no row's shot replaces another's.
+std::vector<std::string> ShotNames(const std::vector<Row>& rows) {
+    std::vector<std::string> names;
+    std::map<std::string, int> taken;
+    for (const Row& row : rows) {
+        std::string shot = row.shotName != nullptr ? row.shotName : row.request;
+        std::replace(shot.begin(), shot.end(), '/', '_');
+        const int times = ++taken[shot];
+        names.push_back(times == 1 ? shot : shot + "_" + std::to_string(times));
+    }
+    return names;
+}
+}  // namespace
+
+void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form, const std::string& shotName) {
     SCOPED_TRACE(std::string(row.button) + " on " + row.screen);
     const auto sent = [&] { return row.sent ? row.sent() : CountRequests(game, row.request); };
     const int before = sent();
@@ -138,9 +155,9 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
     ASSERT_TRUE(game.WaitUntil(row.answered, 900)) << ::testing::PrintToString(Actions(game.Server()->Log()));
     ASSERT_TRUE(game.StepFrames(20));
     // What the player reads once the answer has come: one shot per row and tap form.
+    // The test's name carries its parameters after a "/", which is no part of a file's name.
     std::string shot = std::string("OnceMeansOnce.") +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." +
-                       (row.shotName != nullptr ? row.shotName : row.request);
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." + shotName;
     std::replace(shot.begin(), shot.end(), '/', '_');
     EXPECT_FALSE(game.SaveShot(shot).empty());
     EXPECT_EQ(sent() - before, row.sends)
@@ -172,8 +189,10 @@ void RunGroup(const RowGroup& group, DoubleTap form) {
     ASSERT_TRUE(!group.prepare || group.prepare(options));
     ScenarioDriver game(options);
     ASSERT_TRUE(group.startUp(game));
-    for (const Row& row : group.rows()) {
-        RunRow(game, row, form);
+    const std::vector<Row> rows = group.rows();
+    const std::vector<std::string> shots = ShotNames(rows);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        RunRow(game, rows[i], form, shots[i]);
         if (::testing::Test::HasFatalFailure()) return;
     }
 }

@@ -48,7 +48,8 @@ struct Row {
     // finger (a balloon, a list, a question) that the second must not press unseen; `answered`
     // then says that what the first tap opened is on screen, and the balance stays.
     int sends = 1;
-    // What the row's shot is named after when another row of the group sends the same request.
+    // What the row's shot is named after when another row of the group sends the same request
+    // (without one, the group's later rows of that request are numbered).
     const char* shotName = nullptr;
 };
 
@@ -104,8 +105,8 @@ int64_t ResearchPriceShown();
 // one the balloon showed.
 bool ResearchFinishTappedTwice(ScenarioDriver& game, DoubleTap form);
 // Reaches the row's button, taps it twice in the form given and checks one request, one charge and
-// one answer, then goes back to the field.
-void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form);
+// one answer, saving what the player then reads under the shot's name, then goes back to the field.
+void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form, const std::string& shotName);
 // Starts the game as the group says and runs its rows in order.
 void RunGroup(const RowGroup& group, DoubleTap form);
 

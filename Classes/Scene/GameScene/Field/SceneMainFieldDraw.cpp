@@ -1,5 +1,6 @@
 // Drawing the town field: sky and scenery, the tile map, rocks and grass around it, the edit-mode
-// grids, the objects in depth order, the highlight of a chosen land, then the balloons on top.
+// grids, the objects in depth order, the highlight of a chosen land, the counts rewards left, then
+// the balloons on top.
 #include <GLES/gl.h>
 
 #include <vector>
@@ -135,10 +136,13 @@ void SceneMainField::OnDraw(UIPoint offset) {
     DrawTileGroupHighlight();
     QuadBatch::Get().ResetBlendFunc();
     GetUICamera().ApplyProjection();
-    own_.objects.DrawAllChildren(own_.selection.ObjectId());
-    FlushQuadBatch();
     // Rewards move with drawn frames only: while the field is not drawn nothing drops or flies.
     TownRewardManager::Get().UpdateTownRewardObject(*this, *own_.hud);
+    // The counts the rewards leave mark places on the town and lie under the balloons and menus
+    // over it, which take the tap where they are drawn.
+    TownRewardManager::Get().DrawCounts(*this, offset);
+    own_.objects.DrawAllChildren(own_.selection.ObjectId());
+    FlushQuadBatch();
 }
 
 void SceneMainField::RemoveFinishedEffects() {

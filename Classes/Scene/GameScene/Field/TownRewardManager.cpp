@@ -13,6 +13,7 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/OwnerDrawnPanel.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
@@ -43,11 +44,12 @@ UIPanel& RewardLayer(Scene& owner) {
     return made;
 }
 
-// The layer of the field's count texts, made on first use under every other widget of the field.
+// The layer of the field's count texts, made on first use under every other widget of the field;
+// the field draws it under its balloons (DrawCounts).
 UIPanel& CountLayer(Scene& owner) {
     if (auto* layer = dynamic_cast<UIPanel*>(owner.GetChild(TownRewardManager::kCountLayerName)))
         return *layer;
-    auto layer = std::make_unique<UIPanel>(TownRewardManager::kCountLayerName);
+    auto layer = std::make_unique<OwnerDrawnPanel>(TownRewardManager::kCountLayerName);
     layer->SetTouchable(false);
     UIPanel& made = *layer;
     owner.AddChild(std::move(layer));
@@ -105,6 +107,11 @@ void TownRewardManager::UpdateTownRewardObject(Scene& owner, FieldHud& hud) {
     for (const std::string& name : finished) RemoveRewardObject(name);
     MakeDropObjects(owner, hud);
     MakeQueuedObjects(owner, hud);
+}
+
+void TownRewardManager::DrawCounts(const Scene& owner, UIPoint offset) const {
+    if (auto* layer = dynamic_cast<OwnerDrawnPanel*>(owner.GetChild(kCountLayerName)))
+        layer->DrawInPlace(offset);
 }
 
 TownRewardObject* TownRewardManager::MakeObject(UIPanel& panel, UIPanel& countPanel, FieldHud& hud,

@@ -27,8 +27,9 @@ public:
     };
 
     static constexpr const char* kLayerName = "TownRewardLayer";
-    // The field's layer of the count texts: drawn first of the scene's widgets, over the world and
-    // under every HUD group, so a count left where a reward landed never covers a button or a number.
+    // The field's layer of the count texts: the field draws it itself, over its objects and under
+    // their balloons and menus, before any of its widgets, so a count left where a reward landed
+    // never covers a balloon, a button or a number, all of which take the tap where they show.
     static constexpr const char* kCountLayerName = "TownRewardCountLayer";
 
     static TownRewardManager& Get();
@@ -53,6 +54,9 @@ public:
     // owner's HUD. A drop whose object is gone from the town on
     // show, or whose kind no HUD widget counts, is discarded (logged), never made half set up.
     void UpdateTownRewardObject(Scene& owner, FieldHud& hud);
+    // Draws the counts the owner's rewards left, where the owner calls it in its own picture; the
+    // count layer takes no turn among the owner's widgets.
+    void DrawCounts(const Scene& owner, UIPoint offset) const;
     // Removes every reward object and its widgets; the running index restarts. Waiting drops stay.
     void Clear();
     // The field is going away: its reward objects go with it (their widgets go with their panels).
