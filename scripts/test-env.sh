@@ -10,3 +10,10 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
   [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')" -ge 2097152 ] 2>/dev/null; then
   export TMPDIR=/dev/shm
 fi
+# Sourced in the build folder: libraries the tests' programs close stay loaded (what the sanitizer
+# run already preloads). Each end-to-end test launches the game anew, and each launch loaded the GL
+# driver and its compiler library again and relocated them, which was about a twentieth of the
+# end-to-end tests' CPU time. A player's run launches once and is not touched by it.
+if [ -z "${LD_PRELOAD:-}" ] && [ -f "$PWD/libdt_keep_modules_loaded.so" ]; then
+  export LD_PRELOAD="$PWD/libdt_keep_modules_loaded.so"
+fi

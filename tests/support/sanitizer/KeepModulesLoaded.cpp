@@ -1,9 +1,11 @@
-// Preloaded into every program of the sanitizer run (LD_PRELOAD): a library that is closed stays
-// mapped. The GL driver, which SDL and EGL close again when a context or the video subsystem ends,
-// leaves allocations behind that its own globals still point to; once the driver is unmapped the
-// leak checker sees them as lost and cannot name a single frame of their stacks. Marking every
+// Preloaded into the test programs (LD_PRELOAD): a library that is closed stays mapped. Under the
+// sanitizers, the GL driver, which SDL and EGL close again when a context or the video subsystem
+// ends, leaves allocations behind that its own globals still point to; once the driver is unmapped
+// the leak checker sees them as lost and cannot name a single frame of their stacks. Marking every
 // closed library RTLD_NODELETE keeps both the pointers and the symbols, so a leak report always
-// names its frames, and nothing of the project needs a suppression.
+// names its frames, and nothing of the project needs a suppression. The test programs without the
+// sanitizers preload it too: a game launched again in the same program then finds the GL driver
+// loaded and relocated instead of loading it afresh at every launch.
 #include <dlfcn.h>
 #include <link.h>
 
