@@ -248,6 +248,9 @@ void FieldServerTest::TearDown() {
     SetDataManager(nullptr);
     SetTimeSource({});
     SetServerTimeMs(GetTimeMs());
+    // The icons OpenFieldScene registered go with the test, whether or not it closed the scene: a
+    // later test in the same program draws what it registers itself.
+    UIItemBox::SetIconFactory(nullptr);
 }
 
 SceneMainField& FieldServerTest::Field() { return SceneMainField::Get(); }

@@ -170,7 +170,8 @@ struct PlaceRank {
 
 // How far a box lies from where it was designed to hang, across and down.
 int64_t MovedFrom(UIRect designed, UIRect box) {
-    return std::abs(static_cast<int64_t>(box.x) - designed.x) + std::abs(static_cast<int64_t>(box.y) - designed.y);
+    return std::abs(static_cast<int64_t>(box.x) - designed.x) +
+           std::abs(static_cast<int64_t>(box.y) - designed.y);
 }
 
 PlaceRank RankPlace(UIRect box, UIRect designed, UIRect picture, const std::vector<UIRect>& marks) {
