@@ -113,12 +113,16 @@ int64_t AskPaidFinish(ScenarioDriver& game, int32_t mine, int delayMs) {
 // The same while another reply is out, as a player taps on meanwhile: every wait runs at the wall
 // clock's pace, which a run of frames (held for the reply) would not. The server's clock is moved past
 // the game's, which it takes (a price worked out a moment earlier).
+// A menu or a question opens within a few frames; under the sanitizers on a loaded machine a frame
+// can take a good part of a second, and the wait ends as soon as it shows.
+constexpr int kMenuWaitSeconds = 10;
+
 int64_t AskPaidFinishBehindAReply(ScenarioDriver& game, int32_t mine) {
     const RanchOnTileObjectInstance* object = Field().Objects().FindObjectByRecordNo(mine);
     int x = 0, y = 0;
     if (object == nullptr || !TapFieldRecord(game, mine) ||
         !WaitInRealTime(
-            game, [mine] { return ShownFinishPrice(mine) > 0; }, 3) ||
+            game, [mine] { return ShownFinishPrice(mine) > 0; }, kMenuWaitSeconds) ||
         !ObjectPanelButtonPoint(*object, "ObjectBalloon", "HarvestUnlock_UtilityUI", x, y)) {
         ADD_FAILURE() << "no paid finish on the mine's menu";
         return -1;
@@ -126,7 +130,7 @@ int64_t AskPaidFinishBehindAReply(ScenarioDriver& game, int32_t mine) {
     const int64_t shown = ShownFinishPrice(mine);
     EXPECT_TRUE(game.TapAt(x, y));
     EXPECT_TRUE(WaitInRealTime(
-        game, [] { return SceneManager::Get().IsOnStack("Popup"); }, 3));
+        game, [] { return SceneManager::Get().IsOnStack("Popup"); }, kMenuWaitSeconds));
     EXPECT_TRUE(game.Server()->AdvanceClockPast(GetServerTimeSeconds()));
     EXPECT_TRUE(game.Tap("Button_Popup_0"));
     return shown;

@@ -33,6 +33,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The longest wait for a started server's port. It comes within milliseconds on a quiet machine; a
+// sanitizer build's server opening its store on a machine busy with other suites took over ten seconds.
+constexpr int kPortWaitMs = 30000;
+
 // A freshly forked server writes its port within a millisecond or so: a longer pause between
 // looks would be most of the wait for every server a test starts.
 // `ended` tells whether the server has ended (refusing to start), so nobody waits for its port.
@@ -161,14 +165,14 @@ TestServer::TestServer(bool withTls, const std::string& dataFolder, int64_t cloc
         pid_ = Spawn(std::move(options), folder_ + "/server.err");
     }
     if (pid_ <= 0) return;
-    port_ = ReadPort(portFile, 10000, [this] {
+    port_ = ReadPort(portFile, kPortWaitMs, [this] {
         // A spawned server that refused to start has ended: it is not running, and nothing is left to stop.
         int status = 0;
         if (forkConnection_ >= 0 || waitpid(pid_, &status, WNOHANG) != pid_) return false;
         Release();
         return true;
     });
-    if (withTls) tlsPort_ = ReadPort(tlsPortFile, 10000);
+    if (withTls) tlsPort_ = ReadPort(tlsPortFile, kPortWaitMs);
 }
 
 TestServer::~TestServer() {
