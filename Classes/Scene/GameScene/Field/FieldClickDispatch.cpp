@@ -164,6 +164,7 @@ FieldClickDispatch::FieldClickDispatch(const Targets& targets)
               FieldFriendButtons({.hud = targets.menus.world.hud,
                                   .friendList = targets.friendList,
                                   .scene = targets.menus.world.scene,
+                                  .steps = targets.steps,
                                   .selection = targets.menus.world.selection,
                                   .marks = targets.menus.marks,
                                   .answers = targets.menus.popupAnswers}),

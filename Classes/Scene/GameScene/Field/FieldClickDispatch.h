@@ -14,6 +14,7 @@
 
 class FieldFriendList;
 class FieldHud;
+class FieldSceneStepsHandle;
 class FieldVisitorList;
 class LockedLandTaps;
 class ResearchListPanel;
@@ -25,7 +26,8 @@ public:
 
     // What the menu and dragon button groups act on, the friend and visitor lists, and the locked
     // land's unlock balloon; the friend buttons act on the menus' HUD, marks, scene, selection,
-    // balloons and popup answers, on the friend list and on the unlock balloon. The dispatch itself
+    // balloons and popup answers, on the friend list and on the unlock balloon, and close the
+    // field's menus through the scene's steps. The dispatch itself
     // closes the HUD's tooltip and notes the side lists' scroll offsets.
     struct Targets {
         FieldMenuButtons::Targets menus;
@@ -33,6 +35,7 @@ public:
         FieldFriendList& friendList;
         FieldVisitorList& visitorList;
         LockedLandTaps& lockedLand;
+        const FieldSceneStepsHandle& steps;
     };
     explicit FieldClickDispatch(const Targets& targets);
 

@@ -22,6 +22,7 @@
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/FieldWidgetNames.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldCore/FieldHudWidgets.h"
@@ -342,7 +343,7 @@ void FieldDragonButtons::OnObjectHarvestClick(const std::string& /*name*/, int32
     const RanchOnTileObjectInstance* object = objects_.GetObjectById(selected);
     if (object == nullptr || object->record == nullptr) return;
     const int32_t objectNo = object->record->number;
-    scene_.RefreshObjectBalloons();
+    townEdit_.RefreshObjectBalloons();
     scene_.SelectObject(selected);
     taps_.OnBuildingTapped(objectNo);
 }
@@ -374,5 +375,5 @@ void FieldDragonButtons::OnOpenTransferClick(const std::string& /*name*/, int32_
         FeatureScreenHandoffs::Get().museum.setTransferLab(object->record->number);
         SceneManager::Get().OpenScene("PartsTransfer");
     }
-    scene_.RefreshObjectBalloons();
+    townEdit_.RefreshObjectBalloons();
 }

@@ -22,6 +22,7 @@ class FieldTapDispatch;
 class RanchOnTileObjectInstance;
 class RanchOnTileObjectManager;
 class ResearchListPanel;
+class TownEditMode;
 class UIElement;
 
 class FieldDragonButtons {
@@ -29,7 +30,8 @@ public:
     // What the buttons act on: the scene (effects, readouts, the selected object and its menu, the
     // walkers' remarks), the selection (read as a click arrives), the HUD, the objects standing on
     // the field and the sprites standing for the dragons, the heart batch, the growth effect, the
-    // side lists, the menus' requests, the taps on objects and the field's balloons.
+    // side lists, the menus' requests, the taps on objects, the field's balloons and the town edit
+    // (which closes the selected object's menu).
     struct Targets {
         FieldWorldParts world;
         FieldBatchBook& batches;
@@ -39,6 +41,7 @@ public:
         FieldMenuRequests& menuRequests;
         FieldTapDispatch& taps;
         FieldBalloons& balloons;
+        TownEditMode& townEdit;
     };
     explicit FieldDragonButtons(const Targets& targets)
         : scene_(targets.world.scene),
@@ -52,7 +55,8 @@ public:
           researchList_(targets.researchList),
           menuRequests_(targets.menuRequests),
           taps_(targets.taps),
-          balloons_(targets.balloons) {}
+          balloons_(targets.balloons),
+          townEdit_(targets.townEdit) {}
 
     void OnFeedClick(const std::string& name, int32_t number);
     void OnSetMasterClick(const std::string& name, int32_t number);
@@ -100,4 +104,5 @@ private:
     FieldMenuRequests& menuRequests_;
     FieldTapDispatch& taps_;
     FieldBalloons& balloons_;
+    TownEditMode& townEdit_;
 };

@@ -19,7 +19,6 @@
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldLandmarks.h"
 #include "Scene/GameScene/FieldCore/FieldMarks.h"
-#include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
@@ -80,7 +79,7 @@ void FieldMenuButtons::OnMainMenuClick(const std::string& /*name*/, int32_t /*nu
     if (selection_.DragonNo() != -1) {
         balloons_.CloseDragonMenu();
     } else if (selection_.ObjectId() != kNoObjectId) {
-        scene_.RefreshObjectBalloons();
+        townEdit_.RefreshObjectBalloons();
     }
 }
 

@@ -14,7 +14,6 @@ class FieldMarks;
 class FieldPopupAnswers;
 class FieldQuestInfo;
 class FieldQuestStrip;
-class FieldSceneCalls;
 class FieldSelection;
 class FieldSidePanels;
 class RanchOnTileObjectManager;
@@ -23,10 +22,10 @@ struct FieldLandmarks;
 
 class FieldMenuButtons {
 public:
-    // What the buttons act on: the scene (closing the selected object's menu), the selection and
-    // the town's landmarks (read as a click arrives), the HUD and its marks, the objects standing
-    // on the field, the quest and help panels, the answers to the field's questions (a button that
-    // leads to a shop answers as the question would), town edit and the field's balloons.
+    // What the buttons act on: the selection and the town's landmarks (read as a click arrives),
+    // the HUD and its marks, the objects standing on the field, the quest and help panels, the
+    // answers to the field's questions (a button that leads to a shop answers as the question
+    // would), town edit (which also closes the selected object's menu) and the field's balloons.
     struct Targets {
         FieldWorldParts world;
         FieldMarks& marks;
@@ -38,8 +37,7 @@ public:
         FieldBalloons& balloons;
     };
     explicit FieldMenuButtons(const Targets& targets)
-        : scene_(targets.world.scene),
-          selection_(targets.world.selection),
+        : selection_(targets.world.selection),
           landmarks_(targets.world.landmarks),
           hud_(targets.world.hud),
           marks_(targets.marks),
@@ -76,7 +74,6 @@ public:
     void OnShareClick(const std::string& name, int32_t number);
 
 private:
-    FieldSceneCalls& scene_;
     FieldSelection& selection_;
     const FieldLandmarks& landmarks_;
     FieldHud& hud_;

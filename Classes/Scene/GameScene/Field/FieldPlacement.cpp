@@ -25,6 +25,7 @@
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSceneStepsHandle.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/FieldPanels/FieldSidePanels.h"
@@ -143,7 +144,7 @@ void FieldPlacement::PlacePendingObject(GridCell start, int32_t direction) {
     if (!spot) {
         field_.scene.SelectObject(kNoObjectId);
         field_.order.kind = PendingPlacement::kNothing;
-        field_.scene.SetEditMode(kFieldNormal);
+        field_.steps().SetEditMode(kFieldNormal);
         SceneManager::Get().ShowBox(OkNotice(::GetText("SceneMainField", 108)));
         return;
     }
@@ -186,7 +187,7 @@ void FieldPlacement::EnterMoveMode(uint32_t previewId) {
     field_.order = std::move(order);
     // The preview is selected first, so the switch hangs the edit panel on it.
     field_.scene.SelectObject(previewId);
-    field_.scene.SetEditMode(kFieldMoveOne);
+    field_.steps().SetEditMode(kFieldMoveOne);
 }
 
 void FieldPlacement::ConnectFloorPreview(RanchOnTileObjectInstance* preview, GridCell cell) {
@@ -263,7 +264,7 @@ int32_t FieldPlacement::ConfirmPendingPlacement() {
 void FieldPlacement::EndPlacement() {
     field_.balloons.RefreshObjectBalloons();
     field_.selection.ForgetEditedObject();
-    field_.scene.SetEditMode(kFieldNormal);
+    field_.steps().SetEditMode(kFieldNormal);
 }
 
 RanchOnTileObjectInstance* FieldPlacement::BindPreview(FieldObjectData& record, int32_t dragonNo) {

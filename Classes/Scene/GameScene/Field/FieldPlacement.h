@@ -13,6 +13,7 @@ class FieldBalloons;
 class FieldDragonSprites;
 class FieldObjectData;
 class FieldSceneCalls;
+class FieldSceneStepsHandle;
 class FieldSelection;
 class FieldSidePanels;
 class RanchOnTileObjectInstance;
@@ -22,14 +23,15 @@ class FieldPlacement final : public FieldPlacementOrders {
 public:
     // What the placement reads and changes: the order it places (the scene's, which the balloons
     // drop as they close), the field's objects, its mode, the object in hand and its dragons'
-    // sprites (held by reference), the scene's mode and selection, the balloons and the help panels
-    // (the HUD's readouts through the scene).
+    // sprites (held by reference), the scene's selection and mode switch, the balloons and the help
+    // panels (the HUD's readouts through the scene).
     struct Targets {
         PendingPlacement& order;
         RanchOnTileObjectManager& objects;
         FieldSelection& selection;
         FieldDragonSprites& dragonSprites;
         FieldSceneCalls& scene;
+        const FieldSceneStepsHandle& steps;
         FieldBalloons& balloons;
         FieldSidePanels& sidePanels;
     };

@@ -24,6 +24,7 @@
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldCountdowns.h"
 #include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
@@ -31,6 +32,7 @@
 #include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/FieldCore/FieldBatchBook.h"
@@ -184,13 +186,13 @@ void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
             OpenScene("Loading");
     } else if (record->HasMasterTag("/mailbox/")) {
         OpenScene("MessageWall");
-        world_.scene.RefreshObjectBalloons();
+        townEdit_.RefreshObjectBalloons();
         world_.scene.RefreshResourcePanel();
     } else if (record->HasMasterTag("/moneytree/") && !record->IsHarvestReady()) {
         // The own tree tells who hung money on it; a ripe harvest is still collected first.
         world_.scene.SelectObject(kNoObjectId);
         OpenScene("MoneyTreeBoard");
-        world_.scene.RefreshObjectBalloons();
+        townEdit_.RefreshObjectBalloons();
         return;
     } else if (record->HasMasterTag("/spread_lab/") &&
                FeatureManager::IsEnable(FeatureManager::kPartsTransferLab)) {
@@ -223,7 +225,7 @@ void FieldTapDispatch::OnLaboratoryTapped(const FieldObjectData& record, const T
         if (balloon == nullptr) return;
         if (UIElement* title = SceneManager::FindChildByName(balloon, "name", true))
             title->SetText(record.GetMasterName());
-        world_.scene.OnUpdate();
+        countdowns_.UpdateObjectCountdown();
         return;
     }
     if (own == nullptr || own->dragons.size() < 2) {
@@ -232,7 +234,7 @@ void FieldTapDispatch::OnLaboratoryTapped(const FieldObjectData& record, const T
         FeatureScreenHandoffs::Get().museum.setTransferLab(record.number);
         OpenScene("PartsTransfer");
     }
-    world_.scene.RefreshObjectBalloons();
+    townEdit_.RefreshObjectBalloons();
 }
 
 void FieldTapDispatch::CollectHarvest(FieldObjectData& record) {
@@ -303,7 +305,7 @@ void FieldTapDispatch::OpenObjectBalloon(const FieldObjectData& record, bool har
     if (added == nullptr) return;
     if (UIElement* title = SceneManager::FindChildByName(added, "name", true))
         title->SetText(record.GetMasterName());
-    if (harvestRow) world_.scene.OnUpdate();
+    if (harvestRow) countdowns_.UpdateObjectCountdown();
 }
 
 void FieldTapDispatch::ShowTournamentProgressBalloon() {
@@ -419,7 +421,7 @@ void FieldTapDispatch::OnFriendObjectTapped(int32_t objectNo) {
     }
     if (record->HasMasterTag("/mailbox/")) {
         SceneManager::Get().OpenScene("MessageWall");
-        world_.scene.RefreshObjectBalloons();
+        townEdit_.RefreshObjectBalloons();
         world_.scene.RefreshResourcePanel();
         return;
     }

@@ -10,6 +10,7 @@
 class DragonData;
 class FieldBalloons;
 class FieldBatchBook;
+class FieldCountdowns;
 class FieldDragonMenu;
 class FieldDragonSprites;
 class FieldEffects;
@@ -23,15 +24,16 @@ class FieldSidePanels;
 class LockedLandTaps;
 class RanchOnTileObjectInstance;
 class RanchOnTileObjectManager;
+class TownEditMode;
 struct FieldLandmarks;
 class TownObject;
 class UIElement;
 
 class FieldTapDispatch final {
 public:
-    // The scene selects the tapped object, closes the object's menus, refreshes the resource
-    // readouts, brings a dragon home and runs its update step at once (a balloon just opened shows
-    // its figures in the frame it opens); the rest goes to the part that acts.
+    // The scene selects the tapped object, refreshes the resource readouts and brings a dragon home;
+    // the town edit closes the object's menus; the countdowns fill a balloon just opened at once (it
+    // shows its figures in the frame it opens); the rest goes to the part that acts.
     struct Targets {
         FieldWorldParts world;
         FieldBatchBook& batches;
@@ -42,6 +44,8 @@ public:
         FieldEffects& effects;
         FieldSidePanels& sidePanels;
         FieldFriendList& friendList;
+        FieldCountdowns& countdowns;
+        TownEditMode& townEdit;
     };
     explicit FieldTapDispatch(const Targets& targets)
         : world_(targets.world),
@@ -52,7 +56,9 @@ public:
           dragonMenu_(targets.dragonMenu),
           effects_(targets.effects),
           sidePanels_(targets.sidePanels),
-          friendList_(targets.friendList) {}
+          friendList_(targets.friendList),
+          countdowns_(targets.countdowns),
+          townEdit_(targets.townEdit) {}
 
     // The tap that no widget and no locked land took: the object, selected, acts on it.
     void TapObject(uint32_t tapped);
@@ -89,4 +95,6 @@ private:
     FieldEffects& effects_;
     FieldSidePanels& sidePanels_;
     FieldFriendList& friendList_;
+    FieldCountdowns& countdowns_;
+    TownEditMode& townEdit_;
 };

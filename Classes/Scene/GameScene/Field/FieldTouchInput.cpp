@@ -19,6 +19,7 @@
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldCore/FieldLandmarks.h"
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
+#include "Scene/GameScene/FieldCore/FieldSceneStepsHandle.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
@@ -75,7 +76,7 @@ void FieldTouchInput::OnTouchPress(int32_t touchId, UIPoint screen, int32_t trav
     if (SceneManager::Get().IsPressAfterReady(touchId))
         world_.scene.AddEffectSprite("effect_general", "leaf_01", field.x, field.y, false, false, 1.0f);
     const UIPoint hud = SceneManager::ScreenToUI(screen);
-    if (world_.scene.OfferTouchToWidgets(touchId, hud, kTouchPress, travel) & 1) {
+    if (steps_().OfferTouchToWidgets(touchId, hud, kTouchPress, travel) & 1) {
         touchOwnedByUi_ = true;
         return;
     }
@@ -94,8 +95,7 @@ void FieldTouchInput::OnTouchPress(int32_t touchId, UIPoint screen, int32_t trav
 void FieldTouchInput::OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel) {
     if (GetSteadyTimeMs() < world_.scene.EntryTimeMs() + kEntryGuardMs) return;
     if (touchOwnedByUi_ &&
-        (world_.scene.OfferTouchToWidgets(touchId, SceneManager::ScreenToUI(screen), kTouchMove, travel) &
-         1)) {
+        (steps_().OfferTouchToWidgets(touchId, SceneManager::ScreenToUI(screen), kTouchMove, travel) & 1)) {
         dragging_ = true;
         return;
     }
@@ -123,7 +123,7 @@ void FieldTouchInput::CloseWhatAMoveCloses() {
         !world_.hud.IsSubPanelShown(EUGResearchList)) {
         balloons_.CloseDragonMenu();
     } else if (world_.selection.ObjectId() != kNoObjectId) {
-        world_.scene.RefreshObjectBalloons();
+        townEdit_.RefreshObjectBalloons();
     }
     CloseFriendList();
 }
@@ -212,7 +212,7 @@ void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tr
     touchOwnedByUi_ = false;
     lastTouchTimeMs_ = GetSteadyTimeMs();
     const UIPoint hud = SceneManager::ScreenToUI(screen);
-    if (world_.scene.OfferTouchToWidgets(touchId, hud, kTouchRelease, travel) & 1) return;
+    if (steps_().OfferTouchToWidgets(touchId, hud, kTouchRelease, travel) & 1) return;
     // A cancelled touch arrives with a travel beyond the click limit: it must never tap.
     if (travel > kClickTravelLimit) dragging_ = true;
     if (dragging_ && world_.selection.Mode() == kFieldEditTown) {
@@ -281,7 +281,7 @@ void FieldTouchInput::CloseWhatTheTapLeaves(uint32_t tapped) {
     if (world_.selection.DragonNo() != -1 && (menuDragon == kNoObjectId || menuDragon != tapped)) {
         balloons_.CloseDragonMenu();
     } else if (world_.selection.ObjectId() != kNoObjectId && world_.selection.ObjectId() != tapped) {
-        world_.scene.RefreshObjectBalloons();
+        townEdit_.RefreshObjectBalloons();
     }
     CloseFriendList();
 }

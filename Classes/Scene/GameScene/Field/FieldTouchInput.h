@@ -12,6 +12,7 @@ class FieldDragonSprites;
 class FieldFriendList;
 class FieldHud;
 class FieldSceneCalls;
+class FieldSceneStepsHandle;
 class FieldSelection;
 class FieldTapDispatch;
 class LockedLandTaps;
@@ -21,11 +22,12 @@ struct FieldLandmarks;
 
 class FieldTouchInput final {
 public:
-    // The scene offers a touch to its widgets first, tells when the field was entered and its zoom
-    // floor, plays the leaf under a press and closes the object's menus; the rest goes to the part
-    // that acts.
+    // The scene offers a touch to its widgets first (a step, since their clicks act through every
+    // part), tells when the field was entered and its zoom floor and plays the leaf under a press;
+    // the town edit closes the object's menus; the rest goes to the part that acts.
     struct Targets {
         FieldWorldParts world;
+        const FieldSceneStepsHandle& steps;
         LockedLandTaps& lockedLand;
         TownEditMode& townEdit;
         FieldBalloons& balloons;
@@ -34,6 +36,7 @@ public:
     };
     explicit FieldTouchInput(const Targets& targets)
         : world_(targets.world),
+          steps_(targets.steps),
           lockedLand_(targets.lockedLand),
           townEdit_(targets.townEdit),
           balloons_(targets.balloons),
@@ -79,6 +82,7 @@ private:
     void CloseWhatTheTapLeaves(uint32_t tapped);
 
     FieldWorldParts world_;
+    const FieldSceneStepsHandle& steps_;
     LockedLandTaps& lockedLand_;
     TownEditMode& townEdit_;
     FieldBalloons& balloons_;

@@ -62,20 +62,14 @@ SceneMainField* GetSceneMainField() {
 
 bool SceneMainField::IsHeld() const { return GetSceneMainField() == this; }
 
-const FieldSubPanelSlots* SceneMainField::MenuHud() const { return own_.hud.get(); }
+const FieldSubPanelSlots* SceneMainField::MenuHud() const { return &own_.hud; }
 
-SceneMainField::SceneMainField() : Scene(kSceneName), own_(*this), parts_(OwnMembers()) {
+SceneMainField::SceneMainField() : Scene(kSceneName), own_(*this), parts_(own_) {
+    own_.steps.Bind(*this);
     KeptScene<SceneMainField>::Keep(this);
 }
 
-SceneMainField::OwnParts::OwnParts(SceneMainField& scene)
-    : hud(std::make_unique<FieldHud>(scene, scene)),
-      objects(&scene),
-      marks(scene),
-      medal(scene),
-      batches(std::make_unique<FieldBatchBook>()) {}
-
-SceneMainField::Stage1 SceneMainField::Stage1::Make(const Own& own) {
+SceneMainField::Stage1 SceneMainField::Stage1::Make(Own& own) {
     return {
         .countdowns = std::make_unique<FieldCountdowns>(own.objects, own.selection, own.hud),
         .arrows = std::make_unique<FieldArrows>(own.panel, own.objects, own.dragonSprites, own.selection),
@@ -97,7 +91,7 @@ SceneMainField::Stage1 SceneMainField::Stage1::Make(const Own& own) {
                                                                         .hud = own.hud})};
 }
 
-SceneMainField::Stage2 SceneMainField::Stage2::Make(const Own& own, Built1& b) {
+SceneMainField::Stage2 SceneMainField::Stage2::Make(Own& own, Built1& b) {
     return {
         .friendList = std::make_unique<FieldFriendList>(own.hud, *b.visitorList),
         .questInfo = std::make_unique<FieldQuestInfo>(own.hud, *b.questStrip, &PutQuestConditionPicture),
@@ -114,13 +108,13 @@ SceneMainField::Stage2 SceneMainField::Stage2::Make(const Own& own, Built1& b) {
                                                                        .hud = own.hud})};
 }
 
-SceneMainField::Stage3 SceneMainField::Stage3::Make(const Own& own, Built2& b) {
+SceneMainField::Stage3 SceneMainField::Stage3::Make(Own& own, Built2& b) {
     return {
         .sidePanels = std::make_unique<FieldSidePanels>(own.hud, *b.questStrip, *b.questInfo, *b.friendList),
         .profileImages = std::make_unique<FieldProfileImages>(own.hud, *b.friendList, *b.visitorList)};
 }
 
-SceneMainField::Stage4 SceneMainField::Stage4::Make(const Own& own, Built3& b) {
+SceneMainField::Stage4 SceneMainField::Stage4::Make(Own& own, Built3& b) {
     return {.quests = std::make_unique<QuestMoments>(QuestMoments::Targets{.scene = own.scene,
                                                                            .eventQueue = own.eventQueue,
                                                                            .questStrip = *b.questStrip,
@@ -131,6 +125,7 @@ SceneMainField::Stage4 SceneMainField::Stage4::Make(const Own& own, Built3& b) {
                                                                          .selection = own.selection,
                                                                          .dragonSprites = own.dragonSprites,
                                                                          .scene = own.scene,
+                                                                         .steps = own.steps,
                                                                          .balloons = *b.balloons,
                                                                          .sidePanels = *b.sidePanels}),
             .popupAnswers = std::make_unique<FieldPopupAnswers>(
@@ -143,7 +138,7 @@ SceneMainField::Stage4 SceneMainField::Stage4::Make(const Own& own, Built3& b) {
                                            .sidePanels = *b.sidePanels})};
 }
 
-SceneMainField::Stage5 SceneMainField::Stage5::Make(const Own& own, Built4& b) {
+SceneMainField::Stage5 SceneMainField::Stage5::Make(Own& own, Built4& b) {
     return {
         .eventRunner =
             std::make_unique<FieldEventRunner>(FieldEventRunner::Targets{.scene = own.scene,
@@ -156,17 +151,19 @@ SceneMainField::Stage5 SceneMainField::Stage5::Make(const Own& own, Built4& b) {
                                                                          .questStrip = *b.questStrip,
                                                                          .balloons = *b.balloons}),
         .townEdit = std::make_unique<TownEditMode>(TownEditMode::Targets{.scene = own.scene,
+                                                                         .steps = own.steps,
                                                                          .selection = own.selection,
                                                                          .objects = own.objects,
                                                                          .hud = own.hud,
                                                                          .placement = *b.placement,
                                                                          .balloons = *b.balloons,
+                                                                         .lockedLand = *b.lockedLand,
                                                                          .marks = own.marks,
                                                                          .dragonSprites = own.dragonSprites,
                                                                          .menuParent = own.panel})};
 }
 
-SceneMainField::Stage6 SceneMainField::Stage6::Make(const Own& own, Built5& b) {
+SceneMainField::Stage6 SceneMainField::Stage6::Make(Own& own, Built5& b) {
     return {.taps =
                 std::make_unique<FieldTapDispatch>(FieldTapDispatch::Targets{.world = own.World(),
                                                                              .batches = own.batches,
@@ -176,11 +173,14 @@ SceneMainField::Stage6 SceneMainField::Stage6::Make(const Own& own, Built5& b) {
                                                                              .dragonMenu = *b.dragonMenu,
                                                                              .effects = *b.effects,
                                                                              .sidePanels = *b.sidePanels,
-                                                                             .friendList = *b.friendList})};
+                                                                             .friendList = *b.friendList,
+                                                                             .countdowns = *b.countdowns,
+                                                                             .townEdit = *b.townEdit})};
 }
 
-SceneMainField::Stage7 SceneMainField::Stage7::Make(const Own& own, Built6& b) {
+SceneMainField::Stage7 SceneMainField::Stage7::Make(Own& own, Built6& b) {
     return {.touch = std::make_unique<FieldTouchInput>(FieldTouchInput::Targets{.world = own.World(),
+                                                                                .steps = own.steps,
                                                                                 .lockedLand = *b.lockedLand,
                                                                                 .townEdit = *b.townEdit,
                                                                                 .balloons = *b.balloons,
@@ -202,29 +202,15 @@ SceneMainField::Stage7 SceneMainField::Stage7::Make(const Own& own, Built6& b) {
                                                         .researchList = *b.researchList,
                                                         .menuRequests = *b.menuRequests,
                                                         .taps = *b.taps,
-                                                        .balloons = *b.balloons},
+                                                        .balloons = *b.balloons,
+                                                        .townEdit = *b.townEdit},
                                             .friendList = *b.friendList,
                                             .visitorList = *b.visitorList,
-                                            .lockedLand = *b.lockedLand})};
+                                            .lockedLand = *b.lockedLand,
+                                            .steps = own.steps})};
 }
 
-SceneMainField::Own SceneMainField::OwnMembers() {
-    return {.scene = *this,
-            .panel = *this,
-            .hud = *own_.hud,
-            .objects = own_.objects,
-            .dragonSprites = own_.dragonSprites,
-            .selection = own_.selection,
-            .landmarks = own_.landmarks,
-            .eventQueue = own_.eventQueue,
-            .startFlags = own_.startFlags,
-            .placementOrder = own_.placementOrder,
-            .batches = *own_.batches,
-            .marks = own_.marks,
-            .medal = own_.medal};
-}
-
-FieldWorldParts SceneMainField::Own::World() const {
+FieldWorldParts SceneMainField::Own::World() {
     return {.scene = scene,
             .objects = objects,
             .dragonSprites = dragonSprites,
@@ -280,13 +266,13 @@ void SceneMainField::RemoveObjectChild(int32_t objectNo, std::string_view child)
 }
 
 void SceneMainField::RefreshResourcePanel() {
-    own_.hud->RefreshResourcePanel();
+    own_.hud.RefreshResourcePanel();
     if (RanchOnTileObjectInstance* mailbox = own_.objects.GetObjectById(own_.landmarks.mailboxId))
         RefreshMailBalloon(*mailbox, IsFriendFieldMode(), own_.selection.Mode());
 }
 
 void SceneMainField::RefreshFeedButton(int32_t dragonLevel) {
-    const UIPanel* bar = own_.hud->GetSubPanel(EUGDragonSelect);
+    const UIPanel* bar = own_.hud.GetSubPanel(EUGDragonSelect);
     if (UIElement* button = bar ? bar->GetChild("FeedButton_MainField") : nullptr)
         ShowFeedButton(*button, dragonLevel, FeedMotion::Rest);
 }
@@ -295,15 +281,7 @@ void SceneMainField::OnImageLoaded(int64_t account, const std::string& image, in
     if (IsShown()) ProfileImages().OnImageLoaded(account, image, tag);
 }
 
-void SceneMainField::RefreshObjectBalloons() {
-    // Closing the menus drops the placement order, and a field left placing would then have nothing
-    // to place, no edit buttons and no way back: a placement under way ends as its cancel ends it.
-    if (own_.selection.Mode() == kFieldMoveOne) {
-        TownEdit().CancelPlacement();
-        return;
-    }
-    Balloons().RefreshObjectBalloons();
-}
+void SceneMainField::RefreshObjectBalloons() { TownEdit().RefreshObjectBalloons(); }
 
 void SceneMainField::CloseMenusAfterReply() {
     // One request is in flight at a time and some go without "Loading", so the player may be placing
@@ -320,11 +298,7 @@ void SceneMainField::CloseMenusOfChangedObject(int32_t recordNo) {
     CloseMenusAfterReply();
 }
 
-void SceneMainField::CloseObjectMenus() {
-    RefreshObjectBalloons();
-    Balloons().CloseDragonMenu();
-    LockedLand().CloseBalloon();
-}
+void SceneMainField::CloseObjectMenus() { TownEdit().CloseObjectMenus(); }
 
 UIElement* SceneMainField::FindWidget(std::string_view name) const {
     return SceneManager::FindChildByName(this, name, true);
@@ -349,7 +323,7 @@ void SceneMainField::Reset() {
     VisitorList().ForgetScroll();
     ResearchList().ForgetScroll();
     EnemyList().ForgetScrolls();
-    own_.batches->Clear();
+    own_.batches.Clear();
     Placement().Clear();
 }
 
@@ -361,7 +335,7 @@ void SceneMainField::ForgetAccount() {
 
 // Home from a friend's town: the helps of the last second go out for that friend first.
 void SceneMainField::ReturnHome() {
-    if (own_.batches->Helps().opened != -1) own_.batches->FlushArbeitBatch();
+    if (own_.batches.Helps().opened != -1) own_.batches.FlushArbeitBatch();
     GameStateManager::Get().visiting = false;
     cameraResetPending_ = true;
     SceneManager::Get().ReplaceScene(kSceneName);

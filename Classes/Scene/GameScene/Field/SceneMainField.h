@@ -27,14 +27,18 @@
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
+#include "Scene/GameScene/FieldCore/FieldBatchBook.h"
 #include "Scene/GameScene/FieldCore/FieldEventQueue.h"
 #include "Scene/GameScene/FieldCore/FieldLandmarks.h"
 #include "Scene/GameScene/FieldCore/FieldMarks.h"
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSceneSteps.h"
+#include "Scene/GameScene/FieldCore/FieldSceneStepsHandle.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldCore/FieldSubPanel.h"
 #include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudHost.h"
 #include "Scene/GameScene/FieldPanels/EnemyListPanel.h"
 #include "Scene/GameScene/FieldPanels/MedalPanel.h"
@@ -42,7 +46,6 @@
 #include "UI/Scene.h"
 
 class DragonData;
-class FieldBatchBook;
 class TownEditMode;
 class FieldTouchInput;
 class FieldTapDispatch;
@@ -54,7 +57,6 @@ class FieldBalloons;
 class FieldClickDispatch;
 class FieldDragonMenu;
 class FieldEffects;
-class FieldHud;
 class FieldFriendList;
 class FieldQuestInfo;
 class FieldQuestStrip;
@@ -70,6 +72,7 @@ class UIPanel;
 
 class SceneMainField : public Scene,
                        public FieldSceneCalls,
+                       public FieldSceneSteps,
                        public FieldHudHost,
                        public FieldMenus,
                        public FieldReadouts,
@@ -124,8 +127,8 @@ public:
 
     // ---- Owned parts -----------------------------------------------------------------------------
     // The book of quick taps (harvests, helps, feeds) and their batched requests.
-    FieldBatchBook& Batches() { return *own_.batches; }
-    const FieldBatchBook& Batches() const { return *own_.batches; }
+    FieldBatchBook& Batches() { return own_.batches; }
+    const FieldBatchBook& Batches() const { return own_.batches; }
     // The order waiting to be placed: its preview, its request and the reply's binding.
     FieldPlacement& Placement() { return *parts_.placement; }
     const FieldPlacement& Placement() const { return *parts_.placement; }
@@ -186,8 +189,8 @@ public:
     FieldArrows& Arrows() { return *parts_.arrows; }
 
     // ---- HUD: sub-panels, readouts, tooltips and marks --------------------------------------------
-    FieldHud& Hud() { return *own_.hud; }
-    const FieldHud& Hud() const { return *own_.hud; }
+    FieldHud& Hud() { return own_.hud; }
+    const FieldHud& Hud() const { return own_.hud; }
     // The HUD's readouts with the mailbox's balloon, which many screens and replies refresh; the
     // HUD's other readouts and its sub-panels are the HUD's own.
     void RefreshResourcePanel() override;
@@ -365,16 +368,28 @@ private:
     int64_t entryTimeMs_ = 0;
     std::vector<uint32_t> leafObjects_;
 
-    // The scene's own parts, made from the scene alone and handed to the stages. Own is built from
-    // this one member alone, so a part taken out of it (to be declared below the stages, say) no
-    // longer builds Own; and the constructor's list makes it before the stages, so declaring it
-    // below them fails the source check's member-order error.
-    struct OwnParts {
-        explicit OwnParts(SceneMainField& scene);
+    // The scene's own parts, each declared once here with what it is made from, and handed whole to
+    // every stage: a part added here is made before every stage and reaches every stage's Make with
+    // no other line. The constructor's list makes own_ before parts_, so declaring it below the stages
+    // fails the source check's member-order error; a part declared outside it reaches no stage.
+    class Own {
+    public:
+        explicit Own(SceneMainField& field) : field_(field) {}
+
+    private:
+        // The parts below are made from the scene; no stage reaches it through them.
+        SceneMainField& field_;
+
+    public:
+        // The scene's calls over its own members alone, and the panel its parts hang widgets on.
+        FieldSceneCalls& scene = field_;
+        Scene& panel = field_;
+        // The scene's calls that act through the stages' parts, bound once the last stage is made.
+        FieldSceneStepsHandle steps;
         // The HUD needs only the scene itself, and the objects' menus and many parts find their
         // place by it, so it comes first.
-        std::unique_ptr<FieldHud> hud;
-        RanchOnTileObjectManager objects;
+        FieldHud hud{field_, field_};
+        RanchOnTileObjectManager objects{&field_};
         FieldDragonSprites dragonSprites;
         FieldLandmarks landmarks;
         FieldSelection selection;
@@ -382,35 +397,17 @@ private:
         StartOfFieldFlags startFlags;
         // The order waiting to be placed: the placement places it, and closing the balloons drops it.
         PendingPlacement placementOrder;
-        FieldMarks marks;
-        MedalPanel medal;
-        std::unique_ptr<FieldBatchBook> batches;
-    };
-    OwnParts own_;
+        FieldMarks marks{field_};
+        MedalPanel medal{field_};
+        FieldBatchBook batches;
 
-    // A stage is handed the own parts, with the scene's calls and its panel, never the scene
-    // itself, so it reaches no part but those of the stages it is handed.
-    struct Own {
-        FieldSceneCalls& scene;
-        Scene& panel;
-        FieldHud& hud;
-        RanchOnTileObjectManager& objects;
-        FieldDragonSprites& dragonSprites;
-        FieldSelection& selection;
-        FieldLandmarks& landmarks;
-        FieldEventQueue& eventQueue;
-        StartOfFieldFlags& startFlags;
-        PendingPlacement& placementOrder;
-        FieldBatchBook& batches;
-        FieldMarks& marks;
-        MedalPanel& medal;
         // What the tap, touch and balloon parts and the button groups all act on.
-        FieldWorldParts World() const;
+        FieldWorldParts World();
     };
-    Own OwnMembers();
+    Own own_;
 
     // Each part handed other members is made in a stage. A stage's Make is handed the scene's own
-    // members and the stages before it as one whole (b), where it names an earlier part as b.part
+    // parts (own) and the stages before it as one whole (b), where it names an earlier part as b.part
     // whatever stage made it; it builds the stage's parts in one designated initialiser, where no
     // part can name another of its own stage. Each stage is handed a whole of its own type, which
     // holds no part of a later stage, and cannot name a later stage's whole, declared below it: so
@@ -422,12 +419,12 @@ private:
     // are unmade in the reverse order.
     template <class Before, class Stage>
     struct Built : Before, Stage {
-        explicit Built(const Own& own) : Before(own), Stage(Stage::Make(own, static_cast<Before&>(*this))) {}
+        explicit Built(Own& own) : Before(own), Stage(Stage::Make(own, static_cast<Before&>(*this))) {}
     };
     // The first stage is handed the scene's own members alone.
     template <class Stage>
     struct Built<void, Stage> : Stage {
-        explicit Built(const Own& own) : Stage(Stage::Make(own)) {}
+        explicit Built(Own& own) : Stage(Stage::Make(own)) {}
     };
     struct Stage1 {
         // Made from the scene's own members alone.
@@ -441,7 +438,7 @@ private:
         std::unique_ptr<FieldVisitorList> visitorList;
         std::unique_ptr<FieldQuestStrip> questStrip;
         std::unique_ptr<FieldEffects> effects;
-        static Stage1 Make(const Own& own);
+        static Stage1 Make(Own& own);
     };
     using Built1 = Built<void, Stage1>;
     struct Stage2 {
@@ -449,13 +446,13 @@ private:
         std::unique_ptr<FieldQuestInfo> questInfo;
         std::unique_ptr<FieldMenuRequests> menuRequests;
         std::unique_ptr<FieldDragonMenu> dragonMenu;
-        static Stage2 Make(const Own& own, Built1& b);
+        static Stage2 Make(Own& own, Built1& b);
     };
     using Built2 = Built<Built1, Stage2>;
     struct Stage3 {
         std::unique_ptr<FieldSidePanels> sidePanels;
         std::unique_ptr<FieldProfileImages> profileImages;
-        static Stage3 Make(const Own& own, Built2& b);
+        static Stage3 Make(Own& own, Built2& b);
     };
     using Built3 = Built<Built2, Stage3>;
     struct Stage4 {
@@ -464,27 +461,27 @@ private:
         std::unique_ptr<QuestMoments> quests;
         std::unique_ptr<FieldPlacement> placement;
         std::unique_ptr<FieldPopupAnswers> popupAnswers;
-        static Stage4 Make(const Own& own, Built3& b);
+        static Stage4 Make(Own& own, Built3& b);
     };
     using Built4 = Built<Built3, Stage4>;
     struct Stage5 {
         // The event runner plays the quest moments; the town edit confirms and ends the placement.
         std::unique_ptr<FieldEventRunner> eventRunner;
         std::unique_ptr<TownEditMode> townEdit;
-        static Stage5 Make(const Own& own, Built4& b);
+        static Stage5 Make(Own& own, Built4& b);
     };
     using Built5 = Built<Built4, Stage5>;
     struct Stage6 {
         // A tap acts through the balloons, the dragon menu, the effects and the side panels.
         std::unique_ptr<FieldTapDispatch> taps;
-        static Stage6 Make(const Own& own, Built5& b);
+        static Stage6 Make(Own& own, Built5& b);
     };
     using Built6 = Built<Built5, Stage6>;
     struct Stage7 {
         // The touches end in a tap; the button groups are handed most of the parts above.
         std::unique_ptr<FieldTouchInput> touch;
         std::unique_ptr<FieldClickDispatch> clicks;
-        static Stage7 Make(const Own& own, Built6& b);
+        static Stage7 Make(Own& own, Built6& b);
     };
     // Every part of every stage.
     Built<Built6, Stage7> parts_;

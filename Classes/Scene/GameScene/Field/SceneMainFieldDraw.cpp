@@ -137,7 +137,7 @@ void SceneMainField::OnDraw(UIPoint offset) {
     QuadBatch::Get().ResetBlendFunc();
     GetUICamera().ApplyProjection();
     // Rewards move with drawn frames only: while the field is not drawn nothing drops or flies.
-    TownRewardManager::Get().UpdateTownRewardObject(*this, *own_.hud);
+    TownRewardManager::Get().UpdateTownRewardObject(*this, own_.hud);
     // The counts the rewards leave mark places on the town and lie under the balloons and menus
     // over it, which take the tap where they are drawn.
     TownRewardManager::Get().DrawCounts(*this, offset);

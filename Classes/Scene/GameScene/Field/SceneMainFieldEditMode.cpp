@@ -48,29 +48,29 @@ void SceneMainField::SetEditMode(int32_t mode) {
 void SceneMainField::EnterNormalMode(int32_t previous) {
     if (npcs_.empty()) SpawnNPCs();
     if (GameStateManager::Get().visiting) {
-        for (const int32_t group : kFriendHud) own_.hud->ShowSubPanel(group, true, true);
+        for (const int32_t group : kFriendHud) own_.hud.ShowSubPanel(group, true, true);
     } else {
         Hud().CloseAllSubPanels();
-        for (const int32_t group : kOwnHud) own_.hud->ShowSubPanel(group, true, true);
+        for (const int32_t group : kOwnHud) own_.hud.ShowSubPanel(group, true, true);
     }
     const bool fromScreenshot = previous == kFieldScreenshot;
-    own_.hud->ShowSubPanel(EUGScreenShot, false, fromScreenshot);
-    own_.hud->ShowSubPanel(EUGScreenShotBottom, false, fromScreenshot);
+    own_.hud.ShowSubPanel(EUGScreenShot, false, fromScreenshot);
+    own_.hud.ShowSubPanel(EUGScreenShotBottom, false, fromScreenshot);
     Hud().ShowDeveloperButtons();  // only while the developer switch is on
 }
 
 void SceneMainField::EnterScreenshotMode() {
     if (GameStateManager::Get().visiting) {
-        for (const int32_t group : kFriendHud) own_.hud->ShowSubPanel(group, false, true);
+        for (const int32_t group : kFriendHud) own_.hud.ShowSubPanel(group, false, true);
     } else {
-        for (const int32_t group : kOwnHud) own_.hud->ShowSubPanel(group, false, true);
+        for (const int32_t group : kOwnHud) own_.hud.ShowSubPanel(group, false, true);
         for (const int32_t group : kOwnOverlays) {
-            if (own_.hud->IsSubPanelShown(group)) own_.hud->ShowSubPanel(group, false, true);
+            if (own_.hud.IsSubPanelShown(group)) own_.hud.ShowSubPanel(group, false, true);
         }
     }
-    own_.hud->ShowSubPanel(EUGFriendList, false, false);
-    own_.hud->ShowSubPanel(EUGScreenShot, true, true);
-    own_.hud->ShowSubPanel(EUGScreenShotBottom, true, true);
+    own_.hud.ShowSubPanel(EUGFriendList, false, false);
+    own_.hud.ShowSubPanel(EUGScreenShot, true, true);
+    own_.hud.ShowSubPanel(EUGScreenShotBottom, true, true);
     Hud().ShowDeveloperButtons(false);
     Hud().SwitchToolTip(FieldHud::kNoToolTip);
     CloseObjectMenus();

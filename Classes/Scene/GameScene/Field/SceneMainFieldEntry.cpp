@@ -111,7 +111,7 @@ void SceneMainField::ResetVisitState() {
     QuestInfo().SetOpenQuestId(-1);
     TouchInput().ForgetPress();
     FriendList().ForgetEditMode();
-    own_.batches->ForgetOpenings();
+    own_.batches.ForgetOpenings();
     Hud().ForgetSubPanels();
 }
 
@@ -120,9 +120,9 @@ void SceneMainField::ShowHudGroups() {
     static constexpr int32_t kOwnGroups[] = {EUGMain, EUGQuestPanel, EUGTaskbar, EUGLeftSideMenu,
                                              EUGRightSideMenu};
     if (GameStateManager::Get().visiting) {
-        for (int32_t group : kFriendGroups) own_.hud->ShowSubPanel(group, true, false);
+        for (int32_t group : kFriendGroups) own_.hud.ShowSubPanel(group, true, false);
     } else {
-        for (int32_t group : kOwnGroups) own_.hud->ShowSubPanel(group, true, false);
+        for (int32_t group : kOwnGroups) own_.hud.ShowSubPanel(group, true, false);
     }
 }
 
@@ -175,7 +175,7 @@ void SceneMainField::OnHide() {
     TextureManager::ClearPackedAtlases(1);
     TextureManager::ClearPackedAtlases(2);
     SpriteResourceManager::Get().UnloadSpriteKind("friend");
-    own_.batches->FlushOpenBatches();
+    own_.batches.FlushOpenBatches();
     vesk::SoundManager::Get().StopMusic();
     SceneManager::Get().EndAllTouches();
     FriendList().Drop();

@@ -64,7 +64,7 @@ void UpdateScreenshotMode(SceneMainField& field) {
 }  // namespace
 
 void SceneMainField::OnUpdate() {
-    own_.batches->FlushDueBatches(GetSteadyTimeMs());
+    own_.batches.FlushDueBatches(GetSteadyTimeMs());
     StartPendingPlacement(*this);
     if (!IsVisiting()) Countdowns().UpdateEnergyReadout();
     // Deferred events wait while anything is stacked over the field.
@@ -87,13 +87,13 @@ bool SceneMainField::IsIdleForScreenshot() const {
     if (lastTouch == -1 || GetSteadyTimeMs() < lastTouch + kScreenshotIdleMs) return false;
     if (IsVisiting() || SceneManager::Get().StackSize() != 1 || own_.selection.Mode() != kFieldNormal)
         return false;
-    if (FriendList().IsEditMode() || own_.hud->IsSubPanelShown(EUGFriendList) ||
-        own_.hud->IsSubPanelShown(EUGQuestInfo))
+    if (FriendList().IsEditMode() || own_.hud.IsSubPanelShown(EUGFriendList) ||
+        own_.hud.IsSubPanelShown(EUGQuestInfo))
         return false;
     // A player reading a menu or panel the field opened (a dragon's, a building's, a locked land's
     // unlock balloon) is not idle.
-    if (own_.selection.DragonNo() != -1 || own_.hud->IsSubPanelShown(EUGResearchList) ||
-        own_.hud->IsSubPanelShown(EUGEnemyList) || GetChild(kUnlockTilePanelName) != nullptr)
+    if (own_.selection.DragonNo() != -1 || own_.hud.IsSubPanelShown(EUGResearchList) ||
+        own_.hud.IsSubPanelShown(EUGEnemyList) || GetChild(kUnlockTilePanelName) != nullptr)
         return false;
     if (const RanchOnTileObjectInstance* selected = own_.objects.GetObjectById(own_.selection.ObjectId())) {
         for (const auto& [name, child] : selected->Children())

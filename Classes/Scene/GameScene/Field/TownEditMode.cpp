@@ -19,10 +19,12 @@
 #include "Scene/GameScene/Field/FieldDragonSprites.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/FieldWidgetNames.h"
+#include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/FieldCore/FieldMarks.h"
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSceneStepsHandle.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
@@ -224,7 +226,7 @@ void TownEditMode::EnterTownEditMode() {
     UIElement* text = title ? SceneManager::FindChildByName(title, "title_text", true) : nullptr;
     if (text != nullptr && own != nullptr) text->SetText(own->nickname + ::GetText("SceneMainField", 107));
     balloons_.CloseDragonMenu();
-    scene_.RefreshObjectBalloons();
+    RefreshObjectBalloons();
     // Stores wait only within one visit of town edit; moves wait until a reply takes them.
     stored_.clear();
 }
@@ -326,7 +328,7 @@ UIElement* TownEditMode::HangEditPanel(RanchOnTileObjectInstance& object, bool p
 void TownEditMode::EnterTownEdit() {
     marks_.Set(FieldMarks::kNewItem, false);
     if (!StorageOn() || GameStateManager::Get().inventoryLoaded) {
-        scene_.SetEditMode(kFieldEditTown);
+        steps_().SetEditMode(kFieldEditTown);
     } else if (RequestInvenListEditMode() != 0) {
         SceneManager::Get().OpenScene("Loading");
     }
@@ -436,6 +438,20 @@ void TownEditMode::CancelPlacement() {
     placement_.EndPlacement();
 }
 
+void TownEditMode::RefreshObjectBalloons() {
+    if (selection_.Mode() == kFieldMoveOne) {
+        CancelPlacement();
+        return;
+    }
+    balloons_.RefreshObjectBalloons();
+}
+
+void TownEditMode::CloseObjectMenus() {
+    RefreshObjectBalloons();
+    balloons_.CloseDragonMenu();
+    lockedLand_.CloseBalloon();
+}
+
 void TownEditMode::CloseEditMode() {
     if (selection_.Mode() == kFieldMoveOne) {
         CancelPlacement();
@@ -446,8 +462,8 @@ void TownEditMode::CloseEditMode() {
         TutorialManager::Get().SetPhase(0, false);
         scene_.PlaceDragonSprites();
         ConfirmEditedObject();
-        scene_.RefreshObjectBalloons();
-        scene_.SetEditMode(kFieldNormal);
+        RefreshObjectBalloons();
+        steps_().SetEditMode(kFieldNormal);
         return;
     }
     const int queued = StorageOn() ? RequestFieldEditBatch(EditMoveText(), EditStoreText())
@@ -499,7 +515,7 @@ void TownEditMode::OnEditBatchResult(bool success, bool leave) {
         // The object in hand goes back where it was last set down and takes its cells again, so
         // nothing else can be placed on it.
         if (selected != nullptr) PutBack(objects_, *selected);
-        scene_.RefreshObjectBalloons();
+        RefreshObjectBalloons();
         SceneManager::Get().ShowBox({.message = ::GetText("SceneMainField", 116),
                                      .buttons = {{.text = ::GetText("SceneMainField", 117),
                                                   .target = kMainFieldSceneName,
@@ -510,7 +526,7 @@ void TownEditMode::OnEditBatchResult(bool success, bool leave) {
     selection_.ForgetEditedObject();
     placement_.DropOrder();
     scene_.PlaceDragonSprites();
-    if (leave) scene_.SetEditMode(kFieldNormal);
+    if (leave) steps_().SetEditMode(kFieldNormal);
 }
 
 void TownEditMode::KeepUnsentMove(FieldObjectData& record) const {

@@ -17,7 +17,9 @@ class FieldHud;
 class FieldMarks;
 class FieldObjectData;
 class FieldPlacement;
+class LockedLandTaps;
 class FieldSceneCalls;
+class FieldSceneStepsHandle;
 class FieldSelection;
 class RanchOnTileObjectManager;
 class UIElement;
@@ -27,30 +29,42 @@ class TownEditMode final {
 public:
     // The objects taken up and set down, the field's mode and selection (the scene switches the
     // mode and tints the selected object), the HUD's edit panels, the order being placed, the
-    // balloons closed on entering, the new-item mark, and the sprites of stored dragons; the edit
-    // panel's buttons report to the panel given (the field scene).
+    // balloons closed on entering, the locked land's balloon that closes with them, the new-item
+    // mark, and the sprites of stored dragons; the edit panel's buttons report to the panel given
+    // (the field scene).
     struct Targets {
         FieldSceneCalls& scene;
+        const FieldSceneStepsHandle& steps;
         FieldSelection& selection;
         RanchOnTileObjectManager& objects;
         FieldHud& hud;
         FieldPlacement& placement;
         FieldBalloons& balloons;
+        LockedLandTaps& lockedLand;
         FieldMarks& marks;
         FieldDragonSprites& dragonSprites;
         UIPanel& menuParent;
     };
     explicit TownEditMode(const Targets& targets)
         : scene_(targets.scene),
+          steps_(targets.steps),
           selection_(targets.selection),
           objects_(targets.objects),
           hud_(targets.hud),
           placement_(targets.placement),
           balloons_(targets.balloons),
+          lockedLand_(targets.lockedLand),
           marks_(targets.marks),
           dragonSprites_(targets.dragonSprites),
           menuParent_(targets.menuParent) {}
 
+    // The selected object's menus close; a placement under way ends as its cancel ends it (closing
+    // the balloons drops the placement order, and a field left placing would then have nothing to
+    // place, no edit buttons and no way back).
+    void RefreshObjectBalloons();
+    // Every menu hung on the field closes: the selected object's, the dragon's and the locked land's
+    // unlock balloon.
+    void CloseObjectMenus();
     // The field's mode switch into mode 1 (the order's preview carries the edit panel) and mode 2.
     void EnterMoveOneMode();
     void EnterTownEditMode();
@@ -121,11 +135,13 @@ private:
     int32_t SendEditBatch();
 
     FieldSceneCalls& scene_;
+    const FieldSceneStepsHandle& steps_;
     FieldSelection& selection_;
     RanchOnTileObjectManager& objects_;
     FieldHud& hud_;
     FieldPlacement& placement_;
     FieldBalloons& balloons_;
+    LockedLandTaps& lockedLand_;
     FieldMarks& marks_;
     FieldDragonSprites& dragonSprites_;
     UIPanel& menuParent_;

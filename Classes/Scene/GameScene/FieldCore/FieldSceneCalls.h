@@ -1,10 +1,11 @@
 #pragma once
-// What the town field's parts ask of the scene that owns them: its mode, its selection, closing the
-// menus and panels hung on the field, whether it is shown, the HUD's readouts, the way home from a
-// friend's town, an effect played on the field, its update step, when it was entered, its zoom
-// floor, its widgets offered a touch first, its townsfolk, and the dragons' places (whether the own
-// town's tournament holds one, keeping its home spot while it is away, bringing it home, seating
-// the sprites again, where it is drawn).
+// What the town field's parts ask of the scene that owns them, over the scene's own members alone:
+// its selection, whether it is shown and whose town, the HUD's readouts, the way home from a
+// friend's town, an effect played on the field, when it was entered, its zoom floor, its widgets
+// found by name, its townsfolk, and the dragons' places (whether the own town's tournament holds
+// one, keeping its home spot while it is away, bringing it home, seating the sprites again, where it
+// is drawn). None of these calls acts through a part a stage makes, so a stage handed them reaches
+// no part it was not handed; what acts through the stages' parts is FieldSceneSteps.
 // The field scene implements it, so a part handed it needs not the scene's header. Each call is the
 // scene's own or spans several of its parts: a part that needs what one sibling alone does is handed
 // that sibling's view instead.
@@ -20,15 +21,8 @@ class UIElement;
 
 class FieldSceneCalls {
 public:
-    // A FieldMode; the HUD and the field follow it.
-    virtual void SetEditMode(int32_t mode) = 0;
     // The selected object changes (kNoObjectId: none); only the selected one is tinted.
     virtual void SelectObject(uint32_t objectId) = 0;
-    // The selected object's menus close (a placement under way ends as its cancel ends it).
-    virtual void RefreshObjectBalloons() = 0;
-    // Every menu hung on the field closes: the selected object's, the dragon's and the locked land's
-    // unlock balloon.
-    virtual void CloseObjectMenus() = 0;
     // The HUD's level and resource readouts follow the own town.
     virtual void RefreshResourcePanel() = 0;
     // Home from a friend's town.
@@ -42,12 +36,8 @@ public:
     virtual UIElement* FindWidget(std::string_view name) const = 0;
     virtual void AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x, int32_t y,
                                  bool loop, bool flip, float scale) = 0;
-    // The field's 16 ms step, run at once by a tap that opened a balloon, whose figures the step fills.
-    virtual void OnUpdate() = 0;
     // When the field was last entered; touches right after it are ignored.
     virtual int64_t EntryTimeMs() const = 0;
-    // The field's widgets offered a touch first; bit 0 set when one took it.
-    virtual int32_t OfferTouchToWidgets(int32_t touchId, UIPoint hud, int32_t phase, int32_t travel) = 0;
     // The camera's zoom floor, set on entering for the screen's scale.
     virtual float MinimumZoom() const = 0;
 

@@ -14,6 +14,7 @@
 #include "Scene/GameScene/FieldCore/FieldObjectId.h"
 #include "Scene/GameScene/FieldCore/FieldSceneCalls.h"
 #include "Scene/GameScene/FieldCore/FieldSceneName.h"
+#include "Scene/GameScene/FieldCore/FieldSceneStepsHandle.h"
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
@@ -33,7 +34,7 @@ void OpenVisitLoading(int queued) {
 }  // namespace
 
 void FieldFriendButtons::OnFriendListOpenClick(const std::string& /*name*/, int32_t /*number*/) {
-    scene_.CloseObjectMenus();
+    steps_().CloseObjectMenus();
     hud_.ShowSubPanel(EUGFriendList, true, true);
     hud_.ShowSubPanel(EUGFriendBottom, false, true);
     hud_.ShowSubPanel(EUGMain, false, true);

@@ -11,6 +11,7 @@ class FieldFriendList;
 class FieldHud;
 class FieldMarks;
 class FieldSceneCalls;
+class FieldSceneStepsHandle;
 class FieldSelection;
 
 class FieldFriendButtons {
@@ -23,6 +24,7 @@ public:
         FieldHud& hud;
         FieldFriendList& friendList;
         FieldSceneCalls& scene;
+        const FieldSceneStepsHandle& steps;
         const FieldSelection& selection;
         FieldMarks& marks;
         FieldAnswers& answers;
@@ -31,6 +33,7 @@ public:
         : hud_(targets.hud),
           friendList_(targets.friendList),
           scene_(targets.scene),
+          steps_(targets.steps),
           selection_(targets.selection),
           marks_(targets.marks),
           answers_(targets.answers) {}
@@ -56,6 +59,7 @@ private:
     FieldHud& hud_;
     FieldFriendList& friendList_;
     FieldSceneCalls& scene_;
+    const FieldSceneStepsHandle& steps_;
     const FieldSelection& selection_;
     FieldMarks& marks_;
     FieldAnswers& answers_;

@@ -464,7 +464,7 @@ void FieldHud::OnSubPanelShown(int32_t index, bool show, bool animate) {
 }
 
 void FieldHud::ShowQuestInfoOverField() {
-    scene_.CloseObjectMenus();
+    host_.CloseObjectMenus();
     if (IsSubPanelShown(EUGFriendList)) {
         ShowSubPanel(EUGFriendList, false, true);
         ShowSubPanel(EUGFriendBottom, true, true);
