@@ -35,7 +35,11 @@ with something else (every screen's Register) or merely include a header that de
 folder's registration is handed the join of the sets its screens, replies and hooks name (using
 XFeatureViews = JoinedFieldViews<XListViews, ...>): the compiler holds that the join lists no view
 but theirs, and that nothing it is handed to takes a view it lacks; each set the join names must be
-handed on so, and one that is not is reported where the join is declared.
+handed on so, and one that is not is reported where the join is declared. A set of replies that both
+calls views and hands the field on is a join too (using XReplyViews = JoinedFieldViews<XReplyCalls,
+...>): the set it names beside it and nowhere else (XReplyCalls, declared in the same header and named
+only in its joins) lists the views its handlers call themselves, each of which must be called on an
+object of the join, not merely handed on; the other sets it names must be handed on as above.
 
 Usage: check_field_reach.py [--root DIR]
 Prints each finding as an error, then the count of files and of part instances. Exit status 0 when
@@ -195,19 +199,47 @@ def handed_on(classes, users, sets_by_header, header, name, scopes):
     return {link for other in sets_passed(classes, users, header, scopes, declared) for link in links_of[other]}
 
 
+def join_calls(classes, inside):
+    """{(header, set name): the joins naming it} for each set that lists the views a join's own users
+    call: declared in the header of a join that names it, and named nowhere else in its folder nor
+    anywhere else in that header."""
+    joins = {}
+    for header, name, _, joined in joined_sets(classes, inside):
+        for other in joined:
+            joins.setdefault((header, other), []).append(name)
+    found = {}
+    for header, name, _, _ in view_sets(classes, inside):
+        naming = joins.get((header, name))
+        if not naming:
+            continue
+        named = re.compile(rf"\b{name}\b")
+        in_header = len(named.findall(read(header)))
+        elsewhere = [source for source in set_users(header, name) if source != header]
+        if in_header == 1 + len(naming) and not elsewhere:
+            found[(header, name)] = naming
+    return found
+
+
 def unused_views(classes, inside):
     """(header, line, set name, link, call) of each view a set lists and nothing naming it uses: a view
     counts as used where it is called on an object of this set, not on another set's in a file that
-    also names this one."""
+    also names this one. A join's own calls (join_calls) are used where a view is called on an object
+    of the join; handing the join on uses none of them."""
     calls = link_calls(classes)
     sets = list(view_sets(classes, inside))
     sets_by_header = {}
     for header, name, line, links in sets:
         sets_by_header.setdefault(header, []).append((name, line, links))
+    own_calls = join_calls(classes, inside)
     for header, name, line, links in sets:
-        users = set_users(header, name)
-        scopes = list(set_scopes(users, name))
-        passed = handed_on(classes, users, sets_by_header, header, name, scopes)
+        if (header, name) in own_calls:
+            scopes = [scope for join in own_calls[(header, name)]
+                      for scope in set_scopes(set_users(header, join), join)]
+            passed = set()
+        else:
+            users = set_users(header, name)
+            scopes = list(set_scopes(users, name))
+            passed = handed_on(classes, users, sets_by_header, header, name, scopes)
         for link in links:
             call = calls.get(link, link)
             if not any(calls_view(text, names, call) for names, text in scopes) and link not in passed:
@@ -218,13 +250,14 @@ def joins_not_handed(classes, inside):
     """(header, line, set name, joined set) of each set a join names that nothing naming the join
     hands on: the compiler holds that the join lists no view but those of the sets it names, and
     that whatever it is handed to takes no view it lacks; this holds that each set it names is
-    handed."""
+    handed, but the join's own calls (join_calls), whose views unused_views holds called."""
+    own_calls = join_calls(classes, inside)
     for header, name, line, joined in joined_sets(classes, inside):
         users = set_users(header, name)
         scopes = list(set_scopes(users, name))
         passed = sets_passed(classes, users, header, scopes, lambda path: joined)
         for other in joined:
-            if other not in passed:
+            if other not in passed and (header, other) not in own_calls:
                 yield header.relative_to(classes), line, name, other
 
 

@@ -3,14 +3,16 @@
 // list, the rename, and the dragon inventory (placing a stored dragon, one more slot, retiring).
 #include <cstdint>
 
+#include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Field/FieldViews.h"
 
 class PropertyTree;
 class ServerMessageHandler;
 
-// The views of the field the dragon replies use.
-using DragonReplyViews =
-    FieldViews<FieldLink::Town, FieldLink::Hud, FieldLink::Balloons, FieldLink::Placement>;
+// The views of the field the dragon replies call themselves, and with them the views of what they
+// hand the field to (a placed dragon's record): the compiler holds that the set lists no other.
+using DragonReplyCalls = FieldViews<FieldLink::Hud, FieldLink::Balloons, FieldLink::Placement>;
+using DragonReplyViews = JoinedFieldViews<DragonReplyCalls, PlacedDragonViews>;
 
 int HandleDragonMaster(const DragonReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);
 int HandleDragonChangeBall(ServerMessageHandler& handler, PropertyTree& reply);

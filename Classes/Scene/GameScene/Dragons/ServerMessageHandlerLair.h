@@ -12,11 +12,13 @@ class PropertyTree;
 class ServerMessageHandler;
 class TownObject;
 
-// The views of the field the lair replies use.
-using LairReplyViews = FieldViews<FieldLink::Town, FieldLink::Hud, FieldLink::Placement>;
-
 // The views of the field a placed dragon's record is filed with: the placement's cell and facing.
 using PlacedDragonViews = FieldViews<FieldLink::Town, FieldLink::Placement>;
+
+// The views of the field the lair replies call themselves, and with them the views of the placed
+// dragon's record they file: the compiler holds that the set lists no other.
+using LairReplyCalls = FieldViews<FieldLink::Hud, FieldLink::Placement>;
+using LairReplyViews = JoinedFieldViews<LairReplyCalls, PlacedDragonViews>;
 
 int HandleLairPlace(const LairReplyViews& field, ServerMessageHandler& handler,
                     PropertyTree& reply);  // lair/place

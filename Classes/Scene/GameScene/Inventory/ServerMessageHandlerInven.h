@@ -4,14 +4,19 @@
 #include <string_view>
 
 #include "Scene/GameScene/Field/FieldViews.h"
+#include "Scene/GameScene/Museum/SceneCollection.h"
+#include "Scene/GameScene/Shop/TreasureBoxRewards.h"
 
 // Reply handlers of the item inventory's requests.
 class PropertyTree;
 class ServerMessageHandler;
 
-// The views of the field the bag's replies use.
-using InventoryReplyViews = FieldViews<FieldLink::Town, FieldLink::Readouts, FieldLink::Hud,
-                                       FieldLink::Balloons, FieldLink::Placement, FieldLink::Effects>;
+// The views of the field the bag's replies call themselves, and with them the views of what they hand
+// the field to (a box's rewards, the collection book's reward): the compiler holds that the set
+// lists no other.
+using InventoryReplyCalls =
+    FieldViews<FieldLink::Town, FieldLink::Hud, FieldLink::Placement, FieldLink::Effects>;
+using InventoryReplyViews = JoinedFieldViews<InventoryReplyCalls, TreasureBoxViews, CollectionViews>;
 
 // inven/place: the stored object the town field set down.
 int HandleInvenPlace(const InventoryReplyViews& field, ServerMessageHandler& handler, PropertyTree& reply);
