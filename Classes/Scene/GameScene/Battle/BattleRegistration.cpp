@@ -5,10 +5,7 @@
 
 #include "Scene/GameScene/Battle/BattleCombatant.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
-#include "Scene/GameScene/Battle/SceneMissionBattle.h"
-#include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
-#include "Scene/GameScene/Battle/ServerMessageHandlerBattle.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 
 namespace {

@@ -2,9 +2,6 @@
 
 #include "Scene/GameScene/Breeding/BreedingAccountHooks.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
-#include "Scene/GameScene/Breeding/SceneMatingResult.h"
-#include "Scene/GameScene/Breeding/ServerMessageHandlerHatchery.h"
-#include "Scene/GameScene/Breeding/ServerMessageHandlerMating.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 
 namespace {

@@ -1,10 +1,6 @@
 #include "Scene/GameScene/Dragons/DragonsRegistration.h"
 
-#include "Scene/GameScene/Dragons/DragonScenes.h"
 #include "Scene/GameScene/Dragons/DragonsAccountHooks.h"
-#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
-#include "Scene/GameScene/Dragons/ServerMessageHandlerDragon.h"
-#include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 
 namespace {

@@ -5,8 +5,6 @@
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Friends/FriendsAccountHooks.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
-#include "Scene/GameScene/Friends/SceneKakaoFriend.h"
-#include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 
 void RegisterFriendsFeature(FeatureParts parts, const FriendsFeatureViews& field) {
     if (parts.accountHooks) RegisterFriendsAccountHooks();

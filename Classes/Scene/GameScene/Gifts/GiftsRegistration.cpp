@@ -4,13 +4,10 @@
 #include "Scene/GameScene/Gifts/GiftsAccountHooks.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
-#include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Gifts/SceneRubyGiftList.h"
 #include "Scene/GameScene/Gifts/SceneRubyGiftMessage.h"
-#include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
-#include "Scene/GameScene/Gifts/ServerMessageHandlerMessageWall.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerMoneyTree.h"
 
 namespace {

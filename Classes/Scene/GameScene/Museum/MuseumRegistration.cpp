@@ -2,13 +2,8 @@
 
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Museum/MuseumAccountHooks.h"
-#include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
-#include "Scene/GameScene/Museum/SceneMuseum.h"
-#include "Scene/GameScene/Museum/SceneMuseumInfo.h"
-#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Museum/ServerMessageHandlerMuseum.h"
-#include "Scene/GameScene/Museum/ServerMessageHandlerTransfer.h"
 
 namespace {
 

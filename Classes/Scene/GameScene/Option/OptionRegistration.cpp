@@ -1,9 +1,6 @@
 #include "Scene/GameScene/Option/OptionRegistration.h"
 
 #include "Scene/GameScene/Option/DeveloperScenes.h"
-#include "Scene/GameScene/Option/SceneOption.h"
-#include "Scene/GameScene/Option/SceneReview.h"
-#include "Scene/GameScene/Option/ServerMessageHandlerDev.h"
 
 void RegisterOptionFeature(FeatureParts parts, const OptionFeatureViews& field) {
     if (!parts.screens) return;

@@ -2,12 +2,6 @@
 
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Quest/QuestAccountHooks.h"
-#include "Scene/GameScene/Quest/SceneLevelUp.h"
-#include "Scene/GameScene/Quest/SceneNPCTalk.h"
-#include "Scene/GameScene/Quest/SceneQuestList.h"
-#include "Scene/GameScene/Quest/SceneQuestReward.h"
-#include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
-#include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
 
 namespace {
 

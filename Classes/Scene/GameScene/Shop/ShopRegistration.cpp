@@ -6,9 +6,6 @@
 #include "Scene/GameScene/FieldCore/FeatureScreenHandoffs.h"
 #include "Scene/GameScene/Shop/RewardScenes.h"
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
-#include "Scene/GameScene/Shop/SceneShopCatalog.h"
-#include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
-#include "Scene/GameScene/Shop/ShopAccountHooks.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "Scene/GameScene/Startup/StartupRegistration.h"
 
 #include "Scene/GameScene/Startup/StartupScenes.h"
-#include "Scene/GameScene/Startup/TitleAccountHooks.h"
 
 void RegisterStartupFeature(FeatureParts parts, const StartupFeatureViews& field) {
     if (parts.accountHooks) RegisterTitleAccountHooks(field);

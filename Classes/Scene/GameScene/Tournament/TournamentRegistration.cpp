@@ -1,8 +1,6 @@
 #include "Scene/GameScene/Tournament/TournamentRegistration.h"
 
 #include "Scene/GameScene/Tournament/SceneTournamentList.h"
-#include "Scene/GameScene/Tournament/SceneTournamentReward.h"
-#include "Scene/GameScene/Tournament/ServerMessageHandlerTournament.h"
 
 void RegisterTournamentFeature(FeatureParts parts, const TournamentFeatureViews& field) {
     if (!parts.screens) return;
