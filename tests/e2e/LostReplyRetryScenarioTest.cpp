@@ -2,7 +2,8 @@
 // later than the game waits, the player is offered Retry and taps it (twice, in every form). The
 // purchase is never sent again: Retry logs in again, and the town the store keeps shows what the key
 // gave, the gold box's reward in the popup that shows it when the reply comes, over the field the
-// relogin goes back to. The store took the key's rubies and the box once.
+// relogin goes back to. The store took the key's rubies and the box once. A mine's paid finish whose
+// reply is cut drops the gold the store booked at the mine, once.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,24 +11,33 @@
 #include <string>
 
 #include "App/PropertyTree.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Field/TownRewardObject.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
+#include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceFieldLogins.h"
 #include "support/ScenarioDriver.h"
 #include "support/TestServer.h"
+#include "support/TextLayoutCheck.h"
 
 namespace lost_reply_retry {
 constexpr int32_t kItemsTab = 3;
 constexpr int32_t kGoldKeyRow = 2021;  // the items tab's gold key, 10 rubies
 constexpr int32_t kGoldKeyPrice = 10;
 constexpr int32_t kGoldKey = 3004, kGoldBox = 3007, kEnergyPack = 3001;
-constexpr int kGameWaitSeconds = 2;  // how long the game waits for a reply here
-constexpr int kReplyLateMs = 4000;   // how late the server sends the key's reply
+constexpr int kGameWaitSeconds = 2;    // how long the game waits for a reply here
+constexpr int kReplyLateMs = 4000;     // how late the server sends the key's reply
+constexpr int32_t kProducingMine = 5;  // a gold mine of the sample town, still producing
 
 // The command of the popup on show, "" without one.
 std::string ShownCommand() {
@@ -99,6 +109,57 @@ TEST_P(LostReplyRetryScenario, AKeyWhoseReplyWasLostShowsTheBoxsRewardAfterRetry
     ASSERT_TRUE(game.StepFrames(30));
     EXPECT_FALSE(SceneManager::Get().IsOnStack("TreasureCompletePopup"));
     EXPECT_FALSE(game.SaveShot("LostReplyRetryScenario.BackOnTheField").empty());
+}
+
+// The figures the gold drop on the field shows once it has landed, "" before.
+std::string GoldDropText() {
+    std::string shown;
+    for (const auto& [name, drop] : TownRewardManager::Get().Objects()) {
+        const UIElement* count = drop->CountWidget();
+        if (drop->Kind() != OBJECT_KIND_CURRENCY || drop->Id() != CURRENCY_GOLD || count == nullptr) continue;
+        for (const ShownText& text : ShownTexts(*count)) shown += text.text;
+    }
+    return shown;
+}
+
+TEST_P(LostReplyRetryScenario, APaidFinishWhoseReplyWasCutDropsItsGoldAtTheMineAfterRetry) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    const int32_t cash = own->cash, gold = own->gold;
+    ASSERT_TRUE(ShowBalloonButton(game, kProducingMine, "ObjectBalloon", "HarvestUnlock_UtilityUI"));
+    const RanchOnTileObjectInstance* mine =
+        GetSceneMainField()->Objects().FindObjectByRecordNo(kProducingMine);
+    int x = 0, y = 0;
+    ASSERT_TRUE(mine != nullptr &&
+                ObjectPanelButtonPoint(*mine, "ObjectBalloon", "HarvestUnlock_UtilityUI", x, y));
+    ASSERT_TRUE(game.TapAt(x, y));
+    ASSERT_TRUE(game.WaitForScene("Popup", 30));
+    ASSERT_TRUE(MatchServerClock(game));
+    // The server books the finish, then ends the connection before its reply.
+    game.Server()->SetFault("mode=close&path=field/harvest_unlock");
+    ASSERT_TRUE(game.Tap("Button_Popup_0"));
+    ASSERT_TRUE(game.WaitUntil([] { return ShownCommand().starts_with("NetworkRetry"); }, 600));
+    EXPECT_EQ(own->gold, gold) << "nothing of the finish is shown yet";
+    const std::unique_ptr<PropertyTree> made = StoredOwnTown(game);
+    ASSERT_NE(made, nullptr);
+    const int32_t paid = cash - made->GetInt("T", 3), gained = made->GetInt("T", 2) - gold;
+    ASSERT_GT(paid, 0) << "the store charged the finish";
+    ASSERT_GT(gained, 0) << "and booked the mine's gold";
+
+    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_OK", GetParam()));
+    ASSERT_TRUE(game.WaitUntil([] { return !GoldDropText().empty(); }, 600));
+    EXPECT_EQ(GoldDropText().find("+" + std::to_string(gained)), 0u)
+        << GoldDropText() << ": what the store booked, dropped at the mine";
+    EXPECT_FALSE(game.SaveShot().empty());
+    ASSERT_TRUE(game.WaitUntil([] { return TopIs("MainField"); }, 120));
+    EXPECT_EQ(CountRequests(game, "field/harvest_unlock"), 1);
+    EXPECT_EQ(CountRequests(game, "auth/relogin"), 1);
+    own = GameStateManager::Get().GetMyTown();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->cash, cash - paid) << "charged once";
+    EXPECT_EQ(own->gold, gold + gained) << "paid once";
+    ExpectStoreHoldsWhatTheScreenShows(game, {});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryForm, LostReplyRetryScenario, ::testing::ValuesIn(EveryDoubleTap()),
