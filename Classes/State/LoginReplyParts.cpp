@@ -224,9 +224,7 @@ void ReadLoginPrologue(const LoginReply& login) {
 
 void ReadLoginCompleted(const LoginReply& login) { login.handler.loginCompleted = true; }
 
-void ReadLoginLostRequest(const LoginReply& login) {
-    LostRequestKeeper::Get().SettleAfterLogin(login.relogin);
-}
+void ReadLoginLostRequest(const LoginReply& login) { LostRequestKeeper::Get().SettleAfterLogin(login); }
 
 void ReadLoginEnterGame(const LoginReply& login) {
     const GameStateManager& state = GameStateManager::Get();

@@ -9,6 +9,7 @@
 #include "Network/ProtocolId.h"
 #include "Network/ServerMessageHandler.h"
 #include "State/GameStateManager.h"
+#include "State/LoginReplyTable.h"
 #include "State/TownObject.h"
 
 namespace {
@@ -64,12 +65,18 @@ void LostRequestKeeper::KeepLost(int32_t messageId, std::string body) {
     }
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr) return;
-    kept_ = Kept{messageId, std::move(body), ServerMessageHandler::Get().RepliesDispatched(),
+    kept_ = Kept{messageId, std::move(body), ServerMessageHandler::Get().RepliesDispatched(), own->level,
                  TownHoldings::Of(*own)};
 }
 
-bool LostRequestKeeper::CanTellApart(int32_t relogin) const {
-    if (!kept_ || relogin == 0 || lostSinceLogin_ != 1) return false;
+bool LostRequestKeeper::CanTellApart(const LoginReply& login, const TownObject& own) const {
+    if (!kept_ || login.relogin == 0 || lostSinceLogin_ != 1) return false;
+    if (own.level != kept_->level || login.data.GetArraySize("EVENT_PRESENTS") > 0) {
+        LogPrintf(
+            "The relogin brings a level or presents beside the lost request %d: what it gave is not shown\n",
+            kept_->messageId);
+        return false;
+    }
     // A reply taken between the loss and the relogin brought its own changes (and a status array
     // that may already count the lost request's): the difference would not be the request's alone.
     if (ServerMessageHandler::Get().ReplyInHand() != kept_->repliesBefore + 1) {
@@ -80,12 +87,13 @@ bool LostRequestKeeper::CanTellApart(int32_t relogin) const {
     return true;
 }
 
-void LostRequestKeeper::SettleAfterLogin(int32_t relogin) {
+void LostRequestKeeper::SettleAfterLogin(const LoginReply& login) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
-    if (own != nullptr && CanTellApart(relogin)) {
+    if (own != nullptr && CanTellApart(login, *own)) {
         Outcome outcome{kept_->messageId, std::move(kept_->body),
                         TownHoldings::Compare(kept_->holdings, TownHoldings::Of(*own))};
-        if (!outcome.Gains().empty()) shows_.at(outcome.messageId)(outcome);
+        const auto show = shows_.find(outcome.messageId);
+        if (show != shows_.end() && !outcome.Gains().empty()) show->second(outcome);
     }
     Forget();
 }

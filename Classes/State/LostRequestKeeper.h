@@ -7,8 +7,9 @@
 // are compared, and the folder that shows that kind of request shows what the store gave.
 //
 // Only a comparison that can be the lost request's alone is shown: the relogin (which the server
-// answers for the same account only) is the first reply after the loss, and no other request was lost
-// beside it. Otherwise, or
+// answers for the same account only) is the first reply after the loss, no other request was lost
+// beside it, the town's level is the same (a level's bonus is the level-up's to show) and the relogin
+// brings no event presents (their currencies come with its status array). Otherwise, or
 // when the store gave nothing (the request never reached it), nothing extra is shown.
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,9 @@
 #include <vector>
 
 #include "State/TownHoldings.h"
+
+struct LoginReply;
+class TownObject;
 
 class LostRequestKeeper {
 public:
@@ -47,7 +51,7 @@ public:
     void KeepLost(int32_t messageId, std::string body);
     // A login reply has been read whole: a relogin that can tell what the lost request gave shows it.
     // Every login ends what was kept.
-    void SettleAfterLogin(int32_t relogin);
+    void SettleAfterLogin(const LoginReply& login);
     // The account changes: what was kept is not the next player's.
     void Forget();
     bool IsKeeping() const { return kept_.has_value(); }
@@ -57,9 +61,10 @@ private:
         int32_t messageId = 0;
         std::string body;
         uint64_t repliesBefore = 0;  // replies dispatched when it was lost
+        int32_t level = 0;
         TownHoldings holdings;
     };
-    bool CanTellApart(int32_t relogin) const;
+    bool CanTellApart(const LoginReply& login, const TownObject& own) const;
 
     std::map<int32_t, Show> shows_;
     std::optional<Kept> kept_;

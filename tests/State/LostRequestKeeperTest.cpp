@@ -153,6 +153,7 @@ protected:
         own.gold = 500;
         own.cash = 50;
         own.hearts = 10;
+        own.level = 5;
         own.items[kGoldBox] =
             std::make_unique<InventoryItem>(InventoryItem{kGoldBox, OBJECT_KIND_USABLE_ITEM, 1});
     }
@@ -171,6 +172,17 @@ protected:
     static std::string ReloginAfterTheKey() {
         return R"({"S":0,"T":1700000005,"D":{"NO":5001,"T":[5,0,500,40,10,10,0,0,0],)"
                R"("INVEN":[{"ID":3001,"KIND":6,"COUNT":1},{"ID":3007,"KIND":6,"COUNT":0}]}})";
+    }
+
+    static std::string WithPresent(std::string login) {
+        const std::string data = R"("D":{)";
+        return login.replace(login.find(data), data.size(),
+                             data + R"("EVENT_PRESENTS":[{"EVENT_PRESENT_TASK_ID":1,"NAME":"e",)"
+                                    R"("REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":100}}],)");
+    }
+    static std::string AtLevel6(std::string login) {
+        const std::string status = R"("T":[5,)";
+        return login.replace(login.find(status), status.size(), R"("T":[6,)");
     }
 
     std::optional<LostRequestKeeper::Outcome> shown_;
@@ -225,6 +237,18 @@ TEST_F(LostRequestKeeperTest, AReloginRightAfterTheLossShowsWhatTheStoreGaveForI
          false,
          ProtocolId::AuthRelogin,
          ReloginAfterTheKey(),
+         {}},
+        {"the relogin brings event presents",
+         {ProtocolId::ShopBuyNUse},
+         false,
+         ProtocolId::AuthRelogin,
+         WithPresent(ReloginAfterTheKey()),
+         {}},
+        {"the town's level changed",
+         {ProtocolId::ShopBuyNUse},
+         false,
+         ProtocolId::AuthRelogin,
+         AtLevel6(ReloginAfterTheKey()),
          {}},
         {"a kind no screen shows",
          {ProtocolId::Field3004},
