@@ -24,8 +24,8 @@ TownHoldings TownHoldings::Of(const TownObject& town) {
     for (const auto& [id, ball] : town.dragonBalls) {
         if (ball) holdings.bags[{OBJECT_KIND_DRAGON_BALL, id}] += ball->count;
     }
-    for (const auto& [id, piece] : town.collectionItems) {
-        if (piece) holdings.bags[{OBJECT_KIND_COLLECTION_ITEM, id}] += piece->count;
+    for (const auto& [id, entry] : town.collectionItems) {
+        if (entry) holdings.bags[{OBJECT_KIND_COLLECTION_ITEM, id}] += entry->count;
     }
     return holdings;
 }

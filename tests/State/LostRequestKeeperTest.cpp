@@ -29,7 +29,7 @@ void PrintTo(const TownHoldings::Change& change, std::ostream* out) {
 namespace {
 
 using Change = TownHoldings::Change;
-constexpr int32_t kGoldKey = 3004, kGoldBox = 3007, kEnergyPack = 3001, kBall = 12, kPiece = 40;
+constexpr int32_t kGoldKey = 3004, kGoldBox = 3007, kEnergyPack = 3001, kBall = 12, kCollected = 40;
 constexpr int32_t kGoldCap = 99999999;
 
 TownHoldings Holdings(int64_t gold, int64_t cash, int64_t hearts,
@@ -63,18 +63,18 @@ TEST(TownHoldingsCompare, TellsWhatTheStoreGaveAndTook) {
          Holdings(700, 55, 12,
                   {{usable(kEnergyPack), 3},
                    {{OBJECT_KIND_DRAGON_BALL, kBall}, 1},
-                   {{OBJECT_KIND_COLLECTION_ITEM, kPiece}, 2}}),
+                   {{OBJECT_KIND_COLLECTION_ITEM, kCollected}, 2}}),
          {{OBJECT_KIND_CURRENCY, CURRENCY_GOLD, 200},
           {OBJECT_KIND_CURRENCY, CURRENCY_CASH, 5},
           {OBJECT_KIND_CURRENCY, CURRENCY_HEART, 2},
           {OBJECT_KIND_DRAGON_BALL, kBall, 1},
-          {OBJECT_KIND_COLLECTION_ITEM, kPiece, 2},
+          {OBJECT_KIND_COLLECTION_ITEM, kCollected, 2},
           {OBJECT_KIND_USABLE_ITEM, kEnergyPack, 1}},
          {{OBJECT_KIND_CURRENCY, CURRENCY_GOLD, 200},
           {OBJECT_KIND_CURRENCY, CURRENCY_CASH, 5},
           {OBJECT_KIND_CURRENCY, CURRENCY_HEART, 2},
           {OBJECT_KIND_DRAGON_BALL, kBall, 1},
-          {OBJECT_KIND_COLLECTION_ITEM, kPiece, 2},
+          {OBJECT_KIND_COLLECTION_ITEM, kCollected, 2},
           {OBJECT_KIND_USABLE_ITEM, kEnergyPack, 1}}},
         {"nothing gained: the request never reached the store",
          Holdings(500, 50, 10, {{usable(kGoldBox), 1}}),
@@ -115,13 +115,14 @@ TEST(TownHoldingsCompare, ReadsPursesAndEveryBagOfATown) {
         std::make_unique<InventoryItem>(InventoryItem{kGoldKey, OBJECT_KIND_USABLE_ITEM, 2});
     town.items[1004] = std::make_unique<InventoryItem>(InventoryItem{1004, OBJECT_KIND_FIELD_OBJECT, 3});
     town.dragonBalls[kBall] = std::make_unique<ItemCount>(ItemCount{kBall, 4});
-    town.collectionItems[kPiece] = std::make_unique<ItemCount>(ItemCount{kPiece, 5});
+    town.collectionItems[kCollected] = std::make_unique<ItemCount>(ItemCount{kCollected, 5});
     const TownHoldings held = TownHoldings::Of(town);
     EXPECT_EQ(held.purses, (std::array<int64_t, 3>{7, 8, 9}));
-    const std::map<std::pair<int32_t, int32_t>, int64_t> bags = {{{OBJECT_KIND_FIELD_OBJECT, 1004}, 3},
-                                                                 {{OBJECT_KIND_USABLE_ITEM, kGoldKey}, 2},
-                                                                 {{OBJECT_KIND_DRAGON_BALL, kBall}, 4},
-                                                                 {{OBJECT_KIND_COLLECTION_ITEM, kPiece}, 5}};
+    const std::map<std::pair<int32_t, int32_t>, int64_t> bags = {
+        {{OBJECT_KIND_FIELD_OBJECT, 1004}, 3},
+        {{OBJECT_KIND_USABLE_ITEM, kGoldKey}, 2},
+        {{OBJECT_KIND_DRAGON_BALL, kBall}, 4},
+        {{OBJECT_KIND_COLLECTION_ITEM, kCollected}, 5}};
     EXPECT_EQ(held.bags, bags);
 }
 
