@@ -64,4 +64,7 @@ void DropQuestions() {
 
 // Before the patch machinery reports its versions, both read 0.
 uint64_t CurrentVersions() { return S().currentVersions ? S().currentVersions() : 0; }
+void RequestLost(int32_t messageId, const std::string& body) {
+    if (S().requestLost) S().requestLost(messageId, body);
+}
 }  // namespace Net

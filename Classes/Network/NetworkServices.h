@@ -30,6 +30,10 @@ struct NetworkServices {
     // CSV data version in the low 32 bits, patch version in the high 32 bits.
     std::function<uint64_t()> currentVersions;
 
+    // Player state: a request the transport gave up (message id, body as it went), which the store may
+    // have made all the same.
+    std::function<void(int32_t messageId, const std::string& body)> requestLost;
+
     // Clears every entry (tests).
     void Reset() { *this = NetworkServices(); }
 };
@@ -46,4 +50,5 @@ void PlatformLogout();
 // The session is over: its questions go, shown or waiting, before anything tells the player so.
 void DropQuestions();
 uint64_t CurrentVersions();
+void RequestLost(int32_t messageId, const std::string& body);
 }  // namespace Net

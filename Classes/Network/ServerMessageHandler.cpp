@@ -102,6 +102,10 @@ void ServerMessageHandler::HandleRequestFailure(int64_t errorCode, uint64_t pack
     // A request given up with the account it belonged to has nobody left to tell.
     if (NetworkUnit::Get().WasDropped(packetId)) return;
     Net::CloseScene(kLoading);
+    // The store may have made it before the reply was lost: the player state keeps what the request
+    // could change, so that the Retry's login can show what the store gave. It is never sent again.
+    if (const QueuedPacket* lost = NetworkUnit::Get().FindPending(packetId))
+        Net::RequestLost(messageId, lost->body);
     NetworkUnit::Get().RemovePending(packetId);
     OfferRetry(errorCode, messageId);
 }

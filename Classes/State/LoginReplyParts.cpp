@@ -17,6 +17,7 @@
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/LoginReplyTable.h"
+#include "State/LostRequestKeeper.h"
 #include "State/ReplyReading.h"
 #include "State/SceneCalls.h"
 #include "State/SharedReplyParts.h"
@@ -222,6 +223,8 @@ void ReadLoginPrologue(const LoginReply& login) {
 }
 
 void ReadLoginCompleted(const LoginReply& login) { login.handler.loginCompleted = true; }
+
+void ReadLoginLostRequest(const LoginReply& login) { LostRequestKeeper::Get().SettleAfterLogin(login); }
 
 void ReadLoginEnterGame(const LoginReply& login) {
     const GameStateManager& state = GameStateManager::Get();

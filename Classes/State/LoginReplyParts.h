@@ -32,3 +32,6 @@ void ReadLoginPrologue(const LoginReply& login);
 void ReadLoginCompleted(const LoginReply& login);
 // A relogin, or a town without a name yet, goes on to the prologue or the field.
 void ReadLoginEnterGame(const LoginReply& login);
+// After the rest: a relogin shows what the store gave for a request whose reply was lost (read last,
+// once the field it goes back to is queued and the town is whole).
+void ReadLoginLostRequest(const LoginReply& login);

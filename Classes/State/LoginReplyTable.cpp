@@ -40,6 +40,7 @@ constexpr std::array<LoginReplyPlace, kPartCount> kLoginReplyOrder = {{
     {LoginReplyPart::GiftLists, nullptr},
     {LoginReplyPart::EventPresents, nullptr},
     {LoginReplyPart::FriendScreen, nullptr},
+    {LoginReplyPart::LostRequest, ReadLoginLostRequest},
 }};
 
 constexpr bool ListedInPartOrder() {

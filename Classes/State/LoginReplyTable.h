@@ -31,6 +31,7 @@ enum class LoginReplyPart : int32_t {
     GiftLists,         // gift box: its lists start afresh
     EventPresents,     // field: event presents as field events, or the new-present mark
     FriendScreen,      // friend screens: the platform friends shown start afresh
+    LostRequest,       // state: what a request whose reply was lost gave, shown after a relogin
     Count
 };
 

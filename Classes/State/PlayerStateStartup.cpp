@@ -2,9 +2,12 @@
 
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
+#include "Network/NetworkServices.h"
 #include "Network/NetworkUnit.h"
 #include "Network/RequestBuilders.h"
+#include "State/AccountReset.h"
 #include "State/GameStateManager.h"
+#include "State/LostRequestKeeper.h"
 #include "State/SceneCalls.h"
 #include "State/ServerMessageHandlerAuth.h"
 #include "UI/SceneLoading.h"
@@ -60,6 +63,15 @@ void ConnectEngineSources() {
     });
 }
 
+// A request the transport gave up is kept with what the town held, until the next login tells what
+// the store gave; another account's login forgets it.
+void ConnectLostRequests() {
+    NetworkServices::Get().requestLost = [](int32_t messageId, const std::string& body) {
+        LostRequestKeeper::Get().KeepLost(messageId, body);
+    };
+    AddAccountStateForgetter([] { LostRequestKeeper::Get().Forget(); });
+}
+
 }  // namespace
 
 void StartPlayerState() {
@@ -68,4 +80,5 @@ void StartPlayerState() {
     ConnectSceneCalls();
     ConnectTutorialQuests();
     ConnectEngineSources();
+    ConnectLostRequests();
 }

@@ -29,10 +29,12 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
+#include "State/LostRequestKeeper.h"
 #include "State/ResearchTrailTable.h"
 #include "State/TournamentRecord.h"
 #include "UI/SceneManager.h"
 #include "support/AllFieldViewsForTests.h"
+#include "support/TempFolders.h"
 
 namespace {
 
@@ -240,6 +242,42 @@ TEST_F(ResearchReplies, AnUnlockDropsTheBuffedGoldAtHome) {
                std::to_string(std::min(c.held + c.dropped, kMaxGold)) + R"(,45,20,100,-1,1,0]}})");
         EXPECT_EQ(DroppedAt(HomeOf(kLabDragon), 5, 0), c.dropped) << "held " << c.held;
         EXPECT_EQ(OwnTown().gold, std::min(c.held + c.dropped, kMaxGold)) << "the purse the reply brought";
+    }
+}
+
+// A paid finish whose reply was lost: once the Retry's relogin brings the town as the store keeps it,
+// the gold the store booked beyond what the town held at the loss drops at the dragon's home; rubies
+// paid drop nothing, and a purse the store left at its cap drops nothing.
+TEST_F(ResearchReplies, AFinishWhoseReplyWasLostDropsTheGoldTheReloginBringsAtHome) {
+    struct Case {
+        int32_t held;    // gold when the request was lost
+        int32_t stored;  // gold the relogin brings
+        int32_t dropped;
+    };
+    const Case cases[] = {{5000, 5150, 150}, {kMaxGold - 100, kMaxGold, 100}, {kMaxGold, kMaxGold, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        TownRewardManager::Get().ClearRewards();
+        OwnTown().gold = c.held;
+        OwnTown().cash = 50;
+        LostRequestKeeper::Get().KeepLost(ProtocolId::ResearchUnlock, R"({"dn":12,"c":5})");
+        // The sample town as the store keeps it after the finish: its gold, and 5 rubies paid.
+        std::string text = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
+        const std::string status = "\"T\": [5, 120, 5000, 50,";
+        ASSERT_NE(text.find(status), std::string::npos);
+        text.replace(text.find(status), status.size(),
+                     "\"T\": [5, 120, " + std::to_string(c.stored) + ", 45,");
+        // The store keeps the welcome present in the gift box: the relogin lists none.
+        const size_t presents = text.find('[', text.find("\"EVENT_PRESENTS\""));
+        ASSERT_NE(presents, std::string::npos);
+        text.replace(presents, text.find(']', presents) + 1 - presents, "[]");
+        PropertyTree relogin;
+        ASSERT_TRUE(relogin.Parse(text));
+        ServerMessageHandler::Get().DispatchResponse(ProtocolId::AuthRelogin, relogin, text);
+        EXPECT_EQ(OwnTown().gold, c.stored) << "the relogin was read";
+        EXPECT_EQ(DroppedAt(HomeOf(kLabDragon), 5, CURRENCY_GOLD), c.dropped);
+        EXPECT_EQ(DroppedAt(HomeOf(kLabDragon), 5, CURRENCY_CASH), 0) << "the price paid is no reward";
+        EXPECT_FALSE(LostRequestKeeper::Get().IsKeeping());
     }
 }
 

@@ -15,7 +15,8 @@ TEST_F(LoginReplyTableTest, TheStatesOwnPlacesTakeNoOtherReader) {
     for (const LoginReplyPart part :
          {LoginReplyPart::ServerClock, LoginReplyPart::OwnAccount, LoginReplyPart::AccountState,
           LoginReplyPart::TownState, LoginReplyPart::FeatureFlags, LoginReplyPart::Prologue,
-          LoginReplyPart::LoginCompleted, LoginReplyPart::EnterGame, LoginReplyPart::Count}) {
+          LoginReplyPart::LoginCompleted, LoginReplyPart::EnterGame, LoginReplyPart::LostRequest,
+          LoginReplyPart::Count}) {
         EXPECT_FALSE(RegisterLoginReplyPart(part, [&ran](const LoginReply&) { ran = true; }))
             << static_cast<int32_t>(part);
     }

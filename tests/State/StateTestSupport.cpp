@@ -9,6 +9,7 @@
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/GameStateManager.h"
+#include "State/LostRequestKeeper.h"
 #include "State/ResearchTrailTable.h"
 #include "State/SceneCalls.h"
 #include "State/ServerMessageHandlerAuth.h"
@@ -37,6 +38,7 @@ void ResetPlayerState() {
     TandrelManager::Get().Reset();
     ResearchTrailTable::Get().Reset();
     TownRewardManager::Get().ClearRewards();
+    LostRequestKeeper::Get().Forget();
     SceneCalls::Get().Reset();
     UserSettingsStore::Get().Unload();
     FeatureManager::ClearLoginFlags();

@@ -11,6 +11,7 @@
 
 #include "App/Clock.h"
 #include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
@@ -23,6 +24,7 @@
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
+#include "UI/Sprite.h"
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"

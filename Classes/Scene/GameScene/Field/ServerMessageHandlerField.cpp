@@ -26,6 +26,7 @@
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "State/LostRequestKeeper.h"
 #include "State/MasterRows.h"
 #include "State/ReplyReading.h"
 #include "State/SceneCalls.h"
@@ -162,6 +163,16 @@ void DropHarvestYield(TownObject& own, const FieldObjectData& record) {
                 record.number, townXp ? RewardItemList::kTownXp : RewardItemList::kCurrency, id, taken, 1);
         });
     }
+}
+
+// A paid finish whose reply was lost drops, once the Retry's relogin brought the town back, the
+// currencies the store booked for it at the building the request named, as its reply would have:
+// what the town holds beyond what it held when the request was lost, so a full purse drops nothing.
+void DropLostFinishYield(const LostRequestKeeper::Outcome& outcome) {
+    const int32_t objectNo = outcome.RequestNumber("n");
+    if (objectNo < 1) return;
+    outcome.FloatCurrencyGains();
+    TownRewardManager::Get().AddCurrencyGainsForObject(objectNo, outcome.Gains(), 1);
 }
 
 void StoreHarvestTimes(TownObject& own, const PropertyTree& harvest) {
@@ -349,4 +360,5 @@ void RegisterFieldReplyHandlers(const FieldFinder& find) {
     RegisterReplyHandler(FieldEditBatch, WithField(find, HandleFieldEditBatch));
     RegisterReplyHandler(FieldEditBatchFlush, WithField(find, HandleFieldEditBatch2));
     RegisterReplyHandler(FieldUpgrade, WithField(find, HandleFieldUpgrade));
+    LostRequestKeeper::Get().RegisterShow(FieldHarvestUnlock, DropLostFinishYield);
 }

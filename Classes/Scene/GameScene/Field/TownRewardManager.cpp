@@ -91,6 +91,15 @@ void TownRewardManager::AddRewardForDragon(int32_t dragonNo, int32_t kind, int32
     if (home != nullptr) AddRewardForObject(home->number, kind, id, count, flag, at);
 }
 
+void TownRewardManager::AddCurrencyGainsForObject(int32_t objectNo,
+                                                  const std::vector<TownHoldings::Change>& gains,
+                                                  int32_t flag) {
+    for (const TownHoldings::Change& gain : gains) {
+        if (gain.kind == OBJECT_KIND_CURRENCY && gain.count > 0)
+            AddRewardForObject(objectNo, gain.kind, gain.id, gain.count, flag);
+    }
+}
+
 void TownRewardManager::QueueReward(UIPoint at, int32_t kind, int32_t id, int32_t count, int32_t flag) {
     if (kind == OBJECT_KIND_DRAGON_XP) return;
     queued_.push_back({-1, kind, id, count, flag, at});

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "State/TownHoldings.h"
 #include "UI/UIGeometry.h"
 
 class FieldHud;
@@ -43,6 +44,10 @@ public:
     // The same at the field object the dragon lives in (town on show); nothing when it has none.
     void AddRewardForDragon(int32_t dragonNo, int32_t kind, int32_t id, int32_t count, int32_t flag,
                             UIPoint at = {});
+    // The currencies among the changes a town gained (a lost reply's, told after the relogin) drop at
+    // the field object, as AddRewardForObject; items and losses are not dropped.
+    void AddCurrencyGainsForObject(int32_t objectNo, const std::vector<TownHoldings::Change>& gains,
+                                   int32_t flag);
     // A reward of a popup's reward list, dropping at the screen point on the top-most scene (the
     // popup) at the field's next drawn frame. Dragon XP (kind 12) is never shown.
     void QueueReward(UIPoint at, int32_t kind, int32_t id, int32_t count, int32_t flag);

@@ -30,6 +30,7 @@
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "State/LostRequestKeeper.h"
 #include "State/MasterRows.h"
 #include "State/ReplyReading.h"
 #include "State/ResearchTrailTable.h"
@@ -114,6 +115,19 @@ void DropTakenExtra(TownObject& own, int32_t dragonNo, const TreasureReward& ext
         TownRewardManager::Get().AddRewardForDragon(dragonNo, extra.kind, extra.id, taken, kDropFlag, {0, 0});
     });
 }
+
+// A research finished for cash whose reply was lost drops, once the Retry's relogin brought the
+// town back, the currencies the store booked for it at the dragon the request named, as its reply
+// would have: what the town holds beyond what it held when the request was lost.
+void DropLostResearchYield(const LostRequestKeeper::Outcome& outcome) {
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    const int32_t dragonNo = outcome.RequestNumber("dn");
+    const FieldObjectData* home =
+        own != nullptr && dragonNo > 0 ? own->GetFieldObjectOfDragon(dragonNo) : nullptr;
+    if (home == nullptr) return;
+    outcome.FloatCurrencyGains();
+    TownRewardManager::Get().AddCurrencyGainsForObject(home->number, outcome.Gains(), kDropFlag);
+}
 }  // namespace
 
 // The field set the research's end as it sent the request. A reply finds the dragon the request
@@ -187,4 +201,5 @@ void RegisterResearchReplyHandlers(const ResearchReplyViews& field) {
     RegisterReplyHandler(ResearchStart, WithField(field, HandleResearchStart));
     RegisterReplyHandler(Research7001, HandleResearch7001);
     RegisterReplyHandler(ResearchUnlock, WithField(field, HandleResearchUnlock));
+    LostRequestKeeper::Get().RegisterShow(ResearchUnlock, DropLostResearchYield);
 }

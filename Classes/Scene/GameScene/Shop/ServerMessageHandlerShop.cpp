@@ -31,6 +31,7 @@
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "State/LostRequestKeeper.h"
 #include "State/MasterRows.h"
 #include "State/ReplyReading.h"
 #include "State/ResearchTrailTable.h"
@@ -200,6 +201,18 @@ void UpdateScreensAfterUse(const UseOutcome& outcome, bool hadEffect) {
     if (SceneManager::Get().IsSceneShown("DragonGrow")) Net::CloseScene("DragonGrow");
 }
 
+// A purchase whose reply was lost shows, once the Retry's relogin brought the town back, what the
+// store gave for it, as an opened box's reward is shown: the list of what the town gained over the
+// field, and its currencies floated. The counts are what the town holds beyond what it held when the
+// request was lost, so a purse at its cap shows nothing of what it could not take.
+void ShowLostPurchase(const LostRequestKeeper::Outcome& outcome) {
+    RewardItemList& list = RewardItemList::Get();
+    list.Clear();
+    for (const TownHoldings::Change& gain : outcome.Gains()) list.Add(gain.kind, gain.id, gain.count);
+    outcome.FloatCurrencyGains();
+    Net::OpenScene(kCompleteScene);
+}
+
 }  // namespace
 
 int HandleShopBuyNPlace(const ShopReplyViews& field, ServerMessageHandler&, PropertyTree& reply) {
@@ -328,5 +341,6 @@ void RegisterShopReplyHandlers(const ShopReplyViews& field) {
     RegisterReplyHandler(ShopBuyNPlaceDragon, WithField(field, HandleShopBuyNPlaceDragon));
     RegisterReplyHandler(ShopBuyNUse, WithField(field, HandleShopBuyNUse));
     RegisterReplyHandler(ShopLimitList, HandleShopLimitList);
+    LostRequestKeeper::Get().RegisterShow(ShopBuyNUse, ShowLostPurchase);
     RegisterEventReplyHandlers();
 }
