@@ -84,6 +84,14 @@ void SpriteLayers::Draw(std::string_view motion, int frame, int x, int y, float 
     }
 }
 
+int SpriteLayers::PieceCount(std::string_view motion, int frame) const {
+    int count = 0;
+    for (const Motion* layer : MotionsOf(motion)) {
+        if (const MotionFrame* shown = FrameOf(layer, frame)) count += static_cast<int>(shown->pieces.size());
+    }
+    return count;
+}
+
 bool SpriteLayers::Covers(std::string_view motion, int frame, int x, int y, float scale,
                           bool mirrored) const {
     for (const Motion* layer : MotionsOf(motion)) {
