@@ -62,6 +62,7 @@ bool ReadFrame(xmlNode* node, MotionFrame& frame) {
         }
         frame.pieces.push_back(std::move(piece));
     }
+    frame.drawn = frame.PaintedBounds();
     return true;
 }
 
@@ -79,6 +80,29 @@ SpriteRect MotionFrame::Bounds() const {
         box.top = std::min(box.top, piece.y);
         box.right = std::max(box.right, piece.x + width);
         box.bottom = std::max(box.bottom, piece.y + height);
+    }
+    return box;
+}
+
+SpriteRect MotionFrame::PaintedBounds() const {
+    SpriteRect box;
+    for (const FramePiece& piece : pieces) {
+        const SpriteRect painted = piece.piece.PaintedBounds();
+        if (painted.IsEmpty()) continue;
+        const float scaleX = std::abs(piece.scaleX);
+        const float scaleY = std::abs(piece.scaleY);
+        const int width = piece.piece.GetWidth();
+        // A piece drawn mirrored shows its left margin on the right.
+        const int left = piece.mirrored ? width - painted.right : painted.left;
+        const int right = piece.mirrored ? width - painted.left : painted.right;
+        const SpriteRect placed{piece.x + static_cast<int>(std::floor(left * scaleX)),
+                                piece.y + static_cast<int>(std::floor(painted.top * scaleY)),
+                                piece.x + static_cast<int>(std::ceil(right * scaleX)),
+                                piece.y + static_cast<int>(std::ceil(painted.bottom * scaleY))};
+        box = box.IsEmpty()
+                  ? placed
+                  : SpriteRect{std::min(box.left, placed.left), std::min(box.top, placed.top),
+                               std::max(box.right, placed.right), std::max(box.bottom, placed.bottom)};
     }
     return box;
 }

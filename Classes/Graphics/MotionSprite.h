@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Graphics/RCTexture.h"
+#include "Graphics/SpriteRect.h"
 #include "Graphics/XmlNodeDeclaration.h"
 
 struct FramePiece {
@@ -32,19 +33,15 @@ struct FramePiece {
     bool mirrored = false;
 };
 
-struct SpriteRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    bool operator==(const SpriteRect&) const = default;
-    bool IsEmpty() const { return right <= left || bottom <= top; }
-};
-
 struct MotionFrame {
     std::vector<FramePiece> pieces;
+    // The box around the pixels the pieces draw (unrotated, their see-through margins left out),
+    // relative to the foot point; worked out once, as the frame is read.
+    SpriteRect drawn;
     // The box around every piece (unrotated), relative to the foot point.
     SpriteRect Bounds() const;
+    // The box `drawn` holds, worked out from the pieces' pixels.
+    SpriteRect PaintedBounds() const;
 };
 
 struct Motion {

@@ -30,6 +30,20 @@ int QuadBatch::PendingQuads() const {
     return static_cast<int>(vertices / 4);
 }
 
+bool QuadBatch::PendingBox(float& left, float& top, float& right, float& bottom) const {
+    bool any = false;
+    for (size_t index = 0; index < runCount_; ++index) {
+        const Run& run = runs_[index];
+        if (run.vertices.empty()) continue;
+        left = any ? std::min(left, run.left) : run.left;
+        top = any ? std::min(top, run.top) : run.top;
+        right = any ? std::max(right, run.right) : run.right;
+        bottom = any ? std::max(bottom, run.bottom) : run.bottom;
+        any = true;
+    }
+    return any;
+}
+
 bool QuadBatch::Overlaps(const Run& run, float left, float top, float right, float bottom) {
     // Touching counts as overlapping: the test is on boxes, and a shared edge may share pixels.
     const auto boxesMeet = [&](float boxLeft, float boxTop, float boxRight, float boxBottom) {

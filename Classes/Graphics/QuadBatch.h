@@ -56,6 +56,8 @@ public:
     void SetBlendFunc(uint32_t source, uint32_t destination);
     // Source alpha over one minus source alpha, what the batch starts with.
     void ResetBlendFunc();
+    uint32_t BlendSource() const { return blendSource_; }
+    uint32_t BlendDestination() const { return blendDestination_; }
 
     // Scales every quad queued from now on by the factor about the point (world coordinates), on
     // top of the scales already pushed: a popup and everything in it grow about its centre as it
@@ -65,6 +67,9 @@ public:
     // Where a point queued now lands: the pushed scales applied to it.
     float ScaledX(float x) const { return scale_.factor * x + scale_.x; }
     float ScaledY(float y) const { return scale_.factor * y + scale_.y; }
+    // The point queued now that lands at (x, y): the pushed scales taken back.
+    float UnscaledX(float x) const { return (x - scale_.x) / scale_.factor; }
+    float UnscaledY(float y) const { return (y - scale_.y) / scale_.factor; }
 
     void SetColor(uint32_t rgba) { color_ = rgba; }
     uint32_t GetColor() const { return color_; }
@@ -107,6 +112,9 @@ public:
     int LastFrameDrawCallCount() const { return lastFrameDrawCalls_; }
     int LastFrameTextureCount() const { return lastFrameTextures_; }
     int PendingQuads() const;
+    // The box around every quad queued and not yet drawn, where the scales pushed put them (the
+    // coordinates the projection receives); false when none is queued.
+    bool PendingBox(float& left, float& top, float& right, float& bottom) const;
 
 private:
     bool rasterizing_ = true;

@@ -10,6 +10,7 @@
 #include "Graphics/QuadBatch.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
+#include "Graphics/WholePicture.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void InitGraphics(int screenWidth, int screenHeight) {
 void ShutdownGraphicsHelpers() {
     QuadBatch::Get().Discard();
     WhiteTexture().Release();
+    WholePicture::Release();
     ClipStack().clear();
 }
 

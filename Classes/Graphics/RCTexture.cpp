@@ -1,5 +1,6 @@
 #include "Graphics/RCTexture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -37,6 +38,36 @@ bool RC_TEXTURE::CoversPixel(float x, float y, bool mirrored) const {
     if (px < 0 || py < 0 || px >= texture_->Width() || py >= texture_->Height()) return false;
     return alpha[static_cast<size_t>(py) * static_cast<size_t>(texture_->Width()) +
                  static_cast<size_t>(px)] >= kCoveringAlpha;
+}
+
+SpriteRect RC_TEXTURE::PaintedBounds() const {
+    const std::span<const uint8_t> alpha = texture_ ? texture_->AlphaMask() : std::span<const uint8_t>{};
+    const SpriteRect whole{0, 0, width_, height_};
+    if (alpha.empty() || width_ <= 0 || height_ <= 0) return whole;
+    // The piece's rectangle within the texture, in texels.
+    const int textureWidth = texture_->Width();
+    const int textureHeight = texture_->Height();
+    const int x0 = std::clamp(static_cast<int>(std::lround(rect_.left * textureWidth)), 0, textureWidth);
+    const int x1 = std::clamp(static_cast<int>(std::lround(rect_.right * textureWidth)), x0, textureWidth);
+    const int y0 = std::clamp(static_cast<int>(std::lround(rect_.top * textureHeight)), 0, textureHeight);
+    const int y1 = std::clamp(static_cast<int>(std::lround(rect_.bottom * textureHeight)), y0, textureHeight);
+    if (x1 <= x0 || y1 <= y0) return whole;
+    SpriteRect texels{x1, y1, x0, y0};
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* row = alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(textureWidth);
+        for (int x = x0; x < x1; ++x) {
+            if (row[x] == 0) continue;
+            texels = {std::min(texels.left, x), std::min(texels.top, y), std::max(texels.right, x + 1),
+                      std::max(texels.bottom, y + 1)};
+        }
+    }
+    if (texels.IsEmpty()) return {};
+    // Texels to the piece's own pixels (a piece may be drawn at another size than its texels).
+    const auto toX = [&](int texel) { return (texel - x0) * width_ / (x1 - x0); };
+    const auto toY = [&](int texel) { return (texel - y0) * height_ / (y1 - y0); };
+    const auto upX = [&](int texel) { return ((texel - x0) * width_ + (x1 - x0) - 1) / (x1 - x0); };
+    const auto upY = [&](int texel) { return ((texel - y0) * height_ + (y1 - y0) - 1) / (y1 - y0); };
+    return {toX(texels.left), toY(texels.top), upX(texels.right), upY(texels.bottom)};
 }
 
 void RC_TEXTURE::Release() {

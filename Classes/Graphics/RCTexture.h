@@ -11,6 +11,7 @@
 
 #include "Graphics/GlTexture.h"
 #include "Graphics/QuadBatch.h"
+#include "Graphics/SpriteRect.h"
 
 enum AnchorMode : int {
     kAnchorTopLeft = 0,
@@ -80,6 +81,11 @@ public:
     // pixels are not in memory counts as solid inside its rectangle, so it stays tappable as drawn,
     // as does an opaque picture's (which keeps no alpha).
     bool CoversPixel(float x, float y, bool mirrored = false) const;
+    // The box of the piece's pixels that draw anything (alpha above 0), in its own unscaled pixels
+    // from its top-left corner: a picture's see-through margin left out. The whole piece where its
+    // pixels are not in memory or it has no see-through pixel; an empty box where it draws nothing.
+    // It reads every pixel of the piece: ask it once per picture, not per frame.
+    SpriteRect PaintedBounds() const;
 
 protected:
     GlTexturePtr texture_;

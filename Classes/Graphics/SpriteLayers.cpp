@@ -84,6 +84,27 @@ void SpriteLayers::Draw(std::string_view motion, int frame, int x, int y, float 
     }
 }
 
+SpriteRect SpriteLayers::GetDrawnBounds(std::string_view motion, int frame) const {
+    SpriteRect box;
+    for (const Motion* layer : MotionsOf(motion)) {
+        const MotionFrame* shown = FrameOf(layer, frame);
+        if (shown == nullptr || shown->drawn.IsEmpty()) continue;
+        const SpriteRect& part = shown->drawn;
+        box = box.IsEmpty() ? part
+                            : SpriteRect{std::min(box.left, part.left), std::min(box.top, part.top),
+                                         std::max(box.right, part.right), std::max(box.bottom, part.bottom)};
+    }
+    return box;
+}
+
+int SpriteLayers::PieceCount(std::string_view motion, int frame) const {
+    int count = 0;
+    for (const Motion* layer : MotionsOf(motion)) {
+        if (const MotionFrame* shown = FrameOf(layer, frame)) count += static_cast<int>(shown->pieces.size());
+    }
+    return count;
+}
+
 bool SpriteLayers::Covers(std::string_view motion, int frame, int x, int y, float scale,
                           bool mirrored) const {
     for (const Motion* layer : MotionsOf(motion)) {

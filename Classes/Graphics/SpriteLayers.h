@@ -35,6 +35,11 @@ public:
     // at (x, y).
     void Draw(std::string_view motion, int frame, int x, int y, float scale = 1.0f,
               bool mirrored = false) const;
+    // The box around the pixels every layer's frame draws (see-through margins left out), relative
+    // to the foot point.
+    SpriteRect GetDrawnBounds(std::string_view motion, int frame) const;
+    // How many pieces Draw with these arguments queues, over every layer.
+    int PieceCount(std::string_view motion, int frame) const;
     // The box around every layer's frame, relative to the foot point.
     SpriteRect GetFrameBounds(std::string_view motion, int frame) const;
     // Whether Draw with these arguments shows a pixel of some layer at (x, y) from the foot point.

@@ -5,6 +5,7 @@
 
 #include "App/Clock.h"
 #include "Graphics/RCGraphicsHelper.h"
+#include "Graphics/WholePicture.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "UI/UIDrawing.h"
@@ -118,6 +119,17 @@ bool Sprite::Contains(UIPoint point) const {
 
 void Sprite::DrawAt(int32_t x, int32_t y, float scale) {
     if (!IsRender() || motion_.frameCount <= 0) return;
-    ScopedDrawColor tint(UIDrawing::ToRgba(GetColor()));
-    layers_.Draw(motion_.name, static_cast<int>(frame_), x, y, scale, IsFlipX());
+    const int frame = static_cast<int>(frame_);
+    const auto drawParts = [&] { layers_.Draw(motion_.name, frame, x, y, scale, IsFlipX()); };
+    uint32_t tint = UIDrawing::ToRgba(GetColor());
+    // A see-through colour tints the sprite as one picture: part by part, each lower part would
+    // show through the parts drawn over it (a chosen dragon read as a faint tangle of its parts).
+    constexpr uint32_t kOpaque = 0xFF000000u;
+    if ((tint & kOpaque) != kOpaque && layers_.PieceCount(motion_.name, frame) > 1) {
+        if (WholePicture::Draw(tint, drawParts)) return;
+        // A context that cannot compose offscreen: darkened but opaque, so no part shows through another.
+        tint |= kOpaque;
+    }
+    const ScopedDrawColor scoped(tint);
+    drawParts();
 }

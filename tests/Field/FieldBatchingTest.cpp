@@ -2,10 +2,12 @@
 // line) and town edit draw within their draw-call budgets, and every picture the field draws lies
 // on the field's texture page. New
 // content that breaks this (a set the field draws pushed off the page, a picture given a texture
-// of its own) fails here with the picture's name, so it can be filed where it belongs.
+// of its own) fails here with the picture's name, so it can be filed where it belongs. A chosen
+// object is drawn in the chosen tint, a dragon as one whole picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include "Graphics/GlyphSheet.h"
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/QuadBatch.h"
+#include "Graphics/RgbaImage.h"
 #include "Graphics/SystemFontText.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
@@ -25,6 +28,8 @@
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
 #include "Scene/GameScene/FieldCore/FieldObjectId.h"
+#include "State/DragonData.h"
+#include "State/DragonRace.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "UI/Sprite.h"
@@ -128,7 +133,11 @@ void ExpectBatched(const DrawnFrame& frame, int budget, const char* view) {
 // The field camera outlives the town: the next test's town opens where this one looked.
 struct CameraKept {
     IntPoint position = GetFieldCamera().GetPosition();
-    ~CameraKept() { GetFieldCamera().SetPosition(position, true); }
+    float zoom = GetFieldCamera().GetZoom();
+    ~CameraKept() {
+        GetFieldCamera().SetZoom(zoom);
+        GetFieldCamera().SetPosition(position, true);
+    }
 };
 
 // The town's first NPC tapped, so it halts for 1.5 s at least (more than the settling steps) and
@@ -376,6 +385,96 @@ TEST_F(FieldBatching, AChosenBuildingOrDragonIsDrawnInTheChosenTint) {
         EXPECT_TRUE(std::none_of(letGo.quads.begin(), letGo.quads.end(),
                                  [](const QuadBatch::DrawnQuad& quad) { return quad.color == kChosenTint; }))
             << c.kind << " keeps the tint once let go";
+    }
+}
+
+// A chosen dragon is tinted as one picture: wherever it is drawn, each pixel is the tint's share
+// of the dragon drawn as it is plus the rest of the frame without it, all four channels being 155.
+// Tinted part by part, every lower part showed through the parts drawn over it, and the preview of
+// a hatchling being placed read as a faint tangle of its parts.
+TEST_F(FieldBatching, AChosenDragonIsTintedAsOneWholePicture) {
+    if (!GlTestContext::Ensure(ScaledSampleTown::kWidth, ScaledSampleTown::kHeight))
+        GTEST_SKIP() << GlTestContext::Error();
+    ScaledSampleTown* opened = OpenSettledTown();
+    ASSERT_NE(opened, nullptr);
+    ScaledSampleTown& town = *opened;
+    constexpr int kTint = 0x9B;
+    constexpr int kRounding = 4;  // each of the three frames and the composed picture rounds
+    const CameraKept kept;
+    const auto find = [&](int32_t race, uint32_t besides) -> DragonSprite* {
+        for (const auto& [id, object] : town.Field().Objects().Objects()) {
+            auto* dragon = dynamic_cast<DragonSprite*>(object.get());
+            if (dragon != nullptr && dragon->race == race && id != besides && dragon->GetSprite() != nullptr)
+                return dragon;
+        }
+        return nullptr;
+    };
+    DragonSprite* western = find(kWesternRace, kNoObjectId);
+    DragonSprite* eastern = find(kEasternRace, kNoObjectId);
+    // The town's dragons are grown: one more stands in a hatchling's sprite, as a new hatchling does.
+    DragonSprite* hatchling = find(kWesternRace, western != nullptr ? western->id : kNoObjectId);
+    ASSERT_NE(hatchling, nullptr);
+    hatchling->GetSprite()->SetSpriteSet(GetDragonSpriteSet(kWesternRace, true));
+    hatchling->GetSprite()->SetMotion("stand_00");
+    const struct {
+        const char* kind;
+        DragonSprite* dragon;
+    } cases[] = {{"a western dragon", western}, {"an eastern dragon", eastern}, {"a hatchling", hatchling}};
+    for (const auto& c : cases) {
+        ASSERT_NE(c.dragon, nullptr) << "no " << c.kind << " in the town";
+        Sprite& sprite = *c.dragon->GetSprite();
+        ASSERT_GT(sprite.GetLayers().PieceCount(sprite.GetCurrentMotion().name,
+                                                static_cast<int>(sprite.GetFrame())),
+                  1)
+            << c.kind << " is drawn in one piece: nothing could show through";
+        // Close up, so that each of its parts covers many pixels.
+        GetFieldCamera().SetZoom(GetFieldCamera().GetMinZoom());
+        const UIPoint base = c.dragon->GetBasePoint();
+        GetFieldCamera().SetPosition({base.x, base.y - 40}, true);
+        town.Field().SelectObject(c.dragon->id);
+        // Drawn without a step between the frames, so the dragon stands in the same frame of its motion.
+        const auto frame = [&town] {
+            town.Draw();
+            return town.ReadFrame();
+        };
+        const RgbaImage tinted = frame();
+        const UIColor chosen = sprite.GetColor();
+        sprite.SetColor(255, 255, 255, 255);
+        const RgbaImage asItIs = frame();
+        sprite.SetRender(false);
+        const RgbaImage without = frame();
+        sprite.SetRender(true);
+        sprite.SetColor(chosen);
+        town.Field().SelectObject(kNoObjectId);
+        ASSERT_EQ(tinted.pixels.size(), without.pixels.size());
+        ASSERT_EQ(asItIs.pixels.size(), without.pixels.size());
+        int drawn = 0, off = 0;
+        int firstX = -1, firstY = -1, worst = 0;
+        for (size_t at = 0; at < tinted.pixels.size(); at += 4) {
+            bool differs = false;
+            for (size_t channel = 0; channel < 3; ++channel) {
+                const int whole = asItIs.pixels[at + channel], under = without.pixels[at + channel];
+                differs = differs || whole != under;
+                // The field adds each picture's colour (source factor one), so a fringe can pass
+                // white; the frame holds 255 there, and the share cannot be told.
+                if (whole == 255 || under == 255) continue;
+                const int expected = (kTint * whole + (255 - kTint) * under + 127) / 255;
+                const int miss = std::abs(tinted.pixels[at + channel] - expected);
+                if (miss <= kRounding) continue;
+                if (off == 0) {
+                    firstX = static_cast<int>(at / 4) % tinted.width;
+                    firstY = static_cast<int>(at / 4) / tinted.width;
+                }
+                worst = std::max(worst, miss);
+                ++off;
+                break;
+            }
+            drawn += differs ? 1 : 0;
+        }
+        EXPECT_GT(drawn, 0) << c.kind << " is not drawn in the view";
+        EXPECT_EQ(off, 0) << c.kind << ": " << off << " of its " << drawn
+                          << " pixels are not the whole picture at the tint's strength, the first at ("
+                          << firstX << ", " << firstY << "), off by up to " << worst;
     }
 }
 

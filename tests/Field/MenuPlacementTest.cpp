@@ -199,12 +199,14 @@ TEST(MenuPlacement, AFreshMenuOpensWithinReachOfItsObject) {
          {{250, 300, 146, 334}, {564, 300, 200, 334}, {250, 250, 514, 146}},
          {132 + 110, 178 + 194},
          false},
-        {"nothing clear: the least cover within reach",
+        // Under the top balloon it would hide 160 x 172 points of it; right of the picture, over the
+        // two on its right, at most 156 x 172 of one.
+        {"nothing clear: within reach, the least of any one balloon hidden",
          anchor,
          picture,
          {},
          {{0, 84, 400, 556}, {560, 84, 400, 556}, {400, 84, 160, 310}},
-         {480, 400 - 4 - 174 + 194},
+         {400 + 4 + 110, 400 - 4 - 174 + 194},
          false},
         {"at the screen's right edge: beside its picture, clear of the balloon",
          {872, 300},
@@ -213,15 +215,17 @@ TEST(MenuPlacement, AFreshMenuOpensWithinReachOfItsObject) {
          {{700, 200, 64, 64}},
          {566 + 110, 268 + 194},
          true},
-        // The sample town's producing mine by the quest button, the lair's and the mail's balloons
-        // to its right and the bottom bar below: the clear place past the balloon lies far off, and the menu
-        // covers the balloon's corner.
-        {"beside a HUD button and a neighbour's balloon: within reach, over the balloon's corner",
-         {230, 300},
-         {150, 300, 160, 120},
+        // The sample town's producing mine by the quest button, judged by what it draws (its picture
+        // holds 63 points of see-through margin over it, where its menu's anchor lies), the lair's egg
+        // balloon and the mail balloon to its right, 148 points apart, the book balloon over its right
+        // edge and the bottom bar below: nothing clear lies within reach, and the menu stands beside
+        // the mine between the two balloons, hiding as little of each.
+        {"beside a HUD button between two balloons: within reach, sharing its cover between them",
+         {222, 300},
+         {155, 363, 134, 112},
          {quests, bottomBar},
-         {{400, 200, 64, 64}, {340, 400, 64, 70}},
-         {quests.x + quests.width + 4 + 110, 84 + 194},
+         {{366, 238, 64, 64}, {366, 450, 64, 64}, {259, 344, 64, 64}},
+         {155 + 134 + 4 + 110, (238 + 64 + 450 - 174) / 2 + 194},
          false},
     };
     for (const Case& c : cases) {

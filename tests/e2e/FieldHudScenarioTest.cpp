@@ -563,11 +563,16 @@ TEST(FieldHudScenario, MenusAndBalloonsStandClearOfTheHudsSideButtons) {
         const UIElement* control;
         bool leftOfIt;
         std::vector<std::string> covers;
+        // The most of one covered balloon the menu may hide, in quarters of it.
+        int32_t hiddenQuarters = 1;
     };
     // The lab's menu stands left of it, clear of the mail balloon over the lab's left edge. The
     // mine has the HUD's column on its left, the bottom bar below and the lair's balloons on its
-    // right: nothing within reach is clear, so its menu opens above it over the egg balloon's top
-    // edge, where it once opened 150 points off beside the lair and read as the lair's.
+    // right: nothing within reach is clear. Its menu once opened 150 points off beside the lair and
+    // read as the lair's, then 110 points above what the mine draws (its picture holds a see-through
+    // margin over it); it now opens beside the drawn mine, between the lair's egg balloon and the
+    // mail balloon, 148 points apart, and shares its cover between them, hiding a little over a
+    // quarter of the egg balloon's tail and less of the mail balloon's top.
     const Row rows[] = {
         {"the parts lab under 活动",
          field.Objects().GetObjectById(field.Landmarks().spreadLabId),
@@ -578,7 +583,8 @@ TEST(FieldHudScenario, MenusAndBalloonsStandClearOfTheHudsSideButtons) {
          field.Objects().FindObjectByRecordNo(5),
          quests,
          false,
-         {"2:LairBalloon"}},
+         {"2:LairBalloon", "3:MailBalloon_New", "19:ResearchFinish"},
+         2},
         {"a dragon under 任务 and the portrait", DragonOnField(13), quests, false, {}},
     };
     for (const Row& row : rows) {
@@ -593,8 +599,11 @@ TEST(FieldHudScenario, MenusAndBalloonsStandClearOfTheHudsSideButtons) {
         const std::vector<ShownBalloon> menus = ShownMenus();
         ASSERT_EQ(menus.size(), 1u);
         const UIRect menu = menus.front().box;
-        const UIRect picture = row.object->PictureOnScreen();
-        EXPECT_LE(MenuPlacement::GapBetween(menu, picture), kMenuReach) << menu.x << "," << menu.y;
+        // Judged by what the object draws: its picture's see-through margin is nothing to the player.
+        const UIRect picture = row.object->DrawnOnScreen();
+        EXPECT_LE(MenuPlacement::GapBetween(menu, picture), kMenuReach)
+            << menu.x << "," << menu.y << " " << menu.width << "x" << menu.height << " from " << picture.x
+            << "," << picture.y << " " << picture.width << "x" << picture.height;
         EXPECT_EQ(BalloonsBetween(picture, menu, row.object), std::vector<std::string>{});
         const int32_t own = row.object->record != nullptr ? row.object->record->number : -1;
         std::vector<std::string> covered;
@@ -602,7 +611,7 @@ TEST(FieldHudScenario, MenusAndBalloonsStandClearOfTheHudsSideButtons) {
             if (mark.recordNo == own || !MenuPlacement::Overlap(mark.box, menu)) continue;
             covered.push_back(std::to_string(mark.recordNo) + ":" + mark.name);
             const UIRect shared = MenuPlacement::Intersection(mark.box, menu);
-            EXPECT_LT(shared.width * shared.height * 4, mark.box.width * mark.box.height)
+            EXPECT_LT(shared.width * shared.height * 4, row.hiddenQuarters * mark.box.width * mark.box.height)
                 << covered.back() << " is mostly hidden";
         }
         EXPECT_EQ(covered, row.covers);

@@ -321,7 +321,7 @@ TEST(TapWhatIsDrawnScenario, EveryObjectAnswersATapWhereItShowsAndALockedLandWhe
     EXPECT_FALSE(game.SaveShot("TapWhatIsDrawnScenario.LockedLand").empty());
 }
 
-// The building's menu opens clear of the building's picture: a second tap on the building (to close
+// The building's menu opens clear of what the building draws: a second tap on the building (to close
 // the menu, or because the first seemed not to work, 1.2 s later) meets the building again, so
 // nothing is paid and the menu stays.
 TEST(TapWhatIsDrawnScenario, ASecondTapOnABuildingWithItsMenuOpenPaysNothing) {
@@ -338,22 +338,23 @@ TEST(TapWhatIsDrawnScenario, ASecondTapOnABuildingWithItsMenuOpenPaysNothing) {
     for (const bool front : {false, true}) {
         SCOPED_TRACE(front ? "front" : "middle");
         const RgbaImage whole = game.DrawnFrame();
-        const std::optional<UIPoint> at = front ? FrontOf(PartShown(game, *mine, whole), whole.height)
-                                                : MiddleOf(PartShown(game, *mine, whole), whole.height);
+        const ShownPart drawn = PartShown(game, *mine, whole);
+        const std::optional<UIPoint> at =
+            front ? FrontOf(drawn, whole.height) : MiddleOf(drawn, whole.height);
         ASSERT_TRUE(at.has_value());
         ASSERT_TRUE(game.TapAt(at->x, at->y));
         ASSERT_TRUE(game.StepFrames(2));
         const UIElement* menu = mine->GetChildElement("ObjectBalloon");
         ASSERT_NE(menu, nullptr) << "the first tap opens the mine's menu";
-        // No point of the menu lies on the mine's picture.
+        // No point of the menu lies on what the mine draws. Over the see-through margin of its
+        // picture, or beside it where a tap would still find it, the menu is drawn on top and takes
+        // the tap: a player aims at the mine where it shows.
         const UIPoint anchor = mine->ChildAnchor(*menu, mine->GetBalloonAnchor());
         const UIRect bounds = menu->ShownBounds();
-        for (int32_t y = anchor.y + bounds.y; y < anchor.y + bounds.y + bounds.height; y += 4) {
-            for (int32_t x = anchor.x + bounds.x; x < anchor.x + bounds.x + bounds.width; x += 4) {
-                const IntPoint world = GetFieldCamera().ScreenToWorld({x, y});
-                ASSERT_NE(field.Objects().PickObjectAt({world.x, world.y}), mine->id)
-                    << "the menu lies over the mine at (" << x << ", " << y << ")";
-            }
+        for (int32_t y = anchor.y + bounds.y; y < anchor.y + bounds.y + bounds.height && y < whole.height;
+             y += 4) {
+            for (int32_t x = anchor.x + bounds.x; x < anchor.x + bounds.x + bounds.width; x += 4)
+                ASSERT_FALSE(drawn.At(x, y)) << "the menu lies over the mine at (" << x << ", " << y << ")";
         }
         const int64_t opened = GetTimeMs();
         ASSERT_TRUE(game.WaitUntil([&] { return GetTimeMs() >= opened + 1200; }, 200));

@@ -156,6 +156,17 @@ int64_t CoveredArea(UIRect box, const std::vector<UIRect>& marks) {
     return covered;
 }
 
+// The most the box covers of any one mark: the more of one balloon is hidden, the less of it can be
+// read.
+int64_t MostOfOneMark(UIRect box, const std::vector<UIRect>& marks) {
+    int64_t most = 0;
+    for (const UIRect& mark : marks) {
+        const UIRect shared = MenuPlacement::Intersection(box, mark);
+        most = std::max(most, static_cast<int64_t>(shared.width) * shared.height);
+    }
+    return most;
+}
+
 // How a place clear of the HUD and of the picture ranks against the others.
 struct PlaceRank {
     // Further from its object's picture than a menu may open.
@@ -163,6 +174,7 @@ struct PlaceRank {
     // Over a mark, or with a mark between it and its object.
     bool notClear = false;
     bool pastAMark = false;
+    int64_t mostOfOneMark = 0;
     int64_t covered = 0;
     // How far it lies from where the menu was designed to hang, across and down.
     int64_t moved = 0;
@@ -178,6 +190,7 @@ PlaceRank RankPlace(UIRect box, UIRect designed, UIRect picture, const std::vect
     PlaceRank rank;
     rank.outOfReach = MenuPlacement::GapBetween(box, picture) > kReach;
     rank.pastAMark = PastAMark(box, picture, marks);
+    rank.mostOfOneMark = MostOfOneMark(box, marks);
     rank.covered = CoveredArea(box, marks);
     rank.notClear = rank.pastAMark || rank.covered > 0;
     rank.moved = MovedFrom(designed, box);
@@ -186,11 +199,12 @@ PlaceRank RankPlace(UIRect box, UIRect designed, UIRect picture, const std::vect
 
 // Whether a place ranks before another one: within reach before beyond it; clear of the marks
 // before the rest, which go by whether a mark stands between, then by how much of the marks they
-// cover; then the one moved the least from where the menu was designed to hang, by more than a few
-// points (between places about as near, the earlier one in the order of tries holds).
+// cover, first by the most they hide of any one, then by all they cover; then the one moved the least from
+// where the menu was designed to hang, by more than a few points (between places about as near, the earlier
+// one in the order of tries holds).
 bool RanksBefore(const PlaceRank& a, const PlaceRank& b) {
     const auto classOf = [](const PlaceRank& r) {
-        return std::tie(r.outOfReach, r.notClear, r.pastAMark, r.covered);
+        return std::tie(r.outOfReach, r.notClear, r.pastAMark, r.mostOfOneMark, r.covered);
     };
     if (classOf(a) != classOf(b)) return classOf(a) < classOf(b);
     return a.moved + kNearer < b.moved;
@@ -213,6 +227,19 @@ void AddPlacesBeside(const std::vector<UIRect>& boxes, int32_t size, bool alongX
         const int32_t start = alongX ? box.x : box.y, length = alongX ? box.width : box.height;
         places.push_back(start + length + kGap);
         places.push_back(start - kGap - size);
+    }
+}
+
+// The places a box's corner may take between two marks too close for it to pass between, along one
+// axis, covering as much of each: where it must cover some of them, it hides neither.
+void AddPlacesBetween(const std::vector<UIRect>& marks, int32_t size, bool alongX,
+                      std::vector<int32_t>& places) {
+    for (const UIRect& before : marks) {
+        for (const UIRect& after : marks) {
+            const int32_t end = alongX ? before.x + before.width : before.y + before.height;
+            const int32_t start = alongX ? after.x : after.y;
+            if (start > end && start - end < size) places.push_back((end + start - size) / 2);
+        }
     }
 }
 
@@ -324,6 +351,8 @@ MenuPlacement::Placed MenuPlacement::Place(const UIElement& menu, UIPoint anchor
                             picture.y + picture.height + kReach};
     AddPlacesBeside(pastAll.controls, extent.width, true, xs);
     AddPlacesBeside(pastAll.controls, extent.height, false, ys);
+    AddPlacesBetween(area.marks, extent.width, true, xs);
+    AddPlacesBetween(area.marks, extent.height, false, ys);
     for (const int32_t x : xs)
         for (const int32_t y : ys) places.push_back(fitted({x, y}));
     std::optional<UIPoint> first, firstClearOfHud;

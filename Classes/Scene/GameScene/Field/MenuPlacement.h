@@ -37,14 +37,15 @@ public:
         bool clearOfPicture = true;
     };
     // The anchor for a menu laid out from `anchor` (its widgets' positions are relative to it), with
-    // the object's picture at `picture` on the screen, within the area a menu may take. The places
-    // tried are the designed one and those above the picture, beside it (right, then left) and below
-    // it, each moved into the area, and each also moved on past the HUD's controls it meets, past
-    // those and the marks, and past those, the marks and the picture. Of the tries clear of the
-    // controls and of the picture, the one taken stands within reach of its object (a few dozen
+    // the object's picture at `picture` on the screen (what it draws, see-through margins left out), within
+    // the area a menu may take. The places tried are the designed one and those above the picture, beside it
+    // (right, then left) and below it, each moved into the area, and each also moved on past the HUD's
+    // controls it meets, past those and the marks, and past those, the marks and the picture. Of the tries
+    // clear of the controls and of the picture, the one taken stands within reach of its object (a few dozen
     // points from its picture) where one does, and is the nearest to the anchor that covers no mark
     // and has none on its way to the object; only where no place within reach is so clear, the
-    // place within reach with no mark on its way that covers the least of them. A menu opened
+    // place within reach with no mark on its way that hides the least of any one of them,
+    // then covers the least of them, between two marks sharing its cover between them. A menu opened
     // further off, past another object and its balloon, reads as that object's. Without a try clear
     // of the controls and the picture, the first one clear of the controls.
     static Placed Place(const UIElement& menu, UIPoint anchor, UIRect picture, const Area& area);

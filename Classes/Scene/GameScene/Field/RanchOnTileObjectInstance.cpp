@@ -218,9 +218,9 @@ MenuPlacement::Placed RanchOnTileObjectInstance::PlaceMenu(const UIElement& menu
     // so that it moves at most until it has seen the whole of them.
     const bool same = kept != menuSpots_.end() && kept->anchor == anchor && kept->menuBox == menuBox &&
                       kept->screen == area.screen && kept->controls == area.controls;
-    // Wherever a tap picks the object (its ground, a sprite's touch area around its frame) counts as
-    // its picture: a menu there would be a tap on the object.
-    const UIRect shown = PictureOnScreen().JoinedWith(OnScreen(PickBox()));
+    // The object is judged by what it draws (its ground too), not by its picture's whole box: a
+    // see-through margin over a building would hold the menu far above what the player tapped.
+    const UIRect shown = DrawnOnScreen();
     if (same && menu.IsRender()) {
         const UIRect extent = menu.ShownBounds();
         const UIRect keptBox{kept->placed.anchor.x + extent.x, kept->placed.anchor.y + extent.y, extent.width,
@@ -337,6 +337,8 @@ bool RanchOnTileObjectInstance::HitTestImage(UIPoint world, bool land) const {
     if (IsUnpickable() || !mainImage) return false;
     return mainImage->Contains(world);
 }
+
+RanchOnTileObjectInstance::Box RanchOnTileObjectInstance::DrawnBox() const { return PickBox(); }
 
 RanchOnTileObjectInstance::Box RanchOnTileObjectInstance::PickBox() const {
     const Box picture = GetImageRect();

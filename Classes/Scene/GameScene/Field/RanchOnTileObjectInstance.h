@@ -71,6 +71,9 @@ public:
     // The box of the field a tap picks the object in when nothing is selected: the picture, and
     // the ground drawn under it.
     virtual Box PickBox() const;
+    // The box of what the object draws, the ground under it included: its picture's see-through
+    // margin left out, where a player sees nothing of it. The picture and its ground here.
+    virtual Box DrawnBox() const;
     // Top centre of the image, in screen coordinates of the field camera.
     virtual UIPoint GetBalloonAnchor() const;
     // The screen point one child widget is drawn and touched at: the balloon anchor, moved clear of
@@ -85,6 +88,8 @@ public:
     static bool IsTapMenu(std::string_view name);
     // The main picture's box on the screen (field camera).
     UIRect PictureOnScreen() const;
+    // DrawnBox on the screen.
+    UIRect DrawnOnScreen() const { return OnScreen(DrawnBox()); }
     // A box of the field on the screen, whole points around it.
     static UIRect OnScreen(const Box& box);
     // Where its tap menus may lie: below the top bar of its field's HUD, clear of the HUD's shown

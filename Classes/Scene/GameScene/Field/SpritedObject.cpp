@@ -20,13 +20,26 @@ std::unique_ptr<Sprite> MakeStandingSprite(std::string_view setName, const Costu
     return sprite;
 }
 
-// The sprite's current frame box around its foot point (its position), mirrored with the sprite.
-RanchOnTileObjectInstance::Box FrameBox(const Sprite& sprite) {
-    SpriteRect bounds = sprite.GetLayers().GetFrameBounds(sprite.GetCurrentMotion().name,
-                                                          static_cast<int>(sprite.GetFrame()));
+// A box relative to the sprite's foot point placed around the foot (its position), mirrored with
+// the sprite.
+RanchOnTileObjectInstance::Box AtFoot(const Sprite& sprite, SpriteRect bounds) {
     if (sprite.IsFlipX()) bounds = {-bounds.right, bounds.top, -bounds.left, bounds.bottom};
     const UIPoint foot = sprite.GetAbsolutePosition();
     return {foot.x + bounds.left, foot.y + bounds.top, foot.x + bounds.right, foot.y + bounds.bottom};
+}
+
+// The sprite's current frame box around its foot point.
+RanchOnTileObjectInstance::Box FrameBox(const Sprite& sprite) {
+    return AtFoot(sprite, sprite.GetLayers().GetFrameBounds(sprite.GetCurrentMotion().name,
+                                                            static_cast<int>(sprite.GetFrame())));
+}
+
+// The box of the pixels the sprite's current frame draws, around its foot point; the frame box
+// where it draws none.
+RanchOnTileObjectInstance::Box DrawnFrameBox(const Sprite& sprite) {
+    const SpriteRect drawn = sprite.GetLayers().GetDrawnBounds(sprite.GetCurrentMotion().name,
+                                                               static_cast<int>(sprite.GetFrame()));
+    return drawn.IsEmpty() ? FrameBox(sprite) : AtFoot(sprite, drawn);
 }
 
 }  // namespace
@@ -117,6 +130,18 @@ RanchOnTileObjectInstance::Box SpritedObject::PickBox() const {
     const Box touch = GetTouchRect();
     return {std::min(frame.x0, touch.x0 - kTouchSlop), std::min(frame.y0, touch.y0 - kTouchSlop),
             std::max(frame.x1, touch.x1 + kTouchSlop), std::max(frame.y1, touch.y1 + kTouchSlop)};
+}
+
+RanchOnTileObjectInstance::Box SpritedObject::DrawnBox() const {
+    if (sprite_ == nullptr) return RanchOnTileObjectInstance::DrawnBox();
+    const auto joined = [](Box a, Box b) {
+        return Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    };
+    const Box picture = DrawnFrameBox(*sprite_);
+    if (landSprite_ != nullptr) return joined(picture, DrawnFrameBox(*landSprite_));
+    if (landImage == nullptr) return picture;
+    const UIRect ground = landImage->GetRect();
+    return joined(picture, {ground.x, ground.y, ground.x + ground.width, ground.y + ground.height});
 }
 
 void SpritedObject::UpdateBalloons() {

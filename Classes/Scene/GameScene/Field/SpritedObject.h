@@ -26,6 +26,8 @@ public:
     bool HitTestRect(UIPoint world, bool land) const override;
     // The frame box and the touch area grown as a tap finds it when the object is not grabbed.
     Box PickBox() const override;
+    // The pixels the sprite's shown frame draws, and its land sprite's.
+    Box DrawnBox() const override;
     // Steps the sprites, moves them by the drift, then the base upkeep and balloons.
     void UpdateBalloons() override;
 
