@@ -563,8 +563,8 @@ TEST(FieldHudScenario, MenusAndBalloonsStandClearOfTheHudsSideButtons) {
         const UIElement* control;
         bool leftOfIt;
         std::vector<std::string> covers;
-        // The most of one covered balloon the menu may hide, in quarters of it.
-        int32_t hiddenQuarters = 1;
+        // The most of one covered balloon the menu may hide, in hundredths of it.
+        int32_t hiddenPercent = 25;
     };
     // The lab's menu stands left of it, clear of the mail balloon over the lab's left edge. The
     // mine has the HUD's column on its left, the bottom bar below and the lair's balloons on its
@@ -584,7 +584,7 @@ TEST(FieldHudScenario, MenusAndBalloonsStandClearOfTheHudsSideButtons) {
          quests,
          false,
          {"2:LairBalloon", "3:MailBalloon_New", "19:ResearchFinish"},
-         2},
+         30},
         {"a dragon under 任务 and the portrait", DragonOnField(13), quests, false, {}},
     };
     for (const Row& row : rows) {
@@ -611,7 +611,8 @@ TEST(FieldHudScenario, MenusAndBalloonsStandClearOfTheHudsSideButtons) {
             if (mark.recordNo == own || !MenuPlacement::Overlap(mark.box, menu)) continue;
             covered.push_back(std::to_string(mark.recordNo) + ":" + mark.name);
             const UIRect shared = MenuPlacement::Intersection(mark.box, menu);
-            EXPECT_LT(shared.width * shared.height * 4, row.hiddenQuarters * mark.box.width * mark.box.height)
+            EXPECT_LT(shared.width * shared.height * 100,
+                      row.hiddenPercent * mark.box.width * mark.box.height)
                 << covered.back() << " is mostly hidden";
         }
         EXPECT_EQ(covered, row.covers);
