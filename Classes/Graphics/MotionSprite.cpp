@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "App/Log.h"
+#include "Graphics/QuadBatch.h"
 #include "Graphics/TDXmlUtil.h"
 #include "Graphics/TextureManager.h"
 
@@ -194,14 +195,25 @@ PiecePlace PlaceOf(const FramePiece& piece, bool mirrored) {
             mirrored ? -piece.angle : piece.angle,
             piece.mirrored != mirrored};
 }
+
+// Whether a piece turned any way about its centre could reach the visible box: its quad lies within
+// half its scaled diagonal of the centre, and a pixel more holds the rounding of its corners. A town
+// queues every object each frame, and most of their pieces lie off the screen.
+bool MayBeSeen(const FramePiece& piece, const PiecePlace& place, float centreX, float centreY, float scale) {
+    const float reach =
+        std::hypot(place.halfWidth * piece.scaleX * scale, place.halfHeight * piece.scaleY * scale) + 1.0f;
+    return QuadBatch::Get().IsVisible(centreX - reach, centreY - reach, centreX + reach, centreY + reach);
+}
 }  // namespace
 
 void DrawMotionFrame(const MotionFrame& frame, int x, int y, float scale, bool mirrored) {
     for (const FramePiece& piece : frame.pieces) {
         const PiecePlace place = PlaceOf(piece, mirrored);
-        piece.piece.DrawTransformed(x + place.centreX * scale, y + place.centreY * scale, place.halfWidth,
-                                    place.halfHeight, piece.scaleX * scale, piece.scaleY * scale,
-                                    place.degrees, place.mirrored);
+        const float centreX = x + place.centreX * scale;
+        const float centreY = y + place.centreY * scale;
+        if (!MayBeSeen(piece, place, centreX, centreY, scale)) continue;
+        piece.piece.DrawTransformed(centreX, centreY, place.halfWidth, place.halfHeight, piece.scaleX * scale,
+                                    piece.scaleY * scale, place.degrees, place.mirrored);
     }
 }
 

@@ -117,7 +117,7 @@ void QuadBatch::AddQuad(int glTexture, const QuadCorners& given, const TexRect& 
     }
     const auto [left, right] = std::minmax({corners.x[0], corners.x[1], corners.x[2], corners.x[3]});
     const auto [top, bottom] = std::minmax({corners.y[0], corners.y[1], corners.y[2], corners.y[3]});
-    if (!IsVisible(left, top, right, bottom)) return;
+    if (!ShowsScaledBox(left, top, right, bottom)) return;
     Run& run = RunFor(glTexture, left, top, right, bottom);
     const float u[4] = {rect.left, rect.right, rect.right, rect.left};
     const float v[4] = {rect.top, rect.top, rect.bottom, rect.bottom};
@@ -150,6 +150,14 @@ void QuadBatch::SetVisibleBox(float left, float top, float right, float bottom) 
 void QuadBatch::ClearVisibleBox() { culling_ = false; }
 
 bool QuadBatch::IsVisible(float left, float top, float right, float bottom) const {
+    if (!culling_) return true;
+    // A scale below 0 turns the box over: the scaled corners are ordered again, as AddQuad does.
+    const auto [scaledLeft, scaledRight] = std::minmax(ScaledX(left), ScaledX(right));
+    const auto [scaledTop, scaledBottom] = std::minmax(ScaledY(top), ScaledY(bottom));
+    return ShowsScaledBox(scaledLeft, scaledTop, scaledRight, scaledBottom);
+}
+
+bool QuadBatch::ShowsScaledBox(float left, float top, float right, float bottom) const {
     return !culling_ ||
            !(right < visibleLeft_ || left > visibleRight_ || bottom < visibleTop_ || top > visibleBottom_);
 }

@@ -43,8 +43,10 @@ public:
     void SetVisibleBox(float left, float top, float right, float bottom);
     // Everything counts as visible again (a new context starts with no camera applied).
     void ClearVisibleBox();
-    // Whether a quad inside the box could colour a pixel: false only when the box lies wholly
-    // outside the visible box. Callers that queue many quads skip groups of them with it.
+    // Whether a quad queued now inside the box could colour a pixel: false only when the box,
+    // moved by the pushed scales as a queued quad is, lies wholly outside the visible box. It
+    // answers as AddQuad decides, so callers that queue many quads skip groups of them, or a
+    // quad before any work on its picture, and the frame stays the same.
     bool IsVisible(float left, float top, float right, float bottom) const;
     // Draws and empties the queued quads; does nothing when none are queued.
     void Flush();
@@ -132,6 +134,8 @@ private:
     };
 
     QuadBatch();
+    // Whether a box already moved by the pushed scales lies at least partly in the visible box.
+    bool ShowsScaledBox(float left, float top, float right, float bottom) const;
     void DrawPending();
     // Whether the box overlaps a quad of the run. The run's box rejects most quads at once; a
     // small run whose box is wide (a HUD's pictures spread over the screen) is then tested quad

@@ -73,6 +73,28 @@ TEST_F(TileMapTest, TwoMapsGiveTheLargestSizeAndOnlyUsableTilesAreDrawn) {
     EXPECT_EQ(QuadsDrawn(2), 0);
 }
 
+// The map runs far past the screen, and a tile off it is skipped before its piece is copied: the
+// tiles queued are those whose 48 px square meets the view, also under a pushed scale.
+TEST_F(TileMapTest, OnlyTilesReachingTheViewAreQueued) {
+    UseMap("tilemap_two_maps.xml");
+    ASSERT_TRUE(zeus_.LoadMap(44, 44, 1, 1));
+    QuadBatch& batch = QuadBatch::Get();
+    const auto queued = [&](float pushedScale) {
+        batch.Discard();
+        batch.SetVisibleBox(100.0f, 0.0f, 300.0f, 40.0f);
+        batch.PushScale(0.0f, 0.0f, pushedScale);
+        zeus_.Draw(0);
+        batch.PopScale();
+        const int quads = batch.PendingQuads();
+        batch.Discard();
+        return quads;
+    };
+    // Columns 2 to 6 of the second map's first row, and the first map's column 3.
+    EXPECT_EQ(queued(1.0f), 5 + 1);
+    // Halved, the view holds x 200 to 600: columns 4 to 11 of the second map, none of the first.
+    EXPECT_EQ(queued(0.5f), 8);
+}
+
 TEST_F(TileMapTest, RefusedAndMissingMaps) {
     UseMap("tilemap_two_maps.xml");
     ASSERT_TRUE(zeus_.LoadMap(44, 44, 1, 1));

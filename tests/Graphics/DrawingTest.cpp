@@ -303,4 +303,53 @@ TEST_F(DrawingTest, AMotionFrameIsHitWhereItsPixelsAreDrawn) {
     }
 }
 
+// A piece of a motion frame is queued exactly when its own quad, turned, scaled and mirrored as it
+// is drawn, reaches the view: the frame's drawing skips pieces far off the screen before working out
+// their corners, and must never skip one whose corner shows. Each case sits a pixel or less either
+// side of an edge; the pushed scale of a growing popup moves a piece queued off the screen into it.
+TEST_F(DrawingTest, AMotionFramePieceIsQueuedExactlyWhenItsQuadReachesTheView) {
+    const RC_TEXTURE* red = LoadSolid("red.png", 20, 20, kRed);
+    ASSERT_NE(red, nullptr);
+    const struct {
+        const char* what;
+        FramePiece piece;
+        int footX, footY;
+        float frameScale;
+        bool mirrored;
+        float pushedScale;  // about the view's top-left corner
+        int queued;
+    } cases[] = {
+        // Turned by 45 degrees, the corner reaches 14.14 px from the centre, past the 10 px of its side.
+        {"turned, corner in", {*red, -10, -10, 1.0f, 1.0f, 45.0f}, -14, 120, 1.0f, false, 1.0f, 1},
+        {"turned, corner out", {*red, -10, -10, 1.0f, 1.0f, 45.0f}, -15, 120, 1.0f, false, 1.0f, 0},
+        {"turned, below", {*red, -10, -10, 1.0f, 1.0f, 45.0f}, 160, 254, 1.0f, false, 1.0f, 1},
+        {"turned, past the bottom", {*red, -10, -10, 1.0f, 1.0f, 45.0f}, 160, 255, 1.0f, false, 1.0f, 0},
+        {"stretched, edge in", {*red, -30, -10, 3.0f, 1.0f}, 349, 120, 1.0f, false, 1.0f, 1},
+        {"stretched, edge out", {*red, -30, -10, 3.0f, 1.0f}, 351, 120, 1.0f, false, 1.0f, 0},
+        {"frame doubled, edge in", {*red, -10, -10}, -19, 120, 2.0f, false, 1.0f, 1},
+        {"frame doubled, edge out", {*red, -10, -10}, -21, 120, 2.0f, false, 1.0f, 0},
+        // A piece right of the foot lands left of it when the frame is mirrored.
+        {"right of the foot", {*red, 0, -10}, -5, 120, 1.0f, false, 1.0f, 1},
+        {"mirrored left of the foot", {*red, 0, -10}, -5, 120, 1.0f, true, 1.0f, 0},
+        {"right of the foot, past the edge", {*red, 0, -10}, 325, 120, 1.0f, false, 1.0f, 0},
+        {"mirrored back into the view", {*red, 0, -10}, 325, 120, 1.0f, true, 1.0f, 1},
+        {"halved into the view", {*red, -10, -10}, 600, 120, 1.0f, false, 0.5f, 1},
+        {"halved, still right of it", {*red, -10, -10}, 700, 120, 1.0f, false, 0.5f, 0},
+        {"halved, bottom edge in", {*red, -10, -10}, 160, 470, 1.0f, false, 0.5f, 1},
+        {"halved, past the bottom", {*red, -10, -10}, 160, 500, 1.0f, false, 0.5f, 0},
+    };
+    QuadBatch& batch = QuadBatch::Get();
+    for (const auto& c : cases) {
+        batch.Discard();
+        batch.SetVisibleBox(0.0f, 0.0f, 320.0f, 240.0f);
+        MotionFrame shown;
+        shown.pieces = {c.piece};
+        batch.PushScale(0.0f, 0.0f, c.pushedScale);
+        DrawMotionFrame(shown, c.footX, c.footY, c.frameScale, c.mirrored);
+        batch.PopScale();
+        EXPECT_EQ(batch.PendingQuads(), c.queued) << c.what;
+    }
+    batch.Discard();
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "Graphics/QuadBatch.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TDXmlUtil.h"
 
@@ -45,6 +46,7 @@ void TileMapLayer::Read(xmlNode* layer, int32_t columns, int32_t rowCount) {
 void TileMapLayer::Draw(const std::vector<RC_TEXTURE*>& tileSets, int32_t x, int32_t y, int32_t tileWidth,
                         int32_t tileHeight) const {
     if (!show) return;
+    const QuadBatch& batch = QuadBatch::Get();
     for (const std::vector<TileMapTile>& row : rows) {
         for (const TileMapTile& tile : row) {
             if (tile.textureIndex < 0 || static_cast<size_t>(tile.textureIndex) >= tileSets.size()) continue;
@@ -54,8 +56,14 @@ void TileMapLayer::Draw(const std::vector<RC_TEXTURE*>& tileSets, int32_t x, int
                 set != nullptr ? set->GetPiece(static_cast<uint16_t>(tile.u), static_cast<uint16_t>(tile.v))
                                : nullptr;
             if (piece == nullptr) continue;
-            InsetPiece(*piece).Draw(x + tileWidth * tile.column, y + tileHeight * tile.row, kAnchorTopLeft,
-                                    false);
+            // The map runs far past the screen: a tile the batch would drop is not worth copying.
+            const int32_t left = x + tileWidth * tile.column;
+            const int32_t top = y + tileHeight * tile.row;
+            if (!batch.IsVisible(static_cast<float>(left), static_cast<float>(top),
+                                 static_cast<float>(left) + static_cast<float>(piece->GetWidth()),
+                                 static_cast<float>(top) + static_cast<float>(piece->GetHeight())))
+                continue;
+            InsetPiece(*piece).Draw(left, top, kAnchorTopLeft, false);
         }
     }
 }
