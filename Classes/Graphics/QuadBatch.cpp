@@ -152,8 +152,10 @@ void QuadBatch::ClearVisibleBox() { culling_ = false; }
 bool QuadBatch::IsVisible(float left, float top, float right, float bottom) const {
     if (!culling_) return true;
     // A scale below 0 turns the box over: the scaled corners are ordered again, as AddQuad does.
-    const auto [scaledLeft, scaledRight] = std::minmax(ScaledX(left), ScaledX(right));
-    const auto [scaledTop, scaledBottom] = std::minmax(ScaledY(top), ScaledY(bottom));
+    // The list form returns its pair by value: the two-argument form would hand back references to
+    // the scaled values, gone at the end of the line.
+    const auto [scaledLeft, scaledRight] = std::minmax({ScaledX(left), ScaledX(right)});
+    const auto [scaledTop, scaledBottom] = std::minmax({ScaledY(top), ScaledY(bottom)});
     return ShowsScaledBox(scaledLeft, scaledTop, scaledRight, scaledBottom);
 }
 

@@ -150,8 +150,8 @@ struct PixelBox {
 };
 
 PixelBox PixelsOf(const DrawingState& state, float left, float top, float right, float bottom) {
-    const auto [x0, x1] = std::minmax(state.x.Pixel(left), state.x.Pixel(right));
-    const auto [y0, y1] = std::minmax(state.y.Pixel(top), state.y.Pixel(bottom));
+    const auto [x0, x1] = std::minmax({state.x.Pixel(left), state.x.Pixel(right)});
+    const auto [y0, y1] = std::minmax({state.y.Pixel(top), state.y.Pixel(bottom)});
     PixelBox box{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
                  static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1))};
     box.left = std::max(box.left, state.viewport[0]);
