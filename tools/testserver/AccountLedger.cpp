@@ -7,10 +7,6 @@
 #include "ServerJson.h"
 
 namespace server {
-namespace {
-constexpr int kLastCurrency = 3;  // gold, cash, energy, heart
-}  // namespace
-
 size_t AccountLedger::SlotOf(int currency) {
     return static_cast<size_t>(kFirstCurrencyIndex) + static_cast<size_t>(currency);
 }
@@ -56,7 +52,7 @@ bool AccountLedger::Holds(int account, int currency, int64_t amount) const {
 }
 
 void AccountLedger::Spend(int account, int currency, int64_t amount) {
-    if (currency < 0 || currency > kLastCurrency || amount <= 0) return;
+    if (!IsCurrency(currency) || amount <= 0) return;
     const std::vector<int> status = StatusOf(account);
     const size_t index = SlotOf(currency);
     // An account whose status array stops short of the currency (a sample friend's town) holds none of it
@@ -66,7 +62,7 @@ void AccountLedger::Spend(int account, int currency, int64_t amount) {
 }
 
 int64_t AccountLedger::Room(int account, int currency, int64_t amount) const {
-    if (currency < 0 || currency > kLastCurrency) return 0;
+    if (!IsCurrency(currency)) return 0;
     const std::vector<int> status = StatusOf(account);
     const size_t index = SlotOf(currency);
     const int64_t held = index < status.size() ? status[index] : 0;
@@ -96,7 +92,7 @@ bool AccountLedger::YieldFits(int account, const std::map<int, int64_t>& yield, 
     const std::vector<int> status = StatusOf(account);
     const int level = kLevelIndex < status.size() ? status[kLevelIndex] : 0;
     for (const auto& [currency, amount] : yield) {
-        if (amount <= 0 || currency < 0 || currency > kLastCurrency) continue;
+        if (amount <= 0 || !IsCurrency(currency)) continue;
         const size_t index = SlotOf(currency);
         const int64_t cap = caps_.Currency(currency, level);
         if (cap < 0 || index >= status.size()) continue;

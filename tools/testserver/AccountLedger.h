@@ -26,6 +26,11 @@ public:
     static constexpr int kCashCurrency = 1;
     static constexpr int kEnergy = 2;
     static constexpr int kHeartCurrency = 3;
+    // Whether a currency number names one of the four above: a grant or spend of any other is
+    // refused, not booked to a slot beyond them.
+    static constexpr bool IsCurrency(int currency) {
+        return currency >= kGoldCurrency && currency <= kHeartCurrency;
+    }
     static constexpr size_t kNextEnergyIndex = 6;
 
     AccountLedger(TownStore& town, const HoldingCaps& caps) : town_(town), caps_(caps) {}

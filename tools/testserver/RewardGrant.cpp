@@ -3,10 +3,6 @@
 #include "QuestCounter.h"
 
 namespace server {
-namespace {
-constexpr int kLastCurrency = 3;  // gold, cash, energy, heart
-}  // namespace
-
 int64_t RewardGrant::CollectionCount(int account, int itemId) {
     StoreStatement read =
         store_.Query("SELECT count FROM collection_item WHERE account_no = ?1 AND item_id = ?2");
@@ -67,7 +63,7 @@ bool RewardGrant::Grant(int account, int kind, int id, int64_t count) {
         case kCollectionItemKind:
             return AddToBag(account, kind, id, count);
         case kCurrencyKind:
-            if (id < 0 || id > kLastCurrency) return false;
+            if (!AccountLedger::IsCurrency(id)) return false;
             ledger_.Grant(account, id, count);
             return true;
         case kTownXpKind:
