@@ -63,7 +63,6 @@ bool ReadFrame(xmlNode* node, MotionFrame& frame) {
         }
         frame.pieces.push_back(std::move(piece));
     }
-    frame.drawn = frame.PaintedBounds();
     return true;
 }
 
@@ -83,6 +82,11 @@ SpriteRect MotionFrame::Bounds() const {
         box.bottom = std::max(box.bottom, piece.y + height);
     }
     return box;
+}
+
+const SpriteRect& MotionFrame::Drawn() const {
+    if (!drawn_) drawn_ = PaintedBounds();
+    return *drawn_;
 }
 
 SpriteRect MotionFrame::PaintedBounds() const {

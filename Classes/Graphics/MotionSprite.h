@@ -15,6 +15,7 @@
 // drawable for as long as someone holds it, even after its kind was unloaded from the caches.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,13 +36,18 @@ struct FramePiece {
 
 struct MotionFrame {
     std::vector<FramePiece> pieces;
-    // The box around the pixels the pieces draw (unrotated, their see-through margins left out),
-    // relative to the foot point; worked out once, as the frame is read.
-    SpriteRect drawn;
     // The box around every piece (unrotated), relative to the foot point.
     SpriteRect Bounds() const;
-    // The box `drawn` holds, worked out from the pieces' pixels.
+    // The box around the pixels the pieces draw (unrotated, their see-through margins left out),
+    // relative to the foot point: PaintedBounds, worked out on the first ask and kept. It reads every
+    // pixel of every piece, and a launch reads thousands of frames of which only a few are ever
+    // asked. Like all drawing, asked on the main thread only; the pieces do not change after.
+    const SpriteRect& Drawn() const;
+    // The box Drawn keeps, worked out from the pieces' pixels anew.
     SpriteRect PaintedBounds() const;
+
+private:
+    mutable std::optional<SpriteRect> drawn_;
 };
 
 struct Motion {

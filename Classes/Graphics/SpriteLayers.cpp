@@ -88,8 +88,9 @@ SpriteRect SpriteLayers::GetDrawnBounds(std::string_view motion, int frame) cons
     SpriteRect box;
     for (const Motion* layer : MotionsOf(motion)) {
         const MotionFrame* shown = FrameOf(layer, frame);
-        if (shown == nullptr || shown->drawn.IsEmpty()) continue;
-        const SpriteRect& part = shown->drawn;
+        if (shown == nullptr) continue;
+        const SpriteRect& part = shown->Drawn();
+        if (part.IsEmpty()) continue;
         box = box.IsEmpty() ? part
                             : SpriteRect{std::min(box.left, part.left), std::min(box.top, part.top),
                                          std::max(box.right, part.right), std::max(box.bottom, part.bottom)};

@@ -212,9 +212,10 @@ TEST_F(MatingRequestTest, TheRequestChecksGoldThenEnergyThenTheHatcheryAndSendsT
             ASSERT_EQ(PopupCount(), popups + 1);
             EXPECT_EQ(PopupCommand(), c.command);
             EXPECT_TRUE(NetworkUnit::Get().Queued().empty());
-            if (std::string_view(c.command) == "LairExpand")
+            if (std::string_view(c.command) == "LairExpand") {
                 EXPECT_EQ(Popup()->message,
                           FormatText(GetText("SceneMatingRequest.0004"), 4, 6, "20", "红宝石", 2));
+            }
         } else {
             EXPECT_EQ(OnlyQueued(8000), R"({"n":11,"ta":5001,"tn":14,"tc":"3,0,12,5,1,1,0,2,7,4"})");
             EXPECT_EQ(request->sentDragonNo, 11);
@@ -377,9 +378,10 @@ TEST_F(MatingRequestTest, TheExpansionAnswerChecksItsCurrencyAndWorksWithoutTheS
             EXPECT_EQ(PopupCount(), popups + 1);
             EXPECT_EQ(PopupCommand(), c.command);
             EXPECT_TRUE(NetworkUnit::Get().Queued().empty());
-            if (std::string_view(c.command) == "LairExpand")
+            if (std::string_view(c.command) == "LairExpand") {
                 EXPECT_EQ(Popup()->message,
                           FormatText(GetText("SceneMatingRequest.0004"), 4, 6, "20", "红宝石", 2));
+            }
         } else {
             EXPECT_EQ(OnlyQueued(4010), c.step == 0 ? R"({"t":0,"a":5000})" : R"({"t":1,"a":20})");
         }

@@ -26,6 +26,10 @@ std::string Frames(const std::string& texture, int count, const std::string& ext
     return frames;
 }
 
+std::string PieceXml(const std::string& texture, const std::string& attributes) {
+    return "<Piece IMAGE=\"" + texture + "\\p\" " + attributes + "/>";
+}
+
 class SpriteResourceTest : public ::testing::Test {
 protected:
     void SetUp() override { REQUIRE_GL_CONTEXT(); }
@@ -42,6 +46,17 @@ protected:
         const std::string base = SpriteResourceManager::PartFileName(kind, part, costume, "");
         WriteSprite(base + ".xml", base + ".png",
                     "<Motion NAME=\"stand_00\">" + Frames(base + ".png", 1 + costume % 3) + "</Motion>");
+    }
+
+    // "m.png", a 16 x 16 picture drawing only columns 4 to 9 of rows 2 to 15, whose top row there is
+    // faint (alpha 1) and still draws; "clear.png", one that draws nothing at all.
+    void WriteMarginPictures() {
+        RgbaImage margins = SolidImage(16, 16, 0);
+        for (int y = 2; y < 16; ++y) {
+            for (int x = 4; x < 10; ++x) margins.Row(y)[x * 4 + 3] = y == 2 ? 1 : 255;
+        }
+        WritePng(folders_.Bundle(), "m.png", margins);
+        WritePng(folders_.Bundle(), "clear.png", SolidImage(16, 16, 0x00FFFFFFu));
     }
 
     SpriteResourceManager& resources_ = SpriteResourceManager::Get();
@@ -227,6 +242,66 @@ TEST_F(SpriteResourceTest, LayersAnswerForTheFrameMotionAndPartsAskedEvenWhenAsk
     layers.Clear();
     EXPECT_EQ(layers.GetFrameBounds("walk_00", 0), SpriteRect{});
     EXPECT_EQ(layers.GetFrameCount("walk_00"), 0);
+}
+
+TEST_F(SpriteResourceTest, AFramesDrawnBoxLeavesOutItsPiecesSeeThroughMarginsWhereTheyAreDrawn) {
+    WriteMarginPictures();
+    const std::string at = "X=\"-8\" Y=\"-16\"";
+    TempFolders::Write(
+        folders_.Bundle() + "/m_Export.xml",
+        SpriteXml("m.png", "<Motion NAME=\"m\"><Frame>" + PieceXml("m.png", at) + "</Frame><Frame>" +
+                               PieceXml("m.png", at + " FLIP=\"true\"") + "</Frame><Frame>" +
+                               PieceXml("m.png", at + " SX=\"2\" SY=\"0.5\"") +
+                               "</Frame><Frame REPEAT=\"2\">" + PieceXml("m.png", at) +
+                               PieceXml("m.png", "X=\"10\" Y=\"-16\"") + "</Frame></Motion>"));
+    TempFolders::Write(folders_.Bundle() + "/clear_Export.xml",
+                       SpriteXml("clear.png", "<Motion NAME=\"m\"><Frame>" + PieceXml("clear.png", at) +
+                                                  "</Frame></Motion>"));
+    ASSERT_TRUE(resources_.LoadSpriteXml("m_Export.xml", "m"));
+    ASSERT_TRUE(resources_.LoadSpriteXml("clear_Export.xml", "clear"));
+    const Motion* motion = resources_.GetSprite("m")->GetMotion("m");
+    ASSERT_EQ(motion->FrameCount(), 5);
+    const SpriteRect expected[] = {
+        {-4, -14, 2, 0},   // columns 4 to 9 and rows 2 to 15, from the piece's corner at (-8, -16)
+        {-2, -14, 4, 0},   // mirrored: the wide left margin shows on the right
+        {0, -15, 12, -8},  // twice as wide, half as high
+        {-4, -14, 20, 0},  // two pieces side by side, the frame shown twice
+        {-4, -14, 20, 0},
+    };
+    // Asked out of order and again: each frame answers with its own box every time.
+    for (const int frame : {3, 0, 4, 2, 1, 0, 3}) {
+        const MotionFrame& shown = motion->frames[static_cast<size_t>(frame)];
+        EXPECT_EQ(shown.Drawn(), expected[frame]) << "frame " << frame;
+        EXPECT_EQ(shown.Drawn(), shown.PaintedBounds()) << "frame " << frame;
+    }
+    EXPECT_EQ(motion->frames[0].Bounds(), (SpriteRect{-8, -16, 8, 0})) << "the whole picture";
+    const MotionFrame& clear = resources_.GetSprite("clear")->GetMotion("m")->frames[0];
+    EXPECT_TRUE(clear.Drawn().IsEmpty());
+    EXPECT_EQ(clear.Bounds(), (SpriteRect{-8, -16, 8, 0}));
+}
+
+TEST_F(SpriteResourceTest, LayersDrawnBoxJoinsOnlyTheLayersThatDrawSomething) {
+    WriteMarginPictures();
+    const struct {
+        int part;
+        const char* texture;
+        const char* at;
+    } parts[] = {{0, "m.png", "X=\"10\" Y=\"-30\""},
+                 {1, "clear.png", "X=\"-8\" Y=\"-16\""},
+                 {2, "m.png", "X=\"-20\" Y=\"-24\""}};
+    for (const auto& part : parts) {
+        TempFolders::Write(
+            folders_.Bundle() + "/" + SpriteResourceManager::PartFileName("dragon", part.part, 0, ".xml"),
+            SpriteXml(part.texture,
+                      "<Motion NAME=\"m\"><Frame>" + PieceXml(part.texture, part.at) + "</Frame></Motion>"));
+    }
+    SpriteLayers layers;
+    layers.SetParts({}, "western_dragon");
+    // Part 0 draws {14, -28, 20, -14} and part 2 {-16, -22, -10, -8}; the empty part 1 adds nothing
+    // (not even its foot point).
+    EXPECT_EQ(layers.GetDrawnBounds("m", 0), (SpriteRect{-16, -28, 20, -8}));
+    EXPECT_EQ(layers.GetFrameBounds("m", 0), (SpriteRect{-20, -30, 26, 0})) << "every piece whole";
+    EXPECT_EQ(layers.GetDrawnBounds("walk_00", 0), SpriteRect{});
 }
 
 TEST_F(SpriteResourceTest, ExportedSpritesAreFoundInEveryFolderAndPatchesWin) {

@@ -88,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DragonClimb,
                                          Climb{"at the top the XP only adds up", 6, 80, 6, 80},
                                          Climb{"the level below the top climbs to it", 5, 55, 6, 5},
                                          Climb{"past the top (an older table)", 9, 80, 9, 80}),
-                         [](const testing::TestParamInfo<Climb>& info) {
-                             return "Case" + std::to_string(info.index);
+                         [](const testing::TestParamInfo<Climb>& test) {
+                             return "Case" + std::to_string(test.index);
                          });
 
 struct FeedCase {
@@ -125,6 +125,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FeedCase{"a level the table lacks", 4, false, 0, 0},
                     FeedCase{"the level below the top", 5, true, 9, 9}, FeedCase{"the top", 6, false, 0, 0},
                     FeedCase{"past the top", 7, false, 0, 0}, FeedCase{"below the table", 0, false, 0, 0}),
-    [](const testing::TestParamInfo<FeedCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<FeedCase>& test) { return "Case" + std::to_string(test.index); });
 
 }  // namespace dragon_growth_rules
