@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "App/FileData.h"
 #include "App/Sound/SoundManager.h"
 #include "App/Sound/SoundStream.h"
 #include "FuzzSupport.h"

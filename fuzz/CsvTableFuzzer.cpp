@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "App/FileData.h"
 #include "Data/DataManager.h"
 #include "FuzzSupport.h"
 #include "support/TempFolders.h"

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "App/FileData.h"
 #include "FuzzSupport.h"
 #include "Graphics/GraphicFont.h"
 #include "Graphics/MotionSprite.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "App/FileData.h"
 #include "App/PropertyTree.h"
 #include "FuzzSupport.h"
 #include "Scene/GameScene/Startup/InstalledFileReader.h"

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+const char* FileData::data() const { return bytes.get(); }
+
+std::string_view FileData::view() const { return std::string_view(bytes.get(), static_cast<size_t>(size)); }
+
 FileDataPtr MakeFileData(std::string_view contents) {
     auto file = std::make_unique<FileData>();
     file->size = static_cast<int32_t>(contents.size());

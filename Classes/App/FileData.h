@@ -8,8 +8,8 @@ struct FileData {
     int32_t size = 0;
     std::unique_ptr<char[]> bytes;
 
-    const char* data() const { return bytes.get(); }
-    std::string_view view() const { return std::string_view(bytes.get(), static_cast<size_t>(size)); }
+    const char* data() const;
+    std::string_view view() const;
 };
 
 using FileDataPtr = std::unique_ptr<FileData>;

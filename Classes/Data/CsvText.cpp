@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "App/StringUtil.h"
-
 namespace {
 
 bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }

@@ -185,6 +185,8 @@ std::function<DataTownView*()>& DefaultTownSource() {
 }
 }  // namespace
 
+void DataManager::SetServices(DataManagerServices services) { services_ = std::move(services); }
+
 void DataManager::SetDefaultTownSource(std::function<DataTownView*()> source) {
     DefaultTownSource() = std::move(source);
 }

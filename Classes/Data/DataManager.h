@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "App/FileData.h"
 #include "Data/AdventureMapMasterRecord.h"
 #include "Data/ArbeitMasterRecord.h"
 #include "Data/BillingItemMasterRecord.h"
@@ -55,6 +55,7 @@
 #include "Data/UsableItemMasterRecord.h"
 
 class PropertyTree;
+struct FileData;
 
 // Holding caps of a town's purse.
 constexpr int32_t kMaxGold = 999999999;
@@ -84,10 +85,11 @@ public:
     // reads: every column it takes by name and at least the rows it needs (kMinTableRows; a patch
     // may retire rows, never empty a table the town is built from). `refusal` says what they lack.
     // True for a file no reader reads. Touches nothing of the running game.
-    static bool HoldsWhatItsReaderReads(std::string_view fileName, FileDataPtr file, std::string& refusal);
+    static bool HoldsWhatItsReaderReads(std::string_view fileName, std::unique_ptr<FileData> file,
+                                        std::string& refusal);
     static constexpr int32_t kMinTableRows = 1;
 
-    void SetServices(DataManagerServices services) { services_ = std::move(services); }
+    void SetServices(DataManagerServices services);
     // The own town of a store whose services name none: the player state hands in its own.
     static void SetDefaultTownSource(std::function<DataTownView*()> source);
     const DataManagerServices& Services() const { return services_; }

@@ -103,6 +103,10 @@ void GlTexture::CopyAlpha(const RgbaImage& image, int x, int y) {
     }
 }
 
+std::span<const uint8_t> GlTexture::AlphaMask() const {
+    return {alphaMask_.get(), alphaMask_ ? static_cast<size_t>(width_) * height_ : 0};
+}
+
 void GlTexture::Release() {
     if (glName_ != 0) {
         // Quads already queued may use this texture: draw them before the name is reused.

@@ -41,9 +41,7 @@ public:
     const std::string& SourceName() const { return sourceName_; }
     // One byte of alpha per pixel, rows top to bottom; empty when not loaded, and for an opaque
     // picture, which keeps no mask.
-    std::span<const uint8_t> AlphaMask() const {
-        return {alphaMask_.get(), alphaMask_ ? static_cast<size_t>(width_) * height_ : 0};
-    }
+    std::span<const uint8_t> AlphaMask() const;
     // Whether every texel uploaded is fully opaque (a backdrop): such a texture keeps no mask, and
     // every texel reads as alpha 255.
     bool IsOpaque() const { return opaque_; }

@@ -24,6 +24,19 @@ QuadBatch::QuadBatch() {
     ResetBlendFunc();
 }
 
+int QuadBatch::DistinctTextureCount() const { return static_cast<int>(drawnTextures_.size()); }
+
+void QuadBatch::ResetDrawCallCount() {
+    drawCalls_ = 0;
+    drawnTextures_.clear();
+}
+
+void QuadBatch::EndFrameCount() {
+    lastFrameDrawCalls_ = drawCalls_;
+    lastFrameTextures_ = DistinctTextureCount();
+    ResetDrawCallCount();
+}
+
 int QuadBatch::PendingQuads() const {
     size_t vertices = 0;
     for (size_t run = 0; run < runCount_; ++run) vertices += runs_[run].vertices.size();

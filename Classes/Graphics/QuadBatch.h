@@ -85,17 +85,10 @@ public:
     // Number of glDrawElements calls since the last reset; the frame loop resets it every frame.
     int DrawCallCount() const { return drawCalls_; }
     // Number of different textures those calls drew from.
-    int DistinctTextureCount() const { return static_cast<int>(drawnTextures_.size()); }
-    void ResetDrawCallCount() {
-        drawCalls_ = 0;
-        drawnTextures_.clear();
-    }
+    int DistinctTextureCount() const;
+    void ResetDrawCallCount();
     // Keeps the current counts as the last frame's and starts counting again.
-    void EndFrameCount() {
-        lastFrameDrawCalls_ = drawCalls_;
-        lastFrameTextures_ = DistinctTextureCount();
-        ResetDrawCallCount();
-    }
+    void EndFrameCount();
     // A quad as a draw call drew it: the call's number since the last count reset, its texture, the
     // texture coordinates of its centre, where its centre lay (in the coordinates it was queued in)
     // and the draw colour it was queued with.

@@ -51,6 +51,8 @@ void UploadWithRepeatedEdge(GlTexture& page, const RgbaImage& image, int x, int 
 
 }  // namespace
 
+TexturePagePacker::TexturePagePacker(int pageSize) : pageWidth_(pageSize), pageHeight_(pageSize) {}
+
 PagePlace TexturePagePacker::ToPlace(const Picture& picture) {
     const int inset = picture.box.width > 0 ? kBorder : 0;
     return {picture.texture, picture.box.x + inset, picture.box.y + inset, picture.width, picture.height};

@@ -56,7 +56,7 @@ public:
 
     TexturePagePacker() = default;
     // Square pages of the given side.
-    explicit TexturePagePacker(int pageSize) : pageWidth_(pageSize), pageHeight_(pageSize) {}
+    explicit TexturePagePacker(int pageSize);
 
     // Uploads the picture into a page of the group (or a texture of its own) and files it under the
     // name. An empty place when the picture is empty or GL refused the texture.

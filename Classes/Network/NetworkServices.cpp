@@ -12,6 +12,8 @@ NetworkServices& NetworkServices::Get() {
     return services;
 }
 
+void NetworkServices::Reset() { *this = NetworkServices(); }
+
 namespace {
 NetworkServices& S() { return NetworkServices::Get(); }
 }  // namespace

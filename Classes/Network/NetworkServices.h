@@ -35,7 +35,7 @@ struct NetworkServices {
     std::function<void(int32_t messageId, const std::string& body)> requestLost;
 
     // Clears every entry (tests).
-    void Reset() { *this = NetworkServices(); }
+    void Reset();
 };
 
 // Calls that apply the defaults of empty entries.

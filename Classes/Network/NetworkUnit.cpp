@@ -185,6 +185,23 @@ bool NetworkUnit::AnyUnanswered(const Match& match) const {
                        [&](const auto& entry) { return match(entry.second); });
 }
 
+bool NetworkUnit::HasPending() const { return !pending_.empty(); }
+
+uint64_t NetworkUnit::LowestPendingId() const { return pending_.begin()->first; }
+
+uint64_t NetworkUnit::HighestPendingId() const { return pending_.rbegin()->first; }
+
+bool NetworkUnit::RemovePending(uint64_t packetId) { return pending_.erase(packetId) > 0; }
+
+const QueuedPacket* NetworkUnit::FindPending(uint64_t packetId) const {
+    const auto found = pending_.find(packetId);
+    return found == pending_.end() ? nullptr : &found->second;
+}
+
+bool NetworkUnit::WasDropped(uint64_t packetId) const {
+    return packetId < droppedBelow_ && !pending_.contains(packetId);
+}
+
 bool NetworkUnit::IsUnanswered(int32_t messageId) const {
     return AnyUnanswered([messageId](const QueuedPacket& packet) { return packet.messageId == messageId; });
 }

@@ -70,15 +70,12 @@ public:
     std::string BuildRequestQuery(const QueuedPacket& packet, int64_t nowMs) const;
 
     // Pending table (keys ascending). At most one entry in operation.
-    bool HasPending() const { return !pending_.empty(); }
-    uint64_t LowestPendingId() const { return pending_.begin()->first; }
-    uint64_t HighestPendingId() const { return pending_.rbegin()->first; }
-    bool RemovePending(uint64_t packetId) { return pending_.erase(packetId) > 0; }
+    bool HasPending() const;
+    uint64_t LowestPendingId() const;
+    uint64_t HighestPendingId() const;
+    bool RemovePending(uint64_t packetId);
     // The request that went out under the packet id; null when none is pending under it.
-    const QueuedPacket* FindPending(uint64_t packetId) const {
-        const auto found = pending_.find(packetId);
-        return found == pending_.end() ? nullptr : &found->second;
-    }
+    const QueuedPacket* FindPending(uint64_t packetId) const;
     const std::deque<QueuedPacket>& Queued() const { return queue_; }
     // Whether a request of the message id waits in the queue or has gone out without an answer
     // yet (a reply or a transport failure ends it).
@@ -109,9 +106,7 @@ public:
     // go out, and the reply or transport failure of the one in flight is ignored when it comes.
     void DropAccountRequests();
     // Whether the packet id went out before the last DropAccountRequests and was dropped there.
-    bool WasDropped(uint64_t packetId) const {
-        return packetId < droppedBelow_ && !pending_.contains(packetId);
-    }
+    bool WasDropped(uint64_t packetId) const;
 
     // Empties queue and pending table and forgets the session and the addresses; keeps the key (tests).
     void Clear();

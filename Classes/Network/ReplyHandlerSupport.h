@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "App/TextFormat.h"
 #include "Network/NetworkServices.h"

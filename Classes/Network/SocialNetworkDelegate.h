@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "Network/ByteCodecs.h"
 #include "Network/NetworkUnit.h"
 
 struct HttpResult;

@@ -1,7 +1,6 @@
 #include "Platform/PlatformLoginParts.h"
 
 #include "App/Log.h"
-#include "App/PropertyTree.h"
 #include "Platform/Analytics.h"
 #include "Platform/TandrelManager.h"
 #include "State/AccountNotices.h"

@@ -17,7 +17,6 @@
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Platform/TandrelViewController.h"
-#include "UI/SceneManager.h"
 
 namespace {
 constexpr const char* kStoreTransactionsFile = "store_transactions.json";

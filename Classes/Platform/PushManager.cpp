@@ -5,6 +5,7 @@
 #include "App/UserSettingsStore.h"
 #include "Platform/LocalNotifications.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 
 namespace {
 constexpr const char* kSource = "PushManager";

@@ -14,6 +14,7 @@
 #include "Platform/Analytics.h"
 #include "Platform/TandrelManager.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 
 namespace {
 constexpr int32_t kStatusNotFound = -404;

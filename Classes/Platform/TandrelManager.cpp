@@ -14,6 +14,7 @@
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/SceneCalls.h"
+#include "State/TownObject.h"
 
 TandrelManager& TandrelManager::Get() {
     static TandrelManager instance;

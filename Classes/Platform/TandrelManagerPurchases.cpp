@@ -20,6 +20,7 @@
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 
 namespace {
 constexpr size_t kFailureMessageBytes = 2047;  // a 2,048-byte buffer

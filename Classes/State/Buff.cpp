@@ -6,7 +6,6 @@
 
 #include "App/PropertyTree.h"
 #include "App/StringUtil.h"
-#include "State/ReplyReading.h"
 
 namespace {
 

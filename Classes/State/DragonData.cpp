@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
+#include "App/StringUtil.h"
 #include "State/DragonRace.h"
 #include "State/MasterRows.h"
 #include "State/ReplyReading.h"

@@ -6,8 +6,6 @@
 #include <map>
 #include <string>
 
-#include "State/DragonRace.h"
-
 class PropertyTree;
 
 constexpr int kCostumePartCount = 12;

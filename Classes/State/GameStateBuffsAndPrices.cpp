@@ -4,6 +4,7 @@
 #include "Data/OBJECT_KIND.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "State/TownObject.h"
 
 bool GameStateManager::FindActiveBuff(const std::string& effectType, int32_t& value,
                                       std::string& name) const {

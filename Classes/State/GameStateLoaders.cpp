@@ -6,6 +6,7 @@
 #include "State/GameStateManager.h"
 #include "State/ReplyReading.h"
 #include "State/ResearchTrailTable.h"
+#include "State/TownObject.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "Data/DataManager.h"
 #include "Network/NetworkUnit.h"
 #include "State/OwnTownDataView.h"
+#include "State/TownObject.h"
 
 namespace {
 

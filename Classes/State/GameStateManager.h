@@ -13,9 +13,9 @@
 #include "State/Buff.h"
 #include "State/GameConstants.h"
 #include "State/TandrelInfo.h"
-#include "State/TownObject.h"
 
 class PropertyTree;
+class TownObject;
 
 class GameStateManager {
 public:

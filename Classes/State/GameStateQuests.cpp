@@ -8,9 +8,9 @@
 #include "App/UserSettingsStore.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
-#include "State/ReplyReading.h"
 #include "State/SceneCalls.h"
 #include "State/SharedReplyParts.h"
+#include "State/TownObject.h"
 #include "State/TownScreenCalls.h"
 
 namespace {

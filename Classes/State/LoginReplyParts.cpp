@@ -18,9 +18,9 @@
 #include "State/GameStateManager.h"
 #include "State/LoginReplyTable.h"
 #include "State/LostRequestKeeper.h"
-#include "State/ReplyReading.h"
 #include "State/SceneCalls.h"
 #include "State/SharedReplyParts.h"
+#include "State/TownObject.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 
 namespace {
 

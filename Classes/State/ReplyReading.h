@@ -6,9 +6,7 @@
 #include <optional>
 #include <string_view>
 
-// Reply keys that hold numbers are read with the engine's checked ParseDecimal.
 #include "App/PropertyTree.h"
-#include "App/StringUtil.h"
 
 // Server seconds to game-clock milliseconds, in 64 bits (a missing value, -1, gives -1000).
 inline int64_t SecondsToMs(int32_t seconds) { return static_cast<int64_t>(seconds) * 1000; }

@@ -24,6 +24,7 @@
 #include "State/SceneCalls.h"
 #include "State/SharedReplyParts.h"
 #include "State/StatusArray.h"
+#include "State/TownObject.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "App/StringUtil.h"
 #include "State/GameStateManager.h"
 #include "State/ResearchTrailTable.h"
+#include "State/TownObject.h"
 
 void LoadMatingReceipts(const PropertyTree& tree, TownObject& own) {
     const PropertyTree* rows = tree.GetObject("RECEIPTABLE_MATING_DRAGONS");

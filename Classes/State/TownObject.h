@@ -212,8 +212,8 @@ public:
     // A client-made object of the class that keeps the spot of a dragon away from its home record:
     // filed like AddClientFieldObject at the home's place and facing; the two point at each other.
     FieldObjectData* AddPlaceholderObject(FieldObjectData& home, int32_t classId);
-    LairData& GetOrAddLair(int32_t lairNo) { return lairs[lairNo]; }
-    MatingData& GetOrAddMating(int32_t lairNo) { return matings[lairNo]; }
+    LairData& GetOrAddLair(int32_t lairNo);
+    MatingData& GetOrAddMating(int32_t lairNo);
     // Takes the lair out of the lair map, its first entry out of the lair-number list and its mating
     // record out of the mating map; true when the lair map held it. The occupied count is the caller's.
     bool RemoveLair(int32_t lairNo);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "App/PropertyTree.h"
+#include "App/StringUtil.h"
 #include "Data/DataManager.h"
 #include "State/ReplyReading.h"
 #include "State/TownObject.h"
@@ -114,6 +115,10 @@ bool TownObject::LoadLairList(const PropertyTree& tree, bool clear) {
     lairCount = clear ? size - repeated : lairCount + added;
     return true;
 }
+
+LairData& TownObject::GetOrAddLair(int32_t lairNo) { return lairs[lairNo]; }
+
+MatingData& TownObject::GetOrAddMating(int32_t lairNo) { return matings[lairNo]; }
 
 bool TownObject::RemoveLair(int32_t lairNo) {
     const bool held = lairs.erase(lairNo) > 0;

@@ -57,6 +57,8 @@ void Drawable::AddAnimation(std::unique_ptr<AnimationEvent> event) {
     if (event) animations_.push_back(std::move(event));
 }
 
+bool Drawable::HasAnimations() const { return !animations_.empty(); }
+
 void Drawable::UpdateAnimations() {
     if (animations_.empty()) return;
     const int64_t now = GetSteadyTimeMs();

@@ -82,7 +82,7 @@ public:
 
     // Takes ownership of an event; it starts at the next update.
     void AddAnimation(std::unique_ptr<AnimationEvent> event);
-    bool HasAnimations() const { return !animations_.empty(); }
+    bool HasAnimations() const;
     // Advances every event by the steady clock (GetSteadyTimeMs); finished events are dropped.
     void UpdateAnimations();
     // Jumps every event to its end state at once.

@@ -8,7 +8,6 @@
 #include "App/Clock.h"
 #include "App/EngineHooks.h"
 #include "App/Log.h"
-#include "App/PropertyTree.h"
 #include "App/TouchInput.h"
 #include "Graphics/Camera.h"
 #include "Graphics/QuadBatch.h"
@@ -182,6 +181,8 @@ void SceneManager::ProcessCommands() {
     heldCommands_.clear();
     RunCommands(commands);
 }
+
+bool SceneManager::HasPendingCommands() const { return !commands_.empty() || !heldCommands_.empty(); }
 
 void SceneManager::ApplyTouchCommands() {
     if (commands_.empty()) return;
@@ -409,6 +410,8 @@ void SceneManager::Resume() {
     if (resumeRequest_) resumeRequest_();
 }
 
+void SceneManager::SetResumeRequestHook(std::function<void()> hook) { resumeRequest_ = std::move(hook); }
+
 void SceneManager::NotifyImageLoaded(int64_t account, const std::string& image, int32_t tag) {
     if (!initialised_) return;
     const std::vector<Scene*> stack = stack_;
@@ -468,6 +471,8 @@ void SceneManager::ShowBox(PopupRequest request) {
     }
     popup->Enqueue(std::move(request));
 }
+
+void SceneManager::SetRankStarSource(RankStarSource source) { rankStarSource_ = std::move(source); }
 
 void SceneManager::SetRankStars(UIPanel* panel, int32_t partsGrade, int32_t price) const {
     if (panel == nullptr) return;

@@ -76,7 +76,7 @@ public:
     void ReplaceScene(std::string_view name);
     // Runs the commands queued before this call; those they queue wait for the next frame.
     void ProcessCommands();
-    bool HasPendingCommands() const { return !commands_.empty() || !heldCommands_.empty(); }
+    bool HasPendingCommands() const;
 
     // Stack queries. 0 is the top; an index past the bottom gives the bottom; "" when empty.
     std::string GetSceneNameFromTop(int32_t n) const;
@@ -114,7 +114,7 @@ public:
     // the resume-request hook, which the player-state side sets (it asks only when a town exists).
     void Suspend();
     void Resume();
-    void SetResumeRequestHook(std::function<void()> hook) { resumeRequest_ = std::move(hook); }
+    void SetResumeRequestHook(std::function<void()> hook);
 
     // Calls OnImageLoaded on every loaded stacked scene, top first; nothing before Init.
     void NotifyImageLoaded(int64_t account, const std::string& image, int32_t tag);
@@ -141,7 +141,7 @@ public:
         int32_t halfStars = 0;
     };
     using RankStarSource = std::function<bool(int32_t partsGrade, int32_t price, RankStars& out)>;
-    void SetRankStarSource(RankStarSource source) { rankStarSource_ = std::move(source); }
+    void SetRankStarSource(RankStarSource source);
     void SetRankStars(UIPanel* panel, int32_t partsGrade, int32_t price) const;
 
 private:

@@ -59,6 +59,12 @@ UIElement::UIElement(std::string_view name) : name_(name), shownSinceMs_(GetStea
 
 UIElement::~UIElement() { Forget(this); }
 
+void UIElement::SetName(std::string_view name) { name_ = name; }
+
+void UIElement::SetTag(std::string_view tag) { tag_ = tag; }
+
+void UIElement::SetSound(std::string_view sound) { sound_ = sound; }
+
 void UIElement::MarkShownNow() {
     shownSinceMs_ = GetSteadyTimeMs();
     g_lastShownMs = shownSinceMs_;

@@ -29,13 +29,13 @@ public:
 
     const std::string& GetName() const { return name_; }
     // Changes the name events carry; the parent's index keeps the name the child was added under.
-    void SetName(std::string_view name) { name_ = name; }
+    void SetName(std::string_view name);
     const std::string& GetTag() const { return tag_; }
-    void SetTag(std::string_view tag) { tag_ = tag; }
+    void SetTag(std::string_view tag);
     int32_t GetIntTag() const { return intTag_; }
     void SetIntTag(int32_t tag) { intTag_ = tag; }
     const std::string& GetSound() const { return sound_; }
-    void SetSound(std::string_view sound) { sound_ = sound; }
+    void SetSound(std::string_view sound);
     int32_t GetButtonType() const { return buttonType_; }
     void SetButtonType(int32_t type) { buttonType_ = type; }
 

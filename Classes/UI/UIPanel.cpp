@@ -94,6 +94,8 @@ int32_t UIPanel::GetChildren(std::vector<UIElement*>& children) const {
     return static_cast<int32_t>(children.size());
 }
 
+size_t UIPanel::ChildCount() const { return children_.size(); }
+
 void UIPanel::Load() {
     if (loaded_) return;
     OnInit();
@@ -197,6 +199,8 @@ int32_t UIPanel::OfferTouchToChildren(int32_t touchId, UIPoint point, int32_t ph
 }
 
 bool UIPanel::TakesTouchAt(UIPoint point) const { return Contains(point) && ShowsAt(point); }
+
+bool UIPanel::ShowsItsWholeRect() const { return button_ || DrawsOwnPicture() || children_.empty(); }
 
 int32_t UIPanel::OnTouch(int32_t touchId, UIPoint point, int32_t phase, int32_t travel) {
     if (!AcceptsTouches()) return 0;

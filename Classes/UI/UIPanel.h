@@ -36,7 +36,7 @@ public:
 
     UIElement* GetChild(std::string_view name) const override;
     int32_t GetChildren(std::vector<UIElement*>& children) const override;
-    size_t ChildCount() const { return children_.size(); }
+    size_t ChildCount() const;
 
     bool IsLoaded() const { return loaded_; }
     bool IsShown() const { return shown_; }
@@ -70,7 +70,7 @@ public:
     // it only where a shown child is drawn, so a touch on its empty stretch reaches what lies
     // beneath; any other panel takes it anywhere inside its rectangle.
     virtual bool TakesTouchAt(UIPoint point) const;
-    bool ShowsItsWholeRect() const override { return button_ || DrawsOwnPicture() || children_.empty(); }
+    bool ShowsItsWholeRect() const override;
 
     // Hooks. MsgProc by default passes the event to the parent (0 without one).
     virtual void OnInit() {}

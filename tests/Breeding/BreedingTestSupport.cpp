@@ -9,6 +9,7 @@
 #include "State/Buff.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"

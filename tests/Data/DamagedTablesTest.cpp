@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "App/FileData.h"
 #include "App/ResourceFolders.h"
 #include "Data/DataManager.h"
 #include "Data/FakeTown.h"

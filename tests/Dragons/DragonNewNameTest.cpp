@@ -22,6 +22,7 @@
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/LairData.h"
+#include "State/TownObject.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "support/AllFieldViewsForTests.h"

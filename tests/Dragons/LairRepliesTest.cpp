@@ -32,6 +32,7 @@
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "support/AllFieldViewsForTests.h"

@@ -32,6 +32,7 @@
 #include "State/InventoryItem.h"
 #include "State/ResearchTrailTable.h"
 #include "State/TournamentRecord.h"
+#include "State/TownObject.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"

@@ -30,6 +30,7 @@
 #include "State/InventoryItem.h"
 #include "State/ResearchTrailTable.h"
 #include "State/TournamentRecord.h"
+#include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/Sprite.h"

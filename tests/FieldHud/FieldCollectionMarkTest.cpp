@@ -7,6 +7,7 @@
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/UIPanelImage.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
 #include "State/FieldEvent.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"

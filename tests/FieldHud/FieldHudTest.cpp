@@ -20,6 +20,7 @@
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIGauge.h"
 #include "UI/UIPanel.h"

@@ -13,6 +13,8 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldCore/FieldSubPanel.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldPanels/EnemyListPanel.h"
+#include "Scene/GameScene/FieldPanels/ResearchListPanel.h"
 #include "State/DragonData.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"

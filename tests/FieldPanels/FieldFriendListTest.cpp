@@ -30,6 +30,7 @@
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TandrelInfo.h"
+#include "State/TownObject.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"

@@ -17,6 +17,7 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/ResearchTrailTable.h"
+#include "State/TownObject.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
 #include "support/AllFieldViewsForTests.h"

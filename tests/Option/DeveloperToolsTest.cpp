@@ -35,6 +35,7 @@
 #include "Scene/GameScene/Option/SceneMonsterDemo.h"
 #include "Scene/GameScene/Option/ServerMessageHandlerDev.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"

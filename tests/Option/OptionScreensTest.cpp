@@ -26,6 +26,7 @@
 #include "Scene/GameScene/Option/ServerMessageHandlerDev.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"

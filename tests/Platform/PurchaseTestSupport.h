@@ -24,6 +24,7 @@
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "support/PaymentStoreDouble.h"
 #include "support/PlatformTestBed.h"
 #include "support/TempFolders.h"

@@ -13,6 +13,7 @@
 #include "Platform/LinuxLocalNotifications.h"
 #include "Platform/PushManager.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "support/LocalNotificationsDouble.h"
 #include "support/TempFolders.h"
 #include "support/WaitingFifo.h"

@@ -20,6 +20,7 @@
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"

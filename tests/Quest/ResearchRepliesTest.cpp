@@ -32,6 +32,7 @@
 #include "State/LostRequestKeeper.h"
 #include "State/ResearchTrailTable.h"
 #include "State/TournamentRecord.h"
+#include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "support/AllFieldViewsForTests.h"
 #include "support/TempFolders.h"

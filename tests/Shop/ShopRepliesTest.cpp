@@ -34,6 +34,7 @@
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "State/ResearchTrailTable.h"
+#include "State/TownObject.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "support/AllFieldViewsForTests.h"

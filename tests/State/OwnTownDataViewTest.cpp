@@ -7,6 +7,7 @@
 #include "Data/OBJECT_KIND.h"
 #include "State/GameStateManager.h"
 #include "State/OwnTownDataView.h"
+#include "State/TownObject.h"
 #include "support/TempFolders.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "State/ResearchTrailTable.h"
 #include "State/SceneCalls.h"
 #include "State/ServerMessageHandlerAuth.h"
+#include "State/TownObject.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 
 std::unique_ptr<PropertyTree> Json(const std::string& text) {

@@ -16,6 +16,7 @@
 #include "Platform/LinuxPaymentStore.h"
 #include "State/GameStateManager.h"
 #include "State/ServerMessageHandlerAuth.h"
+#include "State/TownObject.h"
 #include "support/NetworkRecorder.h"
 #include "support/TestServer.h"
 

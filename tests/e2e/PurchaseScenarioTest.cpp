@@ -28,6 +28,7 @@
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/SceneCommonAlert.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"

@@ -88,6 +88,14 @@ std::unique_ptr<SoundManager> SoundManager::CreateOnFirstUse(const char* deviceN
     return engine;
 }
 
+void SoundManager::SetSoundEnabledHook(std::function<bool()> hook) { soundEnabled_ = std::move(hook); }
+
+void SoundManager::SetMusicEnabledHook(std::function<bool()> hook) { musicEnabled_ = std::move(hook); }
+
+void SoundManager::SetVibrateEnabledHook(std::function<bool()> hook) { vibrateEnabled_ = std::move(hook); }
+
+bool SoundManager::IsOn(const std::function<bool()>& hook) { return !hook || hook(); }
+
 void SoundManager::PrepareInBackground(std::vector<std::string> effects) {
     if (preparer_.joinable() || !openPending_ || !IsOn(soundEnabled_)) return;
     preparer_ = std::thread([this, effects = std::move(effects)] {

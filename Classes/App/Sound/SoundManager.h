@@ -106,9 +106,9 @@ public:
     // The player's options, read at the moment they matter. An unset hook counts as on.
     // Reads the current user's "SoundPanel_Option" and "MusicPanel_Option": only "n" is off.
     void UseUserSettingsForOptions();
-    void SetSoundEnabledHook(std::function<bool()> hook) { soundEnabled_ = std::move(hook); }
-    void SetMusicEnabledHook(std::function<bool()> hook) { musicEnabled_ = std::move(hook); }
-    void SetVibrateEnabledHook(std::function<bool()> hook) { vibrateEnabled_ = std::move(hook); }
+    void SetSoundEnabledHook(std::function<bool()> hook);
+    void SetMusicEnabledHook(std::function<bool()> hook);
+    void SetVibrateEnabledHook(std::function<bool()> hook);
 
 private:
     struct PlayingEffect {
@@ -117,7 +117,7 @@ private:
     };
 
     SoundManager(ALCdevice* device, ALCcontext* context);
-    static bool IsOn(const std::function<bool()>& hook) { return !hook || hook(); }
+    static bool IsOn(const std::function<bool()>& hook);
 
     // Opens the output waiting for its first use; silent when that fails.
     void OpenPendingDevice();

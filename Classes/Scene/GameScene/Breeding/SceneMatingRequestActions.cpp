@@ -3,7 +3,6 @@
 // expansion offer, paging through the own dragons, the help popup and the shop redirects.
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
-#include "Data/DataManager.h"
 #include "Data/LairExpandMasterRecord.h"
 #include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"

@@ -8,7 +8,6 @@
 #include "App/StringUtil.h"
 #include "App/TextFormat.h"
 #include "App/UserSettingsStore.h"
-#include "Data/DataManager.h"
 #include "Data/LairExpandMasterRecord.h"
 #include "Data/OBJECT_KIND.h"
 #include "Network/NetworkServices.h"

@@ -139,6 +139,8 @@ RewardItemList& RewardItemList::Get() {
 
 void RewardItemList::Clear() { items_.clear(); }
 
+int32_t RewardItemList::Size() const { return static_cast<int32_t>(items_.size()); }
+
 void RewardItemList::Add(int32_t kind, int32_t id, int32_t count) {
     auto item = std::make_unique<RewardItem>();
     item->kind = kind;

@@ -51,7 +51,7 @@ public:
                      int32_t level);
     // Null for an index outside 0 .. Size() - 1; valid until the next Clear.
     const RewardItem* Get(int32_t index) const;
-    int32_t Size() const { return static_cast<int32_t>(items_.size()); }
+    int32_t Size() const;
 
     // The kind and id a reward word stands for (kind -1 and id -1 when the word is not known).
     static void KindFromName(std::string_view word, int32_t id, int32_t& kind, int32_t& outId);

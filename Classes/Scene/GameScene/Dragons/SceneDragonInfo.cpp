@@ -1,6 +1,7 @@
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
@@ -8,12 +9,10 @@
 #include "App/Sound/SoundManager.h"
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
-#include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "State/DragonRace.h"
-#include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"

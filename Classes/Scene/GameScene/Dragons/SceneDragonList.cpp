@@ -10,7 +10,6 @@
 #include "App/StringUtil.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
-#include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "App/LocalizedTextTable.h"
 #include "App/Log.h"
 #include "App/PropertyTree.h"
 #include "Network/NetworkServices.h"
@@ -26,7 +25,6 @@
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
-#include "State/ReplyReading.h"
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"

@@ -22,7 +22,6 @@
 #include "State/GameStateManager.h"
 #include "State/ReplyReading.h"
 #include "State/TownObject.h"
-#include "UI/SceneManager.h"
 
 namespace {
 constexpr int32_t kLairPlaceRefused = -9;

@@ -10,6 +10,7 @@
 #include "Scene/GameScene/FieldCore/FieldSelection.h"
 #include "State/GameStateManager.h"
 #include "State/ResearchTrailTable.h"
+#include "State/TownObject.h"
 #include "UI/Scene.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIPanel.h"

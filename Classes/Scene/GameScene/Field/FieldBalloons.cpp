@@ -27,6 +27,7 @@
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "UI/TextureImage.h"

@@ -25,7 +25,6 @@
 #include "State/MasterRows.h"
 #include "State/ResearchTrailTable.h"
 #include "State/TownObject.h"
-#include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "UI/TutorialManager.h"

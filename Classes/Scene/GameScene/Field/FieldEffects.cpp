@@ -16,7 +16,6 @@
 #include "State/DragonRace.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
-#include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "UI/UIPanel.h"

@@ -8,7 +8,6 @@
 
 #include "App/Clock.h"
 #include "App/IntegerClamp.h"
-#include "App/LocalizedTextTable.h"
 #include "App/Log.h"
 #include "App/Sound/SoundManager.h"
 #include "App/StringUtil.h"

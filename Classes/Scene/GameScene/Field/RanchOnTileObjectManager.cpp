@@ -72,6 +72,8 @@ RanchOnTileObjectManager::RanchOnTileObjectManager(const FieldWorldHost* field) 
 
 RanchOnTileObjectManager::~RanchOnTileObjectManager() { RemoveAllObjects(); }
 
+size_t RanchOnTileObjectManager::ObjectCount() const { return objects_.size(); }
+
 void RanchOnTileObjectManager::SetGridSize(int32_t width, int32_t height) {
     SetGridOrigin({width / 2 + 9, 12 - height / 2});
     gridSize_ = {width, height};

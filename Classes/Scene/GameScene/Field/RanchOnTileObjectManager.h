@@ -71,7 +71,7 @@ public:
     // Every object with its id, in ascending id order. Kept in one array rather than a tree: the
     // frame walks all of them in the update and again in each drawing pass.
     using ObjectList = std::vector<std::pair<uint32_t, std::unique_ptr<RanchOnTileObjectInstance>>>;
-    size_t ObjectCount() const { return objects_.size(); }
+    size_t ObjectCount() const;
     const ObjectList& Objects() const { return objects_; }
 
     // A dragon's sprite on the manager's field, not yet added: its status balloon, set before it is

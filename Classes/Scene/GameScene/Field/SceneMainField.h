@@ -23,7 +23,6 @@
 #include "Scene/GameScene/Field/FieldWidgetNames.h"
 #include "Scene/GameScene/Field/FieldWorldHost.h"
 #include "Scene/GameScene/Field/FieldWorldParts.h"
-#include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
@@ -40,9 +39,7 @@
 #include "Scene/GameScene/FieldCore/StartOfFieldFlags.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudHost.h"
-#include "Scene/GameScene/FieldPanels/EnemyListPanel.h"
 #include "Scene/GameScene/FieldPanels/MedalPanel.h"
-#include "Scene/GameScene/FieldPanels/ResearchListPanel.h"
 #include "UI/Scene.h"
 
 class DragonData;
@@ -64,6 +61,9 @@ class FieldProfileImages;
 class FieldSidePanels;
 class FieldVisitorList;
 class FieldPopupAnswers;
+class EnemyListPanel;
+class QuestMoments;
+class ResearchListPanel;
 class FieldObjectData;
 class TownObject;
 class NPCSprite;

@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "App/LocalizedTextTable.h"
 #include "Graphics/Camera.h"
-#include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldClickDispatch.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
@@ -15,8 +13,6 @@
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/GameStateManager.h"
-#include "State/TownObject.h"
-#include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIPanel.h"

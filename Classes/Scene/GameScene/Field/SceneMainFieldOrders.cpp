@@ -3,8 +3,6 @@
 #include <charconv>
 #include <string>
 
-#include "App/LocalizedTextTable.h"
-#include "App/Sound/SoundManager.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
@@ -17,7 +15,6 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
-#include "State/MasterRows.h"
 #include "State/TournamentRecord.h"
 #include "State/TownObject.h"
 #include "UI/Drawable.h"

@@ -7,6 +7,7 @@
 #include "App/IntegerClamp.h"
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
+#include "App/StringUtil.h"
 #include "Data/OBJECT_KIND.h"
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"

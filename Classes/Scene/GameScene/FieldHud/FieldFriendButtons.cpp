@@ -19,6 +19,7 @@
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldPanels/FieldFriendList.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
 

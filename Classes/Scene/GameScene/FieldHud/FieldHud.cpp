@@ -39,7 +39,6 @@
 #include "UI/Drawable.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
-#include "UI/Sprite.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIPanel.h"

@@ -2,7 +2,6 @@
 #include <memory>
 
 #include "App/LocalizedTextTable.h"
-#include "App/PropertyTree.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"

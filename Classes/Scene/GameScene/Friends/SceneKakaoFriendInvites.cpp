@@ -16,7 +16,6 @@
 #include "Scene/GameScene/Field/FieldViews.h"
 #include "Scene/GameScene/Field/TownOnShow.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
-#include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
 
 namespace kakao_friend_invites {

@@ -20,10 +20,8 @@
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
-#include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "State/MasterRows.h"
-#include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 

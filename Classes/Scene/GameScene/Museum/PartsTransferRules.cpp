@@ -8,7 +8,6 @@
 #include "State/DragonData.h"
 #include "State/DragonRace.h"
 #include "State/GameStateManager.h"
-#include "State/MasterRows.h"
 #include "State/TownObject.h"
 
 int32_t PartsTransferRules::ActiveBuff(const char* effect, bool& active) {

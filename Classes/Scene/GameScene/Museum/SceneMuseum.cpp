@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "App/LocalizedTextTable.h"
 #include "App/Sound/SoundManager.h"
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
@@ -14,8 +13,6 @@
 #include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
 #include "Scene/GameScene/Museum/SceneMuseumCompletePopup.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
-#include "State/GameStateManager.h"
-#include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
 #include "UI/TiledBackground.h"

@@ -24,7 +24,6 @@
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
 #include "State/GameStateManager.h"
-#include "State/MasterRows.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 

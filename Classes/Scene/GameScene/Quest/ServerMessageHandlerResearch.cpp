@@ -31,7 +31,6 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/LostRequestKeeper.h"
-#include "State/MasterRows.h"
 #include "State/ReplyReading.h"
 #include "State/ResearchTrailTable.h"
 #include "State/TownObject.h"

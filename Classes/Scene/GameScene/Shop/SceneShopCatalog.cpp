@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "App/Clock.h"
-#include "App/LocalizedTextTable.h"
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
 #include "App/StringUtil.h"

@@ -10,7 +10,6 @@
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "Graphics/RCTexture.h"
-#include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
 #include "Scene/GameScene/Shop/ShopPicture.h"

@@ -1,7 +1,6 @@
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 
 #include "App/LocalizedTextTable.h"
-#include "App/StringUtil.h"
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "Network/NetworkUnit.h"

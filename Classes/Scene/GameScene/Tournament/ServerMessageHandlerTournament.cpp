@@ -1,5 +1,6 @@
 #include "Scene/GameScene/Tournament/ServerMessageHandlerTournament.h"
 
+#include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "Data/OBJECT_KIND.h"
 #include "Network/ProtocolId.h"
