@@ -382,6 +382,11 @@ TEST(DayInTownScenario, EveryStepOfADayShowsWhatTheServerKeeps) {
         if (!lairsBefore.contains(number)) giftEgg = number;
     }
     ASSERT_NE(giftEgg, -1) << "the dragon waits in a lair of the hatchery at once";
+    // The server lays it ready at its own whole second. The game's clock was set from the login and
+    // runs on this test's frames, which a loaded machine can leave a little behind the server's wall
+    // clock: the egg reads ready within a second of the game's time, before the hatchery is opened.
+    for (int frame = 0; frame < 60 && Own().lairs.at(giftEgg).completeTimeMs > GetServerTimeMs(); ++frame)
+        ASSERT_TRUE(game.StepFrames(1));
     EXPECT_LE(Own().lairs.at(giftEgg).completeTimeMs, GetServerTimeMs()) << "ready to hatch";
     ASSERT_TRUE(game.Tap("btn_exit"));
     ledger.Check("gift box");
