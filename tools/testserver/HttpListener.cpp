@@ -364,42 +364,26 @@ bool HttpListener::MakeRoom() {
     while (true) {
         JoinEndedConversations();
         std::unique_lock lock(conversationsMutex_);
-        if (conversations_.size() < limits_.connections) return true;
-        bool cuttingOff = false;
-        OpenConnection* longest = nullptr;
-        int longestSocket = -1;
-        for (auto& [socket, open] : openSockets_) {
-            cuttingOff = cuttingOff || open.cutOff;
-            if (open.answering || open.cutOff) continue;
-            // A connection between requests goes before one whose request is arriving (a slow
-            // player's request cut mid-way gets nothing back); a request that has stalled is ended
-            // only when every connection has one, or a few stalled heads would lock players out.
-            const bool sooner =
-                longest == nullptr || open.arriving < longest->arriving ||
-                (open.arriving == longest->arriving && open.waitingSince < longest->waitingSince);
-            if (sooner) {
-                longest = &open;
-                longestSocket = socket;
-            }
-        }
-        if (!cuttingOff && longest != nullptr) {
-            longest->cutOff = true;
-            shutdown(longestSocket, SHUT_RDWR);
-        } else if (!cuttingOff && openSockets_.size() >= conversations_.size()) {
-            return false;  // every conversation is answering (none is only finishing)
+        const RoomChoice choice = ChooseRoom(openSockets_, conversations_.size(), limits_.connections);
+        if (choice.kind == RoomChoice::kRoom) return true;
+        if (choice.kind == RoomChoice::kRefuse) return false;
+        if (choice.kind == RoomChoice::kCut) {
+            openSockets_[choice.socket].cutOff = true;
+            shutdown(choice.socket, SHUT_RDWR);
         }
         if (!conversationEnded_.wait_until(lock, giveUp, [this] { return !endedConversations_.empty(); }))
             return false;
     }
 }
 
-void HttpListener::SetAnswering(int socket, bool answering) {
+bool HttpListener::SetAnswering(int socket, bool answering) {
     std::lock_guard lock(conversationsMutex_);
     const auto found = openSockets_.find(socket);
-    if (found == openSockets_.end()) return;
+    if (found == openSockets_.end()) return false;
     found->second.answering = answering;
     found->second.arriving = false;
     if (!answering) found->second.waitingSince = Clock::now();
+    return !found->second.cutOff;
 }
 
 void HttpListener::SetArriving(int socket) {
@@ -486,7 +470,8 @@ void HttpListener::Converse(int socket) {
         buffer.erase(0, bodyLength);
         if (buffer.capacity() > kKeptBufferCapacity) buffer.shrink_to_fit();
         HttpResponse response;
-        SetAnswering(socket, true);
+        // Cut off to make room as its last bytes came: its peer is gone, so nothing is done for it.
+        if (!SetAnswering(socket, true)) return;
         if (route != nullptr)
             route->handler(request, response);
         else

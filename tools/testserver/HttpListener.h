@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "ListenerRoom.h"
+
 typedef struct ssl_ctx_st SSL_CTX;
 
 namespace server {
@@ -94,25 +96,16 @@ private:
         Handler handler;
         size_t maxBody = 0;
     };
-    // A connection whose conversation has not closed its socket yet.
-    struct OpenConnection {
-        // Since when it waits for its next request, or (arriving) since its request's first byte.
-        std::chrono::steady_clock::time_point waitingSince;
-        bool answering = false;  // a whole request is being answered
-        bool arriving = false;   // a request's first bytes are here, the rest not yet
-        bool cutOff = false;     // ended to make room
-    };
-
     // One connection's exchanges, on its own thread.
     void Converse(int socket);
     const RouteEntry* RouteFor(const HttpRequest& request) const;
-    // Marks the connection as answering a request, or as waiting for its next one from now.
-    void SetAnswering(int socket, bool answering);
+    // Marks the connection as answering a request, or as waiting for its next one from now. False
+    // when it was cut off to make room: its request is then not answered, as its peer gets nothing.
+    bool SetAnswering(int socket, bool answering);
     // Marks the connection's request as arriving from now: its first bytes are here.
     void SetArriving(int socket);
-    // True once fewer conversations run than the bound, after cutting off the one that has waited
-    // longest between requests, or, when none waits, the one whose request has been arriving
-    // longest; false when every conversation is answering one.
+    // True once fewer conversations run than the bound, after cutting off the connection ChooseRoom
+    // names or waiting for one that is ending; false when every conversation is answering a request.
     bool MakeRoom();
     // Joins the threads whose conversation has ended, so a long run keeps no finished threads.
     void JoinEndedConversations();
