@@ -138,7 +138,7 @@ TEST(BreedingScenario, ARestingPartnersRestIsShownAndTheHatcherysEggsHatchDropAn
     const RanchOnTileObjectInstance* lair = field.Objects().GetObjectById(field.Landmarks().lairBuildingId);
     ASSERT_NE(lair, nullptr);
     UIPoint at;
-    ASSERT_TRUE(TapPointOn(*lair, at));
+    ASSERT_TRUE(TapPointOn(game, *lair, at));
     ASSERT_TRUE(game.TapAt(at.x, at.y));
     ASSERT_TRUE(game.WaitUntil(
         [] {

@@ -182,7 +182,7 @@ bool MenuBarShown(const ScenarioDriver& game, int32_t dragonNo) {
 // A tap on open ground of the town, clear of the HUD's columns, closes whatever menu is open.
 bool CloseMenuOnGround(ScenarioDriver& game) {
     UIPoint ground;
-    return OpenGroundPointInView(ground) && game.TapAt(ground.x, ground.y) && game.StepFrames(10) &&
+    return OpenGroundPointInView(game, ground) && game.TapAt(ground.x, ground.y) && game.StepFrames(10) &&
            game.WaitUntil([] { return GetSceneMainField()->Selection().DragonNo() == -1; }, 60);
 }
 
@@ -396,7 +396,7 @@ TEST(DayInTownScenario, EveryStepOfADayShowsWhatTheServerKeeps) {
         field.Objects().GetObjectById(field.Landmarks().lairBuildingId);
     ASSERT_NE(lairBuilding, nullptr);
     UIPoint at;
-    ASSERT_TRUE(TapPointOn(*lairBuilding, at));
+    ASSERT_TRUE(TapPointOn(game, *lairBuilding, at));
     ASSERT_TRUE(game.TapAt(at.x, at.y));
     SceneMatingResult& hatchery = SceneMatingResult::Get();
     ASSERT_TRUE(game.WaitUntil(
@@ -482,7 +482,7 @@ TEST(DayInTownScenario, EveryStepOfADayShowsWhatTheServerKeeps) {
     ASSERT_TRUE(WakeTheHud(game));
     const RanchOnTileObjectInstance* mine = field.Objects().FindObjectByRecordNo(kReadyMine);
     ASSERT_NE(mine, nullptr);
-    ASSERT_TRUE(TapPointOn(*mine, at));
+    ASSERT_TRUE(TapPointOn(game, *mine, at));
     const int batches = CountRequests(game, "field/harvest_batch");
     ASSERT_TRUE(game.TapAt(at.x, at.y));
     ASSERT_TRUE(
@@ -534,7 +534,7 @@ TEST(DayInTownScenario, EveryStepOfADayShowsWhatTheServerKeeps) {
     const RanchOnTileObjectInstance* building = field.Objects().FindObjectByRecordNo(bought);
     ASSERT_NE(building, nullptr);
     const GridCell from = building->cell;
-    ASSERT_TRUE(TapPointOn(*building, at));
+    ASSERT_TRUE(TapPointOn(game, *building, at));
     ASSERT_TRUE(game.TapAt(at.x, at.y));
     ASSERT_TRUE(
         game.WaitUntil([&] { return building->HasChildElement(SceneMainField::kEditPanelName); }, 30));
@@ -544,7 +544,7 @@ TEST(DayInTownScenario, EveryStepOfADayShowsWhatTheServerKeeps) {
                field.Objects().CanPlaceObject(building->id, building->cell, building->IsMirrored(), true);
     };
     for (int step = 1; step <= 8 && !movedToAFreeSpot(); ++step) {
-        ASSERT_TRUE(TapPointOn(*building, at));
+        ASSERT_TRUE(TapPointOn(game, *building, at));
         const int dx = (step % 2 == 0 ? 64 : -64) * ((step + 1) / 2), dy = 32 * ((step + 1) / 2);
         ASSERT_TRUE(game.Drag(at.x, at.y, at.x + dx, at.y + dy));
         ASSERT_TRUE(game.StepFrames(2));

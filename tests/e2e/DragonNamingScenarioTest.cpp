@@ -43,9 +43,7 @@ TEST(DragonNamingScenario, ATapOnTheLairBuildingAsksForTheLairListAndFillsTheHat
     SceneMainField& field = *GetSceneMainField();
     const RanchOnTileObjectInstance* lair = field.Objects().GetObjectById(field.Landmarks().lairBuildingId);
     ASSERT_NE(lair, nullptr);
-    UIPoint at;
-    ASSERT_TRUE(TapPointOn(*lair, at));
-    ASSERT_TRUE(game.TapAt(at.x, at.y));
+    ASSERT_TRUE(TapObjectOnField(game, *lair));
     ASSERT_TRUE(game.WaitUntil([] { return MyTownInGame().lairNoList.size() == 2; }, 120))
         << ::testing::PrintToString(Actions(game.Server()->Log()));
     EXPECT_EQ(CountRequests(game, "lair/list"), 1);

@@ -248,7 +248,7 @@ TEST(DragonScenario, ADragonSoldInTownEditAsksThroughTheRetirePopupAndSellsOnce)
     int32_t spot = -1;
     for (const int32_t record : {21, 20, 19, 18}) {
         const RanchOnTileObjectInstance* object = field.Objects().FindObjectByRecordNo(record);
-        if (object != nullptr && TapPointOn(*object, at)) {
+        if (object != nullptr && TapPointOn(game, *object, at)) {
             jade = object;
             spot = record;
             break;

@@ -33,8 +33,7 @@ protected:
     }
     // A tap on the object picks it up: its edit panel hangs on it.
     bool PickUp(const RanchOnTileObjectInstance& object) {
-        UIPoint at;
-        return TapPointOn(object, at) && game.TapAt(at.x, at.y) &&
+        return TapObjectOnField(game, object) &&
                game.WaitUntil([&] { return object.HasChildElement(SceneMainField::kEditPanelName); }, 10);
     }
 
@@ -152,7 +151,7 @@ TEST_F(FieldEditScenario, ATapWhereTheTournamentsDragonStandsMeetsItsSignAndStor
     const RanchOnTileObjectInstance* sign = field.Objects().FindObjectByRecordNo(spot->placeholderObjectNo);
     ASSERT_TRUE(dragon != nullptr && sign != nullptr);
     UIPoint at;
-    ASSERT_TRUE(TapPointOn(*sign, at)) << "the spot's sign stands where a tap picks it";
+    ASSERT_TRUE(TapPointOn(game, *sign, at)) << "the spot's sign stands where a tap picks it";
     ASSERT_TRUE(game.TapAt(at.x, at.y));
     ASSERT_TRUE(game.StepFrames(5));
     EXPECT_FALSE(game.SaveShot("FieldEditScenario.TournamentDragonNotTaken").empty());

@@ -228,7 +228,7 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     GetFieldCamera().SetPosition({spot.x, spot.y}, true);
     ASSERT_TRUE(game.StepFrames(2));
     UIPoint at;
-    ASSERT_TRUE(TapPointOn(*mine, at));
+    ASSERT_TRUE(TapPointOn(game, *mine, at));
     ASSERT_TRUE(game.TapAt(at.x, at.y));
     UIPoint button;
     ASSERT_TRUE(game.WaitUntil([&] { return UpgradeButtonCentre(*mine, button); }, 30));
@@ -513,8 +513,7 @@ bool OpenMenuBeside(ScenarioDriver& game, const RanchOnTileObjectInstance& objec
     const UIPoint anchor = object.GetBalloonAnchor();
     const IntPoint centre = GetFieldCamera().GetPosition();
     GetFieldCamera().SetPosition({centre.x + anchor.x - target.x, centre.y + anchor.y - target.y}, true);
-    UIPoint at;
-    if (!game.StepFrames(2) || !TapPointOn(object, at) || !game.TapAt(at.x, at.y)) return false;
+    if (!game.StepFrames(2) || !TapObjectOnField(game, object)) return false;
     return game.WaitUntil([] { return !ShownMenus().empty(); }, 30) && game.StepFrames(10);
 }
 

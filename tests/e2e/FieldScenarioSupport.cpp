@@ -18,6 +18,7 @@
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -195,12 +196,14 @@ bool ReachTownEdit(ScenarioDriver& game) {
            game.WaitForScene(SceneMainField::kSceneName);
 }
 
-bool WidgetOnAnObjectShownAt(UIPoint screen) {
+bool WidgetOnAnObjectShownAt(UIPoint screen) { return WidgetOfAnotherObjectShownAt(screen, kNoObjectId); }
+
+bool WidgetOfAnotherObjectShownAt(UIPoint screen, uint32_t objectId) {
     const SceneMainField* field = GetSceneMainField();
     if (field == nullptr) return false;
     const UIPoint hud = SceneManager::ScreenToUI(screen);
     for (const auto& [id, object] : field->Objects().Objects()) {
-        if (!object || object->Children().empty()) continue;
+        if (!object || id == objectId || object->Children().empty()) continue;
         const UIPoint anchor = object->GetBalloonAnchor();
         for (const auto& [name, child] : object->Children()) {
             if (RanchOnTileObjectInstance::IsRisingFigure(*child)) continue;
@@ -295,9 +298,10 @@ bool WidgetNear(UIPoint at, int32_t margin) {
 }
 }  // namespace
 
-bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at, int32_t balloonMargin) {
+bool TapPointOn(ScenarioDriver& game, const RanchOnTileObjectInstance& object, UIPoint& at,
+                int32_t balloonMargin) {
     const SceneMainField* field = GetSceneMainField();
-    if (field == nullptr) return false;
+    if (field == nullptr || !game.WaitUntilSettled()) return false;
     const UIPoint anchor = object.GetBalloonAnchor();
     // First 40 pixels below the anchor; where something stands in front there, nearer to it,
     // further down and to the sides over the picture.
@@ -311,6 +315,23 @@ bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at, int32_t ba
                 return true;
         }
     }
+    return false;
+}
+
+bool TapObjectOnField(ScenarioDriver& game, const RanchOnTileObjectInstance& object, int32_t balloonMargin) {
+    const SceneMainField* field = GetSceneMainField();
+    UIPoint at;
+    for (int tap = 0; tap < 3; ++tap) {
+        if (field == nullptr || !TapPointOn(game, object, at, balloonMargin) || !game.TapAt(at.x, at.y))
+            return false;
+        // Whatever the tap opened over the field is the object's.
+        if (!field->TouchInput().ReleaseHitObjectWidget() || !WidgetOfAnotherObjectShownAt(at, object.id) ||
+            SceneManager::Get().GetSceneNameFromTop(0) != SceneMainField::kSceneName)
+            return true;
+        if (!game.StepFrames(10)) return false;
+    }
+    ADD_FAILURE() << "three taps on object " << object.id << ", the last at (" << at.x << ", " << at.y
+                  << "), were all taken by another object's balloon";
     return false;
 }
 
@@ -356,9 +377,9 @@ bool LockedLandPointInView(UIPoint& at) {
     return FirstPointInView({160, 180, 640, 260}, oneLand, at);
 }
 
-bool OpenGroundPointInView(UIPoint& at) {
+bool OpenGroundPointInView(ScenarioDriver& game, UIPoint& at) {
     const SceneMainField* field = GetSceneMainField();
-    if (field == nullptr) return false;
+    if (field == nullptr || !game.WaitUntilSettled()) return false;
     const auto open = [&](const PointsAround& points) {
         for (int i = 0; i < 5; ++i) {
             if (field->LockedLand().LockedTileGroupAt(points.world[i]) != -1 ||

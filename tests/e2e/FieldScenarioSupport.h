@@ -57,6 +57,8 @@ bool ReachTownEdit(ScenarioDriver& game);
 // Whether a balloon, card or menu hung on an object of the field is drawn at the screen point (it
 // takes a tap there for its own object).
 bool WidgetOnAnObjectShownAt(UIPoint screen);
+// The same for the widgets of every object but the one with the id.
+bool WidgetOfAnotherObjectShownAt(UIPoint screen, uint32_t objectId);
 // A balloon hung on an object of the field as it is drawn: its object's record number (-1 for an
 // object without a record), its name and its box in the HUD's coordinates.
 struct ShownBalloon {
@@ -82,14 +84,24 @@ std::vector<std::string> MenusUnderTheHud();
 // then points around it);
 // false when the field would pick another object, or answer a locked land, there.
 // `balloonMargin` keeps the point that many pixels clear of every balloon as well.
-bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at, int32_t balloonMargin = 0);
+// The screen settles first, as a tap's own wait for it would step frames after the point was
+// chosen, and a walker's line or a balloon seated anew may by then stand over it.
+bool TapPointOn(ScenarioDriver& game, const RanchOnTileObjectInstance& object, UIPoint& at,
+                int32_t balloonMargin = 0);
+// A tap on the object at TapPointOn's point. A walker's line is seated anew at every update (it steps
+// aside from the balloons it passes), so a line beside the point may stand over it by the release
+// and take the tap, as it would a player's, who then taps the object again: up to three taps, each
+// at a point chosen afresh. False when none reached the object.
+bool TapObjectOnField(ScenarioDriver& game, const RanchOnTileObjectInstance& object,
+                      int32_t balloonMargin = 0);
 // A screen point well inside the window where the field shows a locked land of the own town with
 // nothing of the town drawn on it (nor near it); false when none is in view.
 bool LockedLandPointInView(UIPoint& at);
 // A screen point in the middle of the window, clear of the HUD's bars and columns, where the field
 // shows neither an object, nor a locked land, nor anything hung on an object for 20 pixels around
-// (open ground of the town or the sky past its edge); false when none is in view.
-bool OpenGroundPointInView(UIPoint& at);
+// (open ground of the town or the sky past its edge); false when none is in view. Chosen once the
+// screen has settled, as TapPointOn's point is.
+bool OpenGroundPointInView(ScenarioDriver& game, UIPoint& at);
 // Taps the named button of the edit panel hung on the object, where the field draws it, `times`
 // times at the same point (a second tap comes while the first one's request is out); false when
 // the panel or a shown button of that name is missing.

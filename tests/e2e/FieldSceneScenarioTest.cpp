@@ -323,7 +323,7 @@ TEST(FieldSceneScenario, ATapOnTheReadyGoldMineCollectsItAndTheServerReceivesThe
     ASSERT_NE(object, nullptr);
     ASSERT_TRUE(mine->IsHarvestReady());
     UIPoint at;
-    ASSERT_TRUE(TapPointOn(*object, at));
+    ASSERT_TRUE(TapPointOn(game, *object, at));
     ASSERT_FALSE(game.SaveShot("FieldSceneScenario.TapOnReadyGoldMine.before").empty());
 
     ASSERT_EQ(game.FindWidget("money")->GetText(), "5,000");

@@ -37,10 +37,10 @@ constexpr UIRect kEmptyColumn{866, 236, 80, 104};
 
 // The producing mine of the sample town and a point where a tap reaches it; null when the field
 // shows it nowhere.
-const RanchOnTileObjectInstance* ProducingMine(UIPoint& at) {
+const RanchOnTileObjectInstance* ProducingMine(ScenarioDriver& game, UIPoint& at) {
     const RanchOnTileObjectInstance* mine =
         GetSceneMainField()->Objects().FindObjectByRecordNo(kProducingMine);
-    return mine != nullptr && TapPointOn(*mine, at) ? mine : nullptr;
+    return mine != nullptr && TapPointOn(game, *mine, at) ? mine : nullptr;
 }
 
 bool MenuOpen(const RanchOnTileObjectInstance& object) { return object.HasChildElement("ObjectBalloon"); }
@@ -71,13 +71,15 @@ TEST(FieldTapsScenario, ATapWhereTheHudsRightColumnDrawsNothingReachesTheBuildin
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     SceneMainField& field = *GetSceneMainField();
     UIPoint on;
-    const RanchOnTileObjectInstance* mine = ProducingMine(on);
+    const RanchOnTileObjectInstance* mine = ProducingMine(game, on);
     ASSERT_NE(mine, nullptr);
     // The town follows the finger: the mine, held, is carried under the column.
     const UIPoint target{kEmptyColumn.x + kEmptyColumn.width / 2, kEmptyColumn.y + kEmptyColumn.height / 2};
     ASSERT_TRUE(game.Drag(on.x, on.y, target.x, target.y, 12));
     ASSERT_TRUE(game.StepFrames(5));
     UIPoint at;
+    // Settled before the point is chosen: the tap's own wait would step frames after it.
+    ASSERT_TRUE(game.WaitUntilSettled());
     ASSERT_TRUE(ObjectPointInEmptyColumn(*mine, at)) << "the drag brought the mine under the column";
     ASSERT_FALSE(MenuOpen(*mine));
 
@@ -96,7 +98,7 @@ TEST(FieldTapsScenario, APressTheFieldDropsShowsNoLeafAndPlaysNoSound) {
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     SceneMainField& field = *GetSceneMainField();
     UIPoint at;
-    const RanchOnTileObjectInstance* mine = ProducingMine(at);
+    const RanchOnTileObjectInstance* mine = ProducingMine(game, at);
     ASSERT_NE(mine, nullptr);
     ASSERT_TRUE(game.Tap("InventoryPanel_MainField"));
     ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
@@ -138,7 +140,7 @@ TEST(FieldTapsScenario, ATapOnOpenGroundClosesADragonsMenu) {
     ASSERT_TRUE(dragon->HasChildElement(SceneMainField::kDragonBalloonName) ||
                 dragon->HasChildElement("SimpleDragonBalloon"));
     UIPoint ground;
-    ASSERT_TRUE(OpenGroundPointInView(ground));
+    ASSERT_TRUE(OpenGroundPointInView(game, ground));
     ASSERT_TRUE(game.TapAt(ground.x, ground.y));
     ASSERT_TRUE(game.StepFrames(5));
     EXPECT_EQ(field.Selection().DragonNo(), -1);

@@ -223,9 +223,7 @@ TEST(FieldWorldScenario, AnOrderArrivingWhileABuildingsMenuIsOpenIsPlacedOnItsOw
     // The sample town's second gold mine (record 5), still producing: a tap opens its menu.
     RanchOnTileObjectInstance* mine = field.Objects().FindObjectByRecordNo(5);
     ASSERT_NE(mine, nullptr);
-    UIPoint at;
-    ASSERT_TRUE(TapPointOn(*mine, at));
-    ASSERT_TRUE(game.TapAt(at.x, at.y));
+    ASSERT_TRUE(TapObjectOnField(game, *mine));
     const auto menuOpen = [&] {
         return mine->HasChildElement("ObjectBalloon") || mine->HasChildElement("SimpleObjectBalloon");
     };

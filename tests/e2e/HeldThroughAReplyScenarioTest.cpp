@@ -445,7 +445,7 @@ TEST(HeldThroughAReplyScenario, AnUpgradeAnsweredWhileItsMineIsMovedKeepsTheMove
     ASSERT_NE(mine(), nullptr);
     const GridCell from = mine()->cell;
     UIPoint at;
-    ASSERT_TRUE(TapPointOn(*mine(), at));
+    ASSERT_TRUE(TapPointOn(game, *mine(), at));
     ASSERT_TRUE(game.TapAt(at.x, at.y));
     ASSERT_TRUE(LoneWait(game, [&] { return mine()->HasChildElement(SceneMainField::kEditPanelName); }));
     const auto movedToAFreeSpot = [&] {
@@ -454,7 +454,7 @@ TEST(HeldThroughAReplyScenario, AnUpgradeAnsweredWhileItsMineIsMovedKeepsTheMove
                Field().Objects().CanPlaceObject(held->id, held->cell, held->IsMirrored(), true);
     };
     for (int step = 1; step <= 8 && !movedToAFreeSpot(); ++step) {
-        ASSERT_TRUE(TapPointOn(*mine(), at));
+        ASSERT_TRUE(TapPointOn(game, *mine(), at));
         const int dx = (step % 2 == 0 ? 64 : -64) * ((step + 1) / 2), dy = 32 * ((step + 1) / 2);
         ASSERT_TRUE(game.Drag(at.x, at.y, at.x + dx, at.y + dy));
         ASSERT_TRUE(LoneFrames(game, 2));

@@ -215,9 +215,7 @@ TEST(LevelUpScenario, AHarvestReachingTheLevelsNeedRaisesTheLevelTheServerKeepsA
     const RanchOnTileObjectInstance* mine =
         GetSceneMainField()->Objects().FindObjectByRecordNo(kHarvestedMine);
     ASSERT_NE(mine, nullptr);
-    UIPoint at;
-    ASSERT_TRUE(TapPointOn(*mine, at));
-    ASSERT_TRUE(game.TapAt(at.x, at.y));
+    ASSERT_TRUE(TapObjectOnField(game, *mine));
     ASSERT_TRUE(game.WaitUntil([&] { return CountRequests(game, "field/harvest_batch") == 1; }, 300));
     const std::vector<ServerLogEntry> log = game.Server()->Log();
     const ServerLogEntry* sent = LastRequest(log, "field/harvest_batch");
@@ -288,7 +286,7 @@ TEST_P(LevelUpFromAHarvest, ThePopupShowsTheBonusTheStoreTookAfterTheHarvest) {
     const RanchOnTileObjectInstance* mine = GetSceneMainField()->Objects().FindObjectByRecordNo(kReadyMine);
     ASSERT_NE(mine, nullptr);
     UIPoint at;
-    ASSERT_TRUE(TapPointOn(*mine, at));
+    ASSERT_TRUE(TapPointOn(game, *mine, at));
     ASSERT_TRUE(game.TapTwice(at.x, at.y, form));
     ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsSceneShown(SceneLevelUp::kName); }, 600));
     EXPECT_EQ(CountRequests(game, "field/harvest_batch"), 1);
@@ -342,8 +340,8 @@ TEST(LevelUpScenario, ALevelUpClosesTheBuildingMenuOpenWhenItArrives) {
     ASSERT_NE(ready, nullptr);
     ASSERT_NE(producing, nullptr);
     UIPoint harvestAt, menuAt;
-    ASSERT_TRUE(TapPointOn(*ready, harvestAt));
-    ASSERT_TRUE(TapPointOn(*producing, menuAt));
+    ASSERT_TRUE(TapPointOn(game, *ready, harvestAt));
+    ASSERT_TRUE(TapPointOn(game, *producing, menuAt));
     ASSERT_TRUE(game.TapAt(harvestAt.x, harvestAt.y));
     ASSERT_TRUE(game.TapAt(menuAt.x, menuAt.y));
     ASSERT_TRUE(game.StepFrames(2));
@@ -419,7 +417,7 @@ void ExpectNormalFieldAnsweringTaps(ScenarioDriver& game, const char* after) {
     }
     UIPoint tapAt;
     ASSERT_TRUE(game.StepFrames(2));
-    ASSERT_TRUE(TapPointOn(*mine, tapAt));
+    ASSERT_TRUE(TapPointOn(game, *mine, tapAt));
     ASSERT_TRUE(game.TapAt(tapAt.x, tapAt.y));
     EXPECT_TRUE(game.WaitUntil([&] { return LiveMenu(*mine, "ObjectBalloon"); }, 30))
         << "the tap on the town opens the mine's menu";
@@ -518,9 +516,7 @@ TEST(LevelUpScenario, AFieldEventArrivingWhileAnObjectIsPlacedWaitsUntilThePlace
         ASSERT_EQ(GameStateManager::Get().GetMyTown()->level, 2);
         const RanchOnTileObjectInstance* ready = field.Objects().FindObjectByRecordNo(kHarvestedMine);
         ASSERT_NE(ready, nullptr);
-        UIPoint at;
-        ASSERT_TRUE(TapPointOn(*ready, at));
-        ASSERT_TRUE(game.TapAt(at.x, at.y));
+        ASSERT_TRUE(TapObjectOnField(game, *ready));
         ASSERT_TRUE(route.open(game));
         ASSERT_TRUE(game.WaitUntil([] { return FieldWaitsToPlay("levelup"); }, 600))
             << "the harvest's reply brought the level-up while the screen was open";

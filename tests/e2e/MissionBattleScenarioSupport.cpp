@@ -26,7 +26,7 @@ bool OpenADragonMenu(ScenarioDriver& game, int32_t only) {
         if (only != -1 && number != only) continue;
         const RanchOnTileObjectInstance* sprite = field.Objects().GetObjectById(spriteId);
         UIPoint at{};
-        if (sprite == nullptr || !TapPointOn(*sprite, at)) continue;
+        if (sprite == nullptr || !TapPointOn(game, *sprite, at)) continue;
         const int32_t chosen = number;  // a lambda may not capture a structured binding (C++20)
         if (!game.TapAt(at.x, at.y)) return false;
         return game.WaitUntil(

@@ -58,9 +58,7 @@ TEST(MoneyTreeScenario, TheOwnTreesBoardListsTheMoneyAnotherPlayerHungThere) {
     const UIPoint spot = tree->mainImage->GetPosition();
     GetFieldCamera().SetPosition({spot.x, spot.y}, true);
     ASSERT_TRUE(game.StepFrames(2));
-    UIPoint at;
-    ASSERT_TRUE(TapPointOn(*tree, at));
-    ASSERT_TRUE(game.TapAt(at.x, at.y));
+    ASSERT_TRUE(TapObjectOnField(game, *tree));
     ASSERT_TRUE(game.WaitForScene(SceneMoneyTreeBoard::kName));
     const SceneMoneyTreeBoard& board = SceneMoneyTreeBoard::Get();
     ASSERT_TRUE(game.WaitUntil([&] { return !board.entries.empty(); }, 300));

@@ -98,14 +98,15 @@ bool VisitFriend(ScenarioDriver& game, int32_t friendAccountNo) {
 
 bool TapFieldRecord(ScenarioDriver& game, int32_t recordNo) {
     const RanchOnTileObjectInstance* object = GetSceneMainField()->Objects().FindObjectByRecordNo(recordNo);
-    UIPoint at;
-    return object != nullptr && TapPointOn(*object, at) && game.TapAt(at.x, at.y);
+    return object != nullptr && TapObjectOnField(game, *object);
 }
 
 bool ShowLandUnlock(ScenarioDriver& game, int32_t cellX, int32_t cellY, int32_t above, const char* button) {
     const UIPoint world = GridToScreen(GridCell{cellX, cellY});
     const IntPoint centre{world.x, world.y + 18};  // the middle of the cell's diamond
-    // Where no balloon of a building nearby is drawn over the land (it would take the tap).
+    // Where no balloon of a building nearby is drawn over the land (it would take the tap), looked
+    // for once the screen has settled, as the tap's own wait would step frames after it.
+    if (!game.WaitUntilSettled()) return false;
     FloatPoint screen{};
     for (const int32_t aside : {0, 60, -60, 120, -120}) {
         GetFieldCamera().SetPosition({centre.x + aside, centre.y + above}, true);
@@ -158,18 +159,21 @@ bool TapBalloonButtonTwice(ScenarioDriver& game, int32_t recordNo, const char* b
 bool OpenHatchery(ScenarioDriver& game) {
     SceneMainField& field = *GetSceneMainField();
     const RanchOnTileObjectInstance* lair = field.Objects().GetObjectById(field.Landmarks().lairBuildingId);
-    UIPoint at;
     // The mailbox's balloon stands in front of the lair, and a point at its very rim is taken by it
     // in some frames and not in others: the tap keeps clear of it.
-    if (lair == nullptr || !TapPointOn(*lair, at, 8) || !game.TapAt(at.x, at.y)) return false;
-    return game.WaitUntil(
-               [] {
-                   return SceneManager::Get().IsSceneShown(SceneMatingResult::kSceneName) &&
-                          !SceneMatingResult::Get().pageList.empty() &&
-                          !SceneManager::Get().IsOnStack("Loading");
-               },
-               300) &&
-           game.StepFrames(2);
+    if (lair == nullptr || !TapObjectOnField(game, *lair, 8)) return false;
+    if (!game.WaitUntil(
+            [] {
+                return SceneManager::Get().IsSceneShown(SceneMatingResult::kSceneName) &&
+                       !SceneMatingResult::Get().pageList.empty() &&
+                       !SceneManager::Get().IsOnStack("Loading");
+            },
+            300)) {
+        ADD_FAILURE() << "no hatchery after a tap on the lair; top scene "
+                      << SceneManager::Get().GetSceneNameFromTop(0);
+        return false;
+    }
+    return game.StepFrames(2);
 }
 
 bool ShowHatchedEgg(ScenarioDriver& game) {
@@ -218,7 +222,7 @@ bool TapDragonBody(ScenarioDriver& game, int32_t dragonNo) {
     GetFieldCamera().SetPosition({foot.x, foot.y}, true);
     UIPoint at;
     return game.StepFrames(2) &&
-           game.WaitUntil([&] { return TapPointOn(*dragon, at) || BodyPointOn(*dragon, at); }, 900) &&
+           game.WaitUntil([&] { return TapPointOn(game, *dragon, at) || BodyPointOn(*dragon, at); }, 900) &&
            game.TapAt(at.x, at.y) && game.StepFrames(5);
 }
 

@@ -93,7 +93,7 @@ bool FindMinePointClearOfUpgrade(ScenarioDriver& game, UIPoint& at) {
     field.RefreshObjectBalloons();
     if (!game.WaitUntil([mine] { return mine->GetChildElement("ObjectBalloon") == nullptr; }, 60))
         return false;
-    return TapPointOn(*mine, at);
+    return TapPointOn(game, *mine, at);
 }
 
 // The locked land tapped where its balloon's unlock button comes to lie under the question's
@@ -162,7 +162,8 @@ std::vector<Row> FieldRows() {
                         const RanchOnTileObjectInstance* mine =
                             GetSceneMainField()->Objects().FindObjectByRecordNo(kReadyMine);
                         UIPoint at;
-                        return mine != nullptr && TapPointOn(*mine, at) && game.TapTwice(at.x, at.y, form);
+                        return mine != nullptr && TapPointOn(game, *mine, at) &&
+                               game.TapTwice(at.x, at.y, form);
                     },
                     [goldBefore] { return FieldIdle() && Gold() != *goldBefore; }, Gold, -kReadyMineGold});
     // The gold mine double-tapped while it produces: the first tap opens its balloon, whose upgrade
@@ -300,7 +301,7 @@ std::vector<Row> FieldRows() {
              // field alone.
              const auto offered = [&game] { return game.FindWidget("ShareToWXF") != nullptr; };
              UIPoint ground;
-             return OpenGroundPointInView(ground) &&
+             return OpenGroundPointInView(game, ground) &&
                     game.Drag(ground.x, ground.y, ground.x - 10, ground.y, 4) &&
                     game.StepFrames(kIdleFrames) && game.WaitUntil(offered, 120);
          },

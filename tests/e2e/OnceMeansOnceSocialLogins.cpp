@@ -122,16 +122,16 @@ std::string LoginWithFinishedTournament() {
                            "\"END_DATE\": 1000000000, \"DRAGON_NO\": 11");
 }
 
-bool ArenaPoint(UIPoint& at) {
+bool ArenaPoint(ScenarioDriver& game, UIPoint& at) {
     const SceneMainField* field = GetSceneMainField();
     const RanchOnTileObjectInstance* arena =
         field != nullptr ? field->Objects().GetObjectById(field->Landmarks().tournamentBuildingId) : nullptr;
-    return arena != nullptr && TapPointOn(*arena, at);
+    return arena != nullptr && TapPointOn(game, *arena, at);
 }
 
 bool TapArena(ScenarioDriver& game) {
     UIPoint at;
-    return ArenaPoint(at) && game.TapAt(at.x, at.y);
+    return ArenaPoint(game, at) && game.TapAt(at.x, at.y);
 }
 
 bool VisitLastFriend(ScenarioDriver& game) {
@@ -166,7 +166,7 @@ bool OpenCollectionBook(ScenarioDriver& game) {
     const RanchOnTileObjectInstance* building =
         field != nullptr ? field->Objects().FindObjectByRecordNo(kCollectionBuildingRecord) : nullptr;
     UIPoint at;
-    if (building == nullptr || !TapPointOn(*building, at)) return false;
+    if (building == nullptr || !TapPointOn(game, *building, at)) return false;
     // The building stands at the right edge, where the events button's column takes touches: the
     // tap goes to its wall, left of that column, where the laboratory in front leaves it bare.
     UIPoint wall;

@@ -40,7 +40,7 @@ std::string LoginWithFinishedTournament();
 // Taps the arena where the field picks it.
 bool TapArena(ScenarioDriver& game);
 // The arena's point where the field picks it.
-bool ArenaPoint(UIPoint& at);
+bool ArenaPoint(ScenarioDriver& game, UIPoint& at);
 
 // Visits the last friend of the field's friend list (the fixture's 20013); true once the friend's
 // field is on top.

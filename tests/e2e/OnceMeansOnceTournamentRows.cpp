@@ -60,8 +60,8 @@ bool FindArenaPointUnderEntry(ScenarioDriver& game, UIPoint& at) {
     const UIRect button{corner.x, corner.y, enter->GetSize().width, enter->GetSize().height};
     const UIPoint middle{button.x + button.width / 2, button.y + button.height / 2};
     UIPoint arena;
-    if (!game.Tap("btn_exit") || !game.WaitForScene(SceneMainField::kSceneName, 60) || !ArenaPoint(arena) ||
-        !ScrollFieldPointTo(game, arena, middle))
+    if (!game.Tap("btn_exit") || !game.WaitForScene(SceneMainField::kSceneName, 60) ||
+        !ArenaPoint(game, arena) || !ScrollFieldPointTo(game, arena, middle))
         return false;
     const bool found = PointPickingObject(button, GetSceneMainField()->Landmarks().tournamentBuildingId, at);
     EXPECT_TRUE(found) << "the enter button opens over the arena";
@@ -121,7 +121,7 @@ std::vector<Row> TournamentFinishRows() {
                     [](ScenarioDriver&) { return Own().GetTournamentState() == 3; },
                     [](ScenarioDriver& game, DoubleTap form) {
                         UIPoint at;
-                        return ArenaPoint(at) && game.TapTwice(at.x, at.y, form);
+                        return ArenaPoint(game, at) && game.TapTwice(at.x, at.y, form);
                     },
                     [] { return TournamentOnTop(SceneTournamentReward::kName); },
                     [] { return -DragonBallsHeld(); }, 1});

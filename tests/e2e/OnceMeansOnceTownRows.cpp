@@ -46,8 +46,7 @@ std::string SaleReply(int32_t objectNo) {
 // The object tapped in town edit until its edit panel shows.
 bool ShowSaleButton(ScenarioDriver& game, int32_t recordNo) {
     const RanchOnTileObjectInstance* object = GetSceneMainField()->Objects().FindObjectByRecordNo(recordNo);
-    UIPoint at;
-    if (object == nullptr || !TapPointOn(*object, at) || !game.TapAt(at.x, at.y)) return false;
+    if (object == nullptr || !TapObjectOnField(game, *object)) return false;
     return game.WaitUntil([&] { return object->HasChildElement(SceneMainField::kEditPanelName); }, 10) &&
            game.StepFrames(2);
 }
@@ -94,7 +93,7 @@ std::vector<Row> TownEditRows() {
                  const RanchOnTileObjectInstance* object =
                      GetSceneMainField()->Objects().FindObjectByRecordNo(spot);
                  UIPoint at;
-                 if (object == nullptr || !TapPointOn(*object, at)) continue;
+                 if (object == nullptr || !TapPointOn(game, *object, at)) continue;
                  *retired = Own().GetFieldObjectData(spot)->dragonNo;
                  game.Server()->QueueReply("shop", "sell", SaleReply(spot));
                  return ShowSaleButton(game, spot) &&
@@ -159,7 +158,8 @@ std::vector<Row> FriendHelpRows() {
                         const RanchOnTileObjectInstance* mine =
                             GetSceneMainField()->Objects().FindObjectByRecordNo(kFriendGoldMineNo);
                         UIPoint at;
-                        return mine != nullptr && TapPointOn(*mine, at) && game.TapTwice(at.x, at.y, form);
+                        return mine != nullptr && TapPointOn(game, *mine, at) &&
+                               game.TapTwice(at.x, at.y, form);
                     },
                     // The batch has gone out.
                     [points] {
@@ -193,7 +193,7 @@ bool FindTreePointUnderSlot(ScenarioDriver& game, UIPoint& at) {
         GetSceneMainField()->Objects().FindObjectByRecordNo(kFriendMoneyTreeNo);
     UIPoint onTree;
     if (tree == nullptr || !game.Tap("ExitButton_MoneyTreeList") || !game.WaitForScene("MainField", 60) ||
-        !TapPointOn(*tree, onTree) ||
+        !TapPointOn(game, *tree, onTree) ||
         !ScrollFieldPointTo(game, onTree, {rect.x + rect.width / 2, rect.y + rect.height / 2}))
         return false;
     const bool found = PointPickingObject(rect, tree->id, at);

@@ -55,7 +55,7 @@ void ReachConfirmation(ScenarioDriver& game, bool shots) {
     ASSERT_TRUE(game.WaitUntil([&] { return lab->HasChildElement("TransferBalloon"); }, 30));
     EXPECT_EQ(OverlappingBalloons(), std::vector<std::string>{});
     UIPoint at;
-    ASSERT_TRUE(TapPointOn(*lab, at));
+    ASSERT_TRUE(TapPointOn(game, *lab, at));
     ASSERT_TRUE(game.TapAt(at.x, at.y));
     ASSERT_TRUE(game.WaitForScene(ScenePartsTransfer::kName, 60));
     ScenePartsTransfer& transfer = ScenePartsTransfer::Get();

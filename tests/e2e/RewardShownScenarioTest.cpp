@@ -400,7 +400,7 @@ TEST(RewardShownScenario, AFightWonAtTheCapsIsShownAndStoredAsTaken) {
             GetSceneMainField()->Objects().FindObjectByRecordNo(kReadyMine);
         ASSERT_NE(mine, nullptr);
         UIPoint at;
-        ASSERT_TRUE(TapPointOn(*mine, at));
+        ASSERT_TRUE(TapPointOn(game, *mine, at));
         ASSERT_TRUE(game.TapAt(at.x, at.y));
         // The tap pays the yield at once; the field's next frames float it.
         ASSERT_TRUE(game.StepFrames(2));
@@ -435,9 +435,7 @@ TEST(RewardShownScenario, AFightWonAtTheCapsIsShownAndStoredAsTaken) {
     constexpr int32_t kStonePath = 9;  // sold for 1 gold
     const RanchOnTileObjectInstance* path = GetSceneMainField()->Objects().FindObjectByRecordNo(kStonePath);
     ASSERT_NE(path, nullptr);
-    UIPoint at;
-    ASSERT_TRUE(TapPointOn(*path, at));
-    ASSERT_TRUE(next.TapAt(at.x, at.y));
+    ASSERT_TRUE(TapObjectOnField(next, *path));
     ASSERT_TRUE(next.WaitUntil([&] { return path->HasChildElement(SceneMainField::kEditPanelName); }, 10));
     ASSERT_TRUE(TapEditPanelButton(next, *path, "SellButton_EditScene", 1));
     // A path is sold without a question.

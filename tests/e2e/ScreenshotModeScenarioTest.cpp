@@ -66,8 +66,7 @@ TEST(ScreenshotModeScenario, AMenuTheFieldOpenedKeepsTheHud) {
         {"a building's panel",
          [&] {
              const RanchOnTileObjectInstance* mine = field.Objects().FindObjectByRecordNo(kProducingMine);
-             UIPoint at;
-             return mine != nullptr && TapPointOn(*mine, at) && game.TapAt(at.x, at.y) && game.StepFrames(2);
+             return mine != nullptr && TapObjectOnField(game, *mine) && game.StepFrames(2);
          },
          [&] {
              const RanchOnTileObjectInstance* mine = field.Objects().FindObjectByRecordNo(kProducingMine);

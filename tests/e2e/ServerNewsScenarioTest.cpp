@@ -184,9 +184,7 @@ TEST(ServerNewsScenario, AShareKeepsTheBuffsAndItsRewardShowsOnTheHudAtOnce) {
     EXPECT_EQ(game.FindWidget("money")->GetText(), "5,200");
     const RanchOnTileObjectInstance* mine = SceneMainField::Get().Objects().FindObjectByRecordNo(4);
     ASSERT_NE(mine, nullptr);
-    UIPoint at;
-    ASSERT_TRUE(TapPointOn(*mine, at));
-    ASSERT_TRUE(game.TapAt(at.x, at.y));
+    ASSERT_TRUE(TapObjectOnField(game, *mine));
     ASSERT_TRUE(
         game.WaitUntil([] { return GoldDrop() != nullptr && GoldDrop()->CountWidget() != nullptr; }, 240));
     EXPECT_EQ(GoldDrop()->CountWidget()->GetChild("txt_count")->GetText(), "+241 !");

@@ -189,7 +189,7 @@ bool TapDragonInRealTime(ScenarioDriver& game, int32_t dragonNo) {
     GetFieldCamera().SetPosition({foot.x, foot.y}, true);
     UIPoint at;
     return WaitInRealTime(
-               game, [&] { return TapPointOn(*dragon, at) || BodyPointOn(*dragon, at); }, 3) &&
+               game, [&] { return TapPointOn(game, *dragon, at) || BodyPointOn(*dragon, at); }, 3) &&
            game.TapAt(at.x, at.y);
 }
 

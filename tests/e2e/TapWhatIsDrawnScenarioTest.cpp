@@ -471,9 +471,7 @@ bool MakeMineReady(ScenarioDriver& game, SceneMainField& field, int32_t mineNo) 
 // The hatchery visited once: back on the field, the lair building shows its eggs' balloon.
 bool ShowLairBalloon(ScenarioDriver& game, SceneMainField& field) {
     RanchOnTileObjectInstance* hatchery = FindRowObject(field, 1, -1);
-    UIPoint at;
-    if (hatchery == nullptr || !TapPointOn(*hatchery, at) || !game.TapAt(at.x, at.y) ||
-        !game.WaitForScene("MatingResult"))
+    if (hatchery == nullptr || !TapObjectOnField(game, *hatchery) || !game.WaitForScene("MatingResult"))
         return false;
     if (!BackToField(game)) {
         ADD_FAILURE() << "the field did not come back from the hatchery: "

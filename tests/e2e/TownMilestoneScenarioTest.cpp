@@ -78,8 +78,7 @@ std::optional<ScenarioDriver::Options> AfterFirstRunStored(
 
 bool HarvestTheReadyMine(ScenarioDriver& game) {
     const RanchOnTileObjectInstance* mine = GetSceneMainField()->Objects().FindObjectByRecordNo(kReadyMine);
-    UIPoint at;
-    if (mine == nullptr || !TapPointOn(*mine, at) || !game.TapAt(at.x, at.y)) return false;
+    if (mine == nullptr || !TapObjectOnField(game, *mine)) return false;
     return game.WaitUntil([&] { return CountRequests(game, "field/harvest_batch") == 1; }, 300);
 }
 
