@@ -12,6 +12,7 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -269,6 +270,47 @@ TEST(GameServer, ServesRequestURLsAsLongAsTheClientSends) {
 
 // A login's laboratory cool-down is written against the login's own time; the reply is stamped
 // with the time now, and the cool-down left stays as long as the fixture wrote it. Ready ends stay.
+// A login's stamp is the server's clock to the millisecond, one reading of it, whatever the reply it
+// serves says: the store's login, a queued one saying its own "UT" or none, and a resume, each with
+// the clock held at either end of its second.
+TEST(GameServer, EveryLoginKindIsStampedWithTheServersClockToTheMillisecond) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    const Reply first = Send(server, "auth", "login", "", 0);
+    ASSERT_EQ(first.status, 0);
+    const struct {
+        const char* what;
+        const char* action;
+        const char* queued;  // the login reply a test queued, or null
+    } kinds[] = {
+        {"the store's login", "login", nullptr},
+        {"a queued login saying 999", "login", R"({"S":0,"T":1000,"UT":999,"D":{"NO":10001}})"},
+        {"a queued login saying 0", "login", R"({"S":0,"T":1000,"UT":0,"D":{"NO":10001}})"},
+        {"a queued login saying none", "login", R"({"S":0,"T":1000,"D":{"NO":10001}})"},
+        {"a resume", "resume", nullptr},
+    };
+    for (const int32_t held : {0, 999}) {
+        ASSERT_TRUE(server.HoldClockMillisecond(held));
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.what) + ", the clock at ." + std::to_string(held));
+            if (kind.queued != nullptr) server.QueueReply("auth", "login", kind.queued);
+            const bool resume = std::string(kind.action) == "resume";
+            const int64_t before = server.AdvanceClock(0);
+            const Reply reply =
+                Send(server, "auth", kind.action, resume ? first.loginKey : "", resume ? kAccount : 0);
+            const int64_t after = server.AdvanceClock(0);
+            ASSERT_EQ(reply.status, 0);
+            PropertyTree tree;
+            ASSERT_TRUE(tree.Parse(reply.json));
+            ASSERT_TRUE(tree.HasKey("UT"));
+            EXPECT_EQ(tree.GetInt("UT"), held);
+            const auto stamped = static_cast<int64_t>(tree.GetDouble("T"));
+            EXPECT_GE(stamped, before);
+            EXPECT_LE(stamped, after);
+        }
+    }
+}
+
 TEST(GameServer, ALoginsLaboratoryAndDragonCoolDownsMoveWithItsTimeStamp) {
     TestServer server;
     ASSERT_TRUE(server.Running());

@@ -198,6 +198,8 @@ TEST(ServerCommandLine, NumbersAreWholeAndInRangeOrTheServerStopsNamingTheOption
         {"--clock-offset", "soon"},
         {"--clock-offset", "-99999999999"},
         {"--clock-offset", "+5"},
+        {"--clock-millisecond", "1000"},
+        {"--clock-millisecond", "-1"},
         {"--fork-server", "-3"},
     };
     const StoreDataFolder folder;

@@ -143,8 +143,11 @@ TestServer::TestServer(bool withTls, const std::string& dataFolder, int64_t cloc
     std::string pattern = (fs::temp_directory_path() / "dt-server-XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
     const std::string portFile = folder_ + "/port", tlsPortFile = folder_ + "/tls-port";
-    std::vector<std::string> options = {"--port", "0",     "--port-file",
-                                        portFile, "--log", folder_ + "/server.log"};
+    // The clock's milliseconds held where the sample login's "UT" stands: a login lands at the same
+    // point of its second in every run, so a countdown a test pictures reads the same.
+    std::vector<std::string> options = {
+        "--port", "0", "--port-file", portFile, "--log", folder_ + "/server.log", "--clock-millisecond",
+        "250"};
     if (clockOffsetSeconds != 0)
         options.insert(options.end(), {"--clock-offset", std::to_string(clockOffsetSeconds)});
     if (withTls) {
@@ -278,6 +281,11 @@ bool TestServer::AdvanceClockPast(int64_t second) const {
     const int64_t now = AdvanceClock(0);
     if (now < 0) return false;
     return now > second || AdvanceClock(second + 1 - now) > second;
+}
+
+bool TestServer::HoldClockMillisecond(int32_t millisecond) const {
+    int64_t now = -1;
+    return ParseDecimal(Control("clock?advance=0&millisecond=" + std::to_string(millisecond)), now);
 }
 
 std::vector<ServerLogEntry> TestServer::Log() const {

@@ -85,6 +85,9 @@ public:
     // Moves the server's clock just past the second (nothing when it is past already); false
     // when the server did not answer.
     bool AdvanceClockPast(int64_t second) const;
+    // From now on every second of the server's clock reads these milliseconds (a test's server
+    // starts at 250); -1 lets them run as the system's do. False when the server did not answer.
+    bool HoldClockMillisecond(int32_t millisecond) const;
     // What the server's billing credited: {"orders": {id: times}, "cash": {account: cash}, "refused": n}.
     std::string BillingState() const;
     // The next rolls of the server's chance, "R1,R2...", each held to its draw's range: a box's

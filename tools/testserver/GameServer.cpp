@@ -196,7 +196,9 @@ std::string GameServer::LoginReply(const std::string& text, const std::string& b
     if (cJSON_IsNumber(status) && status->valueint != 0) return text;
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (!cJSON_IsObject(data)) data = cJSON_AddObjectToObject(reply.get(), "D");
-    const int64_t now = NowSeconds();
+    // The stamp and the clock the server then judges by are one reading, to the millisecond.
+    const int64_t nowMs = NowMilliseconds();
+    const int64_t now = nowMs / 1000;
     const cJSON* writtenItem = cJSON_GetObjectItemCaseSensitive(reply.get(), "T");
     const int64_t written =
         cJSON_IsNumber(writtenItem) ? static_cast<int64_t>(writtenItem->valuedouble) : now;
@@ -234,6 +236,8 @@ std::string GameServer::LoginReply(const std::string& text, const std::string& b
     cJSON_AddStringToObject(data, "LOGIN_KEY", key.c_str());
     cJSON_DeleteItemFromObjectCaseSensitive(reply.get(), "T");
     cJSON_AddNumberToObject(reply.get(), "T", static_cast<double>(now));
+    cJSON_DeleteItemFromObjectCaseSensitive(reply.get(), "UT");
+    cJSON_AddNumberToObject(reply.get(), "UT", static_cast<double>(nowMs % 1000));
     return PrintJson(reply.get());
 }
 

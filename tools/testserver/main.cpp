@@ -2,7 +2,7 @@
 // patch list, archives, notices) on 127.0.0.1, plain HTTP and optionally TLS. Usage:
 //   dragontown_testserver --port 0 --port-file FILE --root DIR [--config FILE] [--data DIR]
 //                         [--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE] [--log FILE]
-//                         [--clock-offset SECONDS] [--test-controls]
+//                         [--clock-offset SECONDS] [--clock-millisecond MS] [--test-controls]
 //   dragontown_testserver --fork-server FD --root DIR [--config FILE] [--test-controls]
 //   dragontown_testserver --help
 // A port of 0 takes a free port, written to the port file once the server listens. The accounts'
@@ -83,10 +83,11 @@ struct Options {
     std::string tlsCert, tlsKey;
     int tlsPort = 0;
     std::string tlsPortFile;
-    std::string log;            // where the standard output goes; "" keeps it
-    int forkServer = -1;        // the listening socket of fork requests
-    int64_t clockOffset = 0;    // seconds the server's clock runs ahead of the system's
-    bool testControls = false;  // the /_control/ routes answer (the tests' servers only)
+    std::string log;                // where the standard output goes; "" keeps it
+    int forkServer = -1;            // the listening socket of fork requests
+    int64_t clockOffset = 0;        // seconds the server's clock runs ahead of the system's
+    int32_t clockMillisecond = -1;  // the milliseconds the clock reads in every second; -1 runs them
+    bool testControls = false;      // the /_control/ routes answer (the tests' servers only)
     bool help = false;
 };
 
@@ -119,9 +120,19 @@ std::string ParseOptions(const std::vector<std::string>& arguments, Options& opt
             options.help = true;
             continue;
         }
-        static const std::set<std::string> kValued = {
-            "--port",    "--port-file", "--root",          "--config", "--data",        "--tls-cert",
-            "--tls-key", "--tls-port",  "--tls-port-file", "--log",    "--fork-server", "--clock-offset"};
+        static const std::set<std::string> kValued = {"--port",
+                                                      "--port-file",
+                                                      "--root",
+                                                      "--config",
+                                                      "--data",
+                                                      "--tls-cert",
+                                                      "--tls-key",
+                                                      "--tls-port",
+                                                      "--tls-port-file",
+                                                      "--log",
+                                                      "--fork-server",
+                                                      "--clock-offset",
+                                                      "--clock-millisecond"};
         if (kValued.count(name) == 0) return "unknown option " + name;
         if (i + 1 >= arguments.size()) return name + " needs a value";
         const std::string& value = arguments[++i];
@@ -155,8 +166,10 @@ std::string ParseOptions(const std::vector<std::string>& arguments, Options& opt
             options.log = value;
         else if (name == "--fork-server")
             problem = number(0, INT_MAX, options.forkServer);
-        else  // --clock-offset
+        else if (name == "--clock-offset")
             problem = number(-kMostClockOffset, kMostClockOffset, options.clockOffset);
+        else  // --clock-millisecond
+            problem = number(0, 999, options.clockMillisecond);
         if (!problem.empty()) return problem;
     }
     return {};
@@ -166,7 +179,7 @@ void PrintUsage(FILE* to, const char* program) {
     std::fprintf(to,
                  "usage: %s --port N --port-file FILE --root DIR [--config FILE] [--data DIR] "
                  "[--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE] [--log FILE]\n"
-                 "       [--clock-offset SECONDS] [--test-controls]\n"
+                 "       [--clock-offset SECONDS] [--clock-millisecond MS] [--test-controls]\n"
                  "       %s --fork-server FD --root DIR [--config FILE] [--test-controls]\n"
                  "       %s --help\n"
                  "--test-controls answers the /_control/ routes the tests steer the server with (planned\n"
@@ -348,7 +361,9 @@ void InstallControlRoutes(server::HttpListener& http, server::GameServer& game, 
     });
     // What the billing desk credited: {"orders", "cash", "refused"}.
     // /_control/clock?advance=SECONDS: server time passes at once; answers the new now.
+    // &millisecond=MS holds the milliseconds each second reads from now on (-1 runs them).
     http.Route(Exactly({"/_control/clock"}), [](const HttpRequest& q, HttpResponse& r) {
+        if (q.HasParam("millisecond")) server::HoldMilliseconds(std::atoi(q.Param("millisecond").c_str()));
         const int64_t now = server::AdvanceClock(std::atoll(q.Param("advance").c_str()));
         r.SetContent(std::to_string(now), "text/plain");
     });
@@ -616,9 +631,9 @@ bool IsSingleThreaded() {
 // test controls stay as the command line that started the forking server set them, so no fork
 // request switches the controls on in a server started without them.
 bool IsForkRequestOption(const std::string& name) {
-    static const std::set<std::string> kAllowed = {"--port",    "--port-file",   "--tls-cert",
-                                                   "--tls-key", "--tls-port",    "--tls-port-file",
-                                                   "--log",     "--clock-offset"};
+    static const std::set<std::string> kAllowed = {"--port",    "--port-file",    "--tls-cert",
+                                                   "--tls-key", "--tls-port",     "--tls-port-file",
+                                                   "--log",     "--clock-offset", "--clock-millisecond"};
     return kAllowed.count(name) > 0;
 }
 
@@ -645,7 +660,7 @@ bool BecomeForkedServer(const std::vector<std::string>& request, Options& option
     if (!IsAllowedForkRequest(request) || !ParseOptions(request, options).empty()) {
         std::fprintf(
             stderr,
-            "testserver: a forked server takes --port, --port-file, --tls-*, --log, --clock-offset only\n");
+            "testserver: a forked server takes --port, --port-file, --tls-*, --log, --clock-* only\n");
         return false;
     }
     if (!RedirectOutput(options.log)) {
@@ -695,7 +710,10 @@ static int Run(int argc, char** argv) {
         return 1;
     }
     // A forking server keeps the system's clock: each child it forks takes its own offset.
-    if (options.forkServer < 0) server::AdvanceClock(options.clockOffset);
+    if (options.forkServer < 0) {
+        server::AdvanceClock(options.clockOffset);
+        server::HoldMilliseconds(options.clockMillisecond);
+    }
     server::ServerSettings settings;
     if (!LoadSettings(options, settings)) return 1;
     server::DataFolderLock folderLock;
@@ -756,6 +774,7 @@ static int Run(int argc, char** argv) {
         if (!request) return 0;
         if (!BecomeForkedServer(*request, options)) return 2;
         server::AdvanceClock(options.clockOffset);
+        server::HoldMilliseconds(options.clockMillisecond);
         // The town was seeded when this process started; a child served later must show the
         // cool-downs a server started now would.
         town.MoveSeededCooldowns(seededAt, server::NowSeconds());
