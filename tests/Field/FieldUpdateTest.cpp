@@ -27,6 +27,8 @@ class FieldUpdate : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetPlayerState();
+        // A request left waiting by an earlier test of the process would keep the HUD up.
+        NetworkUnit::Get().Clear();
         ResourceFolders::Get().SetBundle(SourceAssetsFolder());
         ReloadTexts();
         SetTimeSource([this] { return now; });

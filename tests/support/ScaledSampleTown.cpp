@@ -19,6 +19,7 @@
 #include "Graphics/RCGraphicsHelper.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
+#include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
@@ -152,6 +153,9 @@ ScaledSampleTown::ScaledSampleTown()
     : folders_(std::make_unique<TempFolders>()), store_(std::make_unique<DataManager>()) {}
 
 ScaledSampleTown::~ScaledSampleTown() {
+    // The requests its field queued (the friend list on entry) never go out: no server answers this
+    // town, and a later test of the process would find them waiting.
+    NetworkUnit::Get().DropAccountRequests();
     SetTimeSource({});
     if (GetDataManager() == store_.get()) SetDataManager(nullptr);
 }
