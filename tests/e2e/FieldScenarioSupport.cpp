@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -196,22 +197,23 @@ bool ReachTownEdit(ScenarioDriver& game) {
            game.WaitForScene(SceneMainField::kSceneName);
 }
 
-bool WidgetOnAnObjectShownAt(UIPoint screen) { return WidgetOfAnotherObjectShownAt(screen, kNoObjectId); }
+bool WidgetOnAnObjectShownAt(UIPoint screen) { return !ObjectsWithAWidgetShownAt(screen).empty(); }
 
-bool WidgetOfAnotherObjectShownAt(UIPoint screen, uint32_t objectId) {
+std::set<uint32_t> ObjectsWithAWidgetShownAt(UIPoint screen) {
+    std::set<uint32_t> owners;
     const SceneMainField* field = GetSceneMainField();
-    if (field == nullptr) return false;
+    if (field == nullptr) return owners;
     const UIPoint hud = SceneManager::ScreenToUI(screen);
     for (const auto& [id, object] : field->Objects().Objects()) {
-        if (!object || id == objectId || object->Children().empty()) continue;
+        if (!object || object->Children().empty()) continue;
         const UIPoint anchor = object->GetBalloonAnchor();
         for (const auto& [name, child] : object->Children()) {
             if (RanchOnTileObjectInstance::IsRisingFigure(*child)) continue;
             const UIPoint at = object->ChildAnchor(*child, anchor);
-            if (child->ShowsAt({hud.x - at.x, hud.y - at.y})) return true;
+            if (child->ShowsAt({hud.x - at.x, hud.y - at.y})) owners.insert(id);
         }
     }
-    return false;
+    return owners;
 }
 
 namespace {
@@ -324,8 +326,10 @@ bool TapObjectOnField(ScenarioDriver& game, const RanchOnTileObjectInstance& obj
     for (int tap = 0; tap < 3; ++tap) {
         if (field == nullptr || !TapPointOn(game, object, at, balloonMargin) || !game.TapAt(at.x, at.y))
             return false;
-        // Whatever the tap opened over the field is the object's.
-        if (!field->TouchInput().ReleaseHitObjectWidget() || !WidgetOfAnotherObjectShownAt(at, object.id) ||
+        // Taken by the object's picture or a widget of its own, or it opened something over the field:
+        // the tap was the object's.
+        const std::set<uint32_t> owners = ObjectsWithAWidgetShownAt(at);
+        if (!field->TouchInput().ReleaseHitObjectWidget() || owners.empty() || owners.count(object.id) > 0 ||
             SceneManager::Get().GetSceneNameFromTop(0) != SceneMainField::kSceneName)
             return true;
         if (!game.StepFrames(10)) return false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,8 +58,8 @@ bool ReachTownEdit(ScenarioDriver& game);
 // Whether a balloon, card or menu hung on an object of the field is drawn at the screen point (it
 // takes a tap there for its own object).
 bool WidgetOnAnObjectShownAt(UIPoint screen);
-// The same for the widgets of every object but the one with the id.
-bool WidgetOfAnotherObjectShownAt(UIPoint screen, uint32_t objectId);
+// The ids of the objects whose balloons, cards or menus are drawn at the screen point.
+std::set<uint32_t> ObjectsWithAWidgetShownAt(UIPoint screen);
 // A balloon hung on an object of the field as it is drawn: its object's record number (-1 for an
 // object without a record), its name and its box in the HUD's coordinates.
 struct ShownBalloon {
