@@ -268,8 +268,6 @@ TEST(GameServer, ServesRequestURLsAsLongAsTheClientSends) {
     }
 }
 
-// A login's laboratory cool-down is written against the login's own time; the reply is stamped
-// with the time now, and the cool-down left stays as long as the fixture wrote it. Ready ends stay.
 // A login's stamp is the server's clock to the millisecond, one reading of it, whatever the reply it
 // serves says: the store's login, a queued one saying its own "UT" or none, and a resume, each with
 // the clock held at either end of its second.
@@ -311,6 +309,8 @@ TEST(GameServer, EveryLoginKindIsStampedWithTheServersClockToTheMillisecond) {
     }
 }
 
+// A login's laboratory cool-down is written against the login's own time; the reply is stamped
+// with the time now, and the cool-down left stays as long as the fixture wrote it. Ready ends stay.
 TEST(GameServer, ALoginsLaboratoryAndDragonCoolDownsMoveWithItsTimeStamp) {
     TestServer server;
     ASSERT_TRUE(server.Running());

@@ -35,6 +35,15 @@ std::string NewLoginKey(std::mt19937& random) {
 // The clock sessions are used and expire by, in seconds.
 int64_t SessionClock() { return NowSeconds(); }
 
+// Stamps the reply with the clock reading: "T" its whole seconds, "UT" the milliseconds past them.
+void StampWithClock(cJSON* reply, int64_t nowMs) {
+    const int64_t seconds = WholeSeconds(nowMs);
+    cJSON_DeleteItemFromObjectCaseSensitive(reply, "T");
+    cJSON_AddNumberToObject(reply, "T", static_cast<double>(seconds));
+    cJSON_DeleteItemFromObjectCaseSensitive(reply, "UT");
+    cJSON_AddNumberToObject(reply, "UT", static_cast<double>(nowMs - seconds * 1000));
+}
+
 std::string FaultStatusReply(const Fault& fault) {
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", fault.status);
@@ -198,7 +207,7 @@ std::string GameServer::LoginReply(const std::string& text, const std::string& b
     if (!cJSON_IsObject(data)) data = cJSON_AddObjectToObject(reply.get(), "D");
     // The stamp and the clock the server then judges by are one reading, to the millisecond.
     const int64_t nowMs = NowMilliseconds();
-    const int64_t now = nowMs / 1000;
+    const int64_t now = WholeSeconds(nowMs);
     const cJSON* writtenItem = cJSON_GetObjectItemCaseSensitive(reply.get(), "T");
     const int64_t written =
         cJSON_IsNumber(writtenItem) ? static_cast<int64_t>(writtenItem->valuedouble) : now;
@@ -234,10 +243,7 @@ std::string GameServer::LoginReply(const std::string& text, const std::string& b
     PutStatusOf(static_cast<int>(accountNo), data);
     cJSON_DeleteItemFromObjectCaseSensitive(data, "LOGIN_KEY");
     cJSON_AddStringToObject(data, "LOGIN_KEY", key.c_str());
-    cJSON_DeleteItemFromObjectCaseSensitive(reply.get(), "T");
-    cJSON_AddNumberToObject(reply.get(), "T", static_cast<double>(now));
-    cJSON_DeleteItemFromObjectCaseSensitive(reply.get(), "UT");
-    cJSON_AddNumberToObject(reply.get(), "UT", static_cast<double>(nowMs % 1000));
+    StampWithClock(reply.get(), nowMs);
     return PrintJson(reply.get());
 }
 
@@ -268,11 +274,9 @@ void GameServer::MoveCooldowns(cJSON* data, int64_t written, int64_t now) {
 // reads it, stamped with the clock to the millisecond. A session whose account has no town in the
 // store (a queued login of no account) gets the clock alone.
 std::string GameServer::ResumeReply(int account) {
-    const int64_t nowMs = NowMilliseconds();
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
-    cJSON_AddNumberToObject(reply.get(), "T", static_cast<double>(nowMs / 1000));
-    cJSON_AddNumberToObject(reply.get(), "UT", static_cast<double>(nowMs % 1000));
+    StampWithClock(reply.get(), NowMilliseconds());
     if (!town_.Exists(account)) return PrintJson(reply.get());
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
     town_.PutResumedTown(account, data);

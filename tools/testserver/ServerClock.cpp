@@ -9,12 +9,12 @@ std::atomic<int64_t> g_offsetSeconds{0};
 std::atomic<int32_t> g_heldMillisecond{-1};
 
 constexpr int64_t kMsPerSecond = 1000;
-
-// Rounded down, before the epoch too.
-int64_t WholeSeconds(int64_t ms) {
-    return ms >= 0 ? ms / kMsPerSecond : -((-ms + kMsPerSecond - 1) / kMsPerSecond);
-}
 }  // namespace
+
+int64_t WholeSeconds(int64_t milliseconds) {
+    return milliseconds >= 0 ? milliseconds / kMsPerSecond
+                             : -((-milliseconds + kMsPerSecond - 1) / kMsPerSecond);
+}
 
 int64_t NowMilliseconds() {
     int64_t system = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -9,6 +9,8 @@ namespace server {
 
 int64_t NowSeconds();
 int64_t NowMilliseconds();
+// The whole seconds of a reading in milliseconds, rounded down (before the epoch too).
+int64_t WholeSeconds(int64_t milliseconds);
 // Moves the clock ahead by the seconds (a negative value moves it back); returns the new now.
 int64_t AdvanceClock(int64_t seconds);
 // From now on the clock reads the system's whole second with these milliseconds after it (0 to 999),
