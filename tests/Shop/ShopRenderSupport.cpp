@@ -19,6 +19,9 @@ void ReleaseShopScreen() { GlTestContext::ReleaseScreen(); }
 void ShopRenderTest::SetUp() {
     ShopCatalogTest::SetUp();
     REQUIRE_GL_CONTEXT(kShopShotWidth, kShopShotHeight);
+    // Pictures a purchase test of the process loaded without a screen would be drawn as they were
+    // left: the dragon tab's dragons came out blank after one.
+    GlTestContext::ResetGraphics();
     PrepareShopScreen();
     RegisterFieldObjectIcons();
 }
