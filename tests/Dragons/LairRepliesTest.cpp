@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <set>
@@ -37,6 +36,7 @@
 #include "UI/SceneManager.h"
 #include "support/AllFieldViewsForTests.h"
 #include "support/TempFolders.h"
+#include "support/TestServer.h"
 #include "support/TownNumbers.h"
 
 namespace {
@@ -106,7 +106,7 @@ protected:
     }
     // Seconds of hatch time left on the lair, as the server counts them.
     int64_t SecondsLeft(int32_t lairNo) {
-        return OwnTown().lairs.at(lairNo).completeTimeMs / 1000 - static_cast<int64_t>(std::time(nullptr));
+        return OwnTown().lairs.at(lairNo).completeTimeMs / 1000 - ServerClockSeconds();
     }
 };
 

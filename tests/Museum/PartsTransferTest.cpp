@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +44,7 @@
 #include "support/GlTestContext.h"
 #include "support/SampleLogins.h"
 #include "support/TempFolders.h"
+#include "support/TestServer.h"
 #include "support/WidgetBoxes.h"
 
 namespace {
@@ -822,7 +822,7 @@ TEST_F(PartsTransferDesk, TheCoolDownOfAFirstTryIsUnlockedOnlyAtItsPriceAndOnlyO
     ASSERT_TRUE(Accepted(RequestSpreadSpread(kLabNo, kJade, kEmber, 0)));
     EXPECT_EQ(OwnTown().GetDragonData(kJade)->costume[0], 1);
     const int64_t end = OwnTown().GetFieldObjectData(kLabNo)->labCooldownEndSec;
-    const int64_t left = end - static_cast<int64_t>(std::time(nullptr));
+    const int64_t left = end - ServerClockSeconds();
     // The body's band cools down for 600 s; one ruby per started 10 minutes.
     ASSERT_GT(left, 590);
     ASSERT_LE(left, 600);

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -61,12 +60,12 @@ TEST(ForkedTestServer, AServerForkedLaterShowsTheCooldownsOfOneStartedThen) {
     // A server forked a day later, by its clock: the seeded cool-downs must start then, not when
     // the forking server seeded them.
     constexpr int64_t kLater = 24 * 3600;
-    const int64_t asked = WallSeconds() + kLater;
+    const int64_t asked = ServerClockSeconds() + kLater;
     TestServer later(false, "", kLater);
     ASSERT_TRUE(later.Running());
     StoreSession session{later};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
-    const int64_t answered = WallSeconds() + kLater;
+    const int64_t answered = ServerClockSeconds() + kLater;
     ASSERT_NE(login, nullptr);
     const PropertyTree* lab = FieldObject(*login, kCoolingLab);
     const PropertyTree* dragon = Dragon(*login, kCoolingDragon);

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -33,12 +32,6 @@ const std::string kServerKey = "dragontown-key16";
 const std::string kSalt = "sample-salt0";
 constexpr int32_t kAccount = 10001;
 
-// The server's clock: the system's, as a server started without an offset keeps it.
-int64_t SystemSeconds() {
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
 AesKey Key() {
     AesKey key{};
     ParseAesKey(kServerKey, key);
@@ -58,7 +51,7 @@ Reply Send(const TestServer& server, const std::string& category, const std::str
     // A request of a session carries the time it is sent (the server refuses one far from its
     // clock), each a second apart so no two are one request sent twice; a login's is 0.
     static std::atomic<int64_t> sent{0};
-    const int64_t t = loginKey.empty() ? 0 : SystemSeconds() + sent++;
+    const int64_t t = loginKey.empty() ? 0 : ServerClockSeconds() + sent++;
     const std::string text = "m=" + category + "&f=" + action + "&t=" + std::to_string(t) + "&k=" + loginKey +
                              "&e=" + NetworkUnit::Sign(signer, loginKey, category, action, "", t, kSalt) +
                              extra;

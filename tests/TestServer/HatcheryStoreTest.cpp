@@ -5,7 +5,6 @@
 // paid or once-only request sent twice acts once.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,7 +75,7 @@ TEST(HatcheryStore, AMatingsEggAndAHatchlingOutliveARestartAndEachPaidStepActsOn
         EXPECT_EQ(egg->GetInt("COSTUME01"), 1) << "the master's odd parts";
         EXPECT_EQ(egg->GetInt("COSTUME02"), 2) << "a part 翠玉 lacks comes from the master";
         EXPECT_NEAR(static_cast<double>(egg->GetInt("COMPLETE_TIME")),
-                    static_cast<double>(WallSeconds() + 600), 5.0);
+                    static_cast<double>(ServerClockSeconds() + 600), 5.0);
         const PropertyTree* mating = listed->GetObject("D")->GetObject("MATING_LIST", 1);
         ASSERT_NE(mating, nullptr);
         EXPECT_EQ(mating->GetInt("LAIR_NO"), laid);
@@ -147,7 +146,8 @@ TEST(HatcheryStore, AMatingsEggAndAHatchlingOutliveARestartAndEachPaidStepActsOn
                     object->GetInt("POS_Y") == 1 && object->GetInt("DIR") == 1;
     }
     EXPECT_TRUE(standing) << "the hatchling stands where it was set down";
-    EXPECT_GT(static_cast<int64_t>(Dragon(*login, kMaster)->GetInt("COOLTIME_MATING")), WallSeconds() + 500)
+    EXPECT_GT(static_cast<int64_t>(Dragon(*login, kMaster)->GetInt("COOLTIME_MATING")),
+              ServerClockSeconds() + 500)
         << "the master still rests";
     const std::unique_ptr<PropertyTree> listed = session.Send("lair", "list", R"({"p":1,"c":"all"})");
     EXPECT_EQ(Lairs(*listed), std::vector<int>{laid}) << "only the mating's egg is left";

@@ -192,7 +192,7 @@ TEST_F(EnergyClockTest, ARestartBetweenTheSpendAndTheWaitLosesNoPoint) {
         EXPECT_EQ(status[kEnergySlot], kLevel5Cap - 1);
         timer = status[kNextEnergySlot];
         EXPECT_GE(timer, login->GetInt64("T") + kPeriod) << "the timer starts at the spend";
-        EXPECT_LE(timer, WallSeconds() + kPeriod + 1);
+        EXPECT_LE(timer, ServerClockSeconds() + kPeriod + 1);
         EXPECT_EQ(sample.server.Stop(), "");
     }
     TestServer restarted(false, folder.path);
@@ -249,7 +249,7 @@ TEST_F(EnergyClockTest, AReplyThatRaisesTheLevelCountsEnergyToTheNewCap) {
         EXPECT_EQ(status[kEnergySlot], row.expectedEnergy);
         if (row.timer) {
             EXPECT_GE(status[kNextEnergySlot], login->GetInt64("T") + kPeriod);
-            EXPECT_LE(status[kNextEnergySlot], WallSeconds() + kPeriod + 5);
+            EXPECT_LE(status[kNextEnergySlot], ServerClockSeconds() + kPeriod + 5);
         } else {
             EXPECT_EQ(status[kNextEnergySlot], kNone);
         }

@@ -5,7 +5,6 @@
 // request changes nothing.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -100,7 +99,7 @@ TEST(ServerFieldStore, AHarvestPaysTheShownAmountsOnceAndIsKeptAcrossARestart) {
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
         ASSERT_NE(login, nullptr);
-        const int64_t before = WallSeconds();
+        const int64_t before = ServerClockSeconds();
         const auto reply =
             session.Send("field", "harvest_batch", R"({"f":"4,0","a":"","d":"","r":"","t":0})");
         ASSERT_EQ(reply->GetInt("S"), 0) << reply->ToJson();
@@ -112,7 +111,7 @@ TEST(ServerFieldStore, AHarvestPaysTheShownAmountsOnceAndIsKeptAcrossARestart) {
         ASSERT_NE(mine, nullptr) << reply->ToJson();
         harvested = mine->GetInt64("LAST_HARVEST");
         EXPECT_GE(harvested, before);
-        EXPECT_LE(harvested, WallSeconds());
+        EXPECT_LE(harvested, ServerClockSeconds());
 
         // Tapped again, the mine has nothing to give; a batch with a mine still producing is refused
         // whole, the ready building in it too.
@@ -354,10 +353,10 @@ TEST(ServerFieldStore, TimersEndedForCashChargeTheShownPriceAndPayOnce) {
         // Short of the price by one cash.
         ExpectRefusedAndNothingChanged(
             session, kSampleMember, "field", "harvest_unlock",
-            R"({"n":4,"c":)" + std::to_string((ends - WallSeconds() - 1) / 60) + "}", -7102);
+            R"({"n":4,"c":)" + std::to_string((ends - ServerClockSeconds() - 1) / 60) + "}", -7102);
         ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_unlock", R"({"n":3,"c":5})",
                                        -1);
-        const int64_t left = (ends - WallSeconds() - 1) / 60 + 1;
+        const int64_t left = (ends - ServerClockSeconds() - 1) / 60 + 1;
         const auto unlocked =
             session.Send("field", "harvest_unlock", R"({"n":4,"c":)" + std::to_string(left) + "}");
         ASSERT_EQ(unlocked->GetInt("S"), 0) << unlocked->ToJson();
@@ -369,7 +368,7 @@ TEST(ServerFieldStore, TimersEndedForCashChargeTheShownPriceAndPayOnce) {
         EXPECT_EQ(Data(*unlocked).GetInt("T", kXp), afterHarvest[kXp] + kMineXp);
 
         // Research 1 takes the login's forced 60 seconds once; it costs 100 gold and 1 energy.
-        const int64_t startedAt = WallSeconds();
+        const int64_t startedAt = ServerClockSeconds();
         const auto started = session.Send("research", "start", R"({"dn":15,"fn":6,"ri":1})");
         ASSERT_EQ(started->GetInt("S"), 0) << started->ToJson();
         EXPECT_EQ(Data(*started).GetInt("T", kGold), Data(*unlocked).GetInt("T", kGold) - 100);
@@ -386,7 +385,7 @@ TEST(ServerFieldStore, TimersEndedForCashChargeTheShownPriceAndPayOnce) {
         ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_batch",
                                        R"({"r":"15,0","t":0})", -1);
         // What is left of the 60 seconds at one cash per started 2 minutes, as the client prices it.
-        const int64_t price = (startedAt + 60 - WallSeconds() - 1) / 120 + 1;
+        const int64_t price = (startedAt + 60 - ServerClockSeconds() - 1) / 120 + 1;
         ASSERT_EQ(price, 1);
         const auto ended =
             session.Send("research", "unlock", R"({"dn":15,"c":)" + std::to_string(price) + "}");
@@ -433,7 +432,8 @@ TEST(ServerFieldStore, AnUpgradeAndALandUnlockChargeTheirRowsAndAreKept) {
         EXPECT_EQ(info->GetInt("NO"), kReadyMine);
         EXPECT_EQ(info->GetInt("MASTER_FOBJECT_ID"), 1012);
         EXPECT_EQ(info->GetInt("POS_X"), FieldObject(*login, kReadyMine)->GetInt("POS_X"));
-        EXPECT_GE(info->GetInt64("LAST_HARVEST"), WallSeconds() - 5) << "the new mine starts producing";
+        EXPECT_GE(info->GetInt64("LAST_HARVEST"), ServerClockSeconds() - 5)
+            << "the new mine starts producing";
         EXPECT_EQ(Data(*upgraded).GetInt("CURRENCY_AMOUNT"), 2000);
         EXPECT_EQ(Data(*upgraded).GetInt("T", kGold), login->GetInt("T", kGold) - 2000);
         // The second tap: a level-2 mine has no upgrade row.

@@ -157,7 +157,7 @@ std::vector<Kind> Kinds() {
              *ends = mine->GetInt64("LAST_HARVEST") + kMineCooltime;
          },
          [ends](StoreSession& own, StoreSession&) {
-             const int64_t price = (*ends - WallSeconds() - 1) / 60 + 1;
+             const int64_t price = (*ends - ServerClockSeconds() - 1) / 60 + 1;
              return own.Send("field", "harvest_unlock", R"({"n":4,"c":)" + std::to_string(price) + "}");
          }},
         {"a research's paid finish", Payer::kOwn, kGoldSlot, kMaxGold, kResearchGold, -1, false, false,
@@ -201,7 +201,7 @@ TEST(ServerPaidCredit, APaidYieldPastItsCapIsRefusedBeforeTheChargeOrKeptForItsO
             ASSERT_NE(payerBefore, nullptr);
             // The draw's first row: 1,000 gold.
             sample.server.PlanDraws("0");
-            const int64_t sent = WallSeconds();
+            const int64_t sent = ServerClockSeconds();
             const std::unique_ptr<PropertyTree> reply = kind.send(sample.session, visitor);
             ASSERT_NE(reply, nullptr);
             const bool fits = room >= kind.yield;

@@ -5,7 +5,6 @@
 // the login after a restart on the same data folder, and each refusal changing nothing.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <memory>
 #include <string>
 #include <utility>
@@ -266,8 +265,7 @@ TEST(ServerProgress, ATournamentChargesItsFeeAndPaysItsPrizesOnceAcrossARestart)
     ASSERT_NE(ArenaOf(*entered, "TOURNAMENT"), nullptr);
     EXPECT_EQ(ArenaOf(*entered, "TOURNAMENT")->GetInt("DRAGON_NO"), 13);
     EXPECT_EQ(ArenaOf(*entered, "TOURNAMENT")->GetInt("DRAGON_RANK"), 2);
-    EXPECT_GT(ArenaOf(*entered, "TOURNAMENT")->GetInt64("END_DATE"),
-              static_cast<int64_t>(std::time(nullptr)));
+    EXPECT_GT(ArenaOf(*entered, "TOURNAMENT")->GetInt64("END_DATE"), ServerClockSeconds());
     EXPECT_NE(session.Send("tournament", "start", R"({"fn":7,"dn":15})")->GetInt("S"), 0)
         << "one dragon at a time";
     const std::unique_ptr<PropertyTree> again = LogIn(session, kSampleMember);
@@ -319,7 +317,7 @@ TEST(ServerProgress, ALaboratoryIsUnlockedOnceAndMovesAPartOfTheStoredDragonsAcr
         EXPECT_NE(session.Send("spread", "spread", R"({"f":30,"b":15,"m":99,"p":0})")->GetInt("S"), 0)
             << "no such dragon";
         // 赤焰's body (part 0, value 1) onto 翠玉: the first band, 1,000 gold and 2 energy, 600 s.
-        sentAt = static_cast<int64_t>(std::time(nullptr));
+        sentAt = ServerClockSeconds();
         server.PlanDraws("0");  // the try succeeds
         const std::unique_ptr<PropertyTree> moved = session.Send("spread", "spread", spread);
         ASSERT_EQ(moved->GetInt("S"), 0);

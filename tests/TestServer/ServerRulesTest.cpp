@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,7 +151,7 @@ TEST(ServerRules, AForcedResearchTimeStaysWithTheSessionItsLoginAnnouncedItTo) {
     StoreSession second{server};
     ASSERT_NE(LogIn(second, kSampleMember), nullptr);
     ASSERT_EQ(second.account, first.account) << "one account, two sessions";
-    const int64_t startedAt = static_cast<int64_t>(std::time(nullptr));
+    const int64_t startedAt = ServerClockSeconds();
     const std::unique_ptr<PropertyTree> started =
         first.Send("research", "start", R"({"dn":15,"fn":6,"ri":1})");
     ASSERT_EQ(started->GetInt("S"), 0) << started->ToJson();
@@ -314,7 +313,7 @@ TEST(ServerRules, TheDaysHelpsAndMatingsAreWholeAgainOnTheNextServerDay) {
         ASSERT_GT(helps, 0);
         ASSERT_GT(matings, 0);
     }
-    const int64_t today = static_cast<int64_t>(std::time(nullptr)) / 86400;
+    const int64_t today = ServerClockSeconds() / 86400;
     for (const int64_t day : {today, today - 1}) {
         store.Stop();
         SetDailyCounts(store.Folder(), 0, 0, day);
@@ -334,9 +333,9 @@ TEST(ServerRules, TheSampleTownsTimersRunOnTheGamesScale) {
     TestServer server;
     ASSERT_TRUE(server.Running());
     StoreSession session{server};
-    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    const int64_t before = ServerClockSeconds();
     const std::unique_ptr<PropertyTree> first = LogIn(session, 42002);
-    const int64_t after = static_cast<int64_t>(std::time(nullptr));
+    const int64_t after = ServerClockSeconds();
     ASSERT_NE(first, nullptr);
     const PropertyTree* mine = FieldObject(*first, 5);
     ASSERT_NE(mine, nullptr);

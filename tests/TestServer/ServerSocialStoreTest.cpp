@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <set>
 #include <string>
@@ -98,7 +97,7 @@ TEST(ServerSocialStore, APresentsDragonIsLaidInAFreeLairAndWaitsWhileEveryLairIs
     EXPECT_EQ(egg->GetInt("LEVEL"), 3);
     EXPECT_EQ(egg->GetInt("FROM"), kMira);
     EXPECT_EQ(egg->GetInt("COSTUME03"), 2) << "the gift's third part";
-    EXPECT_LE(egg->GetDouble("COMPLETE_TIME"), static_cast<double>(std::time(nullptr)));
+    EXPECT_LE(egg->GetDouble("COMPLETE_TIME"), static_cast<double>(ServerClockSeconds()));
     EXPECT_EQ(LogIn(session, kSampleMember)->GetArraySize("DRAGON_IN_INVENTORY"), stored)
         << "nothing in the dragon storage";
 
@@ -128,7 +127,7 @@ TEST(ServerSocialStore, GiftsAreTakenOnceDeletedGiftsAreGoneAndBothOutliveAResta
         const PropertyTree* fromMira = RowNumbered(AllRows(presents, "PRESENTS"), "NO", 11);
         ASSERT_NE(fromMira, nullptr);
         EXPECT_EQ(fromMira->GetObject("FROM_TANDREL_INFO")->GetString("NickName"), "米娅");
-        EXPECT_NEAR(fromMira->GetDouble("RECEIVE_DATE"), static_cast<double>(std::time(nullptr) - 1300),
+        EXPECT_NEAR(fromMira->GetDouble("RECEIVE_DATE"), static_cast<double>(ServerClockSeconds() - 1300),
                     30.0);
         // The box reads newest first across its pages, each gift once.
         const std::vector<const PropertyTree*> listed = AllRows(presents, "PRESENTS");
@@ -362,7 +361,7 @@ TEST(ServerSocialStore, FriendsAndPresentsAreKeptAndAPresentArrivesInTheFriendsB
         EXPECT_EQ(profiles->GetObject(std::to_string(kFinn)), nullptr);
 
         // A present to 米娅: ten hearts for the sender, a cool-down of a day, then refused.
-        const int64_t now = std::time(nullptr);
+        const int64_t now = ServerClockSeconds();
         const std::unique_ptr<PropertyTree> sent =
             session.Send("friend", "kakao_present", Numbered("n", kMira));
         ASSERT_EQ(sent->GetInt("S"), 0) << sent->ToJson();

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -173,7 +172,7 @@ TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneReques
 
     // The server's own desk answers: the base takes the body, the laboratory cools down for the
     // body's band (600 s).
-    const int64_t sentAt = static_cast<int64_t>(std::time(nullptr));
+    const int64_t sentAt = ServerClockSeconds();
     const int32_t goldBefore = GameStateManager::Get().GetMyTown()->gold;
     game.Server()->PlanDraws("41");  // the last roll under the 42% shown: a success
     const size_t sounds = SoundRecordMark();
@@ -193,8 +192,7 @@ TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneReques
     EXPECT_EQ(own.GetDragonData(15)->costume[0], 1);
     EXPECT_EQ(own.GetDragonData(11), nullptr);
     EXPECT_GE(own.GetFieldObjectData(kReadyLabNo)->labCooldownEndSec, sentAt + 600);
-    EXPECT_LE(own.GetFieldObjectData(kReadyLabNo)->labCooldownEndSec,
-              static_cast<int64_t>(std::time(nullptr)) + 600);
+    EXPECT_LE(own.GetFieldObjectData(kReadyLabNo)->labCooldownEndSec, ServerClockSeconds() + 600);
     EXPECT_EQ(own.GetDragonData(15)->name, "翠玉") << "the whole base record, as the server keeps it";
     EXPECT_EQ(own.gold, goldBefore - 1000) << "the band's price the screen showed, charged once";
     EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransfer::kName));

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
 #include "support/StoreSession.h"
+#include "support/TestServer.h"
 
 namespace {
 
@@ -93,7 +93,8 @@ TEST(ResumeE2E, TheResumeBringsTheTownAsTheStoreHoldsItNow) {
     ASSERT_NE(other.account, elsewhere.account);
     const auto otherResume = other.Send("auth", "resume", "");
     ASSERT_EQ(otherResume->GetInt("S"), 0) << otherResume->ToJson();
-    EXPECT_NEAR(static_cast<double>(otherResume->GetInt("T")), static_cast<double>(std::time(nullptr)), 5.0);
+    EXPECT_NEAR(static_cast<double>(otherResume->GetInt("T")), static_cast<double>(ServerClockSeconds()),
+                5.0);
     const PropertyTree* data = otherResume->GetObject("D");
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(StatusSlots(*data), StatusSlots(*otherLogin));

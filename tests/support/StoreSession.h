@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,9 +17,6 @@
 inline constexpr int32_t kSampleMember = 10001;
 // The sample town's dragons: its master, one researching, one cooling down from a mating, and Jade.
 inline constexpr int kMaster = 11, kResearching = 12, kCooling = 13, kJade = 15;
-
-// The server's clock as a test compares with it: wall-clock seconds.
-inline int64_t WallSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
 // One signed session of an account, as the client signs and encodes its requests.
 struct StoreSession {

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -308,6 +307,11 @@ std::vector<ServerLogEntry> TestServer::Log() const {
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+int64_t ServerClockSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
 std::vector<std::string> Actions(const std::vector<ServerLogEntry>& log) {

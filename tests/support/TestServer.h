@@ -5,6 +5,7 @@
 // keeps its store in memory is forked from the process's forking test server (ForkingTestServer.h);
 // one with a data folder is spawned.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -24,6 +25,11 @@ struct ServerLogEntry {
     // "category/action" of a game-server request ("auth/login").
     std::string Action() const { return Field("m") + "/" + Field("f"); }
 };
+
+// The clock a server started without an offset reads, in whole seconds (the system's, rounded
+// down). A test that bounds a server's stamp by the time reads this one: `std::time` reads a
+// coarser clock that can still show the last second a few milliseconds after the server's turned.
+int64_t ServerClockSeconds();
 
 // The actions of the logged requests, oldest first.
 std::vector<std::string> Actions(const std::vector<ServerLogEntry>& log);
