@@ -150,7 +150,11 @@ void LoadLikeTheGame(DataManager& store) {
 }  // namespace
 
 ScaledSampleTown::ScaledSampleTown()
-    : folders_(std::make_unique<TempFolders>()), store_(std::make_unique<DataManager>()) {}
+    : folders_(std::make_unique<TempFolders>()), store_(std::make_unique<DataManager>()) {
+    // The network unit is made first, so that it outlives a town kept until the program's end
+    // (the benchmark's): the destructor below still speaks to it.
+    NetworkUnit::Get();
+}
 
 ScaledSampleTown::~ScaledSampleTown() {
     // The requests its field queued (the friend list on entry) never go out: no server answers this
