@@ -422,12 +422,10 @@ void SceneManager::NotifyImageLoaded(int64_t account, const std::string& image, 
 
 UIElement* SceneManager::FindChildByName(const UIElement* panel, std::string_view name, bool exact) {
     if (panel == nullptr) return nullptr;
-    std::vector<UIElement*> children;
-    panel->GetChildren(children);
-    for (UIElement* child : children) {
+    for (const std::unique_ptr<UIElement>& child : panel->Children()) {
         const std::string& childName = child->GetName();
-        if (exact ? childName == name : childName.find(name) != std::string::npos) return child;
-        if (UIElement* found = FindChildByName(child, name, exact)) return found;
+        if (exact ? childName == name : childName.find(name) != std::string::npos) return child.get();
+        if (UIElement* found = FindChildByName(child.get(), name, exact)) return found;
     }
     return nullptr;
 }

@@ -103,12 +103,12 @@ bool UIElement::ShowsAt(UIPoint point) const {
     if (!IsRender()) return false;
     const UISize size = GetSize();
     if (size.width > 0 && size.height > 0 && ShowsItsWholeRect() && Contains(point)) return true;
-    std::vector<UIElement*> children;
-    if (GetChildren(children) == 0) return false;
+    const std::span<const std::unique_ptr<UIElement>> children = Children();
+    if (children.empty()) return false;
     const UIPoint origin = GetChildOrigin();
     const UIPoint local{point.x - GetPosition().x - origin.x, point.y - GetPosition().y - origin.y};
     return std::any_of(children.begin(), children.end(),
-                       [&](const UIElement* child) { return child->ShowsAt(local); });
+                       [&](const std::unique_ptr<UIElement>& child) { return child->ShowsAt(local); });
 }
 
 UIRect UIElement::ShownBounds() const { return Bounds(false); }
@@ -118,10 +118,8 @@ UIRect UIElement::ReachBounds() const { return Bounds(true); }
 UIRect UIElement::Bounds(bool overSwings) const {
     if (!IsRender()) return {};
     UIRect bounds = UIRect{}.JoinedWith(GetRect());
-    std::vector<UIElement*> children;
-    GetChildren(children);
     const UIPoint origin = GetChildOrigin();
-    for (const UIElement* child : children) {
+    for (const std::unique_ptr<UIElement>& child : Children()) {
         const UIRect part = child->Bounds(overSwings);
         bounds = bounds.JoinedWith({part.x + GetPosition().x + origin.x, part.y + GetPosition().y + origin.y,
                                     part.width, part.height});

@@ -2,6 +2,8 @@
 // A widget: a drawable with a parent, a name (the name its events carry to the parent's MsgProc),
 // an extra text tag and an integer tag, a touchable flag, a sound and a button type.
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +52,12 @@ public:
 
     // A direct child by the name it was added under; plain widgets have none.
     virtual UIElement* GetChild(std::string_view /*name*/) const { return nullptr; }
-    // Fills the list with the direct children in draw order and returns their number.
+    // Fills the list with the direct children in draw order and returns their number: a copy, for
+    // a walk that may add or remove children on the way.
     virtual int32_t GetChildren(std::vector<UIElement*>& children) const;
+    // The direct children in draw order, read in place, for a look that changes no widget: a search
+    // of the whole scene runs every frame, and a copy at every panel cost more than the search.
+    virtual std::span<const std::unique_ptr<UIElement>> Children() const { return {}; }
 
     // Whether a shown part of the widget or of its children lies at the point of the parent's space.
     bool ShowsAt(UIPoint point) const;

@@ -94,6 +94,8 @@ int32_t UIPanel::GetChildren(std::vector<UIElement*>& children) const {
     return static_cast<int32_t>(children.size());
 }
 
+std::span<const std::unique_ptr<UIElement>> UIPanel::Children() const { return children_; }
+
 size_t UIPanel::ChildCount() const { return children_.size(); }
 
 void UIPanel::Load() {

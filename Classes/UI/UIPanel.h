@@ -36,6 +36,7 @@ public:
 
     UIElement* GetChild(std::string_view name) const override;
     int32_t GetChildren(std::vector<UIElement*>& children) const override;
+    std::span<const std::unique_ptr<UIElement>> Children() const override;
     size_t ChildCount() const;
 
     bool IsLoaded() const { return loaded_; }
