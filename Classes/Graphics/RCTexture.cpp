@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <span>
 
 IntPoint ApplyAnchor(IntPoint point, IntPoint size, int mode) {
@@ -52,14 +53,20 @@ SpriteRect RC_TEXTURE::PaintedBounds() const {
     const int y0 = std::clamp(static_cast<int>(std::lround(rect_.top * textureHeight)), 0, textureHeight);
     const int y1 = std::clamp(static_cast<int>(std::lround(rect_.bottom * textureHeight)), y0, textureHeight);
     if (x1 <= x0 || y1 <= y0) return whole;
+    // Each row is read from its ends inwards, to its first and last painted texel: every sprite
+    // frame is measured when its file is read, and a picture's inside decides nothing.
+    const auto painted = [](uint8_t texel) { return texel != 0; };
     SpriteRect texels{x1, y1, x0, y0};
     for (int y = y0; y < y1; ++y) {
         const uint8_t* row = alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(textureWidth);
-        for (int x = x0; x < x1; ++x) {
-            if (row[x] == 0) continue;
-            texels = {std::min(texels.left, x), std::min(texels.top, y), std::max(texels.right, x + 1),
-                      std::max(texels.bottom, y + 1)};
-        }
+        const uint8_t* first = std::find_if(row + x0, row + x1, painted);
+        if (first == row + x1) continue;
+        const auto last =
+            std::find_if(std::make_reverse_iterator(row + x1), std::make_reverse_iterator(first), painted);
+        const int left = static_cast<int>(first - row);
+        const int right = static_cast<int>(last.base() - row);  // one past the last painted texel
+        texels = {std::min(texels.left, left), std::min(texels.top, y), std::max(texels.right, right),
+                  std::max(texels.bottom, y + 1)};
     }
     if (texels.IsEmpty()) return {};
     // Texels to the piece's own pixels (a piece may be drawn at another size than its texels).
