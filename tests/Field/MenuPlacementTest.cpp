@@ -13,7 +13,18 @@
 
 namespace {
 
+// The design screen for the test's while: what lies off the screen is measured against it.
+struct DesignScreen {
+    DesignScreen() : kept(ScreenSize()) { SetScreenSize(kDesignScreenWidth, kDesignScreenHeight); }
+    ~DesignScreen() { SetScreenSize(kept.W, kept.H); }
+    DesignScreen(const DesignScreen&) = delete;
+    DesignScreen& operator=(const DesignScreen&) = delete;
+    ScreenDimensions kept;
+};
+
 TEST(MenuPlacement, AMenuKeepsClearOfItsObjectsPictureInsideTheScreen) {
+    // A move clear of the picture keeps on the whole screen, whatever size an earlier test left.
+    const DesignScreen design;
     const UIRect screen{0, 84, 960, 556};  // below an 80-point top bar
     const std::unique_ptr<UIPanel> menu = MakeBuildingMenu();
     ASSERT_EQ(menu->ShownBounds(), (UIRect{-110, -194, 220, 174}));
@@ -56,15 +67,6 @@ TEST(MenuPlacement, AMenuKeepsClearOfItsObjectsPictureInsideTheScreen) {
 }  // namespace
 
 namespace {
-
-// The design screen for the test's while: what lies off the screen is measured against it.
-struct DesignScreen {
-    DesignScreen() : kept(ScreenSize()) { SetScreenSize(kDesignScreenWidth, kDesignScreenHeight); }
-    ~DesignScreen() { SetScreenSize(kept.W, kept.H); }
-    DesignScreen(const DesignScreen&) = delete;
-    DesignScreen& operator=(const DesignScreen&) = delete;
-    ScreenDimensions kept;
-};
 
 // A balloon the HUD's controls would cover moves the least that clears them all, never off the
 // screen; one clear of them stays, and one under a panel over the whole screen stays too.
