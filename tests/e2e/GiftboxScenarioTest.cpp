@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -119,10 +118,7 @@ TEST(GiftboxScenario, APresentIsTakenOnceAfterItsConfirmationAndAFriendGiftWithO
     ASSERT_NE(egg, own.lairs.end()) << "the gift's western dragon, level 3, waits in a lair";
     // Ready by the server's own clock: the fixed-step clock of the test lags the wall clock the
     // server reads whenever frames run slower than 16 ms (a sanitizer build on busy cores).
-    const int64_t serverNowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::system_clock::now().time_since_epoch())
-                                    .count();
-    EXPECT_LE(egg->second.completeTimeMs, serverNowMs) << "ready to hatch";
+    EXPECT_LE(egg->second.completeTimeMs, ServerClockMilliseconds()) << "ready to hatch";
     EXPECT_GT(own.lairs.size(), lairsBefore);
     EXPECT_EQ(GetUserSetting("lair"), "n") << "the lair balloon shows a new egg";
 

@@ -309,10 +309,12 @@ std::vector<ServerLogEntry> TestServer::Log() const {
     return entries;
 }
 
-int64_t ServerClockSeconds() {
+int64_t ServerClockMilliseconds() {
     using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
+
+int64_t ServerClockSeconds() { return ServerClockMilliseconds() / 1000; }
 
 std::vector<std::string> Actions(const std::vector<ServerLogEntry>& log) {
     std::vector<std::string> out;

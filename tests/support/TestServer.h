@@ -26,9 +26,11 @@ struct ServerLogEntry {
     std::string Action() const { return Field("m") + "/" + Field("f"); }
 };
 
-// The clock a server started without an offset reads, in whole seconds (the system's, rounded
-// down). A test that bounds a server's stamp by the time reads this one: `std::time` reads a
-// coarser clock that can still show the last second a few milliseconds after the server's turned.
+// The clock a server started without an offset reads, in milliseconds and in whole seconds (the
+// system's, rounded down). A test that bounds a server's stamp by the time reads this one:
+// `std::time` reads a coarser clock that can still show the last second a few milliseconds after
+// the server's turned.
+int64_t ServerClockMilliseconds();
 int64_t ServerClockSeconds();
 
 // The actions of the logged requests, oldest first.
